@@ -1,0 +1,23 @@
+# Every third-party library the project uses, found once; targets link the imported targets.
+find_package(Qt5 5.15 REQUIRED COMPONENTS
+  Core Gui Widgets OpenGL Network Xml Sql Svg PrintSupport Concurrent Test LinguistTools)
+find_package(Qt5 5.15 QUIET COMPONENTS WebEngineWidgets)
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+find_package(Freetype REQUIRED)
+find_package(Boost REQUIRED)
+find_package(QuaZip-Qt5 REQUIRED)
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+pkg_check_modules(NLOPT REQUIRED IMPORTED_TARGET nlopt)
+find_library(GLU_LIBRARY GLU REQUIRED)
+
+if(KIVO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(KIVO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

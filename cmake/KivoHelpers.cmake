@@ -1,0 +1,58 @@
+# One helper per kind of target. Sources are globbed per folder so a new class is one new
+# header/source pair and nothing else; CONFIGURE_DEPENDS re-globs on the next build.
+
+set(KIVO_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
+
+# Heavy Qt headers compiled once per library.
+set(KIVO_PCH_HEADERS
+  <QtCore/QtCore>
+  <QtGui/QtGui>
+  <QtWidgets/QtWidgets>)
+
+# kivo_add_library(<folder> [DEPS targets...])
+# Builds src/<folder> into the static library kivo_<folder>. Every src folder is on the include
+# path of every library, so headers are included by class name alone.
+function(kivo_add_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${KIVO_SRC_ROOT}/${folder}/*.cpp
+    ${KIVO_SRC_ROOT}/${folder}/*.h
+    ${KIVO_SRC_ROOT}/${folder}/*.ui)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
+  set(target kivo_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${KIVO_SRC_ROOT} ${KIVO_ALL_SRC_DIRS})
+  target_link_libraries(${target} PUBLIC kivo_base ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${KIVO_PCH_HEADERS})
+  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${KIVO_SRC_ROOT}/${folder})
+endfunction()
+
+# kivo_add_test(<folder> [DEPS targets...])
+# Builds tests/<folder> into the GoogleTest executable kivo_test_<folder>, registered with CTest.
+function(kivo_add_test folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
+  set(target kivo_test_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE kivo_testmain kivo_resources ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${KIVO_PCH_HEADERS} <gtest/gtest.h>)
+  add_test(NAME ${folder} COMMAND ${target})
+  set_tests_properties(${folder} PROPERTIES
+    ENVIRONMENT "KIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KIVO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus"
+    TIMEOUT 900)
+  if(ARG_LABELS)
+    set_tests_properties(${folder} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# kivo_add_bench(<name> SOURCES files... [DEPS targets...])
+function(kivo_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+endfunction()
