@@ -11,7 +11,8 @@ set(KIVO_PCH_HEADERS
 
 # kivo_add_library(<folder> [DEPS targets...])
 # Builds src/<folder> into the static library kivo_<folder>. Every src folder is on the include
-# path of every library, so headers are included by class name alone.
+# path of every library, so headers are included by class name alone. Executables link all
+# libraries (kivo_link_all_libraries), so DEPS is only for third-party targets a folder adds.
 function(kivo_add_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -28,6 +29,18 @@ function(kivo_add_library folder)
   target_link_libraries(${target} PUBLIC kivo_base ${ARG_DEPS})
   target_precompile_headers(${target} PRIVATE ${KIVO_PCH_HEADERS})
   set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${KIVO_SRC_ROOT}/${folder})
+  set_property(GLOBAL APPEND PROPERTY KIVO_LIBRARIES ${target})
+endfunction()
+
+# Links every subsystem library into an executable. The libraries call each other in both
+# directions in places (the scene's visitors know the mesh and support node classes, the mesh
+# derives from the scene), so they link as one group that the linker rescans.
+function(kivo_link_all_libraries target)
+  get_property(libs GLOBAL PROPERTY KIVO_LIBRARIES)
+  if(libs)
+    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
+  endif()
+  target_link_libraries(${target} PRIVATE kivo_base)
 endfunction()
 
 # kivo_add_test(<folder> [DEPS targets...])
@@ -37,9 +50,13 @@ function(kivo_add_test folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
+  if(NOT sources)
+    return()
+  endif()
   set(target kivo_test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE kivo_testmain kivo_resources ${ARG_DEPS})
+  kivo_link_all_libraries(${target})
   target_precompile_headers(${target} PRIVATE ${KIVO_PCH_HEADERS} <gtest/gtest.h>)
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES
@@ -54,5 +71,6 @@ endfunction()
 function(kivo_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark kivo_resources ${ARG_DEPS})
+  kivo_link_all_libraries(${name})
 endfunction()
