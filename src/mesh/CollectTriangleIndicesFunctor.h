@@ -1,0 +1,7 @@
+#pragma once
+// The reversed-winding index collector under the name other subsystems use for it.
+#include "KivoTriangleIndicesFunctor.h"
+
+class CollectTriangleIndicesFunctor : public KivoTriangleIndicesFunctor
+{
+};

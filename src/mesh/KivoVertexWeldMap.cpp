@@ -1,0 +1,146 @@
+#include "KivoVertexWeldMap.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// A hundred times the tolerance: a position's tolerance box nearly always lies in one cell.
+constexpr double kCellSize = 1e-3;
+constexpr double kInverseCell = 1.0 / kCellSize;
+// The candidate range is widened a little so rounding never hides a stored position.
+constexpr double kSearch = KivoVertexWeldMap::kTolerance * 1.01;
+constexpr std::size_t kMinBuckets = 1024;
+constexpr std::size_t kRecentSlots = 16384;
+
+bool sameBits(const QVector3D& a, const QVector3D& b)
+{
+    return std::memcmp(&a, &b, sizeof(QVector3D)) == 0;
+}
+} // namespace
+
+bool KivoVertexWeldMap::less(const QVector3D& a, const QVector3D& b)
+{
+    const double az = a.z(), bz = b.z();
+    if (az < bz - kTolerance)
+        return true;
+    if (az > bz + kTolerance)
+        return false;
+    const double ay = a.y(), by = b.y();
+    if (ay < by - kTolerance)
+        return true;
+    if (ay > by + kTolerance)
+        return false;
+    return a.x() < b.x() - kTolerance;
+}
+
+std::int64_t KivoVertexWeldMap::cellOf(double v)
+{
+    // Clamped so that huge or non-finite coordinates still give a valid cell number.
+    double cell = std::floor(v * kInverseCell);
+    if (!(cell > -4e18))
+        cell = -4e18;
+    if (!(cell < 4e18))
+        cell = 4e18;
+    return static_cast<std::int64_t>(cell);
+}
+
+std::size_t KivoVertexWeldMap::bucketOf(std::int64_t x, std::int64_t y, std::int64_t z) const
+{
+    std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (m_buckets.size() - 1);
+}
+
+std::size_t KivoVertexWeldMap::bucketOf(const QVector3D& p) const
+{
+    return bucketOf(cellOf(p.x()), cellOf(p.y()), cellOf(p.z()));
+}
+
+std::size_t KivoVertexWeldMap::recentSlot(const QVector3D& p)
+{
+    std::uint32_t bits[3];
+    std::memcpy(bits, &p, sizeof(bits));
+    std::uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h) & (kRecentSlots - 1);
+}
+
+std::uint32_t KivoVertexWeldMap::find(const QVector3D& p) const
+{
+    if (m_positions.empty())
+        return kNotFound;
+    Recent& recent = m_recent[recentSlot(p)];
+    if (recent.index != kNotFound && sameBits(recent.position, p))
+        return recent.index;
+    const std::uint32_t index = findInGrid(p);
+    if (index != kNotFound)
+        recent = Recent{p, index};
+    return index;
+}
+
+std::uint32_t KivoVertexWeldMap::findInGrid(const QVector3D& p) const
+{
+    const double px = p.x(), py = p.y(), pz = p.z();
+    const std::int64_t x0 = cellOf(px - kSearch), x1 = cellOf(px + kSearch);
+    const std::int64_t y0 = cellOf(py - kSearch), y1 = cellOf(py + kSearch);
+    const std::int64_t z0 = cellOf(pz - kSearch), z1 = cellOf(pz + kSearch);
+    std::uint32_t bestEntry = kNotFound;
+    for (std::int64_t z = z0; z <= z1; ++z)
+        for (std::int64_t y = y0; y <= y1; ++y)
+            for (std::int64_t x = x0; x <= x1; ++x)
+                for (std::uint32_t e = m_buckets[bucketOf(x, y, z)]; e != kNotFound; e = m_next[e]) {
+                    // Entries are numbered in storing order; the earliest match wins.
+                    if (e < bestEntry && same(p, m_positions[e]))
+                        bestEntry = e;
+                }
+    return bestEntry == kNotFound ? kNotFound : m_indices[bestEntry];
+}
+
+void KivoVertexWeldMap::insert(const QVector3D& p, std::uint32_t index)
+{
+    if (m_positions.size() >= m_buckets.size())
+        rehash(m_buckets.empty() ? kMinBuckets : m_buckets.size() * 2);
+    const std::size_t bucket = bucketOf(p);
+    m_positions.push_back(p);
+    m_indices.push_back(index);
+    m_next.push_back(m_buckets[bucket]);
+    m_buckets[bucket] = static_cast<std::uint32_t>(m_positions.size() - 1);
+    if (m_recent.empty())
+        m_recent.assign(kRecentSlots, Recent{QVector3D(), kNotFound});
+    m_recent[recentSlot(p)] = Recent{p, index};
+}
+
+void KivoVertexWeldMap::rehash(std::size_t buckets)
+{
+    m_buckets.assign(buckets, kNotFound);
+    for (std::size_t e = 0; e < m_positions.size(); ++e) {
+        const std::size_t bucket = bucketOf(m_positions[e]);
+        m_next[e] = m_buckets[bucket];
+        m_buckets[bucket] = static_cast<std::uint32_t>(e);
+    }
+}
+
+void KivoVertexWeldMap::reserve(std::size_t positions)
+{
+    m_positions.reserve(positions);
+    m_indices.reserve(positions);
+    m_next.reserve(positions);
+    std::size_t buckets = kMinBuckets;
+    while (buckets < positions)
+        buckets *= 2;
+    if (buckets > m_buckets.size())
+        rehash(buckets);
+}
+
+void KivoVertexWeldMap::clear()
+{
+    m_buckets = std::vector<std::uint32_t>();
+    m_positions = std::vector<QVector3D>();
+    m_indices = std::vector<std::uint32_t>();
+    m_next = std::vector<std::uint32_t>();
+    m_recent = std::vector<Recent>();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Positions to vertex numbers with a tolerance of 1e-5 on every axis: two positions are one
+// vertex when neither sorts before the other under the welding order (z first, then y, then x,
+// each compared with that tolerance). A hash grid finds the candidates, so a lookup costs a
+// bucket or two instead of an ordered-map descent; among several stored positions within the
+// tolerance the one stored first wins. A small cache of recently met exact positions answers
+// the repeated corners of a triangle soup without touching the grid; it cannot change an
+// answer, since later entries never win over the earlier entry a position was given.
+#include <QVector3D>
+
+#include <cstdint>
+#include <vector>
+
+class KivoVertexWeldMap
+{
+public:
+    static constexpr double kTolerance = 1e-5;
+    static constexpr std::uint32_t kNotFound = 0xFFFFFFFFu;
+
+    // The welding order: a sorts before b.
+    static bool less(const QVector3D& a, const QVector3D& b);
+    static bool same(const QVector3D& a, const QVector3D& b) { return !less(a, b) && !less(b, a); }
+
+    // The stored number of a position within the tolerance of p, or kNotFound.
+    std::uint32_t find(const QVector3D& p) const;
+    // Stores p under the given number; p is expected not to be found.
+    void insert(const QVector3D& p, std::uint32_t index);
+
+    void reserve(std::size_t positions);
+    void clear();
+    std::size_t size() const { return m_positions.size(); }
+    bool empty() const { return m_positions.empty(); }
+
+private:
+    struct Recent
+    {
+        QVector3D position;
+        std::uint32_t index;
+    };
+
+    static std::int64_t cellOf(double v);
+    static std::size_t recentSlot(const QVector3D& p);
+    std::uint32_t findInGrid(const QVector3D& p) const;
+    std::size_t bucketOf(std::int64_t x, std::int64_t y, std::int64_t z) const;
+    std::size_t bucketOf(const QVector3D& p) const;
+    void rehash(std::size_t buckets);
+
+    // Separate chaining: a bucket may hold entries of several cells, which the position
+    // comparison tells apart.
+    std::vector<std::uint32_t> m_buckets;
+    std::vector<QVector3D> m_positions;
+    std::vector<std::uint32_t> m_indices;
+    std::vector<std::uint32_t> m_next;
+    mutable std::vector<Recent> m_recent;
+};

@@ -1,0 +1,74 @@
+#include "Kruskal.h"
+
+#include <algorithm>
+
+namespace {
+
+int findRoot(std::vector<int>& parent, int x)
+{
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];
+        x = parent[x];
+    }
+    return x;
+}
+
+} // namespace
+
+Kruskal::Kruskal() = default;
+
+void Kruskal::setGpaph(std::vector<Edge> graph)
+{
+    m_graph = std::move(graph);
+}
+
+void Kruskal::setNumberOfVertex(int count)
+{
+    m_numberOfVertex = count;
+}
+
+void Kruskal::setNumberOfEdge(int count)
+{
+    m_numberOfEdge = count;
+}
+
+std::int64_t Kruskal::execute(std::vector<std::pair<int, int>>& tree) const
+{
+    if (m_numberOfEdge < 1)
+        return 0;
+    const int edgeCount = std::min<std::size_t>(m_numberOfEdge, m_graph.size());
+
+    // Two spare entries beyond the vertex count, as callers number vertices up to count + 1.
+    int tableSize = std::max(m_numberOfVertex + 2, 0);
+    for (int i = 0; i < edgeCount; ++i) {
+        const auto& uv = m_graph[i].second;
+        tableSize = std::max({tableSize, uv.first + 1, uv.second + 1});
+    }
+    std::vector<int> parent(tableSize);
+    std::vector<int> size(tableSize, 1);
+    for (int i = 0; i < tableSize; ++i)
+        parent[i] = i;
+
+    std::int64_t sum = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+        const int weight = m_graph[i].first;
+        const int u = m_graph[i].second.first;
+        const int v = m_graph[i].second.second;
+        if (u < 0 || v < 0)
+            continue;
+        const int ru = findRoot(parent, u);
+        const int rv = findRoot(parent, v);
+        if (ru == rv)
+            continue;
+        if (size[ru] < size[rv]) {
+            parent[ru] = rv;
+            size[rv] += size[ru];
+        } else {
+            parent[rv] = ru;
+            size[ru] += size[rv];
+        }
+        tree.emplace_back(u, v);
+        sum += weight;
+    }
+    return sum;
+}
