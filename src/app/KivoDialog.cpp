@@ -1,0 +1,89 @@
+#include "KivoDialog.h"
+
+#include "ui_KivoDialog.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+KivoDialog::KivoDialog(QString title, QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::KivoDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    ui->m_pLabelKivoDialogTitle->setText(title);
+}
+
+KivoDialog::~KivoDialog()
+{
+    delete ui;
+}
+
+void KivoDialog::initWidget(QString title)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    ui->m_pLabelKivoDialogTitle->setText(title);
+}
+
+void KivoDialog::setContent(QWidget* content)
+{
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    ui->m_pKivoDialogWidgetContent->setLayout(layout);
+    ui->m_pKivoDialogWidgetContent->adjustSize();
+    adjustSize();
+}
+
+QWidget* KivoDialog::contentWidget()
+{
+    ui->m_pKivoDialogWidgetContent->setObjectName(QString());
+    return ui->m_pKivoDialogWidgetContent;
+}
+
+void KivoDialog::on_m_pBtnKivoDialogClose_clicked()
+{
+    close();
+}
+
+void KivoDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_bPressed = true;
+        m_dragOffset = event->screenPos().toPoint() - pos();
+        event->accept();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void KivoDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bPressed && event->buttons() == Qt::LeftButton) {
+        move(event->screenPos().toPoint() - m_dragOffset);
+        event->accept();
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void KivoDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_bPressed = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void KivoDialog::showEvent(QShowEvent* event)
+{
+    if (const QWidget* parent = parentWidget()) {
+        const QPoint parentTopLeft = parent->mapToGlobal(QPoint(0, 0));
+        const QWidget* content = ui->m_pKivoDialogWidgetContent;
+        const int x = parent->width() / 2 + parentTopLeft.x() - content->width() / 2;
+        const int y = parent->height() / 2 + parentTopLeft.y() - content->height() / 2;
+        setGeometry(x, y, width(), height());
+    }
+    QDialog::showEvent(event);
+}
+
+void KivoDialog::keyPressEvent(QKeyEvent* event)
+{
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,6 @@
+#include "KivoFrameWidget.h"
+
+KivoFrameWidget::KivoFrameWidget(QWidget* parent)
+    : KivoWidget(parent)
+{
+}

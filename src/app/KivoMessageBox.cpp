@@ -1,0 +1,221 @@
+#include "KivoMessageBox.h"
+
+#include "ui_KivoMessageBox.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSettings>
+
+namespace {
+const char* const kVersionKey = "Version";
+const char* const kLayoutGroup = "USERLAYOUT";
+const char* const kMessageBoxGroup = "MESSAGEBOX";
+const char* const kKeyPrefix = "KIVO/Gui/messageBox/";
+constexpr int kBoxWidth = 440;
+} // namespace
+
+QString KivoMessageBox::m_str_RegsItem;
+
+KivoMessageBox::KivoMessageBox(QString title, QString text, QWidget* parent, QString yesText,
+                               QString cancelText, QString noText)
+    : QDialog(parent)
+    , ui(new Ui::KivoMessageBox)
+{
+    ui->setupUi(this);
+    setFocusPolicy(Qt::StrongFocus);
+    ui->m_pMessageboxBtnCancel->hide();
+    ui->m_pMessageboxBtnNo->hide();
+    ui->m_pMessageboxBtnYes->hide();
+    ui->m_pMessageboxLabelTitle->setText(title);
+    ui->m_pMessageboxLabelText->setText(text);
+    if (!yesText.isEmpty()) {
+        ui->m_pMessageboxBtnYes->setDefault(true);
+        ui->m_pMessageboxBtnYes->setText(yesText);
+        ui->m_pMessageboxBtnYes->show();
+    }
+    if (!cancelText.isEmpty()) {
+        ui->m_pMessageboxBtnCancel->setText(cancelText);
+        ui->m_pMessageboxBtnCancel->show();
+    }
+    if (!noText.isEmpty()) {
+        ui->m_pMessageboxBtnNo->setText(noText);
+        ui->m_pMessageboxBtnNo->show();
+    }
+    initWidget();
+}
+
+KivoMessageBox::~KivoMessageBox()
+{
+    delete ui;
+}
+
+void KivoMessageBox::initWidget()
+{
+    adjustSize();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    ui->m_pMessageboxLabelText->setWordWrap(true);
+    ui->m_pMessageboxLabelText->setAlignment(Qt::AlignTop);
+    ui->m_pCBWidget->hide();
+    ui->m_pMessageboxBtnYes->setFocus();
+}
+
+void KivoMessageBox::setBoxType(MsgType type)
+{
+    const char* path = nullptr;
+    switch (type) {
+    case MsgChoise: path = ":/image/msg_choise.png"; break;
+    case MsgError: path = ":/image/msg_error.png"; break;
+    case MsgInfo: path = ":/image/msg_info.png"; break;
+    case MsgRight: path = ":/image/msg_right.png"; break;
+    case MsgWarn: path = ":/image/msg_warn.png"; break;
+    }
+    if (path)
+        ui->m_pMessageboxLabelImg->setPixmap(QPixmap(QString::fromLatin1(path)));
+}
+
+int KivoMessageBox::run(MsgType type, QWidget* parent, const QString& title, const QString& text,
+                        const QString& yesText, const QString& cancelText, const QString& noText,
+                        QWidget* owner, bool withCheckBox)
+{
+    KivoMessageBox box(title, text, parent, yesText, cancelText, noText);
+    if (owner)
+        connect(owner, &QObject::destroyed, &box, &QDialog::reject);
+    box.setBoxType(type);
+    box.ui->m_pCBWidget->setVisible(withCheckBox);
+    box.setFixedWidth(kBoxWidth);
+    // With the width fixed, the wrapped message decides the height.
+    box.adjustSize();
+    return box.exec();
+}
+
+int KivoMessageBox::info(QWidget* parent, QPoint, QString title, QString text, QString buttonText,
+                         QWidget* owner)
+{
+    m_str_RegsItem.clear();
+    return run(MsgInfo, parent, title, text, buttonText, QString(), QString(), owner, false);
+}
+
+int KivoMessageBox::info(QString key, QWidget* parent, QPoint, QString title, QString text,
+                         QString buttonText, QWidget* owner)
+{
+    m_str_RegsItem = QLatin1String(kKeyPrefix) + key;
+    if (!isShowMessagebox())
+        return 0;
+    return run(MsgInfo, parent, title, text, buttonText, QString(), QString(), owner, true);
+}
+
+int KivoMessageBox::error(QWidget* parent, QPoint, QString title, QString text, QString buttonText,
+                          QWidget* owner)
+{
+    m_str_RegsItem.clear();
+    return run(MsgError, parent, title, text, buttonText, QString(), QString(), owner, false);
+}
+
+int KivoMessageBox::warning(QWidget* parent, QPoint, QString title, QString text, QString buttonText,
+                            QWidget* owner)
+{
+    m_str_RegsItem.clear();
+    return run(MsgWarn, parent, title, text, buttonText, QString(), QString(), owner, false);
+}
+
+int KivoMessageBox::submit(QWidget* parent, QPoint, QString title, QString text, QString buttonText,
+                           QWidget* owner)
+{
+    m_str_RegsItem.clear();
+    return run(MsgRight, parent, title, text, buttonText, QString(), QString(), owner, false);
+}
+
+int KivoMessageBox::choise(QWidget* parent, QPoint, QString title, QString text, QString yesText,
+                           QString cancelText, QWidget* owner, QString noText)
+{
+    m_str_RegsItem.clear();
+    return run(MsgChoise, parent, title, text, yesText, cancelText, noText, owner, false);
+}
+
+bool KivoMessageBox::isShowMessagebox()
+{
+    QSettings settings;
+    const QString running = QCoreApplication::applicationVersion();
+    if (settings.value(kVersionKey).toString() == running) {
+        settings.beginGroup(kLayoutGroup);
+        settings.beginGroup(kMessageBoxGroup);
+        const QVariant stored = settings.value(m_str_RegsItem);
+        settings.endGroup();
+        settings.endGroup();
+        return !stored.isValid() || stored.toBool();
+    }
+    settings.setValue(kVersionKey, running);
+    QString prefixGroup = QLatin1String(kKeyPrefix);
+    prefixGroup.chop(1);
+    settings.beginGroup(kLayoutGroup);
+    settings.beginGroup(kMessageBoxGroup);
+    settings.beginGroup(prefixGroup);
+    const QStringList keys = settings.childKeys();
+    for (const QString& key : keys)
+        settings.remove(key);
+    return true;
+}
+
+void KivoMessageBox::updateRegedit()
+{
+    if (!m_str_RegsItem.isEmpty()) {
+        QSettings settings;
+        settings.beginGroup(kLayoutGroup);
+        settings.beginGroup(kMessageBoxGroup);
+        settings.setValue(m_str_RegsItem, !ui->m_pCBDontShow->isChecked());
+    }
+    m_str_RegsItem.clear();
+}
+
+void KivoMessageBox::on_m_pMessageboxBtnClose_clicked()
+{
+    updateRegedit();
+    reject();
+}
+
+void KivoMessageBox::on_m_pMessageboxBtnNo_clicked()
+{
+    updateRegedit();
+    done(3);
+}
+
+void KivoMessageBox::on_m_pMessageboxBtnYes_clicked()
+{
+    updateRegedit();
+    accept();
+}
+
+void KivoMessageBox::on_m_pMessageboxBtnCancel_clicked()
+{
+    updateRegedit();
+    done(2);
+}
+
+void KivoMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    // Everything but Enter/Return is swallowed here, so Escape cannot dismiss a question.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ui->m_pMessageboxBtnYes->isHidden())
+        ui->m_pMessageboxBtnYes->click();
+}
+
+void KivoMessageBox::mousePressEvent(QMouseEvent* event)
+{
+    m_bPressed = true;
+    m_dragOffset = event->screenPos().toPoint() - pos();
+    event->accept();
+}
+
+void KivoMessageBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bPressed) {
+        move(event->screenPos().toPoint() - m_dragOffset);
+        event->accept();
+    }
+}
+
+void KivoMessageBox::mouseReleaseEvent(QMouseEvent*)
+{
+    m_bPressed = false;
+}

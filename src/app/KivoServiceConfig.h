@@ -1,0 +1,33 @@
+#pragma once
+#include "KivoServiceAddress.h"
+
+#include <QString>
+
+// Where the online services live and the payment-service credentials. Read from the settings
+// group "Services" at each use (never cached, never logged); an environment variable overrides
+// the stored host of each service for tests and local stand-ins:
+//   key "WebSite"            / KIVO_WEBSITE_URL       help and account pages
+//   key "Service"            / KIVO_SERVICE_URL       the online service
+//   key "DeviceRegistration" / KIVO_REGISTRATION_URL  device registration
+//   key "Payment"            / KIVO_PAYMENT_URL       the payment service
+// A value is "scheme://host[:port]" or a bare host. The scheme is https; plain http is accepted
+// only for a loopback host. A value that is not a usable address gives the built-in default.
+class KivoServiceConfig
+{
+public:
+    static QString settingsGroup() { return QStringLiteral("Services"); }
+    static QString settingsKey(KivoServiceAddress::Host host);
+    static QString environmentVariable(KivoServiceAddress::Host host);
+    static QString defaultBaseAddress(KivoServiceAddress::Host host);
+
+    // "scheme://host[:port]" without a trailing separator; never empty.
+    static QString baseAddress(KivoServiceAddress::Host host);
+
+    // Applies the scheme and host rules to one configured value; empty when it is unusable.
+    static QString normalisedBase(const QString& value);
+
+    // The payment service's client id and secret: settings without a default (empty when not
+    // configured). Callers must not log or show them.
+    static QString paymentClientId();
+    static QString paymentClientSecret();
+};

@@ -1,0 +1,10 @@
+#include "KivoModelData.h"
+
+#include "KivoNodeVistor.h"
+
+KivoModelData::KivoModelData() = default;
+
+void KivoModelData::accept(KivoNodeVistor& visitor)
+{
+    visitor.dispatch(*this);
+}

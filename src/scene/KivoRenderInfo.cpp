@@ -1,0 +1,3 @@
+#include "KivoRenderInfo.h"
+
+KivoRenderInfo::KivoRenderInfo() = default;

@@ -1,0 +1,3 @@
+#include "PrimitiveFunctor.h"
+
+PrimitiveFunctor::~PrimitiveFunctor() = default;

@@ -1,0 +1,3 @@
+#include "PrimitiveIndexFunctor.h"
+
+PrimitiveIndexFunctor::~PrimitiveIndexFunctor() = default;

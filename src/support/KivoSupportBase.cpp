@@ -1,0 +1,10 @@
+#include "KivoSupportBase.h"
+
+#include "KivoNodeVistor.h"
+
+KivoSupportBase::KivoSupportBase() = default;
+
+void KivoSupportBase::accept(KivoNodeVistor& visitor)
+{
+    visitor.dispatch(*this);
+}

@@ -1,0 +1,10 @@
+#include "KivoSupportData.h"
+
+#include "KivoNodeVistor.h"
+
+KivoSupportData::KivoSupportData() = default;
+
+void KivoSupportData::accept(KivoNodeVistor& visitor)
+{
+    visitor.dispatch(*this);
+}

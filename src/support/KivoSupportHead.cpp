@@ -1,0 +1,10 @@
+#include "KivoSupportHead.h"
+
+#include "KivoNodeVistor.h"
+
+KivoSupportHead::KivoSupportHead() = default;
+
+void KivoSupportHead::accept(KivoNodeVistor& visitor)
+{
+    visitor.dispatch(*this);
+}

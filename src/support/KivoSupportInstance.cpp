@@ -1,0 +1,10 @@
+#include "KivoSupportInstance.h"
+
+#include "KivoNodeVistor.h"
+
+KivoSupportInstance::KivoSupportInstance() = default;
+
+void KivoSupportInstance::accept(KivoNodeVistor& visitor)
+{
+    visitor.dispatch(*this);
+}

@@ -1,0 +1,15 @@
+#include "KivoColorSetting.h"
+
+namespace KivoColorSetting {
+
+const QColor UNSELECTED_COLOR(163, 163, 164);
+const QColor SELECTED_COLOR(71, 140, 187);
+const QColor EDIT_SUPPORT_MODE_COLOR(76, 76, 76);
+const QColor SUPPORT_GENERAL_UNSELECT_COLOR(79, 79, 79);
+const QColor SUPPORT_GENERAL_SELECTED_COLOR(54, 99, 130);
+const QColor SUPPORT_MODE_EDIT_UNSELECT_COLOR(0, 178, 0);
+const QColor SUPPORT_MODE_EDIT_SELECTED_COLOR(0, 255, 255);
+const QColor SUPPORT_MODE_EDIT_HOVERED_COLOR(255, 128, 128);
+const QColor SUPPORT_SLICE_MODE_COLOR(71, 140, 187);
+
+} // namespace KivoColorSetting

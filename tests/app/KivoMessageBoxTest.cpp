@@ -1,0 +1,220 @@
+// The message box: return codes, keys, shown buttons and remembered choices.
+#include "KivoMessageBox.h"
+#include "KivoModalAnswerer.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using KivoTest::answerNextModal;
+
+namespace {
+
+QPushButton* button(QWidget* box, const char* name)
+{
+    return box->findChild<QPushButton*>(name);
+}
+
+void click(QWidget* box, const char* name)
+{
+    QTest::mouseClick(button(box, name), Qt::LeftButton);
+}
+
+struct Seen
+{
+    bool shown = false;
+    bool yes = false, no = false, cancel = false, checkBox = false;
+    QSize size;
+};
+
+// Arms an answerer that records what the box showed and then runs the answer.
+void answer(Seen& seen, std::function<void(QWidget*)> act)
+{
+    answerNextModal([&seen, act](QWidget* box) {
+        seen.shown = true;
+        seen.yes = !button(box, "m_pMessageboxBtnYes")->isHidden();
+        seen.no = !button(box, "m_pMessageboxBtnNo")->isHidden();
+        seen.cancel = !button(box, "m_pMessageboxBtnCancel")->isHidden();
+        seen.checkBox = !box->findChild<QWidget*>("m_pCBWidget")->isHidden();
+        seen.size = box->size();
+        act(box);
+    });
+}
+
+const QString kMessageKeyPath = "USERLAYOUT/MESSAGEBOX/KIVO/Gui/messageBox/";
+
+class KivoMessageBoxTest : public testing::Test
+{
+protected:
+    void SetUp() override { QSettings().clear(); }
+    void TearDown() override { QSettings().clear(); }
+};
+
+} // namespace
+
+TEST_F(KivoMessageBoxTest, ButtonsGiveTheirCodes)
+{
+    struct Case
+    {
+        const char* button;
+        int code;
+    };
+    for (const Case c : {Case{"m_pMessageboxBtnYes", 1}, Case{"m_pMessageboxBtnCancel", 2},
+                         Case{"m_pMessageboxBtnNo", 3}, Case{"m_pMessageboxBtnClose", 0}}) {
+        Seen seen;
+        answer(seen, [c](QWidget* box) { click(box, c.button); });
+        EXPECT_EQ(KivoMessageBox::choise(nullptr, QPoint(), "Title", "Text", "Yes", "Cancel", nullptr, "No"), c.code)
+            << c.button;
+        EXPECT_TRUE(seen.yes && seen.cancel && seen.no);
+    }
+}
+
+TEST_F(KivoMessageBoxTest, OneButtonFormsShowOnlyYesWithTheButtonText)
+{
+    using Entry = int (*)(QWidget*, QPoint, QString, QString, QString, QWidget*);
+    const Entry entries[] = {static_cast<Entry>(&KivoMessageBox::info), &KivoMessageBox::error,
+                             &KivoMessageBox::warning, &KivoMessageBox::submit};
+    for (const Entry entry : entries) {
+        Seen seen;
+        QString yesText;
+        bool hasIcon = false;
+        answer(seen, [&](QWidget* box) {
+            yesText = button(box, "m_pMessageboxBtnYes")->text();
+            const QPixmap icon = box->findChild<QLabel*>("m_pMessageboxLabelImg")->pixmap(Qt::ReturnByValue);
+            hasIcon = icon.size() == QSize(64, 64);
+            click(box, "m_pMessageboxBtnYes");
+        });
+        EXPECT_EQ(entry(nullptr, QPoint(5, 5), "Title", "Text", "Got it", nullptr), 1);
+        EXPECT_TRUE(seen.yes);
+        EXPECT_FALSE(seen.no || seen.cancel || seen.checkBox);
+        EXPECT_EQ(yesText, "Got it");
+        EXPECT_TRUE(hasIcon);
+        EXPECT_EQ(seen.size.width(), 440);
+    }
+}
+
+TEST_F(KivoMessageBoxTest, EnterAndReturnAnswerYesEscapeIsSwallowed)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        Seen seen;
+        bool stillOpenAfterEscape = false;
+        answer(seen, [&, key = key, modifiers = modifiers](QWidget* box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            stillOpenAfterEscape = box->isVisible();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key, modifiers);
+        });
+        EXPECT_EQ(KivoMessageBox::choise(nullptr, QPoint(), "T", "X", "Yes", "Cancel", nullptr, QString()), 1);
+        EXPECT_TRUE(stillOpenAfterEscape);
+        EXPECT_TRUE(seen.yes && seen.cancel);
+        EXPECT_FALSE(seen.no) << "an empty no text hides No";
+    }
+}
+
+TEST_F(KivoMessageBoxTest, NoButtonTextsMeansOnlyTheCloseButtonEndsIt)
+{
+    Seen seen;
+    bool openAfterEnter = false;
+    answer(seen, [&](QWidget* box) {
+        QTest::keyClick(box, Qt::Key_Return);
+        openAfterEnter = box->isVisible();
+        click(box, "m_pMessageboxBtnClose");
+    });
+    EXPECT_EQ(KivoMessageBox::choise(nullptr, QPoint(), "T", "X", "", "", nullptr, ""), 0);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_FALSE(seen.yes || seen.no || seen.cancel);
+}
+
+TEST_F(KivoMessageBoxTest, DestroyedOwnerClosesTheBoxWithZero)
+{
+    auto* owner = new QWidget;
+    Seen seen;
+    answer(seen, [owner](QWidget*) { delete owner; });
+    EXPECT_EQ(KivoMessageBox::warning(nullptr, QPoint(), "T", "X", "OK", owner), 0);
+    EXPECT_TRUE(seen.shown);
+}
+
+TEST_F(KivoMessageBoxTest, LongMessageWrapsAndTheBoxGrows)
+{
+    Seen shortBox, longBox;
+    answer(shortBox, [](QWidget* box) { click(box, "m_pMessageboxBtnYes"); });
+    KivoMessageBox::info(nullptr, QPoint(), "T", "Short.", "OK", nullptr);
+    answer(longBox, [](QWidget* box) { click(box, "m_pMessageboxBtnYes"); });
+    KivoMessageBox::info(nullptr, QPoint(), "T", QString("A rather long sentence that must wrap. ").repeated(12),
+                         "OK", nullptr);
+    EXPECT_EQ(longBox.size.width(), 440);
+    EXPECT_GT(longBox.size.height(), shortBox.size.height() + 30);
+}
+
+TEST_F(KivoMessageBoxTest, KeyedInfoRemembersATickedChoicePerVersion)
+{
+    // First run of this version: shown, with the check box; tick it and click the button.
+    Seen first;
+    answer(first, [](QWidget* box) {
+        box->findChild<QCheckBox*>("m_pCBDontShow")->setChecked(true);
+        click(box, "m_pMessageboxBtnYes");
+    });
+    EXPECT_EQ(KivoMessageBox::info("tip", nullptr, QPoint(), "T", "X", "OK", nullptr), 1);
+    EXPECT_TRUE(first.shown && first.checkBox);
+    EXPECT_EQ(QSettings().value("Version").toString(), QCoreApplication::applicationVersion());
+    EXPECT_EQ(QSettings().value(kMessageKeyPath + "tip"), QVariant(false));
+
+    // Later calls return 0 without a box.
+    Seen second;
+    answer(second, [](QWidget* box) { click(box, "m_pMessageboxBtnClose"); });
+    EXPECT_EQ(KivoMessageBox::info("tip", nullptr, QPoint(), "T", "X", "OK", nullptr), 0);
+    EXPECT_FALSE(second.shown);
+
+    // Other boxes answered meanwhile leave the choice alone (the armed answerer takes this one).
+    EXPECT_EQ(KivoMessageBox::error(nullptr, QPoint(), "T", "X", "OK", nullptr), 0);
+    EXPECT_TRUE(second.shown);
+    EXPECT_EQ(QSettings().value(kMessageKeyPath + "tip"), QVariant(false));
+
+    // Another program version forgets every choice and shows the box again.
+    QSettings().setValue("Version", "VERSION:2.4.0.1");
+    QSettings().setValue(kMessageKeyPath + "other", false);
+    Seen third;
+    answer(third, [](QWidget* box) { click(box, "m_pMessageboxBtnYes"); });
+    EXPECT_EQ(KivoMessageBox::info("tip", nullptr, QPoint(), "T", "X", "OK", nullptr), 1);
+    EXPECT_TRUE(third.shown);
+    EXPECT_FALSE(QSettings().contains(kMessageKeyPath + "other"));
+    EXPECT_EQ(QSettings().value(kMessageKeyPath + "tip"), QVariant(true)) << "unticked stores show";
+}
+
+TEST_F(KivoMessageBoxTest, CloseButtonAlsoStoresTheCheckBox)
+{
+    Seen seen;
+    answer(seen, [](QWidget* box) {
+        box->findChild<QCheckBox*>("m_pCBDontShow")->setChecked(true);
+        click(box, "m_pMessageboxBtnClose");
+    });
+    EXPECT_EQ(KivoMessageBox::info("closed", nullptr, QPoint(), "T", "X", "OK", nullptr), 0);
+    EXPECT_EQ(QSettings().value(kMessageKeyPath + "closed"), QVariant(false));
+}
+
+TEST_F(KivoMessageBoxTest, ConstructedBoxHasTheFormNamesAndFlags)
+{
+    KivoMessageBox box("Title", "Text", nullptr, "Y", "", "N");
+    EXPECT_EQ(box.objectName(), "KivoMessageBox");
+    EXPECT_EQ(box.windowFlags(), Qt::Window | Qt::FramelessWindowHint);
+    EXPECT_EQ(box.findChild<QLabel*>("m_pMessageboxLabelTitle")->text(), "Title");
+    auto* text = box.findChild<QLabel*>("m_pMessageboxLabelText");
+    EXPECT_TRUE(text->wordWrap());
+    EXPECT_EQ(text->alignment(), Qt::AlignTop);
+    EXPECT_TRUE(box.findChild<QWidget*>("m_pCBWidget")->isHidden());
+    EXPECT_TRUE(button(&box, "m_pMessageboxBtnYes")->isDefault());
+    EXPECT_TRUE(button(&box, "m_pMessageboxBtnCancel")->isHidden());
+    EXPECT_EQ(button(&box, "m_pMessageboxBtnNo")->text(), "N");
+    EXPECT_EQ(button(&box, "m_pMessageboxBtnClose")->focusPolicy(), Qt::NoFocus);
+    for (const char* name : {"verticalLayout_2", "m_pBoxWidgetUp", "m_pBoxWidgetMiddle", "m_pBoxWidgetDown",
+                             "m_pMessageboxLabelImg"})
+        EXPECT_NE(box.findChild<QObject*>(name), nullptr) << name;
+}

@@ -1,0 +1,323 @@
+// Draws the common widgets' images into resources/image. The frame tiles and sprite strips have
+// fixed pixel contents and sizes; the icons are simple drawings of the size their widgets take.
+// Run once after changing a drawing: kivo_imagegen <resources/image folder>; the PNGs are committed.
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+QString g_outDir;
+
+bool save(const QImage& image, const QString& name, const char* format = "PNG", int quality = -1)
+{
+    const QString path = g_outDir + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool ok = image.save(path, format, quality);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << "\n";
+    return ok;
+}
+
+QImage blank(int w, int h, const QColor& fill = Qt::transparent)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+// Frame tiles: white 12 x 12, a one-pixel grey 189 line along the outer side(s).
+constexpr int kTile = 12;
+constexpr int kFrameGrey = 189;
+
+QImage edgeTile(bool horizontalLine, int line)
+{
+    QImage image(kTile, kTile, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int i = 0; i < kTile; ++i) {
+        if (horizontalLine)
+            image.scanLine(line)[i] = kFrameGrey;
+        else
+            image.scanLine(i)[line] = kFrameGrey;
+    }
+    return image;
+}
+
+QImage cornerTile(int row, int column, int cornerAlpha)
+{
+    QImage image(kTile, kTile, QImage::Format_ARGB32);
+    image.fill(QColor(255, 255, 255));
+    const QRgb grey = qRgb(kFrameGrey, kFrameGrey, kFrameGrey);
+    for (int i = 0; i < kTile; ++i) {
+        image.setPixel(i, row, grey);
+        image.setPixel(column, i, grey);
+    }
+    image.setPixel(column, row, qRgba(kFrameGrey, kFrameGrey, kFrameGrey, cornerAlpha));
+    return image;
+}
+
+void drawCross(QPainter& p, const QRectF& r, const QColor& colour, qreal width)
+{
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(r.topLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomLeft());
+}
+
+// A horizontal strip of equal frames, each drawn by the callback with its frame index.
+QImage strip(int frameW, int frameH, int frames, const std::function<void(QPainter&, int)>& draw)
+{
+    QImage image = blank(frameW * frames, frameH);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < frames; ++i) {
+        p.save();
+        p.translate(i * frameW, 0);
+        draw(p, i);
+        p.restore();
+    }
+    return image;
+}
+
+// Tiny unit glyphs drawn pixel by pixel: '#' is dark grey, anything else transparent.
+QImage bitmap(const QStringList& rows)
+{
+    QImage image = blank(rows.first().size(), rows.size());
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#')
+                image.setPixel(x, y, qRgba(85, 85, 85, 255));
+    return image;
+}
+
+QImage roundIcon(int size, const QColor& colour, const std::function<void(QPainter&, const QRectF&)>& mark)
+{
+    QImage image = blank(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QRectF r(1, 1, size - 2, size - 2);
+    p.drawEllipse(r);
+    mark(p, r);
+    return image;
+}
+
+void drawCentredText(QPainter& p, const QRectF& r, const QString& text, int pixelSize, const QColor& colour)
+{
+    QFont font("Carlito");
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+const QColor kBlue(0, 161, 222);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: kivo_imagegen <resources/image folder>\n";
+        return 2;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+
+    ok &= save(edgeTile(true, 0), "shadow_top.png");
+    ok &= save(edgeTile(false, kTile - 1), "shadow_right.png");
+    ok &= save(edgeTile(true, kTile - 1), "shadow_bottom.png");
+    ok &= save(edgeTile(false, 0), "shadow_left.png");
+    ok &= save(cornerTile(0, 0, 209), "shadow_left_top.png");
+    ok &= save(cornerTile(0, kTile - 1, 203), "shadow_right_top.png");
+    ok &= save(cornerTile(kTile - 1, kTile - 1, 209), "shadow_right_bottom.png");
+    ok &= save(cornerTile(kTile - 1, 0, 209), "shadow_left_bottom.png");
+    {
+        // Only its width (the frame depth) is read; drawn like a larger corner tile.
+        QImage depth(20, 20, QImage::Format_ARGB32);
+        depth.fill(QColor(255, 255, 255));
+        for (int i = 0; i < 20; ++i) {
+            depth.setPixel(i, 0, qRgb(kFrameGrey, kFrameGrey, kFrameGrey));
+            depth.setPixel(0, i, qRgb(kFrameGrey, kFrameGrey, kFrameGrey));
+        }
+        ok &= save(depth, "shadow_left_top1.png");
+    }
+
+    // Close buttons of the blue title bars: a white cross, on a red disc when hovered.
+    for (const bool hover : {false, true}) {
+        QImage image = blank(36, 36);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (hover) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(232, 17, 35));
+            p.drawEllipse(QRectF(1, 1, 34, 34));
+        }
+        drawCross(p, QRectF(11, 11, 14, 14), Qt::white, 3.0);
+        p.end();
+        ok &= save(image, hover ? "msb_close_hover.png" : "msb_close.png");
+    }
+
+    // Dialog close strip: four 12 x 10 crosses, dark grey, red, light grey, light grey.
+    ok &= save(strip(12, 10, 4, [](QPainter& p, int i) {
+                   static const QColor colours[] = {QColor(90, 90, 90), QColor(225, 30, 30),
+                                                    QColor(190, 190, 190), QColor(190, 190, 190)};
+                   drawCross(p, QRectF(2.5, 1.5, 7, 7), colours[i], 1.6);
+               }),
+               "logwin_close.png");
+
+    // Step buttons of the numeric line edit: small arrows, normal, hover, pressed, disabled.
+    for (const bool up : {true, false}) {
+        ok &= save(strip(12, 10, 4, [up](QPainter& p, int i) {
+                       static const QColor colours[] = {QColor(110, 110, 110), kBlue, QColor(0, 120, 170),
+                                                        QColor(200, 200, 200)};
+                       QPolygonF arrow;
+                       if (up)
+                           arrow << QPointF(2.5, 7) << QPointF(9.5, 7) << QPointF(6, 3);
+                       else
+                           arrow << QPointF(2.5, 3) << QPointF(9.5, 3) << QPointF(6, 7);
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(colours[i]);
+                       p.drawPolygon(arrow);
+                   }),
+                   up ? "lineedit_up.png" : "lineedit_down.png");
+    }
+    {
+        QImage bg = blank(82, 18, Qt::white);
+        QPainter p(&bg);
+        p.setPen(QColor(218, 218, 218));
+        p.drawRect(0, 0, 81, 17);
+        p.end();
+        ok &= save(bg, "lineedit_bg.png");
+    }
+    ok &= save(bitmap({"................",
+                       "###.##..###.##..",
+                       "#..#..#.#..#..#.",
+                       "#..#..#.#..#..#.",
+                       "#..#..#.#..#..#.",
+                       "#..#..#.#..#..#."}),
+               "unit_mm.png");
+    ok &= save(bitmap({".....",
+                       ".###.",
+                       "#....",
+                       ".##..",
+                       "...#.",
+                       "###.."}),
+               "unit_sec.png");
+    {
+        QImage degree = blank(17, 20);
+        QPainter p(&degree);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(85, 85, 85), 1.5));
+        p.drawEllipse(QRectF(5.5, 3.5, 6, 6));
+        p.end();
+        ok &= save(degree, "unit_degree.png");
+    }
+
+    // Message box icons, 64 x 64.
+    ok &= save(roundIcon(64, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "?", 44, Qt::white); }),
+               "msg_choise.png");
+    ok &= save(roundIcon(64, QColor(226, 60, 57),
+                         [](QPainter& p, const QRectF&) { drawCross(p, QRectF(20, 20, 24, 24), Qt::white, 6); }),
+               "msg_error.png");
+    ok &= save(roundIcon(64, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "i", 44, Qt::white); }),
+               "msg_info.png");
+    ok &= save(roundIcon(64, QColor(76, 175, 80),
+                         [](QPainter& p, const QRectF&) {
+                             p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                             p.setBrush(Qt::NoBrush);
+                             p.drawPolyline(QPolygonF() << QPointF(18, 33) << QPointF(28, 43) << QPointF(46, 22));
+                         }),
+               "msg_right.png");
+    {
+        QImage warn = blank(64, 64);
+        QPainter p(&warn);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath triangle;
+        triangle.moveTo(32, 4);
+        triangle.lineTo(61, 58);
+        triangle.lineTo(3, 58);
+        triangle.closeSubpath();
+        p.setPen(QPen(QColor(245, 166, 35), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(245, 166, 35));
+        p.drawPath(triangle);
+        drawCentredText(p, QRectF(0, 14, 64, 44), "!", 38, Qt::white);
+        p.end();
+        ok &= save(warn, "msg_warn.png");
+    }
+
+    // Help links beside fields, 20 x 20.
+    ok &= save(roundIcon(20, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "?", 14, Qt::white); }),
+               "infoLink.png");
+    ok &= save(roundIcon(20, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "i", 14, Qt::white); }),
+               "infoShow.png");
+
+    // What's New navigation: page dots and arrows.
+    ok &= save(roundIcon(9, kBlue, [](QPainter&, const QRectF&) {}), "stacked_selected.png");
+    {
+        QImage dot = blank(9, 9);
+        QPainter p(&dot);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(170, 170, 170), 1));
+        p.drawEllipse(QRectF(1.5, 1.5, 6, 6));
+        p.end();
+        ok &= save(dot, "stacked_unselected.png");
+    }
+    for (const bool next : {false, true}) {
+        QImage arrow = blank(14, 18);
+        QPainter p(&arrow);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(150, 150, 150), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (next)
+            p.drawPolyline(QPolygonF() << QPointF(4, 2) << QPointF(11, 9) << QPointF(4, 16));
+        else
+            p.drawPolyline(QPolygonF() << QPointF(10, 2) << QPointF(3, 9) << QPointF(10, 16));
+        p.end();
+        ok &= save(arrow, next ? "hello_next.png" : "hello_pre.png");
+    }
+
+    // Feature pictures of the What's New pages: a plate with a stylised model, one tint per page.
+    const QColor tints[] = {QColor(0, 161, 222), QColor(245, 166, 35), QColor(76, 175, 80), QColor(150, 90, 200)};
+    for (int page = 0; page < 4; ++page) {
+        QImage picture(490, 355, QImage::Format_RGB32);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, 355);
+        sky.setColorAt(0, QColor(246, 248, 250));
+        sky.setColorAt(1, QColor(222, 228, 234));
+        p.fillRect(picture.rect(), sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(190, 196, 204));
+        p.drawPolygon(QPolygonF() << QPointF(95, 275) << QPointF(395, 275) << QPointF(445, 320) << QPointF(45, 320));
+        p.setBrush(tints[page]);
+        for (int layer = 0; layer < 8; ++layer) {
+            const qreal w = 150 - layer * 12 - page * 6;
+            p.drawRoundedRect(QRectF(245 - w / 2, 255 - layer * 22, w, 18), 4, 4);
+        }
+        p.end();
+        ok &= save(picture, QString("hellow/p%1_i1.jpg").arg(page + 1), "JPG", 90);
+    }
+
+    // Product word mark of the About dialog.
+    {
+        QImage logo = blank(360, 103);
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(18, 16, 72, 72), 14, 14);
+        drawCentredText(p, QRectF(18, 16, 72, 72), "K", 56, Qt::white);
+        drawCentredText(p, QRectF(100, 10, 250, 84), "KIVO", 70, kBlue);
+        p.end();
+        ok &= save(logo, "logo_old.png");
+    }
+    return ok ? 0 : 1;
+}
