@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -123,15 +125,20 @@ long kibibytesOf(const char* field)
 }
 
 // The whole build; reports the peak memory above the soup and the memory the finished mesh
-// keeps, per triangle.
+// keeps, per triangle. With freshMemory every iteration starts with the heap handed back to the
+// system, so the pages the build writes are new to the process (a first load); otherwise they
+// are recycled from the previous iteration.
 void BM_TotalBuild(benchmark::State& state)
 {
+    const bool freshMemory = state.range(0) != 0;
     Input& in = input();
     const double triangles = in.soup->size() / 3;
     double peak = 0, kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<KivoModelData> model = meshOver(in.soup, in.soupIndices);
+        if (freshMemory)
+            malloc_trim(0);
         QFile clear("/proc/self/clear_refs");
         if (clear.open(QIODevice::WriteOnly))
             clear.write("5"); // restarts the peak-RSS count
@@ -152,13 +159,26 @@ void BM_TotalBuild(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Weld)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DegenerateCheck)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Centre)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Normals)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PickColours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HalfEdges)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Faces)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TotalBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Weld)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_DegenerateCheck)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_Centre)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_Normals)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_PickColours)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_HalfEdges)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_Faces)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
+BENCHMARK(BM_TotalBuild)->Unit(benchmark::kMillisecond)->ArgName("fresh_memory")->Arg(0)->Arg(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Large arrays would otherwise be mapped afresh and returned on every free, so each pass would
+    // mostly time the kernel handing out zeroed pages (very slow on virtual machines); keeping them
+    // in the heap times the passes themselves. BM_TotalBuild/fresh_memory:1 shows the other case.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
