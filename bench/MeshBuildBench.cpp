@@ -166,7 +166,7 @@ BENCHMARK(BM_Normals)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
 BENCHMARK(BM_PickColours)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
 BENCHMARK(BM_HalfEdges)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
 BENCHMARK(BM_Faces)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1);
-BENCHMARK(BM_TotalBuild)->Unit(benchmark::kMillisecond)->ArgName("fresh_memory")->Arg(0)->Arg(1);
+BENCHMARK(BM_TotalBuild)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->ArgName("fresh_memory")->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {

@@ -17,6 +17,11 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
     auto indices = QSharedPointer<QVector<unsigned int>>::create();
     indices->reserve(indexCount(model));
+    // A closed soup has about one vertex per six corners; growing past the guess only costs a
+    // reallocation.
+    const int expectedVertices = indexCount(model) / 4 + 16;
+    vertices->reserve(expectedVertices);
+    functor.vertexMap.reserve(static_cast<std::size_t>(expectedVertices));
     functor.outVertices = vertices.data();
     functor.outIndices = indices.data();
     try {
