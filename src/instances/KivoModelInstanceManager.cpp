@@ -1,36 +1,56 @@
 #include "KivoModelInstanceManager.h"
 
 #include "AddInstanceCommand.h"
+#include "ArrangeInstancesCommand.h"
 #include "DeleteInstanceCommand.h"
 #include "DeselectInstanceCommand.h"
 #include "HideInstanceCommand.h"
 #include "InstancesSelectedInfo.h"
+#include "KivoGeneralSupportFactory1.h"
 #include "KivoColorSetting.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
 #include "KivoModelManager.h"
+#include "KivoPlaneConstraint.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSupportBase.h"
+#include "KivoSupportBody.h"
+#include "KivoSupportFoot.h"
+#include "KivoSupportHead.h"
 #include "KivoSupportInstance.h"
+#include "KivoSupportJoint.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportTreeData.h"
+#include "KivoTouchSupportInstance.h"
 #include "KivoUIDelegate.h"
 #include "MirrorInstanceCommand.h"
+#include "MoveCommand.h"
+#include "MoveInstancesCommand.h"
 #include "NotifyScaleArgs.h"
 #include "NotifySelectModelArgs.h"
+#include "RotateCommand.h"
+#include "RotateInstancesCommand.h"
+#include "ScaleCommand.h"
+#include "ScaleInstancesCommand.h"
 #include "SelectInstanceCommand.h"
 #include "ShowInstanceCommand.h"
 #include "Uniform.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTime>
 #include <QUndoStack>
 
+#include <cmath>
+
 namespace {
 
 const float kPlacementGap = 4.0f;
+// Smallest scale a drag may leave on any axis.
+const float kMinimumScale = 1e-3f;
 
 template <class T>
 void registerOnce(QVector<T*>& list, T* item)
@@ -1038,4 +1058,585 @@ void KivoModelInstanceManager::onRemoveAllSupports()
 void KivoModelInstanceManager::onRemoveAllSupportsOnSelectedModel()
 {
     removeSupportGroupsFromSelectedInstances();
+}
+
+// ---- mouse gestures
+
+void KivoModelInstanceManager::onBeginMoving()
+{
+    hasMoved = false;
+    beginPositions.clear();
+    beginSupportGroups.clear();
+    beginSupportLists.clear();
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        beginPositions.insert(instance, instance->getPosition());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        beginSupportGroups.insert(instance, group);
+        beginSupportLists.insert(instance, list);
+    }
+}
+
+QVector2D KivoModelInstanceManager::clampedPlaneOffset(const QVector2D& offset) const
+{
+    const QVector3D area = buildArea();
+    KivoPlaneConstraint constraint;
+    constraint.setConstraintArea(QVector2D(area.x(), area.y()), QVector2D(-area.x(), -area.y()));
+    QVector2D clamped = offset;
+    constraint.constrain(QVector2D(selectedBoundingBox.max.x(), selectedBoundingBox.max.y()),
+                         QVector2D(selectedBoundingBox.min.x(), selectedBoundingBox.min.y()), clamped);
+    return clamped;
+}
+
+void KivoModelInstanceManager::onMoving(const QVector3D& offset)
+{
+    hasMoved = true;
+    const QVector2D d = clampedPlaneOffset(QVector2D(offset.x(), offset.y()));
+    const QVector3D step(d.x(), d.y(), offset.z());
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        instance->setPosition(instance->getPosition() + step);
+        if (supportChangedDelegate)
+            supportChangedDelegate->onSelectedMoving(instance, step);
+    }
+    updateSelectBoundingBox();
+    updateAllBoundingBox();
+    notifyMovedModel();
+}
+
+void KivoModelInstanceManager::onEndMoving()
+{
+    if (!hasMoved)
+        return;
+    InstancesPositionInfo info;
+    info.oldPositions = beginPositions;
+    info.oldSupportInfo = beginSupportGroups;
+    info.oldSupportInstanceListInfo = beginSupportLists;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        info.newPositions.insert(instance, instance->getPosition());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        info.newSupportInfo.insert(instance, group);
+        info.newSupportInstanceListInfo.insert(instance, list);
+    }
+    pushCommand(new MoveInstancesCommand(this, info));
+    beginSupportGroups.clear();
+    beginPositions.clear();
+    beginSupportLists.clear();
+}
+
+void KivoModelInstanceManager::onBeginRotating()
+{
+    hasRotated = false;
+    supportsDetached = false;
+    beginAttitudes.clear();
+    beginSupportGroups.clear();
+    beginSupportLists.clear();
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        beginAttitudes.insert(instance, instance->getAttitude());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        beginSupportGroups.insert(instance, group);
+        beginSupportLists.insert(instance, list);
+    }
+}
+
+void KivoModelInstanceManager::onRotating(const QQuaternion& rotation, bool aroundVerticalAxis)
+{
+    if (!hasRotated) {
+        if (!aroundVerticalAxis) {
+            for (const EntryPtr& entry : selectedEntryList) {
+                if (supportChangedDelegate)
+                    supportChangedDelegate->onRemoveSupportFromInstance(entry->instance.data());
+            }
+            supportsDetached = true;
+        }
+        hasRotated = true;
+    }
+    if (aroundVerticalAxis) {
+        for (const EntryPtr& entry : selectedEntryList) {
+            KivoModelInstance* instance = entry->instance.data();
+            const QQuaternion target = rotation * beginAttitudes.value(instance);
+            const QQuaternion current = instance->getAttitude();
+            // QQuaternion::inverted gives the zero quaternion for a (near) zero length.
+            const QQuaternion delta = target * current.inverted();
+            if (supportChangedDelegate)
+                supportChangedDelegate->onSelectedBeginRotate(instance, delta);
+        }
+    }
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        instance->setAttitude(rotation * beginAttitudes.value(instance, QQuaternion()));
+    }
+    for (KivoUIDelegate* delegate : uiDelegates)
+        delegate->onRotatedModel();
+}
+
+void KivoModelInstanceManager::onEndRotating()
+{
+    if (!hasRotated)
+        return;
+    InstancesRotateInfo info;
+    info.oldAttitudes = beginAttitudes;
+    info.oldSupportInfo = beginSupportGroups;
+    info.oldSupportInstanceListInfo = beginSupportLists;
+    KivoSupportGroupMap noGroups;
+    KivoSupportListMap noLists;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        info.newAttitudes.insert(instance, instance->getAttitude());
+        info.oldPositions.insert(instance, instance->getPosition());
+        noGroups.insert(instance, QSharedPointer<KivoGroup>());
+        noLists.insert(instance, KivoSupportListPtr());
+    }
+    info.newSupportInfo = supportsDetached ? noGroups : beginSupportGroups;
+    info.newSupportInstanceListInfo = supportsDetached ? noLists : beginSupportLists;
+    pushCommand(new RotateInstancesCommand(this, info));
+    updateForSelectInstance();
+    beginSupportGroups.clear();
+    beginAttitudes.clear();
+}
+
+void KivoModelInstanceManager::onBeginScaling()
+{
+    beginScales.clear();
+    beginSupportGroups.clear();
+    beginSupportLists.clear();
+    hasScaled = false;
+    beginScaleRatio = scaleRatio;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        beginScales.insert(instance, instance->getScale());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        beginSupportGroups.insert(instance, group);
+        beginSupportLists.insert(instance, list);
+    }
+}
+
+void KivoModelInstanceManager::onScaling(const QVector3D& factor)
+{
+    if (!hasScaled) {
+        for (const EntryPtr& entry : selectedEntryList) {
+            if (supportChangedDelegate) {
+                supportChangedDelegate->onRemoveSupportFromInstance(entry->instance.data());
+                supportChangedDelegate->onSelectedBeginScale(entry->instance.data());
+            }
+        }
+        hasScaled = true;
+    }
+    // A drag never reaches a zero or negative scale, which would turn the model inside out.
+    QVector3D step = factor;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(step[axis] > 0.0f) || !std::isfinite(step[axis]))
+            step[axis] = 1.0f;
+    }
+    float applied = step.x();
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        QVector3D scale = instance->getScale() * step;
+        for (int axis = 0; axis < 3; ++axis)
+            scale[axis] = qMax(scale[axis], kMinimumScale);
+        instance->setScale(scale);
+    }
+    scaleRatio *= applied;
+    NotifyScaleArgs args;
+    args.size = selectedBoundingBox.max - selectedBoundingBox.min;
+    args.scaleRatio = scaleRatio;
+    for (KivoUIDelegate* delegate : uiDelegates)
+        delegate->onScaledModel(args);
+}
+
+void KivoModelInstanceManager::onEndScaling()
+{
+    if (!hasScaled)
+        return;
+    InstancesScaleInfo info;
+    info.oldScales = beginScales;
+    info.oldSupportInfo = beginSupportGroups;
+    info.oldSupportInstanceListInfo = beginSupportLists;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        instance->setUnitScale(1.0f);
+        info.newScales.insert(instance, instance->getScale());
+        info.newSupportInfo.insert(instance, QSharedPointer<KivoGroup>());
+        info.newSupportInstanceListInfo.insert(instance, KivoSupportListPtr());
+        info.oldPositions.insert(instance, instance->getPosition());
+    }
+    info.oldScaleFactor = beginScaleRatio;
+    info.newScaleFactor = scaleRatio;
+    pushCommand(new ScaleInstancesCommand(this, info));
+    beginSupportGroups.clear();
+    beginScales.clear();
+}
+
+// ---- panel requests
+
+void KivoModelInstanceManager::updateMove(const MoveCommand& command)
+{
+    const KivoBoundingBoxf& models = selectedModelsBoundingBox;
+    const QVector3D centre = (models.min + models.max) * 0.5f;
+    const QVector2D d = clampedPlaneOffset(
+        QVector2D(command.position.x() - centre.x(), command.position.y() - centre.y()));
+    const float dz = command.position.z() - models.min.z();
+    const bool keepSupports = std::fabs(dz) < 0.01f;
+    InstancesPositionInfo info;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        info.oldPositions.insert(instance, instance->getPosition());
+        info.newPositions.insert(instance, instance->getPosition() + QVector3D(d.x(), d.y(), dz));
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        info.oldSupportInfo.insert(instance, group);
+        info.oldSupportInstanceListInfo.insert(instance, list);
+        info.newSupportInfo.insert(instance, keepSupports ? group : QSharedPointer<KivoGroup>());
+        info.newSupportInstanceListInfo.insert(instance, keepSupports ? list : KivoSupportListPtr());
+    }
+    pushCommand(new MoveInstancesCommand(this, info));
+}
+
+void KivoModelInstanceManager::updateModelHeight(const float& height)
+{
+    const QVector3D centre = (selectedModelsBoundingBox.min + selectedModelsBoundingBox.max) * 0.5f;
+    MoveCommand command;
+    command.position = QVector3D(centre.x(), centre.y(), height);
+    updateMove(command);
+}
+
+void KivoModelInstanceManager::floor()
+{
+    InstancesPositionInfo info;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        const QVector3D p = instance->getPosition();
+        info.oldPositions.insert(instance, p);
+        info.newPositions.insert(instance, QVector3D(p.x(), p.y(), p.z() - instance->getBoundingBox().min.z()));
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        info.oldSupportInfo.insert(instance, group);
+        info.oldSupportInstanceListInfo.insert(instance, list);
+    }
+    pushCommand(new MoveInstancesCommand(this, info));
+}
+
+void KivoModelInstanceManager::pushRotation(const QVector<KivoModelInstance*>& instances, const QQuaternion& rotation,
+                                            bool keepSupports, bool resetAttitude)
+{
+    InstancesRotateInfo info;
+    for (KivoModelInstance* instance : instances) {
+        info.oldAttitudes.insert(instance, instance->getAttitude());
+        info.newAttitudes.insert(instance, resetAttitude ? QQuaternion() : rotation * instance->getAttitude());
+        info.oldPositions.insert(instance, instance->getPosition());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        info.oldSupportInfo.insert(instance, group);
+        info.oldSupportInstanceListInfo.insert(instance, list);
+        if (keepSupports) {
+            info.newSupportInfo.insert(instance, group);
+            info.newSupportInstanceListInfo.insert(instance, list);
+        }
+    }
+    pushCommand(new RotateInstancesCommand(this, info));
+}
+
+void KivoModelInstanceManager::updateRotate(const RotateCommand& command)
+{
+    QQuaternion rotation;
+    if (command.axis >= 0 && command.axis <= 2) {
+        QVector3D axis;
+        axis[command.axis] = 1.0f;
+        rotation = QQuaternion::fromAxisAndAngle(axis, command.angle);
+    }
+    pushRotation(instancesOf(selectedEntryList), rotation, command.axis == 2, false);
+}
+
+void KivoModelInstanceManager::resetRotate()
+{
+    pushRotation(instancesOf(selectedEntryList), QQuaternion(), false, true);
+}
+
+void KivoModelInstanceManager::rotateInstance(KivoModelInstance* instance, const QQuaternion& rotation)
+{
+    pushRotation(QVector<KivoModelInstance*>{instance}, rotation, false, false);
+}
+
+void KivoModelInstanceManager::internalSetUnit(KivoModelInstance* instance, const QString& unit, float unitScale)
+{
+    instance->setValueUnit(unit);
+    instance->setUnitScale(unitScale);
+}
+
+void KivoModelInstanceManager::updateScale(const ScaleCommand& command)
+{
+    const QVector3D extent = selectedBoundingBox.max - selectedBoundingBox.min;
+    float factor = 1.0f;
+    switch (command.kind) {
+    case 0:
+    case 1:
+    case 2:
+        factor = command.value / extent[command.kind];
+        break;
+    case 3:
+        factor = command.value / scaleRatio;
+        break;
+    default:
+        break;
+    }
+    factor *= command.unitFactor;
+    qDebug() << "-------------------------" << command.unitMode;
+    // An empty selection box, a zero ratio or a zero size would give an infinite, zero or negative
+    // scale from which the model cannot be brought back.
+    if (!std::isfinite(factor) || !(factor > 0.0f))
+        return;
+
+    InstancesScaleInfo info;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* instance = entry->instance.data();
+        InstancesScaleInfo::UnitChange change;
+        change.oldUnit = instance->getValueUnit();
+        change.oldUnitScale = instance->getUnitScale();
+        change.newUnit = change.oldUnit;
+        if (command.unitMode == 0) {
+            if (change.oldUnit != QLatin1String("inch")) {
+                change.newUnit = QStringLiteral("inch");
+                change.newUnitScale = 25.4f;
+            } else {
+                change.newUnitScale = 1.0f;
+            }
+        } else if (command.unitMode == 1) {
+            if (change.oldUnit == QLatin1String("millimeter")) {
+                change.newUnitScale = 1.0f;
+            } else {
+                change.newUnit = QStringLiteral("millimeter");
+                change.newUnitScale = 1.0f / 25.4f;
+            }
+        } else {
+            change.newUnitScale = 1.0f;
+        }
+        info.unitChanges.insert(instance, change);
+        info.oldScales.insert(instance, instance->getScale());
+        info.newScales.insert(instance, instance->getScale() * factor);
+        info.oldPositions.insert(instance, instance->getPosition());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        info.oldSupportInfo.insert(instance, group);
+        info.oldSupportInstanceListInfo.insert(instance, list);
+    }
+    info.oldScaleFactor = scaleRatio;
+    info.newScaleFactor = factor * scaleRatio;
+    pushCommand(new ScaleInstancesCommand(this, info));
+}
+
+void KivoModelInstanceManager::resetScale()
+{
+    if (selectedEntryList.size() != 1)
+        return;
+    KivoModelInstance* instance = selectedEntryList.first()->instance.data();
+    InstancesScaleInfo info;
+    InstancesScaleInfo::UnitChange change;
+    change.oldUnit = change.newUnit = instance->getValueUnit();
+    change.oldUnitScale = instance->getUnitScale();
+    change.newUnitScale = 1.0f;
+    info.unitChanges.insert(instance, change);
+    info.oldScales.insert(instance, instance->getScale());
+    info.newScales.insert(instance, instance->getScale() / scaleRatio);
+    info.oldScaleFactor = scaleRatio;
+    info.newScaleFactor = 1.0f;
+    info.oldPositions.insert(instance, instance->getPosition());
+    QSharedPointer<KivoGroup> group;
+    KivoSupportListPtr list;
+    supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+    info.oldSupportInfo.insert(instance, group);
+    info.oldSupportInstanceListInfo.insert(instance, list);
+    pushCommand(new ScaleInstancesCommand(this, info));
+}
+
+void KivoModelInstanceManager::updateArrange(QMap<KivoModelInstance*, QPair<QVector3D, QQuaternion>>& result)
+{
+    InstancesArrangeInfo info;
+    bool changed = false;
+    for (auto it = result.cbegin(); it != result.cend(); ++it) {
+        KivoModelInstance* instance = it.key();
+        const QVector3D p = instance->getPosition();
+        const QQuaternion q = instance->getAttitude();
+        const QVector3D& np = it.value().first;
+        const QQuaternion& nq = it.value().second;
+        // Exact comparison on purpose (a NaN counts as a change).
+        const bool same = p.x() == np.x() && p.y() == np.y() && p.z() == np.z() && q.scalar() == nq.scalar()
+            && q.x() == nq.x() && q.y() == nq.y() && q.z() == nq.z();
+        changed = changed || !same;
+        info.oldPlacements.insert(instance, qMakePair(p, q));
+        info.newPlacements.insert(instance, it.value());
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
+        info.oldSupportInfo.insert(instance, group);
+        info.oldSupportInstanceListInfo.insert(instance, list);
+    }
+    if (!changed)
+        return;
+    info.newSupportInfo = info.oldSupportInfo;
+    info.newSupportInstanceListInfo = info.oldSupportInstanceListInfo;
+    pushCommand(new ArrangeInstancesCommand(this, info));
+}
+
+// ---- duplication
+
+namespace {
+
+typedef QMap<KivoSupportInstance*, QSharedPointer<KivoSupportInstance>> NodeCopies;
+typedef QMap<KivoSupportTreeData*, QSharedPointer<KivoSupportTreeData>> RecordCopies;
+
+// A copy of the part node n, built from n's own geometry shifted by offset; null for a record
+// type without a part kind.
+QSharedPointer<KivoSupportInstance> copyPartNode(KivoSupportInstance* n, const KivoSupportTreeData& r,
+                                                 const QVector3D& offset)
+{
+    switch (r.type) {
+    case KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT: {
+        auto* touch = static_cast<KivoTouchSupportInstance*>(n);
+        return QSharedPointer<KivoTouchSupportInstance>::create(touch->getCenter() + offset, touch->getRadius());
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_HEAD:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD: {
+        auto* head = static_cast<KivoSupportHead*>(n);
+        return QSharedPointer<KivoSupportHead>::create(head->getStartCenter() + offset, head->getEndCenter() + offset,
+                                                       head->getStartRadius(), head->getEndRadius());
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_JOINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT: {
+        auto* joint = static_cast<KivoSupportJoint*>(n);
+        return QSharedPointer<KivoSupportJoint>::create(joint->getPosition() + offset, joint->getRadius());
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_BODY:
+    case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
+    case KivoSupportTreeData::SUPPORT_DATA_LITTLE: {
+        auto* body = static_cast<KivoSupportBody*>(n);
+        return QSharedPointer<KivoSupportBody>::create(body->shape(), body->startPoint() + offset,
+                                                       body->endPoint() + offset, body->radius());
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_FOOT: {
+        auto* foot = static_cast<KivoSupportFoot*>(n);
+        return QSharedPointer<KivoSupportFoot>::create(foot->shape(), foot->startPoint() + offset,
+                                                       foot->endPoint() + offset, foot->radius());
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_BASE: {
+        QVector<QVector3D> points = r.basePoints;
+        for (QVector3D& point : points)
+            point += offset;
+        return KivoGeneralSupportFactory1().createSupportBaseInstance(points, QVector3D(0, 0, 0), r.baseStyle,
+                                                                      r.length, r.startRadius);
+    }
+    default:
+        return QSharedPointer<KivoSupportInstance>();
+    }
+}
+
+QSharedPointer<KivoSupportTreeData> copyRecordFields(const KivoSupportTreeData& r, const QVector3D& offset)
+{
+    QSharedPointer<KivoSupportTreeData> copy = QSharedPointer<KivoSupportTreeData>::create();
+    copy->startPoint = r.startPoint + offset;
+    copy->endPoint = r.endPoint + offset;
+    copy->basePoints = r.basePoints;
+    for (QVector3D& point : copy->basePoints)
+        point += offset;
+    copy->startRadius = r.startRadius;
+    copy->endRadius = r.endRadius;
+    copy->direction = r.direction;
+    copy->length = r.length;
+    copy->merged = r.merged;
+    copy->type = r.type;
+    copy->shape = r.shape;
+    copy->baseStyle = r.baseStyle;
+    return copy;
+}
+
+// Copies every part of `source` into `group` and `list` for the model `owner`, shifted by offset;
+// the copied records link only to copied records and nodes.
+void copySupports(const KivoSupportList& source, KivoModelInstance* owner, const QVector3D& offset,
+                  KivoGroup& group, KivoSupportList& list)
+{
+    NodeCopies nodeMap;
+    RecordCopies recordMap;
+    for (const QSharedPointer<KivoSupportInstance>& n : source) {
+        const QSharedPointer<KivoSupportTreeData> r = n->treeRelation();
+        // A part built from no record, or from a record of no known kind, has nothing to copy from.
+        if (!r)
+            continue;
+        QSharedPointer<KivoSupportInstance> c = copyPartNode(n.data(), *r, offset);
+        if (!c)
+            continue;
+        c->setInstance(owner);
+        c->setIndex(n->index());
+        c->setShowState(n->showState());
+        list.append(c);
+        nodeMap.insert(n.data(), c);
+        group.addChild(c);
+        QSharedPointer<KivoSupportTreeData> r2 = recordMap.value(r.data());
+        if (!r2) {
+            r2 = copyRecordFields(*r, offset);
+            recordMap.insert(r.data(), r2);
+        }
+        c->setTreeRelation(r2);
+    }
+    for (const QSharedPointer<KivoSupportInstance>& n : source) {
+        const QSharedPointer<KivoSupportTreeData> r = n->treeRelation();
+        const QSharedPointer<KivoSupportInstance> c = nodeMap.value(n.data());
+        if (!r || !c)
+            continue;
+        const QSharedPointer<KivoSupportTreeData> r2 = c->treeRelation();
+        // Several parts may share one record: link each copied record once.
+        if (!r2->presSupports.isEmpty() || r2->nextSupportLink || r2->supportInstanceLink || !r2->connections.isEmpty()
+            || !r2->connectedSupports.isEmpty())
+            continue;
+        for (const QSharedPointer<KivoSupportTreeData>& p : r->presSupports)
+            r2->presSupports.append(recordMap.value(p.data()));
+        r2->nextSupportLink = recordMap.value(r->nextSupport().data());
+        r2->supportInstanceLink = nodeMap.value(r->supportInstance().data());
+        for (const QSharedPointer<KivoSupportTreeData>& connection : r->connections)
+            r2->connections.append(recordMap.value(connection.data()));
+        for (KivoSupportTreeData* connected : r->connectedSupports)
+            r2->connectedSupports.append(recordMap.value(connected).data());
+    }
+}
+
+} // namespace
+
+void KivoModelInstanceManager::duplicate()
+{
+    QVector<QSharedPointer<KivoModelInstance>> allInstances = getAllInstance();
+    EntryList newEntries;
+    for (const EntryPtr& entry : selectedEntryList) {
+        KivoModelInstance* source = entry->instance.data();
+        QSharedPointer<KivoModelInstance> copy = QSharedPointer<KivoModelInstance>::create(*source);
+        QSharedPointer<KivoGroup> group = QSharedPointer<KivoGroup>::create();
+        KivoSupportListPtr list = KivoSupportListPtr::create();
+        findInstanceLocation(copy.data(), allInstances);
+        const QVector3D offset = copy->getPosition() - source->getPosition();
+        QSharedPointer<KivoGroup> sourceGroup;
+        KivoSupportListPtr sourceList;
+        supportChangedDelegate->onGetInstanceSupportInfo(source, sourceGroup, sourceList);
+        if (sourceList)
+            copySupports(*sourceList, copy.data(), offset, *group, *list);
+        EntryPtr newEntry = EntryPtr::create();
+        newEntry->instance = copy;
+        newEntry->filePath = entry->filePath;
+        newEntry->supportGroup = group;
+        newEntry->supportInstanceList = list;
+        newEntries.append(newEntry);
+        allInstances.append(copy);
+    }
+    addInstanceEntryListWithoutLocation(newEntries);
 }

@@ -12,6 +12,7 @@
 #include <QQuaternion>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector2D>
 #include <QVector3D>
 #include <QVector>
 
@@ -203,10 +204,34 @@ public:
     void showInstances(QVector<KivoModelInstance*> instances);
     void hideInstances(QVector<KivoModelInstance*> instances);
 
-    // Panel requests, each one undo command.
+    // Mouse gestures: begin on the press, during on each step, end on the release (one command,
+    // none when no step came). The support delegate must be set.
+    void onBeginMoving();
+    void onMoving(const QVector3D& offset);
+    void onEndMoving();
+    void onBeginRotating();
+    void onRotating(const QQuaternion& rotation, bool aroundVerticalAxis);
+    void onEndRotating();
+    void onBeginScaling();
+    void onScaling(const QVector3D& factor);
+    void onEndScaling();
+
+    // Panel requests, each one undo command. The support delegate must be set.
+    void updateMove(const MoveCommand& command) override;
+    void duplicate() override;
+    void floor() override;
     void mirror(int axis) override;
+    void updateRotate(const RotateCommand& command) override;
+    void resetRotate() override;
+    // Refuses a factor that is not finite and positive (nothing pushed).
+    void updateScale(const ScaleCommand& command) override;
+    void resetScale() override;
     void onRemoveAllSupports() override;
     void onRemoveAllSupportsOnSelectedModel() override;
+    void updateModelHeight(const float& height) override;
+    void rotateInstance(KivoModelInstance* instance, const QQuaternion& rotation);
+    // Pushes only when some placement differs.
+    void updateArrange(QMap<KivoModelInstance*, QPair<QVector3D, QQuaternion>>& result);
 
     // Refresh after an undo command changed transforms.
     void updateUIForMove();
@@ -233,6 +258,8 @@ public:
     void internalRemoveMoveSupportByInstance(KivoModelInstance* instance);
     // Mirrors the instance's supports across its position's plane for axis 1 (X) or 2 (Y).
     void mirrorSupportByModel(KivoModelInstance* instance, int axis);
+    // A unit switch recorded by a scaling command is applied or taken back.
+    void internalSetUnit(KivoModelInstance* instance, const QString& unit, float unitScale);
     // The instance's support group and list as the support delegate holds them; both left as
     // they came in when it has none or no delegate is set.
     void getInstanceSupportInfo(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
@@ -248,6 +275,11 @@ private:
     static QVector<KivoModelInstance*> instancesOf(const EntryList& entries);
     void pushAddAndSelect(const EntryList& entries);
     void pushCommand(class QUndoCommand* command);
+    // The plane offset cut so that the selection's box (supports included) stays within twice
+    // the plate, when it lies within it now.
+    QVector2D clampedPlaneOffset(const QVector2D& offset) const;
+    void pushRotation(const QVector<KivoModelInstance*>& instances, const QQuaternion& rotation, bool keepSupports,
+                      bool resetAttitude);
     void setSelectionColour(KivoModelInstance* instance, bool selected);
     void notifyEntriesChanged();
     void notifySceneDirty();

@@ -12,16 +12,15 @@ void KivoSupportData::accept(KivoNodeVistor& visitor)
 KivoBoundingBoxf KivoSupportData::computeBoundingBox(const QMatrix4x4& matrix) const
 {
     KivoBoundingBoxf box;
-    for (const QVector3D& vertex : m_vertices)
-        box.expandBy(matrix.map(vertex));
+    if (m_vertices) {
+        for (const QVector3D& vertex : *m_vertices)
+            box.expandBy(matrix.map(vertex));
+    }
     return box;
 }
 
-void KivoSupportData::setMesh(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices,
-                              const QVector<QVector3D>& normals)
+void KivoSupportData::setVertexArray(QSharedPointer<QVector<QVector3D>> vertices)
 {
-    m_vertices = vertices;
-    m_indices = indices;
-    m_normals = normals;
+    m_vertices = std::move(vertices);
     dirtyBound();
 }

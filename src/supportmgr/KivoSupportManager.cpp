@@ -1,9 +1,12 @@
 #include "KivoSupportManager.h"
 
+#include "DeleteSupportInfo.h"
+#include "DeleteSupportInstanceCommand.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
+#include "RemoveSupportGroupsCommand.h"
 
 #include <QUndoStack>
 
@@ -55,6 +58,16 @@ void KivoSupportManager::clearCallLog()
     if (m_log)
         m_log->clear();
     m_ownLog.clear();
+}
+
+void KivoSupportManager::push(QUndoCommand* command)
+{
+    if (m_undoStack) {
+        m_undoStack->push(command);
+        return;
+    }
+    command->redo();
+    delete command;
 }
 
 void KivoSupportManager::requestDraw()
@@ -134,11 +147,22 @@ void KivoSupportManager::onRemoveSupportsFromInstance(QVector<KivoModelInstance*
     for (KivoModelInstance* instance : instances)
         names.append(nameOf(instance));
     record(QStringLiteral("support.onRemoveSupportsFromInstance(") + names.join(QLatin1Char(',')) + QLatin1Char(')'));
+    KivoSupportGroupMap groups;
+    KivoSupportListMap lists;
+    for (KivoModelInstance* instance : instances) {
+        if (m_groups.value(instance)) {
+            groups.insert(instance, m_groups.value(instance));
+            lists.insert(instance, m_lists.value(instance));
+        }
+    }
+    push(new RemoveSupportGroupsCommand(this, groups, lists));
 }
 
 void KivoSupportManager::onRemoveSupportsDetached()
 {
     record(QStringLiteral("support.onRemoveSupportsDetached"));
+    // No support stands apart from a model here yet: the step removes nothing.
+    push(new DeleteSupportInstanceCommand(this, DeleteSupportInfo()));
 }
 
 void KivoSupportManager::onGetInstanceSupportInfo(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,

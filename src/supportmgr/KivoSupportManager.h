@@ -87,6 +87,8 @@ signals:
 
 private:
     void record(const QString& call, KivoModelInstance* instance = nullptr);
+    // Pushes on the page's stack, or runs the step at once without one.
+    void push(class QUndoCommand* command);
     void requestDraw();
 
     QSharedPointer<KivoGroup> m_container;

@@ -199,7 +199,7 @@ TEST(InstanceRegistry, SupportRemovalRequestsGoToTheSupportSide)
     Harness h;
     h.startLog();
     h.registry.onRemoveAllSupports();
-    EXPECT_EQ(h.log, (QStringList{"support.onRemoveSupportsFromInstance()", "support.onRemoveSupportsDetached"}))
+    EXPECT_EQ(h.log.filter("support.onRemoveSupports"), (QStringList{"support.onRemoveSupportsFromInstance()", "support.onRemoveSupportsDetached"}))
         << "with no models the detached supports are still removed";
 
     QSharedPointer<KivoModelInstance> a = makeModel("a", {1, 1, 1});
@@ -208,7 +208,7 @@ TEST(InstanceRegistry, SupportRemovalRequestsGoToTheSupportSide)
     h.registry.selectInstances(QVector<KivoModelInstance*>{b.data(), a.data()});
     h.startLog();
     h.registry.onRemoveAllSupportsOnSelectedModel();
-    EXPECT_EQ(h.log, QStringList{"support.onRemoveSupportsFromInstance(b,a)"}) << "in selection order";
+    EXPECT_EQ(h.log.filter("support.onRemoveSupports"), QStringList{"support.onRemoveSupportsFromInstance(b,a)"}) << "in selection order";
 }
 
 TEST(InstanceRegistry, SupportFollowWithoutDelegateStillMarksDirty)

@@ -70,10 +70,11 @@ inline EntryPtr makeEntry(const QSharedPointer<KivoModelInstance>& instance, con
 inline QSharedPointer<KivoSupportData> cubeSupportMesh(float half = 0.5f)
 {
     QSharedPointer<KivoSupportData> data = QSharedPointer<KivoSupportData>::create();
-    QVector<QVector3D> vertices;
+    QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
     for (int i = 0; i < 8; ++i)
-        vertices.append(QVector3D(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    data->setMesh(vertices, {0, 1, 3, 0, 3, 2});
+        vertices->append(QVector3D(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
+    data->setVertexArray(vertices);
+    data->setIndexArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 3, 0, 3, 2}));
     return data;
 }
 
