@@ -1,9 +1,17 @@
 // Reading a 1,000,000-triangle model (a torus of 500 x 1000 quads) from each file format to the
 // raw vertex and index arrays. The files are written once into a temporary folder at start; the
-// first benchmark reads the binary STL raw, in 1 MiB blocks, as the disk-cache baseline.
+// first benchmark reads the binary STL raw, in 1 MiB blocks, as the disk-cache baseline; the
+// Pipeline benchmarks import through the importer and build the whole mesh (weld, clean, centre,
+// normals, pick colours, half edges, faces).
+#include "Kivo3MFImporter.h"
 #include "Kivo3MFParser.h"
+#include "KivoAMFImporter.h"
 #include "KivoAMFParser.h"
+#include "KivoMeshBuilder.h"
+#include "KivoModelData.h"
+#include "KivoOBJImporter.h"
 #include "KivoOBJParser.h"
+#include "KivoSTLImporter.h"
 #include "KivoSTLParser.h"
 
 #include <QCoreApplication>
@@ -205,6 +213,21 @@ void readWith(benchmark::State& state, const QString& path)
     state.counters["file_MB"] = double(size) / 1e6;
 }
 
+template <class Importer>
+void importAndBuild(benchmark::State& state, const QString& path)
+{
+    Importer importer;
+    int triangles = 0;
+    for (auto _ : state) {
+        KivoModelData model;
+        importer.readFile(path, &model);
+        KivoMeshBuilder::build(model);
+        triangles = model.getIndexArray()->size() / 3;
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["triangles"] = triangles;
+}
+
 void BM_DiskCacheReadBinarySTL(benchmark::State& state)
 {
     QFile file(files().binarySTL);
@@ -225,6 +248,12 @@ void BM_ReadZipped3MF(benchmark::State& state) { readWith<Kivo3MFParser>(state, 
 void BM_ReadAMF(benchmark::State& state) { readWith<KivoAMFParser>(state, files().amf); }
 void BM_ReadZippedAMF(benchmark::State& state) { readWith<KivoAMFParser>(state, files().zippedAMF); }
 
+void BM_PipelineBinarySTL(benchmark::State& state) { importAndBuild<KivoSTLImporter>(state, files().binarySTL); }
+void BM_PipelineAsciiSTL(benchmark::State& state) { importAndBuild<KivoSTLImporter>(state, files().asciiSTL); }
+void BM_PipelineOBJ(benchmark::State& state) { importAndBuild<KivoOBJImporter>(state, files().obj); }
+void BM_PipelineZipped3MF(benchmark::State& state) { importAndBuild<Kivo3MFImporter>(state, files().threeMF); }
+void BM_PipelineAMF(benchmark::State& state) { importAndBuild<KivoAMFImporter>(state, files().amf); }
+
 } // namespace
 
 BENCHMARK(BM_DiskCacheReadBinarySTL)->Unit(benchmark::kMillisecond);
@@ -234,6 +263,11 @@ BENCHMARK(BM_ReadOBJ)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadZipped3MF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAMF)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadZippedAMF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineBinarySTL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineAsciiSTL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineOBJ)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineZipped3MF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineAMF)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
