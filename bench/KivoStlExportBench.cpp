@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 namespace {
 
 const int kGrid = 1000; // 1000 x 1000 quads, two triangles each
