@@ -1,9 +1,12 @@
 #include "KivoBillBoard.h"
 
+#include "BlendFunc.h"
 #include "KivoNodeVistor.h"
 #include "KivoPlaneProjector.h"
 #include "KivoRenderInfo.h"
+#include "KivoTriangleBuffer.h"
 #include "KivoRenderSceneVistor.h"
+#include "Texture2D.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -19,14 +22,18 @@ QVector<QVector3D> squareCorners(float r)
     return {QVector3D(-r, r, 0.0f), QVector3D(-r, -r, 0.0f), QVector3D(r, r, 0.0f), QVector3D(r, -r, 0.0f)};
 }
 
-void refill(QOpenGLBuffer& buffer, const void* data, int bytes)
+QSharedPointer<Texture2D> handleTexture(const QImage& image)
 {
-    if (buffer.isCreated())
-        buffer.destroy();
-    buffer.create();
-    buffer.bind();
-    buffer.allocate(data, bytes);
+    auto texture = QSharedPointer<Texture2D>::create();
+    texture->setImage(image);
+    texture->setMagnificationFilter(QOpenGLTexture::Linear);
+    texture->setMinificationFilter(QOpenGLTexture::LinearMipMapLinear);
+    texture->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::ClampToEdge);
+    texture->setWrapMode(QOpenGLTexture::DirectionT, QOpenGLTexture::ClampToEdge);
+    texture->setMaximumAnisotropy(16.0f);
+    return texture;
 }
+
 
 } // namespace
 
@@ -55,10 +62,15 @@ void KivoBillBoard::setRadius(float radius)
 void KivoBillBoard::setDefaultState()
 {
     m_quadStateSet = QSharedPointer<KivoStateSet>::create();
+    m_quadStateSet->setMode(GL_BLEND, KivoStateSet::ValueOn);
+    m_quadStateSet->setAttribute(QSharedPointer<BlendFunc>::create(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    m_quadStateSet->setTextureAttribute(0, handleTexture(m_image));
+    m_quadStateSet->setMode(GL_DEPTH_TEST, 0);
 }
 
-void KivoBillBoard::setHovered(bool)
+void KivoBillBoard::setHovered(bool hovered)
 {
+    m_quadStateSet->setTextureAttribute(0, handleTexture(hovered ? m_hoveredImage : m_image));
 }
 
 bool KivoBillBoard::computeMatrix(QMatrix4x4& modelView)
@@ -108,7 +120,7 @@ void KivoBillBoard::endMoving()
 
 void KivoBillBoard::fillCornerBuffer()
 {
-    refill(m_vertexBuffer, m_vertices.constData(), m_vertices.size() * int(sizeof(QVector3D)));
+    KivoTriangleBuffer::refill(m_vertexBuffer, m_vertices.constData(), m_vertices.size() * int(sizeof(QVector3D)));
 }
 
 void KivoBillBoard::feedCorners(QOpenGLShaderProgram& program)
@@ -129,7 +141,7 @@ void KivoBillBoard::draw(KivoRenderInfo& renderInfo)
         return;
     if (m_dirty) {
         fillCornerBuffer();
-        refill(m_texCoordBuffer, m_texCoords.constData(), m_texCoords.size() * int(sizeof(QVector2D)));
+        KivoTriangleBuffer::refill(m_texCoordBuffer, m_texCoords.constData(), m_texCoords.size() * int(sizeof(QVector2D)));
         m_dirty = false;
     }
     feedCorners(*program);

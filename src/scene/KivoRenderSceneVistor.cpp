@@ -4,7 +4,6 @@
 #include "KivoDrawable.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
-#include "KivoStateAttribute.h"
 #include "KivoSupportInstance.h"
 #include "KivoTransform.h"
 #include "Uniform.h"
@@ -12,42 +11,6 @@
 #include <QOpenGLShaderProgram>
 
 namespace {
-
-// The entry a stack takes for a pushed value: a repeat of the top while the top overrides and
-// the new value is not protected.
-template <class Entry>
-Entry resolvedEntry(const QVector<Entry>& stack, const Entry& entry, unsigned int value)
-{
-    if (!stack.isEmpty() && (stack.last().second & KivoStateSet::ValueOverride)
-        && !(value & KivoStateSet::ValueProtected))
-        return stack.last();
-    return entry;
-}
-
-template <class Stack>
-void popEntry(Stack& stack)
-{
-    if (!stack.entries.isEmpty())
-        stack.entries.removeLast();
-}
-
-void pushAttributes(KivoRenderSceneVistor::AttributeMap& map, const KivoStateSet::AttributeList& list)
-{
-    for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
-        KivoRenderSceneVistor::AttributeStack& stack = map[it.key()];
-        const KivoRenderSceneVistor::AttributePair entry(it.value().first.data(), it.value().second);
-        stack.entries.append(resolvedEntry(stack.entries, entry, it.value().second));
-    }
-}
-
-void popAttributes(KivoRenderSceneVistor::AttributeMap& map, const KivoStateSet::AttributeList& list)
-{
-    for (auto it = list.constBegin(); it != list.constEnd(); ++it) {
-        auto found = map.find(it.key());
-        if (found != map.end())
-            popEntry(found.value());
-    }
-}
 
 // An odd number of mirrored axes turns the triangles' winding round.
 bool mirrorsWinding(const KivoModelInstance* instance)
@@ -58,19 +21,61 @@ bool mirrorsWinding(const KivoModelInstance* instance)
     return flags == 1 || flags == 2 || flags == 4 || flags == 7;
 }
 
+bool overridden(unsigned int top, unsigned int value)
+{
+    return (top & KivoStateSet::ValueOverride) && !(value & KivoStateSet::ValueProtected);
+}
+
+// The push rule shared by every kind of stack: an override on top repeats itself over a new
+// entry that is not protected.
+template <class Entry>
+void pushEntry(QVector<Entry>& entries, const Entry& entry)
+{
+    if (!entries.isEmpty() && overridden(entries.last().second, entry.second))
+        entries.append(Entry(entries.last()));
+    else
+        entries.append(entry);
+}
+
+void pushValue(QVector<unsigned int>& values, unsigned int value)
+{
+    if (!values.isEmpty() && overridden(values.last(), value))
+        values.append(unsigned(values.last()));
+    else
+        values.append(value);
+}
+
+template <class Entries>
+void popEntry(Entries& entries)
+{
+    if (!entries.isEmpty())
+        entries.removeLast();
+}
+
+void pushAttributes(const KivoStateSet::AttributeList& attributes,
+                    KivoRenderSceneVistor::AttributeMap& stacks)
+{
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        pushEntry(stacks[it.key()].entries,
+                  KivoRenderSceneVistor::AttributePair(it.value().first.data(), it.value().second));
+    }
+}
+
+void popAttributes(const KivoStateSet::AttributeList& attributes, KivoRenderSceneVistor::AttributeMap& stacks)
+{
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        auto stack = stacks.find(it.key());
+        if (stack != stacks.end())
+            popEntry(stack->entries);
+    }
+}
+
 } // namespace
 
 KivoRenderSceneVistor::KivoRenderSceneVistor()
     : KivoNodeVistor(VisitChildren), m_state(this)
 {
     m_renderInfo.setRenderVistor(this);
-}
-
-KivoRenderSceneVistor::~KivoRenderSceneVistor() = default;
-
-void KivoRenderSceneVistor::initFunctionsProc()
-{
-    initializeOpenGLFunctions();
 }
 
 KivoRenderSceneVistor* KivoRenderSceneVistor::asRenderSceneVistor()
@@ -84,12 +89,17 @@ void KivoRenderSceneVistor::reset()
     m_modeMap.clear();
     m_attributeMap.clear();
     m_uniformMap.clear();
-    for (AttributeMap& map : m_textureAttributeMapList)
-        map.clear();
+    for (AttributeMap& unitMap : m_textureAttributeMapList)
+        unitMap.clear();
     m_modelViewStack.clear();
     m_projectionMatrix.setToIdentity();
     m_currentInstance = nullptr;
     m_shaderProgram = nullptr;
+}
+
+void KivoRenderSceneVistor::initFunctionsProc()
+{
+    initializeOpenGLFunctions();
 }
 
 void KivoRenderSceneVistor::pushStateSet(KivoStateSet* stateSet)
@@ -99,50 +109,45 @@ void KivoRenderSceneVistor::pushStateSet(KivoStateSet* stateSet)
         return;
 
     const KivoStateSet::ModeList& modes = stateSet->getModeList();
-    for (auto it = modes.constBegin(); it != modes.constEnd(); ++it) {
-        QVector<unsigned int>& values = m_modeMap[it.key()].values;
-        const bool keepTop = !values.isEmpty() && (values.last() & KivoStateSet::ValueOverride)
-            && !(it.value() & KivoStateSet::ValueProtected);
-        values.append(keepTop ? values.last() : it.value());
-    }
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it)
+        pushValue(m_modeMap[it.key()].values, it.value());
 
-    pushAttributes(m_attributeMap, stateSet->getAttributeList());
+    pushAttributes(stateSet->getAttributeList(), m_attributeMap);
 
     const KivoStateSet::TextureAttributeList& units = stateSet->getTextureAttributeList();
     if (m_textureAttributeMapList.size() < units.size())
         m_textureAttributeMapList.resize(units.size());
     for (int unit = 0; unit < units.size(); ++unit)
-        pushAttributes(m_textureAttributeMapList[unit], units[unit]);
+        pushAttributes(units.at(unit), m_textureAttributeMapList[unit]);
 
     const KivoStateSet::UniformList& uniforms = stateSet->getUniformList();
-    for (auto it = uniforms.constBegin(); it != uniforms.constEnd(); ++it) {
-        UniformStack& stack = m_uniformMap[it.key()];
-        const UniformPair entry(it.value().first.data(), it.value().second);
-        stack.entries.append(resolvedEntry(stack.entries, entry, it.value().second));
-    }
+    for (auto it = uniforms.cbegin(); it != uniforms.cend(); ++it)
+        pushEntry(m_uniformMap[it.key()].entries, UniformPair(it.value().first.data(), it.value().second));
 }
 
 void KivoRenderSceneVistor::popStateSet()
 {
     if (m_stateSetStack.isEmpty())
         return;
-    const KivoStateSet* stateSet = m_stateSetStack.last();
-    if (stateSet) {
+    if (const KivoStateSet* stateSet = m_stateSetStack.last()) {
         const KivoStateSet::ModeList& modes = stateSet->getModeList();
-        for (auto it = modes.constBegin(); it != modes.constEnd(); ++it) {
-            auto found = m_modeMap.find(it.key());
-            if (found != m_modeMap.end() && !found->values.isEmpty())
-                found->values.removeLast();
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+            auto stack = m_modeMap.find(it.key());
+            if (stack != m_modeMap.end())
+                popEntry(stack->values);
         }
-        popAttributes(m_attributeMap, stateSet->getAttributeList());
+
+        popAttributes(stateSet->getAttributeList(), m_attributeMap);
+
         const KivoStateSet::TextureAttributeList& units = stateSet->getTextureAttributeList();
         for (int unit = 0; unit < units.size() && unit < m_textureAttributeMapList.size(); ++unit)
-            popAttributes(m_textureAttributeMapList[unit], units[unit]);
+            popAttributes(units.at(unit), m_textureAttributeMapList[unit]);
+
         const KivoStateSet::UniformList& uniforms = stateSet->getUniformList();
-        for (auto it = uniforms.constBegin(); it != uniforms.constEnd(); ++it) {
-            auto found = m_uniformMap.find(it.key());
-            if (found != m_uniformMap.end())
-                popEntry(found.value());
+        for (auto it = uniforms.cbegin(); it != uniforms.cend(); ++it) {
+            auto stack = m_uniformMap.find(it.key());
+            if (stack != m_uniformMap.end())
+                popEntry(stack->entries);
         }
     }
     m_stateSetStack.removeLast();
@@ -164,33 +169,22 @@ void KivoRenderSceneVistor::ClearAllStateSet()
     applyState();
 }
 
-void KivoRenderSceneVistor::popModelViewMatrix()
-{
-    if (!m_modelViewStack.isEmpty())
-        m_modelViewStack.removeLast();
-}
-
-QMatrix4x4 KivoRenderSceneVistor::getModelViewMatrix() const
-{
-    return m_modelViewStack.isEmpty() ? QMatrix4x4() : m_modelViewStack.last();
-}
-
 void KivoRenderSceneVistor::applyModeMap()
 {
     for (auto it = m_modeMap.begin(); it != m_modeMap.end(); ++it) {
         ModeStack& stack = it.value();
-        const bool desired = stack.values.isEmpty() ? stack.defaultValue
+        const bool enabled = stack.values.isEmpty() ? stack.defaultValue
                                                     : (stack.values.last() & KivoStateSet::ValueOn) != 0;
-        applyMode(it.key(), desired, stack);
+        applyMode(it.key(), enabled, stack);
     }
 }
 
-bool KivoRenderSceneVistor::applyMode(unsigned int mode, bool value, ModeStack& stack)
+bool KivoRenderSceneVistor::applyMode(unsigned int mode, bool enabled, ModeStack& modeStack)
 {
-    if (value == stack.appliedValue)
+    if (modeStack.appliedValue == enabled)
         return false;
-    stack.appliedValue = value;
-    if (value)
+    modeStack.appliedValue = enabled;
+    if (enabled)
         glEnable(mode);
     else
         glDisable(mode);
@@ -212,9 +206,9 @@ void KivoRenderSceneVistor::applyAttributeMap()
     }
 }
 
-void KivoRenderSceneVistor::applyAttributeMapOnTexUnit(unsigned int unit, AttributeMap& map)
+void KivoRenderSceneVistor::applyAttributeMapOnTexUnit(unsigned int unit, AttributeMap& attributeMap)
 {
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    for (auto it = attributeMap.begin(); it != attributeMap.end(); ++it) {
         AttributeStack& stack = it.value();
         if (!stack.entries.isEmpty())
             applyAttributeOnTexUnit(unit, stack.entries.last().first, stack);
@@ -224,42 +218,54 @@ void KivoRenderSceneVistor::applyAttributeMapOnTexUnit(unsigned int unit, Attrib
 }
 
 void KivoRenderSceneVistor::applyAttributeOnTexUnit(unsigned int unit, const KivoStateAttribute* attribute,
-                                                    AttributeStack& stack)
+                                                    AttributeStack& attributeStack)
 {
-    if (attribute == stack.appliedAttribute)
+    if (attribute == attributeStack.appliedAttribute)
         return;
     setActiveTextureUnit(unit);
-    if (!stack.defaultAttribute)
-        stack.defaultAttribute = attribute->cloneType();
-    stack.appliedAttribute = attribute;
+    if (!attributeStack.defaultAttribute)
+        attributeStack.defaultAttribute = attribute->cloneType();
+    attributeStack.appliedAttribute = attribute;
     attribute->apply(m_state);
 }
 
-void KivoRenderSceneVistor::applyGlobalDefaultAttributeOnTexUnit(unsigned int unit, AttributeStack& stack)
+void KivoRenderSceneVistor::applyGlobalDefaultAttributeOnTexUnit(unsigned int unit, AttributeStack& attributeStack)
 {
-    if (!stack.defaultAttribute || stack.defaultAttribute.data() == stack.appliedAttribute)
+    const KivoStateAttribute* defaultAttribute = attributeStack.defaultAttribute.data();
+    if (!defaultAttribute || defaultAttribute == attributeStack.appliedAttribute)
         return;
     setActiveTextureUnit(unit);
-    stack.appliedAttribute = stack.defaultAttribute.data();
-    stack.defaultAttribute->apply(m_state);
-}
-
-void KivoRenderSceneVistor::setActiveTextureUnit(unsigned int unit)
-{
-    if (unit == m_activeTextureUnit)
-        return;
-    glActiveTexture(GL_TEXTURE0 + unit);
-    m_activeTextureUnit = unit;
+    attributeStack.appliedAttribute = defaultAttribute;
+    defaultAttribute->apply(m_state);
 }
 
 void KivoRenderSceneVistor::applyUniformMap()
 {
     if (!m_shaderProgram)
         return;
-    for (auto it = m_uniformMap.constBegin(); it != m_uniformMap.constEnd(); ++it) {
-        if (!it->entries.isEmpty() && it->entries.last().first)
-            it->entries.last().first->accept(*m_shaderProgram);
+    for (auto it = m_uniformMap.cbegin(); it != m_uniformMap.cend(); ++it) {
+        if (!it.value().entries.isEmpty())
+            it.value().entries.last().first->accept(*m_shaderProgram);
     }
+}
+
+void KivoRenderSceneVistor::setActiveTextureUnit(unsigned int unit)
+{
+    if (static_cast<int>(unit) == m_activeTextureUnit)
+        return;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    m_activeTextureUnit = static_cast<int>(unit);
+}
+
+void KivoRenderSceneVistor::popModelViewMatrix()
+{
+    if (!m_modelViewStack.isEmpty())
+        m_modelViewStack.removeLast();
+}
+
+QMatrix4x4 KivoRenderSceneVistor::getModelViewMatrix() const
+{
+    return m_modelViewStack.isEmpty() ? QMatrix4x4() : m_modelViewStack.last();
 }
 
 void KivoRenderSceneVistor::apply(KivoNode& node)

@@ -42,3 +42,12 @@ void KivoTriangleBuffer::draw(QOpenGLShaderProgram* program)
     QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_TRIANGLES, 0, m_vertices.size());
     m_buffer.release();
 }
+
+void KivoTriangleBuffer::refill(QOpenGLBuffer& buffer, const void* data, int bytes)
+{
+    if (buffer.isCreated())
+        buffer.destroy();
+    buffer.create();
+    buffer.bind();
+    buffer.allocate(data, bytes);
+}

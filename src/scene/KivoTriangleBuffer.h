@@ -18,6 +18,9 @@ public:
     void setVertices(const QVector<QVector3D>& vertices);
     bool isDirty() const { return m_dirty; }
 
+    // Destroys the buffer when it exists, creates it anew, binds it and uploads the bytes.
+    static void refill(QOpenGLBuffer& buffer, const void* data, int bytes);
+
     // Uploads while dirty, feeds "a_position" when the program has it and draws GL_TRIANGLES.
     void draw(QOpenGLShaderProgram* program);
 

@@ -18,7 +18,7 @@ QSharedPointer<Uniform> colour(float r, float g, float b, float a = 1.0f)
 }
 
 // Counts the mode changes that reach OpenGL.
-class CountingVisitor : public KivoRenderSceneVistor
+class ModeCountingVisitor : public KivoRenderSceneVistor
 {
 public:
     bool applyMode(unsigned int mode, bool value, ModeStack& stack) override
@@ -125,7 +125,7 @@ TEST_F(RenderSceneVistorTest, BlendModeOverrideAndProtection)
 
 TEST_F(RenderSceneVistorTest, RunOfDrawablesWithTheSameModeEnablesOnce)
 {
-    CountingVisitor counting;
+    ModeCountingVisitor counting;
     counting.initFunctionsProc();
     for (int i = 0; i < 3; ++i) {
         auto drawable = QSharedPointer<TriangleDrawable>::create(square(-1, -1, 1, 1));
@@ -163,14 +163,15 @@ TEST_F(RenderSceneVistorTest, MirrorUniformFollowsTheInstanceMirrorFlags)
         scene->getOrCreateStateSet()->setAttribute(programAttribute(mirrorProgram), 0);
         auto instance = QSharedPointer<KivoModelInstance>::create();
         instance->setMirrorFlag(flags);
-        // Inside the instance: left half; after leaving it (no other instance entered): right half.
-        instance->addChild(QSharedPointer<TriangleDrawable>::create(square(-1, -1, -0.1f, 1)));
+        // Inside the instance a square centred on the origin (mirroring keeps it in place); after
+        // leaving it, with no other instance entered, one in the top right corner.
+        instance->addChild(QSharedPointer<TriangleDrawable>::create(square(-0.3f, -0.3f, 0.3f, 0.3f)));
         scene->addChild(instance);
-        scene->addChild(QSharedPointer<TriangleDrawable>::create(square(0.1f, -1, 1, 1)));
+        scene->addChild(QSharedPointer<TriangleDrawable>::create(square(0.5f, 0.5f, 1, 1)));
         renderFrame(*scene);
         const bool odd = flags == 1 || flags == 2 || flags == 4 || flags == 7;
-        const QColor inside = pixel(kSize / 4, kSize / 2);
-        const QColor after = pixel(3 * kSize / 4, kSize / 2);
+        const QColor inside = pixel(kSize / 2, kSize / 2);
+        const QColor after = pixel(7 * kSize / 8, 7 * kSize / 8);
         EXPECT_TRUE(odd ? near(inside, 255, 0, 0) : near(inside, 0, 0, 255))
             << "flags " << flags << " inside the instance: " << inside.name().toStdString();
         EXPECT_TRUE(odd ? near(after, 255, 0, 0) : near(after, 0, 0, 255))

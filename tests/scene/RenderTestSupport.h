@@ -4,6 +4,7 @@
 // triangle drawable and one-frame rendering with the render visitor.
 #include "KivoDrawable.h"
 #include "KivoNode.h"
+#include "KivoNodeVistor.h"
 #include "KivoProgram.h"
 #include "KivoRenderInfo.h"
 #include "KivoRenderSceneVistor.h"
@@ -162,6 +163,20 @@ inline QVector<QVector3D> square(float x0, float y0, float x1, float y1, float z
     return {QVector3D(x0, y0, z), QVector3D(x1, y0, z), QVector3D(x1, y1, z),
             QVector3D(x1, y1, z), QVector3D(x0, y1, z), QVector3D(x0, y0, z)};
 }
+
+// Counts the drawables a plain visitor meets.
+class CountingVisitor : public KivoNodeVistor
+{
+public:
+    CountingVisitor() : KivoNodeVistor(VisitChildren) {}
+    using KivoNodeVistor::apply;
+    void apply(KivoDrawable& node) override
+    {
+        ++drawables;
+        traverse(node);
+    }
+    int drawables = 0;
+};
 
 inline bool near(const QColor& c, int r, int g, int b, int tolerance = 2)
 {
