@@ -1,10 +1,25 @@
 #include "KivoRenderSceneVistor.h"
 
+#include "KivoBillBoard.h"
+#include "KivoDrawable.h"
+#include "KivoGroup.h"
+#include "KivoModelInstance.h"
+#include "KivoSupportInstance.h"
+#include "KivoTransform.h"
 #include "Uniform.h"
 
 #include <QOpenGLShaderProgram>
 
 namespace {
+
+// An odd number of mirrored axes turns the triangles' winding round.
+bool mirrorsWinding(const KivoModelInstance* instance)
+{
+    if (!instance)
+        return false;
+    const int flags = instance->getMirrorFlag();
+    return flags == 1 || flags == 2 || flags == 4 || flags == 7;
+}
 
 bool overridden(unsigned int top, unsigned int value)
 {
@@ -164,15 +179,16 @@ void KivoRenderSceneVistor::applyModeMap()
     }
 }
 
-void KivoRenderSceneVistor::applyMode(unsigned int mode, bool enabled, ModeStack& modeStack)
+bool KivoRenderSceneVistor::applyMode(unsigned int mode, bool enabled, ModeStack& modeStack)
 {
     if (modeStack.appliedValue == enabled)
-        return;
+        return false;
     modeStack.appliedValue = enabled;
     if (enabled)
         glEnable(mode);
     else
         glDisable(mode);
+    return true;
 }
 
 void KivoRenderSceneVistor::applyAttributeMap()
@@ -250,4 +266,85 @@ void KivoRenderSceneVistor::popModelViewMatrix()
 QMatrix4x4 KivoRenderSceneVistor::getModelViewMatrix() const
 {
     return m_modelViewStack.isEmpty() ? QMatrix4x4() : m_modelViewStack.last();
+}
+
+void KivoRenderSceneVistor::apply(KivoNode& node)
+{
+    KivoStateSet* stateSet = node.getStateSet().data();
+    if (stateSet)
+        pushStateSet(stateSet);
+    traverse(node);
+    if (stateSet)
+        popStateSet();
+}
+
+void KivoRenderSceneVistor::apply(KivoGroup& node)
+{
+    apply(static_cast<KivoNode&>(node));
+}
+
+void KivoRenderSceneVistor::transformTraverse(KivoTransform& node)
+{
+    KivoStateSet* stateSet = node.getStateSet().data();
+    if (stateSet)
+        pushStateSet(stateSet);
+    QMatrix4x4 matrix = getModelViewMatrix();
+    node.computeLocalToWorldMatrix(matrix);
+    pushModelViewMatrix(matrix);
+    traverse(node);
+    popModelViewMatrix();
+    if (stateSet)
+        popStateSet();
+}
+
+void KivoRenderSceneVistor::apply(KivoTransform& node)
+{
+    transformTraverse(node);
+}
+
+void KivoRenderSceneVistor::apply(KivoModelInstance& node)
+{
+    m_currentInstance = &node;
+    transformTraverse(node);
+}
+
+void KivoRenderSceneVistor::apply(KivoSupportInstance& node)
+{
+    if (m_whiteLine)
+        return;
+    transformTraverse(node);
+}
+
+void KivoRenderSceneVistor::drawWithCurrentState(KivoDrawable& drawable, const QMatrix4x4& modelView)
+{
+    applyState();
+    if (!m_shaderProgram)
+        return;
+    m_shaderProgram->setUniformValue("projection", m_projectionMatrix);
+    m_shaderProgram->setUniformValue("modelView", modelView);
+    m_shaderProgram->setUniformValue("mirror", static_cast<GLint>(mirrorsWinding(m_currentInstance) ? 1 : 0));
+    m_renderInfo.setProgram(m_shaderProgram);
+    drawable.draw(m_renderInfo);
+}
+
+void KivoRenderSceneVistor::apply(KivoDrawable& node)
+{
+    KivoStateSet* stateSet = node.getStateSet().data();
+    if (stateSet)
+        pushStateSet(stateSet);
+    drawWithCurrentState(node, getModelViewMatrix());
+    if (stateSet)
+        popStateSet();
+}
+
+void KivoRenderSceneVistor::apply(KivoBillBoard& node)
+{
+    QMatrix4x4 matrix = getModelViewMatrix();
+    node.computeMatrix(matrix);
+    KivoStateSet* stateSet = node.getStateSet().data();
+    if (stateSet)
+        pushStateSet(stateSet);
+    drawWithCurrentState(node, matrix);
+    if (stateSet)
+        popStateSet();
 }

@@ -64,6 +64,19 @@ public:
     // Resolves the OpenGL functions; once the view's context is current, before the first draw.
     void initFunctionsProc();
 
+    // Sets and drawables push their state sets around what lies below them; transforms extend
+    // the model-view stack; a model instance becomes the current one (for the mirror parity);
+    // support parts are passed over while the white-line flag is set. A drawable is drawn with
+    // the merged state only when a program is current.
+    using KivoNodeVistor::apply;
+    void apply(KivoNode& node) override;
+    void apply(KivoGroup& node) override;
+    void apply(KivoTransform& node) override;
+    void apply(KivoModelInstance& node) override;
+    void apply(KivoDrawable& node) override;
+    void apply(KivoBillBoard& node) override;
+    void apply(KivoSupportInstance& node) override;
+
     // A null set is entered too (and popped like any other) but pushes nothing.
     void pushStateSet(KivoStateSet* stateSet);
     // Pops what the top set pushed; nothing when no set is entered.
@@ -78,8 +91,8 @@ public:
     void applyAttributeMapOnTexUnit(unsigned int unit, AttributeMap& attributeMap);
     // Sends the top uniform of every non-empty stack to the current program; nothing without one.
     void applyUniformMap();
-    // Sends the mode only when it differs from what was last sent.
-    void applyMode(unsigned int mode, bool enabled, ModeStack& modeStack);
+    // Sends the mode only when it differs from what was last sent; true when it was sent.
+    virtual bool applyMode(unsigned int mode, bool enabled, ModeStack& modeStack);
     void applyAttributeOnTexUnit(unsigned int unit, const KivoStateAttribute* attribute,
                                  AttributeStack& attributeStack);
     void applyGlobalDefaultAttributeOnTexUnit(unsigned int unit, AttributeStack& attributeStack);
@@ -111,8 +124,13 @@ public:
     const AttributeMap& getAttributeMap() const { return m_attributeMap; }
     const UniformMap& getUniformMap() const { return m_uniformMap; }
     const TextureAttributeMapList& getTextureAttributeMapList() const { return m_textureAttributeMapList; }
+    int getModelViewStackSize() const { return m_modelViewStack.size(); }
 
 protected:
+    // The merged state, the matrices and the mirror parity, then draw().
+    void drawWithCurrentState(KivoDrawable& drawable, const QMatrix4x4& modelView);
+    void transformTraverse(KivoTransform& node);
+
     QVector<KivoStateSet*> m_stateSetStack;
     ModeMap m_modeMap;
     AttributeMap m_attributeMap;

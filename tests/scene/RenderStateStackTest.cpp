@@ -237,6 +237,8 @@ public:
                 plane = static_cast<const ClipPlane*>(stack.entries.last().first)->getClipPlane();
             const auto mode = render->getModeMap().value(GL_CLIP_PLANE0);
             modeValue = mode.values.isEmpty() ? 0u : mode.values.last();
+            // The render visitor would draw, which needs a context this test does not make.
+            return;
         }
         KivoDrawable::accept(visitor);
     }

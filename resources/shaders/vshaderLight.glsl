@@ -1,0 +1,18 @@
+#version 120
+// Lit models. The eye-space position is also the clip vertex, so user clip planes given in eye
+// coordinates cut the model.
+attribute vec3 a_position;
+attribute vec3 a_normal;
+uniform mat4 modelView;
+uniform mat4 projection;
+varying vec3 v_eyePosition;
+varying vec3 v_normal;
+
+void main()
+{
+    vec4 eyePosition = modelView * vec4(a_position, 1.0);
+    gl_ClipVertex = eyePosition;
+    v_eyePosition = eyePosition.xyz;
+    v_normal = mat3(modelView) * a_normal;
+    gl_Position = projection * eyePosition;
+}
