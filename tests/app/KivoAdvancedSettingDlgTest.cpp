@@ -211,7 +211,7 @@ TEST_F(KivoAdvancedSettingDlgTest, AFolderChosenBeforeCancelIsKept)
         wasFolderChooser = chooser && chooser->testOption(QFileDialog::ShowDirsOnly);
         if (chooser) {
             chooser->setDirectory(chosen.path());
-            chooser->accept();
+            static_cast<QDialog*>(chooser)->accept();
         }
     });
     dialog.change_reportsDirectory();

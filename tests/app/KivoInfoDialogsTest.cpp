@@ -3,6 +3,7 @@
 #include "HellowDialog.h"
 #include "KeyboardDialog.h"
 #include "KivoModalAnswerer.h"
+#include "KivoTestInput.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -20,15 +21,9 @@
 
 using KivoTest::answerNextModal;
 
-namespace {
+using KivoTest::sendMouse;
 
-void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
+namespace {
 
 struct DialogKind
 {

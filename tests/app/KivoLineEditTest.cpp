@@ -142,16 +142,15 @@ TEST(KivoLineEditTest, FieldHasItsNameSizeAndUnitPicture)
 
 TEST(KivoLineEditTest, PressAndFocusSignals)
 {
-    QWidget window;
-    auto* edit = new KivoLineEdit(&window);
-    auto* other = new QLineEdit(&window);
-    other->move(0, 40);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QSignalSpy select(edit, &KivoLineEdit::selectFacesignal);
-    QSignalSpy out(edit, &KivoLineEdit::focusOuted);
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 9));
-    EXPECT_GE(select.count(), 1);
-    other->setFocus();
+    KivoLineEdit edit;
+    QSignalSpy select(&edit, &KivoLineEdit::selectFacesignal);
+    QSignalSpy out(&edit, &KivoLineEdit::focusOuted);
+    QTest::mousePress(&edit, Qt::LeftButton, {}, QPoint(10, 9));
+    EXPECT_EQ(select.count(), 1) << "every press";
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusIn);
+    EXPECT_EQ(select.count(), 2) << "every focus gain";
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusOut);
     EXPECT_EQ(out.count(), 1);
 }
