@@ -33,7 +33,7 @@ public:
     // the operator appended before stays.
     void drawArrays(unsigned int mode, int first, int count) override
     {
-        if (!vertexArray || vertexCount == 0 || first < 0 || count <= 0)
+        if (!vertexArray || vertexCount == 0 || first < 0 || first >= vertexCount || count <= 0)
             return;
         KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus> before(
             progressHandler, currentStep, stepCount, count, cancelFlag);

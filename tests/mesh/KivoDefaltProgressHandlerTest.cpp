@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,7 +71,16 @@ TEST(KivoDefaltProgressHandler, WorkerThreadReportsReachTheBarQueued)
     KivoDefaltProgressHandler handler;
     probar_wid = nullptr;
     handler.setPrefix("Slicing: ");
-    QSignalSpy spy(&handler, &KivoDefaltProgressHandler::percentUpdate);
+    // QSignalSpy records without a lock, so the reports from several threads are counted here.
+    std::atomic<int> reports{0};
+    std::atomic<int> wrongTexts{0};
+    QObject::connect(&handler, &KivoDefaltProgressHandler::percentUpdate, &handler,
+                     [&](const QString& info, int percent) {
+                         ++reports;
+                         if (info != "Slicing: 25%" || percent != 25)
+                             ++wrongTexts;
+                     },
+                     Qt::DirectConnection);
 
     // Several threads report at once, as a job's image writers do.
     std::vector<QThread*> threads;
@@ -84,7 +95,8 @@ TEST(KivoDefaltProgressHandler, WorkerThreadReportsReachTheBarQueued)
         thread->wait();
         delete thread;
     }
-    EXPECT_EQ(spy.count(), 800);
+    EXPECT_EQ(reports.load(), 800);
+    EXPECT_EQ(wrongTexts.load(), 0);
     EXPECT_EQ(bar.getText(), "Ready") << "nothing reaches the bar before the GUI thread's events run";
     handler.update(1.0f);
     EXPECT_EQ(bar.getText(), "Slicing: 100%") << "an emission on the bar's thread is direct";

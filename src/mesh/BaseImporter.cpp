@@ -1,0 +1,57 @@
+#include "BaseImporter.h"
+
+#include "KivoModelData.h"
+#include "KivoProgressHandler.h"
+#include "KivoSharedConstants.h"
+
+#include <QDebug>
+
+std::atomic<bool> BaseImporter::sCancelFlag{false};
+
+BaseImporter::BaseImporter() = default;
+
+BaseImporter::~BaseImporter() = default;
+
+void BaseImporter::readFile(const QString& path, KivoModelData* model)
+{
+    model->setValueUnit(KivoSharedConstants::UNIT_MILLIMETER);
+    internalReadFile(path, model);
+    qInfo().noquote() << "Loading model:" << path;
+}
+
+void BaseImporter::setCancelFlag(bool cancel)
+{
+    // Only carries the request to stop; no data is published with it.
+    sCancelFlag.store(cancel, std::memory_order_relaxed);
+}
+
+bool BaseImporter::isCancelled()
+{
+    return sCancelFlag.load(std::memory_order_relaxed);
+}
+
+void BaseImporter::checkCancel()
+{
+    if (isCancelled()) {
+        qDebug() << "task is canceled";
+        throw Cancelled;
+    }
+}
+
+void BaseImporter::reportProgress(float fraction) const
+{
+    if (m_progressHandler)
+        m_progressHandler->updateStep(fraction);
+}
+
+void BaseImporter::fail(const QString& path, const QString& reason)
+{
+    qCritical().noquote() << "Loading Error:" << path << reason;
+    throw Unreadable;
+}
+
+void BaseImporter::setMeshArrays(KivoModelData* model, QVector<QVector3D>&& vertices, QVector<unsigned int>&& indices)
+{
+    model->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(std::move(vertices)));
+    model->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(std::move(indices)));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The passes that complete a mesh after a reader filled its vertex and index arrays, in the
+// order a load runs them: weld, drop degenerate triangles, centre, normals, face-id colours,
+// half edges, faces. Each pass builds new arrays and stores them in the mesh by shared pointer.
+// The two long passes take the caller's functor, which carries the progress handler, the
+// sub-step and the cancel flag, and leave it reset for the next mesh whether they finish or
+// throw.
+#include "KivoGenFaceArrayFunctor.h"
+#include "KivoTopologyFunctor.h"
+#include "KivoUnifyVertFunctor.h"
+#include "TriangleFunctor.h"
+#include "TriangleIndexFunctor.h"
+
+class KivoModelData;
+
+class KivoMeshBuilder
+{
+public:
+    // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
+    // 0 when cancelled; the mesh keeps its arrays then.
+    static void weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor);
+    // Keeps only triangles with three different corners; unused vertices stay.
+    static void dropDegenerateTriangles(KivoModelData& model);
+    // One unit face normal per corner.
+    static void generateNormals(KivoModelData& model);
+    // One face-id colour per corner, numbering the triangles from 0.
+    static void generatePickColors(KivoModelData& model);
+    // Builds the half edges and the overlap map and returns whether every half edge has a twin.
+    // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled; the mesh keeps its arrays then.
+    static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
+    // One face per triangle, face k starting at half edge 3k.
+    static void generateFaces(KivoModelData& model);
+
+    // Every pass in load order with fresh functors, without progress or cancellation; returns
+    // whether the mesh is closed.
+    static bool build(KivoModelData& model);
+
+    // Empty map and outputs, as a functor must be before the next mesh.
+    static void reset(TriangleFunctor<KivoUnifyVertFunctor>& functor);
+    static void reset(TriangleIndexFunctor<KivoTopologyFunctor>& functor);
+};

@@ -1,0 +1,3 @@
+#include "AnimationUpdateCallback.h"
+
+template class AnimationUpdateCallback<KivoNodeCallBack>;

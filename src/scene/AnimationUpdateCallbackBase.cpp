@@ -1,0 +1,5 @@
+#include "AnimationUpdateCallbackBase.h"
+
+AnimationUpdateCallbackBase::AnimationUpdateCallbackBase() = default;
+
+AnimationUpdateCallbackBase::~AnimationUpdateCallbackBase() = default;

@@ -1,0 +1,5 @@
+#include "KeyframeContainer.h"
+
+KeyframeContainer::KeyframeContainer() = default;
+
+KeyframeContainer::~KeyframeContainer() = default;

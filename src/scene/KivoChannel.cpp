@@ -1,0 +1,5 @@
+#include "KivoChannel.h"
+
+KivoChannel::KivoChannel() = default;
+
+KivoChannel::~KivoChannel() = default;

@@ -1,0 +1,5 @@
+#include "KivoSampler.h"
+
+KivoSampler::KivoSampler() = default;
+
+KivoSampler::~KivoSampler() = default;

@@ -1,0 +1,5 @@
+#include "KivoTarget.h"
+
+KivoTarget::KivoTarget() = default;
+
+KivoTarget::~KivoTarget() = default;

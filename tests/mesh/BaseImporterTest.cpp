@@ -1,0 +1,131 @@
+#include "BaseImporter.h"
+#include "KivoDefaltProgressHandler.h"
+#include "KivoModelData.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Collects the log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        s_lines << QString::number(type) + ':' + message;
+    }
+    static QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+QStringList LogCapture::s_lines;
+
+// A reader of a made-up format: "good" files give one triangle, "broken" ones fail, and every
+// read polls the cancel flag first and reports progress halfway.
+class FakeImporter : public BaseImporter
+{
+public:
+    bool canRead(const QString& path) const override { return path.endsWith(".fake"); }
+    QString unitToSet;
+
+protected:
+    void internalReadFile(const QString& path, KivoModelData* model) override
+    {
+        checkCancel();
+        reportProgress(0.5f);
+        if (path.startsWith("broken"))
+            fail(path, "unexpected end of file");
+        if (!unitToSet.isEmpty())
+            model->setValueUnit(unitToSet);
+        setMeshArrays(model, {QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0)}, {0, 1, 2});
+    }
+};
+
+class BaseImporterTest : public testing::Test
+{
+protected:
+    void TearDown() override { BaseImporter::setCancelFlag(false); }
+};
+
+} // namespace
+
+TEST_F(BaseImporterTest, ReadSetsMillimetreUnlessTheFormatSaysOtherwiseAndLogsTheFile)
+{
+    FakeImporter importer;
+    KivoModelData model;
+    model.setValueUnit("inch");
+    LogCapture log;
+    importer.readFile("good.fake", &model);
+    EXPECT_EQ(model.getValueUnit(), "millimeter");
+    ASSERT_NE(model.getVertexArray(), nullptr);
+    EXPECT_EQ(model.getVertexArray()->size(), 3);
+    EXPECT_EQ(*model.getIndexArray(), (QVector<unsigned int>{0, 1, 2}));
+    EXPECT_TRUE(log.lines().filter("Loading model:").filter("good.fake").size() == 1) << log.lines().join('\n').toStdString();
+
+    importer.unitToSet = "inch";
+    importer.readFile("good.fake", &model);
+    EXPECT_EQ(model.getValueUnit(), "inch") << "a unit found in the file overrides the default";
+}
+
+TEST_F(BaseImporterTest, BrokenFileThrowsUnreadableLeavesTheArraysAndLogsNoSuccess)
+{
+    FakeImporter importer;
+    KivoModelData model;
+    LogCapture log;
+    try {
+        importer.readFile("broken.fake", &model);
+        FAIL() << "a broken file must throw";
+    } catch (BaseImporter::ImportStatus status) {
+        EXPECT_EQ(status, 1);
+    }
+    EXPECT_EQ(model.getValueUnit(), "millimeter");
+    EXPECT_EQ(model.getVertexArray(), nullptr);
+    EXPECT_TRUE(log.lines().filter("Loading model:").isEmpty());
+    const QStringList errors = log.lines().filter(QString::number(QtCriticalMsg) + ":Loading Error:");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("broken.fake"));
+}
+
+TEST_F(BaseImporterTest, CancelFlagIsSharedByEveryImporterUntilCleared)
+{
+    FakeImporter first, second;
+    KivoModelData model;
+    BaseImporter::setCancelFlag(true);
+    for (FakeImporter* importer : {&first, &second}) {
+        try {
+            importer->readFile("good.fake", &model);
+            FAIL() << "a set cancel flag must stop every reader";
+        } catch (BaseImporter::ImportStatus status) {
+            EXPECT_EQ(status, 0);
+        }
+    }
+    EXPECT_EQ(model.getVertexArray(), nullptr);
+    BaseImporter::setCancelFlag(false);
+    EXPECT_NO_THROW(first.readFile("good.fake", &model));
+}
+
+TEST_F(BaseImporterTest, ProgressGoesToTheHandlersCurrentStep)
+{
+    FakeImporter importer;
+    KivoModelData model;
+    importer.readFile("good.fake", &model); // no handler: nothing to report to
+    KivoDefaltProgressHandler handler;
+    handler.setStepCount(6);
+    handler.setStep(4);
+    importer.setProgressHandler(&handler);
+    QSignalSpy spy(&handler, &KivoDefaltProgressHandler::percentUpdate);
+    importer.readFile("good.fake", &model);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), 59) << "step 4 of 6 half done is 3/6 + 0.5/6";
+}

@@ -1,0 +1,235 @@
+#include "KivoGeneratePickColorFunctor.h"
+#include "KivoMeshBuilder.h"
+#include "KivoModelData.h"
+#include "KivoTestSupport.h"
+#include "MeshSoup.h"
+#include "WeldReference.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T>
+QSharedPointer<QVector<T>> shared(QVector<T> values)
+{
+    return QSharedPointer<QVector<T>>::create(std::move(values));
+}
+
+// A mesh as a reader gives it: one vertex per corner, indices 0, 1, 2, ...
+QSharedPointer<KivoModelData> soupModel(const QVector<QVector3D>& soup)
+{
+    auto model = QSharedPointer<KivoModelData>::create();
+    model->setVertexArray(shared(soup));
+    model->setIndiceArray(shared(MeshSoup::identityIndices(soup.size())));
+    return model;
+}
+
+std::vector<HalfEdge> halfEdgesOf(const QVector<unsigned int>& indices, QMultiMap<unsigned int, unsigned int>* overlap,
+                                  bool* closed)
+{
+    KivoModelData model;
+    model.setVertexArray(shared(QVector<QVector3D>(8)));
+    model.setIndiceArray(shared(indices));
+    TriangleIndexFunctor<KivoTopologyFunctor> functor;
+    std::vector<HalfEdge> halfEdges;
+    functor.halfEdges = &halfEdges;
+    functor.overlapMap = overlap;
+    model.accept(functor);
+    *closed = functor.closed;
+    EXPECT_EQ(functor.halfEdgeCount, halfEdges.size());
+    return halfEdges;
+}
+
+constexpr unsigned int kNone = HalfEdge::kNone;
+
+} // namespace
+
+TEST(KivoMeshBuilder, WeldingKeepsTheFirstPositionWithinTolerance)
+{
+    // Corner 1 lies 5e-6 from corner 0: one vertex. Corner 2 lies 2e-5 away: a vertex of its own.
+    // Corners 3-5 repeat them in another order.
+    auto model = soupModel({QVector3D(0, 0, 0), QVector3D(0.000005f, 0, 0), QVector3D(0.00002f, 0, 0),
+                            QVector3D(0.00002f, 0, 0), QVector3D(0.000004f, 0.000009f, -0.000009f), QVector3D(0, 1, 0)});
+    TriangleFunctor<KivoUnifyVertFunctor> welder;
+    KivoMeshBuilder::weld(*model, welder);
+    EXPECT_EQ(*model->getVertexArray(), (QVector<QVector3D>{QVector3D(0, 0, 0), QVector3D(0.00002f, 0, 0), QVector3D(0, 1, 0)}));
+    EXPECT_EQ(*model->getIndexArray(), (QVector<unsigned int>{0, 0, 1, 1, 0, 2}));
+    EXPECT_TRUE(welder.vertexMap.empty()) << "the functor is reset for the next mesh";
+    EXPECT_EQ(welder.outVertices, nullptr);
+}
+
+TEST(KivoMeshBuilder, WeldingMatchesTheOrderedMapRuleOnRealAndGeneratedMeshes)
+{
+    QVector<QPair<QString, QVector<QVector3D>>> meshes;
+    const QDir corpus(KivoTest::corpusDir() + "/obj");
+    for (const QString& name : corpus.entryList({"*.obj"}, QDir::Files, QDir::Name))
+        meshes.append({name, WeldReference::objSoup(corpus.filePath(name))});
+    meshes.append({"torus", MeshSoup::torus(60, 40)});
+    // Coordinates around 100 mm carry float noise of about one tolerance.
+    QVector<QVector3D> far = MeshSoup::sphere(80, 60, 30.0f);
+    for (QVector3D& p : far)
+        p += QVector3D(97.3f, 101.9f, 99.7f);
+    meshes.append({"offset sphere", far});
+    QVector<QVector3D> noisy = MeshSoup::torus(50, 30);
+    MeshSoup::jitter(noisy, 0.000003f);
+    meshes.append({"jittered torus", noisy});
+    ASSERT_GE(meshes.size(), 4);
+
+    for (const auto& mesh : meshes) {
+        SCOPED_TRACE(mesh.first.toStdString());
+        ASSERT_FALSE(mesh.second.isEmpty());
+        QVector<QVector3D> expectedVertices;
+        QVector<unsigned int> expectedIndices;
+        WeldReference::weld(mesh.second, expectedVertices, expectedIndices);
+        auto model = soupModel(mesh.second);
+        TriangleFunctor<KivoUnifyVertFunctor> welder;
+        KivoMeshBuilder::weld(*model, welder);
+        EXPECT_EQ(model->getVertexArray()->size(), expectedVertices.size());
+        EXPECT_TRUE(*model->getVertexArray() == expectedVertices);
+        EXPECT_TRUE(*model->getIndexArray() == expectedIndices);
+    }
+}
+
+TEST(KivoMeshBuilder, DegenerateTrianglesAreDroppedAndUnusedVerticesStay)
+{
+    KivoModelData model;
+    model.setVertexArray(shared(QVector<QVector3D>(8)));
+    model.setIndiceArray(shared<unsigned int>({4, 4, 7, 4, 5, 7, 1, 2, 1, 3, 3, 3}));
+    KivoMeshBuilder::dropDegenerateTriangles(model);
+    EXPECT_EQ(*model.getIndexArray(), (QVector<unsigned int>{4, 5, 7}));
+    EXPECT_EQ(model.getVertexArray()->size(), 8);
+}
+
+TEST(KivoMeshBuilder, PickColoursNumberTheTriangles)
+{
+    EXPECT_EQ(KivoGeneratePickColorFunctor::colorOf(0), QVector4D(0, 0, 0, 1));
+    EXPECT_EQ(KivoGeneratePickColorFunctor::colorOf(256), QVector4D(0, 1 / 255.0f, 0, 1));
+    EXPECT_EQ(KivoGeneratePickColorFunctor::colorOf(70000), QVector4D(112 / 255.0f, 17 / 255.0f, 1 / 255.0f, 1));
+    EXPECT_EQ(KivoGeneratePickColorFunctor::colorOf(0x1000001), QVector4D(1 / 255.0f, 0, 0, 1)) << "only 24 bits";
+
+    const int triangles = 70001;
+    KivoModelData model;
+    model.setVertexArray(shared(QVector<QVector3D>(3)));
+    QVector<unsigned int> indices;
+    for (int t = 0; t < triangles; ++t)
+        indices << 0 << 1 << 2;
+    model.setIndiceArray(shared(indices));
+    KivoMeshBuilder::generatePickColors(model);
+    const QVector<QVector4D>& colors = *model.getColorArray();
+    ASSERT_EQ(colors.size(), 3 * triangles);
+    for (int corner = 0; corner < 3; ++corner)
+        EXPECT_EQ(colors[3 * 70000 + corner], QVector4D(112 / 255.0f, 17 / 255.0f, 1 / 255.0f, 1));
+    EXPECT_EQ(colors[3 * 256], QVector4D(0, 1 / 255.0f, 0, 1));
+}
+
+TEST(KivoMeshBuilder, NormalsAreUnitFaceNormalsPerCornerAndZeroWhenDegenerate)
+{
+    KivoModelData model;
+    model.setVertexArray(shared<QVector3D>({QVector3D(0, 0, 0), QVector3D(2, 0, 0), QVector3D(0, 3, 0), QVector3D(4, 0, 0)}));
+    model.setIndiceArray(shared<unsigned int>({0, 1, 2, 0, 1, 3}));
+    KivoMeshBuilder::generateNormals(model);
+    EXPECT_EQ(*model.getNormalArray(), (QVector<QVector3D>{QVector3D(0, 0, 1), QVector3D(0, 0, 1), QVector3D(0, 0, 1),
+                                                          QVector3D(), QVector3D(), QVector3D()}));
+}
+
+TEST(KivoMeshBuilder, TwinsLinkOppositeDirectedEdges)
+{
+    QMultiMap<unsigned int, unsigned int> overlap;
+    bool closed = false;
+    const std::vector<HalfEdge> edges = halfEdgesOf({0, 1, 2, 2, 1, 3}, &overlap, &closed);
+    ASSERT_EQ(edges.size(), 6u);
+    // Half edge 3k+d runs from corner d-1 to corner d: 2 is 1->2, 4 is 2->1.
+    const unsigned int expectedVertex[] = {0, 1, 2, 2, 1, 3};
+    const unsigned int expectedTwin[] = {kNone, kNone, 4, kNone, 2, kNone};
+    const unsigned int expectedNext[] = {1, 2, 0, 4, 5, 3};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(edges[i].vertex, expectedVertex[i]) << i;
+        EXPECT_EQ(edges[i].twin, expectedTwin[i]) << i;
+        EXPECT_EQ(edges[i].next, expectedNext[i]) << i;
+        EXPECT_EQ(edges[i].flag, 0) << i;
+    }
+    EXPECT_TRUE(closed) << "open borders alone do not clear the flag";
+    EXPECT_TRUE(overlap.isEmpty());
+
+    halfEdgesOf({0, 1, 2, 0, 2, 1}, &overlap, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(overlap.isEmpty());
+}
+
+TEST(KivoMeshBuilder, RepeatedDirectedEdgesGoToTheOverlapMap)
+{
+    QMultiMap<unsigned int, unsigned int> overlap;
+    bool closed = true;
+    std::vector<HalfEdge> edges = halfEdgesOf({0, 1, 2, 0, 1, 2}, &overlap, &closed);
+    EXPECT_FALSE(closed);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(edges[i].twin, kNone) << i;
+    EXPECT_EQ(overlap, (QMultiMap<unsigned int, unsigned int>{{0, 3}, {1, 4}, {2, 5}}));
+
+    // A third copy stores a second value under each first carrier.
+    overlap.clear();
+    halfEdgesOf({0, 1, 2, 0, 1, 2, 0, 1, 2}, &overlap, &closed);
+    EXPECT_EQ(overlap.values(0), (QList<unsigned int>{6, 3}));
+
+    // A repeated corner adds no half edge and does not advance the count.
+    overlap.clear();
+    edges = halfEdgesOf({5, 5, 6, 0, 1, 2}, &overlap, &closed);
+    ASSERT_EQ(edges.size(), 3u);
+    EXPECT_EQ(edges[0].next, 1u);
+}
+
+TEST(KivoMeshBuilder, ASoupBecomesAClosedMeshWithConsistentArrays)
+{
+    const QVector<QVector3D> soup = MeshSoup::torus(24, 16);
+    auto model = soupModel(soup);
+    EXPECT_TRUE(KivoMeshBuilder::build(*model));
+
+    const int triangles = soup.size() / 3;
+    EXPECT_EQ(model->getVertexArray()->size(), 24 * 16);
+    EXPECT_EQ(model->getIndexArray()->size(), 3 * triangles);
+    EXPECT_EQ(model->getNormalArray()->size(), 3 * triangles);
+    EXPECT_EQ(model->getColorArray()->size(), 3 * triangles);
+    ASSERT_EQ(model->getHalfEdgeArray()->size(), size_t(3 * triangles));
+    ASSERT_EQ(model->getFaceArray()->size(), size_t(triangles));
+    EXPECT_TRUE(model->getOverlapTriangle()->isEmpty());
+
+    const auto& halfEdges = *model->getHalfEdgeArray();
+    const auto& indices = *model->getIndexArray();
+    for (int k = 0; k < triangles; ++k) {
+        EXPECT_EQ((*model->getFaceArray())[k].firstHalfEdge, unsigned(3 * k));
+        for (int d = 0; d < 3; ++d) {
+            const HalfEdge& e = halfEdges[3 * k + d];
+            ASSERT_NE(e.twin, kNone);
+            const HalfEdge& twin = halfEdges[e.twin];
+            EXPECT_EQ(twin.twin, unsigned(3 * k + d));
+            // The twin ends where this half edge starts.
+            EXPECT_EQ(twin.vertex, indices[3 * k + (d + 2) % 3]);
+        }
+    }
+    // Centred on the origin.
+    const KivoBoundingBoxf box = model->computeBoundingBox(QMatrix4x4());
+    EXPECT_NEAR(box.min.x() + box.max.x(), 0.0f, 1e-4f);
+    EXPECT_NEAR(box.min.z() + box.max.z(), 0.0f, 1e-4f);
+}
+
+TEST(KivoMeshBuilder, CancelledPassesLeaveTheMeshAndResetTheFunctor)
+{
+    auto model = soupModel(MeshSoup::torus(8, 8));
+    QVector<QVector3D>* before = model->getVertexArray();
+    TriangleFunctor<KivoUnifyVertFunctor> welder;
+    welder.cancelFlag = true;
+    EXPECT_THROW(KivoMeshBuilder::weld(*model, welder), PrimitiveFunctor::ProcessStatus);
+    EXPECT_EQ(model->getVertexArray(), before);
+    EXPECT_TRUE(welder.vertexMap.empty());
+
+    welder.cancelFlag = false;
+    KivoMeshBuilder::weld(*model, welder);
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    topology.cancelFlag = true;
+    EXPECT_THROW(KivoMeshBuilder::buildHalfEdges(*model, topology), PrimitiveIndexFunctor::ProcessStatus);
+    EXPECT_EQ(model->getHalfEdgeArray(), nullptr);
+    EXPECT_EQ(topology.halfEdges, nullptr);
+    EXPECT_TRUE(topology.closed);
+}
