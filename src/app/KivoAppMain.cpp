@@ -1,5 +1,6 @@
 #include "KivoAppMain.h"
 
+#include "KivoFontAliases.h"
 #include "KivoMainWindow.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSingleApplication.h"
@@ -85,6 +86,7 @@ int main_impl(int argc, char** argv)
     const QStringList arguments = app.arguments();
 
     installTranslation();
+    KivoFontAliases::install();
     applyStyleSheet(app);
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(KivoUtils::getPrinterTypeValue());
     KivoLog::LogManager::getInstance();

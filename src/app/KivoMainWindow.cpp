@@ -1,10 +1,12 @@
 #include "KivoMainWindow.h"
 
 #include "KivoDeviceInformationBar.h"
+#include "KivoEventHub.h"
 #include "KivoLayout.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
 #include "KivoMessageBox.h"
+#include "KivoNativeEventManager.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
@@ -295,8 +297,7 @@ void KivoMainWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void KivoMainWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Shortcuts are the pages' business; the window itself takes no keys.
-    event->ignore();
+    KivoEventHub::getInstance()->dispatchKeyEvent(event);
 }
 
 void KivoMainWindow::keyReleaseEvent(QKeyEvent* event)
@@ -349,6 +350,7 @@ void KivoMainWindow::notifySizeListeners(const QSize& size)
 
 bool KivoMainWindow::nativeEvent(const QByteArray& eventType, void* message, long* result)
 {
+    KivoNativeEventManager::getInstance()->updateNativeEvent(eventType, message, result);
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 
@@ -535,6 +537,7 @@ void KivoMainWindow::closeEvent(QCloseEvent* event)
         }
     }
     saveWindowPosition();
+    KivoEventHub::getInstance()->dispatchCloseEvent(event);
     event->accept();
 }
 

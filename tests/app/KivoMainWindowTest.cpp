@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "KivoDeviceInformationBar.h"
+#include "KivoEventHub.h"
 #include "KivoLayout.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
@@ -113,6 +114,7 @@ TEST_P(CloseQuestionTest, AnswersDecide)
     KivoSceneInfoManager::getInstance()->setSceneChanged(true);
     KivoSceneInfoManager::getInstance()->setModelCount(3);
     QSignalSpy saved(KivoSceneInfoManager::getInstance(), &KivoSceneInfoManager::saveSceneFinished);
+    QSignalSpy closed(KivoEventHub::getInstance(), &KivoEventHub::closed);
 
     BoxSeen seen;
     answerBox(seen, c.button);
@@ -128,6 +130,7 @@ TEST_P(CloseQuestionTest, AnswersDecide)
         EXPECT_FALSE(KivoSceneInfoManager::getInstance()->needSave());
     }
     EXPECT_EQ(!f.window->isVisible(), c.closes);
+    EXPECT_EQ(closed.count(), c.closes ? 1 : 0) << "the event hub hears only a close that happens";
     EXPECT_EQ(QSettings().contains("USERLAYOUT/MainWindow/width"), c.positionSaved);
     KivoSceneInfoManager::getInstance()->setSceneChanged(false);
 }
@@ -211,6 +214,14 @@ TEST_F(MainWindowTest, BorderZonesAreFivePixelsWide)
     }
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+TEST_F(MainWindowTest, KeyPressesGoToTheEventHub)
+{
+    QSignalSpy keys(KivoEventHub::getInstance(), &KivoEventHub::keyPressed);
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(keys.count(), 1);
 }
 
 // Produces kivo-main-window.png in the test's working folder (build/tests/app under ctest): the
