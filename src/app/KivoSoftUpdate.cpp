@@ -1,0 +1,77 @@
+#include "KivoSoftUpdate.h"
+
+#include "KivoSharedConstants.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+KivoSoftUpdate::KivoSoftUpdate(QObject* parent)
+    : QThread(parent)
+{
+}
+
+void KivoSoftUpdate::setUpdateInfo(QString version, QString type, QString region)
+{
+    m_body.insert(QStringLiteral("v_id"), version);
+    m_body.insert(QStringLiteral("type"), type);
+    if (!region.isEmpty())
+        m_body.insert(QStringLiteral("region"), region);
+}
+
+bool KivoSoftUpdate::isOfferableAddress(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QHostAddress address(url.host());
+    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback();
+}
+
+void KivoSoftUpdate::run()
+{
+    // Both belong to this thread; the reply is left to the manager, which ends with the thread.
+    QNetworkAccessManager manager;
+    QEventLoop loop;
+
+    QNetworkRequest request(KivoSharedConstants::URL_APP_UPGRADE.toUrl());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply = manager.post(request, QJsonDocument(m_body).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    if (!reply->isFinished()) {
+        // A late answer must not arrive into a finished check.
+        reply->abort();
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    qDebug() << (document.isObject() ? "true" : "false");
+    if (!document.isObject())
+        return;
+    const QJsonObject answer = document.object();
+    if (answer.value(QStringLiteral("code")).toInt() != 1)
+        return;
+    const QString address = answer.value(QStringLiteral("url")).toString();
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid())
+        return;
+    if (!isOfferableAddress(url)) {
+        qWarning() << "update check: refusing a download address that is not https";
+        return;
+    }
+    emit updateApp(address);
+}

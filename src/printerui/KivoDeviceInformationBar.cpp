@@ -1,0 +1,105 @@
+#include "KivoDeviceInformationBar.h"
+
+#include "KivoPrintProcessWid.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("KivoDeviceInformationBar"));
+    setFixedWidth(64);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 8, 4, 8);
+    layout->setSpacing(6);
+    m_pButtonLayout = new QVBoxLayout();
+    layout->addLayout(m_pButtonLayout);
+    layout->addStretch(1);
+}
+
+void KivoDeviceInformationBar::initUSB()
+{
+}
+
+void KivoDeviceInformationBar::removeAllDevices()
+{
+    for (QPushButton* button : qAsConst(m_buttons))
+        delete button;
+    for (KivoPrintProcessWid* panel : qAsConst(m_panels))
+        delete panel;
+    m_buttons.clear();
+    m_panels.clear();
+    emit deviceChanged();
+}
+
+void KivoDeviceInformationBar::renewalDevices()
+{
+    for (const ScriptedPrinter& printer : qAsConst(m_script))
+        addDevice(printer.serialNumber, printer.printerType, printer.status);
+}
+
+void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QString& printerType, int status)
+{
+    if (m_buttons.contains(serialNumber))
+        return;
+    auto* button = new QPushButton(printerType.section(QLatin1Char(' '), -1), this);
+    button->setCheckable(true);
+    button->setToolTip(printerType + QStringLiteral(" ") + serialNumber);
+    auto* panel = new KivoPrintProcessWid(serialNumber, printerType, parentWidget() ? parentWidget() : this);
+    panel->setPrinterStatus(status);
+    panel->hide();
+    connect(button, &QPushButton::clicked, panel, [panel](bool checked) { panel->setVisible(checked); });
+    m_buttons.insert(serialNumber, button);
+    m_panels.insert(serialNumber, panel);
+    // Buttons are laid out in serial-number order, like the map.
+    const int index = static_cast<int>(std::distance(m_buttons.begin(), m_buttons.find(serialNumber)));
+    m_pButtonLayout->insertWidget(index, button);
+    emit deviceChanged();
+}
+
+QMap<QString, KivoPrintProcessWid*> KivoDeviceInformationBar::getCurrentTypePrinter(QString type) const
+{
+    QMap<QString, KivoPrintProcessWid*> result;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        if (it.value()->printerType() == type)
+            result.insert(it.key(), it.value());
+    }
+    return result;
+}
+
+KivoPrintProcessWid* KivoDeviceInformationBar::getDevicePanel(QString serialNumber) const
+{
+    return m_panels.value(serialNumber, nullptr);
+}
+
+void KivoDeviceInformationBar::hideUnselectedPrinterView(const QString& type)
+{
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        if (it.value()->printerType() == type || !it.value()->isVisible())
+            continue;
+        QPushButton* button = m_buttons.value(it.key(), nullptr);
+        if (!button)
+            continue;
+        button->setChecked(false);
+        emit button->clicked(false);
+    }
+}
+
+void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, const QString& sliceName)
+{
+    Q_UNUSED(sliceName);
+    m_sliceFileName = fileName;
+}
+
+void KivoDeviceInformationBar::onStartPrint(int mode)
+{
+    m_startPrintRequests.append(mode);
+}
+
+void KivoDeviceInformationBar::onExecNativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    Q_UNUSED(result);
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 standing in for the maker's online service. Each route
+// (method and path) has a canned reply, optionally delayed; every request is recorded. One
+// request per connection; the server closes the connection after the reply.
+class KivoServiceStandin : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;  // without the query
+        QByteArray query; // after "?", empty when none
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray contentType = "application/json";
+        QByteArray body;
+        int delayMs = 0;
+    };
+
+    explicit KivoServiceStandin(QObject* parent = nullptr);
+    ~KivoServiceStandin() override;
+
+    // Listens on the loopback interface; port 0 picks a free one. False when it cannot listen.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // "http://127.0.0.1:<port>", the value for the service host setting.
+    QString baseUrl() const;
+
+    // Replaces the reply of a route. Unknown routes answer 404.
+    void setReply(const QByteArray& method, const QByteArray& path, const Reply& reply);
+    // Every request received so far, in arrival order.
+    const QVector<Request>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const KivoServiceStandin::Request& request);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+
+    QTcpServer* m_server = nullptr;
+    QMap<QPair<QByteArray, QByteArray>, Reply> m_routes;
+    QVector<Request> m_requests;
+};

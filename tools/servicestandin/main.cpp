@@ -1,0 +1,40 @@
+// Runs the online-service stand-in until interrupted.
+//   kivo_service_standin [--port N] [--upgrade-reply JSON] [--log]
+// Prints "listening <base address>" once it listens; --log prints one line per request.
+#include "KivoServiceStandin.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption portOption("port", "Port on 127.0.0.1 (0: any free port).", "port", "0");
+    const QCommandLineOption upgradeOption("upgrade-reply", "JSON body of POST /customer/app_upgrade.", "json");
+    const QCommandLineOption logOption("log", "Print one line per request.");
+    parser.addOptions({portOption, upgradeOption, logOption});
+    parser.process(app);
+
+    KivoServiceStandin standin;
+    if (parser.isSet(upgradeOption)) {
+        KivoServiceStandin::Reply reply;
+        reply.body = parser.value(upgradeOption).toUtf8();
+        standin.setReply("POST", "/customer/app_upgrade", reply);
+    }
+    if (!standin.listen(static_cast<quint16>(parser.value(portOption).toUInt()))) {
+        QTextStream(stderr) << "cannot listen\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "listening " << standin.baseUrl() << Qt::endl;
+    if (parser.isSet(logOption)) {
+        QObject::connect(&standin, &KivoServiceStandin::requestReceived, &app,
+                         [&out](const KivoServiceStandin::Request& request) {
+                             out << request.method << ' ' << request.path << ' ' << request.body << Qt::endl;
+                         });
+    }
+    return app.exec();
+}
