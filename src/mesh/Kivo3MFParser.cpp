@@ -1,0 +1,314 @@
+#include "Kivo3MFParser.h"
+
+#include "KivoXmlNavigator.h"
+
+#include <QDebug>
+#include <QIODevice>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+
+const QString Kivo3MFParser::kModelRelationshipType =
+    QStringLiteral("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
+
+namespace {
+
+const QLatin1String kModel("model");
+const QLatin1String kResources("resources");
+const QLatin1String kObject("object");
+const QLatin1String kMesh("mesh");
+const QLatin1String kVertices("vertices");
+const QLatin1String kVertex("vertex");
+const QLatin1String kTriangles("triangles");
+const QLatin1String kTriangle("triangle");
+const QLatin1String kComponents("components");
+const QLatin1String kComponent("component");
+const QLatin1String kBuild("build");
+const QLatin1String kItem("item");
+const QLatin1String kUnit("unit");
+const QLatin1String kId("id");
+const QLatin1String kType("type");
+const QLatin1String kX("x");
+const QLatin1String kY("y");
+const QLatin1String kZ("z");
+const QLatin1String kV1("v1");
+const QLatin1String kV2("v2");
+const QLatin1String kV3("v3");
+const QLatin1String kObjectId("objectid");
+const QLatin1String kTransform("transform");
+const QLatin1String kRelsEntry("_rels/.rels");
+const QLatin1String kRelationships("Relationships");
+const QLatin1String kTarget("Target");
+const QLatin1String kRelType("Type");
+const QLatin1String kSupportType("support");
+
+constexpr int kMaxNesting = 256;
+
+} // namespace
+
+Kivo3MFParser::Kivo3MFParser(const KivoReadControl& control)
+    : m_control(control)
+{
+}
+
+Kivo3MFParser::~Kivo3MFParser() = default;
+
+QMatrix4x4 Kivo3MFParser::parseTransform(const QStringRef& text)
+{
+    float m[12];
+    int count = 0;
+    const QChar* c = text.constData();
+    const QChar* end = c + text.size();
+    while (c < end) {
+        while (c < end && c->isSpace())
+            ++c;
+        if (c == end)
+            break;
+        const QChar* begin = c;
+        while (c < end && !c->isSpace())
+            ++c;
+        if (count == 12)
+            return QMatrix4x4();
+        bool ok = false;
+        m[count++] = text.mid(int(begin - text.constData()), int(c - begin)).toFloat(&ok);
+        if (!ok)
+            return QMatrix4x4();
+    }
+    if (count != 12)
+        return QMatrix4x4();
+    return QMatrix4x4(m[0], m[3], m[6], m[9],
+                      m[1], m[4], m[7], m[10],
+                      m[2], m[5], m[8], m[11],
+                      0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+KivoRawMesh Kivo3MFParser::read(QIODevice& file)
+{
+    if (file.isOpen())
+        file.close();
+    KivoReadControl::DeviceGuard guard(file);
+    m_objects.clear();
+    m_passedOver.clear();
+    m_path.clear();
+    m_parsedVertices = m_parsedTriangles = m_placements = m_droppedTriangles = 0;
+
+    QuaZip zip(&file);
+    QString part = getModelFile(zip);
+    if (part.startsWith(QLatin1Char('/')))
+        part.remove(0, 1);
+    if (part.isEmpty() || !zip.isOpen() || !zip.setCurrentFile(part))
+        m_control.fail(part, QStringLiteral("  cannot be opened."));
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        m_control.fail(part, QStringLiteral("  cannot be opened."));
+
+    m_xml.clear();
+    m_xml.setDevice(&entry);
+    m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, entry.usize());
+    KivoRawMesh mesh;
+    while (m_nav->readToEndElement(kModel)) {
+        const QStringRef name = m_xml.name();
+        if (name == kResources) {
+            while (m_nav->readToEndElement(kResources))
+                if (m_xml.name() == kObject)
+                    parseObject();
+        } else if (name == kBuild) {
+            parseBuild(mesh);
+        } else if (name == kModel) {
+            const QXmlStreamAttributes attributes = m_xml.attributes();
+            if (attributes.hasAttribute(kUnit)) {
+                mesh.hasUnit = true;
+                mesh.unit = attributes.value(kUnit).toString();
+            }
+        }
+    }
+    entry.close();
+    zip.close();
+    m_objects.clear();
+    return mesh;
+}
+
+QString Kivo3MFParser::getModelFile(QuaZip& zip)
+{
+    if (!zip.open(QuaZip::mdUnzip)) {
+        qCritical().noquote().nospace() << "Loading Error:" << m_control.fileName()
+                                        << "  cannot be opened by QuaZip::mdUnzip.";
+        return QString();
+    }
+    // The relationships part, or else the last entry of the archive.
+    QString relsName;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        relsName = zip.getCurrentFileName();
+        if (relsName == kRelsEntry)
+            break;
+    }
+    if (relsName.isEmpty() || !zip.setCurrentFile(relsName)) {
+        qCritical().noquote().nospace() << "Loading Error:" << relsName << "  cannot be opened.";
+        return QString();
+    }
+    QuaZipFile rels(&zip);
+    if (!rels.open(QIODevice::ReadOnly)) {
+        qCritical().noquote().nospace() << "Loading Error:" << relsName << "  cannot be opened.";
+        return QString();
+    }
+    const QString target = parseRelationships(rels);
+    rels.close();
+    return target;
+}
+
+QString Kivo3MFParser::parseRelationships(QIODevice& relationships)
+{
+    QXmlStreamReader xml(&relationships);
+    bool inside = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            if (!inside) {
+                inside = xml.name() == kRelationships;
+                continue;
+            }
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (attributes.value(kRelType) == kModelRelationshipType)
+                return attributes.value(kTarget).toString();
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == kRelationships) {
+            inside = false;
+        }
+    }
+    return QString();
+}
+
+void Kivo3MFParser::parseObject()
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const QStringRef type = attributes.value(kType);
+    Object object;
+    object.id = attributes.value(kId).toUInt();
+    if (!(type.isEmpty() || type == kModel || type == kSupportType)) {
+        // Other and surface objects are not printed: an item using one contributes nothing.
+        m_passedOver.insert(object.id);
+        m_xml.skipCurrentElement();
+        return;
+    }
+    while (m_nav->readToEndElement(kObject)) {
+        const QStringRef name = m_xml.name();
+        if (name == kMesh) {
+            object.meshes.emplace_back();
+            parseMesh(object.meshes.back());
+        } else if (name == kComponents) {
+            parseComponents(object);
+        }
+    }
+    m_objects.emplace(object.id, std::move(object)); // the first definition of an id stays
+}
+
+void Kivo3MFParser::parseMesh(Mesh& mesh)
+{
+    while (m_nav->readToEndElement(kMesh)) {
+        const QStringRef name = m_xml.name();
+        if (name == kVertices) {
+            mesh.vertices = QSharedPointer<QVector<QVector3D> >::create();
+            parseVertices(mesh);
+        } else if (name == kTriangles) {
+            mesh.indices = QSharedPointer<QVector<unsigned int> >::create();
+            parseTriangles(mesh);
+        }
+    }
+}
+
+void Kivo3MFParser::parseVertices(Mesh& mesh)
+{
+    while (m_nav->readToEndElement(kVertices)) {
+        if (m_xml.name() != kVertex)
+            continue;
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        m_control.checkVertexCount(++m_parsedVertices);
+        mesh.vertices->append(QVector3D(attributes.value(kX).toFloat(), attributes.value(kY).toFloat(),
+                                        attributes.value(kZ).toFloat()));
+        m_control.pollCancel("task is canceled...");
+    }
+}
+
+void Kivo3MFParser::parseTriangles(Mesh& mesh)
+{
+    while (m_nav->readToEndElement(kTriangles)) {
+        if (m_xml.name() != kTriangle)
+            continue;
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        m_control.checkVertexCount(++m_parsedTriangles);
+        mesh.indices->append(attributes.value(kV1).toUInt());
+        mesh.indices->append(attributes.value(kV2).toUInt());
+        mesh.indices->append(attributes.value(kV3).toUInt());
+        m_control.pollCancel("task is canceled");
+    }
+}
+
+void Kivo3MFParser::parseComponents(Object& object)
+{
+    while (m_nav->readToEndElement(kComponents)) {
+        if (m_xml.name() != kComponent)
+            continue;
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        Component component;
+        component.objectId = attributes.value(kObjectId).toUInt();
+        component.transform = parseTransform(attributes.value(kTransform));
+        object.components.push_back(component);
+    }
+}
+
+void Kivo3MFParser::parseBuild(KivoRawMesh& out)
+{
+    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
+    auto indices = QSharedPointer<QVector<unsigned int> >::create();
+    m_droppedTriangles = 0;
+    while (m_nav->readToEndElement(kBuild)) {
+        if (m_xml.name() != kItem)
+            continue;
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const quint32 id = attributes.value(kObjectId).toUInt();
+        loadObject(id, parseTransform(attributes.value(kTransform)), *vertices, *indices, 0);
+    }
+    if (m_droppedTriangles > 0 && indices->isEmpty())
+        m_control.fail(QStringLiteral(" has no usable triangle."));
+    out.vertices = vertices;
+    out.indices = indices;
+}
+
+void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVector3D>& vertices,
+                               QVector<unsigned int>& indices, int depth)
+{
+    if (depth > kMaxNesting)
+        m_control.fail(QStringLiteral(" is nested too deeply."));
+    if (++m_placements > m_control.outputLimit())
+        m_control.fail(QStringLiteral(" is too large."));
+    const auto found = m_objects.find(id);
+    if (found == m_objects.end()) {
+        if (m_passedOver.count(id))
+            return;
+        // A reference to an object that was never defined (or only after its use) makes the
+        // package malformed.
+        m_control.fail(QStringLiteral(" refers to the undefined object %1.").arg(id));
+    }
+    const Object& object = found->second;
+    for (const Mesh& mesh : object.meshes) {
+        const qint64 offset = vertices.size();
+        m_control.checkVertexCount(offset + mesh.vertices->size());
+        m_control.checkVertexCount((qint64(indices.size()) + mesh.indices->size()) / 3);
+        for (const QVector3D& v : *mesh.vertices)
+            vertices.append(matrix.map(v));
+        const unsigned int count = unsigned(mesh.vertices->size());
+        m_droppedTriangles += KivoRawMesh::appendTriangles(indices, mesh.indices->constData(), mesh.indices->size(),
+                                                           count, unsigned(offset));
+    }
+    m_path.push_back(id);
+    for (const Component& component : object.components) {
+        // An object whose components lead back to itself is cut there.
+        if (std::find(m_path.begin(), m_path.end(), component.objectId) != m_path.end())
+            continue;
+        loadObject(component.objectId, matrix * component.transform, vertices, indices, depth + 1);
+    }
+    m_path.pop_back();
+}

@@ -1,0 +1,304 @@
+#include "KivoAMFParser.h"
+
+#include "KivoXmlNavigator.h"
+
+#include <QDebug>
+#include <QIODevice>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+
+namespace {
+
+// Element and attribute names, compared exactly on the local name.
+const QLatin1String kAmf("amf");
+const QLatin1String kObject("object");
+const QLatin1String kId("id");
+const QLatin1String kUnit("unit");
+const QLatin1String kMesh("mesh");
+const QLatin1String kVertices("vertices");
+const QLatin1String kVertex("vertex");
+const QLatin1String kCoordinates("coordinates");
+const QLatin1String kX("x");
+const QLatin1String kY("y");
+const QLatin1String kZ("z");
+const QLatin1String kVolume("volume");
+const QLatin1String kTriangle("triangle");
+const QLatin1String kV1("v1");
+const QLatin1String kV2("v2");
+const QLatin1String kV3("v3");
+const QLatin1String kConstellation("constellation");
+const QLatin1String kInstance("instance");
+const QLatin1String kObjectId("objectid");
+const QLatin1String kDeltaX("deltax");
+const QLatin1String kDeltaY("deltay");
+const QLatin1String kDeltaZ("deltaz");
+const QLatin1String kRx("rx");
+const QLatin1String kRy("ry");
+const QLatin1String kRz("rz");
+
+// Constellations placing constellations deeper than this are refused rather than recursed.
+constexpr int kMaxNesting = 256;
+
+} // namespace
+
+KivoAMFParser::KivoAMFParser(const KivoReadControl& control)
+    : m_control(control)
+{
+}
+
+KivoAMFParser::~KivoAMFParser() = default;
+
+KivoRawMesh KivoAMFParser::read(QIODevice& file)
+{
+    if (file.isOpen())
+        file.close();
+    KivoReadControl::DeviceGuard guard(file);
+    {
+        QuaZip zip(&file);
+        if (zip.open(QuaZip::mdUnzip)) {
+            qDebug() << "is a zip file!";
+            if (!zip.goToFirstFile())
+                m_control.fail(QStringLiteral(" get the first file in the archive file "), m_control.fileName());
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::ReadOnly))
+                m_control.fail(QStringLiteral("  cannot be opened."));
+            KivoRawMesh mesh = parseAMFFile(entry, entry.usize());
+            entry.close();
+            zip.close();
+            return mesh;
+        }
+    }
+    if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
+        m_control.fail(QStringLiteral("  cannot be opened."));
+    file.seek(0);
+    // The archive library does not open an archive without entries; it is still no XML.
+    if (file.peek(4) == QByteArray("PK\x05\x06", 4))
+        m_control.fail(QStringLiteral(" get the first file in the archive file "), m_control.fileName());
+    qDebug() << "not a zip file";
+    return parseAMFFile(file, file.size());
+}
+
+KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
+{
+    m_models.clear();
+    m_path.clear();
+    m_reached.clear();
+    m_parsedVertices = m_parsedTriangles = m_placements = m_droppedTriangles = 0;
+    m_xml.clear();
+    m_xml.setDevice(&device);
+    m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
+
+    KivoRawMesh mesh;
+    while (m_nav->readToEndElement(kAmf)) {
+        const QStringRef name = m_xml.name();
+        if (name == kObject || name == kConstellation) {
+            Model entry = name == kObject ? parseObject() : parseConstellation();
+            m_models.emplace(entry.id, entry); // the first entry of an id stays
+        } else if (name == kAmf) {
+            const QXmlStreamAttributes attributes = m_xml.attributes();
+            if (attributes.hasAttribute(kUnit)) {
+                mesh.hasUnit = true;
+                mesh.unit = attributes.value(kUnit).toString();
+            }
+        }
+    }
+
+    // An entry that a constellation places is emitted through it only; entries that only sit
+    // in a reference cycle are emitted once where the cycle is cut.
+    std::set<quint32> placed;
+    for (const auto& item : m_models) {
+        if (!item.second.constellation)
+            continue;
+        for (const Instance& instance : item.second.constellation->instances)
+            if (instance.objectId != item.first && m_models.count(instance.objectId))
+                placed.insert(instance.objectId);
+    }
+    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
+    auto indices = QSharedPointer<QVector<unsigned int> >::create();
+    const QMatrix4x4 identity;
+    for (const auto& item : m_models)
+        if (!placed.count(item.first))
+            parseModel(*vertices, *indices, item.second, identity, 0);
+    for (const bool constellations : {true, false})
+        for (const auto& item : m_models)
+            if (bool(item.second.constellation) == constellations && !m_reached.count(item.first))
+                parseModel(*vertices, *indices, item.second, identity, 0);
+    m_models.clear();
+    if (m_droppedTriangles > 0 && indices->isEmpty())
+        m_control.fail(QStringLiteral(" has no usable triangle."));
+    mesh.vertices = vertices;
+    mesh.indices = indices;
+    return mesh;
+}
+
+quint32 KivoAMFParser::idAttribute(QLatin1String name) const
+{
+    return m_xml.attributes().value(name).toUInt();
+}
+
+float KivoAMFParser::elementFloat()
+{
+    return m_xml.readElementText().toFloat();
+}
+
+quint32 KivoAMFParser::elementIndex()
+{
+    return m_xml.readElementText().toUInt();
+}
+
+KivoAMFParser::Model KivoAMFParser::parseObject()
+{
+    Model entry;
+    entry.id = idAttribute(kId);
+    entry.object = QSharedPointer<Object>::create();
+    while (m_nav->readToEndElement(kObject)) {
+        if (m_xml.name() == kMesh) {
+            entry.object->meshes.emplace_back();
+            parseMesh(entry.object->meshes.back());
+        }
+    }
+    return entry;
+}
+
+void KivoAMFParser::parseMesh(Mesh& mesh)
+{
+    while (m_nav->readToEndElement(kMesh)) {
+        const QStringRef name = m_xml.name();
+        if (name == kVertices) {
+            mesh.vertices.clear();
+            parseVertices(mesh);
+        } else if (name == kVolume) {
+            parseVolume(mesh);
+        }
+    }
+}
+
+void KivoAMFParser::parseVertices(Mesh& mesh)
+{
+    while (m_nav->readToEndElement(kVertices)) {
+        if (m_xml.name() != kVertex)
+            continue;
+        QVector3D position;
+        while (m_nav->readToEndElement(kVertex))
+            if (m_xml.name() == kCoordinates)
+                position = parseCoordinates();
+        m_control.checkVertexCount(++m_parsedVertices);
+        mesh.vertices.append(position);
+        m_control.pollCancel("task is canceled");
+    }
+}
+
+QVector3D KivoAMFParser::parseCoordinates()
+{
+    QVector3D position;
+    while (m_nav->readToEndElement(kCoordinates)) {
+        const QStringRef name = m_xml.name();
+        if (name == kX)
+            position.setX(elementFloat());
+        else if (name == kY)
+            position.setY(elementFloat());
+        else if (name == kZ)
+            position.setZ(elementFloat());
+    }
+    return position;
+}
+
+void KivoAMFParser::parseVolume(Mesh& mesh)
+{
+    mesh.volumes.emplace_back();
+    while (m_nav->readToEndElement(kVolume)) {
+        if (m_xml.name() != kTriangle)
+            continue;
+        quint32 v[3] = {0, 0, 0};
+        while (m_nav->readToEndElement(kTriangle)) {
+            const QStringRef name = m_xml.name();
+            if (name == kV1)
+                v[0] = elementIndex();
+            else if (name == kV2)
+                v[1] = elementIndex();
+            else if (name == kV3)
+                v[2] = elementIndex();
+        }
+        m_control.checkVertexCount(++m_parsedTriangles);
+        std::vector<quint32>& volume = mesh.volumes.back();
+        volume.insert(volume.end(), v, v + 3);
+        m_control.pollCancel("task is canceled");
+    }
+}
+
+KivoAMFParser::Model KivoAMFParser::parseConstellation()
+{
+    Model entry;
+    entry.id = idAttribute(kId);
+    entry.constellation = QSharedPointer<Constellation>::create();
+    while (m_nav->readToEndElement(kConstellation))
+        if (m_xml.name() == kInstance)
+            entry.constellation->instances.push_back(parseInstance());
+    return entry;
+}
+
+KivoAMFParser::Instance KivoAMFParser::parseInstance()
+{
+    Instance instance;
+    instance.objectId = idAttribute(kObjectId);
+    float dx = 0, dy = 0, dz = 0, rx = 0, ry = 0, rz = 0;
+    while (m_nav->readToEndElement(kInstance)) {
+        const QStringRef name = m_xml.name();
+        if (name == kDeltaX)
+            dx = elementFloat();
+        else if (name == kDeltaY)
+            dy = elementFloat();
+        else if (name == kDeltaZ)
+            dz = elementFloat();
+        else if (name == kRx)
+            rx = elementFloat();
+        else if (name == kRy)
+            ry = elementFloat();
+        else if (name == kRz)
+            rz = elementFloat();
+    }
+    instance.transform.translate(dx, dy, dz);
+    instance.transform.rotate(rz, 0, 0, 1);
+    instance.transform.rotate(ry, 0, 1, 0);
+    instance.transform.rotate(rx, 1, 0, 0);
+    return instance;
+}
+
+void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned int>& indices, const Model& entry,
+                               const QMatrix4x4& matrix, int depth)
+{
+    if (depth > kMaxNesting)
+        m_control.fail(QStringLiteral(" is nested too deeply."));
+    if (++m_placements > m_control.outputLimit())
+        m_control.fail(QStringLiteral(" is too large."));
+    m_reached.insert(entry.id);
+    if (entry.object) {
+        for (const Mesh& mesh : entry.object->meshes) {
+            const qint64 offset = vertices.size();
+            m_control.checkVertexCount(offset + mesh.vertices.size());
+            for (const QVector3D& v : mesh.vertices)
+                vertices.append(matrix.map(v));
+            const quint32 count = quint32(mesh.vertices.size());
+            for (const std::vector<quint32>& volume : mesh.volumes) {
+                m_control.checkVertexCount((qint64(indices.size()) + qint64(volume.size())) / 3);
+                m_droppedTriangles += KivoRawMesh::appendTriangles(indices, volume.data(), qint64(volume.size()),
+                                                                   count, unsigned(offset));
+            }
+        }
+    }
+    if (entry.constellation) {
+        m_path.push_back(entry.id);
+        for (const Instance& instance : entry.constellation->instances) {
+            // A constellation that places itself, directly or through others, is cut here.
+            if (std::find(m_path.begin(), m_path.end(), instance.objectId) != m_path.end())
+                continue;
+            const auto found = m_models.find(instance.objectId);
+            if (found != m_models.end())
+                parseModel(vertices, indices, found->second, matrix * instance.transform, depth + 1);
+        }
+        m_path.pop_back();
+    }
+}

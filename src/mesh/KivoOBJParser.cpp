@@ -1,0 +1,399 @@
+#include "KivoOBJParser.h"
+
+#include "KivoFlipFaceFuctor.h"
+#include "KivoGenFaceNormalFunctor.h"
+#include "KivoGenVertNormalFunctor.h"
+#include "KivoNumberText.h"
+#include "KivoTextScanner.h"
+#include "TriangleFunctor.h"
+#include "TriangleIndexFunctor.h"
+
+#include <QDebug>
+#include <QIODevice>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kLineReportInterval = 20480;
+constexpr int kFaceReportInterval = 51200;
+constexpr unsigned int kGlTriangles = 4;
+
+struct Point2
+{
+    double x;
+    double y;
+};
+
+// The vertex number of one face word: the first part between '/' separators.
+std::string_view firstIndexPart(std::string_view word)
+{
+    std::size_t begin = 0;
+    while (begin < word.size() && word[begin] == '/')
+        ++begin;
+    std::size_t end = begin;
+    while (end < word.size() && word[end] != '/')
+        ++end;
+    return word.substr(begin, end - begin);
+}
+
+} // namespace
+
+KivoOBJParser::KivoOBJParser(const KivoReadControl& control)
+    : m_control(control)
+{
+}
+
+KivoRawMesh KivoOBJParser::read(QIODevice& file)
+{
+    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
+    auto indices = QSharedPointer<QVector<unsigned int> >::create();
+    {
+        FaceList faces;
+        loadOBJ(file, *vertices, faces);
+        trianglateMesh(faces, *vertices, *indices);
+    }
+    if (m_droppedFaces > 0 && indices->isEmpty())
+        m_control.fail(QStringLiteral(" has no usable face."));
+    if (!vertices->isEmpty() && !indices->isEmpty()) {
+        QVector<QVector3D> normals(vertices->size());
+        genVertexNorm(*vertices, *indices, normals);
+        flipNormalsOutside(*vertices, *indices, normals);
+    }
+    KivoRawMesh mesh;
+    mesh.vertices = vertices;
+    mesh.indices = indices;
+    return mesh;
+}
+
+void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces)
+{
+    if (file.isOpen())
+        file.close();
+    if (!file.open(QIODevice::ReadOnly))
+        m_control.fail(QStringLiteral("  cannot be opened."));
+    KivoReadControl::DeviceGuard guard(file);
+    m_fileSize = file.size();
+    m_hasPrevious = false;
+    m_previousIndex = 0;
+
+    KivoTextScanner scanner(file);
+    std::string text;
+    std::vector<std::pair<quint32, quint32> > spans;
+    std::vector<std::string_view> words;
+    // Words of continued lines, kept until the logical line ends.
+    std::vector<std::string> pending;
+    int counter = 0;
+    while (scanner.nextLineWords(text, spans)) {
+        if (++counter > kLineReportInterval) {
+            if (m_fileSize > 0)
+                m_control.report(0.8 * double(file.pos()) / double(m_fileSize));
+            counter = 0;
+        }
+        m_control.pollCancel("Loading is cancaled.", true);
+        words.clear();
+        for (const auto& span : spans)
+            words.emplace_back(text.data() + span.first, span.second);
+        const bool continued = !words.empty() && words.back() == "\\";
+        if (continued)
+            words.pop_back();
+        if (continued || !pending.empty()) {
+            for (std::string_view w : words)
+                pending.emplace_back(w);
+            if (continued)
+                continue;
+            words.assign(pending.begin(), pending.end());
+            interpretLine(words, vertices, faces);
+            pending.clear();
+        } else if (!words.empty()) {
+            interpretLine(words, vertices, faces);
+        }
+    }
+}
+
+void KivoOBJParser::interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices,
+                                  FaceList& faces)
+{
+    if (words.empty())
+        return;
+    if (words[0] == "v") {
+        // Missing numbers are 0, so the vertex numbering of the file holds.
+        float xyz[3] = {0.0f, 0.0f, 0.0f};
+        for (std::size_t i = 1; i < 4 && i < words.size(); ++i)
+            xyz[i - 1] = KivoNumberText::wholeFloatOrZero(words[i]);
+        m_control.checkVertexCount(qint64(vertices.size()) + 1);
+        vertices.append(QVector3D(xyz[0], xyz[1], xyz[2]));
+    } else if (words[0] == "f") {
+        faces.starts.push_back(faces.corners.size());
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            std::int64_t n = 0;
+            if (!KivoNumberText::wholeInt64(firstIndexPart(words[i]), n) || n < std::numeric_limits<int>::min()
+                || n > std::numeric_limits<int>::max())
+                n = 0;
+            qint64 resolved;
+            bool known = true;
+            if (n > 0) {
+                resolved = n - 1;
+            } else if (n < 0) {
+                resolved = n + vertices.size();
+            } else {
+                resolved = m_previousIndex;
+                known = m_hasPrevious;
+            }
+            m_previousIndex = resolved;
+            m_hasPrevious = known;
+            const bool fits = known && resolved >= 0 && resolved < qint64(kNoVertex);
+            faces.corners.push_back(fits ? quint32(resolved) : kNoVertex);
+        }
+    }
+}
+
+void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3D>& vertices,
+                                   QVector<unsigned int>& indices)
+{
+    m_earFailures = 0;
+    m_droppedFaces = 0;
+    const std::size_t faceCount = faces.size();
+    const quint32 vertexCount = quint32(vertices.size());
+    int counter = 0;
+    for (std::size_t k = 0; k < faceCount; ++k) {
+        if (++counter > kFaceReportInterval) {
+            m_control.report(0.8 + 0.2 * double(k) / double(faceCount));
+            counter = 0;
+        }
+        m_control.pollCancel("task is canceled!");
+        const std::size_t m = faces.cornerCount(k);
+        if (m == 0)
+            continue;
+        const quint32* f = faces.face(k);
+        bool usable = m >= 3;
+        for (std::size_t i = 0; usable && i < m; ++i)
+            usable = f[i] < vertexCount;
+        if (!usable) {
+            ++m_droppedFaces;
+            continue;
+        }
+        m_control.checkVertexCount(qint64(indices.size()) / 3 + qint64(m));
+        if (m == 3) {
+            indices.append(f[0]);
+            indices.append(f[1]);
+            indices.append(f[2]);
+        } else if (m == 4) {
+            cutQuad(f, vertices, indices);
+        } else {
+            clipEars(f, m, vertices, indices);
+        }
+    }
+    qDebug() << " triangleate end.....";
+}
+
+void KivoOBJParser::cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const
+{
+    int chosen = 0;
+    for (int k = 0; k < 4; ++k) {
+        const QVector3D c = vertices[int(f[k])];
+        const QVector3D toPrevious = (vertices[int(f[(k + 3) % 4])] - c).normalized();
+        const QVector3D toOpposite = (vertices[int(f[(k + 2) % 4])] - c).normalized();
+        const QVector3D toNext = (vertices[int(f[(k + 1) % 4])] - c).normalized();
+        const float s = std::acos(QVector3D::dotProduct(toPrevious, toOpposite))
+            + std::acos(QVector3D::dotProduct(toNext, toOpposite));
+        if (double(s) > 3.1415926535) {
+            chosen = k;
+            break;
+        }
+    }
+    const int k = chosen;
+    out.append(f[k]);
+    out.append(f[(k + 1) % 4]);
+    out.append(f[(k + 2) % 4]);
+    out.append(f[k]);
+    out.append(f[(k + 2) % 4]);
+    out.append(f[(k + 3) % 4]);
+}
+
+void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices,
+                             QVector<unsigned int>& out)
+{
+    // Newell normal, single precision.
+    float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+    for (std::size_t i = 0; i < m; ++i) {
+        const QVector3D& a = vertices[int(f[i])];
+        const QVector3D& b = vertices[int(f[(i + 1) % m])];
+        nx += (a.y() - b.y()) * (a.z() + b.z());
+        ny += (a.z() - b.z()) * (a.x() + b.x());
+        nz += (a.x() - b.x()) * (a.y() + b.y());
+    }
+    // Project along the dominant axis so that the polygon runs counter-clockwise.
+    const float ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
+    int u, v;
+    float dominant;
+    if (ax > ay && ax > az) {
+        u = 1, v = 2, dominant = nx;
+    } else if (ay >= ax && ay > az) {
+        u = 2, v = 0, dominant = ny;
+    } else {
+        u = 0, v = 1, dominant = nz;
+    }
+    if (dominant < 0.0f)
+        std::swap(u, v);
+    std::vector<Point2> p(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const QVector3D& q = vertices[int(f[i])];
+        p[i] = {double(q[u]), double(q[v])};
+    }
+
+    std::vector<char> present(m, 1);
+    std::size_t prev = m - 1, cur = 0, remaining = m;
+    auto nextPresent = [&](std::size_t from) {
+        std::size_t i = (from + 1) % m;
+        while (!present[i])
+            i = (i + 1) % m;
+        return i;
+    };
+    auto emitRemaining = [&]() {
+        int taken = 0;
+        for (std::size_t i = 0; i < m && taken < 3; ++i)
+            if (present[i]) {
+                out.append(f[i]);
+                ++taken;
+            }
+    };
+    auto near = [](const Point2& a, const Point2& b) {
+        return std::fabs(a.x - b.x) < 0.000005 && std::fabs(a.y - b.y) < 0.000005;
+    };
+
+    while (remaining > 3) {
+        int wraps = 0;
+        std::size_t next = 0;
+        bool found = false;
+        for (;;) {
+            next = nextPresent(cur);
+            if (next < cur && ++wraps >= 2)
+                break;
+            const Point2 A = p[cur], B = p[next], P = p[prev];
+            const float cross = float(P.y - A.y) * float(B.x - A.x) - float(P.x - A.x) * float(B.y - A.y);
+            if (!(cross > 0.0f)) {
+                prev = cur;
+                cur = next;
+                continue;
+            }
+            const double apx = A.x - P.x, apy = A.y - P.y, bpx = B.x - P.x, bpy = B.y - P.y;
+            const float d00 = float(apx * apx + apy * apy);
+            const float d11 = float(bpx * bpx + bpy * bpy);
+            const float d01 = float(bpx * apx + bpy * apy);
+            const double inv = 1.0 / (double(d11) * double(d00) - double(d01) * double(d01));
+            bool inside = false;
+            for (std::size_t i = 0; i < m && !inside; ++i) {
+                const Point2& Q = p[i];
+                if (near(Q, A) || near(Q, B) || near(Q, P))
+                    continue;
+                const double qpx = Q.x - P.x, qpy = Q.y - P.y;
+                const float dot02 = float(qpx * apx + qpy * apy);
+                const float dot12 = float(qpx * bpx + qpy * bpy);
+                const double s = (double(d11) * dot02 - double(d01) * dot12) * inv;
+                const double t = (double(d00) * dot12 - double(d01) * dot02) * inv;
+                inside = s > 0.0 && t > 0.0 && s + t < 1.0;
+            }
+            if (inside) {
+                prev = cur;
+                cur = next;
+                continue;
+            }
+            found = true;
+            break;
+        }
+        if (!found) {
+            qDebug() << "find ear is fail.." << m_earFailures++;
+            for (std::size_t i = 0; i < m; ++i) {
+                const QVector3D& q = vertices[int(f[i])];
+                qDebug().noquote() << "qvec2d" << i << ": "
+                                   << QString::asprintf("%.6f %.6f %.6f", double(q.x()), double(q.y()), double(q.z()));
+            }
+            emitRemaining();
+            return;
+        }
+        out.append(f[prev]);
+        out.append(f[cur]);
+        out.append(f[next]);
+        present[cur] = 0;
+        --remaining;
+        if (remaining > 3)
+            cur = next;
+    }
+    emitRemaining();
+}
+
+void KivoOBJParser::genVertexNorm(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices,
+                                  QVector<QVector3D>& normals)
+{
+    if (vertices.isEmpty() || indices.isEmpty())
+        return;
+    QVector<QVector3D> faceNormals;
+    faceNormals.reserve(indices.size() / 3);
+    {
+        TriangleFunctor<KivoGenFaceNormalFunctor> faceWalk;
+        faceWalk.faceNormals = &faceNormals;
+        faceWalk.setVertexArray(unsigned(vertices.size()), vertices.constData());
+        faceWalk.drawElements(kGlTriangles, indices.size(), indices.constData());
+    }
+    {
+        TriangleIndexFunctor<KivoGenVertNormalFunctor> vertexWalk;
+        vertexWalk.vertexNormals = &normals;
+        vertexWalk.faceNormals = &faceNormals;
+        vertexWalk.drawElements(kGlTriangles, indices.size(), indices.constData());
+    }
+    for (QVector3D& n : normals)
+        n.normalize();
+}
+
+bool KivoOBJParser::flipNormalsOutside(const QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
+                                       const QVector<QVector3D>& normals)
+{
+    const QVector3D directions[] = {
+        QVector3D(1, 0, 0),   QVector3D(0, 1, 0),   QVector3D(0, 0, 1),  QVector3D(1, 1, 1).normalized(),
+        QVector3D(-1, 1, 1).normalized(), QVector3D(-1, -1, 1).normalized(), QVector3D(1, -1, 1).normalized(),
+    };
+    constexpr float kSin5Degrees = 0.087155744f;
+    int votes = 0;
+    if (!vertices.isEmpty()) {
+        for (const QVector3D& d : directions) {
+            int lowest = 0, highest = 0;
+            float low = QVector3D::dotProduct(vertices[0], d), high = low;
+            for (int i = 1; i < vertices.size(); ++i) {
+                const float h = QVector3D::dotProduct(vertices[i], d);
+                if (h < low) {
+                    low = h;
+                    lowest = i;
+                }
+                if (h > high) {
+                    high = h;
+                    highest = i;
+                }
+            }
+            // An extreme vertex whose normal points into the body votes for a flip.
+            if (QVector3D::dotProduct(normals.value(lowest), d) > kSin5Degrees)
+                ++votes;
+            if (QVector3D::dotProduct(normals.value(highest), d) < -kSin5Degrees)
+                ++votes;
+        }
+    }
+    qDebug() << "voteCount: " << votes;
+    if (votes >= int(std::size(directions)) / 2) {
+        flipMesh(indices);
+        qDebug() << "mesh is negetive.........";
+        return true;
+    }
+    qDebug() << "mesh is positive........";
+    return false;
+}
+
+void KivoOBJParser::flipMesh(QVector<unsigned int>& indices)
+{
+    QVector<unsigned int> flipped;
+    flipped.reserve(indices.size());
+    TriangleIndexFunctor<KivoFlipFaceFuctor> flipWalk;
+    flipWalk.flippedIndices = &flipped;
+    flipWalk.drawElements(kGlTriangles, indices.size(), indices.constData());
+    indices = flipped;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Reads the geometric vertices ("v") and faces ("f") of a Wavefront OBJ file; every other kind of
+// line is ignored. Quads are cut along the diagonal an angle test picks, larger polygons by ear
+// clipping in the plane of their Newell normal. Afterwards fourteen extreme vertices vote on
+// whether the surface faces outward, and an inward mesh gets every triangle reversed.
+#include "KivoRawMesh.h"
+#include "KivoReadControl.h"
+
+#include <QVector>
+#include <QVector3D>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+class KivoOBJParser
+{
+public:
+    // Corner value of a face index that names no vertex (zero before any index, out of range).
+    static constexpr quint32 kNoVertex = 0xFFFFFFFFu;
+
+    // The faces of a file in file order, each a run of 0-based vertex indices.
+    struct FaceList
+    {
+        std::vector<quint32> corners;
+        std::vector<std::size_t> starts; // first corner of each face; corners.size() ends the last
+        std::size_t size() const { return starts.size(); }
+        std::size_t cornerCount(std::size_t face) const
+        {
+            return (face + 1 < starts.size() ? starts[face + 1] : corners.size()) - starts[face];
+        }
+        const quint32* face(std::size_t face) const { return corners.data() + starts[face]; }
+    };
+
+    explicit KivoOBJParser(const KivoReadControl& control);
+
+    // Parse, triangulate, orientation vote. Throws KivoMeshReadStatus: Unreadable when the file
+    // cannot be opened, is too large, or names faces of which none can be used; Cancelled. An
+    // empty file or one without faces is not an error. The device is closed on every way out.
+    KivoRawMesh read(QIODevice& file);
+
+    // The steps of read, public for tests.
+    void loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces);
+    void trianglateMesh(const FaceList& faces, const QVector<QVector3D>& vertices, QVector<unsigned int>& indices);
+    static void genVertexNorm(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices,
+                              QVector<QVector3D>& normals);
+    static bool flipNormalsOutside(const QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
+                                   const QVector<QVector3D>& normals);
+    static void flipMesh(QVector<unsigned int>& indices);
+
+    // Faces of the last triangulation that gave no triangle although they had corners: one or
+    // two corners, or a corner that names no vertex.
+    std::size_t droppedFaces() const { return m_droppedFaces; }
+
+private:
+    void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
+    void cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const;
+    void clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices, QVector<unsigned int>& out);
+
+    const KivoReadControl& m_control;
+    qint64 m_fileSize = 0;
+    qint64 m_previousIndex = 0;
+    bool m_hasPrevious = false;
+    int m_earFailures = 0;
+    std::size_t m_droppedFaces = 0;
+};

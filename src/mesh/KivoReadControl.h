@@ -1,0 +1,77 @@
+#pragma once
+// The outside world of one mesh file parse: the name used in log messages, the progress
+// handler, the cancel flag the GUI thread may set, and the output limit that keeps a small
+// crafted file from growing into gigabytes.
+#include "KivoMeshReadStatus.h"
+
+#include <QString>
+#include <QVector3D>
+#include <QtGlobal>
+
+#include <functional>
+
+class KivoProgressHandler;
+class QIODevice;
+
+class KivoReadControl
+{
+public:
+    // The most vertices one QVector<QVector3D> can hold in Qt 5 (its block size is an int).
+    static constexpr qint64 kMaxVertices = (qint64(0x7FFFFFFF) - 64) / qint64(sizeof(QVector3D));
+
+    // The handler is not owned and may be null (no reports); `isCancelled` tells whether the
+    // cancel flag is set (empty: never).
+    KivoReadControl(const QString& fileName, KivoProgressHandler* handler, std::function<bool()> isCancelled);
+
+    const QString& fileName() const { return m_fileName; }
+    KivoProgressHandler* progressHandler() const { return m_handler; }
+
+    bool isCancelled() const { return m_isCancelled && m_isCancelled(); }
+    // When the cancel flag is set: writes `message` (debug, or information when `asInfo`) and
+    // throws KivoMeshReadStatus::Cancelled.
+    void pollCancel(const char* message, bool asInfo = false) const
+    {
+        if (isCancelled())
+            cancelled(message, asInfo);
+    }
+    [[noreturn]] void cancelled(const char* message, bool asInfo = false) const;
+
+    // Hands the fraction of the current step to the progress handler's updateStep. Fractions
+    // outside 0..1 (a size field that lies, an empty device) are clamped; NaN is not reported.
+    void report(double fraction) const;
+
+    // Writes the critical message "Loading Error:" + subject + reason and throws
+    // KivoMeshReadStatus::Unreadable. The subject is the file name unless given.
+    [[noreturn]] void fail(const QString& reason) const;
+    [[noreturn]] void fail(const QString& subject, const QString& reason) const;
+
+    // Most vertices (and placements of objects) one parse may produce; kMaxVertices unless
+    // lowered (the fuzz targets lower it to keep each run small).
+    qint64 outputLimit() const { return m_outputLimit; }
+    void setOutputLimit(qint64 limit) { m_outputLimit = qBound<qint64>(1, limit, kMaxVertices); }
+    // Refuses the file (" is too large.") when `vertexCount` vertices would pass the limit.
+    void checkVertexCount(qint64 vertexCount) const
+    {
+        if (vertexCount > m_outputLimit)
+            fail(QStringLiteral(" is too large."));
+    }
+
+    // Closes a device on every way out of the scope that opened it.
+    class DeviceGuard
+    {
+    public:
+        explicit DeviceGuard(QIODevice& device) : m_device(device) {}
+        ~DeviceGuard();
+        DeviceGuard(const DeviceGuard&) = delete;
+        DeviceGuard& operator=(const DeviceGuard&) = delete;
+
+    private:
+        QIODevice& m_device;
+    };
+
+private:
+    QString m_fileName;
+    KivoProgressHandler* m_handler;
+    std::function<bool()> m_isCancelled;
+    qint64 m_outputLimit = kMaxVertices;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// Reads a text device in large blocks and cuts it into whitespace-separated words or lines of
+// words, without a per-word allocation. Whitespace is the ASCII set (space, tab, CR, LF, VT,
+// FF). A word longer than kMaxWord bytes is cut to its first kMaxWord bytes and the rest of it
+// skipped, so a file without whitespace never has to fit in memory.
+#include <QtGlobal>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+class KivoTextScanner
+{
+public:
+    static constexpr int kMaxWord = 4096;
+
+    // The device must be open; reading starts at its current position. With a limit >= 0 the
+    // scanner reads no further than that many bytes.
+    explicit KivoTextScanner(QIODevice& device, qint64 limit = -1);
+
+    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    // The next word, empty at the end of the input. The view lasts until the next call.
+    std::string_view nextWord();
+    // Byte offset (from where the scanner started) at which the last word began.
+    qint64 wordOffset() const { return m_wordOffset; }
+    // True when no byte at all (not even whitespace) is left.
+    bool atEnd();
+    // Byte offset of the next unread byte, from where the scanner started.
+    qint64 offset() const { return m_consumedBase + qint64(m_pos); }
+
+    // The words of the next line (up to '\n' or the end), appended as (offset, length) pairs
+    // into `text`, both cleared first. False when the input is at its end before the line.
+    bool nextLineWords(std::string& text, std::vector<std::pair<quint32, quint32> >& words);
+
+private:
+    // Keeps the bytes from `keepFrom` on, reads more behind them; false when nothing more came.
+    bool refill(std::size_t keepFrom);
+    void skipRestOfWord();
+
+    QIODevice& m_device;
+    qint64 m_limit;
+    qint64 m_readTotal = 0;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    qint64 m_consumedBase = 0; // offset of m_buffer[0]
+    qint64 m_wordOffset = 0;
+    bool m_eof = false;
+    std::string m_longWord;
+};

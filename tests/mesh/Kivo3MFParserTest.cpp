@@ -1,0 +1,198 @@
+// The 3MF reader: finding the model part, object types, build items and components with their
+// transforms, and what a broken package gives.
+#include "Kivo3MFParser.h"
+#include "ReaderFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace ReaderFixtures;
+
+namespace {
+
+QByteArray rels(const QByteArray& target = "/3D/3dmodel.model")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Target=\"/Metadata/thumbnail.png\" Id=\"rel1\" "
+           "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail\"/>"
+           "<Relationship Target=\"" + target + "\" Id=\"rel0\" "
+           "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+}
+
+// A mesh object: one triangle at (0,0,z) (1,0,z) (0,1,z).
+QByteArray meshObject(int id, const QByteArray& type = "model", float z = 0.0f)
+{
+    const QByteArray h = QByteArray::number(z);
+    return "<object id=\"" + QByteArray::number(id) + "\" type=\"" + type + "\"><mesh><vertices>"
+        "<vertex x=\"0\" y=\"0\" z=\"" + h + "\"/><vertex x=\"1\" y=\"0\" z=\"" + h + "\"/>"
+        "<vertex x=\"0\" y=\"1\" z=\"" + h + "\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"
+        "</triangles></mesh></object>";
+}
+
+QByteArray model(const QByteArray& resources, const QByteArray& build, const QByteArray& attributes = " unit=\"millimeter\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model" + attributes
+        + " xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>" + resources
+        + "</resources><build>" + build + "</build></model>";
+}
+
+QByteArray package(const QByteArray& modelPart, const QByteArray& relationships = rels())
+{
+    return zip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", relationships}, {"3D/3dmodel.model", modelPart}});
+}
+
+QByteArray item(int id, const QByteArray& transform = QByteArray())
+{
+    return "<item objectid=\"" + QByteArray::number(id) + "\""
+        + (transform.isNull() ? QByteArray() : " transform=\"" + transform + "\"") + "/>";
+}
+
+Outcome parse3MF(const QByteArray& bytes, const std::atomic<bool>* cancel = nullptr)
+{
+    return parseBytes<Kivo3MFParser>(bytes, cancel);
+}
+
+} // namespace
+
+TEST(Kivo3MFParser, findsTheModelPartThroughTheRelationships)
+{
+    const QByteArray part = model(meshObject(1), item(1));
+    EXPECT_EQ(parse3MF(package(part)).mesh.triangleCount(), 1) << "target with a leading slash";
+    EXPECT_EQ(parse3MF(package(part, rels("3D/3dmodel.model"))).mesh.triangleCount(), 1) << "target without it";
+    EXPECT_EQ(parse3MF(package(part, rels("/3D/missing.model"))).status, 1) << "target that is not in the archive";
+    EXPECT_EQ(parse3MF(zip({{"3D/3dmodel.model", part}, {"readme.txt", "x"}})).status, 1) << "no relationships part";
+    // Without "_rels/.rels" the last entry stands in for it.
+    EXPECT_EQ(parse3MF(zip({{"3D/3dmodel.model", part}, {"other.rels", rels()}})).mesh.triangleCount(), 1);
+    EXPECT_EQ(parse3MF("not a zip archive").status, 1);
+}
+
+TEST(Kivo3MFParser, objectTypesDecideWhatIsPrinted)
+{
+    const Outcome out = parse3MF(package(model(meshObject(1, "support") + meshObject(2, "other", 5.0f)
+                                                   + meshObject(3, "surface") + meshObject(4, "", 2.0f),
+                                               item(1) + item(2) + item(3) + item(4))));
+    ASSERT_EQ(out.status, -1);
+    ASSERT_EQ(out.mesh.triangleCount(), 2) << "support and untyped objects are printed, other and surface are not";
+    EXPECT_EQ(out.mesh.vertices->at(3).z(), 2.0f);
+}
+
+struct ItemTransformCase
+{
+    const char* name;
+    QByteArray transform;
+    QVector3D from;
+    QVector3D to;
+};
+
+class Kivo3MFItemTransforms : public testing::TestWithParam<ItemTransformCase>
+{
+};
+
+TEST_P(Kivo3MFItemTransforms, mapThePoint)
+{
+    const ItemTransformCase& c = GetParam();
+    const QByteArray point = "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"" + QByteArray::number(c.from.x())
+        + "\" y=\"" + QByteArray::number(c.from.y()) + "\" z=\"" + QByteArray::number(c.from.z())
+        + "\"/></vertices></mesh></object>";
+    const Outcome out = parse3MF(package(model(point, item(1, c.transform))));
+    ASSERT_EQ(out.mesh.vertices->size(), 1) << c.name;
+    EXPECT_EQ(out.mesh.vertices->at(0), c.to) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Kivo3MFItemTransforms,
+    testing::Values(
+        ItemTransformCase{"translation", "1 0 0 0 1 0 0 0 1 10 20 30", {1, 2, 3}, {11, 22, 33}},
+        ItemTransformCase{"quarter turn x", "0 1 0 -1 0 0 0 0 1 0 0 0", {1, 0, 0}, {0, 1, 0}},
+        ItemTransformCase{"quarter turn y", "0 1 0 -1 0 0 0 0 1 0 0 0", {0, 1, 0}, {-1, 0, 0}},
+        ItemTransformCase{"eleven numbers are the identity", "2 0 0 0 2 0 0 0 2 10 20", {1, 2, 3}, {1, 2, 3}},
+        ItemTransformCase{"thirteen numbers are the identity", "2 0 0 0 2 0 0 0 2 10 20 30 40", {1, 2, 3}, {1, 2, 3}},
+        ItemTransformCase{"a word that is no number gives the identity", "2 0 0 0 2 0 0 0 x 1 1 1", {1, 2, 3}, {1, 2, 3}},
+        ItemTransformCase{"extra blanks are only separators", " 1  0 0 0 1 0 0 0 1 5 0 0 ", {1, 2, 3}, {6, 2, 3}},
+        ItemTransformCase{"empty text", "", {1, 2, 3}, {1, 2, 3}}),
+    [](const testing::TestParamInfo<ItemTransformCase>& info) { return std::to_string(info.index); });
+
+TEST(Kivo3MFParser, componentTransformComesBeforeTheItemTransform)
+{
+    // Component: quarter turn about z; item: move by (10, 0, 0). (1,0,0) -> (0,1,0) -> (10,1,0);
+    // the other order would give (0,11,0).
+    const QByteArray assembly = "<object id=\"5\" type=\"model\"><components>"
+                                "<component objectid=\"1\" transform=\"0 1 0 -1 0 0 0 0 1 0 0 0\"/>"
+                                "<component objectid=\"2\"/></components></object>";
+    const Outcome out = parse3MF(package(model(meshObject(1) + meshObject(2, "model", 3.0f) + assembly,
+                                               item(5, "1 0 0 0 1 0 0 0 1 10 0 0"))));
+    ASSERT_EQ(out.status, -1);
+    ASSERT_EQ(out.mesh.vertices->size(), 6);
+    EXPECT_EQ(out.mesh.vertices->at(1), QVector3D(10, 1, 0));
+    EXPECT_EQ(out.mesh.vertices->at(4), QVector3D(11, 0, 3));
+    EXPECT_EQ(*out.mesh.indices, (QVector<unsigned int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Kivo3MFParser, itemsUsingOneObjectEmitItEachTime)
+{
+    const Outcome out = parse3MF(package(model(meshObject(1), item(1) + item(1, "1 0 0 0 1 0 0 0 1 0 0 7"))));
+    ASSERT_EQ(out.mesh.triangleCount(), 2);
+    EXPECT_EQ(out.mesh.indices->mid(3), (QVector<unsigned int>{3, 4, 5})) << "second copy shifted by the first";
+    EXPECT_EQ(out.mesh.vertices->at(5).z(), 7.0f);
+}
+
+TEST(Kivo3MFParser, firstDefinitionOfAnIdStays)
+{
+    const Outcome out = parse3MF(package(model(meshObject(1, "model", 1.0f) + meshObject(1, "model", 2.0f), item(1))));
+    ASSERT_EQ(out.mesh.vertices->size(), 3);
+    EXPECT_EQ(out.mesh.vertices->at(0).z(), 1.0f);
+}
+
+TEST(Kivo3MFParser, referencesThatLeadNowhere)
+{
+    EXPECT_EQ(parse3MF(package(model(meshObject(1), item(2)))).status, 1) << "item naming an undefined object";
+    const QByteArray selfish = "<object id=\"3\" type=\"model\"><components><component objectid=\"3\"/>"
+                               "<component objectid=\"1\"/></components></object>";
+    const Outcome cycle = parse3MF(package(model(meshObject(1) + selfish, item(3))));
+    ASSERT_EQ(cycle.status, -1) << "a component leading back to its object is cut, not followed";
+    EXPECT_EQ(cycle.mesh.triangleCount(), 1);
+
+    const QByteArray bad = "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/></vertices>"
+                           "<triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object>";
+    EXPECT_EQ(parse3MF(package(model(bad, item(1)))).status, 1) << "every triangle names a missing vertex";
+    const Outcome mixed = parse3MF(package(model(bad + meshObject(2), item(1) + item(2))));
+    ASSERT_EQ(mixed.status, -1);
+    EXPECT_EQ(mixed.mesh.triangleCount(), 1);
+}
+
+TEST(Kivo3MFParser, unitAndMissingBuild)
+{
+    const Outcome none = parse3MF(package(model(meshObject(1), item(1), QByteArray())));
+    EXPECT_FALSE(none.mesh.hasUnit);
+    const Outcome inch = parse3MF(package(model(meshObject(1), item(1), " unit=\"inch\"")));
+    EXPECT_EQ(inch.mesh.unit, QStringLiteral("inch"));
+    EXPECT_EQ(inch.mesh.vertices->at(1), QVector3D(1, 0, 0)) << "coordinates are not scaled";
+
+    QByteArray noBuild = model(meshObject(1), QByteArray());
+    noBuild.replace("<build></build>", "");
+    const Outcome out = parse3MF(package(noBuild));
+    ASSERT_EQ(out.status, -1);
+    EXPECT_TRUE(out.mesh.vertices.isNull()) << "no build: the model keeps its arrays";
+}
+
+TEST(Kivo3MFParser, secondReadSeesNothingOfTheFirst)
+{
+    KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+    Kivo3MFParser parser(control);
+    QByteArray first = package(model(meshObject(1, "model", 1.0f) + meshObject(2), item(1) + item(2)));
+    QByteArray second = package(model(meshObject(2, "model", 9.0f), item(2)));
+    QBuffer a(&first), b(&second);
+    parser.read(a);
+    const KivoRawMesh out = parser.read(b);
+    ASSERT_EQ(out.vertices->size(), 3);
+    EXPECT_EQ(out.vertices->at(0).z(), 9.0f);
+    QByteArray third = package(model(QByteArray(), item(1)));
+    QBuffer c(&third);
+    EXPECT_THROW(parser.read(c), KivoMeshReadStatus) << "object 1 of the first file is gone";
+}
+
+TEST(Kivo3MFParser, cancelFlagThrowsCancelled)
+{
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(parse3MF(package(model(meshObject(1), item(1))), &cancel).status, 0);
+}

@@ -1,0 +1,239 @@
+// The OBJ reader: face index forms, continuation lines, quad and polygon cuts, the orientation
+// vote, and what it does with indices that name no vertex.
+#include "KivoOBJParser.h"
+#include "ReaderFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ReaderFixtures;
+
+namespace {
+
+// loadOBJ and trianglateMesh only (no orientation vote), on an in-memory file.
+struct Steps
+{
+    QVector<QVector3D> vertices;
+    KivoOBJParser::FaceList faces;
+    QVector<unsigned int> indices;
+};
+
+Steps runSteps(QByteArray text)
+{
+    QBuffer buffer(&text);
+    KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+    KivoOBJParser parser(control);
+    Steps steps;
+    parser.loadOBJ(buffer, steps.vertices, steps.faces);
+    parser.trianglateMesh(steps.faces, steps.vertices, steps.indices);
+    return steps;
+}
+
+std::vector<quint32> faceOf(const Steps& steps, std::size_t face)
+{
+    const quint32* f = steps.faces.face(face);
+    return std::vector<quint32>(f, f + steps.faces.cornerCount(face));
+}
+
+const QByteArray kFourVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+
+} // namespace
+
+struct IndexFormCase
+{
+    const char* faceLine;
+    std::vector<quint32> corners;
+};
+
+class KivoOBJIndexForms : public testing::TestWithParam<IndexFormCase>
+{
+};
+
+TEST_P(KivoOBJIndexForms, resolveToZeroBasedVertices)
+{
+    const Steps steps = runSteps(kFourVertices + GetParam().faceLine + "\n");
+    ASSERT_EQ(steps.faces.size(), 1u) << GetParam().faceLine;
+    EXPECT_EQ(faceOf(steps, 0), GetParam().corners) << GetParam().faceLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KivoOBJIndexForms,
+                         testing::Values(IndexFormCase{"f 1 2 3", {0, 1, 2}},
+                                         IndexFormCase{"f 1/1/1 2/2/2 3/3/3", {0, 1, 2}},
+                                         IndexFormCase{"f 1//1 2//2 3//3", {0, 1, 2}},
+                                         IndexFormCase{"f 1/7 2/8 3/9", {0, 1, 2}},
+                                         IndexFormCase{"f -4 -3 -2", {0, 1, 2}},
+                                         IndexFormCase{"f 1 2 3 0", {0, 1, 2, 2}},
+                                         IndexFormCase{"f 2 x 4", {1, 1, 3}},
+                                         IndexFormCase{"f\t1\t2\t3", {0, 1, 2}},
+                                         IndexFormCase{"f 1 2 \\\n3", {0, 1, 2}},
+                                         IndexFormCase{"f 1 2\\\n3", {0, 0}}));
+
+TEST(KivoOBJParser, continuedLineAtTheEndIsNeverInterpreted)
+{
+    const Steps steps = runSteps(kFourVertices + "f 1 2 3 \\\n");
+    EXPECT_EQ(steps.faces.size(), 0u);
+}
+
+TEST(KivoOBJParser, vertexLinesAndIgnoredLines)
+{
+    const Steps steps = runSteps("# comment\nvn 0 0 1\nvt 0 0\ng group\no obj\nusemtl red\nv\t1\t2\t3\n"
+                                 "v 4 5\nv 7 8 9 10\nV 1 1 1\nv a 1 b\n");
+    ASSERT_EQ(steps.vertices.size(), 4) << "tab-separated and short v lines are vertices; V is not";
+    EXPECT_EQ(steps.vertices[0], QVector3D(1, 2, 3));
+    EXPECT_EQ(steps.vertices[1], QVector3D(4, 5, 0)) << "a missing number is 0";
+    EXPECT_EQ(steps.vertices[2], QVector3D(7, 8, 9)) << "words after the fourth are ignored";
+    EXPECT_EQ(steps.vertices[3], QVector3D(0, 1, 0)) << "a word that is not a number is 0";
+}
+
+struct CutCase
+{
+    const char* name;
+    QVector<QVector3D> corners;
+    std::vector<unsigned int> triangles;
+};
+
+class KivoOBJPolygonCuts : public testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(KivoOBJPolygonCuts, cutIntoTheseTriangles)
+{
+    const CutCase& c = GetParam();
+    QByteArray text;
+    QByteArray face = "f";
+    for (int i = 0; i < c.corners.size(); ++i) {
+        text += "v " + QByteArray::number(c.corners[i].x()) + " " + QByteArray::number(c.corners[i].y()) + " "
+            + QByteArray::number(c.corners[i].z()) + "\n";
+        face += " " + QByteArray::number(i + 1);
+    }
+    const Steps steps = runSteps(text + face + "\n");
+    EXPECT_EQ(std::vector<unsigned int>(steps.indices.begin(), steps.indices.end()), c.triangles) << c.name;
+}
+
+static QVector<QVector3D> pentagon(bool counterClockwise)
+{
+    QVector<QVector3D> p;
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2.0 * 3.14159265358979 * i / 5.0 * (counterClockwise ? 1 : -1);
+        p << QVector3D(float(std::cos(a) * 10), float(std::sin(a) * 10), 2.0f);
+    }
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KivoOBJPolygonCuts,
+    testing::Values(
+        CutCase{"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3}},
+        CutCase{"square clockwise", {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 1, 2, 0, 2, 3}},
+        CutCase{"quad with reflex second corner", {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {2, 4, 0}}, {1, 2, 3, 1, 3, 0}},
+        CutCase{"same quad listed the other way", {{0, 0, 0}, {2, 4, 0}, {4, 0, 0}, {2, 1, 0}}, {3, 0, 1, 3, 1, 2}},
+        CutCase{"convex pentagon", pentagon(true), {4, 0, 1, 4, 1, 2, 2, 3, 4}},
+        CutCase{"convex pentagon clockwise", pentagon(false), {4, 0, 1, 4, 1, 2, 2, 3, 4}},
+        CutCase{"pentagon in the y-z plane", {{0, 0, 0}, {0, 2, 0}, {0, 3, 1}, {0, 2, 2}, {0, 0, 2}},
+                {4, 0, 1, 4, 1, 2, 2, 3, 4}},
+        CutCase{"collinear hexagon falls back to its first three corners",
+                {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}}, {0, 1, 2}},
+        CutCase{"concave hexagon (an L)", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
+                {5, 0, 1, 5, 1, 2, 3, 4, 5, 2, 3, 5}}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::to_string(info.index); });
+
+TEST(KivoOBJParser, concavePolygonTrianglesCoverItsArea)
+{
+    // A U shape: the ears must not bridge the notch, so the triangle areas add up to the polygon's.
+    const QVector<QVector3D> u = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
+    QByteArray text;
+    for (const QVector3D& p : u)
+        text += "v " + QByteArray::number(p.x()) + " " + QByteArray::number(p.y()) + " 0\n";
+    const Steps steps = runSteps(text + "f 1 2 3 4 5 6 7 8\n");
+    ASSERT_EQ(steps.indices.size(), 18);
+    double area = 0;
+    for (int t = 0; t < steps.indices.size(); t += 3) {
+        const QVector3D a = u[int(steps.indices[t])], b = u[int(steps.indices[t + 1])], c = u[int(steps.indices[t + 2])];
+        area += 0.5 * QVector3D::crossProduct(b - a, c - a).z();
+    }
+    EXPECT_NEAR(area, 7.0, 1e-6) << "every triangle counter-clockwise, none outside the U";
+}
+
+TEST(KivoOBJParser, orientationVoteFlipsAnInwardBoxOnly)
+{
+    // Vertex numbers of the corners of cubeSoup's points.
+    auto number = [](const QVector3D& p) {
+        static const QVector3D corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (int i = 0; i < 8; ++i)
+            if (corners[i] == p)
+                return i;
+        return -1;
+    };
+    auto objOf = [&](bool outward) {
+        QByteArray text = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
+        const QVector<QVector3D> soup = cubeSoup(outward);
+        for (int t = 0; t < soup.size(); t += 3)
+            text += "f " + QByteArray::number(number(soup[t]) + 1) + " " + QByteArray::number(number(soup[t + 1]) + 1)
+                + " " + QByteArray::number(number(soup[t + 2]) + 1) + "\n";
+        return text;
+    };
+    const Outcome outward = parseBytes<KivoOBJParser>(objOf(true));
+    const Outcome inward = parseBytes<KivoOBJParser>(objOf(false));
+    ASSERT_EQ(outward.status, -1);
+    ASSERT_EQ(inward.status, -1);
+    EXPECT_EQ(*inward.mesh.indices, *outward.mesh.indices) << "the inward box comes out wound outward";
+
+    const Steps asRead = runSteps(objOf(true));
+    EXPECT_EQ(*outward.mesh.indices, asRead.indices) << "the outward box is left alone";
+}
+
+TEST(KivoOBJParser, emptyAndFacelessFilesAreNotErrors)
+{
+    const Outcome empty = parseBytes<KivoOBJParser>(QByteArray());
+    ASSERT_EQ(empty.status, -1);
+    EXPECT_TRUE(empty.mesh.vertices->isEmpty());
+    EXPECT_TRUE(empty.mesh.indices->isEmpty());
+    const Outcome pointsOnly = parseBytes<KivoOBJParser>(kFourVertices);
+    ASSERT_EQ(pointsOnly.status, -1);
+    EXPECT_EQ(pointsOnly.mesh.vertices->size(), 4);
+    EXPECT_TRUE(pointsOnly.mesh.indices->isEmpty());
+}
+
+struct BadFaceCase
+{
+    const char* name;
+    QByteArray faces;
+    int status;
+    int triangles;
+};
+
+class KivoOBJBadFaces : public testing::TestWithParam<BadFaceCase>
+{
+};
+
+TEST_P(KivoOBJBadFaces, dropFacesThatNameNoVertex)
+{
+    const BadFaceCase& c = GetParam();
+    const Outcome out = parseBytes<KivoOBJParser>(kFourVertices + c.faces);
+    EXPECT_EQ(out.status, c.status) << c.name;
+    if (c.status == -1) {
+        EXPECT_EQ(out.mesh.triangleCount(), c.triangles) << c.name;
+        for (unsigned int i : *out.mesh.indices)
+            EXPECT_LT(i, 4u) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KivoOBJBadFaces,
+    testing::Values(BadFaceCase{"index past the end beside a good face", "f 1 2 9\nf 1 2 3\n", -1, 1},
+                    BadFaceCase{"negative index before the first vertex", "f -5 1 2\nf 2 3 4\n", -1, 1},
+                    BadFaceCase{"zero before any index", "f 0 1 2\nf 1 2 4\n", -1, 1},
+                    BadFaceCase{"slashes only", "f / 1 2\nf 1 3 4\n", -1, 1},
+                    BadFaceCase{"one and two corners", "f 1\nf 1 2\nf 1 2 3\n", -1, 1},
+                    BadFaceCase{"index beyond int repeats the previous one", "f 1 2 99999999999\nf 1 2 4\n", -1, 2},
+                    BadFaceCase{"nothing usable remains", "f 1 2 9\nf 7 8 9 10\nf 1 2\n", 1, 0},
+                    BadFaceCase{"a face without corners is no face", "f\n", -1, 0}),
+    [](const testing::TestParamInfo<BadFaceCase>& info) { return std::to_string(info.index); });
+
+TEST(KivoOBJParser, cancelFlagThrowsCancelled)
+{
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(parseBytes<KivoOBJParser>(kFourVertices + "f 1 2 3\n", &cancel).status, 0);
+}

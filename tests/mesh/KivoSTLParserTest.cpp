@@ -1,0 +1,191 @@
+// The STL reader: binary and ASCII recognition, the soup it gives, broken and cancelled reads.
+#include "KivoSTLParser.h"
+#include "ReaderFixtures.h"
+
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using namespace ReaderFixtures;
+
+namespace {
+
+QVector<QVector3D> threeFacets()
+{
+    return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+}
+
+Outcome parseSTL(const QByteArray& bytes, const std::atomic<bool>* cancel = nullptr)
+{
+    return parseBytes<KivoSTLParser>(bytes, cancel);
+}
+
+} // namespace
+
+TEST(KivoSTLParser, binaryGivesOneVertexPerCornerAndSoupIndices)
+{
+    const Outcome out = parseSTL(binarySTL(threeFacets()));
+    ASSERT_EQ(out.status, -1);
+    EXPECT_EQ(*out.mesh.vertices, threeFacets()) << "corners in file order, shared ones repeated";
+    QVector<unsigned int> expected;
+    for (unsigned int i = 0; i < 9; ++i)
+        expected << i;
+    EXPECT_EQ(*out.mesh.indices, expected);
+    EXPECT_FALSE(out.mesh.hasUnit) << "STL carries no unit";
+}
+
+TEST(KivoSTLParser, asciiGivesTheSameArraysAsBinary)
+{
+    const Outcome binary = parseSTL(binarySTL(threeFacets()));
+    const Outcome ascii = parseSTL(asciiSTL(threeFacets()));
+    ASSERT_EQ(ascii.status, -1);
+    EXPECT_EQ(*ascii.mesh.vertices, *binary.mesh.vertices);
+    EXPECT_EQ(*ascii.mesh.indices, *binary.mesh.indices);
+}
+
+TEST(KivoSTLParser, storedNormalsPlayNoPart)
+{
+    QByteArray text = asciiSTL(threeFacets());
+    text.replace("facet normal 0 0 0", "facet normal 9.5 -3 nonsense");
+    const Outcome out = parseSTL(text);
+    ASSERT_EQ(out.status, -1);
+    EXPECT_EQ(*out.mesh.vertices, threeFacets());
+}
+
+struct RecognitionCase
+{
+    const char* name;
+    QByteArray bytes;
+    int status;     // -1: read
+    int triangles;  // when read
+};
+
+class KivoSTLRecognition : public testing::TestWithParam<RecognitionCase>
+{
+};
+
+TEST_P(KivoSTLRecognition, decidesByContent)
+{
+    const RecognitionCase& c = GetParam();
+    const Outcome out = parseSTL(c.bytes);
+    EXPECT_EQ(out.status, c.status) << c.name;
+    if (c.status == -1) {
+        EXPECT_EQ(out.mesh.triangleCount(), c.triangles) << c.name;
+    }
+}
+
+static QByteArray longSolidName(int words)
+{
+    QByteArray name;
+    for (int i = 0; i < words; ++i)
+        name += "w" + QByteArray::number(i) + " ";
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KivoSTLRecognition,
+    testing::Values(
+        RecognitionCase{"binary whose header begins with solid", binarySTL(threeFacets(), "solid binary export"), -1, 3},
+        RecognitionCase{"facet in mixed case", asciiSTL(threeFacets()).replace("facet normal", "FaCeT normal"), -1, 3},
+        RecognitionCase{"empty file", QByteArray(), 1, 0},
+        RecognitionCase{"84-byte header with count 0", binarySTL({}), -1, 0},
+        RecognitionCase{"84-byte header with count 0 and one extra byte", binarySTL({}) + "x", 1, 0},
+        RecognitionCase{"count that does not match the size", binarySTL(threeFacets(), QByteArray(), 4), 1, 0},
+        RecognitionCase{"solid name of 48 words still finds facet", asciiSTL(threeFacets(), longSolidName(47)), -1, 3},
+        RecognitionCase{"solid name of 49 words hides facet", asciiSTL(threeFacets(), longSolidName(49)), 1, 0},
+        RecognitionCase{"ASCII without facets", QByteArray("solid empty\nendsolid empty\n"), 1, 0}),
+    [](const testing::TestParamInfo<RecognitionCase>& info) { return std::to_string(info.index); });
+
+TEST(KivoSTLParser, capitalEndsolidDoesNotStopTheParse)
+{
+    QByteArray text = asciiSTL(threeFacets());
+    text.replace("endsolid", "ENDSOLID");
+    const Outcome out = parseSTL(text);
+    ASSERT_EQ(out.status, -1);
+    // The words after it are read as one more facet whose numbers are all missing.
+    ASSERT_EQ(out.mesh.triangleCount(), 4);
+    EXPECT_EQ(out.mesh.vertices->mid(0, 9), threeFacets());
+    EXPECT_EQ(out.mesh.vertices->at(9), QVector3D(0, 0, 0));
+    EXPECT_EQ(out.mesh.vertices->at(11), QVector3D(0, 0, 0));
+}
+
+TEST(KivoSTLParser, asciiEndingInsideAFacetKeepsItWithMissingNumbersZero)
+{
+    const QByteArray text = "solid cut\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\nvertex 4 5";
+    const Outcome out = parseSTL(text);
+    ASSERT_EQ(out.status, -1);
+    ASSERT_EQ(out.mesh.vertices->size(), 3);
+    EXPECT_EQ(out.mesh.vertices->at(0), QVector3D(1, 2, 3));
+    EXPECT_EQ(out.mesh.vertices->at(1), QVector3D(4, 5, 0));
+    EXPECT_EQ(out.mesh.vertices->at(2), QVector3D(0, 0, 0));
+}
+
+TEST(KivoSTLParser, shortLastBinaryFacet)
+{
+    const QByteArray two = binarySTL(threeFacets().mid(0, 6));
+    KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+    {
+        // Without its two attribute bytes the last facet is still whole.
+        QByteArray bytes = two.left(two.size() - 2);
+        QBuffer buffer(&bytes);
+        KivoSTLParser parser(control);
+        EXPECT_EQ(parser.loadBinaryFile(buffer).triangleCount(), 2);
+        EXPECT_FALSE(buffer.isOpen()) << "closed after the read";
+    }
+    {
+        QByteArray bytes = two.left(two.size() - 20);
+        QBuffer buffer(&bytes);
+        KivoSTLParser parser(control);
+        int status = -1;
+        try {
+            parser.loadBinaryFile(buffer);
+        } catch (KivoMeshReadStatus s) {
+            status = int(s);
+        }
+        EXPECT_EQ(status, 1) << "fewer than 48 number bytes is a broken facet";
+        EXPECT_FALSE(buffer.isOpen()) << "closed on the way out of a failure";
+    }
+}
+
+TEST(KivoSTLParser, cancelFlagThrowsCancelledForBothForms)
+{
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(parseSTL(binarySTL(threeFacets()), &cancel).status, 0);
+    EXPECT_EQ(parseSTL(asciiSTL(threeFacets()), &cancel).status, 0);
+}
+
+TEST(KivoSTLParser, missingFileIsUnreadable)
+{
+    QFile missing(QStringLiteral("/nonexistent/kivo/none.stl"));
+    KivoReadControl control(missing.fileName(), nullptr, nullptr);
+    KivoSTLParser parser(control);
+    int status = -1;
+    try {
+        parser.read(missing);
+    } catch (KivoMeshReadStatus s) {
+        status = int(s);
+    }
+    EXPECT_EQ(status, 1);
+}
+
+TEST(KivoSTLParser, sizeBeyondFourGiBIsNotMistakenForAnEmptyBinary)
+{
+    // 4 GiB + 84 bytes with count 0: in 32-bit arithmetic 84 + 50 * 0 would match the size.
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(binarySTL({}));
+    if (!file.resize((qint64(1) << 32) + 84))
+        GTEST_SKIP() << "the temporary folder holds no sparse file of that size";
+    file.close();
+    KivoReadControl control(file.fileName(), nullptr, nullptr);
+    KivoSTLParser parser(control);
+    EXPECT_FALSE(parser.isBinary(file));
+    EXPECT_EQ(parser.fileSize(), (qint64(1) << 32) + 84);
+    int status = -1;
+    try {
+        parser.read(file);
+    } catch (KivoMeshReadStatus s) {
+        status = int(s);
+    }
+    EXPECT_EQ(status, 1);
+}
