@@ -1,0 +1,267 @@
+#include "KivoModelLoader.h"
+
+#include "BaseImporter.h"
+#include "KivoDefaltProgressHandler.h"
+#include "KivoFloorInstanceVistor.h"
+#include "KivoMeshBuilder.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoSceneImporter.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <exception>
+#include <memory>
+
+// The format readers join the list as they become available in the build.
+#if __has_include("KivoSTLImporter.h")
+#include "KivoSTLImporter.h"
+#define KIVO_HAVE_STL_IMPORTER 1
+#endif
+#if __has_include("KivoOBJImporter.h")
+#include "KivoOBJImporter.h"
+#define KIVO_HAVE_OBJ_IMPORTER 1
+#endif
+#if __has_include("Kivo3MFImporter.h")
+#include "Kivo3MFImporter.h"
+#define KIVO_HAVE_3MF_IMPORTER 1
+#endif
+#if __has_include("KivoAMFImporter.h")
+#include "KivoAMFImporter.h"
+#define KIVO_HAVE_AMF_IMPORTER 1
+#endif
+
+KivoModelLoader::KivoModelLoader(QObject* parent) : QObject(parent)
+{
+    registerMetaTypes();
+    registerImporterList(m_importers);
+}
+
+KivoModelLoader::KivoModelLoader(std::vector<BaseImporter*> importers, QObject* parent)
+    : QObject(parent), m_importers(std::move(importers))
+{
+    registerMetaTypes();
+}
+
+KivoModelLoader::~KivoModelLoader()
+{
+    for (BaseImporter* importer : m_importers)
+        delete importer;
+}
+
+void KivoModelLoader::registerImporterList(std::vector<BaseImporter*>& importers)
+{
+#ifdef KIVO_HAVE_STL_IMPORTER
+    importers.push_back(new KivoSTLImporter);
+#endif
+#ifdef KIVO_HAVE_OBJ_IMPORTER
+    importers.push_back(new KivoOBJImporter);
+#endif
+#ifdef KIVO_HAVE_3MF_IMPORTER
+    importers.push_back(new Kivo3MFImporter);
+#endif
+#ifdef KIVO_HAVE_AMF_IMPORTER
+    importers.push_back(new KivoAMFImporter);
+#endif
+    Q_UNUSED(importers);
+}
+
+void KivoModelLoader::registerMetaTypes()
+{
+    qRegisterMetaType<KivoModelLoader::ModelInfo>("KivoModelLoader::ModelInfo");
+    qRegisterMetaType<KivoModelLoader::SceneInfo>("KivoModelLoader::SceneInfo");
+    qRegisterMetaType<LoadItemArray>("LoadItemArray");
+}
+
+void KivoModelLoader::cancel()
+{
+    BaseImporter::setCancelFlag(true);
+    KivoSceneImporter::setcancelFlag(true);
+    m_welder.cancelFlag.store(true);
+    m_topology.cancelFlag.store(true);
+}
+
+void KivoModelLoader::reset()
+{
+    BaseImporter::setCancelFlag(false);
+    KivoSceneImporter::setcancelFlag(false);
+    m_welder.cancelFlag.store(false);
+    m_topology.cancelFlag.store(false);
+}
+
+bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps)
+{
+    KivoMeshBuilder::dropDegenerateTriangles(mesh);
+    KivoMeshBuilder::generateNormals(mesh);
+    KivoMeshBuilder::generatePickColors(mesh);
+    m_topology.progressHandler = handler;
+    m_topology.currentStep = subStep;
+    m_topology.stepCount = subSteps;
+    bool closed = false;
+    try {
+        closed = KivoMeshBuilder::buildHalfEdges(mesh, m_topology);
+    } catch (...) {
+        m_topology.progressHandler = nullptr;
+        throw;
+    }
+    m_topology.progressHandler = nullptr;
+    KivoMeshBuilder::generateFaces(mesh);
+    return closed;
+}
+
+void KivoModelLoader::loadModels(QStringList files)
+{
+    // Nothing may leave a queued slot: anything unexpected ends the run as a failure.
+    try {
+        ModelInfo result;
+        if (runModels(files, result))
+            emit loadModelFinished(result);
+    } catch (...) {
+        KivoMeshBuilder::reset(m_welder);
+        KivoMeshBuilder::reset(m_topology);
+        m_welder.progressHandler = nullptr;
+        m_topology.progressHandler = nullptr;
+        emit loadedFailed();
+    }
+}
+
+bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
+{
+    reset();
+    std::unique_ptr<KivoDefaltProgressHandler> handler(new KivoDefaltProgressHandler(nullptr));
+    handler->setPrefix(tr("Loading: "));
+    handler->setStepCount(3 * files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        KivoLoadedModel record;
+        record.filePath = file;
+        BaseImporter* importer = nullptr;
+        for (BaseImporter* candidate : m_importers)
+            if (candidate->canRead(file)) {
+                importer = candidate;
+                break;
+            }
+        if (!importer) {
+            result.items.append(record);
+            continue;
+        }
+        handler->setStep(3 * i + 1);
+        importer->setProgressHandler(handler.get());
+        auto mesh = QSharedPointer<KivoModelData>::create();
+        try {
+            importer->readFile(file, mesh.data());
+        } catch (BaseImporter::ImportStatus status) {
+            importer->setProgressHandler(nullptr);
+            if (status == BaseImporter::Cancelled) {
+                emit taskCanceled();
+                return false;
+            }
+            result.items.append(record);
+            continue;
+        }
+        importer->setProgressHandler(nullptr);
+        record.loaded = true;
+        try {
+            handler->setStep(3 * i + 2);
+            m_welder.progressHandler = handler.get();
+            m_welder.currentStep = 1;
+            m_welder.stepCount = 1;
+            KivoMeshBuilder::weld(*mesh, m_welder);
+            m_welder.progressHandler = nullptr;
+            mesh->correctVertexArray();
+            handler->setStep(3 * i + 3);
+            record.closed = completeMesh(*mesh, handler.get(), 1, 1);
+        } catch (PrimitiveFunctor::ProcessStatus) {
+            m_welder.progressHandler = nullptr;
+            emit taskCanceled();
+            return false;
+        } catch (PrimitiveIndexFunctor::ProcessStatus) {
+            emit taskCanceled();
+            return false;
+        }
+        auto instance = QSharedPointer<KivoModelInstance>::create();
+        instance->addChild(mesh);
+        instance->setValueUnit(mesh->getValueUnit());
+        KivoFloorInstanceVistor floor;
+        instance->accept(floor);
+        record.instance = instance;
+        result.items.append(record);
+    }
+    return true;
+}
+
+void KivoModelLoader::loadScene(QString path)
+{
+    try {
+        runScene(path);
+    } catch (...) {
+        KivoMeshBuilder::reset(m_topology);
+        m_topology.progressHandler = nullptr;
+        emit loadedFailed();
+    }
+}
+
+void KivoModelLoader::runScene(const QString& path)
+{
+    reset();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCritical() << "Loading scene Error:" << path << "  cannot be opened.";
+            emit loadedFailed();
+            return;
+        }
+        const QByteArray head = file.read(5);
+        const int end = head.indexOf('\0');
+        if (QString::fromLatin1(end < 0 ? head : head.left(end)) == QLatin1String("scene")) {
+            emit loadedFailed();
+            return;
+        }
+    }
+    std::unique_ptr<KivoDefaltProgressHandler> handler(new KivoDefaltProgressHandler(nullptr));
+    handler->setPrefix(tr("Loading: "));
+    handler->setStepCount(2);
+    handler->setStep(1);
+    KivoSceneImporter reader;
+    reader.setProgressHandler(handler.get());
+    KivoSceneReadResult scene;
+    try {
+        scene = reader.readScene(path);
+    } catch (LoaderStatus status) {
+        if (status == Cancelled)
+            emit taskCanceled();
+        else
+            emit loadedFailed();
+        return;
+    }
+    handler->setStep(2);
+    SceneInfo info;
+    const int count = scene.models.size();
+    for (int k = 0; k < count; ++k) {
+        const KivoSceneModelRecord& model = scene.models[k];
+        if (!model.mesh)
+            continue;
+        bool closed = false;
+        try {
+            closed = completeMesh(*model.mesh, handler.get(), k + 1, count);
+        } catch (PrimitiveIndexFunctor::ProcessStatus) {
+            emit taskCanceled();
+            return;
+        }
+        for (const KivoDB::KivoModelInstanceWithSupports& object : model.objects) {
+            KivoLoadedModel record;
+            record.instance = object.instance;
+            record.supportList = object.supportList;
+            record.supportGroup = object.supportGroup;
+            record.filePath = model.name;
+            record.closed = closed;
+            record.loaded = true;
+            info.models.items.append(record);
+        }
+    }
+    info.segments = scene.segments;
+    info.selectedSegment = scene.selectedSegment;
+    info.sceneFile = path;
+    emit loadSceneFinished(info);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Turns mesh files and project files into ready meshes and placed instances on the work area's
+// worker thread. The page drives it only through queued signals; every run ends in exactly one
+// of loadModelFinished, loadSceneFinished, taskCanceled or loadedFailed, and nothing thrown
+// inside a run leaves a slot.
+#include "KivoLoadedModel.h"
+#include "KivoTopologyFunctor.h"
+#include "KivoUnifyVertFunctor.h"
+#include "SliceSegment.h"
+#include "TriangleFunctor.h"
+#include "TriangleIndexFunctor.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+class BaseImporter;
+class KivoModelData;
+class KivoProgressHandler;
+
+class KivoModelLoader : public QObject
+{
+    Q_OBJECT
+public:
+    // Thrown by the project reader.
+    enum LoaderStatus
+    {
+        Cancelled = 0,
+        Unreadable = 1
+    };
+
+    struct ModelInfo
+    {
+        // One entry per input file (or project object), in input order, failures included.
+        QVector<KivoLoadedModel> items;
+    };
+
+    struct SceneInfo
+    {
+        ModelInfo models;
+        QVector<SliceSegment> segments;
+        int selectedSegment = -1;
+        QString sceneFile;
+    };
+
+    // Declared for the page's queued-type registration ("LoadItemArray"); never filled.
+    struct LoadItem
+    {
+        QString filePath;
+    };
+
+    // Builds the four mesh-file importers.
+    explicit KivoModelLoader(QObject* parent = nullptr);
+    // Uses the given importers instead, in order, and owns them.
+    KivoModelLoader(std::vector<BaseImporter*> importers, QObject* parent = nullptr);
+    ~KivoModelLoader() override;
+    KivoModelLoader(const KivoModelLoader&) = delete;
+    KivoModelLoader& operator=(const KivoModelLoader&) = delete;
+
+    // Appends the STL, OBJ, 3MF and AMF importers, in that order (the first that accepts a file
+    // reads it).
+    static void registerImporterList(std::vector<BaseImporter*>& importers);
+
+    // Safe from any thread: sets the importers', the project reader's and both functors' cancel
+    // flags, which the running job polls.
+    void cancel();
+    // Clears the same flags; each run does this when it starts.
+    void reset();
+
+    // Queued-signal type names, registered once.
+    static void registerMetaTypes();
+
+    // Completes a mesh whose vertex and index arrays are filled: drops degenerate triangles
+    // (welding, centring and welding's progress step are the caller's), normals, face-id
+    // colours, half edges (on sub-step `subStep` of `subSteps`) and faces. Returns whether the
+    // mesh is closed. Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled.
+    bool completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps);
+
+public slots:
+    void loadModels(QStringList files);
+    void loadScene(QString path);
+
+signals:
+    void loadModelFinished(KivoModelLoader::ModelInfo info);
+    void loadSceneFinished(KivoModelLoader::SceneInfo info);
+    void loadedFailed();
+    void taskCanceled();
+
+private:
+    // Returns false when the run was cancelled (taskCanceled already emitted).
+    bool runModels(const QStringList& files, ModelInfo& result);
+    void runScene(const QString& path);
+
+    std::vector<BaseImporter*> m_importers;
+    TriangleIndexFunctor<KivoTopologyFunctor> m_topology;
+    TriangleFunctor<KivoUnifyVertFunctor> m_welder;
+};
+
+typedef QVector<KivoModelLoader::LoadItem> LoadItemArray;
+
+Q_DECLARE_METATYPE(KivoModelLoader::ModelInfo)
+Q_DECLARE_METATYPE(KivoModelLoader::SceneInfo)
+Q_DECLARE_METATYPE(KivoModelLoader::LoadItem)
