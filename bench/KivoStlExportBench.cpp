@@ -8,6 +8,8 @@
 #include "KivoSupportManager.h"
 
 #include <QApplication>
+
+#include <cmath>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

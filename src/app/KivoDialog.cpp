@@ -48,26 +48,19 @@ void KivoDialog::on_m_pBtnKivoDialogClose_clicked()
 
 void KivoDialog::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_bPressed = true;
-        m_dragOffset = event->screenPos().toPoint() - pos();
-        event->accept();
-    }
+    m_drag.press(this, event);
     QDialog::mousePressEvent(event);
 }
 
 void KivoDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bPressed && event->buttons() == Qt::LeftButton) {
-        move(event->screenPos().toPoint() - m_dragOffset);
-        event->accept();
-    }
+    m_drag.move(this, event);
     QDialog::mouseMoveEvent(event);
 }
 
 void KivoDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_bPressed = false;
+    m_drag.release();
     QDialog::mouseReleaseEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
+#include "KivoFramelessDrag.h"
+
 #include <QDialog>
-#include <QPoint>
 
 namespace Ui {
 class KivoDialog;
@@ -34,6 +35,5 @@ protected:
 
 private:
     Ui::KivoDialog* ui;
-    bool m_bPressed = false;
-    QPoint m_dragOffset;
+    KivoFramelessDrag m_drag;
 };

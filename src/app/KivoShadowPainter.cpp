@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QVector>
+#include <QWidget>
 
 namespace {
 
@@ -124,4 +125,21 @@ void KivoShadowPainter::drawUncached(QPainter& painter, const QSize& size, int k
     painter.drawImage(QRect(w - k, 0, k, k), tiles[RightTop]);
     painter.drawImage(QRect(w - k, h - k, k, k), tiles[RightBottom]);
     painter.drawImage(QRect(0, h - k, k, k), tiles[LeftBottom]);
+}
+
+void KivoShadowPainter::paintBandedDialog(QWidget* dialog, int k)
+{
+    const int w = dialog->width();
+    const int h = dialog->height();
+    {
+        QPainter painter(dialog);
+        draw(painter, dialog->size(), k);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+        painter.drawRect(12, 12, w - 24, h - 24);
+    }
+    QPainter band(dialog);
+    band.setPen(QPen(QColor(0, 0, 0, 50), 1));
+    band.setBrush(QBrush(QColor(0, 161, 222), Qt::SolidPattern));
+    band.drawRect(0, 0, w, 50);
 }

@@ -2,6 +2,7 @@
 #include <QSize>
 
 class QPainter;
+class QWidget;
 
 // The eight-image frame of the frameless widgets and dialogs: four 12 x 12 corner images drawn
 // whole into k x k squares and four edge images squeezed to one-pixel strips of depth k repeated
@@ -23,4 +24,9 @@ public:
     // one-pixel strip separately. Kept as the reference the cached form is checked and measured
     // against.
     static void drawUncached(QPainter& painter, const QSize& size, int k);
+
+    // The painting of the framed information dialogs: the frame of depth k, the white body inset
+    // by 12 pixels, then a blue band 50 pixels high across the top with a faint outline. Child
+    // widgets paint over it.
+    static void paintBandedDialog(QWidget* dialog, int k);
 };

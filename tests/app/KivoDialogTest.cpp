@@ -1,6 +1,8 @@
 // The frameless dialog base: form, dragging and placement over the parent.
 #include "KivoDialog.h"
 
+#include "KivoTestInput.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -9,15 +11,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using KivoTest::sendMouse;
 
-void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
+namespace {
 
 class KivoDialogTest : public testing::Test
 {

@@ -1,0 +1,392 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>AboutKivoDialog</name>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>About Kivo</source>
+        <translation>Acerca de Kivo</translation>
+    </message>
+    <message>
+        <source>Kivo</source>
+        <translation>Kivo</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Copyright © KIVO. All rights reserved.
+Kivo is a trademark of KIVO.</source>
+        <translation>Copyright © KIVO. Todos los derechos reservados.
+Kivo es una marca de KIVO.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>What's New?</source>
+        <translation>¿Qué hay de nuevo?</translation>
+    </message>
+    <message>
+        <source>The segment of slices change to be colorful</source>
+        <translation>Los segmentos de laminado ahora se muestran en color</translation>
+    </message>
+    <message>
+        <source>Added the function of Edge Flickering in slice</source>
+        <translation>Nueva función de parpadeo de bordes en el laminado</translation>
+    </message>
+    <message>
+        <source>Optimized the liquid level calibration process of the first generation printer</source>
+        <translation>Mejorado el calibrado del nivel de líquido de la impresora de primera generación</translation>
+    </message>
+    <message>
+        <source>Show and hide the  Manipulators </source>
+        <translation>Mostrar y ocultar los manipuladores</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. Update slice parameters of Morvo C &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) Added the new function of Edge Flickering.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) The motor speed is locked to &amp;quot;LOW&amp;quot;.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. Optimize supports editing &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The prompt line is no longer hidden by translucent supports.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Re-edited supports of a .kivo project no longer hide the model.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. Optimize print management logic &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The printer list shows every printer model on the network, not only the selected type.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Choosing a printer in the list changes the 3D view to match it.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. Update the Resin List on slice view &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. Actualización de los parámetros de laminado de la Morvo C &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) Nueva función de parpadeo de bordes.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) La velocidad del motor queda fijada en "LOW".&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. Mejora de la edición de soportes &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) La línea de ayuda ya no queda oculta por soportes translúcidos.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Los soportes reeditados de un proyecto .kivo ya no ocultan el modelo.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. Mejora de la gestión de impresión &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) La lista de impresoras muestra todos los modelos de la red, no solo el tipo seleccionado.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Al elegir una impresora en la lista, la vista 3D cambia a juego.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. Actualización de la lista de resinas en la vista de laminado &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>VERSION 2.4.0 NOTES
+FEATURES AND IMPROVEMENTS</source>
+        <translation>NOTAS DE LA VERSIÓN 2.4.0
+FUNCIONES Y MEJORAS</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardDialog</name>
+    <message>
+        <source>Project File</source>
+        <translation>Archivo de proyecto</translation>
+    </message>
+    <message>
+        <source>Models</source>
+        <translation>Modelos</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Herramientas</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Nuevo proyecto</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Add Model</source>
+        <translation>Añadir modelo</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Guardar proyecto</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Operación</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>Deseleccionar todo</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Duplicate Selected</source>
+        <translation>Duplicar selección</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>Soportes</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supr</translation>
+    </message>
+    <message>
+        <source>Delete Selected</source>
+        <translation>Eliminar selección</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>Laminar</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Atajos de teclado</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoAdvancedSettingDlg</name>
+    <message>
+        <source>Advanced Settings</source>
+        <translation>Ajustes avanzados</translation>
+    </message>
+    <message>
+        <source>Wall Thickness of Hollowing</source>
+        <translation>Grosor de pared del vaciado</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Triangular</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Cuadrícula</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>Hexágono</translation>
+    </message>
+    <message>
+        <source>Generate Reports</source>
+        <translation>Generar informes</translation>
+    </message>
+    <message>
+        <source>Show Manipulators</source>
+        <translation>Mostrar manipuladores</translation>
+    </message>
+    <message>
+        <source>Change the Reports Folder</source>
+        <translation>Cambiar la carpeta de informes</translation>
+    </message>
+    <message>
+        <source>Refer to the help of offset settings</source>
+        <translation>Consultar la ayuda de los ajustes de desplazamiento</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Fill Style</source>
+        <translation>Estilo de relleno</translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation>Desplazamiento X</translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation>Desplazamiento Y</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+</context>
+<context>
+    <name>KivoDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+</context>
+<context>
+    <name>KivoLoadingBar</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KivoLog::LogManager</name>
+    <message>
+        <source>[%1][%2][%3][%4]</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KivoMessageBox</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Don't show this again</source>
+        <translation>No volver a mostrar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+</context>
+<context>
+    <name>general</name>
+    <message>
+        <source>The file '%1' already exists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to replace the existing file?</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+</TS>

@@ -1,0 +1,392 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AboutKivoDialog</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>About Kivo</source>
+        <translation>关于 Kivo</translation>
+    </message>
+    <message>
+        <source>Kivo</source>
+        <translation>Kivo</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Copyright © KIVO. All rights reserved.
+Kivo is a trademark of KIVO.</source>
+        <translation>版权所有 © KIVO。保留所有权利。
+Kivo 是 KIVO 的商标。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>AboutUsUI</name>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>HellowDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>What's New?</source>
+        <translation>新功能</translation>
+    </message>
+    <message>
+        <source>The segment of slices change to be colorful</source>
+        <translation>切片分段改为彩色显示</translation>
+    </message>
+    <message>
+        <source>Added the function of Edge Flickering in slice</source>
+        <translation>切片新增边缘闪烁功能</translation>
+    </message>
+    <message>
+        <source>Optimized the liquid level calibration process of the first generation printer</source>
+        <translation>优化第一代打印机的液位校准流程</translation>
+    </message>
+    <message>
+        <source>Show and hide the  Manipulators </source>
+        <translation>显示和隐藏操纵器</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. Update slice parameters of Morvo C &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) Added the new function of Edge Flickering.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) The motor speed is locked to &amp;quot;LOW&amp;quot;.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. Optimize supports editing &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The prompt line is no longer hidden by translucent supports.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Re-edited supports of a .kivo project no longer hide the model.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. Optimize print management logic &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The printer list shows every printer model on the network, not only the selected type.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Choosing a printer in the list changes the 3D view to match it.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. Update the Resin List on slice view &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. 更新 Morvo C 的切片参数 &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) 新增边缘闪烁功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) 电机速度锁定为“LOW”。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. 优化支撑编辑 &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) 提示线不再被半透明的支撑遮挡。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) 重新编辑 .kivo 项目的支撑时不再遮挡模型。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. 优化打印管理逻辑 &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) 打印机列表显示网络上的所有打印机型号，而不仅是所选类型。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) 在列表中选择打印机时，3D 视图随之切换。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. 更新切片视图中的树脂列表 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>VERSION 2.4.0 NOTES
+FEATURES AND IMPROVEMENTS</source>
+        <translation>2.4.0 版本说明
+新功能与改进</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardDialog</name>
+    <message>
+        <source>Project File</source>
+        <translation>项目文件</translation>
+    </message>
+    <message>
+        <source>Models</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Add Model</source>
+        <translation>添加模型</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+A</source>
+        <translation>Ctrl+Shift+A</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>取消全选</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Duplicate Selected</source>
+        <translation>复制所选</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Delete Selected</source>
+        <translation>删除所选</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>切片</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>P</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>KivoAdvancedSettingDlg</name>
+    <message>
+        <source>Advanced Settings</source>
+        <translation>高级设置</translation>
+    </message>
+    <message>
+        <source>Wall Thickness of Hollowing</source>
+        <translation>抽壳壁厚</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>三角形</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>网格</translation>
+    </message>
+    <message>
+        <source>Hexagon</source>
+        <translation>六边形</translation>
+    </message>
+    <message>
+        <source>Generate Reports</source>
+        <translation>生成报告</translation>
+    </message>
+    <message>
+        <source>Show Manipulators</source>
+        <translation>显示操纵器</translation>
+    </message>
+    <message>
+        <source>Change the Reports Folder</source>
+        <translation>更改报告文件夹</translation>
+    </message>
+    <message>
+        <source>Refer to the help of offset settings</source>
+        <translation>查看偏移设置的帮助</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Fill Style</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation>X 偏移</translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation>Y 偏移</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>KivoDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+</context>
+<context>
+    <name>KivoLoadingBar</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KivoLog::LogManager</name>
+    <message>
+        <source>[%1][%2][%3][%4]</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KivoMessageBox</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Don't show this again</source>
+        <translation>不再显示</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>general</name>
+    <message>
+        <source>The file '%1' already exists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to replace the existing file?</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+</TS>

@@ -1,0 +1,173 @@
+#include "KivoLineEdit.h"
+
+#include "KivoPushButton.h"
+
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Stepping tolerates this much overshoot of a limit, so rounding in float does not block the
+// last step onto the limit itself.
+constexpr double kLimitTolerance = 0.0001;
+
+QString formatted(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+KivoLineEdit::KivoLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+    , m_pUpBtn(new KivoPushButton)
+    , m_pDownBtn(new KivoPushButton)
+    , m_pUnitLabel(new QLabel)
+{
+    // Clicking a step button leaves the keyboard focus in the field.
+    m_pUpBtn->setFocusProxy(this);
+    m_pDownBtn->setFocusProxy(this);
+    m_pUpBtn->setCursor(Qt::ArrowCursor);
+    m_pDownBtn->setCursor(Qt::ArrowCursor);
+
+    setObjectName("kivolineEdit");
+    m_pUpBtn->setObjectName("upbtn");
+    m_pDownBtn->setObjectName("downbtn");
+    m_pUpBtn->loadPixmap(":/image/lineedit_up", false);
+    m_pDownBtn->loadPixmap(":/image/lineedit_down", false);
+
+    m_background = QPixmap(":/image/lineedit_bg.png");
+    setFixedSize(m_background.size());
+    m_pUnitLabel->setFixedHeight(m_background.height() - 2);
+
+    setTextMargins(5, 1, m_background.width() / 4, 1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->addStretch();
+    buttons->addWidget(m_pUpBtn);
+    buttons->addWidget(m_pDownBtn);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch();
+    row->addWidget(m_pUnitLabel, 0, Qt::AlignCenter);
+    row->addLayout(buttons);
+    setLayout(row);
+
+    connect(m_pUpBtn, &QPushButton::clicked, this, &KivoLineEdit::on_upbtn_clicked);
+    connect(m_pDownBtn, &QPushButton::clicked, this, &KivoLineEdit::on_downbtn_clicked);
+}
+
+KivoLineEdit::~KivoLineEdit() = default;
+
+void KivoLineEdit::setDoubleRange(float min, float max)
+{
+    m_min = min;
+    m_max = max;
+    auto* validator = new QDoubleValidator(min, max, 2, this);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    setValidator(validator);
+    setText(formatted(text().toDouble()));
+}
+
+void KivoLineEdit::setIntRange(int min, int max)
+{
+    setValidator(new QIntValidator(min, max, this));
+}
+
+void KivoLineEdit::setDecimal(int decimals)
+{
+    auto* validator = new QDoubleValidator(this);
+    validator->setDecimals(decimals);
+    setValidator(validator);
+}
+
+void KivoLineEdit::showUnit(const char* path)
+{
+    m_pUnitLabel->setPixmap(QPixmap(QString::fromLatin1(path)));
+    m_pUnitLabel->setStyleSheet("border:0px");
+}
+
+void KivoLineEdit::mmlabelshow()
+{
+    showUnit(":/image/unit_mm");
+}
+
+void KivoLineEdit::degreelabelshow()
+{
+    showUnit(":/image/unit_degree");
+}
+
+void KivoLineEdit::secondlabelshow()
+{
+    showUnit(":/image/unit_sec");
+}
+
+void KivoLineEdit::nolabel()
+{
+    m_pUnitLabel->hide();
+}
+
+void KivoLineEdit::closebtns()
+{
+    m_pUnitLabel->close();
+    m_pUpBtn->close();
+    m_pDownBtn->close();
+}
+
+bool KivoLineEdit::rememberValue()
+{
+    if (m_bDisconnect)
+        return false;
+    m_resetValue = static_cast<float>(text().toDouble());
+    return true;
+}
+
+void KivoLineEdit::on_upbtn_clicked()
+{
+    if (!rememberValue() || !m_bStepEnabled)
+        return;
+    const double v = static_cast<double>(m_resetValue) + m_step;
+    if (v < m_max + kLimitTolerance)
+        setText(formatted(v));
+}
+
+void KivoLineEdit::on_downbtn_clicked()
+{
+    if (!rememberValue() || !m_bStepEnabled)
+        return;
+    const double v = static_cast<double>(m_resetValue) - m_step;
+    if (v > m_min - kLimitTolerance)
+        setText(std::fabs(v) < 0.00001 ? QStringLiteral("0") : formatted(v));
+}
+
+void KivoLineEdit::resetValue()
+{
+    setText(formatted(m_resetValue));
+}
+
+void KivoLineEdit::mousePressEvent(QMouseEvent* event)
+{
+    emit selectFacesignal();
+    QLineEdit::mousePressEvent(event);
+}
+
+void KivoLineEdit::focusInEvent(QFocusEvent* event)
+{
+    emit selectFacesignal();
+    QLineEdit::focusInEvent(event);
+}
+
+void KivoLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    emit focusOuted();
+    QLineEdit::focusOutEvent(event);
+}

@@ -1,0 +1,6 @@
+#include "KivoTextButton.h"
+
+KivoTextButton::KivoTextButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}
