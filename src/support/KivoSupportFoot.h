@@ -1,11 +1,24 @@
 #pragma once
 #include "KivoSupportInstance.h"
+#include "KivoSupportParam.h"
 
-// A support's foot on the plate.
+// A support's foot on the plate, from its start (the node's position) to its end, kept relative to the node so that
+// moving or turning the node carries it.
 class KivoSupportFoot : public KivoSupportInstance
 {
 public:
     KivoSupportFoot();
+    KivoSupportFoot(KivoSupportParam::SupportShape shape, QVector3D start, QVector3D end, float radius);
 
     void accept(KivoNodeVistor& visitor) override;
+
+    KivoSupportParam::SupportShape shape() const { return m_shape; }
+    QVector3D startPoint() const { return getPosition(); }
+    QVector3D endPoint() const { return getPosition() + getAttitude().rotatedVector(m_axis); }
+    float radius() const { return m_radius; }
+
+private:
+    KivoSupportParam::SupportShape m_shape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
+    QVector3D m_axis;
+    float m_radius = 0.0f;
 };

@@ -4,6 +4,12 @@
 
 KivoSupportJoint::KivoSupportJoint() = default;
 
+KivoSupportJoint::KivoSupportJoint(QVector3D center, float radius)
+    : m_radius(radius)
+{
+    setPosition(center);
+}
+
 void KivoSupportJoint::accept(KivoNodeVistor& visitor)
 {
     visitor.dispatch(*this);

@@ -4,6 +4,12 @@
 
 KivoTouchSupportInstance::KivoTouchSupportInstance() = default;
 
+KivoTouchSupportInstance::KivoTouchSupportInstance(QVector3D center, float radius)
+    : m_radius(radius)
+{
+    setPosition(center);
+}
+
 void KivoTouchSupportInstance::accept(KivoNodeVistor& visitor)
 {
     visitor.dispatch(*this);

@@ -1,0 +1,85 @@
+#pragma once
+#include <QFile>
+#include <QMatrix4x4>
+#include <QString>
+#include <QThread>
+#include <QVector3D>
+#include <QVector>
+
+class KivoDefaltProgressHandler;
+class KivoModelInstance;
+class KivoModelInstanceManager;
+class KivoSupportInstance;
+class KivoSupportManager;
+
+// Writes the selected models, each with its supports, as one binary STL file in plate
+// millimetres, on its own thread. The meshes are read on the GUI thread before the thread writes
+// (a snapshot that shares the mesh arrays), so the scene may change while the file is written.
+// Every write is checked; the result always arrives through exportFinished.
+class KivoSTLExport : public QThread
+{
+    Q_OBJECT
+public:
+    enum Status
+    {
+        StatusOk = 0,
+        StatusOpenFailed = 1,
+        StatusWriteFailed = 2
+    };
+
+    explicit KivoSTLExport(QObject* parent = nullptr);
+    ~KivoSTLExport() override;
+
+    void setFileName(QString fileName);
+    void setModelInstanceManager(KivoModelInstanceManager* manager) { instanceManager = manager; }
+    void setSupportManager(KivoSupportManager* manager) { supportManager = manager; }
+
+    // Reads the selection's meshes and transforms. GUI thread; run() takes it itself (on the GUI
+    // thread) when it was not taken before start().
+    void takeSnapshot();
+    // Writes all triangle records after the header and returns their number; -1 when a write
+    // failed. Reads only the snapshot.
+    qint64 outputBINFile();
+    // Status and message of the last run (the message names the file on failure).
+    Status status() const { return m_status; }
+    QString errorString() const { return m_errorString; }
+
+signals:
+    // Emitted after a successful write, from the export thread.
+    void writeFileFinished();
+    // Emitted once at the end of every run, successful or not, from the export thread.
+    void exportFinished(int status, QString message);
+
+protected:
+    void run() override;
+
+private:
+    // One mesh to write: its arrays (shared with the scene's mesh), its transform and whether the
+    // transform mirrors an odd number of axes (the corner order is then reversed).
+    struct Piece
+    {
+        QVector<QVector3D> vertices;
+        QVector<unsigned int> indices;
+        QMatrix4x4 matrix;
+        bool reverse = false;
+    };
+
+    // Collects one model's and one support's mesh into the snapshot; returns its triangle count.
+    qint64 exportInstanceModelData(KivoModelInstance* instance);
+    qint64 exportSupportData(KivoSupportInstance* support);
+    bool writeBuffer(QByteArray& buffer);
+    void finish(Status status, const QString& message);
+
+    KivoModelInstanceManager* instanceManager = nullptr;
+    KivoSupportManager* supportManager = nullptr;
+    QFile file;
+    QString fileName;
+    KivoDefaltProgressHandler* progress = nullptr;
+
+    QVector<Piece> m_pieces;
+    // Index into m_pieces where each selected model's part begins, for progress.
+    QVector<int> m_modelStarts;
+    bool m_snapshotTaken = false;
+    Status m_status = StatusOk;
+    QString m_errorString;
+};
