@@ -1,5 +1,6 @@
 #include "KivoMainWindow.h"
 
+#include "HellowDialog.h"
 #include "KivoDeviceInformationBar.h"
 #include "KivoEventHub.h"
 #include "KivoLayout.h"
@@ -492,6 +493,8 @@ void KivoMainWindow::showHello()
     if (!KivoUtils::getShowHello())
         return;
     deleteParaRegistry();
+    HellowDialog dialog(this);
+    dialog.exec();
     KivoUtils::setShowHello(false);
 }
 

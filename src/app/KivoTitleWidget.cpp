@@ -1,5 +1,8 @@
 #include "KivoTitleWidget.h"
 
+#include "AboutUsUI.h"
+#include "HellowDialog.h"
+#include "KeyboardDialog.h"
 #include "KivoLayout.h"
 #include "KivoDeviceInformationBar.h"
 #include "KivoLoginWin.h"
@@ -132,10 +135,10 @@ KivoTitleWidget::KivoTitleWidget(QWidget* parent)
     QAction* logout = m_pAccountMenu->addAction(tr("Logout"));
 
     m_pHelpMenu = new QMenu(this);
-    m_pHelpMenu->addAction(tr("About Kivo"));
-    m_pHelpMenu->addAction(tr("Keyboard Shortcuts"));
+    QAction* about = m_pHelpMenu->addAction(tr("About Kivo"));
+    QAction* shortcuts = m_pHelpMenu->addAction(tr("Keyboard Shortcuts"));
     QAction* onlineHelp = m_pHelpMenu->addAction(tr("Online Help"));
-    m_pHelpMenu->addAction(tr("What's New?"));
+    QAction* whatsNew = m_pHelpMenu->addAction(tr("What's New?"));
     QAction* releaseNotes = m_pHelpMenu->addAction(tr("Releases Notes"));
 
     connect(m_pPrinterModel, QOverload<int>::of(&QComboBox::activated), this, &KivoTitleWidget::onType_changed);
@@ -150,6 +153,15 @@ KivoTitleWidget::KivoTitleWidget(QWidget* parent)
     connect(changePassword, &QAction::triggered, this, &KivoTitleWidget::onChangedPassword);
     connect(logout, &QAction::triggered, this, &KivoTitleWidget::onLogout);
     connect(onlineHelp, &QAction::triggered, this, &KivoTitleWidget::onHelp);
+    connect(about, &QAction::triggered, this, &KivoTitleWidget::onAbout);
+    connect(shortcuts, &QAction::triggered, this, [this] {
+        KeyboardDialog dialog(this);
+        dialog.exec();
+    });
+    connect(whatsNew, &QAction::triggered, this, [this] {
+        HellowDialog dialog(this);
+        dialog.exec();
+    });
     connect(releaseNotes, &QAction::triggered, this, &KivoTitleWidget::onVersionNotes);
 
     // Showing the stored choice applies nothing: only user choices emit activated().
@@ -251,6 +263,8 @@ void KivoTitleWidget::onLogout()
 
 void KivoTitleWidget::onAbout()
 {
+    AboutUsUI dialog(this);
+    dialog.exec();
 }
 
 void KivoTitleWidget::mousePressEvent(QMouseEvent* event)

@@ -11,6 +11,7 @@
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
+#include "KivoModalAnswerer.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -20,6 +21,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using KivoTest::BoxSeen;
 using KivoTest::answerBox;
@@ -195,6 +198,31 @@ TEST_F(TitleWidgetTest, HelpEntriesOpenTheirPages)
     for (QAction* action : bar()->helpMenu()->actions())
         actions << action->text();
     EXPECT_EQ(actions, help);
+}
+
+TEST_F(TitleWidgetTest, HelpDialogsOpenModallyOverTheBar)
+{
+    const QList<QAction*> actions = bar()->helpMenu()->actions();
+    const struct {
+        int action;
+        const char* dialogClass;
+    } cases[] = {{0, "AboutUsUI"}, {1, "KeyboardDialog"}, {3, "HellowDialog"}};
+    for (const auto& c : cases) {
+        // Shared, not captured by reference: an answerer left armed must not outlive this frame.
+        struct Seen {
+            QString dialogClass;
+            QWidget* parent = nullptr;
+        };
+        auto seen = std::make_shared<Seen>();
+        KivoTest::answerNextModal([seen](QWidget* modal) {
+            seen->dialogClass = QString::fromLatin1(modal->metaObject()->className());
+            seen->parent = modal->parentWidget();
+            modal->close();
+        });
+        actions.at(c.action)->trigger();
+        EXPECT_EQ(seen->dialogClass, QString::fromLatin1(c.dialogClass)) << actions.at(c.action)->text().toStdString();
+        EXPECT_EQ(seen->parent, bar()) << "each help dialog is run with the bar as its parent";
+    }
 }
 
 TEST_F(TitleWidgetTest, DraggingMovesTheNormalWindowOnly)
