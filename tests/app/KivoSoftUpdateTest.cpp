@@ -137,8 +137,9 @@ TEST_P(UpdateOfferTest, YesOpensTheDownloadAndCloses)
     EXPECT_TRUE(seen.text.startsWith("A new version is available. Would you like to update now?"));
     EXPECT_TRUE(seen.text.contains(QUrl(c.address).host())) << "the question names the download's host";
     EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0);
-    if (c.opens)
+    if (c.opens) {
         EXPECT_EQ(catcher.opened.first(), QUrl(c.address));
+    }
     EXPECT_EQ(!f.window->isVisible(), c.opens) << "accepting the update ends the program";
 }
 

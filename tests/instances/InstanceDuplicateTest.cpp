@@ -135,22 +135,25 @@ TEST(InstanceDuplicate, CopiesEverySupportOnceAndLinksOnlyCopies)
         copiedRecords.insert(c->treeRelation().data());
         copiedNodes.insert(c.data());
         EXPECT_EQ(c->treeRelation()->supportInstance(), c) << "each copied record names its copied node";
-        if (c->treeRelation()->type != KivoSupportTreeData::SUPPORT_DATA_BASE)
+        if (c->treeRelation()->type != KivoSupportTreeData::SUPPORT_DATA_BASE) {
             EXPECT_EQ(c->getPosition(), n->getPosition() + offset) << "part " << i;
+        }
     }
     EXPECT_EQ(copiedRecords.size(), tree.records.size()) << "every record copied once";
 
     for (KivoSupportTreeData* r : copiedRecords) {
         for (const Record& p : r->presSupports)
             EXPECT_TRUE(copiedRecords.contains(p.data()));
-        if (r->nextSupport())
+        if (r->nextSupport()) {
             EXPECT_TRUE(copiedRecords.contains(r->nextSupport().data()));
+        }
         for (const Record& c : r->connections)
             EXPECT_TRUE(copiedRecords.contains(c.data()));
         for (KivoSupportTreeData* c : r->connectedSupports)
             EXPECT_TRUE(copiedRecords.contains(c));
-        if (r->type == KivoSupportTreeData::SUPPORT_DATA_BASE)
+        if (r->type == KivoSupportTreeData::SUPPORT_DATA_BASE) {
             EXPECT_EQ(r->basePoints, (QVector<QVector3D>{QVector3D(1, 1, -10) + offset, QVector3D(3, 1, -10) + offset}));
+        }
         if (r->type == KivoSupportTreeData::SUPPORT_DATA_HEAD) {
             ASSERT_EQ(r->presSupports.size(), 1);
             EXPECT_EQ(r->presSupports.first()->type, KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT);
