@@ -12,7 +12,8 @@ set(KIVO_PCH_HEADERS
   <QtCore/QtCore>
   <QtGui/QtGui>
   <QtWidgets/QtWidgets>)
-file(WRITE ${CMAKE_BINARY_DIR}/kivo_pch.cpp "// The precompiled header's own translation unit.\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kivo_pch.cpp
+  CONTENT "// The precompiled header's own translation unit.\n")
 add_library(kivo_pch OBJECT ${CMAKE_BINARY_DIR}/kivo_pch.cpp)
 target_link_libraries(kivo_pch PRIVATE kivo_base)
 target_precompile_headers(kivo_pch PRIVATE ${KIVO_PCH_HEADERS})
