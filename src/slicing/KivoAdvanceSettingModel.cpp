@@ -1,6 +1,7 @@
 #include "KivoAdvanceSettingModel.h"
 
 #include "KivoCrossOS.h"
+#include "KivoSettingValue.h"
 
 #include <QSettings>
 
@@ -67,14 +68,15 @@ void KivoAdvanceSettingModel::init()
     writeIfMissing(settings, kGroupPrintLog, kKeyRecordStatus, true);
     writeIfMissing(settings, kGroupWorldView, kKeyTrackBallStatus, true);
 
-    m_outReports = read(settings, kGroupReports, kKeyGenerate).toBool();
+    // Values of an earlier run come back from the INI file as text; convert them from it.
+    m_outReports = KivoSettingValue::toBool(read(settings, kGroupReports, kKeyGenerate));
     m_outReportsDir = read(settings, kGroupReports, kKeyDirectory).toString();
-    m_wallThickness = read(settings, kGroupSlice, kKeyWallThickness).toInt();
-    m_fillStyle = read(settings, kGroupSlice, kKeyFillStyle).toInt();
-    m_offsetXScale = read(settings, kGroupSlice, kKeyOffsetXScale).toDouble();
-    m_offsetYScale = read(settings, kGroupSlice, kKeyOffsetYScale).toDouble();
-    m_printLogStatus = read(settings, kGroupPrintLog, kKeyRecordStatus).toBool();
-    m_trackBallVisible = read(settings, kGroupWorldView, kKeyTrackBallStatus).toBool();
+    m_wallThickness = KivoSettingValue::toInt(read(settings, kGroupSlice, kKeyWallThickness));
+    m_fillStyle = KivoSettingValue::toInt(read(settings, kGroupSlice, kKeyFillStyle));
+    m_offsetXScale = KivoSettingValue::toDouble(read(settings, kGroupSlice, kKeyOffsetXScale));
+    m_offsetYScale = KivoSettingValue::toDouble(read(settings, kGroupSlice, kKeyOffsetYScale));
+    m_printLogStatus = KivoSettingValue::toBool(read(settings, kGroupPrintLog, kKeyRecordStatus));
+    m_trackBallVisible = KivoSettingValue::toBool(read(settings, kGroupWorldView, kKeyTrackBallStatus));
 }
 
 void KivoAdvanceSettingModel::setWallThickness(int value)

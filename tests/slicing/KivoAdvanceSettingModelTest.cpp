@@ -2,6 +2,8 @@
 #include "KivoCrossOS.h"
 #include "KivoSliceSettingManager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -65,6 +67,31 @@ TEST_F(AdvanceSettings, StoredValuesAreKeptAndConverted)
     EXPECT_FALSE(model.getPrintLogStatus());
     EXPECT_EQ(model.getOutReportsDir(), QStringLiteral("/elsewhere"));
     EXPECT_EQ(QSettings().value("Slice/WallThickness").toInt(), 7) << "an existing key is not overwritten";
+}
+
+TEST_F(AdvanceSettings, TextOfAnEarlierRunIsConverted)
+{
+    QString path;
+    {
+        QSettings settings;
+        settings.sync();
+        path = settings.fileName();
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Slice]\nWallThickness=7\nOffsetXScale=1.05\nOffsetYScale=0.9999\nFillstyle=2\n"
+                   "[PrintLog]\nRecordStatus=false\n[WorldViewSetting]\nTrackBallStatus=true\n");
+    }
+    const KivoAdvanceSettingModel model;
+    EXPECT_EQ(model.getWallThickness(), 7);
+    EXPECT_EQ(model.getOffsetXScale(), 1.05);
+    EXPECT_EQ(model.getOffsetYScale(), 0.9999);
+    EXPECT_EQ(model.getFillStyle(), 2);
+    EXPECT_FALSE(model.getPrintLogStatus());
+    EXPECT_TRUE(model.getTrackBallVisible());
+    EXPECT_TRUE(model.getOutReports()) << "the missing key got its default";
 }
 
 TEST_F(AdvanceSettings, SettersWriteAtOnceAndSurviveANewInstance)

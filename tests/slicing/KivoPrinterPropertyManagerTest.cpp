@@ -25,6 +25,12 @@ protected:
             *rows = manager.m_properties.size();
         return manager.getPrinterProperty(name);
     }
+
+    static int rowCount(const KivoPrinterPropertyManager& manager) { return manager.m_properties.size(); }
+    static bool hasRow(const KivoPrinterPropertyManager& manager, const QString& name)
+    {
+        return manager.m_properties.contains(name);
+    }
 };
 
 namespace {
@@ -56,13 +62,27 @@ TEST_P(BuiltInTable, LooksUpTheExactName)
     EXPECT_EQ(property.pixelSize(), c.pixel) << "pixel sizes come back exactly";
 }
 
+// Every row of the built-in table, in file order.
 INSTANTIATE_TEST_SUITE_P(
     Rows, BuiltInTable,
-    testing::Values(PropertyCase{"kRUVA 23", 3840, 2160, 740, 137.25f}, PropertyCase{"T1", 1440, 2560, 200, 47.25f},
-                    PropertyCase{"R 2", 3840, 2400, 350, 50.0f}, PropertyCase{"kRUVA 13 FF", 3840, 2160, 400, 76.5f},
-                    PropertyCase{"MORVO PRO RVM", 2560, 1600, 400, 75.0f}, PropertyCase{"OKAP", 3840, 2160, 400, 90.0f},
-                    // Names the table lacks get the default.
-                    PropertyCase{"MORVO 2 BETA", 2560, 1600, 200, 75.0f}, PropertyCase{"MORVO 2 OL", 2560, 1600, 200, 75.0f},
+    testing::Values(PropertyCase{"R 2", 3840, 2400, 350, 50.0f}, PropertyCase{"T1", 1440, 2560, 200, 47.25f},
+                    PropertyCase{"MORVO 2 PRO", 3840, 2400, 400, 50.0f}, PropertyCase{"MORVO", 2560, 1600, 200, 75.0f},
+                    PropertyCase{"MORVO 2", 3840, 2400, 200, 50.0f}, PropertyCase{"MORVO C", 3840, 2400, 200, 50.0f},
+                    PropertyCase{"MORVO C BETA", 3840, 2400, 200, 50.0f}, PropertyCase{"MORVO+", 2560, 1600, 200, 75.0f},
+                    PropertyCase{"MORVO DJ", 1440, 2560, 200, 47.25f}, PropertyCase{"MORVO DO2", 1440, 2560, 200, 47.25f},
+                    PropertyCase{"MORVO J", 1440, 2560, 200, 47.25f}, PropertyCase{"MORVO J RVM", 1440, 2560, 200, 47.25f},
+                    PropertyCase{"MORVO MED", 2560, 1600, 200, 75.0f}, PropertyCase{"MORVO OL", 2560, 1600, 200, 75.0f},
+                    PropertyCase{"MORVO PLUS", 2560, 1600, 200, 75.0f},
+                    PropertyCase{"MORVO PLUS RVM", 2560, 1600, 200, 75.0f},
+                    PropertyCase{"MORVO PRO", 2560, 1600, 400, 75.0f}, PropertyCase{"MORVO PRO OL", 2560, 1600, 400, 75.0f},
+                    PropertyCase{"MORVO PRO RVM", 2560, 1600, 400, 75.0f},
+                    PropertyCase{"kRUVA 13 FF", 3840, 2160, 400, 76.5f}, PropertyCase{"kRUVA 15", 3840, 2160, 450, 90.0f},
+                    PropertyCase{"kRUVA 23", 3840, 2160, 740, 137.25f}, PropertyCase{"OKAP", 3840, 2160, 400, 90.0f}));
+
+// Names the table lacks get the default, and are not stored.
+INSTANTIATE_TEST_SUITE_P(
+    UnknownNames, BuiltInTable,
+    testing::Values(PropertyCase{"MORVO 2 BETA", 2560, 1600, 200, 75.0f}, PropertyCase{"MORVO 2 OL", 2560, 1600, 200, 75.0f},
                     PropertyCase{"morvo", 2560, 1600, 200, 75.0f}, PropertyCase{"MORVO ", 2560, 1600, 200, 75.0f},
                     PropertyCase{"", 2560, 1600, 200, 75.0f}));
 
@@ -118,4 +138,17 @@ TEST_F(KivoPrinterPropertyManagerTest, MalformedTableIsEmpty)
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(property.resolutionX(), 2560);
     EXPECT_EQ(property.pixelSize(), 75.0f);
+}
+
+TEST_F(KivoPrinterPropertyManagerTest, BuiltInTableHasTwentyThreeRowsAndLookupsStoreNothing)
+{
+    const KivoPrinterPropertyManager manager;
+    EXPECT_EQ(rowCount(manager), 23);
+    for (int i = 0; i < 3; ++i) {
+        const KivoPrinterProperty property = manager.getPrinterProperty(QStringLiteral("MORVO 2 BETA"));
+        EXPECT_EQ(property.resolutionX(), 2560);
+        EXPECT_EQ(property.pixelSize(), 75.0f);
+    }
+    EXPECT_EQ(rowCount(manager), 23) << "a lookup of a missing name leaves the table unchanged";
+    EXPECT_FALSE(hasRow(manager, QStringLiteral("MORVO 2 BETA")));
 }
