@@ -21,3 +21,5 @@ endif()
 if(KIVO_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The log mail reads its account password from the system keychain.
+find_package(Qt5Keychain REQUIRED)

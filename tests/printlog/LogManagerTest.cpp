@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,47 @@ TEST(LogManager, FirstUseTakesTheLogFolder)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 31);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/day32.log")));
     EXPECT_TRUE(manager->getLogFilePath().startsWith(folder + QStringLiteral("/log_")));
+}
+
+// Each row: the output level, then for debug, info, warning, critical and fatal whether a line
+// is written.
+TEST(LogManager, HandlerWritesTheLevelsAtOrAboveTheOutputLevel)
+{
+    const QString path = KivoLog::LogManager::getInstance()->getLogFilePath();
+    const QMessageLogContext context("src/printer/Link.cpp", 42, "void Link::open()", "default");
+    const QtMsgType types[] = {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg, QtFatalMsg};
+    const char* texts[] = {"debug", "info", "warning", "critical", "fatal"};
+    struct Row
+    {
+        int level;
+        QList<bool> written;
+    } rows[] = {
+        {-1, {false, false, false, false, false}}, {0, {true, true, true, true, true}},
+        {1, {false, true, true, true, true}},      {2, {false, false, true, true, true}},
+        {4, {false, false, false, false, true}},   {5, {false, false, false, false, false}},
+    };
+    for (const Row& row : rows) {
+        QFile::remove(path);
+        KivoLog::LogManager::setOutputLevel(row.level);
+        for (int i = 0; i < 5; ++i)
+            KivoLog::LogManager::logCallback(types[i], context, QStringLiteral("message %1").arg(i));
+        QFile file(path);
+        const QStringList lines =
+            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                           : QStringList();
+        QStringList expected;
+        for (int i = 0; i < 5; ++i) {
+            if (row.written.at(i))
+                expected << QStringLiteral("[%1][T][src/printer/Link.cpp][42]message %2").arg(QLatin1String(texts[i])).arg(i);
+        }
+        QStringList got = lines;
+        const QRegularExpression time(QStringLiteral("^(\\[\\w+\\])\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]"));
+        for (QString& line : got)
+            line.replace(time, QStringLiteral("\\1[T]"));
+        EXPECT_EQ(got, expected) << "level " << row.level;
+    }
+    KivoLog::LogManager::setOutputLevel(-1);
+    QFile::remove(path);
 }
 
 } // namespace
