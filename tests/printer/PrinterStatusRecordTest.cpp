@@ -56,8 +56,10 @@ public:
     void progress(const char* bytes1to3) { bytes.replace(1, 3, QByteArray::fromHex(bytes1to3)); }
     void version(int major, int minor)
     {
-        qToLittleEndian<quint16>(quint16(minor), bytes.data() + R::minorVersion);
-        qToLittleEndian<quint16>(quint16(major), bytes.data() + R::majorVersion);
+        char field[4];
+        qToLittleEndian<quint16>(quint16(minor), field);
+        qToLittleEndian<quint16>(quint16(major), field + 2);
+        bytes.replace(R::minorVersion, 4, field, 4);
     }
     void text(int offset, const QByteArray& value, int fieldSize = 0)
     {
@@ -65,8 +67,19 @@ public:
         bytes.replace(offset, size, QByteArray(size, '\0'));
         bytes.replace(offset, value.size(), value);
     }
-    void be(int offset, qint32 v) { qToBigEndian<qint32>(v, bytes.data() + offset); }
-    void le(int offset, qint32 v) { qToLittleEndian<qint32>(v, bytes.data() + offset); }
+    // Through a local buffer: written in place, GCC cannot see the array's size and warns.
+    void be(int offset, qint32 v)
+    {
+        char field[4];
+        qToBigEndian<qint32>(v, field);
+        bytes.replace(offset, 4, field, 4);
+    }
+    void le(int offset, qint32 v)
+    {
+        char field[4];
+        qToLittleEndian<qint32>(v, field);
+        bytes.replace(offset, 4, field, 4);
+    }
 
     QByteArray bytes;
 
