@@ -1,5 +1,6 @@
 #include "KivoDeviceInformationBar.h"
 
+#include "GeneralTransferFrame.h"
 #include "KivoPrintProcessWid.h"
 
 #include <QPushButton>
@@ -8,6 +9,8 @@
 KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     : QWidget(parent)
 {
+    // Printer readers hand their frames to the reply decoder across threads.
+    qRegisterMetaType<GeneralTransferFrame>("GeneralTransferFrame");
     setObjectName(QStringLiteral("KivoDeviceInformationBar"));
     setFixedWidth(64);
     auto* layout = new QVBoxLayout(this);
