@@ -1,7 +1,6 @@
 // Loading a large binary STL through the loader, and repairing a large closed sphere, a sphere
 // with a slit seam, and single planar holes. Sizes can be scaled down with KIVO_BENCH_SCALE
 // (a divisor, default 1) on a busy machine.
-#include "BaseImporter.h"
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -32,40 +31,6 @@ int scale()
     const int v = s ? std::atoi(s) : 1;
     return v > 0 ? v : 1;
 }
-
-// Minimal binary STL reader, used only when the build has no STL importer yet.
-class BenchStlImporter : public BaseImporter
-{
-public:
-    bool canRead(const QString& path) const override { return QFileInfo(path).suffix().toLower() == "stl"; }
-
-protected:
-    void internalReadFile(const QString& path, KivoModelData* model) override
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(path, "cannot open");
-        const QByteArray bytes = f.readAll();
-        quint32 count = 0;
-        std::memcpy(&count, bytes.constData() + 80, 4);
-        QVector<QVector3D> vertices;
-        QVector<unsigned int> indices;
-        vertices.reserve(int(3 * count));
-        indices.reserve(int(3 * count));
-        const char* p = bytes.constData() + 84;
-        for (quint32 t = 0; t < count; ++t, p += 50) {
-            if (t % kReportInterval == 0)
-                checkCancel();
-            float v[9];
-            std::memcpy(v, p + 12, sizeof v);
-            for (int c = 0; c < 3; ++c) {
-                indices << unsigned(vertices.size());
-                vertices << QVector3D(v[3 * c], v[3 * c + 1], v[3 * c + 2]);
-            }
-        }
-        setMeshArrays(model, std::move(vertices), std::move(indices));
-    }
-};
 
 void writeBinaryStl(const QString& path, const QVector<QVector3D>& soup)
 {
@@ -128,23 +93,17 @@ void BM_LoadBinaryStl(benchmark::State& state)
     const int stacks = triangles / (2 * slices) + 1;
     const QString path = dir.filePath("sphere.stl");
     writeBinaryStl(path, MeshSoup::sphere(slices, stacks));
-    std::vector<BaseImporter*> importers;
-    KivoModelLoader::registerImporterList(importers);
-    const bool stand = importers.empty();
-    for (BaseImporter* importer : importers)
-        delete importer;
-    importers.clear();
-    if (stand)
-        importers.push_back(new BenchStlImporter);
-    KivoModelLoader loader(std::move(importers));
+    // The loader with its own importers: the real STL reader, weld and build.
+    KivoModelLoader loader;
     int loaded = 0;
     QObject::connect(&loader, &KivoModelLoader::loadModelFinished,
                      [&](const KivoModelLoader::ModelInfo& info) { loaded = info.items.value(0).loaded ? 1 : 0; });
     for (auto _ : state)
         loader.loadModels({path});
+    if (!loaded)
+        state.SkipWithError("the file did not load");
     state.counters["triangles"] = 2.0 * slices * (stacks - 1);
     state.counters["loaded"] = loaded;
-    state.counters["bench_stl_reader"] = stand ? 1 : 0;
 }
 
 void BM_RepairClosedSphere(benchmark::State& state)

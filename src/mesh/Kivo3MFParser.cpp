@@ -9,6 +9,7 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
+#include <climits>
 
 const QString Kivo3MFParser::kModelRelationshipType =
     QStringLiteral("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
@@ -45,6 +46,8 @@ const QLatin1String kRelType("Type");
 const QLatin1String kSupportType("support");
 
 constexpr int kMaxNesting = 256;
+// Emitted vertices between two looks at the cancel flag.
+constexpr int kCancelInterval = 1 << 16;
 
 } // namespace
 
@@ -93,6 +96,9 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
     m_passedOver.clear();
     m_path.clear();
     m_parsedVertices = m_parsedTriangles = m_placements = m_droppedTriangles = 0;
+    m_costs.clear();
+    m_emitted = KivoEmissionCost();
+    m_countSteps = 0;
 
     QuaZip zip(&file);
     QString part = getModelFile(zip);
@@ -127,6 +133,8 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
     entry.close();
     zip.close();
     m_objects.clear();
+    m_costs.clear();
+    m_control.dropNonFinite(mesh);
     return mesh;
 }
 
@@ -264,13 +272,21 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
     auto vertices = QSharedPointer<QVector<QVector3D> >::create();
     auto indices = QSharedPointer<QVector<unsigned int> >::create();
     m_droppedTriangles = 0;
+    // Every item is counted before the first is emitted, so a build whose items add up to too
+    // much is refused before it takes the memory.
+    std::vector<std::pair<quint32, QMatrix4x4> > items;
     while (m_nav->readToEndElement(kBuild)) {
         if (m_xml.name() != kItem)
             continue;
         const QXmlStreamAttributes attributes = m_xml.attributes();
         const quint32 id = attributes.value(kObjectId).toUInt();
-        loadObject(id, parseTransform(attributes.value(kTransform)), *vertices, *indices, 0);
+        int lowestCut = INT_MAX;
+        m_emitted.add(countObject(id, 0, lowestCut));
+        m_emitted.check(m_control);
+        items.emplace_back(id, parseTransform(attributes.value(kTransform)));
     }
+    for (const auto& item : items)
+        loadObject(item.first, item.second, *vertices, *indices, 0);
     if (m_droppedTriangles > 0 && indices->isEmpty())
         m_control.fail(QStringLiteral(" has no usable triangle."));
     out.vertices = vertices;
@@ -282,8 +298,9 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
 {
     if (depth > kMaxNesting)
         m_control.fail(QStringLiteral(" is nested too deeply."));
-    if (++m_placements > m_control.outputLimit())
+    if (++m_placements > m_control.triangleLimit())
         m_control.fail(QStringLiteral(" is too large."));
+    m_control.pollCancel("task is canceled");
     const auto found = m_objects.find(id);
     if (found == m_objects.end()) {
         if (m_passedOver.count(id))
@@ -296,9 +313,15 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
     for (const Mesh& mesh : object.meshes) {
         const qint64 offset = vertices.size();
         m_control.checkVertexCount(offset + mesh.vertices->size());
-        m_control.checkVertexCount((qint64(indices.size()) + mesh.indices->size()) / 3);
-        for (const QVector3D& v : *mesh.vertices)
+        m_control.checkTriangleCount((qint64(indices.size()) + mesh.indices->size()) / 3);
+        int counter = 0;
+        for (const QVector3D& v : *mesh.vertices) {
+            if (++counter == kCancelInterval) {
+                counter = 0;
+                m_control.pollCancel("task is canceled");
+            }
             vertices.append(matrix.map(v));
+        }
         const unsigned int count = unsigned(mesh.vertices->size());
         m_droppedTriangles += KivoRawMesh::appendTriangles(indices, mesh.indices->constData(), mesh.indices->size(),
                                                            count, unsigned(offset));
@@ -311,4 +334,42 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
         loadObject(component.objectId, matrix * component.transform, vertices, indices, depth + 1);
     }
     m_path.pop_back();
+}
+
+KivoEmissionCost Kivo3MFParser::countObject(quint32 id, int depth, int& lowestCut)
+{
+    if (depth > kMaxNesting)
+        m_control.fail(QStringLiteral(" is nested too deeply."));
+    const auto known = m_costs.find(id);
+    if (known != m_costs.end())
+        return known->second;
+    // Every step not answered from the table is a placement loadObject will make.
+    if (++m_countSteps > m_control.triangleLimit())
+        m_control.fail(QStringLiteral(" is too large."));
+    if ((m_countSteps & 0xFFF) == 0)
+        m_control.pollCancel("task is canceled");
+    KivoEmissionCost cost;
+    cost.placements = 1;
+    const auto found = m_objects.find(id);
+    if (found == m_objects.end())
+        return cost; // passed over, or loadObject refuses the file
+    for (const Mesh& mesh : found->second.meshes) {
+        cost.vertices = KivoEmissionCost::saturatedSum(cost.vertices, mesh.vertices->size());
+        cost.triangles = KivoEmissionCost::saturatedSum(cost.triangles, mesh.indices->size() / 3);
+    }
+    int cut = INT_MAX;
+    m_path.push_back(id);
+    for (const Component& component : found->second.components) {
+        const auto onPath = std::find(m_path.begin(), m_path.end(), component.objectId);
+        if (onPath != m_path.end()) {
+            cut = std::min(cut, int(onPath - m_path.begin()));
+            continue;
+        }
+        cost.add(countObject(component.objectId, depth + 1, cut));
+    }
+    m_path.pop_back();
+    if (cut >= depth)
+        m_costs.emplace(id, cost);
+    lowestCut = std::min(lowestCut, cut);
+    return cost;
 }

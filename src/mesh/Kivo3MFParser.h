@@ -2,6 +2,7 @@
 // Reads a 3MF package: finds the model part through the package relationships, reads the
 // objects of its resources and turns every build item into transformed triangles of one
 // triangle soup. Coordinates are kept as read; the unit is only reported.
+#include "KivoEmissionCost.h"
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
 
@@ -71,6 +72,10 @@ private:
     void parseBuild(KivoRawMesh& out);
     void loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
                     int depth);
+    // What loadObject(id) at `depth` will emit, walking the tree as it does. `lowestCut` gets
+    // the lowest path position of an object whose placement was cut as a cycle: a count that
+    // depends on the objects above is not remembered.
+    KivoEmissionCost countObject(quint32 id, int depth, int& lowestCut);
 
     const KivoReadControl& m_control;
     QXmlStreamReader m_xml;
@@ -82,4 +87,7 @@ private:
     qint64 m_parsedTriangles = 0;
     qint64 m_placements = 0;
     qint64 m_droppedTriangles = 0;
+    std::map<quint32, KivoEmissionCost> m_costs; // counts that hold wherever the object is placed
+    KivoEmissionCost m_emitted;                  // what the build items counted so far emit
+    qint64 m_countSteps = 0;
 };

@@ -9,6 +9,7 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -41,6 +42,8 @@ const QLatin1String kRz("rz");
 
 // Constellations placing constellations deeper than this are refused rather than recursed.
 constexpr int kMaxNesting = 256;
+// Emitted vertices between two looks at the cancel flag.
+constexpr int kCancelInterval = 1 << 16;
 
 } // namespace
 
@@ -87,6 +90,9 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     m_path.clear();
     m_reached.clear();
     m_parsedVertices = m_parsedTriangles = m_placements = m_droppedTriangles = 0;
+    m_costs.clear();
+    m_emitted = KivoEmissionCost();
+    m_countSteps = 0;
     m_xml.clear();
     m_xml.setDevice(&device);
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
@@ -119,18 +125,25 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     auto vertices = QSharedPointer<QVector<QVector3D> >::create();
     auto indices = QSharedPointer<QVector<unsigned int> >::create();
     const QMatrix4x4 identity;
+    // Everything the roots emit is counted before the first is emitted.
+    for (const auto& item : m_models)
+        if (!placed.count(item.first))
+            countBeforeEmitting(item.second);
     for (const auto& item : m_models)
         if (!placed.count(item.first))
             parseModel(*vertices, *indices, item.second, identity, 0);
     for (const bool constellations : {true, false})
         for (const auto& item : m_models)
-            if (bool(item.second.constellation) == constellations && !m_reached.count(item.first))
+            if (bool(item.second.constellation) == constellations && !m_reached.count(item.first)) {
+                countBeforeEmitting(item.second);
                 parseModel(*vertices, *indices, item.second, identity, 0);
+            }
     m_models.clear();
     if (m_droppedTriangles > 0 && indices->isEmpty())
         m_control.fail(QStringLiteral(" has no usable triangle."));
     mesh.vertices = vertices;
     mesh.indices = indices;
+    m_control.dropNonFinite(mesh);
     return mesh;
 }
 
@@ -272,18 +285,25 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
 {
     if (depth > kMaxNesting)
         m_control.fail(QStringLiteral(" is nested too deeply."));
-    if (++m_placements > m_control.outputLimit())
+    if (++m_placements > m_control.triangleLimit())
         m_control.fail(QStringLiteral(" is too large."));
+    m_control.pollCancel("task is canceled");
     m_reached.insert(entry.id);
     if (entry.object) {
         for (const Mesh& mesh : entry.object->meshes) {
             const qint64 offset = vertices.size();
             m_control.checkVertexCount(offset + mesh.vertices.size());
-            for (const QVector3D& v : mesh.vertices)
+            int counter = 0;
+            for (const QVector3D& v : mesh.vertices) {
+                if (++counter == kCancelInterval) {
+                    counter = 0;
+                    m_control.pollCancel("task is canceled");
+                }
                 vertices.append(matrix.map(v));
+            }
             const quint32 count = quint32(mesh.vertices.size());
             for (const std::vector<quint32>& volume : mesh.volumes) {
-                m_control.checkVertexCount((qint64(indices.size()) + qint64(volume.size())) / 3);
+                m_control.checkTriangleCount((qint64(indices.size()) + qint64(volume.size())) / 3);
                 m_droppedTriangles += KivoRawMesh::appendTriangles(indices, volume.data(), qint64(volume.size()),
                                                                    count, unsigned(offset));
             }
@@ -301,4 +321,52 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
         }
         m_path.pop_back();
     }
+}
+
+void KivoAMFParser::countBeforeEmitting(const Model& entry)
+{
+    int lowestCut = INT_MAX;
+    m_emitted.add(countModel(entry, 0, lowestCut));
+    m_emitted.check(m_control);
+}
+
+KivoEmissionCost KivoAMFParser::countModel(const Model& entry, int depth, int& lowestCut)
+{
+    if (depth > kMaxNesting)
+        m_control.fail(QStringLiteral(" is nested too deeply."));
+    const auto known = m_costs.find(entry.id);
+    if (known != m_costs.end())
+        return known->second;
+    // Every step not answered from the table is a placement parseModel will make.
+    if (++m_countSteps > m_control.triangleLimit())
+        m_control.fail(QStringLiteral(" is too large."));
+    if ((m_countSteps & 0xFFF) == 0)
+        m_control.pollCancel("task is canceled");
+    KivoEmissionCost cost;
+    cost.placements = 1;
+    if (entry.object)
+        for (const Mesh& mesh : entry.object->meshes) {
+            cost.vertices = KivoEmissionCost::saturatedSum(cost.vertices, mesh.vertices.size());
+            for (const std::vector<quint32>& volume : mesh.volumes)
+                cost.triangles = KivoEmissionCost::saturatedSum(cost.triangles, qint64(volume.size() / 3));
+        }
+    int cut = INT_MAX;
+    if (entry.constellation) {
+        m_path.push_back(entry.id);
+        for (const Instance& instance : entry.constellation->instances) {
+            const auto onPath = std::find(m_path.begin(), m_path.end(), instance.objectId);
+            if (onPath != m_path.end()) {
+                cut = std::min(cut, int(onPath - m_path.begin()));
+                continue;
+            }
+            const auto found = m_models.find(instance.objectId);
+            if (found != m_models.end())
+                cost.add(countModel(found->second, depth + 1, cut));
+        }
+        m_path.pop_back();
+    }
+    if (cut >= depth)
+        m_costs.emplace(entry.id, cost);
+    lowestCut = std::min(lowestCut, cut);
+    return cost;
 }

@@ -2,6 +2,7 @@
 // Reads an AMF file, plain XML or a ZIP archive whose first entry is the XML, and flattens its
 // objects and constellations into one triangle soup. Coordinates are kept as read; the unit is
 // only reported.
+#include "KivoEmissionCost.h"
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
 
@@ -71,6 +72,10 @@ private:
     Instance parseInstance();
     void parseModel(QVector<QVector3D>& vertices, QVector<unsigned int>& indices, const Model& entry,
                     const QMatrix4x4& matrix, int depth);
+    // Counts what parseModel(entry) will emit and refuses the file when the total passes the
+    // limits, before anything of the entry is emitted.
+    void countBeforeEmitting(const Model& entry);
+    KivoEmissionCost countModel(const Model& entry, int depth, int& lowestCut);
     float elementFloat();
     quint32 elementIndex();
     quint32 idAttribute(QLatin1String name) const;
@@ -85,4 +90,7 @@ private:
     qint64 m_parsedTriangles = 0;
     qint64 m_placements = 0;
     qint64 m_droppedTriangles = 0;
+    std::map<quint32, KivoEmissionCost> m_costs; // counts that hold wherever the entry is placed
+    KivoEmissionCost m_emitted;
+    qint64 m_countSteps = 0;
 };

@@ -5,10 +5,18 @@
 #include "KivoModelData.h"
 #include "KivoTriangleCheckFunctor.h"
 
+#include <exception>
+#include <thread>
+
 namespace {
 int indexCount(const KivoModelData& model)
 {
     return model.getIndexArray() ? model.getIndexArray()->size() : 0;
+}
+
+unsigned int vertexCount(const KivoModelData& model)
+{
+    return model.getVertexArray() ? unsigned(model.getVertexArray()->size()) : 0u;
 }
 } // namespace
 
@@ -42,6 +50,7 @@ void KivoMeshBuilder::dropDegenerateTriangles(KivoModelData& model)
     indices->reserve(indexCount(model));
     TriangleIndexFunctor<KivoTriangleCheckFunctor> check;
     check.outIndices = indices.data();
+    check.vertexCount = vertexCount(model);
     model.accept(static_cast<PrimitiveIndexFunctor&>(check));
     model.setIndiceArray(indices);
 }
@@ -75,6 +84,7 @@ bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<
     functor.edgeMap.reserve(count, model.getVertexArray() ? model.getVertexArray()->size() : 0);
     functor.halfEdges = halfEdges.get();
     functor.overlapMap = overlap.data();
+    functor.vertexCount = vertexCount(model);
     try {
         model.accept(static_cast<PrimitiveIndexFunctor&>(functor));
     } catch (...) {
@@ -102,18 +112,40 @@ void KivoMeshBuilder::generateFaces(KivoModelData& model)
     model.setFaceArray(functor.faces);
 }
 
+bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor)
+{
+    // The two sides read the shared vertex and index arrays and each set arrays of their own.
+    std::exception_ptr sideFailure;
+    std::thread side([&model, &sideFailure] {
+        try {
+            generateNormals(model);
+            generatePickColors(model);
+        } catch (...) {
+            sideFailure = std::current_exception();
+        }
+    });
+    bool closed = false;
+    try {
+        closed = buildHalfEdges(model, functor);
+        generateFaces(model);
+    } catch (...) {
+        side.join();
+        throw;
+    }
+    side.join();
+    if (sideFailure)
+        std::rethrow_exception(sideFailure);
+    return closed;
+}
+
 bool KivoMeshBuilder::build(KivoModelData& model)
 {
     TriangleFunctor<KivoUnifyVertFunctor> welder;
     weld(model, welder);
     dropDegenerateTriangles(model);
     model.correctVertexArray();
-    generateNormals(model);
-    generatePickColors(model);
     TriangleIndexFunctor<KivoTopologyFunctor> topology;
-    const bool closed = buildHalfEdges(model, topology);
-    generateFaces(model);
-    return closed;
+    return completePasses(model, topology);
 }
 
 void KivoMeshBuilder::reset(TriangleFunctor<KivoUnifyVertFunctor>& functor)
@@ -129,5 +161,6 @@ void KivoMeshBuilder::reset(TriangleIndexFunctor<KivoTopologyFunctor>& functor)
     functor.halfEdges = nullptr;
     functor.halfEdgeCount = 0;
     functor.closed = true;
+    functor.vertexCount = 0xFFFFFFFFu;
     functor.edgeMap.clear();
 }

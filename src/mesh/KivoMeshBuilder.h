@@ -19,7 +19,8 @@ public:
     // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
     // 0 when cancelled; the mesh keeps its arrays then.
     static void weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor);
-    // Keeps only triangles with three different corners; unused vertices stay.
+    // Keeps only triangles with three different corners that all name a vertex of the mesh;
+    // unused vertices stay.
     static void dropDegenerateTriangles(KivoModelData& model);
     // One unit face normal per corner.
     static void generateNormals(KivoModelData& model);
@@ -30,6 +31,12 @@ public:
     static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
     // One face per triangle, face k starting at half edge 3k.
     static void generateFaces(KivoModelData& model);
+
+    // The passes after centring: normals and face-id colours on a second thread while this one
+    // builds the half edges (with `functor`, as buildHalfEdges) and the faces; the same arrays
+    // as running them one after the other. Returns whether the mesh is closed; throws what
+    // either side threw, after both have stopped.
+    static bool completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
 
     // Every pass in load order with fresh functors, without progress or cancellation; returns
     // whether the mesh is closed.

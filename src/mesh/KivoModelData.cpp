@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr unsigned int kTriangles = 0x0004; // GL_TRIANGLES
@@ -134,13 +135,21 @@ void KivoModelData::draw(KivoRenderInfo& renderInfo)
     glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
+namespace {
+bool isFinite(const QVector3D& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+} // namespace
+
 KivoBoundingBoxf KivoModelData::computeBoundingBox(const QMatrix4x4& matrix) const
 {
     KivoBoundingBoxf box;
     if (!m_vertices)
         return box;
     for (const QVector3D& v : *m_vertices)
-        box.expandBy(matrix * v);
+        if (isFinite(v))
+            box.expandBy(matrix * v);
     return box;
 }
 
@@ -148,8 +157,11 @@ void KivoModelData::genBoundBox()
 {
     if (!m_vertices)
         return;
+    // A non-finite point (left behind by a dropped triangle) would make the box, and the
+    // centring that follows, non-finite for the whole model.
     for (const QVector3D& v : qAsConst(*m_vertices))
-        m_ownBox.expandBy(v);
+        if (isFinite(v))
+            m_ownBox.expandBy(v);
 }
 
 void KivoModelData::correctVertexArray()

@@ -1,11 +1,15 @@
 #include "KivoModelLoader.h"
 
 #include "BaseImporter.h"
+#include "Kivo3MFImporter.h"
+#include "KivoAMFImporter.h"
 #include "KivoDefaltProgressHandler.h"
 #include "KivoFloorInstanceVistor.h"
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
+#include "KivoOBJImporter.h"
+#include "KivoSTLImporter.h"
 #include "KivoSceneImporter.h"
 
 #include <QDebug>
@@ -13,24 +17,6 @@
 
 #include <exception>
 #include <memory>
-
-// The format readers join the list as they become available in the build.
-#if __has_include("KivoSTLImporter.h")
-#include "KivoSTLImporter.h"
-#define KIVO_HAVE_STL_IMPORTER 1
-#endif
-#if __has_include("KivoOBJImporter.h")
-#include "KivoOBJImporter.h"
-#define KIVO_HAVE_OBJ_IMPORTER 1
-#endif
-#if __has_include("Kivo3MFImporter.h")
-#include "Kivo3MFImporter.h"
-#define KIVO_HAVE_3MF_IMPORTER 1
-#endif
-#if __has_include("KivoAMFImporter.h")
-#include "KivoAMFImporter.h"
-#define KIVO_HAVE_AMF_IMPORTER 1
-#endif
 
 KivoModelLoader::KivoModelLoader(QObject* parent) : QObject(parent)
 {
@@ -52,19 +38,10 @@ KivoModelLoader::~KivoModelLoader()
 
 void KivoModelLoader::registerImporterList(std::vector<BaseImporter*>& importers)
 {
-#ifdef KIVO_HAVE_STL_IMPORTER
     importers.push_back(new KivoSTLImporter);
-#endif
-#ifdef KIVO_HAVE_OBJ_IMPORTER
     importers.push_back(new KivoOBJImporter);
-#endif
-#ifdef KIVO_HAVE_3MF_IMPORTER
     importers.push_back(new Kivo3MFImporter);
-#endif
-#ifdef KIVO_HAVE_AMF_IMPORTER
     importers.push_back(new KivoAMFImporter);
-#endif
-    Q_UNUSED(importers);
 }
 
 void KivoModelLoader::registerMetaTypes()
@@ -93,20 +70,17 @@ void KivoModelLoader::reset()
 bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps)
 {
     KivoMeshBuilder::dropDegenerateTriangles(mesh);
-    KivoMeshBuilder::generateNormals(mesh);
-    KivoMeshBuilder::generatePickColors(mesh);
     m_topology.progressHandler = handler;
     m_topology.currentStep = subStep;
     m_topology.stepCount = subSteps;
     bool closed = false;
     try {
-        closed = KivoMeshBuilder::buildHalfEdges(mesh, m_topology);
+        closed = KivoMeshBuilder::completePasses(mesh, m_topology);
     } catch (...) {
         m_topology.progressHandler = nullptr;
         throw;
     }
     m_topology.progressHandler = nullptr;
-    KivoMeshBuilder::generateFaces(mesh);
     return closed;
 }
 
@@ -161,7 +135,11 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             continue;
         }
         importer->setProgressHandler(nullptr);
-        record.loaded = true;
+        // A reader that missed the flag must not turn a cancelled run into a finished one.
+        if (BaseImporter::isCancelled()) {
+            emit taskCanceled();
+            return false;
+        }
         try {
             handler->setStep(3 * i + 2);
             m_welder.progressHandler = handler.get();
@@ -180,6 +158,15 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             emit taskCanceled();
             return false;
         }
+        // A file that yields no triangle (only unread object kinds, no build, every triangle
+        // dropped) is no model: placed, it would stand on the floor of an empty box.
+        if (!mesh->getIndexArray() || mesh->getIndexArray()->isEmpty()) {
+            qCritical().noquote().nospace() << "Loading Error:" << file << " has no usable triangle.";
+            record.closed = false;
+            result.items.append(record);
+            continue;
+        }
+        record.loaded = true;
         auto instance = QSharedPointer<KivoModelInstance>::create();
         instance->addChild(mesh);
         instance->setValueUnit(mesh->getValueUnit());

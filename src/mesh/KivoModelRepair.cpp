@@ -3,6 +3,7 @@
 #include "FacetTri.h"
 #include "HalfEdge.h"
 #include "KivoDefaltProgressHandler.h"
+#include "KivoGridCell.h"
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -69,8 +70,9 @@ private:
 
     Cell cellOf(const QVector3D& p) const
     {
-        return {static_cast<std::int64_t>(std::floor(p.x() / m_cell)), static_cast<std::int64_t>(std::floor(p.y() / m_cell)),
-                static_cast<std::int64_t>(std::floor(p.z() / m_cell))};
+        // Extreme and non-finite coordinates still get valid, distinct cell numbers.
+        return {KivoGridCell::of(double(p.x()) / m_cell), KivoGridCell::of(double(p.y()) / m_cell),
+                KivoGridCell::of(double(p.z()) / m_cell)};
     }
     static std::uint64_t keyOf(const Cell& c)
     {
@@ -129,7 +131,7 @@ void KivoModelRepair::repair()
             }
             currentModel = mesh;
             repairCurrentModel(handler.get());
-            item.closed = isClosed(*mesh);
+            item.closed = rebuildArrays();
             repaired.insert(mesh, item.closed);
             ++done;
         }
@@ -150,6 +152,7 @@ void KivoModelRepair::repair()
 
 void KivoModelRepair::repairCurrentModel(KivoProgressHandler* handler)
 {
+    orientPatches();
     SplitMesh2Parts(handler);
     RemoveDoubleTri(handler);
     FixFlippedTri(handler);
@@ -159,9 +162,145 @@ void KivoModelRepair::repairCurrentModel(KivoProgressHandler* handler)
     identifyHoles(handler);
     trianglulateHoles(handler);
     holes.clear();
-    // Triangles were removed and appended: renumber the face-id colours so picks and drawing
-    // match the current triangles.
-    KivoMeshBuilder::generatePickColors(*currentModel);
+}
+
+bool KivoModelRepair::rebuildArrays()
+{
+    // Triangles were removed, appended and rewired onto merged vertices: every derived array is
+    // rebuilt from the indices, so picks, drawing and the closed flag match the current
+    // triangles exactly as after a load.
+    KivoMeshBuilder::dropDegenerateTriangles(*currentModel);
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    return KivoMeshBuilder::completePasses(*currentModel, topology);
+}
+
+int KivoModelRepair::orientPatches()
+{
+    QVector<unsigned int>* indices = currentModel ? currentModel->getIndexArray() : nullptr;
+    const QVector<QVector3D>* vertices = currentModel ? currentModel->getVertexArray() : nullptr;
+    if (!indices || !vertices)
+        return 0;
+    const int triangles = indices->size() / 3;
+    const unsigned int vertexCount = unsigned(vertices->size());
+    // One record per corner edge: the undirected edge as a key, the triangle and whether the
+    // triangle runs the edge from its lower vertex. Sorting brings the sides of an edge together.
+    struct Side
+    {
+        std::uint64_t key;
+        std::uint32_t triangle;
+        bool upward;
+        bool operator<(const Side& o) const { return key < o.key || (key == o.key && triangle < o.triangle); }
+    };
+    std::vector<Side> sides;
+    sides.reserve(std::size_t(indices->size()));
+    for (int t = 0; t < triangles; ++t) {
+        const unsigned int* c = indices->constData() + 3 * t;
+        if (c[0] >= vertexCount || c[1] >= vertexCount || c[2] >= vertexCount || c[0] == c[1] || c[1] == c[2]
+            || c[0] == c[2])
+            continue;
+        for (int d = 0; d < 3; ++d) {
+            const std::uint64_t a = c[d], b = c[(d + 1) % 3];
+            sides.push_back({a < b ? (a << 32 | b) : (b << 32 | a), std::uint32_t(t), a < b});
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    // Neighbours across edges with exactly two sides; `same` means both run the edge the same
+    // way, so one of the two must turn.
+    struct Link
+    {
+        std::uint32_t other;
+        bool same;
+    };
+    std::vector<std::uint32_t> linkStart(std::size_t(triangles) + 1, 0);
+    std::vector<char> onBorder(std::size_t(triangles), 0);
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t j = i;
+        while (j < sides.size() && sides[j].key == sides[i].key)
+            ++j;
+        if (j - i == 2 && sides[i].triangle != sides[i + 1].triangle) {
+            ++linkStart[sides[i].triangle + 1];
+            ++linkStart[sides[i + 1].triangle + 1];
+        } else {
+            for (std::size_t k = i; k < j; ++k)
+                onBorder[sides[k].triangle] = 1;
+        }
+        i = j;
+    }
+    for (int t = 0; t < triangles; ++t)
+        linkStart[std::size_t(t) + 1] += linkStart[std::size_t(t)];
+    std::vector<Link> links(linkStart.back());
+    {
+        std::vector<std::uint32_t> fill(linkStart.begin(), linkStart.end() - 1);
+        for (std::size_t i = 0; i < sides.size();) {
+            std::size_t j = i;
+            while (j < sides.size() && sides[j].key == sides[i].key)
+                ++j;
+            if (j - i == 2 && sides[i].triangle != sides[i + 1].triangle) {
+                const bool same = sides[i].upward == sides[i + 1].upward;
+                links[fill[sides[i].triangle]++] = {sides[i + 1].triangle, same};
+                links[fill[sides[i + 1].triangle]++] = {sides[i].triangle, same};
+            }
+            i = j;
+        }
+    }
+    sides = std::vector<Side>();
+
+    // Flood each part from its first triangle; where the links disagree (a one-sided surface)
+    // the first assignment stays.
+    std::vector<signed char> turn(std::size_t(triangles), -1);
+    std::vector<std::uint32_t> part;
+    const unsigned int* c = indices->constData();
+    auto signedVolume = [&](std::uint32_t t) {
+        const QVector3D& a = (*vertices)[int(c[3 * t])];
+        const QVector3D& b = (*vertices)[int(c[3 * t + 1])];
+        const QVector3D& d = (*vertices)[int(c[3 * t + 2])];
+        return double(a.x()) * (double(b.y()) * d.z() - double(b.z()) * d.y())
+            - double(a.y()) * (double(b.x()) * d.z() - double(b.z()) * d.x())
+            + double(a.z()) * (double(b.x()) * d.y() - double(b.y()) * d.x());
+    };
+    int turned = 0;
+    for (int start = 0; start < triangles; ++start) {
+        if (turn[std::size_t(start)] >= 0 || linkStart[std::size_t(start)] == linkStart[std::size_t(start) + 1])
+            continue;
+        part.clear();
+        turn[std::size_t(start)] = 0;
+        part.push_back(std::uint32_t(start));
+        bool closedPart = true;
+        for (std::size_t head = 0; head < part.size(); ++head) {
+            const std::uint32_t t = part[head];
+            closedPart = closedPart && !onBorder[t];
+            for (std::uint32_t l = linkStart[t]; l < linkStart[t + 1]; ++l) {
+                const Link& link = links[l];
+                if (turn[link.other] >= 0)
+                    continue;
+                turn[link.other] = static_cast<signed char>(turn[t] ^ (link.same ? 1 : 0));
+                part.push_back(link.other);
+            }
+        }
+        std::size_t turning = 0;
+        double volume = 0.0, magnitude = 0.0;
+        for (const std::uint32_t t : part) {
+            turning += std::size_t(turn[t]);
+            const double v = signedVolume(t);
+            volume += turn[t] ? -v : v;
+            magnitude += std::fabs(v);
+        }
+        bool invert;
+        if (closedPart && std::fabs(volume) > 1e-9 * magnitude)
+            invert = volume < 0.0;
+        else
+            invert = 2 * turning > part.size();
+        for (const std::uint32_t t : part) {
+            if (bool(turn[t]) == invert)
+                continue;
+            std::swap((*indices)[int(3 * t + 1)], (*indices)[int(3 * t + 2)]);
+            c = indices->constData();
+            ++turned;
+        }
+    }
+    if (turned > 0)
+        rebuildArrays();
+    return turned;
 }
 
 const std::vector<HalfEdge>& KivoModelRepair::halfEdges() const
@@ -685,25 +824,21 @@ void KivoModelRepair::FillHoles(KivoProgressHandler* handler)
 
 bool KivoModelRepair::isClosed(const KivoModelData& model)
 {
-    const std::vector<HalfEdge>* edges = model.getHalfEdgeArray();
-    const std::vector<FacetTri>* faces = model.getFaceArray();
-    if (!edges)
+    const QVector<unsigned int>* indices = model.getIndexArray();
+    if (!indices || !model.getVertexArray())
         return true;
-    if (!faces) {
-        for (const HalfEdge& e : *edges)
-            if (e.twin == HalfEdge::kNone)
-                return false;
-        return true;
-    }
-    for (const FacetTri& face : *faces) {
-        uint h = face.firstHalfEdge;
-        for (int d = 0; d < 3; ++d) {
-            const HalfEdge& e = edges->at(h);
-            if (e.twin == HalfEdge::kNone)
-                return false;
-            h = e.next;
-        }
-    }
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    std::vector<HalfEdge> edges;
+    edges.reserve(std::size_t(indices->size()));
+    topology.halfEdges = &edges;
+    topology.vertexCount = unsigned(model.getVertexArray()->size());
+    topology.edgeMap.reserve(std::size_t(indices->size()), std::size_t(model.getVertexArray()->size()));
+    model.accept(static_cast<PrimitiveIndexFunctor&>(topology));
+    if (!topology.closed)
+        return false;
+    for (const HalfEdge& e : edges)
+        if (e.twin == HalfEdge::kNone)
+            return false;
     return true;
 }
 

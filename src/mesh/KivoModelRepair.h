@@ -1,9 +1,13 @@
 #pragma once
 // Repairs loaded meshes whose half-edge structure is open, in place, on the work area's worker
-// thread. A run splits each mesh into edge-connected parts, marks duplicated and flipped
-// triangles, stitches open edges whose ends lie within a few hundred-thousandths of each other,
-// deletes the marked triangles, fills the remaining holes with a minimum-area triangulation of
-// their rims and recomputes each item's closed flag.
+// thread. A run first turns inside-out patches round (orientation is flooded over the edges two
+// triangles share; each edge-connected part keeps the outward side by signed volume when it is
+// closed, else the side most of its triangles have), then splits each mesh into edge-connected
+// parts, marks duplicated and flipped triangles, stitches open edges whose ends lie within a few
+// hundred-thousandths of each other, deletes the marked triangles, fills the remaining holes
+// with a minimum-area triangulation of their rims, and rebuilds the derived arrays as a load
+// does. An item is closed by the loader's rule: every half edge twinned, no directed edge
+// repeated.
 //
 // Numbers below are half-edge numbers of the current mesh; v(h) is the vertex h points to, its
 // start is v(next(next(h))). Half-edge lookups throw std::out_of_range for a number past the
@@ -69,8 +73,14 @@ public:
     static QVector3D circumcenter3d(QVector3D p, QVector3D q, QVector3D r);
     static float computeDistance(QVector3D p, QVector3D q) { return (p - q).length(); }
 
-    // Whether every half edge of the mesh's current triangles has a twin. Records left behind
-    // by deleted triangles do not count.
+    // Turns triangles round so that triangles sharing an edge (with no third triangle on it)
+    // run it in opposite directions; per edge-connected part, the outward orientation wins when
+    // the part is closed and the majority otherwise. Rebuilds the normals and the half-edge and
+    // face arrays when anything turned. Returns the number of triangles turned.
+    int orientPatches();
+
+    // The loader's closed rule over the mesh's current triangles: every half edge has a twin and
+    // no directed edge is repeated.
     static bool isClosed(const KivoModelData& model);
 
     const QVector<QVector<uint>>& getBorderLists() const { return borderLists; }
@@ -90,6 +100,9 @@ signals:
 
 private:
     void repairCurrentModel(KivoProgressHandler* handler);
+    // Drops degenerate triangles, then rebuilds normals, face-id colours, half edges and faces
+    // from the index array; returns whether the mesh is closed.
+    bool rebuildArrays();
     const std::vector<struct HalfEdge>& halfEdges() const;
     const struct HalfEdge& edge(uint h) const;
     struct HalfEdge& edge(uint h);

@@ -56,14 +56,16 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
     }
     if (m_droppedFaces > 0 && indices->isEmpty())
         m_control.fail(QStringLiteral(" has no usable face."));
+    KivoRawMesh mesh;
+    mesh.vertices = vertices;
+    mesh.indices = indices;
+    // Before the vote: a non-finite corner would win every extreme.
+    m_control.dropNonFinite(mesh);
     if (!vertices->isEmpty() && !indices->isEmpty()) {
         QVector<QVector3D> normals(vertices->size());
         genVertexNorm(*vertices, *indices, normals);
         flipNormalsOutside(*vertices, *indices, normals);
     }
-    KivoRawMesh mesh;
-    mesh.vertices = vertices;
-    mesh.indices = indices;
     return mesh;
 }
 
@@ -243,14 +245,43 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
         p[i] = {double(q[u]), double(q[v])};
     }
 
-    std::vector<char> present(m, 1);
-    std::size_t prev = m - 1, cur = 0, remaining = m;
-    auto nextPresent = [&](std::size_t from) {
-        std::size_t i = (from + 1) % m;
-        while (!present[i])
-            i = (i + 1) % m;
-        return i;
+    // The polygon as a ring of linked corners, so that stepping to the next remaining corner
+    // costs nothing however many were clipped.
+    std::vector<std::size_t> nextOf(m), prevOf(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        nextOf[i] = (i + 1) % m;
+        prevOf[i] = (i + m - 1) % m;
+    }
+    // Only a corner that does not turn left can lie inside an ear of a simple polygon, so the
+    // inside test looks at these alone: a convex polygon clips in linear time. A corner's turn
+    // changes only when a neighbour is clipped.
+    constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> reflex;
+    std::vector<std::size_t> slot(m, kNoSlot);
+    // Whether P, A, B turn left, in double precision with a small margin: along a finely divided
+    // arc a single-precision turn is mostly rounding, and the walk would circle the polygon
+    // looking for an ear it cannot see.
+    auto leftTurn = [&](std::size_t P, std::size_t A, std::size_t B) {
+        const double px = p[P].x - p[A].x, py = p[P].y - p[A].y, bx = p[B].x - p[A].x, by = p[B].y - p[A].y;
+        const double cross = py * bx - px * by;
+        return cross > 1e-9 * (std::fabs(py * bx) + std::fabs(px * by));
     };
+    auto classify = [&](std::size_t i) {
+        const bool isReflex = !leftTurn(prevOf[i], i, nextOf[i]);
+        if (isReflex && slot[i] == kNoSlot) {
+            slot[i] = reflex.size();
+            reflex.push_back(i);
+        } else if (!isReflex && slot[i] != kNoSlot) {
+            const std::size_t last = reflex.back();
+            reflex[slot[i]] = last;
+            slot[last] = slot[i];
+            reflex.pop_back();
+            slot[i] = kNoSlot;
+        }
+    };
+    for (std::size_t i = 0; i < m; ++i)
+        classify(i);
+    std::vector<char> present(m, 1);
     auto emitRemaining = [&]() {
         int taken = 0;
         for (std::size_t i = 0; i < m && taken < 3; ++i)
@@ -263,17 +294,20 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
         return std::fabs(a.x - b.x) < 0.000005 && std::fabs(a.y - b.y) < 0.000005;
     };
 
+    std::size_t prev = m - 1, cur = 0, remaining = m;
+    std::size_t tests = 0;
     while (remaining > 3) {
         int wraps = 0;
         std::size_t next = 0;
         bool found = false;
         for (;;) {
-            next = nextPresent(cur);
+            if ((++tests & 0x3FF) == 0)
+                m_control.pollCancel("task is canceled!");
+            next = nextOf[cur];
             if (next < cur && ++wraps >= 2)
                 break;
             const Point2 A = p[cur], B = p[next], P = p[prev];
-            const float cross = float(P.y - A.y) * float(B.x - A.x) - float(P.x - A.x) * float(B.y - A.y);
-            if (!(cross > 0.0f)) {
+            if (!leftTurn(prev, cur, next)) {
                 prev = cur;
                 cur = next;
                 continue;
@@ -284,8 +318,8 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             const float d01 = float(bpx * apx + bpy * apy);
             const double inv = 1.0 / (double(d11) * double(d00) - double(d01) * double(d01));
             bool inside = false;
-            for (std::size_t i = 0; i < m && !inside; ++i) {
-                const Point2& Q = p[i];
+            for (std::size_t k = 0; k < reflex.size() && !inside; ++k) {
+                const Point2& Q = p[reflex[k]];
                 if (near(Q, A) || near(Q, B) || near(Q, P))
                     continue;
                 const double qpx = Q.x - P.x, qpy = Q.y - P.y;
@@ -304,12 +338,7 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             break;
         }
         if (!found) {
-            qDebug() << "find ear is fail.." << m_earFailures++;
-            for (std::size_t i = 0; i < m; ++i) {
-                const QVector3D& q = vertices[int(f[i])];
-                qDebug().noquote() << "qvec2d" << i << ": "
-                                   << QString::asprintf("%.6f %.6f %.6f", double(q.x()), double(q.y()), double(q.z()));
-            }
+            qDebug() << "find ear is fail.." << m_earFailures++ << "corners:" << m;
             emitRemaining();
             return;
         }
@@ -317,6 +346,17 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
         out.append(f[cur]);
         out.append(f[next]);
         present[cur] = 0;
+        nextOf[prev] = next;
+        prevOf[next] = prev;
+        if (slot[cur] != kNoSlot) {
+            const std::size_t last = reflex.back();
+            reflex[slot[cur]] = last;
+            slot[last] = slot[cur];
+            reflex.pop_back();
+            slot[cur] = kNoSlot;
+        }
+        classify(prev);
+        classify(next);
         --remaining;
         if (remaining > 3)
             cur = next;
@@ -358,11 +398,16 @@ bool KivoOBJParser::flipNormalsOutside(const QVector<QVector3D>& vertices, QVect
     int votes = 0;
     if (!vertices.isEmpty()) {
         for (const QVector3D& d : directions) {
-            int lowest = 0, highest = 0;
-            float low = QVector3D::dotProduct(vertices[0], d), high = low;
-            for (int i = 1; i < vertices.size(); ++i) {
+            int lowest = -1, highest = -1;
+            float low = 0.0f, high = 0.0f;
+            for (int i = 0; i < vertices.size(); ++i) {
                 const float h = QVector3D::dotProduct(vertices[i], d);
-                if (h < low) {
+                if (!std::isfinite(h))
+                    continue; // a corner of a dropped triangle
+                if (lowest < 0) {
+                    lowest = highest = i;
+                    low = high = h;
+                } else if (h < low) {
                     low = h;
                     lowest = i;
                 }

@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QVector3D>
 
+#include <cmath>
+
 struct KivoRawMesh
 {
     // Null when the file gave no arrays at all (a package without a build); the model then keeps
@@ -16,6 +18,44 @@ struct KivoRawMesh
     QString unit;
 
     int triangleCount() const { return indices ? indices->size() / 3 : 0; }
+
+    // Drops every triangle with a corner whose position is not finite ("nan" and "inf" are
+    // numbers to the text readers, and a binary file may hold any bit pattern): one such corner
+    // would make the bounding box, and with it the whole model's placement, non-finite. The
+    // vertices stay, so indices keep their meaning. Returns how many triangles were dropped.
+    qint64 dropNonFiniteTriangles()
+    {
+        if (!vertices || !indices)
+            return 0;
+        const QVector<QVector3D>& v = *vertices;
+        auto finite = [](const QVector3D& p) {
+            return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+        };
+        bool any = false;
+        for (const QVector3D& p : v)
+            if (!finite(p)) {
+                any = true;
+                break;
+            }
+        if (!any)
+            return 0;
+        QVector<unsigned int>& in = *indices;
+        int kept = 0;
+        qint64 dropped = 0;
+        for (int t = 0; t + 2 < in.size(); t += 3) {
+            const unsigned int a = in[t], b = in[t + 1], c = in[t + 2];
+            const unsigned int n = unsigned(v.size());
+            if (a < n && b < n && c < n && !(finite(v[int(a)]) && finite(v[int(b)]) && finite(v[int(c)]))) {
+                ++dropped;
+                continue;
+            }
+            in[kept++] = a;
+            in[kept++] = b;
+            in[kept++] = c;
+        }
+        in.resize(kept);
+        return dropped;
+    }
 
     // Appends the triangles of `count` indices (three each) into a mesh of `vertexCount`
     // vertices, shifted by `offset`, to `out`; a triangle naming a vertex the mesh lacks is

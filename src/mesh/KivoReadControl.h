@@ -18,6 +18,10 @@ class KivoReadControl
 public:
     // The most vertices one QVector<QVector3D> can hold in Qt 5 (its block size is an int).
     static constexpr qint64 kMaxVertices = (qint64(0x7FFFFFFF) - 64) / qint64(sizeof(QVector3D));
+    // The most triangles (and placements of objects) one parse may emit: about 5 GB of work
+    // arrays downstream, far beyond any printable model, yet reached by a few kilobytes of
+    // nested placements.
+    static constexpr qint64 kMaxTriangles = 50000000;
 
     // The handler is not owned and may be null (no reports); `isCancelled` tells whether the
     // cancel flag is set (empty: never).
@@ -49,11 +53,28 @@ public:
     // lowered (the fuzz targets lower it to keep each run small).
     qint64 outputLimit() const { return m_outputLimit; }
     void setOutputLimit(qint64 limit) { m_outputLimit = qBound<qint64>(1, limit, kMaxVertices); }
+    // Most triangles one parse may emit: kMaxTriangles, or the output limit when that is lower.
+    qint64 triangleLimit() const { return qMin(kMaxTriangles, m_outputLimit); }
     // Refuses the file (" is too large.") when `vertexCount` vertices would pass the limit.
     void checkVertexCount(qint64 vertexCount) const
     {
         if (vertexCount > m_outputLimit)
             fail(QStringLiteral(" is too large."));
+    }
+    // The same for `triangleCount` triangles against the triangle limit.
+    void checkTriangleCount(qint64 triangleCount) const
+    {
+        if (triangleCount > triangleLimit())
+            fail(QStringLiteral(" is too large."));
+    }
+
+    // Drops the triangles of `mesh` with a non-finite corner and refuses the file (" has no
+    // usable triangle.") when that leaves none.
+    template <class Mesh>
+    void dropNonFinite(Mesh& mesh) const
+    {
+        if (mesh.dropNonFiniteTriangles() > 0 && mesh.triangleCount() == 0)
+            fail(QStringLiteral(" has no usable triangle."));
     }
 
     // Closes a device on every way out of the scope that opened it.

@@ -71,10 +71,16 @@ void KivoSTLParser::reportPosition(qint64 position) const
 
 KivoRawMesh KivoSTLParser::read(QIODevice& file)
 {
-    if (isASCII(file))
-        return loadASCIIFile(file);
-    if (isBinary(file))
-        return loadBinaryFile(file);
+    if (isASCII(file)) {
+        KivoRawMesh mesh = loadASCIIFile(file);
+        m_control.dropNonFinite(mesh);
+        return mesh;
+    }
+    if (isBinary(file)) {
+        KivoRawMesh mesh = loadBinaryFile(file);
+        m_control.dropNonFinite(mesh);
+        return mesh;
+    }
     m_control.fail(QStringLiteral(" is not ASCII or Binary."));
 }
 

@@ -18,11 +18,14 @@ public:
     std::vector<HalfEdge>* halfEdges = nullptr;
     unsigned int halfEdgeCount = 0;
     bool closed = true;
+    // Triangles naming a vertex at or past this are skipped like degenerate ones, so a bad index
+    // never sizes the edge map.
+    unsigned int vertexCount = 0xFFFFFFFFu;
     KivoDirectedEdgeMap edgeMap;
 
     void operator()(unsigned int a, unsigned int b, unsigned int c)
     {
-        if (a == b || b == c || a == c)
+        if (a == b || b == c || a == c || a >= vertexCount || b >= vertexCount || c >= vertexCount)
             return;
         const unsigned int corners[3] = {a, b, c};
         const unsigned int base = halfEdgeCount;

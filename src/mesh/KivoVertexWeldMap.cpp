@@ -1,5 +1,7 @@
 #include "KivoVertexWeldMap.h"
 
+#include "KivoGridCell.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -35,13 +37,7 @@ bool KivoVertexWeldMap::less(const QVector3D& a, const QVector3D& b)
 
 std::int64_t KivoVertexWeldMap::cellOf(double v)
 {
-    // Clamped so that huge or non-finite coordinates still give a valid cell number.
-    double cell = std::floor(v * kInverseCell);
-    if (!(cell > -4e18))
-        cell = -4e18;
-    if (!(cell < 4e18))
-        cell = 4e18;
-    return static_cast<std::int64_t>(cell);
+    return KivoGridCell::of(v * kInverseCell);
 }
 
 std::size_t KivoVertexWeldMap::bucketOf(std::int64_t x, std::int64_t y, std::int64_t z) const

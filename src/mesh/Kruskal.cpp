@@ -1,6 +1,7 @@
 #include "Kruskal.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -38,12 +39,11 @@ std::int64_t Kruskal::execute(std::vector<std::pair<int, int>>& tree) const
         return 0;
     const int edgeCount = std::min<std::size_t>(m_numberOfEdge, m_graph.size());
 
-    // Two spare entries beyond the vertex count, as callers number vertices up to count + 1.
-    int tableSize = std::max(m_numberOfVertex + 2, 0);
-    for (int i = 0; i < edgeCount; ++i) {
-        const auto& uv = m_graph[i].second;
-        tableSize = std::max({tableSize, uv.first + 1, uv.second + 1});
-    }
+    // Two spare entries beyond the vertex count, as callers number vertices up to count + 1. The
+    // tables are sized from the count alone: vertex numbers come from files, and one huge number
+    // must not decide how much memory a run takes.
+    const int tableSize = int(std::min<std::int64_t>(std::max<std::int64_t>(std::int64_t(m_numberOfVertex) + 2, 0),
+                                                     std::numeric_limits<int>::max()));
     std::vector<int> parent(tableSize);
     std::vector<int> size(tableSize, 1);
     for (int i = 0; i < tableSize; ++i)
@@ -54,7 +54,7 @@ std::int64_t Kruskal::execute(std::vector<std::pair<int, int>>& tree) const
         const int weight = m_graph[i].first;
         const int u = m_graph[i].second.first;
         const int v = m_graph[i].second.second;
-        if (u < 0 || v < 0)
+        if (u < 0 || v < 0 || u >= tableSize || v >= tableSize)
             continue;
         const int ru = findRoot(parent, u);
         const int rv = findRoot(parent, v);

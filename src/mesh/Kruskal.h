@@ -18,9 +18,9 @@ public:
 
     // Appends the kept edges, as (first vertex, second vertex) in the order they were accepted,
     // to tree (never emptying it) and returns the sum of their weights. Returns 0 and leaves
-    // tree alone when numberOfEdge is below 1. The work tables are sized from the input, so
-    // vertex numbers beyond numberOfVertex + 1 are accepted; an edge with a negative vertex
-    // number is skipped, and numberOfEdge is cut to the size of the edge list.
+    // tree alone when numberOfEdge is below 1. Vertex numbers run from 0 to numberOfVertex + 1;
+    // an edge naming a vertex outside that range (negative, or past it) is skipped, and
+    // numberOfEdge is cut to the size of the edge list.
     std::int64_t execute(std::vector<std::pair<int, int>>& tree) const;
 
 private:

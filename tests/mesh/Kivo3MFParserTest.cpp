@@ -196,3 +196,56 @@ TEST(Kivo3MFParser, cancelFlagThrowsCancelled)
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(parse3MF(package(model(meshObject(1), item(1))), &cancel).status, 0);
 }
+
+namespace {
+
+// Object k (k > 1) holds object k - 1 twice as components: 2^levels triangles from a kilobyte.
+QByteArray doubling3MF(int levels, int items = 1)
+{
+    QByteArray resources = meshObject(1);
+    for (int k = 2; k <= levels + 1; ++k)
+        resources += "<object id=\"" + QByteArray::number(k) + "\" type=\"model\"><components><component objectid=\""
+            + QByteArray::number(k - 1) + "\"/><component objectid=\"" + QByteArray::number(k - 1)
+            + "\" transform=\"1 0 0 0 1 0 0 0 1 1 0 0\"/></components></object>";
+    QByteArray build;
+    for (int i = 0; i < items; ++i)
+        build += item(levels + 1);
+    return package(model(resources, build));
+}
+
+} // namespace
+
+TEST(Kivo3MFParser, amplifyingComponentTreesAreRefusedBeforeEmission)
+{
+    const QByteArray hostile = doubling3MF(40);
+    ASSERT_LT(hostile.size(), 4 * 1024);
+    EXPECT_EQ(parse3MF(hostile).status, 1) << "2^40 triangles is too large";
+    const Outcome fine = parse3MF(doubling3MF(10));
+    ASSERT_EQ(fine.status, -1);
+    EXPECT_EQ(fine.mesh.triangleCount(), 1024);
+    // Items add up: 2^25 triangles each is within the limit, three times that is not.
+    EXPECT_EQ(parse3MF(doubling3MF(25, 3)).status, 1);
+}
+
+TEST(Kivo3MFParser, cancelReachesTheComponentEmission)
+{
+    // Three vertex and one triangle poll while parsing; the rest come from emitting 65536
+    // placements, which must stop at the first.
+    int polls = 0;
+    const Outcome out = parseBytes<Kivo3MFParser>(doubling3MF(16), nullptr, [&](KivoReadControl& c) {
+        c = KivoReadControl(c.fileName(), nullptr, [&polls] { return ++polls > 4; });
+    });
+    EXPECT_EQ(out.status, 0) << "a cancelled read never returns a mesh";
+    EXPECT_LT(polls, 1000);
+}
+
+TEST(Kivo3MFParser, nonFiniteCoordinatesDropTheirTriangles)
+{
+    const QByteArray inf = "<object id=\"2\" type=\"model\"><mesh><vertices><vertex x=\"inf\" y=\"0\" z=\"0\"/>"
+                           "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"nan\"/></vertices>"
+                           "<triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object>";
+    const Outcome mixed = parse3MF(package(model(meshObject(1) + inf, item(1) + item(2))));
+    ASSERT_EQ(mixed.status, -1);
+    EXPECT_EQ(mixed.mesh.triangleCount(), 1);
+    EXPECT_EQ(parse3MF(package(model(inf, item(2)))).status, 1) << "nothing usable remains";
+}

@@ -212,3 +212,57 @@ TEST(KivoAMFParser, cancelFlagThrowsCancelled)
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(parseAMF(amf(object(1)), &cancel).status, 0);
 }
+
+namespace {
+
+// Constellation k + 1 places constellation k twice, above object 1 (one triangle): 2^levels
+// triangles from a few kilobytes.
+QByteArray doublingAMF(int levels)
+{
+    QByteArray body = object(1);
+    for (int k = 2; k <= levels + 1; ++k)
+        body += "<constellation id=\"" + QByteArray::number(k) + "\">" + instance(k - 1)
+            + instance(k - 1, "<deltax>1</deltax>") + "</constellation>";
+    return amf(body);
+}
+
+} // namespace
+
+TEST(KivoAMFParser, amplifyingConstellationsAreRefusedBeforeAssembly)
+{
+    const QByteArray hostile = doublingAMF(40);
+    ASSERT_LT(hostile.size(), 8 * 1024);
+    // The production limit, as the importer runs it: counted, not assembled.
+    EXPECT_EQ(parseAMF(hostile).status, 1) << "2^40 triangles is too large";
+    const Outcome fine = parseAMF(doublingAMF(10));
+    ASSERT_EQ(fine.status, -1);
+    EXPECT_EQ(fine.mesh.triangleCount(), 1024) << "an honest nest below the limit is assembled";
+    const Outcome lowered = parseBytes<KivoAMFParser>(doublingAMF(10), nullptr,
+                                                      [](KivoReadControl& c) { c.setOutputLimit(1000); });
+    EXPECT_EQ(lowered.status, 1) << "1024 triangles pass a limit of 1000";
+}
+
+TEST(KivoAMFParser, cancelReachesTheAssembly)
+{
+    // Parsing polls once per vertex and per triangle (four times here); every later poll is in
+    // the assembly of 65536 placements, which must stop there.
+    int polls = 0;
+    const Outcome out = parseBytes<KivoAMFParser>(doublingAMF(16), nullptr, [&](KivoReadControl& c) {
+        c = KivoReadControl(c.fileName(), nullptr, [&polls] { return ++polls > 4; });
+    });
+    EXPECT_EQ(out.status, 0) << "a cancelled read never returns a mesh";
+    EXPECT_LT(polls, 1000) << "the assembly stops at the first poll after the flag";
+}
+
+TEST(KivoAMFParser, nonFiniteCoordinatesDropTheirTriangles)
+{
+    const QByteArray inf = "<object id=\"2\"><mesh><vertices>"
+                           "<vertex><coordinates><x>inf</x><y>0</y><z>0</z></coordinates></vertex>"
+                           "<vertex><coordinates><x>1</x><y>0</y><z>0</z></coordinates></vertex>"
+                           "<vertex><coordinates><x>0</x><y>nan</y><z>0</z></coordinates></vertex>"
+                           "</vertices><volume><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle></volume></mesh></object>";
+    const Outcome mixed = parseAMF(amf(object(1) + inf));
+    ASSERT_EQ(mixed.status, -1);
+    EXPECT_EQ(mixed.mesh.triangleCount(), 1);
+    EXPECT_EQ(parseAMF(amf(inf)).status, 1) << "nothing usable remains";
+}

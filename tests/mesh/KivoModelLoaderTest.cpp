@@ -1,6 +1,7 @@
 #include "KivoModelLoader.h"
 
 #include "BaseImporter.h"
+#include "KivoDefaltProgressHandler.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoProgressHandler.h"
@@ -13,7 +14,10 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <atomic>
+#include <cmath>
 
 using namespace RepairFixtures;
 
@@ -38,11 +42,18 @@ public:
         static QVector<Read> list;
         return list;
     }
+    // The loader that "*.weldstop" cancels.
+    static KivoModelLoader*& cancelTarget()
+    {
+        static KivoModelLoader* loader = nullptr;
+        return loader;
+    }
 
     bool canRead(const QString& path) const override
     {
         const QString suffix = QFileInfo(path).suffix();
-        return suffix == "cube" || suffix == "open" || suffix == "twice" || suffix == "bad" || suffix == "stop";
+        return suffix == "cube" || suffix == "open" || suffix == "twice" || suffix == "bad" || suffix == "stop"
+            || suffix == "weldstop" || suffix == "none";
     }
 
 protected:
@@ -57,6 +68,28 @@ protected:
         if (suffix == "stop") {
             setCancelFlag(true);
             checkCancel();
+        }
+        if (suffix == "none") {
+            setMeshArrays(model, {QVector3D(0, 0, 0)}, {});
+            return;
+        }
+        if (suffix == "weldstop") {
+            // A soup long enough for the welder to report progress; the first report of the
+            // welding step cancels the run as the GUI thread would.
+            KivoModelLoader* loader = cancelTarget();
+            QObject::connect(static_cast<KivoDefaltProgressHandler*>(handler), &KivoDefaltProgressHandler::percentUpdate,
+                             handler, [handler, loader] {
+                                 if (handler->getStep() % 3 == 2)
+                                     loader->cancel();
+                             });
+            QVector<QVector3D> soup;
+            for (int t = 0; t < 30000; ++t)
+                soup << QVector3D(t, 0, 0) << QVector3D(t, 1, 0) << QVector3D(t, 0, 1);
+            QVector<unsigned int> indices;
+            for (int i = 0; i < soup.size(); ++i)
+                indices << unsigned(i);
+            setMeshArrays(model, std::move(soup), std::move(indices));
+            return;
         }
         Mesh mesh = cube();
         if (suffix == "open")
@@ -144,6 +177,101 @@ TEST(KivoModelLoader, CancelledLoadIsFollowedByAWorkingLoad)
     // cancel() from outside before a run does not stick: each run starts clean.
     loader.cancel();
     EXPECT_EQ(loadDirect(loader, {"a.cube"}).items.size(), 1);
+}
+
+TEST(KivoModelLoader, CancelDuringWeldingEndsTheRunCancelled)
+{
+    KivoModelLoader loader(fakeImporters());
+    FakeImporter::cancelTarget() = &loader;
+    int cancelled = 0;
+    QSignalSpy finished(&loader, &KivoModelLoader::loadModelFinished);
+    QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
+    loadDirect(loader, {"a.cube", "b.weldstop", "c.cube"}, &cancelled);
+    FakeImporter::cancelTarget() = nullptr;
+    EXPECT_EQ(cancelled, 1) << "the welder saw the flag";
+    EXPECT_EQ(finished.count() + failed.count(), 0) << "a cancelled run gives no result";
+    const auto info = loadDirect(loader, {"a.cube"});
+    ASSERT_EQ(info.items.size(), 1) << "the welder's flag is cleared for the next run";
+    EXPECT_EQ(info.items[0].instance->getModelData()->getVertexArray()->size(), 8);
+}
+
+TEST(KivoModelLoader, WeldingAndHalfEdgesOfTheLoadedCube)
+{
+    KivoModelLoader loader(fakeImporters());
+    const auto info = loadDirect(loader, {"a.cube"});
+    ASSERT_EQ(info.items.size(), 1);
+    KivoModelData* cube = info.items[0].instance->getModelData();
+    const QVector<unsigned int>& indices = *cube->getIndexArray();
+    ASSERT_EQ(indices.size(), 36) << "welding keeps every triangle";
+    for (unsigned int v : indices)
+        EXPECT_LT(v, 8u) << "every corner names one of the eight welded vertices";
+    QSet<QPair<unsigned int, unsigned int>> edges;
+    for (int t = 0; t < 36; t += 3)
+        for (int d = 0; d < 3; ++d)
+            edges.insert(qMakePair(indices[t + d], indices[t + (d + 1) % 3]));
+    EXPECT_EQ(edges.size(), 36) << "no directed edge repeats";
+    const std::vector<HalfEdge>& halfEdges = *cube->getHalfEdgeArray();
+    for (std::size_t h = 0; h < halfEdges.size(); ++h) {
+        ASSERT_NE(halfEdges[h].twin, HalfEdge::kNone) << h;
+        EXPECT_EQ(halfEdges[halfEdges[h].twin].twin, h) << "twins point at each other";
+        EXPECT_EQ(halfEdges[h].vertex, indices[int(h)]) << "half edge 3t+d ends at corner d of triangle t";
+    }
+}
+
+TEST(KivoModelLoader, AFileWithoutTrianglesIsNotAModel)
+{
+    KivoModelLoader loader(fakeImporters());
+    const auto info = loadDirect(loader, {"a.none", "b.cube"});
+    ASSERT_EQ(info.items.size(), 2);
+    EXPECT_FALSE(info.items[0].loaded) << "no triangle: a failure, not an empty model on the floor";
+    EXPECT_FALSE(info.items[0].closed);
+    EXPECT_TRUE(info.items[0].instance.isNull());
+    EXPECT_TRUE(info.items[1].loaded);
+}
+
+TEST(KivoModelLoader, RealReadersRefuseEmptyModelsAndDropNonFiniteFacets)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // A cube as ASCII STL with a thirteenth facet that has a "nan" corner.
+    QByteArray stl = "solid cube\n";
+    const Mesh box = cube();
+    auto facet = [](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
+        QByteArray f = "facet normal 0 0 0\nouter loop\n";
+        for (const QVector3D& p : {a, b, c})
+            f += "vertex " + QByteArray::number(p.x()) + " " + QByteArray::number(p.y()) + " " + QByteArray::number(p.z())
+                + "\n";
+        return f + "endloop\nendfacet\n";
+    };
+    for (int t = 0; t < box.indices.size(); t += 3)
+        stl += facet(box.vertices[int(box.indices[t])], box.vertices[int(box.indices[t + 1])],
+                     box.vertices[int(box.indices[t + 2])]);
+    QByteArray nanFacet = facet({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    nanFacet.replace("vertex 0 1 0", "vertex nan 1 0");
+    stl += nanFacet + "endsolid cube\n";
+    // A binary STL with no facet.
+    QByteArray empty(80, ' ');
+    empty += QByteArray(4, '\0');
+    const QStringList files = {write("nan.stl", stl), write("empty.stl", empty)};
+    KivoModelLoader loader;
+    const auto info = loadDirect(loader, files);
+    ASSERT_EQ(info.items.size(), 2);
+    ASSERT_TRUE(info.items[0].loaded);
+    KivoModelData* mesh = info.items[0].instance->getModelData();
+    EXPECT_EQ(mesh->getIndexArray()->size(), 36) << "the cube without its non-finite facet";
+    EXPECT_TRUE(info.items[0].closed);
+    const KivoBoundingBoxf box3 = info.items[0].instance->getBoundingBox();
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_TRUE(std::isfinite(box3.min[a]) && std::isfinite(box3.max[a])) << a;
+        EXPECT_NEAR(box3.max[a] - box3.min[a], 10.0f, 1e-4f) << a;
+    }
+    EXPECT_FALSE(info.items[1].loaded) << "a file without a triangle is not a model";
 }
 
 TEST(KivoModelLoader, RunsOnTheWorkerThreadThroughQueuedSignals)

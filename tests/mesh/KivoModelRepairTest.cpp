@@ -1,6 +1,8 @@
 #include "KivoModelRepair.h"
 
 #include "KivoModelInstance.h"
+#include "KivoModelLoader.h"
+#include "KivoTestSupport.h"
 #include "RepairFixtures.h"
 
 #include <QSet>
@@ -92,6 +94,58 @@ TEST(KivoModelRepair, DuplicateAndFlippedTrianglesAreRemoved)
         EXPECT_EQ(model->getIndexArray()->size(), 3 * c.trianglesAfter) << c.name;
         EXPECT_EQ(arraysConsistent(*model), QString()) << c.name;
     }
+}
+
+// Inside-out patches are turned round, not cut out and capped: the result is closed by the
+// loader's rule, no directed edge repeats, and it encloses the volume outward.
+TEST(KivoModelRepair, InsideOutPatchesAreTurnedRound)
+{
+    struct Case
+    {
+        const char* name;
+        Mesh mesh;
+        double volume;
+    };
+    const Mesh ball = sphere(24, 12);
+    const double ballVolume = signedVolume(*complete(ball));
+    ASSERT_GT(ballVolume, 4000.0) << "the fixture sphere is wound outward";
+    // Vertex 50 sits on the third ring: six triangles meet there.
+    auto touches50 = [&](int t) {
+        return ball.indices[3 * t] == 50 || ball.indices[3 * t + 1] == 50 || ball.indices[3 * t + 2] == 50;
+    };
+    auto below = [&](int t) {
+        float z = 0;
+        for (int d = 0; d < 3; ++d)
+            z += ball.vertices[int(ball.indices[3 * t + d])].z();
+        return z < 0;
+    };
+    const Case cases[] = {
+        {"cube with its top face flipped", flipped(cube(), [](int t) { return t == 2 || t == 3; }), 1000.0},
+        {"sphere with six flipped triangles round a vertex", flipped(ball, touches50), ballVolume},
+        {"sphere with its lower half flipped", flipped(ball, below), ballVolume},
+        {"cube wound inside out with one face right", flipped(cube(), [](int t) { return t > 1; }), 1000.0},
+    };
+    for (const Case& c : cases) {
+        auto model = complete(c.mesh);
+        ASSERT_GT(repeatedDirectedEdges(*model), 0) << c.name << ": the fixture is broken";
+        const int triangles = model->getIndexArray()->size() / 3;
+        const KivoLoadedModel result = repairOne(model);
+        EXPECT_TRUE(result.closed) << c.name;
+        EXPECT_TRUE(KivoModelRepair::isClosed(*model)) << c.name;
+        EXPECT_EQ(repeatedDirectedEdges(*model), 0) << c.name;
+        EXPECT_EQ(model->getIndexArray()->size() / 3, triangles) << c.name << ": nothing cut out, nothing capped";
+        EXPECT_NEAR(signedVolume(*model), c.volume, 1e-3 * c.volume) << c.name << ": wound outward";
+        EXPECT_EQ(arraysConsistent(*model), QString()) << c.name;
+    }
+}
+
+TEST(KivoModelRepair, ClosedMeansNoRepeatedDirectedEdge)
+{
+    // The top face wound backwards: its rim edges are each carried twice in one direction, so the
+    // cube is not closed although no edge lacks a neighbouring triangle.
+    auto model = complete(flipped(cube(), [](int t) { return t == 2 || t == 3; }));
+    EXPECT_FALSE(KivoModelRepair::isClosed(*model));
+    EXPECT_TRUE(KivoModelRepair::isClosed(*complete(cube())));
 }
 
 TEST(KivoModelRepair, DuplicateKeepsTheEarlierCopy)
@@ -233,13 +287,9 @@ TEST(KivoModelRepair, ABrokenMeshGivesTheFailureSignalNotACrash)
     EXPECT_EQ(failed.count(), 1);
 }
 
-#if __has_include("KivoOBJImporter.h")
-#include "KivoModelLoader.h"
-#include "KivoTestSupport.h"
-
-// A real open model: after repair it is closed or reported open, as its half edges say, and its
-// arrays agree with each other.
-TEST(KivoModelRepair, TeapotComesBackConsistent)
+// A real open model: after repair it is closed by the loader's rule and its arrays agree with
+// each other.
+TEST(KivoModelRepair, TeapotComesBackClosedAndConsistent)
 {
     const QString path = KivoTest::corpusDir() + "/obj/teapot.obj";
     KivoModelLoader loader;
@@ -252,7 +302,8 @@ TEST(KivoModelRepair, TeapotComesBackConsistent)
     EXPECT_FALSE(info.items[0].closed) << "the teapot is an open model";
     KivoModelData* mesh = info.items[0].instance->getModelData();
     const KivoLoadedModel result = repairOne(QSharedPointer<KivoModelData>(info.items[0].instance->getChild(0).dynamicCast<KivoModelData>()));
-    EXPECT_EQ(result.closed, KivoModelRepair::isClosed(*mesh));
+    EXPECT_TRUE(result.closed);
+    EXPECT_TRUE(KivoModelRepair::isClosed(*mesh));
+    EXPECT_EQ(repeatedDirectedEdges(*mesh), 0);
     EXPECT_EQ(arraysConsistent(*mesh), QString());
 }
-#endif

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ReaderFixtures;
@@ -236,4 +237,116 @@ TEST(KivoOBJParser, cancelFlagThrowsCancelled)
 {
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(parseBytes<KivoOBJParser>(kFourVertices + "f 1 2 3\n", &cancel).status, 0);
+}
+
+namespace {
+
+// A regular polygon of n corners in the z = 0 plane, counter-clockwise; with `notch`, every
+// second corner is pulled halfway to the centre (a star, half its corners reflex).
+QVector<QVector3D> ring(int n, bool notch = false)
+{
+    QVector<QVector3D> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / n;
+        const double r = (notch && i % 2) ? 50.0 : 100.0;
+        p << QVector3D(float(r * std::cos(a)), float(r * std::sin(a)), 0.0f);
+    }
+    return p;
+}
+
+KivoOBJParser::FaceList oneFace(int n)
+{
+    KivoOBJParser::FaceList faces;
+    faces.starts.push_back(0);
+    for (int i = 0; i < n; ++i)
+        faces.corners.push_back(quint32(i));
+    return faces;
+}
+
+double signedArea(const QVector<QVector3D>& p, const QVector<unsigned int>& indices)
+{
+    double area = 0;
+    for (int t = 0; t + 2 < indices.size(); t += 3) {
+        const QVector3D a = p[int(indices[t])], b = p[int(indices[t + 1])], c = p[int(indices[t + 2])];
+        area += 0.5 * (double(b.x() - a.x()) * (c.y() - a.y()) - double(b.y() - a.y()) * (c.x() - a.x()));
+    }
+    return area;
+}
+
+} // namespace
+
+struct LongPolygon
+{
+    const char* name;
+    int corners;
+    bool notch;
+};
+
+class KivoOBJLongPolygons : public testing::TestWithParam<LongPolygon>
+{
+};
+
+// 60,000 corners took minutes when every ear test looked at every corner.
+TEST_P(KivoOBJLongPolygons, clipWithoutCubicCost)
+{
+    const LongPolygon& c = GetParam();
+    const QVector<QVector3D> p = ring(c.corners, c.notch);
+    KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+    KivoOBJParser parser(control);
+    QVector<unsigned int> indices;
+    parser.trianglateMesh(oneFace(c.corners), p, indices);
+    ASSERT_EQ(indices.size(), 3 * (c.corners - 2)) << c.name;
+    double polygon = 0;
+    for (int i = 0; i < c.corners; ++i) {
+        const QVector3D a = p[i], b = p[(i + 1) % c.corners];
+        polygon += 0.5 * (double(a.x()) * b.y() - double(b.x()) * a.y());
+    }
+    EXPECT_NEAR(signedArea(p, indices), polygon, 1e-6 * polygon)
+        << c.name << ": every triangle counter-clockwise and inside the polygon";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KivoOBJLongPolygons,
+                         testing::Values(LongPolygon{"convex", 60000, false}, LongPolygon{"star", 2000, true}),
+                         [](const testing::TestParamInfo<LongPolygon>& info) { return std::string(info.param.name); });
+
+TEST(KivoOBJParser, convexPolygonsClipAsAFanFromTheLastCorner)
+{
+    // The convex fan starts at the last corner, as the cut of the pentagon does.
+    const QVector<QVector3D> p = ring(7);
+    KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+    KivoOBJParser parser(control);
+    QVector<unsigned int> indices;
+    parser.trianglateMesh(oneFace(7), p, indices);
+    EXPECT_EQ(indices, (QVector<unsigned int>{6, 0, 1, 6, 1, 2, 6, 2, 3, 6, 3, 4, 4, 5, 6}));
+}
+
+TEST(KivoOBJParser, cancelReachesTheEarClipping)
+{
+    // trianglateMesh polls once before the face; every later poll comes from inside the clip.
+    int polls = 0;
+    KivoReadControl control(QStringLiteral("memory"), nullptr, [&polls] { return ++polls > 1; });
+    KivoOBJParser parser(control);
+    QVector<unsigned int> indices;
+    const QVector<QVector3D> p = ring(60000);
+    int status = -1;
+    try {
+        parser.trianglateMesh(oneFace(60000), p, indices);
+    } catch (KivoMeshReadStatus s) {
+        status = int(s);
+    }
+    EXPECT_EQ(status, 0) << "a cancel during one long polygon stops the read";
+    EXPECT_LT(indices.size(), 3 * 59998);
+}
+
+TEST(KivoOBJParser, nonFiniteCoordinatesDropTheirFaces)
+{
+    const Outcome mixed = parseBytes<KivoOBJParser>("v 0 0 0\nv 1 0 0\nv 0 1 0\nv nan 0 1\nv 0 inf 1\n"
+                                                    "f 1 2 3\nf 1 2 4\nf 3 5 2\n");
+    ASSERT_EQ(mixed.status, -1);
+    ASSERT_EQ(mixed.mesh.triangleCount(), 1) << "only the finite face stays";
+    QVector<unsigned int> corners = *mixed.mesh.indices;
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (QVector<unsigned int>{0, 1, 2})) << "(the vote may wind a lone triangle either way)";
+    EXPECT_EQ(parseBytes<KivoOBJParser>("v nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").status, 1)
+        << "nothing usable remains";
 }

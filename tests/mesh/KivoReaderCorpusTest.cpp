@@ -39,8 +39,9 @@ struct CorpusCase
 
 void expectCase(const CorpusCase& c, const QString& folder, const Outcome& out)
 {
-    if (!QFile::exists(KivoTest::corpusDir() + "/" + folder + "/" + c.file))
-        GTEST_SKIP() << "corpus file missing: " << c.file;
+    // A missing corpus is a broken test set-up, not a pass.
+    ASSERT_TRUE(QFile::exists(KivoTest::corpusDir() + "/" + folder + "/" + c.file))
+        << "corpus file missing: " << c.file << " (looked in " << qPrintable(KivoTest::corpusDir()) << ")";
     ASSERT_EQ(out.status, c.status) << c.file;
     if (c.status != -1)
         return;
@@ -97,14 +98,12 @@ TEST(KivoCorpusOBJ, closedModelsComeOutWoundOutward)
 {
     // Spot is closed: outward winding gives a positive signed volume.
     const Outcome out = parseCorpusFile<KivoOBJParser>(QStringLiteral("obj/spot.obj"));
-    if (out.status == -1 && out.mesh.vertices && !out.mesh.vertices->isEmpty()) {
-        double volume = 0;
-        const QVector<QVector3D>& v = *out.mesh.vertices;
-        const QVector<unsigned int>& i = *out.mesh.indices;
-        for (int t = 0; t < i.size(); t += 3)
-            volume += QVector3D::dotProduct(v[int(i[t])], QVector3D::crossProduct(v[int(i[t + 1])], v[int(i[t + 2])])) / 6.0;
-        EXPECT_GT(volume, 0.0);
-    } else {
-        GTEST_SKIP() << "corpus file missing";
-    }
+    ASSERT_EQ(out.status, -1) << "spot.obj must be in the corpus and load";
+    ASSERT_TRUE(out.mesh.vertices && !out.mesh.vertices->isEmpty());
+    double volume = 0;
+    const QVector<QVector3D>& v = *out.mesh.vertices;
+    const QVector<unsigned int>& i = *out.mesh.indices;
+    for (int t = 0; t < i.size(); t += 3)
+        volume += QVector3D::dotProduct(v[int(i[t])], QVector3D::crossProduct(v[int(i[t + 1])], v[int(i[t + 2])])) / 6.0;
+    EXPECT_GT(volume, 0.0);
 }

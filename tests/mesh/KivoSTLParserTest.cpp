@@ -4,6 +4,9 @@
 
 #include <QTemporaryFile>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace ReaderFixtures;
@@ -188,4 +191,25 @@ TEST(KivoSTLParser, sizeBeyondFourGiBIsNotMistakenForAnEmptyBinary)
         status = int(s);
     }
     EXPECT_EQ(status, 1);
+}
+
+TEST(KivoSTLParser, nonFiniteCornersDropTheirFacetsInBothForms)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QVector<QVector3D> soup = cubeSoup();
+    soup << QVector3D(0, 0, 0) << QVector3D(nan, 1, 0) << QVector3D(0, 1, 0);
+    soup << QVector3D(0, 0, 0) << QVector3D(1, 0, 0) << QVector3D(0, -inf, 0);
+    for (const QByteArray& bytes : {binarySTL(soup), asciiSTL(soup)}) {
+        const Outcome out = parseSTL(bytes);
+        ASSERT_EQ(out.status, -1);
+        EXPECT_EQ(out.mesh.triangleCount(), 12) << "the cube without the two non-finite facets";
+        for (unsigned int i : *out.mesh.indices) {
+            const QVector3D p = out.mesh.vertices->at(int(i));
+            EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z()));
+        }
+    }
+    const QVector<QVector3D> allBad = {QVector3D(nan, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0)};
+    EXPECT_EQ(parseSTL(binarySTL(allBad)).status, 1) << "nothing usable remains";
+    EXPECT_EQ(parseSTL(asciiSTL(allBad)).status, 1);
 }

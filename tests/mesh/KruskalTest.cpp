@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         KruskalCase{"SelfLoopSkipped", 2, {{0, {1, 1}}, {4, {0, 1}}}, 2, {{0, 1}}, 4},
         KruskalCase{"SpareVertexNumbers", 2, {{2, {0, 3}}, {1, {3, 2}}}, 2, {{0, 3}, {3, 2}}, 3},
         KruskalCase{"EdgeCountCutToList", 2, {{6, {0, 1}}}, 5, {{0, 1}}, 6},
-        KruskalCase{"NegativeVertexSkipped", 2, {{6, {-1, 1}}, {2, {0, 1}}}, 2, {{0, 1}}, 2}),
+        KruskalCase{"NegativeVertexSkipped", 2, {{6, {-1, 1}}, {2, {0, 1}}}, 2, {{0, 1}}, 2},
+        // Numbers from a file: past count + 1 they name no vertex, and they never size the tables.
+        KruskalCase{"VertexPastTheCountSkipped", 2, {{1, {0, 4}}, {2, {0, 1}}}, 2, {{0, 1}}, 2},
+        KruskalCase{"HugeVertexSkipped", 3, {{1, {1500000000, 0}}, {2, {0, 1}}}, 2, {{0, 1}}, 2},
+        KruskalCase{"IntMaxVertexSkipped", 3, {{1, {0, 2147483647}}, {2, {1, 2}}}, 2, {{1, 2}}, 2}),
     [](const testing::TestParamInfo<KruskalCase>& info) { return info.param.name; });
 
 TEST(Kruskal, LargeInputBeyondTheOldFixedTables)
