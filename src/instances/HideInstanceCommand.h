@@ -16,4 +16,6 @@ public:
 private:
     KivoModelInstanceManager* manager;
     KivoModelInstanceManager::EntryList entries;
+    // The entries whose visibility this command changes, taken when it is made.
+    KivoModelInstanceManager::EntryList changedEntries;
 };

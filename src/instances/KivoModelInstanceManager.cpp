@@ -296,7 +296,11 @@ void KivoModelInstanceManager::findInstanceLocation(KivoModelInstance* instance,
 
     const float h = instance->getPosition().z();
     instance->setPosition(QVector3D(0.0f, 0.0f, h));
-    const KivoBoundingBoxf box = instance->getBoundingBox();
+    KivoBoundingBoxf box = instance->getBoundingBox();
+    // An empty mesh has the empty box, whose infinite extents would become out-of-range integers
+    // below; such a model is placed as the point at its position.
+    if (!box.isValid())
+        box = KivoBoundingBoxf(instance->getPosition(), instance->getPosition());
     const float sx = box.max.x() - box.min.x();
     const float sy = box.max.y() - box.min.y();
     if (sx >= width || sy >= depth || others.isEmpty())
@@ -1238,7 +1242,16 @@ void KivoModelInstanceManager::onScaling(const QVector3D& factor)
         if (!(step[axis] > 0.0f) || !std::isfinite(step[axis]))
             step[axis] = 1.0f;
     }
-    float applied = step.x();
+    // At the smallest scale the step is cut to what the models can still take, the same for the
+    // whole selection, so that the ratio records the factor actually applied and a reset
+    // restores the size the drag started from.
+    for (const EntryPtr& entry : selectedEntryList) {
+        const QVector3D scale = entry->instance->getScale();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (scale[axis] > 0.0f && scale[axis] * step[axis] < kMinimumScale)
+                step[axis] = qMin(1.0f, kMinimumScale / scale[axis]);
+        }
+    }
     for (const EntryPtr& entry : selectedEntryList) {
         KivoModelInstance* instance = entry->instance.data();
         QVector3D scale = instance->getScale() * step;
@@ -1246,7 +1259,7 @@ void KivoModelInstanceManager::onScaling(const QVector3D& factor)
             scale[axis] = qMax(scale[axis], kMinimumScale);
         instance->setScale(scale);
     }
-    scaleRatio *= applied;
+    scaleRatio *= step.x();
     NotifyScaleArgs args;
     args.size = selectedBoundingBox.max - selectedBoundingBox.min;
     args.scaleRatio = scaleRatio;
@@ -1264,7 +1277,13 @@ void KivoModelInstanceManager::onEndScaling()
     info.oldSupportInstanceListInfo = beginSupportLists;
     for (const EntryPtr& entry : selectedEntryList) {
         KivoModelInstance* instance = entry->instance.data();
-        instance->setUnitScale(1.0f);
+        // The unit scale goes back to 1 inside the command (its redo applies it), so that undoing
+        // and redoing an earlier unit switch cannot multiply the dragged size by the unit again.
+        InstancesScaleInfo::UnitChange change;
+        change.oldUnit = change.newUnit = instance->getValueUnit();
+        change.oldUnitScale = instance->getUnitScale();
+        change.newUnitScale = 1.0f;
+        info.unitChanges.insert(instance, change);
         info.newScales.insert(instance, instance->getScale());
         info.newSupportInfo.insert(instance, QSharedPointer<KivoGroup>());
         info.newSupportInstanceListInfo.insert(instance, KivoSupportListPtr());
@@ -1317,8 +1336,10 @@ void KivoModelInstanceManager::floor()
     for (const EntryPtr& entry : selectedEntryList) {
         KivoModelInstance* instance = entry->instance.data();
         const QVector3D p = instance->getPosition();
+        const KivoBoundingBoxf& box = instance->getBoundingBox();
         info.oldPositions.insert(instance, p);
-        info.newPositions.insert(instance, QVector3D(p.x(), p.y(), p.z() - instance->getBoundingBox().min.z()));
+        // A model with an empty mesh stays where it is.
+        info.newPositions.insert(instance, box.isValid() ? QVector3D(p.x(), p.y(), p.z() - box.min.z()) : p);
         QSharedPointer<KivoGroup> group;
         KivoSupportListPtr list;
         supportChangedDelegate->onGetInstanceSupportInfo(instance, group, list);
@@ -1442,6 +1463,9 @@ void KivoModelInstanceManager::resetScale()
 {
     if (selectedEntryList.size() != 1)
         return;
+    // A zero or non-finite ratio would give an infinite or zero scale that cannot be undone.
+    if (!std::isfinite(scaleRatio) || !(scaleRatio > 0.0f))
+        return;
     KivoModelInstance* instance = selectedEntryList.first()->instance.data();
     InstancesScaleInfo info;
     InstancesScaleInfo::UnitChange change;
@@ -1506,29 +1530,39 @@ QSharedPointer<KivoSupportInstance> copyPartNode(KivoSupportInstance* n, const K
     switch (r.type) {
     case KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT:
     case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT: {
-        auto* touch = static_cast<KivoTouchSupportInstance*>(n);
+        auto* touch = dynamic_cast<KivoTouchSupportInstance*>(n);
+        if (!touch)
+            return QSharedPointer<KivoSupportInstance>();
         return QSharedPointer<KivoTouchSupportInstance>::create(touch->getCenter() + offset, touch->getRadius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_HEAD:
     case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD: {
-        auto* head = static_cast<KivoSupportHead*>(n);
+        auto* head = dynamic_cast<KivoSupportHead*>(n);
+        if (!head)
+            return QSharedPointer<KivoSupportInstance>();
         return QSharedPointer<KivoSupportHead>::create(head->getStartCenter() + offset, head->getEndCenter() + offset,
                                                        head->getStartRadius(), head->getEndRadius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_JOINT:
     case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT: {
-        auto* joint = static_cast<KivoSupportJoint*>(n);
+        auto* joint = dynamic_cast<KivoSupportJoint*>(n);
+        if (!joint)
+            return QSharedPointer<KivoSupportInstance>();
         return QSharedPointer<KivoSupportJoint>::create(joint->getPosition() + offset, joint->getRadius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_BODY:
     case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
     case KivoSupportTreeData::SUPPORT_DATA_LITTLE: {
-        auto* body = static_cast<KivoSupportBody*>(n);
+        auto* body = dynamic_cast<KivoSupportBody*>(n);
+        if (!body)
+            return QSharedPointer<KivoSupportInstance>();
         return QSharedPointer<KivoSupportBody>::create(body->shape(), body->startPoint() + offset,
                                                        body->endPoint() + offset, body->radius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_FOOT: {
-        auto* foot = static_cast<KivoSupportFoot*>(n);
+        auto* foot = dynamic_cast<KivoSupportFoot*>(n);
+        if (!foot)
+            return QSharedPointer<KivoSupportInstance>();
         return QSharedPointer<KivoSupportFoot>::create(foot->shape(), foot->startPoint() + offset,
                                                        foot->endPoint() + offset, foot->radius());
     }

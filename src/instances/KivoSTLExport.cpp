@@ -11,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -117,29 +119,32 @@ void KivoSTLExport::run()
     progress->setStep(1);
     progress->updateStep(0.0f);
 
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_writeError.clear();
+    // Unbuffered: the records go out in large blocks anyway, and a failing write (a full disk)
+    // then fails at once with its own reason, instead of at a later flush or seek whose message
+    // a following call may already have replaced.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         qCritical() << "Loading Error:" << fileName << "  cannot be opened.";
-        finish(StatusOpenFailed, file.errorString());
+        finish(StatusOpenFailed, failureMessage(file.errorString()));
         return;
     }
     QByteArray header(kHeaderSize + 4, '\0');
-    const bool headerWritten = file.write(header) == header.size();
+    const bool headerWritten = writeBuffer(header);
     const qint64 count = headerWritten ? outputBINFile() : -1;
-    bool ok = count >= 0 && file.seek(kHeaderSize);
+    bool ok = count >= 0 && checked(file.seek(kHeaderSize));
     if (ok) {
-        char countBytes[4];
-        qToLittleEndian(static_cast<quint32>(count), countBytes);
-        ok = file.write(countBytes, 4) == 4 && file.flush();
+        QByteArray countBytes(4, '\0');
+        qToLittleEndian(static_cast<quint32>(count), countBytes.data());
+        ok = writeBuffer(countBytes) && checked(file.flush());
     }
-    const QString error = file.errorString();
     file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
+    ok = ok && checked(file.error() == QFileDevice::NoError);
     if (!ok) {
         // A short file would read back as a valid STL with missing triangles. Only a regular
         // file is removed: the name may be a device.
         if (QFileInfo(fileName).isFile())
             file.remove();
-        finish(StatusWriteFailed, error);
+        finish(StatusWriteFailed, failureMessage(m_writeError));
         return;
     }
     finish(StatusOk, QString());
@@ -148,7 +153,7 @@ void KivoSTLExport::run()
 
 qint64 KivoSTLExport::outputBINFile()
 {
-    if (!file.seek(kHeaderSize + 4))
+    if (!checked(file.seek(kHeaderSize + 4)))
         return -1;
     QByteArray buffer;
     buffer.reserve(kRecordsPerWrite * kRecordSize);
@@ -202,7 +207,24 @@ bool KivoSTLExport::writeBuffer(QByteArray& buffer)
 {
     const bool ok = buffer.isEmpty() || file.write(buffer) == buffer.size();
     buffer.resize(0);
+    return checked(ok);
+}
+
+bool KivoSTLExport::checked(bool ok)
+{
+    // The first failure's reason is kept: later calls on the failed file may overwrite the
+    // device's error string with "Unknown error".
+    if (!ok && m_writeError.isEmpty()) {
+        const int code = errno;
+        m_writeError = file.error() != QFileDevice::NoError || code == 0 ? file.errorString() : qt_error_string(code);
+    }
     return ok;
+}
+
+QString KivoSTLExport::failureMessage(const QString& reason) const
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName),
+                                        reason.isEmpty() ? QStringLiteral("Unknown error") : reason);
 }
 
 void KivoSTLExport::finish(Status status, const QString& message)

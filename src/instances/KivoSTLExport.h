@@ -40,7 +40,8 @@ public:
     // Writes all triangle records after the header and returns their number; -1 when a write
     // failed. Reads only the snapshot.
     qint64 outputBINFile();
-    // Status and message of the last run (the message names the file on failure).
+    // Status and message of the last run. On failure the message is the file's name, ": " and
+    // the first reason the system gave (for a full disk "No space left on device").
     Status status() const { return m_status; }
     QString errorString() const { return m_errorString; }
 
@@ -67,7 +68,11 @@ private:
     // Collects one model's and one support's mesh into the snapshot; returns its triangle count.
     qint64 exportInstanceModelData(KivoModelInstance* instance);
     qint64 exportSupportData(KivoSupportInstance* support);
+    // Writes and empties the buffer; false when not all of it was written.
     bool writeBuffer(QByteArray& buffer);
+    // Passes ok through, noting the reason of the first failure.
+    bool checked(bool ok);
+    QString failureMessage(const QString& reason) const;
     void finish(Status status, const QString& message);
 
     KivoModelInstanceManager* instanceManager = nullptr;
@@ -82,4 +87,5 @@ private:
     bool m_snapshotTaken = false;
     Status m_status = StatusOk;
     QString m_errorString;
+    QString m_writeError;
 };

@@ -3,7 +3,8 @@
 
 #include <QUndoCommand>
 
-// Hidden models shown again.
+// Hidden models shown again. Undo hides only the models this command showed: a model that
+// was already visible stays visible.
 class ShowInstanceCommand : public QUndoCommand
 {
 public:
@@ -16,4 +17,6 @@ public:
 private:
     KivoModelInstanceManager* manager;
     KivoModelInstanceManager::EntryList entries;
+    // The entries whose visibility this command changes, taken when it is made.
+    KivoModelInstanceManager::EntryList changedEntries;
 };

@@ -22,10 +22,9 @@ QVector<QVector3D> squareCorners(float r)
     return {QVector3D(-r, r, 0.0f), QVector3D(-r, -r, 0.0f), QVector3D(r, r, 0.0f), QVector3D(r, -r, 0.0f)};
 }
 
-QSharedPointer<Texture2D> handleTexture(const QImage& image)
+QSharedPointer<Texture2D> handleTexture()
 {
     auto texture = QSharedPointer<Texture2D>::create();
-    texture->setImage(image);
     texture->setMagnificationFilter(QOpenGLTexture::Linear);
     texture->setMinificationFilter(QOpenGLTexture::LinearMipMapLinear);
     texture->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::ClampToEdge);
@@ -34,6 +33,12 @@ QSharedPointer<Texture2D> handleTexture(const QImage& image)
     return texture;
 }
 
+// Puts the image into the texture unless it holds it already; the GL texture is kept.
+void refreshTexture(Texture2D& texture, const QImage& image)
+{
+    if (texture.getImage().cacheKey() != image.cacheKey())
+        texture.replaceImage(image);
+}
 
 } // namespace
 
@@ -61,16 +66,25 @@ void KivoBillBoard::setRadius(float radius)
 
 void KivoBillBoard::setDefaultState()
 {
+    // Both textures live as long as the billboard: hover swaps them, and dropping one from a
+    // mouse handler (no current context) would leak its GL texture.
+    if (!m_normalTexture)
+        m_normalTexture = handleTexture();
+    if (!m_hoveredTexture)
+        m_hoveredTexture = handleTexture();
+    refreshTexture(*m_normalTexture, m_image);
     m_quadStateSet = QSharedPointer<KivoStateSet>::create();
     m_quadStateSet->setMode(GL_BLEND, KivoStateSet::ValueOn);
     m_quadStateSet->setAttribute(QSharedPointer<BlendFunc>::create(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    m_quadStateSet->setTextureAttribute(0, handleTexture(m_image));
+    m_quadStateSet->setTextureAttribute(0, m_normalTexture);
     m_quadStateSet->setMode(GL_DEPTH_TEST, 0);
 }
 
 void KivoBillBoard::setHovered(bool hovered)
 {
-    m_quadStateSet->setTextureAttribute(0, handleTexture(hovered ? m_hoveredImage : m_image));
+    const QSharedPointer<Texture2D>& texture = hovered ? m_hoveredTexture : m_normalTexture;
+    refreshTexture(*texture, hovered ? m_hoveredImage : m_image);
+    m_quadStateSet->setTextureAttribute(0, texture);
 }
 
 bool KivoBillBoard::computeMatrix(QMatrix4x4& modelView)
@@ -123,7 +137,7 @@ void KivoBillBoard::fillCornerBuffer()
     KivoTriangleBuffer::refill(m_vertexBuffer, m_vertices.constData(), m_vertices.size() * int(sizeof(QVector3D)));
 }
 
-void KivoBillBoard::feedCorners(QOpenGLShaderProgram& program)
+int KivoBillBoard::feedCorners(QOpenGLShaderProgram& program)
 {
     m_vertexBuffer.bind();
     const int location = program.attributeLocation("a_position");
@@ -131,6 +145,7 @@ void KivoBillBoard::feedCorners(QOpenGLShaderProgram& program)
         program.enableAttributeArray(location);
         program.setAttributeBuffer(location, GL_FLOAT, 0, 3, int(sizeof(QVector3D)));
     }
+    return location;
 }
 
 void KivoBillBoard::draw(KivoRenderInfo& renderInfo)
@@ -144,7 +159,7 @@ void KivoBillBoard::draw(KivoRenderInfo& renderInfo)
         KivoTriangleBuffer::refill(m_texCoordBuffer, m_texCoords.constData(), m_texCoords.size() * int(sizeof(QVector2D)));
         m_dirty = false;
     }
-    feedCorners(*program);
+    const int position = feedCorners(*program);
     m_texCoordBuffer.bind();
     const int texLocation = program->attributeLocation("a_texcoord");
     if (texLocation >= 0) {
@@ -155,6 +170,11 @@ void KivoBillBoard::draw(KivoRenderInfo& renderInfo)
     visitor->applyState();
     visitor->glDrawArrays(GL_QUAD_STRIP, 0, 4);
     visitor->popStateSet();
+    // The arrays point into 4-entry buffers: left enabled, the next drawable would read past them.
+    if (texLocation >= 0)
+        program->disableAttributeArray(texLocation);
+    if (position >= 0)
+        program->disableAttributeArray(position);
     m_texCoordBuffer.release();
 }
 
@@ -165,7 +185,9 @@ void KivoBillBoard::drawForPicked(QOpenGLShaderProgram& program)
     // The coordinate buffer is left for draw(), which still refills both while dirty.
     if (m_dirty)
         fillCornerBuffer();
-    feedCorners(program);
+    const int position = feedCorners(program);
     QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_QUAD_STRIP, 0, 4);
+    if (position >= 0)
+        program.disableAttributeArray(position);
     m_vertexBuffer.release();
 }

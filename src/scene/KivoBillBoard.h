@@ -11,6 +11,7 @@
 #include <QVector>
 
 class QOpenGLShaderProgram;
+class Texture2D;
 
 // A textured square that always faces the screen, anchored at a pivot point in the scene and
 // offset from it in screen-aligned units scaled by the frustum factor. Used as the move and scale
@@ -34,7 +35,8 @@ public:
     void setRadius(float radius);
     // Rebuilds the billboard's own state set from the normal image.
     void setDefaultState();
-    // Shows the hovered or the normal image; blending and depth settings stay.
+    // Shows the hovered or the normal image; blending and depth settings stay. Swaps the two
+    // textures the billboard keeps, so it needs no current context.
     void setHovered(bool hovered);
 
     void setGloabalVisible(bool visible) { m_globalVisible = visible; }
@@ -65,13 +67,16 @@ public:
 private:
     QVector3D projectOnOwnPlane(const QPoint& windowPoint) const;
     void fillCornerBuffer();
-    void feedCorners(QOpenGLShaderProgram& program);
+    // Returns the location fed, or -1.
+    int feedCorners(QOpenGLShaderProgram& program);
 
     QVector<QVector3D> m_vertices;
     QVector<QVector2D> m_texCoords;
     QOpenGLBuffer m_vertexBuffer;
     QOpenGLBuffer m_texCoordBuffer;
     QSharedPointer<KivoStateSet> m_quadStateSet;
+    QSharedPointer<Texture2D> m_normalTexture;
+    QSharedPointer<Texture2D> m_hoveredTexture;
     QVector3D m_pivotPoint;
     QVector3D m_localPosition;
     QVector3D m_dragStart;

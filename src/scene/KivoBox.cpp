@@ -74,13 +74,15 @@ void KivoBox::draw(KivoRenderInfo& renderInfo)
         m_dirty = false;
     }
     m_buffer.bind();
-    if (QOpenGLShaderProgram* program = renderInfo.getProgram()) {
-        const int location = program->attributeLocation("a_position");
-        if (location >= 0) {
-            program->enableAttributeArray(location);
-            program->setAttributeBuffer(location, GL_FLOAT, 0, 3, int(sizeof(QVector3D)));
-        }
+    QOpenGLShaderProgram* program = renderInfo.getProgram();
+    const int location = program ? program->attributeLocation("a_position") : -1;
+    if (location >= 0) {
+        program->enableAttributeArray(location);
+        program->setAttributeBuffer(location, GL_FLOAT, 0, 3, int(sizeof(QVector3D)));
     }
     QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_LINES, 0, m_vertices->size());
+    // Left enabled, the array would be read by the next drawable, past the end of its buffer.
+    if (location >= 0)
+        program->disableAttributeArray(location);
     m_buffer.release();
 }

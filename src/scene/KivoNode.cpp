@@ -4,6 +4,7 @@
 #include "KivoGroup.h"
 #include "KivoNodeCallBack.h"
 #include "KivoNodeVistor.h"
+#include "KivoTransform.h"
 
 KivoNode::KivoNode() = default;
 
@@ -42,26 +43,52 @@ KivoBoundingBoxf KivoNode::computeBoundingBox(const QMatrix4x4&) const
 const KivoBoundingBoxf& KivoNode::getBoundingBox() const
 {
     if (!m_boundValid) {
-        m_boundingBox.init();
-        m_boundingBox.expandBy(computeBoundingBox(QMatrix4x4()));
-        m_boundValid = true;
-        // A group's bound is computed from its children's geometry, not from their caches, so
-        // their caches are brought up to date as well: dirtyBound() stops at a stale node, and
-        // a stale child under a valid parent would leave that parent's bound wrong after the
-        // child changes.
-        if (const KivoGroup* group = dynamic_cast<const KivoGroup*>(this)) {
+        KivoBoundingBoxf bound;
+        const KivoGroup* group = dynamic_cast<const KivoGroup*>(this);
+        if (group && !dynamic_cast<const KivoTransform*>(this)) {
+            // A plain group adds no matrix, so the union of its children's caches (each in the
+            // group's coordinates) is exact, and a child walks its geometry only when its own
+            // cache is stale. A moved model thus costs its parents no mesh walk at all.
             for (const QSharedPointer<KivoNode>& child : group->getChildren())
-                child->getBoundingBox();
+                bound.expandBy(child->getBoundingBox());
+        } else {
+            // A transform's bound under a rotation cannot be taken from its children's boxes
+            // without growing, so it walks the geometry once under its matrix and leaves the
+            // caches below as they are.
+            bound = computeBoundingBox(QMatrix4x4());
+            if (group)
+                forgetNotifiedParents(*group);
         }
+        m_boundingBox.init();
+        m_boundingBox.expandBy(bound);
+        m_boundValid = true;
+        m_parentsNotified = false;
     }
     return m_boundingBox;
 }
 
+void KivoNode::forgetNotifiedParents(const KivoGroup& group)
+{
+    // The stale caches below this now valid node no longer mean that every node above them is
+    // stale, so their next dirtyBound() must travel up again. A valid child has no stale node
+    // below it that was notified, so the walk stops there; it visits nodes, never vertices.
+    for (const QSharedPointer<KivoNode>& child : group.getChildren()) {
+        if (child->m_boundValid)
+            continue;
+        child->m_parentsNotified = false;
+        if (const KivoGroup* childGroup = dynamic_cast<const KivoGroup*>(child.data()))
+            forgetNotifiedParents(*childGroup);
+    }
+}
+
 void KivoNode::dirtyBound()
 {
-    if (!m_boundValid)
+    // Propagation stops at a node that is already stale and has told its parents so; repeated
+    // changes then cost nothing until the next getBoundingBox().
+    if (!m_boundValid && m_parentsNotified)
         return;
     m_boundValid = false;
+    m_parentsNotified = true;
     dirtyParentBound();
 }
 

@@ -39,9 +39,13 @@ public:
     // The node's bound under the matrix; the empty box for a plain node.
     virtual KivoBoundingBoxf computeBoundingBox(const QMatrix4x4& matrix) const;
 
-    // The cached bound, recomputed first (with the identity matrix) when it is stale.
+    // The cached bound, recomputed first when it is stale: a plain group from its children's
+    // bounds (refreshing the stale ones), any other node by computeBoundingBox() with the
+    // identity matrix. One query walks each mesh below at most once.
     const KivoBoundingBoxf& getBoundingBox() const;
-    // Marks the cache stale and propagates to the parents; stops at a node already stale.
+    // Marks the cache stale and propagates to the parents; stops at a node already stale whose
+    // parents were told. Stale nodes below a transform whose bound was computed since are told
+    // again.
     void dirtyBound();
     // Dirties every parent, leaving this node's cache as it is.
     void dirtyParentBound();
@@ -81,10 +85,13 @@ public:
     KivoNodePathList getParentalNodePaths(KivoNode* stopNode = nullptr) const;
 
 protected:
+    static void forgetNotifiedParents(const KivoGroup& group);
     void setUpdateCallBackNode(const QSharedPointer<KivoNodeCallBack>& callBack);
 
     mutable KivoBoundingBoxf m_boundingBox;
     mutable bool m_boundValid = false;
+    // While stale: every node above was made stale after this one was; see dirtyBound().
+    mutable bool m_parentsNotified = false;
     unsigned int m_nodeMask = 0xFFFFFFFFu;
     QVector<KivoGroup*> m_parents;
     QString m_name;

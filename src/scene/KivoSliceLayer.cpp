@@ -9,6 +9,8 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 
+#include <algorithm>
+
 KivoSliceLayer::KivoSliceLayer()
     : m_texCoords({QVector2D(0, 0), QVector2D(1, 0), QVector2D(1, 1), QVector2D(1, 1), QVector2D(0, 1),
                    QVector2D(0, 0)}),
@@ -35,15 +37,20 @@ void KivoSliceLayer::setIndexArray(const QSharedPointer<QVector<unsigned int>>& 
 void KivoSliceLayer::setImage(const QImage& image)
 {
     m_image = image;
-    auto texture = QSharedPointer<Texture2D>::create();
-    texture->setImage(image);
-    texture->setMagnificationFilter(QOpenGLTexture::Nearest);
-    texture->setMinificationFilter(QOpenGLTexture::Nearest);
-    texture->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::ClampToEdge);
-    texture->setWrapMode(QOpenGLTexture::DirectionT, QOpenGLTexture::ClampToEdge);
-    texture->setMaximumAnisotropy(16.0f);
+    // One texture for the layer's life, its pixels replaced at the next draw: the layer viewer
+    // changes the image from slider handlers with no current context, where dropping the old
+    // texture would leak a full-size GL texture per layer shown.
+    if (!m_texture) {
+        m_texture = QSharedPointer<Texture2D>::create();
+        m_texture->setMagnificationFilter(QOpenGLTexture::Nearest);
+        m_texture->setMinificationFilter(QOpenGLTexture::Nearest);
+        m_texture->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::ClampToEdge);
+        m_texture->setWrapMode(QOpenGLTexture::DirectionT, QOpenGLTexture::ClampToEdge);
+        m_texture->setMaximumAnisotropy(16.0f);
+    }
+    m_texture->replaceImage(image);
     const QSharedPointer<KivoStateSet> stateSet = getOrCreateStateSet();
-    stateSet->setTextureAttribute(0, texture);
+    stateSet->setTextureAttribute(0, m_texture);
     stateSet->setMode(GL_BLEND, KivoStateSet::ValueOn);
     stateSet->setAttribute(QSharedPointer<BlendFunc>::create(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
 }
@@ -59,10 +66,21 @@ void KivoSliceLayer::draw(KivoRenderInfo& renderInfo)
         const int indexBytes = m_indexArray ? m_indexArray->size() * int(sizeof(unsigned int)) : 0;
         KivoTriangleBuffer::refill(m_indexBuffer, m_indexArray ? m_indexArray->constData() : nullptr, indexBytes);
         KivoTriangleBuffer::refill(m_texCoordBuffer, m_texCoords.constData(), m_texCoords.size() * int(sizeof(QVector2D)));
+        // An index past the vertices would make the driver read outside the vertex buffer; such
+        // a layer is not drawn at all. Checked once per change, not per frame.
+        m_indexCount = 0;
+        if (m_indexArray) {
+            const unsigned int vertexCount = unsigned(m_vertexArray->size());
+            const bool inRange = std::all_of(m_indexArray->cbegin(), m_indexArray->cend(),
+                                             [vertexCount](unsigned int index) { return index < vertexCount; });
+            if (inRange)
+                m_indexCount = m_indexArray->size() - m_indexArray->size() % 3;
+        }
+        m_vertexCount = m_vertexArray->size();
         m_dirty = false;
     }
     QOpenGLShaderProgram* program = renderInfo.getProgram();
-    if (!program)
+    if (!program || m_indexCount == 0)
         return;
     const int position = program->attributeLocation("a_position");
     if (position >= 0) {
@@ -72,21 +90,23 @@ void KivoSliceLayer::draw(KivoRenderInfo& renderInfo)
     }
     m_indexBuffer.bind();
     const int texcoord = program->attributeLocation("a_texcoord");
-    if (texcoord >= 0) {
-        // Only an image layer (six vertices at most) has a coordinate for every vertex; a larger
-        // mesh would read past the coordinate buffer, so it gets one constant coordinate.
-        if (m_vertexArray->size() <= m_texCoords.size()) {
-            m_texCoordBuffer.bind();
-            program->enableAttributeArray(texcoord);
-            program->setAttributeBuffer(texcoord, GL_FLOAT, 0, 2, int(sizeof(QVector2D)));
-        } else {
-            program->disableAttributeArray(texcoord);
-            program->setAttributeValue(texcoord, QVector2D(0.0f, 0.0f));
-        }
+    // Only an image layer (six vertices at most) has a coordinate for every vertex; a larger
+    // mesh would read past the coordinate buffer, so it gets one constant coordinate.
+    const bool feedCoordinates = texcoord >= 0 && m_vertexCount <= m_texCoords.size();
+    if (feedCoordinates) {
+        m_texCoordBuffer.bind();
+        program->enableAttributeArray(texcoord);
+        program->setAttributeBuffer(texcoord, GL_FLOAT, 0, 2, int(sizeof(QVector2D)));
+    } else if (texcoord >= 0) {
+        program->disableAttributeArray(texcoord);
+        program->setAttributeValue(texcoord, QVector2D(0.0f, 0.0f));
     }
     program->setUniformValue("isImage", static_cast<GLint>(m_image.isNull() ? 0 : 1));
-    const int count = m_indexArray ? m_indexArray->size() : 0;
-    QOpenGLContext::currentContext()->functions()->glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    QOpenGLContext::currentContext()->functions()->glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+    if (feedCoordinates)
+        program->disableAttributeArray(texcoord);
+    if (position >= 0)
+        program->disableAttributeArray(position);
     m_indexBuffer.release();
     m_vertexBuffer.release();
 }

@@ -32,14 +32,15 @@ void KivoTriangleBuffer::draw(QOpenGLShaderProgram* program)
         m_dirty = false;
     }
     m_buffer.bind();
-    if (program) {
-        const int location = program->attributeLocation("a_position");
-        if (location >= 0) {
-            program->enableAttributeArray(location);
-            program->setAttributeBuffer(location, GL_FLOAT, 0, 3, int(sizeof(QVector3D)));
-        }
+    const int location = program ? program->attributeLocation("a_position") : -1;
+    if (location >= 0) {
+        program->enableAttributeArray(location);
+        program->setAttributeBuffer(location, GL_FLOAT, 0, 3, int(sizeof(QVector3D)));
     }
     QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_TRIANGLES, 0, m_vertices.size());
+    // Left enabled, the array would be read by the next drawable, past the end of its buffer.
+    if (location >= 0)
+        program->disableAttributeArray(location);
     m_buffer.release();
 }
 

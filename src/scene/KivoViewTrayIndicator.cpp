@@ -112,5 +112,10 @@ void KivoViewTrayIndicator::draw(KivoRenderInfo& renderInfo)
     visitor->applyState();
     visitor->glDrawArrays(GL_TRIANGLES, 3, 3);
     visitor->popStateSet();
+    // An array left enabled would be read by the next drawable, past the end of its buffer.
+    if (texcoord >= 0)
+        program->disableAttributeArray(texcoord);
+    if (position >= 0)
+        program->disableAttributeArray(position);
     m_texCoordBuffer.release();
 }

@@ -1,10 +1,91 @@
 #include "Texture2D.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurface>
 #include <qopengl.h>
+
+namespace {
+
+// Runs the call with `owner` current, restoring whatever was current before. An OpenGL object
+// must die on a context of its share group; mouse handlers and destructors run with none.
+template <class Call>
+void withContext(QOpenGLContext* owner, Call call)
+{
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    if (previous && QOpenGLContext::areSharing(previous, owner)) {
+        call();
+        return;
+    }
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    QOffscreenSurface surface(owner->screen());
+    surface.setFormat(owner->format());
+    surface.create();
+    if (owner->makeCurrent(&surface))
+        call();
+    owner->doneCurrent();
+    if (previous && previousSurface)
+        previous->makeCurrent(previousSurface);
+}
+
+} // namespace
 
 Texture2D::Texture2D() = default;
 
 Texture2D::Texture2D(const QImage& image) : m_image(image) {}
+
+Texture2D::~Texture2D()
+{
+    releaseTexture();
+}
+
+void Texture2D::releaseTexture()
+{
+    QObject::disconnect(m_contextGone);
+    if (m_texture && m_texture->isCreated() && m_context) {
+        QSharedPointer<QOpenGLTexture> texture = m_texture;
+        withContext(m_context.data(), [&texture] { texture->destroy(); });
+    }
+    m_texture.reset();
+}
+
+void Texture2D::createTexture() const
+{
+    // Image rows run top-down, texture rows bottom-up.
+    m_texture = QSharedPointer<QOpenGLTexture>::create(m_image.mirrored(false, true), QOpenGLTexture::GenerateMipMaps);
+    m_imageReplaced = false;
+    QObject::disconnect(m_contextGone);
+    m_context = QOpenGLContext::currentContext();
+    if (!m_context)
+        return;
+    // A texture that outlives its context would be deleted later with no context to delete it
+    // on; the weak pointer lets the connection outlive this attribute harmlessly.
+    const QWeakPointer<QOpenGLTexture> weak = m_texture;
+    QOpenGLContext* context = m_context.data();
+    m_contextGone = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, context, [weak, context] {
+        const QSharedPointer<QOpenGLTexture> texture = weak.toStrongRef();
+        if (texture && texture->isCreated())
+            withContext(context, [&texture] { texture->destroy(); });
+    }, Qt::DirectConnection);
+}
+
+void Texture2D::uploadReplacedImage() const
+{
+    m_imageReplaced = false;
+    const QImage pixels = m_image.mirrored(false, true).convertToFormat(QImage::Format_RGBA8888);
+    if (m_texture->width() != pixels.width() || m_texture->height() != pixels.height()
+        || !m_texture->isStorageAllocated()) {
+        // Storage cannot be resized: the old texture is destroyed here, on the current context.
+        m_texture->destroy();
+        createTexture();
+        m_texture->bind();
+        m_parametersDirty = true;
+        return;
+    }
+    m_texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, pixels.constBits());
+    if (m_texture->mipLevels() > 1)
+        m_texture->generateMipMaps();
+}
 
 QSharedPointer<KivoStateAttribute> Texture2D::cloneType() const
 {
@@ -15,6 +96,8 @@ void Texture2D::apply(KivoState&) const
 {
     if (m_texture) {
         m_texture->bind();
+        if (m_imageReplaced && !m_image.isNull())
+            uploadReplacedImage();
         if (!m_parametersDirty)
             return;
     } else {
@@ -22,9 +105,7 @@ void Texture2D::apply(KivoState&) const
             glBindTexture(GL_TEXTURE_2D, 0);
             return;
         }
-        // Image rows run top-down, texture rows bottom-up.
-        m_texture = QSharedPointer<QOpenGLTexture>::create(m_image.mirrored(false, true),
-                                                           QOpenGLTexture::GenerateMipMaps);
+        createTexture();
         m_texture->bind();
     }
     applyTexParameters();
@@ -46,6 +127,12 @@ void Texture2D::setImage(const QImage& image)
 {
     m_image = image;
     m_parametersDirty = true;
+}
+
+void Texture2D::replaceImage(const QImage& image)
+{
+    m_image = image;
+    m_imageReplaced = true;
 }
 
 void Texture2D::setMinificationFilter(QOpenGLTexture::Filter filter)

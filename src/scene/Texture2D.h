@@ -5,14 +5,23 @@
 #include <QOpenGLTexture>
 #include <QSharedPointer>
 
+#include <QMetaObject>
+#include <QPointer>
+
+class QOpenGLContext;
+
 // A 2D texture made from an image. The OpenGL texture is created at the first apply() (which
 // needs a current context) from the image held then; a later setImage() does not replace the
-// pixels, so a new image needs a new Texture2D.
+// pixels, replaceImage() does. The texture is released on the context that created it, whatever
+// context is current (or none) when the attribute dies, or when that context goes first.
 class Texture2D : public KivoStateAttribute
 {
 public:
     Texture2D();
     explicit Texture2D(const QImage& image);
+    ~Texture2D() override;
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
 
     QSharedPointer<KivoStateAttribute> cloneType() const override;
     Type getType() const override { return TypeTexture2D; }
@@ -21,6 +30,9 @@ public:
     void apply(KivoState& state) const override;
 
     void setImage(const QImage& image);
+    // Keeps the image and uploads it at the next apply() into the same texture (a new one only
+    // when the size changed). Needs no current context.
+    void replaceImage(const QImage& image);
     const QImage& getImage() const { return m_image; }
     void setMinificationFilter(QOpenGLTexture::Filter filter);
     QOpenGLTexture::Filter getMinificationFilter() const { return m_minificationFilter; }
@@ -39,6 +51,10 @@ public:
     QSharedPointer<QOpenGLTexture> getTexture() const { return m_texture; }
 
 private:
+    void createTexture() const;
+    void uploadReplacedImage() const;
+    void releaseTexture();
+
     QOpenGLTexture::Filter m_minificationFilter = QOpenGLTexture::Linear;
     QOpenGLTexture::Filter m_magnificationFilter = QOpenGLTexture::Linear;
     QOpenGLTexture::WrapMode m_wrapS = QOpenGLTexture::Repeat;
@@ -48,4 +64,7 @@ private:
     // Created lazily inside the const apply().
     mutable QSharedPointer<QOpenGLTexture> m_texture;
     mutable bool m_parametersDirty = true;
+    mutable bool m_imageReplaced = false;
+    mutable QPointer<QOpenGLContext> m_context;
+    mutable QMetaObject::Connection m_contextGone;
 };

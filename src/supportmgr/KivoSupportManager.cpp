@@ -38,6 +38,27 @@ void mirrorRecordAndNode(const QSharedPointer<KivoSupportTreeData>& record, int 
         node->setPosition(reflect(node->getPosition(), axis, at));
 }
 
+QString payload(const QMap<KivoSupportInstance*, float>& values)
+{
+    QStringList parts;
+    for (float value : values)
+        parts.append(QString::number(double(value)));
+    return parts.join(QLatin1Char(','));
+}
+
+QString payload(const KivoSupportListPtr& list)
+{
+    return QString::number(quintptr(list.data()), 16);
+}
+
+QString payload(const KivoSupportListMap& lists)
+{
+    QStringList parts;
+    for (const KivoSupportListPtr& list : lists)
+        parts.append(payload(list));
+    return parts.join(QLatin1Char(','));
+}
+
 } // namespace
 
 KivoSupportManager::KivoSupportManager(QObject* parent)
@@ -265,34 +286,39 @@ void KivoSupportManager::changeSupportState()
 
 void KivoSupportManager::onInternalBoxSeleteSupport(KivoSupportListMap selection)
 {
+    m_payloadLog.append(payload(selection));
     record(QStringLiteral("support.onInternalBoxSeleteSupport"));
     m_selectedSupports = selection;
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalChangedSupportTouchPoint"));
     emit sig_supportChanged();
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalChangedHeadLength"));
     emit sig_supportChanged();
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalChangedSupportBodyRadius"));
     emit sig_supportChanged();
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalChangedSupportTouchHeadRate"));
     emit sig_supportChanged();
     requestDraw();
@@ -338,26 +364,30 @@ void KivoSupportManager::onInternalUndoRecoverDragSupport(EditDragCommandInfo&)
     emit sig_supportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListMap)
+void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListMap given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalRedoCustomDragSingle(map)"));
     emit sig_supportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListPtr)
+void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListPtr given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalRedoCustomDragSingle(list)"));
     emit sig_supportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap)
+void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalUndoCustomDragSingle(map)"));
     emit sig_supportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr)
+void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalUndoCustomDragSingle(list)"));
     emit sig_supportChanged();
 }
@@ -374,14 +404,16 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
     emit sig_supportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListPtr)
+void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListPtr given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalRedoCustomDetachModelSupport"));
     emit sig_supportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDetachModelSupport(KivoSupportListPtr)
+void KivoSupportManager::onInternalUndoCustomDetachModelSupport(KivoSupportListPtr given)
 {
+    m_payloadLog.append(payload(given));
     record(QStringLiteral("support.onInternalUndoCustomDetachModelSupport"));
     emit sig_supportChanged();
 }

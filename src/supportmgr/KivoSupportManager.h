@@ -29,6 +29,9 @@ public:
     void clearCallLog();
     // Writes into the given list instead of its own (a test's shared log); null goes back.
     void setSharedCallLog(QStringList* log) { m_log = log; }
+    // What the support undo commands handed over, one line per call that takes a value map, a
+    // list or a list map: the values ("2.5,1"), or the list addresses in hexadecimal.
+    QStringList payloadLog() const { return m_payloadLog; }
 
     // Delegate operations of the model registry.
     void onSelectedChanged(QVector<KivoModelInstance*> instances) override;
@@ -99,5 +102,6 @@ private:
     QVector<KivoModelInstance*> m_selected;
     KivoSupportListMap m_selectedSupports;
     QStringList m_ownLog;
+    QStringList m_payloadLog;
     QStringList* m_log = nullptr;
 };

@@ -102,5 +102,11 @@ QQuaternion KivoCylinderProjector::getRotation(const QVector3D& p1, const QVecto
     if (cosine > 1.0 || cosine < -1.0)
         return QQuaternion();
     const double angle = qRadiansToDegrees(std::acos(cosine));
-    return QQuaternion::fromAxisAndAngle(r.cross(s).toVector3D(), float(angle));
+    const KivoDVec3 turnAxis = r.cross(s);
+    // Exactly opposite points have no cross product; both lie on the plane across the axis, so
+    // the half turn is about the axis. Without this the quaternion would be all zeros and wipe
+    // the rotation it is composed with.
+    if (turnAxis.length() <= 1e-12 * lengths)
+        return cosine < 0.0 ? QQuaternion::fromAxisAndAngle(axis, float(angle)) : QQuaternion();
+    return QQuaternion::fromAxisAndAngle(turnAxis.toVector3D(), float(angle));
 }

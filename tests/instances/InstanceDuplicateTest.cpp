@@ -187,3 +187,55 @@ TEST(InstanceDuplicate, TwoModelsWithoutSupports)
     EXPECT_TRUE(h.supports.getSupportsByInstance(copyA)->isEmpty());
     EXPECT_EQ(h.registry.getSelectedInstance(), (QVector<KivoModelInstance*>{copyA, copyB}));
 }
+
+TEST(InstanceDuplicate, PartWhoseClassDisagreesWithItsRecordIsSkipped)
+{
+    // Records come from project files: a record may name a kind its node is not. The copy must
+    // look at the node's real class instead of trusting the record.
+    Harness h;
+    QSharedPointer<KivoModelInstance> a = makeModel("a", {10, 10, 10});
+    h.add({a});
+    QSharedPointer<KivoGroup> group = QSharedPointer<KivoGroup>::create();
+    KivoSupportListPtr list = KivoSupportListPtr::create();
+    struct Row
+    {
+        KivoSupportTreeData::SupportDataType type;
+        QSharedPointer<KivoSupportInstance> node;
+    };
+    const Row rows[] = {
+        {KivoSupportTreeData::SUPPORT_DATA_HEAD, QSharedPointer<KivoTouchSupportInstance>::create(QVector3D(1, 1, 0), 0.4f)},
+        {KivoSupportTreeData::SUPPORT_DATA_BODY,
+         QSharedPointer<KivoSupportHead>::create(QVector3D(1, 1, 0), QVector3D(1, 1, -2), 0.4f, 0.6f)},
+        {KivoSupportTreeData::SUPPORT_DATA_FOOT,
+         QSharedPointer<KivoSupportBody>::create(KivoSupportParam::SUPPORT_SHAPE_PLUS, QVector3D(1, 1, -2),
+                                                 QVector3D(1, 1, -8), 0.6f)},
+        {KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT,
+         QSharedPointer<KivoSupportFoot>::create(KivoSupportParam::SUPPORT_SHAPE_PLUS, QVector3D(1, 1, -8),
+                                                 QVector3D(1, 1, -10), 0.8f)},
+        {KivoSupportTreeData::SUPPORT_DATA_BODY, QSharedPointer<KivoTouchSupportInstance>::create(QVector3D(2, 1, 0), 0.4f)},
+    };
+    for (const Row& row : rows) {
+        Record r = record(row.type, {1, 1, 0}, {1, 1, -2});
+        row.node->setTreeRelation(r);
+        row.node->setInstance(a.data());
+        r->supportInstanceLink = row.node;
+        group->addChild(row.node);
+        list->append(row.node);
+    }
+    // One part whose record matches its class is still copied.
+    Record good = record(KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT, {5, 5, 0}, {5, 5, 0});
+    QSharedPointer<KivoTouchSupportInstance> touch = QSharedPointer<KivoTouchSupportInstance>::create(good->startPoint, 0.4f);
+    touch->setTreeRelation(good);
+    touch->setInstance(a.data());
+    good->supportInstanceLink = touch;
+    group->addChild(touch);
+    list->append(touch);
+    h.supports.onAddSupportToTheInstance(a.data(), group, list);
+
+    h.registry.selectInstances(QVector<KivoModelInstance*>{a.data()});
+    h.registry.duplicate();
+    ASSERT_EQ(h.registry.getAllInstances().size(), 2);
+    const KivoSupportListPtr copies = h.supports.getSupportsByInstance(h.registry.getAllInstances().at(1));
+    ASSERT_EQ(copies->size(), 1) << "only the part whose class matches its record is copied";
+    EXPECT_TRUE(copies->first().dynamicCast<KivoTouchSupportInstance>());
+}

@@ -1,6 +1,12 @@
 // Where a newly loaded model is put: beside the models already on the plate, 4 mm clear of the
 // first neighbour that leaves room, else at a random spot, else (too big) at the centre.
 #include "InstanceTestSupport.h"
+#include "KivoModelData.h"
+#include "KivoSTLImporter.h"
+#include "RotateCommand.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -114,4 +120,40 @@ TEST(InstancePlacement, EmptyAdditionStillClearsTheSelection)
     EXPECT_FALSE(h.registry.hasSelectedInstance());
     h.stack.undo();
     EXPECT_TRUE(h.registry.hasSelectedInstance());
+}
+
+TEST(InstancePlacement, EmptyMeshIsPlacedAsAPointAndNeverDropped)
+{
+    // A binary STL of 84 bytes (header and a count of 0) is a valid file without triangles.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.stl");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(84, '\0'));
+    }
+    QSharedPointer<KivoModelData> mesh = QSharedPointer<KivoModelData>::create();
+    KivoSTLImporter importer;
+    ASSERT_NO_THROW(importer.readFile(path, mesh.data()));
+    QSharedPointer<KivoModelInstance> empty = QSharedPointer<KivoModelInstance>::create();
+    empty->setName("empty");
+    empty->setValueUnit(QStringLiteral("millimeter"));
+    empty->addChild(mesh);
+    ASSERT_FALSE(empty->getBoundingBox().isValid()) << "the fixture is an empty mesh";
+
+    Harness h;
+    QSharedPointer<KivoModelInstance> neighbour = makeModel("n", {20, 20, 5});
+    h.add({neighbour});
+    empty->setPosition({0, 0, 3});
+    h.add({empty}, true);
+    const QVector3D placed = empty->getPosition();
+    EXPECT_EQ(placed, QVector3D(-14, 0, 3)) << "beside the neighbour, as a point, height kept";
+
+    RotateCommand turn;
+    turn.axis = 0;
+    turn.angle = 90.0f;
+    h.registry.updateRotate(turn);
+    EXPECT_EQ(empty->getPosition(), placed) << "dropping to the plate leaves an empty model where it is";
+    h.registry.floor();
+    EXPECT_EQ(empty->getPosition(), placed);
 }

@@ -311,3 +311,63 @@ TEST(InstancePanel, ArrangementResults)
     s.h.stack.undo();
     EXPECT_TRUE(fuzzyEqual(s.firstSupport(), before));
 }
+
+TEST(InstanceGesture, DragScaleAfterAUnitSwitchUndoesAndRedoesToTheSameSize)
+{
+    Scene s(false);
+    s.h.registry.updateUIForScale(1.0f);
+    ScaleCommand inch;
+    inch.unitMode = 0;
+    s.h.registry.updateScale(inch);
+    ASSERT_FLOAT_EQ(s.a->getScale().x(), 25.4f);
+
+    s.h.registry.onBeginScaling();
+    s.h.registry.onScaling({2.0f, 2.0f, 2.0f});
+    s.h.registry.onEndScaling();
+    EXPECT_FLOAT_EQ(s.a->getScale().x(), 50.8f);
+    EXPECT_FLOAT_EQ(s.a->getUnitScale(), 1.0f);
+
+    s.h.stack.undo();
+    EXPECT_FLOAT_EQ(s.a->getScale().x(), 25.4f) << "undoing the drag";
+    EXPECT_FLOAT_EQ(s.a->getUnitScale(), 25.4f) << "the unit scale comes back with the drag's undo";
+    s.h.stack.undo();
+    EXPECT_FLOAT_EQ(s.a->getScale().x(), 1.0f) << "undoing the unit switch";
+    EXPECT_EQ(s.a->getValueUnit(), "millimeter");
+    s.h.stack.redo();
+    EXPECT_FLOAT_EQ(s.a->getScale().x(), 25.4f);
+    s.h.stack.redo();
+    EXPECT_FLOAT_EQ(s.a->getScale().x(), 50.8f) << "not 25.4 times the dragged size";
+    EXPECT_FLOAT_EQ(s.a->getUnitScale(), 1.0f);
+    EXPECT_EQ(s.a->getValueUnit(), "inch");
+}
+
+TEST(InstanceGesture, DragStoppedAtTheSmallestScaleKeepsTheRatioAndResetRestores)
+{
+    Scene s(false);
+    s.h.registry.updateUIForScale(1.0f);
+    s.h.registry.onBeginScaling();
+    for (int i = 0; i < 6; ++i)
+        s.h.registry.onScaling({0.1f, 0.1f, 0.1f});
+    s.h.registry.onEndScaling();
+    const float smallest = s.a->getScale().x();
+    EXPECT_GT(smallest, 0.0f);
+    EXPECT_NEAR(s.h.registry.getScaleRatio(), smallest, smallest * 1e-3f)
+        << "the ratio is the factor the model actually took";
+
+    s.h.registry.resetScale();
+    EXPECT_NEAR(s.a->getScale().x(), 1.0f, 1e-3f) << "reset brings back the size the drag began with";
+    EXPECT_FLOAT_EQ(s.h.registry.getScaleRatio(), 1.0f);
+}
+
+TEST(InstancePanel, ResetScaleRefusesAZeroOrNonFiniteRatio)
+{
+    const float ratios[] = {0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (float ratio : ratios) {
+        Scene s(false);
+        s.h.registry.updateUIForScale(ratio);
+        const int steps = s.h.stack.count();
+        s.h.registry.resetScale();
+        EXPECT_EQ(s.h.stack.count(), steps) << "ratio " << ratio;
+        EXPECT_EQ(s.a->getScale(), QVector3D(1, 1, 1)) << "ratio " << ratio;
+    }
+}

@@ -167,3 +167,34 @@ TEST(InstanceUndo, HideAndShow)
     EXPECT_EQ(h.container->getNumChildren(), 2);
     EXPECT_TRUE(h.supportContainer->containsNode(hung.first.data()));
 }
+
+TEST(InstanceUndo, UndoOfShowOrHideTouchesOnlyTheModelsItChanged)
+{
+    Harness h;
+    QSharedPointer<KivoModelInstance> a = makeModel("a", {10, 10, 10});
+    QSharedPointer<KivoModelInstance> b = makeModel("b", {10, 10, 10});
+    h.add({a, b});
+
+    h.registry.showInstances({a.data()});
+    h.stack.undo();
+    EXPECT_TRUE(h.container->containsNode(a.data())) << "undoing a show that changed nothing hides nothing";
+    h.stack.redo();
+    EXPECT_TRUE(h.container->containsNode(a.data()));
+
+    h.registry.hideInstances({a.data()});
+    h.registry.hideInstances({a.data(), b.data()});
+    EXPECT_FALSE(h.container->containsNode(b.data()));
+    h.stack.undo();
+    EXPECT_TRUE(h.container->containsNode(b.data())) << "b was hidden by this step";
+    EXPECT_FALSE(h.container->containsNode(a.data())) << "a was hidden before it and stays hidden";
+    EXPECT_FALSE(h.modelList.row(a.data()).visible);
+    h.stack.redo();
+    EXPECT_EQ(h.container->getNumChildren(), 0);
+
+    h.registry.showInstances({a.data(), b.data()});
+    h.registry.hideInstances({b.data()});
+    h.registry.showInstances({a.data(), b.data()});
+    h.stack.undo();
+    EXPECT_TRUE(h.container->containsNode(a.data())) << "a was visible before the show";
+    EXPECT_FALSE(h.container->containsNode(b.data())) << "b was shown by the undone step";
+}

@@ -3,9 +3,13 @@
 #include "InstanceTestSupport.h"
 #include "KivoModelData.h"
 #include "KivoSTLExport.h"
+#include "KivoSTLImporter.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -82,6 +86,25 @@ bool fuzzyEqual(const QVector3D& a, const QVector3D& b)
     return (a - b).length() < 1e-4f;
 }
 
+// The corners of every triangle as the application's own STL reader sees the file.
+QVector<QVector3D> readBackCorners(const QString& path)
+{
+    KivoModelData mesh;
+    KivoSTLImporter importer;
+    try {
+        importer.readFile(path, &mesh);
+    } catch (BaseImporter::ImportStatus status) {
+        ADD_FAILURE() << "the reader refused " << path.toStdString() << " with status " << int(status);
+        return {};
+    }
+    QVector<QVector3D> corners;
+    if (!mesh.getVertexArray() || !mesh.getIndexArray())
+        return corners;
+    for (unsigned int index : *mesh.getIndexArray())
+        corners.append(mesh.getVertexArray()->value(int(index)));
+    return corners;
+}
+
 struct Export
 {
     explicit Export(Harness& h, const QString& path)
@@ -90,13 +113,27 @@ struct Export
         exporter.setSupportManager(&h.supports);
         exporter.setFileName(path);
     }
-    // Runs the thread and waits for its end.
+    // Runs the thread and waits for its end signal. The signal is queued to this thread, so it
+    // is seen however early the export thread sends it (a spy's wait() would miss a signal sent
+    // before the wait began).
     bool run()
     {
-        QSignalSpy finished(&exporter, &KivoSTLExport::exportFinished);
+        QEventLoop loop;
+        bool finished = false;
+        const QMetaObject::Connection connection = QObject::connect(
+            &exporter, &KivoSTLExport::exportFinished, &loop,
+            [&] {
+                finished = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         exporter.takeSnapshot();
         exporter.start();
-        return finished.wait(20000) && exporter.wait(20000);
+        if (!finished)
+            loop.exec();
+        QObject::disconnect(connection);
+        return finished && exporter.wait(20000);
     }
     KivoSTLExport exporter;
 };
@@ -157,6 +194,14 @@ TEST(StlExport, LayoutPlacementAndMirrorParity)
                 << "normals point outward, mirror " << c.mirror;
             EXPECT_NEAR(tri.normal.length(), 1.0f, 1e-5);
         }
+
+        const QVector<QVector3D> corners = readBackCorners(path);
+        ASSERT_EQ(corners.size(), 3 * 12) << "the reader sees every triangle, mirror " << c.mirror;
+        for (int t = 0; t < 12; ++t) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(fuzzyEqual(corners[3 * t + k], triangles[t].v[k]))
+                    << "read back as written, mirror " << c.mirror << " t " << t << " corner " << k;
+        }
     }
 }
 
@@ -202,6 +247,8 @@ TEST(StlExport, FailuresAreReported)
         EXPECT_EQ(done.count(), 0);
         ASSERT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.first().at(0).toInt(), int(KivoSTLExport::StatusOpenFailed));
+        EXPECT_TRUE(finished.first().at(1).toString().startsWith(QDir::toNativeSeparators(dir.filePath("missing/folder/x.stl")) + ": "))
+            << "the message names the file: " << finished.first().at(1).toString().toStdString();
     }
     if (QFile::exists("/dev/full")) {
         Export e(h, "/dev/full");
@@ -209,6 +256,7 @@ TEST(StlExport, FailuresAreReported)
         ASSERT_TRUE(e.run());
         EXPECT_EQ(done.count(), 0) << "a full disk is no success";
         EXPECT_EQ(e.exporter.status(), KivoSTLExport::StatusWriteFailed);
-        EXPECT_FALSE(e.exporter.errorString().isEmpty());
+        EXPECT_EQ(e.exporter.errorString(), QStringLiteral("/dev/full: No space left on device"))
+            << "the real reason, with the file's name";
     }
 }

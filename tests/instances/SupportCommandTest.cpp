@@ -32,47 +32,69 @@ TEST(SupportCommand, EachStepForwardsOneCall)
         const char* redo;
         const char* undo;
         std::function<QUndoCommand*(KivoSupportManager*)> make;
+        // What the stand-in saw of the payload on redo and on undo; empty when the call takes
+        // none it records. Old and new differ, so a command that swaps them fails.
+        QString redoPayload;
+        QString undoPayload;
     };
     const KivoSupportListMap lists;
-    const QMap<KivoSupportInstance*, float> values;
+    KivoSupportInstance* part = reinterpret_cast<KivoSupportInstance*>(quintptr(0x10));
+    const QMap<KivoSupportInstance*, float> oldValues{{part, 1.5f}};
+    const QMap<KivoSupportInstance*, float> newValues{{part, 2.5f}};
+    const KivoSupportListPtr oldList = KivoSupportListPtr::create();
+    const KivoSupportListPtr newList = KivoSupportListPtr::create();
+    KivoModelInstance* model = reinterpret_cast<KivoModelInstance*>(quintptr(0x20));
+    const KivoSupportListMap oldLists{{model, oldList}};
+    const KivoSupportListMap newLists{{model, newList}};
+    const QString oldAddress = QString::number(quintptr(oldList.data()), 16);
+    const QString newAddress = QString::number(quintptr(newList.data()), 16);
     const Case cases[] = {
         {"internalAddSupportByInstance", "internalRemoveSupportGroupsList",
-         [&](KivoSupportManager* m) { return new AddSupportGroupsCommand(m, {}, lists); }},
+         [&](KivoSupportManager* m) { return new AddSupportGroupsCommand(m, {}, lists); }, {}, {}},
         {"internalRemoveSupportGroupsList", "internalAddSupportByInstance",
-         [&](KivoSupportManager* m) { return new RemoveSupportGroupsCommand(m, {}, lists); }},
+         [&](KivoSupportManager* m) { return new RemoveSupportGroupsCommand(m, {}, lists); }, {}, {}},
         {"changeSupportState", "changeSupportState",
          [&](KivoSupportManager* m) {
              return new SupportShowStateChangeCommand(m, KivoSupportInstance::SHOW_STATE_HIDDEN,
                                                       KivoSupportInstance::SHOW_STATE_SHOWN);
-         }},
+         }, {}, {}},
         {"onInternalChangedSupportTouchPoint", "onInternalChangedSupportTouchPoint",
-         [&](KivoSupportManager* m) { return new ChangedSupportTouchPointCommand(m, values, values); }},
+         [&](KivoSupportManager* m) { return new ChangedSupportTouchPointCommand(m, oldValues, newValues); },
+         "2.5", "1.5"},
         {"onInternalChangedHeadLength", "onInternalChangedHeadLength",
-         [&](KivoSupportManager* m) { return new ChangedHeadLengthCommand(m, values, values); }},
+         [&](KivoSupportManager* m) { return new ChangedHeadLengthCommand(m, oldValues, newValues); }, "2.5", "1.5"},
         {"onInternalChangedSupportBodyRadius", "onInternalChangedSupportBodyRadius",
-         [&](KivoSupportManager* m) { return new ChangedSupportBodyRadiusCommand(m, values, values); }},
+         [&](KivoSupportManager* m) { return new ChangedSupportBodyRadiusCommand(m, oldValues, newValues); },
+         "2.5", "1.5"},
         {"onInternalChangedSupportTouchHeadRate", "onInternalChangedSupportTouchHeadRate",
-         [&](KivoSupportManager* m) { return new ChangedTouchHeadRateCommand(m, values, values); }},
+         [&](KivoSupportManager* m) { return new ChangedTouchHeadRateCommand(m, oldValues, newValues); },
+         "2.5", "1.5"},
         {"onInternalBoxSeleteSupport", "onInternalBoxSeleteSupport",
-         [&](KivoSupportManager* m) { return new BoxSelectedCommand(m, lists, lists); }},
+         [&](KivoSupportManager* m) { return new BoxSelectedCommand(m, oldLists, newLists); }, newAddress,
+         oldAddress},
         {"onInternalEditAddSupports", "onInternalEditRemoveSupports",
-         [&](KivoSupportManager* m) { return new EditAddSupportsCommand(m, EditInstanceAddedSupportInfo()); }},
+         [&](KivoSupportManager* m) { return new EditAddSupportsCommand(m, EditInstanceAddedSupportInfo()); }, {}, {}},
         {"onInternalEditKeyDeleteSupports", "onInternalEditKeyAddSupports",
-         [&](KivoSupportManager* m) { return new DeleteSupportInstanceCommand(m, DeleteSupportInfo()); }},
+         [&](KivoSupportManager* m) { return new DeleteSupportInstanceCommand(m, DeleteSupportInfo()); }, {}, {}},
         {"onInternalRedoRecoverDragSupport", "onInternalUndoRecoverDragSupport",
-         [&](KivoSupportManager* m) { return new EditDragSupportCommand(m, EditDragCommandInfo()); }},
+         [&](KivoSupportManager* m) { return new EditDragSupportCommand(m, EditDragCommandInfo()); }, {}, {}},
+        // These hand the same payload both ways; the payload must be the command's own.
         {"onInternalRedoCustomDragSingle(map)", "onInternalUndoCustomDragSingle(map)",
-         [&](KivoSupportManager* m) { return new CustomDragSingleSupportCommand(m, lists); }},
+         [&](KivoSupportManager* m) { return new CustomDragSingleSupportCommand(m, newLists); }, newAddress,
+         newAddress},
         {"onInternalRedoCustomDragSingle(list)", "onInternalUndoCustomDragSingle(list)",
-         [&](KivoSupportManager* m) { return new CustomDragLittleSupportCommand(m, KivoSupportListPtr::create()); }},
+         [&](KivoSupportManager* m) { return new CustomDragLittleSupportCommand(m, newList); }, newAddress,
+         newAddress},
         {"onInternalRedoCustomDetachModelSupport", "onInternalUndoCustomDetachModelSupport",
-         [&](KivoSupportManager* m) { return new CustomDragDettachModelCommand(m, KivoSupportListPtr::create()); }},
+         [&](KivoSupportManager* m) { return new CustomDragDettachModelCommand(m, oldList); }, oldAddress,
+         oldAddress},
         {"onInternalRedoCustomDragAttachSupport", "onInternalUndoCustomDragAttachSupport",
          [&](KivoSupportManager* m) {
              return new CustomDragAttachSupportCommand(m, CustomDragAttachSupportCommandInfo());
-         }},
+         }, {}, {}},
         {"onInternalRedoCustomDragConnection", "onInternalUndoCustomDragConnection",
-         [&](KivoSupportManager* m) { return new CustomDragConnectionCommand(m, CustomDragConnectionCommandInfo()); }},
+         [&](KivoSupportManager* m) { return new CustomDragConnectionCommand(m, CustomDragConnectionCommandInfo()); },
+         {}, {}},
     };
     for (const Case& c : cases) {
         KivoSupportManager manager;
@@ -83,6 +105,10 @@ TEST(SupportCommand, EachStepForwardsOneCall)
         const QString redo = QStringLiteral("support.") + c.redo;
         const QString undo = QStringLiteral("support.") + c.undo;
         EXPECT_EQ(manager.callLog(), (QStringList{redo, undo, redo})) << c.redo;
+        if (!c.redoPayload.isEmpty()) {
+            EXPECT_EQ(manager.payloadLog(), (QStringList{c.redoPayload, c.undoPayload, c.redoPayload}))
+                << c.redo << ": redo hands the new payload, undo the old";
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 using SceneTest::PointsDrawable;
 using SceneTest::boxCorners;
@@ -95,7 +96,7 @@ TEST(KivoNodeTest, SetPositionShiftsCachedBoundWithoutRecompute)
     expectBox(after, before.min + QVector3D(5, -2, 10), before.max + QVector3D(5, -2, 10));
 
     expectBox(s.root->getBoundingBox(), after.min, after.max);
-    EXPECT_GT(s.mesh->computeCount, computed) << "the parent recomputes";
+    EXPECT_EQ(s.mesh->computeCount, computed) << "the parent takes the shifted cache, not the mesh";
 }
 
 namespace {
@@ -125,15 +126,68 @@ TEST(KivoNodeTest, DirtyBoundStopsAtStaleNode)
 
 TEST(KivoNodeTest, ValidParentNeverHidesStaleChild)
 {
-    // The parent's bound is computed from the mesh directly; the child caches must be brought
-    // up to date too, or a later change to the child would stop at it and leave the parent's
-    // bound wrong.
+    // The transform's bound is computed from the mesh directly and the mesh's own cache stays
+    // stale; a later change to the mesh must still reach every valid node above it.
     Scene s;
     expectBox(s.root->getBoundingBox(), {-1, -2, -3}, {1, 2, 3});
     EXPECT_TRUE(s.pat->isBoundValid());
-    EXPECT_TRUE(s.mesh->isBoundValid());
+    s.mesh->dirtyBound();
+    EXPECT_FALSE(s.pat->isBoundValid()) << "a stale mesh below a valid transform passes the change on";
+    EXPECT_FALSE(s.root->isBoundValid());
     s.pat->setScale({2, 2, 2});
     expectBox(s.root->getBoundingBox(), {-2, -4, -6}, {2, 4, 6});
+
+    // The same through a group between the transform and the mesh.
+    auto root = QSharedPointer<KivoGroup>::create();
+    auto pat = QSharedPointer<KivoPositionAttitudeTransfrom>::create();
+    auto middle = QSharedPointer<KivoGroup>::create();
+    auto mesh = QSharedPointer<PointsDrawable>::create(boxCorners({0, 0, 0}, {1, 1, 1}));
+    middle->addChild(mesh);
+    pat->addChild(middle);
+    root->addChild(pat);
+    root->getBoundingBox();
+    mesh->dirtyBound();
+    mesh->dirtyBound();
+    EXPECT_FALSE(root->isBoundValid()) << "the change crosses the stale group in between";
+    root->getBoundingBox();
+    pat->getBoundingBox();
+    mesh->dirtyBound();
+    EXPECT_FALSE(root->isBoundValid()) << "told again after the transform was recomputed";
+}
+
+TEST(KivoNodeTest, BoundQueryWalksEachMeshOnce)
+{
+    // root / container / two models, as the view holds them: the first query, a rotation and a
+    // move each walk a model's geometry at most once, and a move walks none.
+    auto root = QSharedPointer<KivoGroup>::create();
+    auto container = QSharedPointer<KivoGroup>::create();
+    root->addChild(container);
+    QVector<QSharedPointer<KivoPositionAttitudeTransfrom>> models;
+    QVector<QSharedPointer<PointsDrawable>> meshes;
+    for (int i = 0; i < 2; ++i) {
+        models.append(QSharedPointer<KivoPositionAttitudeTransfrom>::create());
+        meshes.append(QSharedPointer<PointsDrawable>::create(boxCorners({-1, -1, -1}, {1, 1, 1})));
+        models[i]->addChild(meshes[i]);
+        models[i]->setPosition({10.0f * i, 0, 0});
+        container->addChild(models[i]);
+    }
+    const auto walks = [&] { return meshes[0]->computeCount + meshes[1]->computeCount; };
+
+    expectBox(root->getBoundingBox(), {-1, -1, -1}, {11, 1, 1});
+    EXPECT_EQ(meshes[0]->computeCount, 1) << "first query";
+    EXPECT_EQ(meshes[1]->computeCount, 1) << "first query";
+
+    models[0]->setAttitude(QQuaternion::fromAxisAndAngle(0, 0, 1, 45));
+    int before = walks();
+    const float r = std::sqrt(2.0f);
+    expectBox(root->getBoundingBox(), {-r, -r, -1}, {11, r, 1});
+    EXPECT_EQ(walks() - before, 1) << "a rotation walks the turned model only";
+
+    before = walks();
+    models[1]->setPosition({20, 0, 0});
+    expectBox(root->getBoundingBox(), {-r, -r, -1}, {21, r, 1});
+    expectBox(container->getBoundingBox(), {-r, -r, -1}, {21, r, 1});
+    EXPECT_EQ(walks(), before) << "a move walks no mesh";
 }
 
 TEST(KivoNodeTest, NodeWithSeveralParentsDirtiesBoth)

@@ -60,3 +60,30 @@ TEST(KivoCylinderProjector, ClosestPointOnLine)
     EXPECT_TRUE(KivoCylinderProjector::computeClosestPointOnLine({0, 0, 0}, {0, 0, 2}, {3, 4, 7}, out));
     EXPECT_EQ(out, QVector3D(0, 0, 7));
 }
+
+TEST(KivoCylinderProjector, OppositePointsNearAxisGiveAHalfTurnAboutTheAxis)
+{
+    KivoCylinderProjector projector(KivoCylinder({0, 0, 5}, 10.0f, 1.0f));
+    struct Row
+    {
+        const char* name;
+        KivoWorldView::CylinderAxis axis;
+        QVector3D p1;
+        QVector3D p2;
+        QVector3D expectedAxis;
+    };
+    const Row rows[] = {
+        {"about z", KivoWorldView::AXIS_Z, {10, 0, 5}, {-10, 0, 5}, {0, 0, 1}},
+        {"about x", KivoWorldView::AXIS_X, {0, 3, 5}, {0, -3, 5}, {1, 0, 0}},
+        {"about y", KivoWorldView::AXIS_Y, {0, 0, 9}, {0, 0, 1}, {0, 1, 0}},
+    };
+    for (const Row& row : rows) {
+        projector.setCylinderAxis(row.axis);
+        const QQuaternion q = projector.getRotation(row.p1, row.p2);
+        EXPECT_NEAR(q.length(), 1.0f, 1e-5f) << row.name << ": the rotation must be a unit quaternion";
+        const QQuaternion expected = QQuaternion::fromAxisAndAngle(row.expectedAxis, 180.0f);
+        EXPECT_NEAR(std::abs(QQuaternion::dotProduct(q, expected)), 1.0f, 1e-5f) << row.name;
+        const QQuaternion composed = q * QQuaternion::fromAxisAndAngle(1, 0, 0, 30);
+        EXPECT_NEAR(composed.length(), 1.0f, 1e-5f) << row.name << ": composing keeps the model's rotation";
+    }
+}
