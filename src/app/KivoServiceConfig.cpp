@@ -107,3 +107,15 @@ QString KivoServiceConfig::paymentClientSecret()
     QSettings settings;
     return settings.value(settingsGroup() + QStringLiteral("/PaymentClientSecret")).toString();
 }
+
+QString KivoServiceConfig::paymentChallengeClientId()
+{
+    QSettings settings;
+    return settings.value(settingsGroup() + QStringLiteral("/PaymentChallengeClientId")).toString();
+}
+
+QString KivoServiceConfig::paymentChallengeClientSecret()
+{
+    QSettings settings;
+    return settings.value(settingsGroup() + QStringLiteral("/PaymentChallengeClientSecret")).toString();
+}

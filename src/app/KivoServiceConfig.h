@@ -30,4 +30,8 @@ public:
     // configured). Callers must not log or show them.
     static QString paymentClientId();
     static QString paymentClientSecret();
+    // The second pair, given only when the payment service answers with an authentication
+    // challenge. The same rules apply.
+    static QString paymentChallengeClientId();
+    static QString paymentChallengeClientSecret();
 };

@@ -22,6 +22,7 @@ void User::unRegisterDelegate(UserDelegate* delegate)
 void User::Logout()
 {
     m_customerId = -1;
+    m_token.clear();
     // A listener may unregister while being told; walk a copy.
     const QVector<UserDelegate*> delegates = m_delegates;
     for (UserDelegate* delegate : delegates)

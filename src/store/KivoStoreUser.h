@@ -25,13 +25,16 @@ public:
 
     // The logged-in customer's id, -1 while nobody is logged in.
     int customer_id() const { return m_customerId; }
+    // The store service's credential of the logged-in customer; sent with store requests.
+    QString token() const { return m_token; }
+    void setToken(const QString& token) { m_token = token; }
 
     // Appends the listener (not owned); the same listener may be added twice.
     void registerDelegate(UserDelegate* delegate);
     // Removes every occurrence of the listener; an unknown one is ignored.
     void unRegisterDelegate(UserDelegate* delegate);
 
-    // Sets the customer id to -1 and calls userLogout on every listener.
+    // Sets the customer id to -1, forgets the token and calls userLogout on every listener.
     void Logout();
 
     // Records a successful login of the customer and calls userLogin on every listener; the
@@ -42,6 +45,7 @@ private:
     User() = default;
 
     int m_customerId = -1;
+    QString m_token;
     QVector<UserDelegate*> m_delegates;
 };
 

@@ -16,6 +16,7 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 413: return "Payload Too Large";
     case 500: return "Internal Server Error";
@@ -30,7 +31,17 @@ KivoServiceStandin::KivoServiceStandin(QObject* parent)
     , m_server(new QTcpServer(this))
 {
     // The application's update check: no newer version unless a test says otherwise.
-    setReply("POST", "/customer/app_upgrade", Reply{200, "application/json", R"({"code":0,"url":""})", 0});
+    setReply("POST", "/customer/app_upgrade", Reply{200, "application/json", R"({"code":0,"url":""})", 0, false, {}});
+    // The printer services: no newer firmware, the printer may be registered, and a registration
+    // hands out a device name and secret.
+    setReply("POST", "/statistics/data", Reply{200, "application/json", R"({"code":1,"msg":"","data":{}})", 0, false, {}});
+    setReply("POST", "/printer/upgrade",
+             Reply{200, "application/json", R"({"code":0,"msg":"No newer firmware.","data":{}})", 0, false, {}});
+    setReply("POST", "/printer/beforeIot", Reply{200, "application/json", R"({"code":1,"msg":"","data":{}})", 0, false, {}});
+    setReply("POST", "/mqtt/printerRegister.php",
+             Reply{200, "application/json",
+                   R"({"code":1,"msg":"","data":{"DeviceName":"standin-device","DeviceSecret":"standin-secret"}})", 0,
+                   false, {}});
     connect(m_server, &QTcpServer::newConnection, this, &KivoServiceStandin::onNewConnection);
 }
 
@@ -117,17 +128,25 @@ void KivoServiceStandin::onReadyRead(QTcpSocket* socket)
 void KivoServiceStandin::answer(QTcpSocket* socket, const Request& request)
 {
     const auto route = m_routes.constFind(qMakePair(request.method, request.path));
-    const Reply reply = route == m_routes.constEnd() ? Reply{404, "application/json", R"({"code":404})", 0} : *route;
+    const Reply reply =
+        route == m_routes.constEnd() ? Reply{404, "application/json", R"({"code":404})", 0, false, {}} : *route;
+    if (reply.neverAnswer)
+        return;
     QPointer<QTcpSocket> guarded(socket);
-    const auto send = [guarded, reply] {
+    QPointer<KivoServiceStandin> self(this);
+    const auto send = [guarded, self, reply, request] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         head += "Content-Type: " + reply.contentType + "\r\n";
+        for (auto it = reply.headers.constBegin(); it != reply.headers.constEnd(); ++it)
+            head += it.key() + ": " + it.value() + "\r\n";
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         guarded->write(head + reply.body);
         guarded->disconnectFromHost();
+        if (self)
+            emit self->replySent(request);
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, socket, send);

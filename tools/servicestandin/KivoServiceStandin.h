@@ -11,8 +11,10 @@ class QTcpServer;
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 standing in for the maker's online service. Each route
-// (method and path) has a canned reply, optionally delayed; every request is recorded. One
-// request per connection; the server closes the connection after the reply.
+// (method and path) has a canned reply with its own status, optionally delayed or never sent;
+// every request is recorded with its headers. One request per connection; the server closes the
+// connection after the reply. A second instance serves as the device-registration service (both
+// know its route), a third as the payment service.
 class KivoServiceStandin : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         int delayMs = 0;
+        // The request is read and recorded but never answered; the connection stays open.
+        bool neverAnswer = false;
+        // Further response headers, e.g. "WWW-Authenticate".
+        QMap<QByteArray, QByteArray> headers;
     };
 
     explicit KivoServiceStandin(QObject* parent = nullptr);
@@ -51,6 +57,8 @@ public:
 
 signals:
     void requestReceived(const KivoServiceStandin::Request& request);
+    // The reply of a request has been written (after its delay).
+    void replySent(const KivoServiceStandin::Request& request);
 
 private:
     void onNewConnection();

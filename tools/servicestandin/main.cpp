@@ -1,6 +1,8 @@
 // Runs the online-service stand-in until interrupted.
-//   kivo_service_standin [--port N] [--upgrade-reply JSON] [--log]
-// Prints "listening <base address>" once it listens; --log prints one line per request.
+//   kivo_service_standin [--port N] [--registration-port N] [--upgrade-reply JSON] [--log]
+// Prints "listening <base address>" once it listens; with --registration-port a second instance
+// serves as the device-registration service and prints "registration <base address>" (the value
+// for KIVO_REGISTRATION_URL). --log prints one line per request.
 #include "KivoServiceStandin.h"
 
 #include <QCommandLineParser>
@@ -13,9 +15,11 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption portOption("port", "Port on 127.0.0.1 (0: any free port).", "port", "0");
+    const QCommandLineOption registrationOption("registration-port",
+                                                 "Port on 127.0.0.1 of the device-registration service (0: any).", "port");
     const QCommandLineOption upgradeOption("upgrade-reply", "JSON body of POST /customer/app_upgrade.", "json");
     const QCommandLineOption logOption("log", "Print one line per request.");
-    parser.addOptions({portOption, upgradeOption, logOption});
+    parser.addOptions({portOption, registrationOption, upgradeOption, logOption});
     parser.process(app);
 
     KivoServiceStandin standin;
@@ -28,13 +32,23 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot listen\n";
         return 1;
     }
+    KivoServiceStandin registration;
+    if (parser.isSet(registrationOption)
+        && !registration.listen(static_cast<quint16>(parser.value(registrationOption).toUInt()))) {
+        QTextStream(stderr) << "cannot listen for the registration service\n";
+        return 1;
+    }
     QTextStream out(stdout);
     out << "listening " << standin.baseUrl() << Qt::endl;
+    if (parser.isSet(registrationOption))
+        out << "registration " << registration.baseUrl() << Qt::endl;
     if (parser.isSet(logOption)) {
-        QObject::connect(&standin, &KivoServiceStandin::requestReceived, &app,
-                         [&out](const KivoServiceStandin::Request& request) {
-                             out << request.method << ' ' << request.path << ' ' << request.body << Qt::endl;
-                         });
+        for (KivoServiceStandin* service : {&standin, &registration}) {
+            QObject::connect(service, &KivoServiceStandin::requestReceived, &app,
+                             [&out](const KivoServiceStandin::Request& request) {
+                                 out << request.method << ' ' << request.path << ' ' << request.body << Qt::endl;
+                             });
+        }
     }
     return app.exec();
 }

@@ -1,0 +1,176 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QNetworkReply;
+
+namespace KivoStore {
+
+class Impl;
+
+// The one client of the online services (store, device registration, payment). Every request is
+// posted asynchronously; its answer comes back later on the GUI thread as a body tagged with the
+// request's type and is broadcast to every registered listener. A routed request is answered at
+// most once, and exactly once when it has a time-out: by the server's body, by the
+// connection-failure body (network, TLS or HTTP error) or by the time-out body. Both failure
+// bodies are service envelopes with "code" 0. Everything runs on the GUI thread without locks.
+class HttpOper : public QObject
+{
+    Q_OBJECT
+public:
+    enum OperType {
+        eRequireCreateNewUser = 1,
+        eRequireUserLogin = 2,
+        eRequireWelcomImg = 3,
+        eRequireRecommendModelList = 4,
+        eRequireAllModelList = 5,
+        eRequireModelDetail = 6,
+        eRequireFavoriteList = 7,
+        eRequireAddFavoriteList = 8,
+        eRequireDeleFavoriteList = 9,
+        eRequireCommentList = 10,
+        eRequireAddComment = 11,
+        eRequireUpdateComment = 12,
+        eRequireBuyedModelList = 13,
+        eRequireShopCarList = 14,
+        eRequireAddModelToShopCar = 15,
+        eRequireUpdateModelToShopCar = 16,
+        eRequireDeleModelFromShopCar = 17,
+        eRequireAllShopCarModelPrice = 18,
+        eRequireClearShopCar = 19,
+        eRequireDiffTypeModel = 20,
+        eRequireCommitOrder = 21,
+        eRequirePaymentOrder = 22,
+        eRequireGetPaypalToken = 23,
+        eRequirePayment = 24,
+        eRequirePaymentExecutePayment = 25,
+        eRequireCheckPayment = 26,
+        eRequireBalancePayment = 27,
+        eRequireBalanceinfo = 28,
+        eRequireBalanceWithdraw = 29,
+        eRequireBalanceWithdrawAuthcode = 30,
+        eRequireATransactionDetail = 31,
+        eRequireALLTransactionDetailOrBalanceDetail = 32,
+        eRequireSerchDetail = 33,
+        eRequireServiceTotalQuestion = 34,
+        eRequireServiceCommitAddvice = 35,
+        eRequireBuyFreeModel = 36,
+        eRequireModelImage = 37,
+        eRequireSearchModel = 38,
+        eRequireUpdateVersion = 44,
+        eRequireCompareUserPrinter = 45,
+        eRequireRegisterPrinterMonitor = 46,
+        eRequireUploadModelIndex = 47,
+        eRequireUploadModelUpdate = 48,
+        eRequireUploadModelDelete = 49,
+        eRequireUploadModelDetail = 50,
+        eRequireUploadModelDeletePic = 51,
+        eRequireUploadModelUpdatePic = 52,
+        eRequireUploadModelSetMainPic = 53,
+    };
+    Q_ENUM(OperType)
+
+    // Code of one printer action reported as a usage event.
+    enum OperStatisticsType {
+        eStatisticsStart = 2001,
+        eStatisticsPause = 2002,
+        eStatisticsCancel = 2003,
+        eStatisticsResume = 2004,
+        eStatisticsFill = 2005,
+        eStatisticsRedraw = 2006,
+        eStatisticsClean = 2007,
+        eStatisticsDetect = 2008,
+        eStatisticsAutoPumpOn = 3001,
+        eStatisticsAutoPumpOff = 3002,
+        eStatisticsUpdateFirmware = 3004,
+        eStatisticsRemoteMonitorOn = 3005,
+        eStatisticsRemoteMonitorOff = 3008,
+        eStatisticsReclockLED = 4001,
+        eStatisticsReclockResinPump = 4002,
+        eStatisticsReclockWaterPump = 4003,
+        eStatisticsReclockAirPump = 4004,
+        eStatisticsReclockLCD = 4005,
+        eStatisticsResetZ = 5001,
+        eStatisticsFineAdjustZ = 5002,
+        eStatisticsEthernetAutoIP = 7001,
+        eStatisticsEthernetFixedIP = 7002,
+        eStatisticsWifiAutoIP = 7003,
+        eStatisticsWifiFixedIP = 7004,
+    };
+    Q_ENUM(OperStatisticsType)
+
+    // Listener of every answer of every routed request. Called on the GUI thread inside the
+    // broadcast; it may post requests and register or unregister listeners from there.
+    class HttpDelegate
+    {
+    public:
+        virtual void httpRequireResult(HttpOper::OperType type, const QByteArray& body) = 0;
+        virtual ~HttpDelegate() = default;
+    };
+
+    // Created on the first call (from the GUI thread); never null, never destroyed.
+    static HttpOper* getInstance();
+
+    // Appends the listener (not owned); a listener registered twice is called twice per answer.
+    void registerHttpDelegate(HttpDelegate* delegate);
+    // Removes the first entry of the listener; an unknown listener is ignored. A listener removed
+    // during a broadcast is not called after its removal.
+    void unRegisterHttpDelegate(HttpDelegate* delegate);
+
+    // Broadcasts one answer to the listeners registered when the broadcast starts, in
+    // registration order; the reply is not read. With no listeners the answer is dropped.
+    void NotifyDelegate(HttpOper::OperType type, const QByteArray& body, QNetworkReply* reply = nullptr);
+
+    // Stores the store-list filter: the model name, the sort text ("Newest", "Popular", "Price",
+    // "Best Rated"; any other text keeps the current condition) and the price range.
+    void setSortBy(const QString& modelName, const QString& sortBy, int priceBegin, int priceEnd);
+    QString condition() const { return m_condition; }
+    QString modelName() const { return m_modelName; }
+    int priceBegin() const { return m_priceBegin; }
+    int priceEnd() const { return m_priceEnd; }
+
+    // One usage event: a compact JSON object posted to the store service and forgotten. Nothing
+    // is broadcast and a failure is lost. connection is 3 for a printer on USB, 4 otherwise.
+    void updateStatistics(const QString& email, const QString& serialNumber, int code, int connection);
+    // Firmware version check (eRequireUpdateVersion).
+    void requireUpdateVersion(const QString& serialNumber, const QString& printerCode, const QString& version,
+                              const QString& series, const QString& hardwareVersion);
+    // Printer/account pre-check (eRequireCompareUserPrinter); the serial number is sent in Base64.
+    void requireCompareUserPrinter(const QString& serialNumber, const QString& email);
+    // Remote-monitoring registration with the device-registration service
+    // (eRequireRegisterPrinterMonitor); it has no time-out, so a silent service yields no answer.
+    void requireRegisterPrinterMonitor(const QString& serialNumber);
+    // Routed GET of a picture address from an earlier reply (eRequireModelImage); the listeners
+    // receive the picture's bytes whole.
+    void requireModelImage(const QString& address);
+
+    // The time-outs of the routed requests: standardMs for the store service, paymentMs for the
+    // payment service (7000 and 40000 unless changed; tests shorten them).
+    void setTimeouts(int standardMs, int paymentMs);
+
+    // The request builder, for the request families and for tests.
+    Impl* impl() const { return m_pImpl; }
+
+private:
+    HttpOper();
+    ~HttpOper() override;
+
+    struct Listener
+    {
+        HttpDelegate* delegate;
+        quint64 id; // unique per registration, so a broadcast can tell a removed entry
+    };
+    bool isRegistered(quint64 id) const;
+
+    QString m_condition;
+    QString m_modelName;
+    int m_priceBegin = 0;
+    int m_priceEnd = 0;
+    Impl* m_pImpl = nullptr;
+    QVector<Listener> m_delegates;
+    quint64 m_nextListenerId = 1;
+};
+
+} // namespace KivoStore
