@@ -44,7 +44,7 @@ Kivo es una marca de KIVO.</translation>
         <translation>Diálogo</translation>
     </message>
     <message>
-        <source>What's New?</source>
+        <source>What&apos;s New?</source>
         <translation>¿Qué hay de nuevo?</translation>
     </message>
     <message>
@@ -64,34 +64,34 @@ Kivo es una marca de KIVO.</translation>
         <translation>Mostrar y ocultar los manipuladores</translation>
     </message>
     <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. Update slice parameters of Morvo C &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) Added the new function of Edge Flickering.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) The motor speed is locked to &amp;quot;LOW&amp;quot;.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. Optimize supports editing &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The prompt line is no longer hidden by translucent supports.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Re-edited supports of a .kivo project no longer hide the model.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. Optimize print management logic &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The printer list shows every printer model on the network, not only the selected type.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Choosing a printer in the list changes the 3D view to match it.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. Update the Resin List on slice view &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Calibri&apos;; font-size:13pt; font-weight:600; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1. Update slice parameters of Morvo C &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) Added the new function of Edge Flickering.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) The motor speed is locked to &amp;quot;LOW&amp;quot;.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2. Optimize supports editing &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) The prompt line is no longer hidden by translucent supports.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) Re-edited supports of a .kivo project no longer hide the model.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;3. Optimize print management logic &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) The printer list shows every printer model on the network, not only the selected type.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) Choosing a printer in the list changes the 3D view to match it.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;4. Update the Resin List on slice view &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. Actualización de los parámetros de laminado de la Morvo C &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) Nueva función de parpadeo de bordes.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) La velocidad del motor queda fijada en "LOW".&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. Mejora de la edición de soportes &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) La línea de ayuda ya no queda oculta por soportes translúcidos.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Los soportes reeditados de un proyecto .kivo ya no ocultan el modelo.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. Mejora de la gestión de impresión &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) La lista de impresoras muestra todos los modelos de la red, no solo el tipo seleccionado.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Al elegir una impresora en la lista, la vista 3D cambia a juego.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. Actualización de la lista de resinas en la vista de laminado &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Calibri&apos;; font-size:13pt; font-weight:600; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1. Actualización de los parámetros de laminado de la Morvo C &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) Nueva función de parpadeo de bordes.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) La velocidad del motor queda fijada en &quot;LOW&quot;.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2. Mejora de la edición de soportes &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) La línea de ayuda ya no queda oculta por soportes translúcidos.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) Los soportes reeditados de un proyecto .kivo ya no ocultan el modelo.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;3. Mejora de la gestión de impresión &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) La lista de impresoras muestra todos los modelos de la red, no solo el tipo seleccionado.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) Al elegir una impresora en la lista, la vista 3D cambia a juego.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;4. Actualización de la lista de resinas en la vista de laminado &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>VERSION 2.4.0 NOTES
@@ -338,17 +338,102 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoLayout</name>
+    <message>
+        <source>Open a model to prepare it for printing.</source>
+        <translation>Abra un modelo para prepararlo para imprimir.</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Subir</translation>
+    </message>
+</context>
+<context>
     <name>KivoLoadingBar</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>KivoLog::LogManager</name>
     <message>
         <source>[%1][%2][%3][%4]</source>
-        <translation type="unfinished" />
+        <translation>[%1][%2][%3][%4]</translation>
+    </message>
+</context>
+<context>
+    <name>KivoLoginWin</name>
+    <message>
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoMainWindow</name>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The project has been changed. Do you want to save changes before closing? </source>
+        <translation>El proyecto ha cambiado. ¿Desea guardar los cambios antes de cerrar?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>A new version is available. Would you like to update now?</source>
+        <translation>Hay una versión nueva disponible. ¿Desea actualizar ahora?</translation>
+    </message>
+    <message>
+        <source>Download from: %1</source>
+        <translation>Descarga desde: %1</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Actualización</translation>
+    </message>
+    <message>
+        <source>Installation Error</source>
+        <translation>Error de instalación</translation>
+    </message>
+    <message>
+        <source>The application could not be installed because the installer file is damaged. Please download  a new installer file from </source>
+        <translation>No se pudo instalar la aplicación porque el archivo de instalación está dañado. Descargue un archivo de instalación nuevo desde </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Please connect your printer with a USB cable and try again.</source>
+        <translation>Conecte la impresora con un cable USB e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please try again later.</source>
+        <translation>La impresora está ocupada. Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message>
+        <source>The project has been changed. Save it before starting a print from the command line.</source>
+        <translation>El proyecto ha cambiado. Guárdelo antes de iniciar una impresión desde la línea de comandos.</translation>
+    </message>
+    <message>
+        <source>The project has been changed. Discard the changes and start the print?</source>
+        <translation>El proyecto ha cambiado. ¿Descartar los cambios e iniciar la impresión?</translation>
     </message>
 </context>
 <context>
@@ -362,7 +447,7 @@ FUNCIONES Y MEJORAS</translation>
         <translation>TextLabel</translation>
     </message>
     <message>
-        <source>Don't show this again</source>
+        <source>Don&apos;t show this again</source>
         <translation>No volver a mostrar</translation>
     </message>
     <message>
@@ -379,14 +464,125 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoModelLoader</name>
+    <message>
+        <source>Loading: </source>
+        <translation>Cargando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelRepair</name>
+    <message>
+        <source>Repairing: </source>
+        <translation>Reparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoTitleWidget</name>
+    <message>
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menú</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Acceso</translation>
+    </message>
+    <message>
+        <source>Store</source>
+        <translation>Tienda</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Biblioteca</translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>Cambiar contraseña</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>About Kivo</source>
+        <translation>Acerca de Kivo</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Atajos de teclado</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>Ayuda en línea</translation>
+    </message>
+    <message>
+        <source>What&apos;s New?</source>
+        <translation>¿Qué hay de nuevo?</translation>
+    </message>
+    <message>
+        <source>Releases Notes</source>
+        <translation>Notas de la versión</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Unknown printer: %1.</source>
+        <translation>Impresora desconocida: %1.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>Are you sure to log out ?</source>
+        <translation>¿Seguro que desea cerrar la sesión?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryUI</name>
+    <message>
+        <source>Library</source>
+        <translation>Biblioteca</translation>
+    </message>
+</context>
+<context>
+    <name>StoreWidget</name>
+    <message>
+        <source>Store</source>
+        <translation>Tienda</translation>
+    </message>
+</context>
+<context>
     <name>general</name>
     <message>
-        <source>The file '%1' already exists</source>
-        <translation type="unfinished" />
+        <source>The file &apos;%1&apos; already exists</source>
+        <translation>El archivo «%1» ya existe</translation>
     </message>
     <message>
         <source>Do you want to replace the existing file?</source>
-        <translation type="unfinished" />
+        <translation>¿Desea reemplazar el archivo existente?</translation>
     </message>
 </context>
 </TS>

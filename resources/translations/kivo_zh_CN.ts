@@ -44,7 +44,7 @@ Kivo 是 KIVO 的商标。</translation>
         <translation>对话框</translation>
     </message>
     <message>
-        <source>What's New?</source>
+        <source>What&apos;s New?</source>
         <translation>新功能</translation>
     </message>
     <message>
@@ -64,34 +64,34 @@ Kivo 是 KIVO 的商标。</translation>
         <translation>显示和隐藏操纵器</translation>
     </message>
     <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. Update slice parameters of Morvo C &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) Added the new function of Edge Flickering.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) The motor speed is locked to &amp;quot;LOW&amp;quot;.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. Optimize supports editing &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The prompt line is no longer hidden by translucent supports.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Re-edited supports of a .kivo project no longer hide the model.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. Optimize print management logic &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) The printer list shows every printer model on the network, not only the selected type.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) Choosing a printer in the list changes the 3D view to match it.&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. Update the Resin List on slice view &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Calibri&apos;; font-size:13pt; font-weight:600; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1. Update slice parameters of Morvo C &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) Added the new function of Edge Flickering.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) The motor speed is locked to &amp;quot;LOW&amp;quot;.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2. Optimize supports editing &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) The prompt line is no longer hidden by translucent supports.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) Re-edited supports of a .kivo project no longer hide the model.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;3. Optimize print management logic &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) The printer list shows every printer model on the network, not only the selected type.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) Choosing a printer in the list changes the 3D view to match it.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;4. Update the Resin List on slice view &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Calibri'; font-size:13pt; font-weight:600; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1. 更新 Morvo C 的切片参数 &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) 新增边缘闪烁功能。&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) 电机速度锁定为“LOW”。&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2. 优化支撑编辑 &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) 提示线不再被半透明的支撑遮挡。&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) 重新编辑 .kivo 项目的支撑时不再遮挡模型。&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;3. 优化打印管理逻辑 &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;1) 打印机列表显示网络上的所有打印机型号，而不仅是所选类型。&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;2) 在列表中选择打印机时，3D 视图随之切换。&lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:12px; margin-bottom:12px;"&gt;&lt;span style=" font-size:14pt; font-weight:400;"&gt;4. 更新切片视图中的树脂列表 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Calibri&apos;; font-size:13pt; font-weight:600; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1. 更新 Morvo C 的切片参数 &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) 新增边缘闪烁功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) 电机速度锁定为“LOW”。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2. 优化支撑编辑 &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) 提示线不再被半透明的支撑遮挡。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) 重新编辑 .kivo 项目的支撑时不再遮挡模型。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;3. 优化打印管理逻辑 &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;1) 打印机列表显示网络上的所有打印机型号，而不仅是所选类型。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;2) 在列表中选择打印机时，3D 视图随之切换。&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:12px; margin-bottom:12px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:400;&quot;&gt;4. 更新切片视图中的树脂列表 &lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>VERSION 2.4.0 NOTES
@@ -338,17 +338,102 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoLayout</name>
+    <message>
+        <source>Open a model to prepare it for printing.</source>
+        <translation>打开一个模型，为打印做准备。</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+</context>
+<context>
     <name>KivoLoadingBar</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>KivoLog::LogManager</name>
     <message>
         <source>[%1][%2][%3][%4]</source>
-        <translation type="unfinished" />
+        <translation>[%1][%2][%3][%4]</translation>
+    </message>
+</context>
+<context>
+    <name>KivoLoginWin</name>
+    <message>
+        <source>Log In</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>KivoMainWindow</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The project has been changed. Do you want to save changes before closing? </source>
+        <translation>项目已更改。关闭前是否保存更改？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>A new version is available. Would you like to update now?</source>
+        <translation>有新版本可用。是否立即更新？</translation>
+    </message>
+    <message>
+        <source>Download from: %1</source>
+        <translation>下载地址：%1</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Installation Error</source>
+        <translation>安装错误</translation>
+    </message>
+    <message>
+        <source>The application could not be installed because the installer file is damaged. Please download  a new installer file from </source>
+        <translation>安装文件已损坏，无法安装应用程序。请从以下地址下载新的安装文件：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Please connect your printer with a USB cable and try again.</source>
+        <translation>请用 USB 数据线连接打印机，然后重试。</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please try again later.</source>
+        <translation>打印机正忙，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>The project has been changed. Save it before starting a print from the command line.</source>
+        <translation>项目已更改。请先保存项目，再从命令行开始打印。</translation>
+    </message>
+    <message>
+        <source>The project has been changed. Discard the changes and start the print?</source>
+        <translation>项目已更改。是否放弃更改并开始打印？</translation>
     </message>
 </context>
 <context>
@@ -362,7 +447,7 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>TextLabel</translation>
     </message>
     <message>
-        <source>Don't show this again</source>
+        <source>Don&apos;t show this again</source>
         <translation>不再显示</translation>
     </message>
     <message>
@@ -379,14 +464,125 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoModelLoader</name>
+    <message>
+        <source>Loading: </source>
+        <translation>正在加载：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelRepair</name>
+    <message>
+        <source>Repairing: </source>
+        <translation>正在修复：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoTitleWidget</name>
+    <message>
+        <source>Log In</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Store</source>
+        <translation>商店</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>模型库</translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation>控制</translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>退出登录</translation>
+    </message>
+    <message>
+        <source>About Kivo</source>
+        <translation>关于 Kivo</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>Online Help</source>
+        <translation>在线帮助</translation>
+    </message>
+    <message>
+        <source>What&apos;s New?</source>
+        <translation>新功能</translation>
+    </message>
+    <message>
+        <source>Releases Notes</source>
+        <translation>版本说明</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Unknown printer: %1.</source>
+        <translation>未知的打印机：%1。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>退出登录</translation>
+    </message>
+    <message>
+        <source>Are you sure to log out ?</source>
+        <translation>确定要退出登录吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryUI</name>
+    <message>
+        <source>Library</source>
+        <translation>模型库</translation>
+    </message>
+</context>
+<context>
+    <name>StoreWidget</name>
+    <message>
+        <source>Store</source>
+        <translation>商店</translation>
+    </message>
+</context>
+<context>
     <name>general</name>
     <message>
-        <source>The file '%1' already exists</source>
-        <translation type="unfinished" />
+        <source>The file &apos;%1&apos; already exists</source>
+        <translation>文件“%1”已存在</translation>
     </message>
     <message>
         <source>Do you want to replace the existing file?</source>
-        <translation type="unfinished" />
+        <translation>是否替换现有文件？</translation>
     </message>
 </context>
 </TS>

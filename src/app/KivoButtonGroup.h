@@ -5,7 +5,8 @@
 class QPushButton;
 
 // Keeps at most one of its checkable push buttons checked and reports every change with the
-// button's id. Buttons are not owned; a button is held at most once.
+// button's id. Buttons are not owned; a button is held at most once and leaves the group when it
+// is deleted.
 class KivoButtonGroup : public QObject
 {
     Q_OBJECT

@@ -673,8 +673,9 @@ void KivoMainWindow::handleMessage(const QString& message)
     if (parts.size() == 4 || parts.size() == 5) {
         const bool rvm = parts.size() == 5 && parts.at(4) != QLatin1String("0");
         setPrintParameters(parts.at(0), parts.at(1), parts.at(2), parts.at(3), rvm);
-        m_printFromMessage = true;
-        QTimer::singleShot(m_printDelay, this, &KivoMainWindow::startPrint);
+        // Each pending print keeps its own origin, so a command-line print armed at the same
+        // time is not mistaken for this one.
+        QTimer::singleShot(m_printDelay, this, [this] { runPrint(PrintOrigin::Forwarded); });
         return;
     }
     if (m_executeFlag > 0 && !KivoPrinterTypeMgr::getInstance()->getPrinterType().isNull()) {
@@ -709,9 +710,11 @@ bool KivoMainWindow::checkPrinterReady(const QString& serialNumber)
 
 void KivoMainWindow::startPrint()
 {
-    const bool fromMessage = m_printFromMessage;
-    m_printFromMessage = false;
+    runPrint(PrintOrigin::CommandLine);
+}
 
+void KivoMainWindow::runPrint(PrintOrigin origin)
+{
     const QStringList files = m_printFiles.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     static const QStringList modelSuffixes{QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("3mf"),
                                            QStringLiteral("amf")};
@@ -739,8 +742,6 @@ void KivoMainWindow::startPrint()
         failPrint(false, QStringLiteral("Error"), QStringLiteral("Unknown Printer Type: %1 .").arg(m_printerType));
         return;
     }
-    choice->setCurrentIndex(typeIndex);
-    m_pTitleWidget->onType_changed(typeIndex);
 
     KivoDeviceInformationBar* bar = m_pDisplayWidget->deviceBar();
     const QString noPrinter = tr("Please connect your printer with a USB cable and try again.");
@@ -754,22 +755,14 @@ void KivoMainWindow::startPrint()
         return;
     }
     const QString selected = ofType.firstKey();
-    const QMap<QString, QPushButton*> buttons = bar->getPrinterButtons();
-    for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) {
-        if (it.key() == selected) {
-            it.value()->toggle();
-            emit it.value()->clicked(true);
-        }
-    }
     // The selected printer is the one that will print, so it is the one whose state counts.
     if (!checkPrinterReady(selected))
         return;
 
-    // Everything is checked: only now may the scene be cleared, and never over unsaved work
-    // without the user's word.
+    // Never over unsaved work without the user's word; a print from another start is refused.
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
     if (sceneInfo->needSave()) {
-        if (fromMessage) {
+        if (origin == PrintOrigin::Forwarded) {
             KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"),
                                     tr("The project has been changed. Save it before starting a print from the command line."),
                                     tr("OK"), nullptr);
@@ -781,7 +774,18 @@ void KivoMainWindow::startPrint()
         if (answer != 1)
             return;
     }
+
+    // Everything is checked and agreed: only now does the print change the printer type (its
+    // setting, its listeners, the printer pages) and the scene. A refused print leaves them be.
+    choice->setCurrentIndex(typeIndex);
+    m_pTitleWidget->onType_changed(typeIndex);
+    const QMap<QString, QPushButton*> buttons = bar->getPrinterButtons();
+    for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) {
+        if (it.key() == selected) {
+            it.value()->toggle();
+            emit it.value()->clicked(true);
+        }
+    }
     m_pDisplayWidget->workArea()->sceneClear();
-    m_pDisplayWidget->workArea()->loadingFiles(m_printFiles.split(QLatin1Char(';'), Qt::KeepEmptyParts), true,
-                                               m_resinType, m_layerThickness, m_rvmMode, true);
+    m_pDisplayWidget->workArea()->loadingFiles(files, true, m_resinType, m_layerThickness, m_rvmMode, true);
 }

@@ -119,6 +119,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Where a print command came from: this process's own command line may discard unsaved work
+    // after asking; a command forwarded from another start never does.
+    enum class PrintOrigin { CommandLine, Forwarded };
+    // The command-line print: every check first, then the question about unsaved work, and
+    // only then any change (printer type, printer page, scene).
+    void runPrint(PrintOrigin origin);
     void notifySizeListeners(const QSize& size);
     // One page view: shows the named pages and hides the others.
     void showPages(bool store, bool library, bool workArea, bool printers);
@@ -146,9 +152,6 @@ private:
     std::vector<MainWindowSizeChangeDelegate*> m_sizeDelegates;
     KivoSoftUpdate* m_pSoftUpdate = nullptr;
     int m_printDelay = 1000;
-    // Set while a print command that came as a message is pending: such a print never discards
-    // unsaved work.
-    bool m_printFromMessage = false;
 };
 
 // The main window, set at the start of its constructor and never reset; the parent of message

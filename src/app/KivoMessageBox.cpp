@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
@@ -79,15 +80,21 @@ int KivoMessageBox::run(MsgType type, QWidget* parent, const QString& title, con
                         const QString& yesText, const QString& cancelText, const QString& noText,
                         QWidget* owner, bool withCheckBox)
 {
-    KivoMessageBox box(title, text, parent, yesText, cancelText, noText);
+    // On the heap and watched: a parent destroyed while the box is open deletes it as its child,
+    // which must not hit a stack object. exec() notices the deletion and returns 0.
+    QPointer<KivoMessageBox> box = new KivoMessageBox(title, text, parent, yesText, cancelText, noText);
     if (owner)
-        connect(owner, &QObject::destroyed, &box, &QDialog::reject);
-    box.setBoxType(type);
-    box.ui->m_pCBWidget->setVisible(withCheckBox);
-    box.setFixedWidth(kBoxWidth);
+        connect(owner, &QObject::destroyed, box.data(), &QDialog::reject);
+    box->setBoxType(type);
+    box->ui->m_pCBWidget->setVisible(withCheckBox);
+    box->setFixedWidth(kBoxWidth);
     // With the width fixed, the wrapped message decides the height.
-    box.adjustSize();
-    return box.exec();
+    box->adjustSize();
+    const int result = box->exec();
+    if (!box)
+        return 0;
+    delete box.data();
+    return result;
 }
 
 int KivoMessageBox::info(QWidget* parent, QPoint, QString title, QString text, QString buttonText,

@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,15 +29,68 @@ constexpr quint32 kMaxMessageBytes = 1 << 20;
 
 } // namespace
 
-QString KivoSingleApplication::runtimeFolder()
+bool KivoSingleApplication::isPrivateFolder(const QString& path, QString* why)
 {
-    QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath() + QStringLiteral("/kivo-") + QString::number(::getuid());
-    QDir().mkpath(folder);
-    // A folder that others can enter would let them reach the socket; keep it to the owner.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    // lstat, not stat: a symbolic link could point anywhere, including a folder someone else
+    // can swap under us.
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(info.st_mode))
+        return refuse(QStringLiteral("it is a symbolic link"));
+    if (!S_ISDIR(info.st_mode))
+        return refuse(QStringLiteral("it is not a directory"));
+    if (info.st_uid != ::geteuid())
+        return refuse(QStringLiteral("it belongs to user id %1").arg(info.st_uid));
+    if (info.st_mode & (S_IRWXG | S_IRWXO))
+        return refuse(QStringLiteral("it is open to other users (mode %1)")
+                          .arg(static_cast<uint>(info.st_mode & 07777), 4, 8, QLatin1Char('0')));
+    return true;
+}
+
+QString KivoSingleApplication::runtimeFolder(QString* error)
+{
+    QString why;
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty()) {
+        if (isPrivateFolder(runtime, &why))
+            return runtime;
+        qWarning("single instance: XDG_RUNTIME_DIR %s is not used: %s", qPrintable(runtime), qPrintable(why));
+    }
+    const QString folder = QDir::tempPath() + QStringLiteral("/kivo-") + QString::number(::getuid());
+    // Created private from the start; an existing one is taken only when it is provably ours and
+    // closed to everybody else, never "repaired" with chmod (someone may already be inside).
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        if (error)
+            *error = QStringLiteral("the folder %1 cannot be created: %2")
+                         .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    if (!isPrivateFolder(folder, &why)) {
+        if (error)
+            *error = QStringLiteral("the folder %1 is refused: %2").arg(folder, why);
+        return QString();
+    }
     return folder;
+}
+
+KivoSingleApplication::LockResult KivoSingleApplication::takeLock(QLockFile& lock, QString* why)
+{
+    // A lock left by a process that no longer exists is taken over (QLockFile checks the pid).
+    if (lock.tryLock(0))
+        return LockTaken;
+    if (lock.error() == QLockFile::LockFailedError)
+        return LockHeldByOther;
+    if (why) {
+        *why = lock.error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                          : QStringLiteral("it cannot be created or read");
+    }
+    return LockFailed;
 }
 
 KivoSingleApplication::KivoSingleApplication(int& argc, char** argv, bool guiEnabled)
@@ -42,15 +101,31 @@ KivoSingleApplication::KivoSingleApplication(int& argc, char** argv, bool guiEna
     m_id = QStringLiteral("kivo-")
         + QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Sha1).toHex().left(16));
 
-    const QString folder = runtimeFolder();
-    m_serverName = folder + QLatin1Char('/') + m_id + QStringLiteral(".sock");
-
-    m_lock = new QLockFile(folder + QLatin1Char('/') + m_id + QStringLiteral(".lock"));
-    // A lock left by a process that no longer exists is taken over (QLockFile checks the pid).
-    if (m_lock->tryLock(0)) {
-        startServer();
-    } else {
-        m_running = true;
+    const QString folder = runtimeFolder(&m_error);
+    if (!folder.isEmpty()) {
+        m_serverName = folder + QLatin1Char('/') + m_id + QStringLiteral(".sock");
+        const QString lockPath = folder + QLatin1Char('/') + m_id + QStringLiteral(".lock");
+        auto lock = std::make_unique<QLockFile>(lockPath);
+        QString why;
+        switch (takeLock(*lock, &why)) {
+        case LockTaken:
+            m_lock = lock.release();
+            startServer();
+            break;
+        case LockHeldByOther:
+            m_lock = lock.release();
+            m_running = true;
+            break;
+        case LockFailed:
+            m_error = QStringLiteral("the lock file %1 cannot be taken: %2").arg(lockPath, why);
+            break;
+        }
+    }
+    // Neither forwarding to an instance that might be someone else's nor ending without a
+    // window: this process simply runs as one more instance.
+    if (!m_error.isEmpty()) {
+        m_serverName.clear();
+        qWarning("Kivo: single instance refused: %s; running as a separate instance", qPrintable(m_error));
     }
 }
 

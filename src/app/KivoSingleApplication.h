@@ -10,8 +10,13 @@ class QWidget;
 // The application object of a program that runs once per user and executable. The first process
 // holds a lock file and listens on a local socket; a later process finds the lock taken and can
 // hand that first process a text message. Lock and socket live in the user's runtime folder
-// (XDG_RUNTIME_DIR, or a private folder under the temporary folder), and the socket only accepts
+// (XDG_RUNTIME_DIR, or "kivo-<uid>" under the temporary folder), and the socket only accepts
 // connections of the same user, so no other account can reach the running instance.
+//
+// A folder that another account could reach (not a real directory, not the user's, or open to
+// group or others) is refused, and so is a lock that cannot be taken for any reason other than
+// another process holding it. Either way the process warns on stderr and runs on its own: it is
+// not "running" (so a start never ends silently), and it neither listens nor forwards.
 class KivoSingleApplication : public QApplication
 {
     Q_OBJECT
@@ -36,8 +41,23 @@ public:
     QString id() const { return m_id; }
     QString serverName() const { return m_serverName; }
 
-    // The folder that holds lock and socket: private to the user (mode 0700).
-    static QString runtimeFolder();
+    // False when the process runs on its own because the folder or the lock was refused;
+    // errorString() then says why.
+    bool isSingleInstance() const { return m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
+
+    // The folder that holds lock and socket, created with mode 0700 when missing. Empty, with
+    // the reason in *error, when no folder passes isPrivateFolder().
+    static QString runtimeFolder(QString* error = nullptr);
+    // A real directory (not a symbolic link) owned by this user, with no group or other
+    // permissions; otherwise false with the reason in *why.
+    static bool isPrivateFolder(const QString& path, QString* why = nullptr);
+
+    enum LockResult { LockTaken, LockHeldByOther, LockFailed };
+    // Takes the lock at once. Only a lock held by a live process is LockHeldByOther; a lock file
+    // that cannot be created or read (permissions, missing folder, ...) is LockFailed, with the
+    // reason in *why.
+    static LockResult takeLock(QLockFile& lock, QString* why = nullptr);
 
 public slots:
     // Restores, raises and activates the activation window; nothing when none is set.
@@ -55,6 +75,7 @@ private:
     QLockFile* m_lock = nullptr;
     QLocalServer* m_server = nullptr;
     bool m_running = false;
+    QString m_error;
     QPointer<QWidget> m_activationWindow;
     bool m_activateOnMessage = false;
 };

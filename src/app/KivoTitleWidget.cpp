@@ -11,8 +11,10 @@
 #include "KivoMessageBox.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPushButton.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreUser.h"
+#include "KivoTextButton.h"
 #include "KivoUtils.h"
 
 #include <QComboBox>
@@ -65,9 +67,12 @@ KivoTitleWidget::KivoTitleWidget(QWidget* parent)
 
     m_pPrinterModel = new QComboBox(this);
     m_pPrinterModel->setObjectName(QStringLiteral("printerModel"));
-    m_pPrinterModel->setFixedWidth(90);
     for (const QString& model : printerModels())
         m_pPrinterModel->addItem(model, model);
+    // Wide enough for the longest name in the font the style sheet gives the list, recomputed by
+    // the list itself whenever that font or style changes; a fixed width cut names off.
+    m_pPrinterModel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_pPrinterModel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_pBtnAccount = new QPushButton(this);
     m_pBtnAccount->setObjectName(QStringLiteral("account"));
@@ -75,7 +80,8 @@ KivoTitleWidget::KivoTitleWidget(QWidget* parent)
     m_pBtnAccount->setFixedSize(18, 20);
     m_pBtnAccount->hide();
 
-    m_pBtnLogin = new QPushButton(tr("Log In"), this);
+    m_pBtnLogin = new KivoTextButton(this);
+    m_pBtnLogin->setText(tr("Log In"));
     m_pBtnLogin->setObjectName(QStringLiteral("login"));
     m_pBtnLogin->setCursor(Qt::PointingHandCursor);
 
@@ -86,10 +92,10 @@ KivoTitleWidget::KivoTitleWidget(QWidget* parent)
     m_pBtnHelp->setToolTip(tr("Menu"));
     m_pBtnHelp->setCursor(Qt::PointingHandCursor);
 
-    m_pBtnLoginMenu = new QPushButton(this);
+    m_pBtnLoginMenu = new KivoPushButton(this);
+    m_pBtnLoginMenu->loadPixmap(QStringLiteral(":/image/title_logmenu.png"), false);
     m_pBtnLoginMenu->setFixedSize(18, 18);
     m_pBtnLoginMenu->setToolTip(tr("Login"));
-    m_pBtnLoginMenu->setIcon(QIcon(QStringLiteral(":/image/title_logmenu.png")));
     m_pBtnLoginMenu->setCursor(Qt::PointingHandCursor);
     m_pBtnLoginMenu->close();
 
@@ -310,4 +316,9 @@ void KivoTitleWidget::paintEvent(QPaintEvent* event)
     painter.setPen(grey);
     painter.setBrush(grey);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QPushButton* KivoTitleWidget::loginButton() const
+{
+    return m_pBtnLogin;
 }

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QWidget>
 
+class KivoPushButton;
+class KivoTextButton;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -20,7 +22,7 @@ public:
 
     // Page buttons: 0 "Store", 1 "Library", 2 "Control".
     QPushButton* pageButton(int index) const { return m_pageButtons.value(index, nullptr); }
-    QPushButton* loginButton() const { return m_pBtnLogin; }
+    QPushButton* loginButton() const;
     QPushButton* accountButton() const { return m_pBtnAccount; }
     QPushButton* helpButton() const { return m_pBtnHelp; }
     QComboBox* printerModelList() const { return m_pPrinterModel; }
@@ -57,9 +59,9 @@ private:
     QLabel* m_pLabelLogoText = nullptr;
     QComboBox* m_pPrinterModel = nullptr;
     QPushButton* m_pBtnAccount = nullptr;
-    QPushButton* m_pBtnLogin = nullptr;
+    KivoTextButton* m_pBtnLogin = nullptr;
     QPushButton* m_pBtnHelp = nullptr;
-    QPushButton* m_pBtnLoginMenu = nullptr;
+    KivoPushButton* m_pBtnLoginMenu = nullptr;
     QList<QPushButton*> m_pageButtons;
     QHBoxLayout* m_pLayout = nullptr;
     bool m_dragging = false;

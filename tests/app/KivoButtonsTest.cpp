@@ -247,6 +247,39 @@ TEST(KivoButtonGroupTest, CheckingOneUnchecksTheOthersAndReportsThemFirst)
     EXPECT_EQ(toggled.count(), 0) << "a removed button is disconnected";
 }
 
+TEST(KivoButtonGroupTest, DeletedMembersLeaveTheGroup)
+{
+    KivoTextButton a, c;
+    auto* b = new KivoTextButton;
+    for (QPushButton* button : {&a, b, &c})
+        button->setCheckable(true);
+    KivoButtonGroup group;
+    group.addButton(&a, 1);
+    group.addButton(b, 2);
+    group.addButton(&c, 3);
+    delete b;
+    QSignalSpy toggled(&group, &KivoButtonGroup::buttonToggled);
+    a.click();
+    ASSERT_EQ(toggled.count(), 2) << "only the living members are reported";
+    EXPECT_EQ(toggled.at(1).at(0).toInt(), 1);
+
+    // A receiver that deletes a member while the group reports does not pull the walk from under it.
+    auto* d = new KivoTextButton;
+    d->setCheckable(true);
+    group.addButton(d, 4);
+    QObject::connect(&group, &KivoButtonGroup::buttonToggled, d, [&d](int, bool) {
+        delete d;
+        d = nullptr;
+    });
+    toggled.clear();
+    c.click();
+    EXPECT_EQ(d, nullptr);
+    ASSERT_FALSE(toggled.isEmpty());
+    EXPECT_EQ(toggled.last().at(0).toInt(), 3) << "the clicked member is reported last";
+    EXPECT_TRUE(c.isChecked());
+    EXPECT_FALSE(a.isChecked());
+}
+
 TEST(KivoImageViewTest, ImageIsScaledToTheHeightAndCentred)
 {
     QImage image(200, 100, QImage::Format_RGB32);

@@ -7,16 +7,23 @@
 #include "KivoMainDisplayWidget.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrinterTypeUpdater.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoTitleWidget.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using KivoTest::BoxSeen;
 using KivoTest::answerBox;
@@ -68,6 +75,40 @@ public:
     QTemporaryDir dir;
 };
 
+// The printer type as the user sees and the application keeps it.
+struct TypeState
+{
+    QString setting;
+    QString current;
+    QString choice;
+
+    static TypeState now(const CommandLineFixture& f)
+    {
+        return {QSettings().value("Device/Model").toString(), KivoPrinterTypeMgr::getInstance()->getPrinterType(),
+                f.window->getTitleWidget()->printerModelList()->currentText()};
+    }
+    bool operator==(const TypeState& other) const
+    {
+        return setting == other.setting && current == other.current && choice == other.choice;
+    }
+};
+
+void PrintTo(const TypeState& state, std::ostream* os)
+{
+    *os << "{setting " << state.setting.toStdString() << ", current " << state.current.toStdString()
+        << ", choice " << state.choice.toStdString() << "}";
+}
+
+// Records the printer types announced to the listeners while it lives.
+class TypeListener : public KivoPrinterTypeUpdater
+{
+public:
+    TypeListener() { KivoPrinterTypeMgr::getInstance()->registerUpdater(this); }
+    ~TypeListener() override { KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this); }
+    void updateType(const QString& type) override { types.append(type); }
+    QStringList types;
+};
+
 // ---- startPrint
 
 struct PrintCase
@@ -91,6 +132,10 @@ TEST_P(StartPrintTest, ChecksEverythingBeforeLoading)
     f.addPrinters(c.printers);
     f.window->setPrintParameters(f.paths(c.files), c.printerType, "Standard Grey", "0.05", true);
 
+    f.window->getTitleWidget()->setPrinterModel("kRUVA 23");
+    const TypeState before = TypeState::now(f);
+    TypeListener listener;
+
     BoxSeen seen;
     const bool fails = QString(c.title).size() > 0;
     if (fails)
@@ -104,6 +149,8 @@ TEST_P(StartPrintTest, ChecksEverythingBeforeLoading)
         EXPECT_FALSE(f.window->isVisible()) << "a failed command-line print closes the main window";
         EXPECT_TRUE(f.workArea()->loadingRequests().isEmpty()) << "nothing is loaded after a failed check";
         EXPECT_EQ(f.workArea()->sceneClearCount(), 0) << "the scene is cleared only once every check passed";
+        EXPECT_EQ(TypeState::now(f), before) << "a failed print leaves the printer type as it was";
+        EXPECT_TRUE(listener.types.isEmpty()) << "no printer-type listener is told";
         return;
     }
     EXPECT_FALSE(seen.shown);
@@ -119,6 +166,8 @@ TEST_P(StartPrintTest, ChecksEverythingBeforeLoading)
     EXPECT_EQ(f.workArea()->sceneClearCount(), 1);
     EXPECT_EQ(KivoPrinterTypeMgr::getInstance()->getPrinterType(), QString(c.printerType));
     EXPECT_EQ(f.window->getTitleWidget()->printerModelList()->currentText(), QString(c.printerType));
+    EXPECT_EQ(QSettings().value("Device/Model").toString(), QString(c.printerType));
+    EXPECT_EQ(listener.types, QStringList{c.printerType}) << "the print applies its type once";
 }
 
 const char* const kNoPrinter = "Please connect your printer with a USB cable and try again.";
@@ -155,12 +204,24 @@ TEST(CommandLine, StartPrintSelectsTheFirstPrinterOfTheType)
     EXPECT_FALSE(f.bar()->getPrinterButtons().value("A1")->isChecked());
 }
 
-TEST(CommandLine, UnsavedWorkIsNeverDiscardedSilently)
+TEST(CommandLine, RefusedOrDeclinedPrintChangesNothing)
 {
     CommandLineFixture f;
     f.addPrinters({{"S1", "MORVO", 32}});
+    f.window->getTitleWidget()->setPrinterModel("MORVO PRO");
     KivoSceneInfoManager::getInstance()->setSceneChanged(true);
     KivoSceneInfoManager::getInstance()->setModelCount(2);
+    const TypeState before = TypeState::now(f);
+    ASSERT_EQ(before.setting, QString("MORVO PRO"));
+    TypeListener listener;
+    const auto unchanged = [&](const char* when) {
+        EXPECT_EQ(TypeState::now(f), before) << when;
+        EXPECT_TRUE(listener.types.isEmpty()) << when << ": no printer-type listener is told";
+        EXPECT_FALSE(f.bar()->getPrinterButtons().value("S1")->isChecked()) << when << ": no printer page is switched";
+        EXPECT_EQ(f.workArea()->sceneClearCount(), 0) << when;
+        EXPECT_TRUE(f.workArea()->loadingRequests().isEmpty()) << when;
+        EXPECT_TRUE(f.window->isVisible()) << when;
+    };
 
     // A print command from another start is refused and the window stays with the work.
     f.window->setPrintDelay(0);
@@ -169,25 +230,70 @@ TEST(CommandLine, UnsavedWorkIsNeverDiscardedSilently)
     f.window->handleMessage(f.paths("model.stl") + "?MORVO?Grey?0.05");
     ASSERT_TRUE(KivoTest::waitUntil([&] { return refused.shown; }));
     EXPECT_EQ(refused.title, QString("Warning"));
-    EXPECT_EQ(f.workArea()->sceneClearCount(), 0);
-    EXPECT_TRUE(f.workArea()->loadingRequests().isEmpty());
-    EXPECT_TRUE(f.window->isVisible());
+    unchanged("after a refused forwarded print");
 
-    // The print of the own command line asks; "No" keeps the work.
+    // The print of the own command line asks; "No" keeps the work and the type.
     BoxSeen asked;
     answerBox(asked, "m_pMessageboxBtnNo");
     f.window->startPrint();
     EXPECT_TRUE(asked.shown);
-    EXPECT_EQ(f.workArea()->sceneClearCount(), 0);
-    EXPECT_TRUE(f.window->isVisible());
+    unchanged("after No");
 
-    // "Yes" discards and prints.
+    // "Yes" discards and prints, and only now is the type applied.
     BoxSeen confirmed;
     answerBox(confirmed, "m_pMessageboxBtnYes");
     f.window->startPrint();
     EXPECT_TRUE(confirmed.shown);
     EXPECT_EQ(f.workArea()->sceneClearCount(), 1);
     EXPECT_EQ(f.workArea()->loadingRequests().size(), 1);
+    EXPECT_EQ(listener.types, QStringList{"MORVO"});
+    EXPECT_EQ(TypeState::now(f).setting, QString("MORVO"));
+    EXPECT_TRUE(f.bar()->getPrinterButtons().value("S1")->isChecked());
+}
+
+TEST(CommandLine, EachPendingPrintKeepsItsOwnOrigin)
+{
+    CommandLineFixture f;
+    f.addPrinters({{"S1", "MORVO", 32}});
+    KivoSceneInfoManager::getInstance()->setSceneChanged(true);
+    KivoSceneInfoManager::getInstance()->setModelCount(1);
+    f.window->setPrintDelay(0);
+
+    // Two forwarded prints are pending when the own command line's print runs: the command line
+    // still asks (it may discard the work after asking), each forwarded one is still refused.
+    // The boxes may nest in any order, so one poller answers them all: No to a question, OK to
+    // a refusal.
+    struct Box
+    {
+        QString text;
+        bool question;
+    };
+    QList<Box> boxes;
+    QTimer answerer;
+    answerer.setInterval(0);
+    QObject::connect(&answerer, &QTimer::timeout, [&boxes] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        auto* no = box->findChild<QPushButton*>("m_pMessageboxBtnNo");
+        const bool question = !no->isHidden();
+        boxes.append({box->findChild<QLabel*>("m_pMessageboxLabelText")->text(), question});
+        QTest::mouseClick(question ? no : box->findChild<QPushButton*>("m_pMessageboxBtnYes"), Qt::LeftButton);
+    });
+    answerer.start();
+
+    f.window->handleMessage(f.paths("model.stl") + "?MORVO?Grey?0.05");
+    f.window->handleMessage(f.paths("ring.3mf") + "?MORVO?Grey?0.05");
+    f.window->startPrint();
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return boxes.size() >= 3; })) << boxes.size();
+    int questions = 0;
+    for (const Box& box : qAsConst(boxes)) {
+        questions += box.question ? 1 : 0;
+        EXPECT_TRUE(box.text.contains(box.question ? "Discard" : "Save it before")) << box.text.toStdString();
+    }
+    EXPECT_EQ(questions, 1) << "only the command line's own print asks; both forwarded prints are refused";
+    EXPECT_EQ(f.workArea()->sceneClearCount(), 0);
+    EXPECT_TRUE(f.workArea()->loadingRequests().isEmpty());
 }
 
 // ---- handleMessage and the print parameters

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -140,6 +141,37 @@ TEST_F(KivoMessageBoxTest, DestroyedOwnerClosesTheBoxWithZero)
     answer(seen, [owner](QWidget*) { delete owner; });
     EXPECT_EQ(KivoMessageBox::warning(nullptr, QPoint(), "T", "X", "OK", owner), 0);
     EXPECT_TRUE(seen.shown);
+}
+
+TEST_F(KivoMessageBoxTest, ParentDestroyedWhileOpenEndsTheBoxWithZero)
+{
+    // The parent goes away in three ways: deleted at once, scheduled with deleteLater(), and as
+    // the owner too (its destroyed() rejects the box while it deletes it as a child).
+    struct Case
+    {
+        const char* name;
+        bool ownerIsParent;
+        bool later;
+    };
+    for (const Case c : {Case{"delete", false, false}, Case{"deleteLater", false, true},
+                         Case{"owner and parent", true, false}, Case{"owner and parent, later", true, true}}) {
+        QPointer<QWidget> parent = new QWidget;
+        parent->show();
+        Seen seen;
+        answer(seen, [parent, c](QWidget*) {
+            if (c.later)
+                parent->deleteLater();
+            else
+                delete parent.data();
+        });
+        const int result = c.ownerIsParent
+            ? KivoMessageBox::choise(parent, QPoint(), "T", "X", "Yes", "Cancel", parent, "No")
+            : KivoMessageBox::info(parent, QPoint(), "T", "X", "OK", nullptr);
+        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_TRUE(seen.shown) << c.name;
+        EXPECT_TRUE(parent.isNull()) << c.name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.name;
+    }
 }
 
 TEST_F(KivoMessageBoxTest, LongMessageWrapsAndTheBoxGrows)

@@ -2,19 +2,24 @@
 // look at, in English and in the two translated locales. The files go to $KIVO_SCREENSHOT_DIR,
 // or to "screenshots" in the working directory (under ctest: build/tests/app/screenshots).
 // Checked here: the style sheet parses and every picture it names loads; no pixels are compared.
+#include "ShellTestSupport.h"
+
 #include "AboutUsUI.h"
 #include "HellowDialog.h"
 #include "KeyboardDialog.h"
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoDialog.h"
 #include "KivoLineEdit.h"
+#include "KivoLoginWin.h"
 #include "KivoMessageBox.h"
 #include "KivoTextButton.h"
+#include "KivoTitleWidget.h"
 #include "KivoWidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
@@ -189,4 +194,70 @@ TEST(KivoTranslationTest, ChineseAndSpanishAreInTheResourceRoot)
     }
     QTranslator none;
     EXPECT_FALSE(none.load(":/fr_FR")) << "other locales run in English";
+}
+
+// The shell a user meets first: the main window with its title bar, the help menu and the login
+// panel, in each translated locale. Every text they show has a translation (an empty translate()
+// means the file lacks it), and what they show is that translation; the pictures land beside
+// the dialogs' as main_window_<locale>.png, help_menu_<locale>.png and login_panel_<locale>.png.
+TEST(KivoTranslationTest, MainWindowHelpMenuAndLoginPanelAreTranslated)
+{
+    for (const char* locale : {"zh_CN", "es_ES"}) {
+        SCOPED_TRACE(locale);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/") + locale));
+        QCoreApplication::installTranslator(&translator);
+        qApp->setStyleSheet(themeText());
+        {
+            KivoTest::MainWindowFixture f;
+            KivoMainWindow* window = f.window.get();
+            window->resize(1300, 860);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            KivoTitleWidget* bar = window->getTitleWidget();
+
+            const auto expectShown = [&](const char* context, const char* source, const QString& shown) {
+                const QString translated = translator.translate(context, source);
+                EXPECT_FALSE(translated.isEmpty()) << context << " \"" << source << "\" has no translation";
+                EXPECT_EQ(shown, translated) << context << " \"" << source << "\"";
+            };
+            expectShown("KivoTitleWidget", "Log In", bar->loginButton()->text());
+            expectShown("KivoTitleWidget", "Menu", bar->helpButton()->toolTip());
+            const char* const pages[] = {"Store", "Library", "Control"};
+            for (int i = 0; i < 3; ++i)
+                expectShown("KivoTitleWidget", pages[i], bar->pageButton(i)->toolTip());
+            const char* const help[] = {"About Kivo", "Keyboard Shortcuts", "Online Help", "What's New?", "Releases Notes"};
+            const QList<QAction*> helpActions = bar->helpMenu()->actions();
+            ASSERT_EQ(helpActions.size(), 5);
+            for (int i = 0; i < 5; ++i)
+                expectShown("KivoTitleWidget", help[i], helpActions.at(i)->text());
+            const char* const account[] = {"Change Password", "Logout"};
+            for (int i = 0; i < 2; ++i)
+                expectShown("KivoTitleWidget", account[i], bar->accountMenu()->actions().at(i)->text());
+            EXPECT_TRUE(window->grab().save(screenshotDir() + "/main_window_" + locale + ".png"));
+
+            bar->helpMenu()->popup(bar->helpButton()->mapToGlobal(bar->helpButton()->rect().bottomLeft()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->helpMenu()));
+            EXPECT_TRUE(bar->helpMenu()->grab().save(screenshotDir() + "/help_menu_" + locale + ".png"));
+            bar->helpMenu()->hide();
+
+            window->onLoginBtnClicked();
+            KivoLoginWin* login = window->loginWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(login));
+            QStringList texts;
+            for (QLabel* label : login->findChildren<QLabel*>())
+                texts << label->text();
+            for (QPushButton* button : login->findChildren<QPushButton*>())
+                texts << button->text();
+            for (const char* source : {"Log In", "Close"}) {
+                const QString translated = translator.translate("KivoLoginWin", source);
+                EXPECT_FALSE(translated.isEmpty()) << "KivoLoginWin \"" << source << "\" has no translation";
+                EXPECT_TRUE(texts.contains(translated)) << texts.join('|').toStdString();
+            }
+            EXPECT_TRUE(login->grab().save(screenshotDir() + "/login_panel_" + locale + ".png"));
+            login->hide();
+        }
+        qApp->setStyleSheet(QString());
+        QCoreApplication::removeTranslator(&translator);
+    }
 }

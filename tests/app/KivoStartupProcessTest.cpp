@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +20,12 @@ namespace {
 class AppProcess
 {
 public:
-    explicit AppProcess(const QStringList& arguments = {})
+    explicit AppProcess(const QStringList& arguments = {},
+                        const std::function<void(QProcessEnvironment&)>& adjust = nullptr)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (adjust)
+            adjust(environment);
         environment.insert("KIVO_SERVICE_URL", "http://127.0.0.1:1");
         environment.insert("QT_LOGGING_RULES", "*.debug=true");
         if (environment.value("DISPLAY").isEmpty())
@@ -114,5 +123,75 @@ TEST(SingleInstance, InstanceThatDiedLeavesNoLockBehind)
     EXPECT_FALSE(QFileInfo(folder).permissions() & others);
     EXPECT_FALSE(sockets.first().permissions() & others);
 }
+
+// Without XDG_RUNTIME_DIR the lock and socket go to "kivo-<uid>" under the temporary folder.
+// Another local user may have made that folder first, or left it open: the program must not use
+// it, neither listening there (others could then receive the paths of a second start) nor
+// forwarding to whatever listens there. It says why and runs as a separate instance.
+struct UnsafeFolder
+{
+    const char* name;
+    std::function<bool(const QString& folder, const QString& tempRoot)> make; // false: cannot here
+    const char* reason;
+};
+
+class RefusedRuntimeFolderTest : public testing::TestWithParam<UnsafeFolder>
+{
+};
+
+TEST_P(RefusedRuntimeFolderTest, RunsAloneAndForwardsNothing)
+{
+    const UnsafeFolder& c = GetParam();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.filePath(QString("kivo-%1").arg(::getuid()));
+    if (!c.make(folder, temp.path()))
+        GTEST_SKIP() << c.name << " cannot be made by this user";
+    const auto environment = [&temp](QProcessEnvironment& env) {
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TMPDIR", temp.path());
+    };
+
+    AppProcess first({}, environment);
+    ASSERT_TRUE(first.waitForWindow()) << "a refused folder still starts the program: " << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains("single instance refused: the folder " + folder.toUtf8() + " is refused: "
+                                      + QByteArray(c.reason)))
+        << first.output.toStdString();
+
+    AppProcess second({"/models/part.stl"}, environment);
+    EXPECT_TRUE(second.waitForWindow()) << "the second start runs on its own: " << second.output.toStdString();
+    EXPECT_TRUE(second.waitFor("loadingFiles: /models/part.stl")) << "and opens its file itself";
+    EXPECT_TRUE(first.lines("handleMessage: ").isEmpty()) << "nothing was forwarded";
+
+    // Nothing was left in the unsafe folder for someone else to find.
+    struct stat info;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SingleInstance, RefusedRuntimeFolderTest,
+    testing::Values(
+        UnsafeFolder{"OpenToEveryone",
+                     [](const QString& folder, const QString&) {
+                         return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
+                     },
+                     "it is open to other users (mode 0777)"},
+        UnsafeFolder{"SymbolicLinkToAPrivateFolder",
+                     [](const QString& folder, const QString& root) {
+                         const QString target = root + "/elsewhere";
+                         return QDir().mkdir(target) && ::chmod(QFile::encodeName(target).constData(), 0700) == 0
+                             && QFile::link(target, folder);
+                     },
+                     "it is a symbolic link"},
+        // Only root can give a folder to another user; elsewhere the row is skipped.
+        UnsafeFolder{"OwnedBySomeoneElse",
+                     [](const QString& folder, const QString&) {
+                         return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0
+                             && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0;
+                     },
+                     "it belongs to user id 65534"}),
+    [](const testing::TestParamInfo<UnsafeFolder>& info) { return std::string(info.param.name); });
 
 } // namespace

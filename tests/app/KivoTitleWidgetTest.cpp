@@ -9,6 +9,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoPushButton.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
 #include "KivoModalAnswerer.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -115,6 +118,51 @@ TEST_F(TitleWidgetTest, SetPrinterModelSelectsAndApplies)
     EXPECT_EQ(bar()->printerModelList()->currentIndex(), 3);
     EXPECT_EQ(KivoPrinterTypeMgr::getInstance()->getPrinterType(), QString("MORVO C"));
     EXPECT_EQ(QSettings().value("Device/Model").toString(), QString("MORVO C"));
+}
+
+TEST_F(TitleWidgetTest, LoginControlsAreTheThemedButtonClasses)
+{
+    const QString theme = KivoTest::themeStyleSheet();
+    ASSERT_FALSE(theme.isEmpty());
+    EXPECT_FALSE(theme.contains("QPushButton#login")) << "the login button is styled as KivoTextButton#login only";
+    EXPECT_STREQ(bar()->loginButton()->metaObject()->className(), "KivoTextButton");
+    KivoPushButton* loginMenu = nullptr;
+    for (KivoPushButton* button : bar()->findChildren<KivoPushButton*>()) {
+        if (button->toolTip() == "Login")
+            loginMenu = button;
+    }
+    ASSERT_NE(loginMenu, nullptr) << "the login-menu button is a KivoPushButton";
+    EXPECT_EQ(loginMenu->size(), QSize(18, 18));
+    EXPECT_TRUE(loginMenu->isHidden());
+
+    // The theme's KivoTextButton#login rule reaches the button: bold 15-pixel text.
+    qApp->setStyleSheet(theme);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QFont font = bar()->loginButton()->font();
+    qApp->setStyleSheet(QString());
+    EXPECT_EQ(font.pixelSize(), 15);
+    EXPECT_TRUE(font.bold());
+}
+
+TEST_F(TitleWidgetTest, PrinterModelListShowsEveryNameWhole)
+{
+    qApp->setStyleSheet(KivoTest::themeStyleSheet());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QComboBox* list = bar()->printerModelList();
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = list->rect();
+    option.frame = list->hasFrame();
+    option.editable = false;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)), field.width())
+            << list->itemText(i).toStdString() << " in a text field " << field.width() << " px wide";
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(TitleWidgetTest, ConstructionShowsTheStoredModelWithoutApplyingIt)
