@@ -478,6 +478,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoStore::Impl</name>
+    <message>
+        <source>Unable to connect to the server . Please check your network connection and try again.</source>
+        <translation>No se puede conectar con el servidor. Compruebe la conexión de red e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>

@@ -478,6 +478,13 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoStore::Impl</name>
+    <message>
+        <source>Unable to connect to the server . Please check your network connection and try again.</source>
+        <translation>无法连接到服务器。请检查您的网络连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>
