@@ -75,7 +75,7 @@ TEST(SupportCommand, EachStepForwardsOneCall)
          [&](KivoSupportManager* m) { return new CustomDragConnectionCommand(m, CustomDragConnectionCommandInfo()); }},
     };
     for (const Case& c : cases) {
-        KivoSupportManager manager;
+        InstanceTest::RecordingSupportManager manager;
         QUndoStack stack;
         stack.push(c.make(&manager));
         stack.undo();
@@ -104,7 +104,7 @@ TEST(SupportCommand, GeneratedGroupsComeAndGoAsOneStep)
 
 TEST(SupportCommand, SelectionUndoRestoresTheFirstModelOnly)
 {
-    KivoSupportManager manager;
+    InstanceTest::RecordingSupportManager manager;
     KivoModelInstance a;
     a.setName("a");
     KivoModelInstance b;

@@ -1,13 +1,15 @@
 #include "KivoGeneratePickColorFunctor.h"
 #include "KivoMeshBuilder.h"
+#include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
 #include "KivoTestSupport.h"
-#include "MeshSoup.h"
 #include "WeldReference.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+namespace Meshes = KivoTest::Meshes;
 
 namespace {
 
@@ -22,7 +24,7 @@ QSharedPointer<KivoModelData> soupModel(const QVector<QVector3D>& soup)
 {
     auto model = QSharedPointer<KivoModelData>::create();
     model->setVertexArray(shared(soup));
-    model->setIndiceArray(shared(MeshSoup::identityIndices(soup.size())));
+    model->setIndiceArray(shared(Meshes::identityIndices(soup.size())));
     return model;
 }
 
@@ -66,14 +68,14 @@ TEST(KivoMeshBuilder, WeldingMatchesTheOrderedMapRuleOnRealAndGeneratedMeshes)
     const QDir corpus(KivoTest::corpusDir() + "/obj");
     for (const QString& name : corpus.entryList({"*.obj"}, QDir::Files, QDir::Name))
         meshes.append({name, WeldReference::objSoup(corpus.filePath(name))});
-    meshes.append({"torus", MeshSoup::torus(60, 40)});
+    meshes.append({"torus", Meshes::torus(60, 40)});
     // Coordinates around 100 mm carry float noise of about one tolerance.
-    QVector<QVector3D> far = MeshSoup::sphere(80, 60, 30.0f);
+    QVector<QVector3D> far = Meshes::soup(Meshes::uvSphere(80, 60, 30.0f));
     for (QVector3D& p : far)
         p += QVector3D(97.3f, 101.9f, 99.7f);
     meshes.append({"offset sphere", far});
-    QVector<QVector3D> noisy = MeshSoup::torus(50, 30);
-    MeshSoup::jitter(noisy, 0.000003f);
+    QVector<QVector3D> noisy = Meshes::torus(50, 30);
+    Meshes::jitter(noisy, 0.000003f);
     meshes.append({"jittered torus", noisy});
     ASSERT_GE(meshes.size(), 4);
 
@@ -182,7 +184,7 @@ TEST(KivoMeshBuilder, RepeatedDirectedEdgesGoToTheOverlapMap)
 
 TEST(KivoMeshBuilder, ASoupBecomesAClosedMeshWithConsistentArrays)
 {
-    const QVector<QVector3D> soup = MeshSoup::torus(24, 16);
+    const QVector<QVector3D> soup = Meshes::torus(24, 16);
     auto model = soupModel(soup);
     EXPECT_TRUE(KivoMeshBuilder::build(*model));
 
@@ -216,7 +218,7 @@ TEST(KivoMeshBuilder, ASoupBecomesAClosedMeshWithConsistentArrays)
 
 TEST(KivoMeshBuilder, CancelledPassesLeaveTheMeshAndResetTheFunctor)
 {
-    auto model = soupModel(MeshSoup::torus(8, 8));
+    auto model = soupModel(Meshes::torus(8, 8));
     QVector<QVector3D>* before = model->getVertexArray();
     TriangleFunctor<KivoUnifyVertFunctor> welder;
     welder.cancelFlag = true;
