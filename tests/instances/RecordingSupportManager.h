@@ -129,22 +129,22 @@ public:
     void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values) override
     {
         record(QStringLiteral("support.onInternalChangedSupportTouchPoint"));
-        KivoSupportManager::onInternalChangedSupportTouchPoint(, values);
+        KivoSupportManager::onInternalChangedSupportTouchPoint(values);
     }
     void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values) override
     {
         record(QStringLiteral("support.onInternalChangedHeadLength"));
-        KivoSupportManager::onInternalChangedHeadLength(, values);
+        KivoSupportManager::onInternalChangedHeadLength(values);
     }
     void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values) override
     {
         record(QStringLiteral("support.onInternalChangedSupportBodyRadius"));
-        KivoSupportManager::onInternalChangedSupportBodyRadius(, values);
+        KivoSupportManager::onInternalChangedSupportBodyRadius(values);
     }
     void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values) override
     {
         record(QStringLiteral("support.onInternalChangedSupportTouchHeadRate"));
-        KivoSupportManager::onInternalChangedSupportTouchHeadRate(, values);
+        KivoSupportManager::onInternalChangedSupportTouchHeadRate(values);
     }
     void onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists) override
     {
