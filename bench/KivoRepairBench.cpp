@@ -6,8 +6,7 @@
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
-#include "MeshSoup.h"
-#include "RepairFixtures.h"
+#include "KivoTestModels.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -57,7 +56,8 @@ QSharedPointer<KivoModelData> fromSoup(const QVector<QVector3D>& soup)
 {
     auto model = QSharedPointer<KivoModelData>::create();
     model->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(soup));
-    model->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(MeshSoup::identityIndices(soup.size())));
+    model->setIndiceArray(
+        QSharedPointer<QVector<unsigned int>>::create(KivoTest::Meshes::identityIndices(soup.size())));
     KivoMeshBuilder::build(*model);
     return model;
 }
@@ -92,7 +92,7 @@ void BM_LoadBinaryStl(benchmark::State& state)
     const int slices = 1000 / int(std::sqrt(double(scale())));
     const int stacks = triangles / (2 * slices) + 1;
     const QString path = dir.filePath("sphere.stl");
-    writeBinaryStl(path, MeshSoup::sphere(slices, stacks));
+    writeBinaryStl(path, KivoTest::Meshes::soup(KivoTest::Meshes::uvSphere(slices, stacks)));
     // The loader with its own importers: the real STL reader, weld and build.
     KivoModelLoader loader;
     int loaded = 0;
@@ -111,7 +111,7 @@ void BM_RepairClosedSphere(benchmark::State& state)
     const int triangles = int(state.range(0)) / scale();
     const int slices = 1000 / int(std::sqrt(double(scale())));
     const int stacks = triangles / (2 * slices) + 1;
-    const QVector<QVector3D> soup = MeshSoup::sphere(slices, stacks);
+    const QVector<QVector3D> soup = KivoTest::Meshes::soup(KivoTest::Meshes::uvSphere(slices, stacks));
     auto mesh = fromSoup(soup);
     runRepair(state, [&] { return mesh; });
 }
@@ -122,7 +122,7 @@ void BM_RepairSeam(benchmark::State& state)
 {
     const int stacks = int(state.range(0)) / scale();
     const int slices = 16;
-    QVector<QVector3D> soup = MeshSoup::sphere(slices, stacks);
+    QVector<QVector3D> soup = KivoTest::Meshes::soup(KivoTest::Meshes::uvSphere(slices, stacks));
     const int perSlice = 2 * (stacks - 1);
     for (int k = 0; k < 3 * perSlice; ++k) {
         QVector3D& p = soup[k];
@@ -137,8 +137,8 @@ void BM_RepairSeam(benchmark::State& state)
 void BM_RepairPlanarHole(benchmark::State& state)
 {
     const int edges = int(state.range(0));
-    const RepairFixtures::Mesh cone = RepairFixtures::openCone(edges);
-    runRepair(state, [&] { return RepairFixtures::complete(cone); });
+    const KivoTest::Meshes::IndexedMesh cone = KivoTest::Meshes::openCone(edges);
+    runRepair(state, [&] { return KivoTest::complete(cone); });
     state.counters["hole_edges"] = edges;
 }
 

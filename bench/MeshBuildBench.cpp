@@ -2,8 +2,8 @@
 // finely tessellated torus, 3,000,000 corners as a reader hands them over): each pass alone,
 // then the whole build with its peak memory.
 #include "KivoMeshBuilder.h"
+#include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
-#include "MeshSoup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +30,9 @@ Input& input()
 {
     static Input in = [] {
         Input in;
-        in.soup = QSharedPointer<QVector<QVector3D>>::create(MeshSoup::torus(kRing, kTube));
-        in.soupIndices = QSharedPointer<QVector<unsigned int>>::create(MeshSoup::identityIndices(in.soup->size()));
+        in.soup = QSharedPointer<QVector<QVector3D>>::create(KivoTest::Meshes::torus(kRing, kTube));
+        in.soupIndices =
+            QSharedPointer<QVector<unsigned int>>::create(KivoTest::Meshes::identityIndices(in.soup->size()));
         in.complete = std::make_unique<KivoModelData>();
         in.complete->setVertexArray(in.soup);
         in.complete->setIndiceArray(in.soupIndices);

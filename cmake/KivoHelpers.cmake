@@ -6,8 +6,8 @@ set(KIVO_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
 # The heavy Qt headers, precompiled once in kivo_pch and reused by every library and test
 # executable. A precompiled header per target cost a 250 MB file and half a minute of compiling
 # each, about a tenth of a full build. GCC takes the shared header only where the compile flags
-# match; the extra definitions of the test targets (QT_TESTLIB_LIB, GTEST_HAS_PTHREAD) do not
-# appear in these headers, so the header stays valid for them (-Winvalid-pch would say so).
+# match; the extra definitions a target adds (QT_NETWORK_LIB, QT_TESTLIB_LIB, GTEST_HAS_PTHREAD)
+# do not appear in these headers, so the header stays valid for them (-Winvalid-pch would say so).
 set(KIVO_PCH_HEADERS
   <QtCore/QtCore>
   <QtGui/QtGui>
@@ -19,44 +19,74 @@ target_link_libraries(kivo_pch PRIVATE kivo_base)
 target_precompile_headers(kivo_pch PRIVATE ${KIVO_PCH_HEADERS})
 set_target_properties(kivo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-# kivo_add_library(<folder> [DEPS targets...])
-# Builds src/<folder> into the static library kivo_<folder>. Every src folder is on the include
-# path of every library, so headers are included by class name alone. Executables link all
-# libraries (kivo_link_all_libraries), so DEPS is only for third-party targets a folder adds.
+# The declared folder-to-folder edges, one "<folder> <dependency>" line each, read by the
+# include-edge check (cmake/KivoCheckIncludes.cmake).
+set(KIVO_DECLARED_EDGES_FILE ${CMAKE_BINARY_DIR}/kivo_declared_edges.txt)
+set(KIVO_CHECK_INCLUDES_COMMAND ${CMAKE_COMMAND} -DKIVO_SRC_ROOT=${KIVO_SRC_ROOT}
+  -DKIVO_DECLARED_EDGES_FILE=${KIVO_DECLARED_EDGES_FILE} -P ${PROJECT_SOURCE_DIR}/cmake/KivoCheckIncludes.cmake)
+
+# kivo_add_library(<folder> [DEPENDS folders...] [PACKAGES targets...])
+# Builds src/<folder> into the static library kivo_<folder>. The library exports its own folder
+# only; DEPENDS names the sibling folders whose headers it includes (their libraries are linked
+# and their folders join the include path), PACKAGES the third-party targets it uses beyond
+# kivo_base (Qt Core, Gui and Widgets). Two folders that include each other both list the other:
+# that is how an intended cycle is told from an accidental edge. A folder without sources yet is
+# an interface library, so others may already depend on it.
 function(kivo_add_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  set(target kivo_${folder})
+  set_property(GLOBAL APPEND PROPERTY KIVO_FOLDERS ${folder})
+  set_property(GLOBAL PROPERTY KIVO_DEPENDS_${folder} ${ARG_DEPENDS})
+  set(deps "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(NOT EXISTS ${KIVO_SRC_ROOT}/${dep}/CMakeLists.txt)
+      message(FATAL_ERROR "src/${folder}/CMakeLists.txt: DEPENDS ${dep} names no folder under src/")
+    endif()
+    list(APPEND deps kivo_${dep})
+  endforeach()
+
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${KIVO_SRC_ROOT}/${folder}/*.cpp
     ${KIVO_SRC_ROOT}/${folder}/*.h
     ${KIVO_SRC_ROOT}/${folder}/*.ui)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${KIVO_SRC_ROOT}/${folder})
+    target_link_libraries(${target} INTERFACE kivo_base ${deps} ${ARG_PACKAGES})
     return()
   endif()
-  set(target kivo_${folder})
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${KIVO_SRC_ROOT} ${KIVO_ALL_SRC_DIRS})
-  target_link_libraries(${target} PUBLIC kivo_base ${ARG_DEPS})
+  target_include_directories(${target} PUBLIC ${KIVO_SRC_ROOT}/${folder})
+  target_link_libraries(${target} PUBLIC kivo_base ${deps} ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
-  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${KIVO_SRC_ROOT}/${folder})
-  set_property(GLOBAL APPEND PROPERTY KIVO_LIBRARIES ${target})
+  # The declared cycles make strongly connected groups of static libraries; the linker needs
+  # to see such a group a few times over to resolve calls that go round it.
+  set_target_properties(${target} PROPERTIES
+    AUTOUIC_SEARCH_PATHS ${KIVO_SRC_ROOT}/${folder}
+    LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
-# Links every subsystem library into an executable. The libraries call each other in both
-# directions in places (the scene's visitors know the mesh and support node classes, the mesh
-# derives from the scene), so they link as one group that the linker rescans.
-function(kivo_link_all_libraries target)
-  get_property(libs GLOBAL PROPERTY KIVO_LIBRARIES)
-  if(libs)
-    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
-  endif()
-  target_link_libraries(${target} PRIVATE kivo_base)
+# Writes the declared edges for the include-edge check; called once all folders are declared.
+function(kivo_write_declared_edges)
+  get_property(folders GLOBAL PROPERTY KIVO_FOLDERS)
+  set(content "")
+  foreach(folder IN LISTS folders)
+    string(APPEND content "${folder}\n")
+    get_property(deps GLOBAL PROPERTY KIVO_DEPENDS_${folder})
+    foreach(dep IN LISTS deps)
+      string(APPEND content "${folder} ${dep}\n")
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${KIVO_DECLARED_EDGES_FILE} CONTENT "${content}")
 endfunction()
 
-# kivo_add_test(<folder> [DEPS targets...])
-# Builds tests/<folder> into the GoogleTest executable kivo_test_<folder>, registered with CTest.
+# kivo_add_test(<folder> [DEPENDS folders...] [PACKAGES targets...] [LABELS labels...])
+# Builds tests/<folder> into the GoogleTest executable kivo_test_<folder>, registered with CTest
+# under the folder's name. It links kivo_<folder> (and so what that library declares), the
+# shared test support and whatever else its tests include (DEPENDS, as folder names).
 function(kivo_add_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
@@ -64,9 +94,17 @@ function(kivo_add_test folder)
     return()
   endif()
   set(target kivo_test_${folder})
+  set(libs "")
+  if(TARGET kivo_${folder})
+    list(APPEND libs kivo_${folder})
+  endif()
+  foreach(dep IN LISTS ARG_DEPENDS)
+    list(APPEND libs kivo_${dep})
+  endforeach()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE kivo_testmain kivo_resources ${ARG_DEPS})
-  kivo_link_all_libraries(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/${folder})
+  target_link_libraries(${target} PRIVATE kivo_testmain kivo_testsupport kivo_resources
+    ${libs} ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES
@@ -77,10 +115,13 @@ function(kivo_add_test folder)
   endif()
 endfunction()
 
-# kivo_add_bench(<name> SOURCES files... [DEPS targets...])
+# kivo_add_bench(<name> SOURCES files... [DEPENDS folders...] [PACKAGES targets...])
 function(kivo_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PACKAGES" ${ARGN})
+  set(libs "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    list(APPEND libs kivo_${dep})
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark kivo_resources ${ARG_DEPS})
-  kivo_link_all_libraries(${name})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark kivo_resources ${libs} ${ARG_PACKAGES})
 endfunction()

@@ -1,6 +1,7 @@
 #include "KivoAppMain.h"
 
 #include "KivoFontAliases.h"
+#include "KivoIdentity.h"
 #include "KivoMainWindow.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSingleApplication.h"
@@ -26,9 +27,6 @@ float RandomFloat(float a, float b)
 }
 
 namespace {
-
-// The web domain of the maker; decides where the settings store lives on macOS only.
-const char* const kOrganizationDomain = "kivo.example";
 
 void installTranslation()
 {
@@ -71,10 +69,7 @@ int main_impl(int argc, char** argv)
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("system"));
 
-    QCoreApplication::setOrganizationName(QStringLiteral("KIVO"));
-    QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganizationDomain));
-    QCoreApplication::setApplicationName(QStringLiteral("Kivo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("VERSION:2.4.1.318"));
+    KivoIdentity::apply();
 
     QSurfaceFormat format;
     format.setDepthBufferSize(24);

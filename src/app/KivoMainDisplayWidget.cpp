@@ -16,13 +16,26 @@ KivoMainDisplayWidget::KivoMainDisplayWidget(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void KivoMainDisplayWidget::init()
+KivoLayout* KivoMainDisplayWidget::PageFactory::createWorkArea(QWidget* parent)
 {
+    return new KivoLayout(parent);
+}
+
+KivoDeviceInformationBar* KivoMainDisplayWidget::PageFactory::createDeviceBar(QWidget* parent)
+{
+    return new KivoDeviceInformationBar(parent);
+}
+
+void KivoMainDisplayWidget::init(PageFactory* pages)
+{
+    PageFactory defaultPages;
+    if (!pages)
+        pages = &defaultPages;
     m_pStoreWidget = new StoreWidget(this);
     m_pStoreWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pLibraryUI = new LibraryUI(this);
-    m_pKivoLayout = new KivoLayout(this);
-    m_pDeviceBar = new KivoDeviceInformationBar(this);
+    m_pKivoLayout = pages->createWorkArea(this);
+    m_pDeviceBar = pages->createDeviceBar(this);
 
     auto* layout = new QHBoxLayout();
     layout->setSpacing(0);

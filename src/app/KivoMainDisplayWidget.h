@@ -12,10 +12,21 @@ class KivoMainDisplayWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Makes the pages of subsystems that are still stand-ins, so another page (the real one,
+    // or a test double) can take a stand-in's place without the frame knowing.
+    class PageFactory
+    {
+    public:
+        virtual ~PageFactory() = default;
+        virtual KivoLayout* createWorkArea(QWidget* parent);
+        virtual KivoDeviceInformationBar* createDeviceBar(QWidget* parent);
+    };
+
     explicit KivoMainDisplayWidget(QWidget* parent = nullptr);
 
-    // Creates the four pages, hidden. Called once.
-    void init();
+    // Creates the four pages, hidden, the work area and the printer list bar through `pages`
+    // (not kept; null: the default pages). Called once.
+    void init(PageFactory* pages = nullptr);
     // Keeps the printer control pages' pop-ups beside their buttons after the window moved.
     void onMoving();
 

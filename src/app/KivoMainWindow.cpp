@@ -68,7 +68,7 @@ const char* const kUploadBoundary = "----Djnc8rZTZvdeZcewtphm";
 
 } // namespace
 
-KivoMainWindow::KivoMainWindow(QWidget* parent)
+KivoMainWindow::KivoMainWindow(QWidget* parent, KivoMainDisplayWidget::PageFactory* pages)
     : QMainWindow(parent)
 {
     setMouseTracking(true);
@@ -99,7 +99,7 @@ KivoMainWindow::KivoMainWindow(QWidget* parent)
     connect(m_pTitleWidget->pageButton(2), &QPushButton::clicked, this, &KivoMainWindow::on_controlbtn_clicked);
     connect(m_pTitleWidget->loginButton(), &QPushButton::clicked, this, &KivoMainWindow::onLoginBtnClicked);
 
-    init();
+    init(pages);
 
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
     connect(KivoSceneInfoManager::getInstance(), &KivoSceneInfoManager::saveSceneFinished, this, &QWidget::close);
@@ -126,10 +126,10 @@ KivoMainWindow::~KivoMainWindow()
         g_main = nullptr;
 }
 
-void KivoMainWindow::init()
+void KivoMainWindow::init(KivoMainDisplayWidget::PageFactory* pages)
 {
     KivoUtils::setShowHello(true);
-    m_pDisplayWidget->init();
+    m_pDisplayWidget->init(pages);
     for (int i = 0; i < 3; ++i)
         m_pTitleWidget->pageButton(i)->setVisible(true);
     connect(m_pDisplayWidget->deviceBar(), &KivoDeviceInformationBar::changeDeviceType, m_pTitleWidget,

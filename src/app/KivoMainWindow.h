@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoMainDisplayWidget.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoStoreUser.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class KivoLoginWin;
-class KivoMainDisplayWidget;
 class KivoSoftUpdate;
 class KivoTitleWidget;
 class QNetworkReply;
@@ -35,10 +35,11 @@ public:
         virtual void sizeChanged(QSize size) = 0;
     };
 
-    explicit KivoMainWindow(QWidget* parent = nullptr);
+    // `pages` makes the stand-in pages (see KivoMainDisplayWidget::PageFactory); null: the default.
+    explicit KivoMainWindow(QWidget* parent = nullptr, KivoMainDisplayWidget::PageFactory* pages = nullptr);
     ~KivoMainWindow() override;
 
-    void init();
+    void init(KivoMainDisplayWidget::PageFactory* pages = nullptr);
 
     // Stores the zone (table of border bands) of a global position and shows its cursor.
     void region(const QPoint& cursorGlobalPoint);

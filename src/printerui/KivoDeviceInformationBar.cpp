@@ -36,9 +36,15 @@ void KivoDeviceInformationBar::removeAllDevices()
     emit deviceChanged();
 }
 
+QVector<KivoDeviceInformationBar::ConnectedPrinter> KivoDeviceInformationBar::connectedPrinters() const
+{
+    return {};
+}
+
 void KivoDeviceInformationBar::renewalDevices()
 {
-    for (const ScriptedPrinter& printer : qAsConst(m_script))
+    const QVector<ConnectedPrinter> printers = connectedPrinters();
+    for (const ConnectedPrinter& printer : printers)
         addDevice(printer.serialNumber, printer.printerType, printer.status);
 }
 
@@ -97,7 +103,8 @@ void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, c
 
 void KivoDeviceInformationBar::onStartPrint(int mode)
 {
-    m_startPrintRequests.append(mode);
+    // Printing from the work area needs the printer control that replaces this bar.
+    Q_UNUSED(mode);
 }
 
 void KivoDeviceInformationBar::onExecNativeEvent(const QByteArray& eventType, void* message, long* result)

@@ -9,13 +9,14 @@ class QPushButton;
 class QVBoxLayout;
 
 // The printer list bar: one checkable button per connected printer, ordered by serial number,
-// and one control page per printer beside the bar. Until USB printer control is built, the
-// printers "held by the USB manager" are a script that the program or a test sets.
+// and one control page per printer beside the bar. Until USB printer control is built, the USB
+// manager holds no printer (connectedPrinters() is empty); printers come only through addDevice().
 class KivoDeviceInformationBar : public QWidget
 {
     Q_OBJECT
 public:
-    struct ScriptedPrinter
+    // A printer as the USB manager reports it.
+    struct ConnectedPrinter
     {
         QString serialNumber;
         QString printerType;
@@ -24,10 +25,7 @@ public:
 
     explicit KivoDeviceInformationBar(QWidget* parent = nullptr);
 
-    // The printers that renewalDevices() finds connected.
-    void setScriptedPrinters(const QVector<ScriptedPrinter>& printers) { m_script = printers; }
-
-    // Starts watching for printers; the scripted printers need no watching.
+    // Starts watching for printers.
     void initUSB();
     // Deletes every printer button and control page and emits deviceChanged().
     void removeAllDevices();
@@ -47,10 +45,6 @@ public:
     // clicked(false), which hides the page.
     void hideUnselectedPrinterView(const QString& type);
 
-    // What the work area last handed over (kept for the printer control that replaces this).
-    QString sliceFileName() const { return m_sliceFileName; }
-    QVector<int> startPrintRequests() const { return m_startPrintRequests; }
-
 signals:
     // A printer type the bar wants the application to select.
     void changeDeviceType(QString type);
@@ -61,11 +55,14 @@ public slots:
     void onStartPrint(int mode);
     void onExecNativeEvent(const QByteArray& eventType, void* message, long* result);
 
+protected:
+    // The printers the USB manager holds now.
+    virtual QVector<ConnectedPrinter> connectedPrinters() const;
+
 private:
     QVBoxLayout* m_pButtonLayout = nullptr;
-    QVector<ScriptedPrinter> m_script;
     QMap<QString, QPushButton*> m_buttons;
     QMap<QString, KivoPrintProcessWid*> m_panels;
+    // What the work area last handed over, for the printer control that replaces this bar.
     QString m_sliceFileName;
-    QVector<int> m_startPrintRequests;
 };

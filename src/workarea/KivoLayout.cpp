@@ -40,7 +40,6 @@ KivoLayout::~KivoLayout()
 
 void KivoLayout::sceneClear()
 {
-    ++m_sceneClearCount;
     KivoSceneInfoManager* manager = KivoSceneInfoManager::getInstance();
     manager->setModelCount(0);
     manager->setSceneChanged(false);
@@ -48,7 +47,8 @@ void KivoLayout::sceneClear()
 
 void KivoLayout::modelManagerListNeedSynch(bool need)
 {
-    m_modelListHidden = need;
+    // No model list is shown on this page yet.
+    Q_UNUSED(need);
 }
 
 void KivoLayout::setEnableUpdateSlice(QString type)
@@ -60,15 +60,14 @@ void KivoLayout::setEnableUpdateSlice(QString type)
     m_pUploadBtn->setEnabled(uploadTypes.contains(type));
 }
 
-bool KivoLayout::isUploadEnabled() const
-{
-    return m_pUploadBtn->isEnabled();
-}
-
 void KivoLayout::loadingFiles(const QStringList& files, bool printAfterLoad, QString resinType, QString thickness,
                               bool rvm, bool useparam)
 {
-    m_loadingRequests.append({files, printAfterLoad, resinType, thickness, rvm, useparam});
+    Q_UNUSED(printAfterLoad);
+    Q_UNUSED(resinType);
+    Q_UNUSED(thickness);
+    Q_UNUSED(rvm);
+    Q_UNUSED(useparam);
     qInfo().noquote() << "loadingFiles:" << files.join(QLatin1Char(';'));
 }
 

@@ -1,5 +1,5 @@
-// The command-line print and forwarded messages of the main window, against the stand-in printer
-// list bar and work area page.
+// The command-line print and forwarded messages of the main window, against test doubles of the
+// printer list bar and the work area page.
 #include "ShellTestSupport.h"
 
 #include "KivoDeviceInformationBar.h"
@@ -52,8 +52,7 @@ public:
         KivoSceneInfoManager::getInstance()->setModelCount(0);
     }
 
-    KivoLayout* workArea() const { return window->getDisplayWidget()->workArea(); }
-    KivoDeviceInformationBar* bar() const { return window->getDisplayWidget()->deviceBar(); }
+    KivoTest::ScriptedDeviceBar* bar() const { return deviceBar(); }
 
     // "a.stl;b.obj" with every name made absolute in the temporary folder; empty names stay empty.
     QString paths(const QString& names) const
@@ -156,7 +155,7 @@ TEST_P(StartPrintTest, ChecksEverythingBeforeLoading)
     EXPECT_FALSE(seen.shown);
     EXPECT_TRUE(f.window->isVisible());
     ASSERT_EQ(f.workArea()->loadingRequests().size(), 1);
-    const KivoLayout::LoadingRequest& request = f.workArea()->loadingRequests().first();
+    const KivoTest::RecordingWorkArea::LoadingRequest& request = f.workArea()->loadingRequests().first();
     EXPECT_EQ(request.files, f.paths(c.files).split(';'));
     EXPECT_TRUE(request.printAfterLoad);
     EXPECT_EQ(request.resinType, QString("Standard Grey"));
@@ -348,7 +347,7 @@ TEST(CommandLine, ForwardedPrintRunsAfterTheDelay)
     f.window->setPrintDelay(0);
     f.window->handleMessage(f.paths("model.stl") + "?MORVO 2?Grey?0.05?1");
     ASSERT_TRUE(KivoTest::waitUntil([&] { return !f.workArea()->loadingRequests().isEmpty(); }));
-    const KivoLayout::LoadingRequest& request = f.workArea()->loadingRequests().first();
+    const KivoTest::RecordingWorkArea::LoadingRequest& request = f.workArea()->loadingRequests().first();
     EXPECT_EQ(request.files, QStringList{f.paths("model.stl")});
     EXPECT_TRUE(request.printAfterLoad);
     EXPECT_TRUE(request.rvm);
@@ -380,7 +379,7 @@ TEST_P(FileMessageTest, OpensOnlyWhenStartedForIt)
     EXPECT_EQ(shown.count(), c.opened ? 1 : 0);
     if (!c.opened)
         return;
-    const KivoLayout::LoadingRequest& request = f.workArea()->loadingRequests().first();
+    const KivoTest::RecordingWorkArea::LoadingRequest& request = f.workArea()->loadingRequests().first();
     EXPECT_EQ(request.files, QStringList{c.message});
     EXPECT_FALSE(request.printAfterLoad);
     EXPECT_TRUE(request.resinType.isEmpty());
@@ -402,7 +401,7 @@ TEST(CommandLine, DelayedStepOpensTheOneArgumentAndSetsThePrinterType)
 {
     CommandLineFixture f;
     QSettings().setValue("Device/Model", "MORVO PRO");
-    f.bar()->setScriptedPrinters({{"S9", "MORVO PRO", 32}});
+    f.bar()->setConnectedPrinters({{"S9", "MORVO PRO", 32}});
     f.window->setExecuteFlag(2);
     f.window->setPrintParameters("/models/one.stl", "", "", "", false);
     f.window->onAppStartDelayExec();

@@ -54,19 +54,19 @@ TEST_F(MainWindowTest, OpensOnTheControlViewAndSwitchesViews)
 {
     EXPECT_EQ(shownPages(), (std::vector<bool>{false, false, true, true}));
     EXPECT_TRUE(window->getTitleWidget()->pageButton(2)->isChecked());
-    EXPECT_FALSE(pages()->workArea()->modelListHidden());
+    EXPECT_FALSE(workArea()->modelListHidden());
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(window->getTitleWidget()->pageButton(i)->isHidden()) << "page button " << i;
 
     QTest::mouseClick(window->getTitleWidget()->pageButton(0), Qt::LeftButton);
     EXPECT_EQ(shownPages(), (std::vector<bool>{true, false, false, false}));
-    EXPECT_TRUE(pages()->workArea()->modelListHidden());
+    EXPECT_TRUE(workArea()->modelListHidden());
     QTest::mouseClick(window->getTitleWidget()->pageButton(1), Qt::LeftButton);
     EXPECT_EQ(shownPages(), (std::vector<bool>{false, true, false, true}));
-    EXPECT_TRUE(pages()->workArea()->modelListHidden());
+    EXPECT_TRUE(workArea()->modelListHidden());
     QTest::mouseClick(window->getTitleWidget()->pageButton(2), Qt::LeftButton);
     EXPECT_EQ(shownPages(), (std::vector<bool>{false, false, true, true}));
-    EXPECT_FALSE(pages()->workArea()->modelListHidden());
+    EXPECT_FALSE(workArea()->modelListHidden());
 }
 
 TEST_F(MainWindowTest, GeometryRoundTrip)

@@ -45,8 +45,8 @@ class TitleWidgetTest : public testing::Test, public KivoTest::MainWindowFixture
 {
 protected:
     KivoTitleWidget* bar() const { return window->getTitleWidget(); }
-    KivoLayout* workArea() const { return window->getDisplayWidget()->workArea(); }
-    KivoDeviceInformationBar* printers() const { return window->getDisplayWidget()->deviceBar(); }
+    KivoDeviceInformationBar* printers() const { return deviceBar(); }
+    bool uploadEnabled() const { return workArea()->findChild<QPushButton*>("uploadBtn")->isEnabled(); }
 
     // Chooses a list entry the way a user does: only activated() applies it.
     void choose(const QString& model)
@@ -89,10 +89,10 @@ TEST_F(TitleWidgetTest, ChoosingAModelAppliesItEverywhereOnce)
     EXPECT_FALSE(printers()->getDevicePanel("P1")->isVisible()) << "other types' printer pages are hidden";
     EXPECT_FALSE(printers()->getPrinterButtons().value("P1")->isChecked());
     EXPECT_TRUE(printers()->getDevicePanel("P2")->isVisible());
-    EXPECT_FALSE(workArea()->isUploadEnabled()) << "MORVO PRO takes no uploaded jobs";
+    EXPECT_FALSE(uploadEnabled()) << "MORVO PRO takes no uploaded jobs";
 
     choose("MORVO PLUS");
-    EXPECT_TRUE(workArea()->isUploadEnabled());
+    EXPECT_TRUE(uploadEnabled());
     EXPECT_EQ(listener.types.size(), 2);
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(&listener);
 }

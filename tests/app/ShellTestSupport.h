@@ -4,6 +4,7 @@
 #include "KivoMainWindow.h"
 #include "KivoModalAnswerer.h"
 #include "KivoSceneInfoManager.h"
+#include "StandInPages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -106,7 +107,7 @@ public:
         QSettings().clear();
         KivoSceneInfoManager::getInstance()->setSceneChanged(false);
         KivoSceneInfoManager::getInstance()->setModelCount(0);
-        window = std::make_unique<KivoMainWindow>();
+        window = std::make_unique<KivoMainWindow>(nullptr, &pages);
         window->setMinimumSize(1200, 830);
     }
     ~MainWindowFixture()
@@ -118,6 +119,17 @@ public:
             QApplication::restoreOverrideCursor();
     }
 
+    // The window's work area and printer list bar, the doubles made by `pages`.
+    RecordingWorkArea* workArea() const
+    {
+        return static_cast<RecordingWorkArea*>(window->getDisplayWidget()->workArea());
+    }
+    ScriptedDeviceBar* deviceBar() const
+    {
+        return static_cast<ScriptedDeviceBar*>(window->getDisplayWidget()->deviceBar());
+    }
+
+    StandInPages pages;
     std::unique_ptr<KivoMainWindow> window;
 };
 

@@ -1,5 +1,7 @@
 // Shared main of every test executable: one QApplication, settings and folders isolated from the
 // real user's, and the default surface format the application's start-up sets.
+#include "KivoIdentity.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -28,9 +30,7 @@ int main(int argc, char** argv)
 
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setOrganizationName("KIVO");
-    QCoreApplication::setApplicationName("Kivo");
-    QCoreApplication::setApplicationVersion("VERSION:2.4.1.318");
+    KivoIdentity::apply();
 
     QSurfaceFormat format;
     format.setDepthBufferSize(24);

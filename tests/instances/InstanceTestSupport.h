@@ -3,6 +3,7 @@
 // small placed models whose bound is a box.
 #include "KivoDrawable.h"
 #include "KivoGroup.h"
+#include "KivoMeshFixtures.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
@@ -15,6 +16,8 @@
 #include "KivoUIDelegate.h"
 #include "NotifyScaleArgs.h"
 #include "NotifySelectModelArgs.h"
+#include "RecordingModelList.h"
+#include "RecordingSupportManager.h"
 
 #include <QStringList>
 #include <QUndoStack>
@@ -69,12 +72,11 @@ inline EntryPtr makeEntry(const QSharedPointer<KivoModelInstance>& instance, con
 // A unit-cube mesh under a support node, so the supports have a bound.
 inline QSharedPointer<KivoSupportData> cubeSupportMesh(float half = 0.5f)
 {
+    const KivoTest::Meshes::IndexedMesh cube =
+        KivoTest::Meshes::translated(KivoTest::Meshes::cube(2 * half), QVector3D(-half, -half, -half));
     QSharedPointer<KivoSupportData> data = QSharedPointer<KivoSupportData>::create();
-    QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
-    for (int i = 0; i < 8; ++i)
-        vertices->append(QVector3D(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    data->setVertexArray(vertices);
-    data->setIndexArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 3, 0, 3, 2}));
+    data->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(cube.vertices));
+    data->setIndexArray(QSharedPointer<QVector<unsigned int>>::create(cube.indices));
     return data;
 }
 
@@ -216,8 +218,8 @@ struct Harness
     QStringList log;
     QUndoStack stack;
     KivoModelInstanceManager registry;
-    KivoModelManager modelList;
-    KivoSupportManager supports;
+    RecordingModelList modelList;
+    RecordingSupportManager supports;
     QSharedPointer<KivoGroup> container = QSharedPointer<KivoGroup>::create();
     QSharedPointer<KivoGroup> supportContainer = QSharedPointer<KivoGroup>::create();
     Recorder recorder{log};

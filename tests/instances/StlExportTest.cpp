@@ -223,7 +223,7 @@ TEST(StlExport, SelectedModelsWithTheirSupportsOnly)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QVector<Triangle> triangles;
     ASSERT_TRUE(parseStl(file.readAll(), triangles));
-    EXPECT_EQ(triangles.size(), 12 + 2 * 2) << "model a and its two supports, not b's";
+    EXPECT_EQ(triangles.size(), 12 + 2 * 12) << "model a and its two cube supports, not b's";
     for (const Triangle& t : triangles)
         EXPECT_LT(t.v[0].x(), 20.0f);
 

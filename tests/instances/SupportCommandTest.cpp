@@ -97,7 +97,7 @@ TEST(SupportCommand, EachStepForwardsOneCall)
          {}, {}},
     };
     for (const Case& c : cases) {
-        KivoSupportManager manager;
+        InstanceTest::RecordingSupportManager manager;
         QUndoStack stack;
         stack.push(c.make(&manager));
         stack.undo();
@@ -130,7 +130,7 @@ TEST(SupportCommand, GeneratedGroupsComeAndGoAsOneStep)
 
 TEST(SupportCommand, SelectionUndoRestoresTheFirstModelOnly)
 {
-    KivoSupportManager manager;
+    InstanceTest::RecordingSupportManager manager;
     KivoModelInstance a;
     a.setName("a");
     KivoModelInstance b;

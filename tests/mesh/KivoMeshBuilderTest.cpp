@@ -1,13 +1,15 @@
 #include "KivoGeneratePickColorFunctor.h"
 #include "KivoMeshBuilder.h"
+#include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
 #include "KivoTestSupport.h"
-#include "MeshSoup.h"
 #include "WeldReference.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
+
+namespace Meshes = KivoTest::Meshes;
 
 namespace {
 
@@ -22,7 +24,7 @@ QSharedPointer<KivoModelData> soupModel(const QVector<QVector3D>& soup)
 {
     auto model = QSharedPointer<KivoModelData>::create();
     model->setVertexArray(shared(soup));
-    model->setIndiceArray(shared(MeshSoup::identityIndices(soup.size())));
+    model->setIndiceArray(shared(Meshes::identityIndices(soup.size())));
     return model;
 }
 
@@ -65,14 +67,14 @@ TEST(KivoMeshBuilder, WeldingMatchesTheOrderedMapRuleOnMillimetreMeshes)
     // At millimetre scale vertices lie far apart compared with the tolerance, and the hash weld
     // gives exactly what the ordered-map rule gives.
     QVector<QPair<QString, QVector<QVector3D>>> meshes;
-    meshes.append({"torus", MeshSoup::torus(60, 40)});
+    meshes.append({"torus", Meshes::torus(60, 40)});
     // Coordinates around 100 mm carry float noise of about one tolerance.
-    QVector<QVector3D> far = MeshSoup::sphere(80, 60, 30.0f);
+    QVector<QVector3D> far = Meshes::soup(Meshes::uvSphere(80, 60, 30.0f));
     for (QVector3D& p : far)
         p += QVector3D(97.3f, 101.9f, 99.7f);
     meshes.append({"offset sphere", far});
-    QVector<QVector3D> noisy = MeshSoup::torus(50, 30);
-    MeshSoup::jitter(noisy, 0.000003f);
+    QVector<QVector3D> noisy = Meshes::torus(50, 30);
+    Meshes::jitter(noisy, 0.000003f);
     meshes.append({"jittered torus", noisy});
 
     for (const auto& mesh : meshes) {
@@ -100,7 +102,7 @@ TEST(KivoMeshBuilder, WeldingAtMetreScaleKeepsClosedModelsClosed)
     const QVector<QVector3D> cow = WeldReference::objSoup(corpus.filePath("cow.obj"));
     ASSERT_FALSE(cow.isEmpty()) << "cow.obj must be in the corpus";
     meshes.append({"cow", cow});
-    meshes.append({"sphere", MeshSoup::sphere(80, 60, 30.0f)});
+    meshes.append({"sphere", Meshes::soup(Meshes::uvSphere(80, 60, 30.0f))});
     for (const auto& mesh : meshes) {
         SCOPED_TRACE(mesh.first.toStdString());
         auto full = soupModel(mesh.second);
@@ -240,7 +242,7 @@ TEST(KivoMeshBuilder, RepeatedDirectedEdgesGoToTheOverlapMap)
 
 TEST(KivoMeshBuilder, ASoupBecomesAClosedMeshWithConsistentArrays)
 {
-    const QVector<QVector3D> soup = MeshSoup::torus(24, 16);
+    const QVector<QVector3D> soup = Meshes::torus(24, 16);
     auto model = soupModel(soup);
     EXPECT_TRUE(KivoMeshBuilder::build(*model));
 
@@ -274,7 +276,7 @@ TEST(KivoMeshBuilder, ASoupBecomesAClosedMeshWithConsistentArrays)
 
 TEST(KivoMeshBuilder, CancelledPassesLeaveTheMeshAndResetTheFunctor)
 {
-    auto model = soupModel(MeshSoup::torus(8, 8));
+    auto model = soupModel(Meshes::torus(8, 8));
     QVector<QVector3D>* before = model->getVertexArray();
     TriangleFunctor<KivoUnifyVertFunctor> welder;
     welder.cancelFlag = true;

@@ -1,13 +1,11 @@
 // Draws meshes for real (Mesa under Xvfb) into a framebuffer object and reads the face-id
 // colours back.
+#include "KivoGLTest.h"
+
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoRenderInfo.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 
 #include <gtest/gtest.h>
@@ -54,18 +52,19 @@ QSharedPointer<KivoModelData> tiledMesh()
     return model;
 }
 
-class KivoModelDataDraw : public testing::Test
+class KivoModelDataDraw : public KivoTest::GLTest
 {
 protected:
+    KivoModelDataDraw()
+        : KivoTest::GLTest(kPixels)
+    {
+    }
+
     void SetUp() override
     {
-        m_surface.create();
-        ASSERT_TRUE(m_context.create());
-        ASSERT_TRUE(m_context.makeCurrent(&m_surface));
-        m_fbo = std::make_unique<QOpenGLFramebufferObject>(kPixels, kPixels);
-        ASSERT_TRUE(m_fbo->bind());
-        m_gl = m_context.functions();
-        m_gl->glViewport(0, 0, kPixels, kPixels);
+        KivoTest::GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader));
         ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader));
         ASSERT_TRUE(m_program.link());
@@ -73,40 +72,24 @@ protected:
         m_info.setProgram(&m_program);
     }
 
-    void TearDown() override
-    {
-        m_fbo.reset();
-        m_context.doneCurrent();
-    }
-
-    void clear()
-    {
-        m_gl->glClearColor(1, 1, 1, 1);
-        m_gl->glClear(GL_COLOR_BUFFER_BIT);
-    }
-
     void draw(KivoModelData& model)
     {
         m_program.bind();
         model.draw(m_info);
         m_program.release();
-        EXPECT_EQ(m_gl->glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
     }
 
     // The face id under a pixel (x right, y up from the bottom left), -1 for the white background.
     int pickedId(int x, int y)
     {
         unsigned char rgba[4] = {};
-        m_gl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         if (rgba[0] == 255 && rgba[1] == 255 && rgba[2] == 255)
             return -1;
         return rgba[0] + 256 * rgba[1] + 65536 * rgba[2];
     }
 
-    QOffscreenSurface m_surface;
-    QOpenGLContext m_context;
-    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    QOpenGLFunctions* m_gl = nullptr;
     QOpenGLShaderProgram m_program;
     KivoRenderInfo m_info;
 };

@@ -1,6 +1,7 @@
 #include "KivoGroup.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
+#include "KivoTestModels.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ bool near(const QVector3D& a, const QVector3D& b)
 
 QSharedPointer<KivoModelData> unitCube()
 {
-    auto model = QSharedPointer<KivoModelData>::create();
-    model->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(
-        QVector<QVector3D>{QVector3D(0, 0, 0), QVector3D(1, 1, 1), QVector3D(1, 0, 0)}));
-    model->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2}));
-    return model;
+    return KivoTest::modelData(KivoTest::Meshes::cube(1.0f));
 }
 
 struct PlacementCase

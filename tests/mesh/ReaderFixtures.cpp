@@ -1,5 +1,7 @@
 #include "ReaderFixtures.h"
 
+#include "KivoMeshFixtures.h"
+
 #include <QDataStream>
 
 #include <quazip/quazip.h>
@@ -61,18 +63,7 @@ QByteArray asciiSTL(const QVector<QVector3D>& corners, const QByteArray& name)
 
 QVector<QVector3D> cubeSoup(bool outward)
 {
-    const QVector3D p[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    static const int tri[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                   {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    QVector<QVector3D> soup;
-    for (const auto& t : tri) {
-        soup << p[t[0]];
-        if (outward)
-            soup << p[t[1]] << p[t[2]];
-        else
-            soup << p[t[2]] << p[t[1]];
-    }
-    return soup;
+    return KivoTest::Meshes::soup(KivoTest::Meshes::cube(1.0f), !outward);
 }
 
 } // namespace ReaderFixtures

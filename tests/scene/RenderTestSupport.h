@@ -2,6 +2,8 @@
 // Real OpenGL for the drawing tests: an offscreen context under Xvfb, a single-sample framebuffer
 // object with depth and stencil (exact colours read back), the resource shader programs, a small
 // triangle drawable and one-frame rendering with the render visitor.
+#include "KivoGLTest.h"
+
 #include "KivoDrawable.h"
 #include "KivoNode.h"
 #include "KivoNodeVistor.h"
@@ -29,38 +31,23 @@ namespace RenderTest {
 
 constexpr int kSize = 64;
 
-// Owns a current context and a bound kSize x kSize framebuffer for the life of a test.
-class GLFixture : public ::testing::Test
+// The shared GL fixture with a kSize x kSize framebuffer, cleared to white, and the render
+// visitor that draws a frame the way the view does.
+class GLFixture : public KivoTest::GLTest
 {
 protected:
+    GLFixture()
+        : KivoTest::GLTest(kSize)
+    {
+    }
+
     void SetUp() override
     {
-        surface.create();
-        ASSERT_TRUE(surface.isValid());
-        ASSERT_TRUE(context.create());
-        ASSERT_TRUE(context.makeCurrent(&surface));
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        format.setSamples(0);
-        fbo = std::make_unique<QOpenGLFramebufferObject>(kSize, kSize, format);
-        ASSERT_TRUE(fbo->bind());
-        gl = context.functions();
-        gl->glViewport(0, 0, kSize, kSize);
+        KivoTest::GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
         clear();
         visitor.initFunctionsProc();
-    }
-
-    void TearDown() override
-    {
-        fbo.reset();
-        context.doneCurrent();
-    }
-
-    void clear(const QVector4D& rgba = QVector4D(1, 1, 1, 1))
-    {
-        gl->glClearColor(rgba.x(), rgba.y(), rgba.z(), rgba.w());
-        gl->glClearStencil(0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     // One frame as the view draws it; the view matrix is the identity unless given.
@@ -75,20 +62,6 @@ protected:
         visitor.ClearAllStateSet();
     }
 
-    QImage image() const { return fbo->toImage(); }
-    // The framebuffer's own bytes at GL window coordinates (y up from the bottom edge), without
-    // the alpha division an image conversion would apply.
-    QColor pixel(int x, int y) const
-    {
-        unsigned char rgba[4] = {0, 0, 0, 0};
-        gl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return QColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
-
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    QOpenGLFunctions* gl = nullptr;
     KivoRenderSceneVistor visitor;
     // Plate units map onto the framebuffer: x and y in -1..1 fill it.
     QMatrix4x4 projection = [] {

@@ -1,36 +1,19 @@
 #pragma once
-// A current OpenGL context on an offscreen surface for the scene's GL tests (real Mesa under Xvfb).
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QScopedPointer>
-
-#include <gtest/gtest.h>
+// Kept for one more round so tests written against it still build; new tests use KivoGLTest.h.
+#include "KivoGLTest.h"
 
 namespace SceneTest {
 
-class GLContextTest : public ::testing::Test
+class GLContextTest : public KivoTest::GLTest
 {
 protected:
-    void SetUp() override
+    GLContextTest()
+        : KivoTest::GLTest(8)
     {
-        m_surface.create();
-        ASSERT_TRUE(m_surface.isValid()) << "an offscreen surface must exist under Xvfb";
-        ASSERT_TRUE(m_context.create()) << "an OpenGL context must be created";
-        ASSERT_TRUE(m_context.makeCurrent(&m_surface));
-        ASSERT_FALSE(m_context.isOpenGLES());
-        m_fbo.reset(new QOpenGLFramebufferObject(8, 8, QOpenGLFramebufferObject::CombinedDepthStencil));
-        ASSERT_TRUE(m_fbo->bind());
     }
-    void TearDown() override
-    {
-        m_fbo.reset();
-        m_context.doneCurrent();
-    }
-
-    QOffscreenSurface m_surface;
-    QOpenGLContext m_context;
-    QScopedPointer<QOpenGLFramebufferObject> m_fbo;
+    QOffscreenSurface& m_surface = surface;
+    QOpenGLContext& m_context = context;
+    std::unique_ptr<QOpenGLFramebufferObject>& m_fbo = fbo;
 };
 
 } // namespace SceneTest

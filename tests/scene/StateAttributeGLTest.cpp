@@ -1,4 +1,6 @@
 // The attributes' OpenGL calls, checked by reading the state back from a real context.
+#include "KivoGLTest.h"
+
 #include "BlendFunc.h"
 #include "ClipPlane.h"
 #include "CullFace.h"
@@ -11,7 +13,6 @@
 #include "LineWidth.h"
 #include "PolygonMode.h"
 #include "PolygonOffset.h"
-#include "SceneGLContext.h"
 #include "Texture2D.h"
 #include "Uniform.h"
 
@@ -20,6 +21,16 @@
 #include <functional>
 
 namespace {
+
+// The state tests read state, not pixels: a tiny framebuffer does.
+class SmallGLTest : public KivoTest::GLTest
+{
+protected:
+    SmallGLTest()
+        : KivoTest::GLTest(8)
+    {
+    }
+};
 
 GLint integer(GLenum name)
 {
@@ -47,7 +58,7 @@ std::ostream& operator<<(std::ostream& os, const ApplyCase& c)
     return os << c.name;
 }
 
-class StateAttributeApplyTest : public SceneTest::GLContextTest, public ::testing::WithParamInterface<ApplyCase>
+class StateAttributeApplyTest : public SmallGLTest, public ::testing::WithParamInterface<ApplyCase>
 {
 };
 
@@ -149,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [] { EXPECT_EQ(integer(GL_LINE_SMOOTH_HINT), GL_FASTEST); }}));
 
-using Texture2DTest = SceneTest::GLContextTest;
+using Texture2DTest = SmallGLTest;
 
 TEST_F(Texture2DTest, NullImageBindsNothingThenFirstApplyUploadsMirroredImage)
 {
@@ -231,12 +242,12 @@ const char* const kFragmentShader = R"(#version 120
 void main() { gl_FragColor = vec4(1.0); }
 )";
 
-class UniformProgramTest : public SceneTest::GLContextTest
+class UniformProgramTest : public SmallGLTest
 {
 protected:
     void SetUp() override
     {
-        SceneTest::GLContextTest::SetUp();
+        SmallGLTest::SetUp();
         ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader));
         ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader));
         ASSERT_TRUE(m_program.link()) << m_program.log().toStdString();
@@ -245,19 +256,19 @@ protected:
     GLfloat floatValue(const char* name)
     {
         GLfloat value[16] = {};
-        m_context.extraFunctions()->glGetUniformfv(m_program.programId(), m_program.uniformLocation(name), value);
+        context.extraFunctions()->glGetUniformfv(m_program.programId(), m_program.uniformLocation(name), value);
         return value[0];
     }
     GLint intValue(const char* name)
     {
         GLint value[16] = {};
-        m_context.extraFunctions()->glGetUniformiv(m_program.programId(), m_program.uniformLocation(name), value);
+        context.extraFunctions()->glGetUniformiv(m_program.programId(), m_program.uniformLocation(name), value);
         return value[0];
     }
     QVector3D vectorValue(const char* name)
     {
         GLfloat value[16] = {};
-        m_context.extraFunctions()->glGetUniformfv(m_program.programId(), m_program.uniformLocation(name), value);
+        context.extraFunctions()->glGetUniformfv(m_program.programId(), m_program.uniformLocation(name), value);
         return QVector3D(value[0], value[1], value[2]);
     }
 
@@ -286,7 +297,7 @@ TEST_F(UniformProgramTest, EachKindGoesThroughItsOverload)
     matrix.translate(4, 5, 6);
     Uniform("m", matrix).accept(m_program);
     GLfloat sent[16] = {};
-    m_context.extraFunctions()->glGetUniformfv(m_program.programId(), m_program.uniformLocation("m"), sent);
+    context.extraFunctions()->glGetUniformfv(m_program.programId(), m_program.uniformLocation("m"), sent);
     EXPECT_EQ(sent[12], 4.0f);
     EXPECT_EQ(sent[14], 6.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -313,7 +324,7 @@ TEST_F(UniformProgramTest, ProgramAttributeBindsAndBecomesCurrent)
 
     KivoProgram program;
     program.setShaderProgram(shared);
-    m_context.functions()->glUseProgram(0);
+    context.functions()->glUseProgram(0);
     program.apply(state);
     EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(m_program.programId()));
     EXPECT_EQ(visitor.getShaderProgram(), &m_program);

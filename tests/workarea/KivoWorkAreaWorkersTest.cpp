@@ -1,14 +1,15 @@
 #include "KivoWorkAreaWorkers.h"
 
 #include "KivoModelInstance.h"
-#include "RepairFixtures.h"
+#include "KivoTestModels.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace RepairFixtures;
+using namespace KivoTest;
+using namespace KivoTest::Meshes;
 
 TEST(KivoWorkAreaWorkers, WorkersLiveOnTheWorkerThreadAndAnswerQueued)
 {
