@@ -1,2 +1,2 @@
 # One mesh file load in a fresh process (for peak memory and the side-by-side script).
-kivo_add_bench(kivo_load_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/KivoLoadFile.cpp)
+kivo_add_bench(kivo_load_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/KivoLoadFile.cpp DEPENDS mesh)

@@ -34,7 +34,6 @@ inline Mesh slitCube(float offset)
     return m;
 }
 
-/
 // A closed UV sphere, wound outward: poles 0 and the last vertex, rings of `slices` between.
 inline Mesh sphere(int slices, int stacks, float radius = 10.0f)
 {
