@@ -1,6 +1,7 @@
 // Bound refresh on the interactive path with one placed model of about 1,000,000 triangles:
 // the first bound query of a fresh scene, one move step and one rotation step of a mouse drag
 // (each followed by the view's query of the whole scene's bound).
+#include "KivoBenchMeshes.h"
 #include "KivoGroup.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -21,26 +22,7 @@ const int kGrid = 707; // 707 x 707 quads, two triangles each: 999,698 triangles
 
 QSharedPointer<KivoModelData> gridMesh()
 {
-    QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
-    vertices->reserve((kGrid + 1) * (kGrid + 1));
-    for (int y = 0; y <= kGrid; ++y)
-        for (int x = 0; x <= kGrid; ++x)
-            vertices->append(QVector3D(x * 0.1f, y * 0.1f, 0.5f * std::sin(x * 0.05f) * std::cos(y * 0.05f)));
-    QSharedPointer<QVector<unsigned int>> indices = QSharedPointer<QVector<unsigned int>>::create();
-    indices->reserve(kGrid * kGrid * 6);
-    for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) {
-            const unsigned int a = y * (kGrid + 1) + x;
-            const unsigned int b = a + 1;
-            const unsigned int c = a + kGrid + 1;
-            const unsigned int d = c + 1;
-            *indices << a << b << d << a << d << c;
-        }
-    }
-    QSharedPointer<KivoModelData> mesh = QSharedPointer<KivoModelData>::create();
-    mesh->setVertexArray(vertices);
-    mesh->setIndiceArray(indices);
-    return mesh;
+    return KivoBench::wavyGrid(kGrid);
 }
 
 // The view's scene: a root over the model container, the registry over the container.

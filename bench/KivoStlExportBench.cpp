@@ -1,5 +1,6 @@
 // Binary STL export of one placed model of 2,000,000 triangles, beside admesh writing the same
 // mesh as binary STL (admesh reads it first, so its figure includes reading and its checks).
+#include "KivoBenchMeshes.h"
 #include "KivoGroup.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -27,25 +28,7 @@ const int kGrid = 1000; // 1000 x 1000 quads, two triangles each
 
 QSharedPointer<KivoModelInstance> gridModel()
 {
-    QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
-    vertices->reserve((kGrid + 1) * (kGrid + 1));
-    for (int y = 0; y <= kGrid; ++y)
-        for (int x = 0; x <= kGrid; ++x)
-            vertices->append(QVector3D(x * 0.1f, y * 0.1f, 0.5f * std::sin(x * 0.05f) * std::cos(y * 0.05f)));
-    QSharedPointer<QVector<unsigned int>> indices = QSharedPointer<QVector<unsigned int>>::create();
-    indices->reserve(kGrid * kGrid * 6);
-    for (int y = 0; y < kGrid; ++y) {
-        for (int x = 0; x < kGrid; ++x) {
-            const unsigned int a = y * (kGrid + 1) + x;
-            const unsigned int b = a + 1;
-            const unsigned int c = a + kGrid + 1;
-            const unsigned int d = c + 1;
-            *indices << a << b << d << a << d << c;
-        }
-    }
-    QSharedPointer<KivoModelData> mesh = QSharedPointer<KivoModelData>::create();
-    mesh->setVertexArray(vertices);
-    mesh->setIndiceArray(indices);
+    QSharedPointer<KivoModelData> mesh = KivoBench::wavyGrid(kGrid);
     QSharedPointer<KivoModelInstance> instance = QSharedPointer<KivoModelInstance>::create();
     instance->setValueUnit(QStringLiteral("millimeter"));
     instance->addChild(mesh);

@@ -344,10 +344,7 @@ KivoEmissionCost Kivo3MFParser::countObject(quint32 id, int depth, int& lowestCu
     if (known != m_costs.end())
         return known->second;
     // Every step not answered from the table is a placement loadObject will make.
-    if (++m_countSteps > m_control.triangleLimit())
-        m_control.fail(QStringLiteral(" is too large."));
-    if ((m_countSteps & 0xFFF) == 0)
-        m_control.pollCancel("task is canceled");
+    m_control.countPlacementStep(m_countSteps);
     KivoEmissionCost cost;
     cost.placements = 1;
     const auto found = m_objects.find(id);

@@ -338,10 +338,7 @@ KivoEmissionCost KivoAMFParser::countModel(const Model& entry, int depth, int& l
     if (known != m_costs.end())
         return known->second;
     // Every step not answered from the table is a placement parseModel will make.
-    if (++m_countSteps > m_control.triangleLimit())
-        m_control.fail(QStringLiteral(" is too large."));
-    if ((m_countSteps & 0xFFF) == 0)
-        m_control.pollCancel("task is canceled");
+    m_control.countPlacementStep(m_countSteps);
     KivoEmissionCost cost;
     cost.placements = 1;
     if (entry.object)

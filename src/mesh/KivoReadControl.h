@@ -67,6 +67,14 @@ public:
         if (triangleCount > triangleLimit())
             fail(QStringLiteral(" is too large."));
     }
+    // One more step of counting what nested placements will emit: a file that needs more steps
+    // than the triangle limit is refused, and the cancel flag is polled every 4096 steps.
+    void countPlacementStep(qint64& steps) const
+    {
+        checkTriangleCount(++steps);
+        if ((steps & 0xFFF) == 0)
+            pollCancel("task is canceled");
+    }
 
     // Drops the triangles of `mesh` with a non-finite corner and refuses the file (" has no
     // usable triangle.") when that leaves none.
