@@ -16,6 +16,7 @@
 #include "Texture2D.h"
 #include "Uniform.h"
 
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 
 #include <functional>

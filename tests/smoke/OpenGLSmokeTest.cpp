@@ -3,6 +3,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QColor>
+#include <QImage>
 #include <QOpenGLFunctions>
 
 #include <gtest/gtest.h>

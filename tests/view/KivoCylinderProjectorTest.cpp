@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtMath>
+
+#include <cmath>
+
 TEST(KivoCylinderProjector, NearAxisViewSwitchesToThePlaneAcrossTheAxis)
 {
     KivoCylinderProjector projector(KivoCylinder({0, 0, 5}, 10.0f, 1.0f));
