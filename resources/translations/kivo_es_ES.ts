@@ -485,6 +485,33 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoSupportParam</name>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>90%</source>
+        <translation>90 %</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80 %</translation>
+    </message>
+    <message>
+        <source>70%</source>
+        <translation>70 %</translation>
+    </message>
+    <message>
+        <source>60%</source>
+        <translation>60 %</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>
@@ -572,6 +599,49 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Library</source>
         <translation>Biblioteca</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tree</source>
+        <translation>Árbol</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>Cruz</translation>
+    </message>
+    <message>
+        <source>Octagon</source>
+        <translation>Octágono</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punto</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Lineal</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Triangular</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Completa</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avanzado</translation>
     </message>
 </context>
 <context>
