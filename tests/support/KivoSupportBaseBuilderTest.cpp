@@ -126,10 +126,13 @@ TEST(SupportBaseBuilder, TriangleOutlinesWithAndWithoutHoles)
     const auto linear = b.buildSubface(kLinear);
     EXPECT_EQ(contours(linear), 1) << "Linear: two bands, no hole";
 
-    // A triangle so small that the bands close it up: no hole at all, or one under 0.01 mm²
-    // which is dropped.
-    KivoSupportBaseBuilder tiny = builder({{0, 0, 0}, {2.1f, 0, 0}, {1.05f, 1.8f, 0}}, 0.5f);
-    EXPECT_EQ(contours(tiny.buildSubface(kTriangular)), 1);
+    // Equilateral feet whose bands leave a hole of about 0.0018 mm² (side 3.53 mm), which is
+    // dropped, and of about 0.12 mm² (side 4 mm), which stays.
+    for (const auto& c : {std::make_pair(3.53f, 1), std::make_pair(4.0f, 2)}) {
+        const float side = c.first;
+        KivoSupportBaseBuilder small = builder({{0, 0, 0}, {side, 0, 0}, {side / 2, side * 0.8660254f, 0}}, 0.5f);
+        EXPECT_EQ(contours(small.buildSubface(kTriangular)), c.second) << "side " << side;
+    }
 
     KivoSupportBaseBuilder apart = builder({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {60, 0, 0}, {63, 0, 0}, {60, 3, 0}});
     EXPECT_EQ(apart.buildSubface(kTriangular).size(), 2) << "two groups far apart: two parts";
@@ -185,6 +188,32 @@ TEST(SupportBaseBuilder, FinishedSlabsAreClosedInEveryStyle)
         EXPECT_GT(signedVolume(*m), 0.0) << "style " << int(style) << ": faces outward";
         const KivoBoundingBoxf b = box(*m);
         EXPECT_NEAR(b.max.z() - b.min.z(), 1.0f, 1e-4f) << "the slab is the thickness high";
+    }
+}
+
+TEST(SupportBaseBuilder, AddedTessellatorVerticesReachTheTopRing)
+{
+    // A hole crossing its outer contour makes GLU add vertices at the crossings; they must be
+    // copied into the top ring so that every index stays inside the part.
+    const KivoSupportBaseBuilder::Outline outline = {
+        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {{5, -2, 0}, {-2, 5, 0}, {5, 12, 0}, {12, 5, 0}}}};
+    for (auto style : {kLinear, kTriangular}) {
+        KivoSupportBaseBuilder b = builder({}, 0.5f, 2.0f);
+        auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+        auto indices = QSharedPointer<QVector<unsigned int>>::create();
+        b.buildRaftFace(outline, style, vertices, indices);
+        const int rims = style == kLinear ? 0 : 2 * 4;
+        const int ringVertices = vertices->size() - rims;
+        ASSERT_GT(ringVertices, 2 * 8) << "the crossings added vertices";
+        ASSERT_EQ(ringVertices % 2, 0);
+        const int half = ringVertices / 2;
+        for (int i = 0; i < half; ++i) {
+            EXPECT_EQ(vertices->at(i).z(), 0.0f);
+            EXPECT_EQ(vertices->at(half + i), QVector3D(vertices->at(i).x(), vertices->at(i).y(), 2.0f))
+                << "top copy of vertex " << i;
+        }
+        for (unsigned int i : *indices)
+            ASSERT_LT(int(i), vertices->size()) << "style " << int(style);
     }
 }
 
