@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace KivoBaseEdgeSelection {
@@ -14,16 +16,6 @@ namespace {
 bool samePoint(const Point& a, const Point& b)
 {
     return a.x == b.x && a.y == b.y;
-}
-
-bool sameEdge(const DelaunayEdge<Point>& e, const DelaunayEdge<Point>& f)
-{
-    return samePoint(e.first, f.first) && samePoint(e.second, f.second);
-}
-
-bool reversedEdge(const DelaunayEdge<Point>& e, const DelaunayEdge<Point>& f)
-{
-    return samePoint(e.first, f.second) && samePoint(e.second, f.first);
 }
 
 float lengthOf(const DelaunayEdge<Point>& e)
@@ -45,16 +37,52 @@ ClipperLib::Path segment(const Point& a, const Point& b)
     return ClipperLib::Path{toIntPoint(a.x, a.y), toIntPoint(b.x, b.y)};
 }
 
-// Every later edge equal to an earlier one in reverse, among those `take` admits.
+// Exact coordinates as hash keys; -0 and +0 are one value, as == sees them.
+float keyOf(float v)
+{
+    return v == 0.0f ? 0.0f : v;
+}
+
+struct EdgeKey
+{
+    float x1, y1, x2, y2;
+    bool operator==(const EdgeKey& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+};
+
+struct EdgeKeyHash
+{
+    size_t operator()(const EdgeKey& k) const
+    {
+        size_t h = 0;
+        for (float v : {k.x1, k.y1, k.x2, k.y2})
+            h = h * 1000003u ^ std::hash<float>()(v);
+        return h;
+    }
+};
+
+EdgeKey forward(const DelaunayEdge<Point>& e)
+{
+    return EdgeKey{keyOf(e.first.x), keyOf(e.first.y), keyOf(e.second.x), keyOf(e.second.y)};
+}
+
+EdgeKey backward(const DelaunayEdge<Point>& e)
+{
+    return EdgeKey{keyOf(e.second.x), keyOf(e.second.y), keyOf(e.first.x), keyOf(e.first.y)};
+}
+
+// Every later edge equal to an earlier one in reverse, among those `take` admits. Exact equality
+// makes a hash of the earlier edges equivalent to comparing every pair.
 template <class Admit> std::vector<bool> reversedDuplicates(const std::vector<DelaunayEdge<Point>>& edges, Admit take)
 {
     std::vector<bool> duplicate(edges.size(), false);
-    for (size_t i = 0; i < edges.size(); ++i) {
-        if (!take(i))
+    std::unordered_set<EdgeKey, EdgeKeyHash> earlier;
+    earlier.reserve(edges.size());
+    for (size_t j = 0; j < edges.size(); ++j) {
+        if (!take(j))
             continue;
-        for (size_t j = i + 1; j < edges.size(); ++j)
-            if (take(j) && reversedEdge(edges[i], edges[j]))
-                duplicate[j] = true;
+        if (earlier.count(backward(edges[j])))
+            duplicate[j] = true;
+        earlier.insert(forward(edges[j]));
     }
     return duplicate;
 }
@@ -84,6 +112,11 @@ ClipperLib::Paths selectTriangles(const std::vector<DelaunayTriangle<Point>>& tr
         sum += length[i];
     }
     const double limit = double(sum / float(edges.size())) * 1.5;
+    // How often each directed edge occurs, exactly: counting every pair would be quadratic.
+    std::unordered_map<EdgeKey, int, EdgeKeyHash> occurrences;
+    occurrences.reserve(edges.size());
+    for (const DelaunayEdge<Point>& e : edges)
+        ++occurrences[forward(e)];
     auto keep = [&](size_t t) {
         keptTriangle[t] = true;
         for (size_t k = 0; k < 3 && 3 * t + k < edges.size(); ++k)
@@ -93,8 +126,10 @@ ClipperLib::Paths selectTriangles(const std::vector<DelaunayTriangle<Point>>& tr
         int count = 0;
         for (size_t k = 0; k < 3; ++k) {
             const DelaunayEdge<Point>& e = edges[3 * t + k];
-            for (const DelaunayEdge<Point>& f : edges)
-                count += (sameEdge(e, f) || reversedEdge(e, f)) ? 1 : 0;
+            // An edge from a point to itself is its own reverse: count its entries once.
+            count += occurrences[forward(e)];
+            if (!samePoint(e.first, e.second))
+                count += occurrences[backward(e)];
         }
         bool shortEdges = true;
         for (size_t k = 0; k < 3; ++k)
@@ -126,11 +161,14 @@ bool selectSpanningTree(const std::vector<DelaunayEdge<Point>>& edges, ClipperLi
 {
     const std::vector<bool> duplicate = reversedDuplicates(edges, [](size_t) { return true; });
     std::vector<Point> vertices;
-    auto positionOf = [&vertices](const Point& p) {
-        for (size_t i = 0; i < vertices.size(); ++i)
-            if (samePoint(vertices[i], p))
-                return int(i);
+    std::unordered_map<EdgeKey, int, EdgeKeyHash> positions;
+    auto positionOf = [&vertices, &positions](const Point& p) {
+        const EdgeKey key{keyOf(p.x), keyOf(p.y), 0.0f, 0.0f};
+        const auto found = positions.find(key);
+        if (found != positions.end())
+            return found->second;
         vertices.push_back(p);
+        positions.emplace(key, int(vertices.size() - 1));
         return int(vertices.size() - 1);
     };
     std::vector<Kruskal::Edge> candidates;

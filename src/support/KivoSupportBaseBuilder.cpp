@@ -11,6 +11,8 @@
 
 #include <QLineF>
 #include <QMatrix4x4>
+#include <QPair>
+#include <QSet>
 
 #include <algorithm>
 #include <cfloat>
@@ -132,8 +134,15 @@ KivoSupportBaseBuilder::Outline KivoSupportBaseBuilder::buildSubface(KivoSupport
             plane.emplace_back(p.x(), p.y());
         DelaunayTriangulator<Point> delaunay;
         const std::vector<DelaunayTriangle<Point>>& triangles = delaunay.delaunayTriangulate(plane);
+        // Corners are copies of the points, so an exact match settles almost every point; only
+        // the rest are measured against every corner.
+        QSet<QPair<float, float>> corners;
+        for (const DelaunayTriangle<Point>& t : triangles)
+            for (const Point& c : {t.a, t.b, t.c})
+                corners.insert(qMakePair(c.x == 0.0f ? 0.0f : c.x, c.y == 0.0f ? 0.0f : c.y));
         for (const QVector3D& p : qAsConst(points)) {
-            bool covered = false;
+            bool covered = p.z() == 0.0f
+                && corners.contains(qMakePair(p.x() == 0.0f ? 0.0f : p.x(), p.y() == 0.0f ? 0.0f : p.y()));
             for (size_t t = 0; t < triangles.size() && !covered; ++t)
                 for (const Point& c : {triangles[t].a, triangles[t].b, triangles[t].c})
                     covered = covered || (p - QVector3D(c.x, c.y, 0.0f)).length() < 1e-5f;
