@@ -2,8 +2,9 @@
 //   kivo_bench_slicing --export <sphere|file.obj> <size mm> <threads> [stl to write]
 // slices the model (scaled so its largest extent is <size mm>, centred on the plate, standing on
 // it) at 0.05 mm into a layer job file and prints the layer count, the wall time and the exposed
-// area of every 100th layer; with a fifth argument it also writes the placed model as ASCII STL
-// so a peer slicer can take the very same geometry.
+// area of every 100th layer; with a fifth argument it only writes the placed model as binary STL
+// (no slicing), so a peer slicer can take the very same geometry.
+#include "KivoLayerFilter.h"
 #include "KivoMeshFixtures.h"
 #include "KivoSliceSceneSource.h"
 #include "KivoSliceWoker.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QtEndian>
 
 #include <algorithm>
@@ -211,23 +211,29 @@ IndexedMesh modelFor(const QString& name, float size)
     return placed(readObj(name), size);
 }
 
+// Binary STL, so that the peer's time is not spent parsing text.
 void writeStl(const IndexedMesh& mesh, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return;
-    QTextStream out(&file);
-    out.setRealNumberPrecision(9);
-    out << "solid placed\n";
+    QByteArray header(80, ' ');
+    file.write(header);
+    const quint32 count = qToLittleEndian<quint32>(static_cast<quint32>(mesh.triangleCount()));
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    QByteArray facet(50, '\0');
     for (int k = 0; k < mesh.triangleCount(); ++k) {
-        out << "facet normal 0 0 0\nouter loop\n";
+        float values[12] = {0, 0, 0};
         for (int c = 0; c < 3; ++c) {
             const QVector3D& v = mesh.vertices[mesh.indices[3 * k + c]];
-            out << "vertex " << v.x() << ' ' << v.y() << ' ' << v.z() << '\n';
+            values[3 + 3 * c] = v.x();
+            values[4 + 3 * c] = v.y();
+            values[5 + 3 * c] = v.z();
         }
-        out << "endloop\nendfacet\n";
+        for (int i = 0; i < 12; ++i)
+            qToLittleEndian<float>(values[i], facet.data() + 4 * i);
+        file.write(facet);
     }
-    out << "endsolid placed\n";
 }
 
 int exportOnce(int argc, char** argv)
@@ -237,8 +243,10 @@ int exportOnce(int argc, char** argv)
         return 2;
     }
     const IndexedMesh mesh = modelFor(QString::fromLocal8Bit(argv[2]), std::atof(argv[3]));
-    if (argc > 5)
+    if (argc > 5) {
         writeStl(mesh, QString::fromLocal8Bit(argv[5]));
+        return 0;
+    }
     const KivoSliceMesh input = sliceMesh(mesh);
     QElapsedTimer timer;
     timer.start();
@@ -281,8 +289,52 @@ void BM_SliceCow60mm(benchmark::State& state)
     sliceBench(state, mesh);
 }
 
+// A layer of `pairs` pairs of circles of `points` points each; the circles of a pair overlap
+// when `overlapping`, which makes hollowing run its merge stage.
+QVector<QPolygonF> circlePairs(int pairs, int points, bool overlapping)
+{
+    QVector<QPolygonF> layer;
+    for (int p = 0; p < pairs; ++p) {
+        for (int c = 0; c < 2; ++c) {
+            const double cx = (p % 10) * 11.0 - 50.0 + (c ? (overlapping ? 2.5 : 5.5) : 0.0);
+            const double cy = (p / 10) * 11.0 - 50.0;
+            QPolygonF circle;
+            for (int i = 0; i <= points; ++i) {
+                const double a = 2.0 * M_PI * (i % points) / points;
+                circle << QPointF(cx + 2.5 * std::cos(a), cy + 2.5 * std::sin(a));
+            }
+            layer << circle;
+        }
+    }
+    return layer;
+}
+
+void hollowBench(benchmark::State& state, bool overlapping)
+{
+    KivoLayerFilter filter;
+    filter.wallThickness = 1;
+    filter.infillValue = 0;
+    const QVector<QPolygonF> layer =
+        circlePairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), overlapping);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filter.hollowPolygonList(layer));
+    state.counters["contour points"] = static_cast<double>(state.range(0) * 2 * state.range(1));
+}
+
+void BM_HollowOverlapping(benchmark::State& state)
+{
+    hollowBench(state, true);
+}
+
+void BM_HollowDisjoint(benchmark::State& state)
+{
+    hollowBench(state, false);
+}
+
 } // namespace
 
+BENCHMARK(BM_HollowOverlapping)->ArgsProduct({{1, 10, 50}, {64, 512, 2048}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HollowDisjoint)->ArgsProduct({{1, 10, 50}, {64, 512, 2048}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SliceSphere1M)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SliceCow60mm)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -50,6 +50,31 @@ void closePolygon(QPolygonF& polygon)
         polygon.append(first);
 }
 
+struct IntBox
+{
+    cInt minX = 0, minY = 0, maxX = -1, maxY = -1; // empty until a point is added
+
+    explicit IntBox(const Path& path)
+    {
+        for (const IntPoint& p : path) {
+            if (minX > maxX) {
+                minX = maxX = p.X;
+                minY = maxY = p.Y;
+                continue;
+            }
+            minX = std::min(minX, p.X);
+            maxX = std::max(maxX, p.X);
+            minY = std::min(minY, p.Y);
+            maxY = std::max(maxY, p.Y);
+        }
+    }
+    bool meets(const IntBox& other) const
+    {
+        return minX <= maxX && other.minX <= other.maxX && minX <= other.maxX && other.minX <= maxX
+            && minY <= other.maxY && other.minY <= maxY;
+    }
+};
+
 QRectF boundsOf(const QVector<QPolygonF>& polygons, bool& any)
 {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -244,11 +269,23 @@ QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& 
     if (static_cast<int>(paths.size()) != partPaths && !paths.empty()) {
         QVector<int> marks;
         std::set<std::pair<int, int>> keys;
+        // A point can only lie on a path inside the path's box, so paths whose boxes do not
+        // meet are unrelated (comparePaths would say -1) without looking at their points.
+        QVector<QVector<IntBox>> partBoxes;
+        for (const PolygonsPart& part : parts) {
+            QVector<IntBox> boxes;
+            for (const Path& path : part)
+                boxes.append(IntBox(path));
+            partBoxes.append(boxes);
+        }
         for (int p = 0; p < static_cast<int>(paths.size()); ++p) {
             bool onPart = false;
+            const IntBox box(paths[p]);
             for (int partIndex = 0; partIndex < parts.size(); ++partIndex) {
                 const PolygonsPart& part = parts[partIndex];
                 for (int q = 0; q < part.size(); ++q) {
+                    if (!box.meets(partBoxes[partIndex][q]))
+                        continue;
                     const int relation = comparePaths(paths[p], part[q]);
                     if (relation == 0)
                         onPart = true;
@@ -345,7 +382,14 @@ int KivoLayerFilter::comparePaths(const Path& a, const Path& b)
     for (const IntPoint& point : a) {
         double distance = 999.0;
         for (std::size_t k = 0; k < m; ++k) {
-            distance = std::min(distance, distBetweenPoint2Line(point, b[k], b[(k + 1) % m]));
+            const IntPoint& start = b[k];
+            const IntPoint& end = b[(k + 1) % m];
+            // With integer points a distance below 1e-5 means the point lies on the edge, so
+            // edges whose box misses the point cannot be the nearest one below that limit.
+            if (point.X < std::min(start.X, end.X) || point.X > std::max(start.X, end.X)
+                || point.Y < std::min(start.Y, end.Y) || point.Y > std::max(start.Y, end.Y))
+                continue;
+            distance = std::min(distance, distBetweenPoint2Line(point, start, end));
             if (distance < 1e-5)
                 break;
         }
