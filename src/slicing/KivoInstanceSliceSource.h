@@ -5,6 +5,7 @@
 // visitor's headers are included (the work area), with KivoModelInstanceManager as Manager.
 #include "KivoSliceSceneSource.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cfloat>
@@ -25,7 +26,8 @@ class KivoInstanceSliceSource : public KivoSliceSceneSource, public Manager::Nam
 public:
     using Visitor = typename KivoSliceDeferredType<Manager, KivoCollectSliceInfoVisitor>::type;
 
-    // Registers itself as the manager's slice-name listener; the manager must outlive it.
+    // Registers itself as the manager's slice-name listener and unregisters when destroyed (not
+    // when the manager is gone by then).
     KivoInstanceSliceSource(Manager* manager, std::function<void(const QString&)> onNameChanged)
         : m_manager(manager)
         , m_onNameChanged(std::move(onNameChanged))
@@ -100,6 +102,7 @@ private:
         meshes.append(mesh);
     }
 
-    Manager* m_manager = nullptr;
+    // The manager is a QObject; a manager destroyed before the worker is simply no longer told.
+    QPointer<Manager> m_manager;
     std::function<void(const QString&)> m_onNameChanged;
 };

@@ -117,7 +117,7 @@ public:
 
     // Adapts the model instance manager (the work area's KivoModelInstanceManager) and registers
     // for its slice-name notices; the caller must include the manager's and the scene's
-    // slice-info visitor headers. The manager must outlive the worker.
+    // slice-info visitor headers. The manager (a QObject) must not be destroyed during a job.
     template <class Manager> void setModelInstanceManager(Manager* manager)
     {
         setSliceSource(std::make_unique<KivoInstanceSliceSource<Manager>>(
