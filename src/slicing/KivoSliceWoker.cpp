@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -507,37 +508,70 @@ void KivoSliceWoker::preprocessHalfEdge(const KivoSliceMesh& mesh, KivoSliceProg
     const std::size_t count = edges.size();
     const std::size_t vertexCount = static_cast<std::size_t>(vertices.size());
     const double h0 = m_bucketHeights.front();
-    const std::size_t reportEvery = std::max<std::size_t>(11, count / 100);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (handler && j % reportEvery == reportEvery - 1)
-            handler->updateStep((static_cast<float>(j) / count + meshIndex) * 0.5f / meshCount);
-        const std::uint32_t n1 = edges[j].next;
-        if (n1 >= count || edges[n1].next >= count)
-            continue;
-        const std::uint32_t head = edges[j].vertex;
-        const std::uint32_t tail = edges[edges[n1].next].vertex;
-        if (head >= vertexCount || tail >= vertexCount)
-            continue;
-        const float zh = vertices[head].z();
-        const float zt = vertices[tail].z();
-        if (zh == zt)
-            continue;
-        const double lo = std::min(zh, zt);
-        const double hi = std::max(zh, zt);
-        if (h0 >= hi)
-            continue;
-        const int first = bucketOf(lo);
-        int last = static_cast<int>(std::min<double>(n - 1, std::max(0.0, std::floor(hi - h0))));
-        if (hi > m_bucketHeights[last]) {
-            while (last + 1 < n && hi > m_bucketHeights[last + 1])
-                ++last;
-        } else {
-            while (last > 0 && m_bucketHeights[last] >= hi)
-                --last;
+
+    // The half edges of index range [begin, end) into `buckets`, in index order.
+    auto sortRange = [&](std::size_t begin, std::size_t end, std::vector<std::vector<unsigned int>>& buckets,
+                         bool report) {
+        const std::size_t reportEvery = std::max<std::size_t>(11, count / 100);
+        for (std::size_t j = begin; j < end; ++j) {
+            if (report && j % reportEvery == reportEvery - 1)
+                handler->updateStep((static_cast<float>(j) / count + meshIndex) * 0.5f / meshCount);
+            const std::uint32_t n1 = edges[j].next;
+            if (n1 >= count || edges[n1].next >= count)
+                continue;
+            const std::uint32_t head = edges[j].vertex;
+            const std::uint32_t tail = edges[edges[n1].next].vertex;
+            if (head >= vertexCount || tail >= vertexCount)
+                continue;
+            const float zh = vertices[head].z();
+            const float zt = vertices[tail].z();
+            if (zh == zt)
+                continue;
+            const double lo = std::min(zh, zt);
+            const double hi = std::max(zh, zt);
+            if (h0 >= hi)
+                continue;
+            const int first = bucketOf(lo);
+            int last = static_cast<int>(std::min<double>(n - 1, std::max(0.0, std::floor(hi - h0))));
+            if (hi > m_bucketHeights[last]) {
+                while (last + 1 < n && hi > m_bucketHeights[last + 1])
+                    ++last;
+            } else {
+                while (last > 0 && m_bucketHeights[last] >= hi)
+                    --last;
+            }
+            for (int b = first; b <= last; ++b)
+                buckets[b].push_back(static_cast<unsigned int>(j));
         }
-        for (int b = first; b <= last; ++b)
-            m_bucketEdges[b].push_back(static_cast<unsigned int>(j));
+    };
+
+    const int threads = count >= kParallelEdges ? threadCount() : 1;
+    if (threads <= 1) {
+        sortRange(0, count, m_bucketEdges, handler != nullptr);
+        return;
     }
+    // Consecutive index ranges sorted apart and joined in range order give every bucket the same
+    // list, in the same order, as one pass would.
+    std::vector<std::vector<std::vector<unsigned int>>> parts(static_cast<std::size_t>(threads));
+    runParallel(threads, [&](int t) {
+        parts[t].assign(static_cast<std::size_t>(n), {});
+        const std::size_t begin = count * t / threads;
+        const std::size_t end = count * (t + 1) / threads;
+        sortRange(begin, end, parts[t], handler != nullptr && t == 0);
+    });
+    std::atomic<int> nextBucket{0};
+    runParallel(threads, [&](int) {
+        for (int b = nextBucket.fetch_add(1); b < n; b = nextBucket.fetch_add(1)) {
+            std::size_t total = m_bucketEdges[b].size();
+            for (const auto& part : parts)
+                total += part[b].size();
+            m_bucketEdges[b].reserve(total);
+            for (auto& part : parts) {
+                m_bucketEdges[b].insert(m_bucketEdges[b].end(), part[b].begin(), part[b].end());
+                std::vector<unsigned int>().swap(part[b]);
+            }
+        }
+    });
 }
 
 void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const KivoSliceMesh& mesh,
@@ -988,11 +1022,19 @@ QByteArray KivoSliceWoker::serializeLayerParameter(const QVector<QPolygonF>& pol
 QByteArray KivoSliceWoker::serializePolygonList(const QVector<QPolygonF>& polygons, int sliceScale) const
 {
     const bool one = formatOne();
-    QByteArray out;
-    int points = 0;
+    const int tagBytes = one ? 2 : 4;
+    const int pointBytes = one ? 4 : 8;
+    qsizetype size = 0;
     for (const QPolygonF& polygon : polygons)
-        points += polygon.size();
-    out.reserve(polygons.size() * 4 + points * (one ? 4 : 8));
+        size += tagBytes + polygon.size() * pointBytes;
+    // Assembled in place: a layer of a large model holds hundreds of thousands of words.
+    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
+    uchar* at = reinterpret_cast<uchar*>(out.data());
+    auto putTag = [&](uchar tag) {
+        *at++ = tag;
+        for (int i = 1; i < tagBytes; ++i)
+            *at++ = 0xFF;
+    };
     if (one) {
         QString type;
         {
@@ -1002,20 +1044,26 @@ QByteArray KivoSliceWoker::serializePolygonList(const QVector<QPolygonF>& polygo
         const ScreenMapping mapping =
             screenMapping(KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type), sliceScale);
         for (const QPolygonF& polygon : polygons) {
-            appendTag(out, 0xFF, true);
+            putTag(0xFF);
             for (const QPointF& p : polygon) {
                 const double x = (p.x() * m_offsetScaleX + mapping.halfWidth) * mapping.pixelsPerMm;
                 const double y = (p.y() * m_offsetScaleY + mapping.halfHeight) * mapping.pixelsPerMm;
-                appendInt16(out, avoidTagWord(static_cast<std::int16_t>(static_cast<int>(std::floor(x + 0.5)))));
-                appendInt16(out, avoidTagWord(static_cast<std::int16_t>(static_cast<int>(std::floor(y + 0.5)))));
+                qToBigEndian<quint16>(static_cast<quint16>(avoidTagWord(
+                                          static_cast<std::int16_t>(static_cast<int>(std::floor(x + 0.5))))),
+                                      at);
+                qToBigEndian<quint16>(static_cast<quint16>(avoidTagWord(
+                                          static_cast<std::int16_t>(static_cast<int>(std::floor(y + 0.5))))),
+                                      at + 2);
+                at += 4;
             }
         }
     } else {
         for (const QPolygonF& polygon : polygons) {
-            appendTag(out, 0xEF, false);
+            putTag(0xEF);
             for (const QPointF& p : polygon) {
-                appendInt32(out, static_cast<std::int32_t>(std::floor(p.x() * m_offsetScaleX * 1000.0)));
-                appendInt32(out, static_cast<std::int32_t>(std::floor(p.y() * m_offsetScaleY * 1000.0)));
+                qToBigEndian<qint32>(static_cast<std::int32_t>(std::floor(p.x() * m_offsetScaleX * 1000.0)), at);
+                qToBigEndian<qint32>(static_cast<std::int32_t>(std::floor(p.y() * m_offsetScaleY * 1000.0)), at + 4);
+                at += 8;
             }
         }
     }

@@ -146,6 +146,21 @@ TEST_F(SliceJob, SphereLayerAreasFollowTheCircle)
     }
 }
 
+TEST_F(SliceJob, ThreadsDoNotChangeTheContours)
+{
+    // Large enough (29,000 half edges) for the buckets and planes to be spread over threads.
+    scene->input.models = {sliceMesh(Meshes::translated(Meshes::uvSphere(100, 50, 10.0f), QVector3D(0, 0, 10))),
+                           sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 3), false)};
+    setRange(0.05, 20.0, {segment(0.05)});
+    worker->setThreadCount(1);
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>> single = worker->modelLayers();
+    worker->setThreadCount(3);
+    worker->spawnPreprocessLayers(nullptr);
+    ASSERT_GE(single.size(), 399);
+    EXPECT_TRUE(worker->modelLayers() == single) << "same contours, same order, same starting points";
+}
+
 TEST_F(SliceJob, MirroredModelsSliceMirroredWithTheSameOrientation)
 {
     // A prism over the right triangle (0,0) (10,0) (0,5).
