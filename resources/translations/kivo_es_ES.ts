@@ -543,6 +543,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>flicker ratio</source>
         <translation>proporción de parpadeo</translation>
     </message>
+    <message>
+        <source>Slicing failed: %1</source>
+        <translation>Falló el laminado: %1</translation>
+    </message>
 </context>
 <context>
     <name>KivoStore::Impl</name>

@@ -543,6 +543,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>flicker ratio</source>
         <translation>闪烁比例</translation>
     </message>
+    <message>
+        <source>Slicing failed: %1</source>
+        <translation>切片失败：%1</translation>
+    </message>
 </context>
 <context>
     <name>KivoStore::Impl</name>

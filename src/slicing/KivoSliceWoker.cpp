@@ -368,8 +368,21 @@ void KivoSliceWoker::onSlicingModel()
             emit sliceWorkError(m_lastError);
         }
         if (status == NoModel || status == NotEnoughSpace || status == Canceled || status == InvalidParameter
-            || status == WriteFailed)
+            || status == WriteFailed || status == Failed)
             emit sliceWorkFailed(status);
+        return;
+    } catch (const std::exception& error) {
+        // Nothing may escape a slot; an allocation or geometry failure ends the job like a
+        // refused one.
+        discardJobFile();
+        {
+            QMutexLocker lock(&m_nameMutex);
+            m_jobPrinterType = QString();
+        }
+        m_lastError = tr("Slicing failed: %1").arg(QString::fromLocal8Bit(error.what()));
+        qWarning() << "slicing job failed:" << m_lastError;
+        emit sliceWorkError(m_lastError);
+        emit sliceWorkFailed(Failed);
         return;
     }
     {

@@ -11,8 +11,8 @@
 //
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
-// could not be written); codes 6 and 7 are preceded by sliceWorkError with a readable reason. A
-// failed or cancelled job leaves no file behind.
+// could not be written, 8 an unexpected error); codes 6 to 8 are preceded by sliceWorkError with a
+// readable reason. A failed or cancelled job leaves no file behind.
 #include "KivoInstanceSliceSource.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSliceSceneSource.h"
@@ -110,6 +110,7 @@ public:
         Canceled = 5,
         InvalidParameter = 6,
         WriteFailed = 7,
+        Failed = 8, // an unexpected error (memory, geometry library)
     };
 
     KivoSliceWoker();
@@ -186,7 +187,7 @@ public slots:
 signals:
     void sliceWorkFinished(SliceTaskInfo info);
     void sliceWorkFailed(int code);
-    // Precedes sliceWorkFailed for the codes that carry a reason (6, 7).
+    // Precedes sliceWorkFailed for the codes that carry a reason (6 to 8).
     void sliceWorkError(QString message);
     void savePreviewImage(QString path);
     void sliceWorkCanceled();

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 using KivoSliceTest::box;
 using KivoSliceTest::FakeScene;
@@ -334,6 +335,12 @@ TEST_F(SliceJob, RefusedJobsNameTheReason)
     EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter) << "256 tenths do not fit one byte";
     EXPECT_TRUE(worker->lastError().contains(QStringLiteral("exposure"))) << worker->lastError().toStdString();
     EXPECT_TRUE(jobFiles().isEmpty());
+
+    scene->onCollect = [] { throw std::runtime_error("out of memory"); };
+    setRange(0.05, 10.0, {segment(0.1)});
+    EXPECT_EQ(run(), KivoSliceWoker::Failed) << "an exception ends the job instead of leaving the slot";
+    EXPECT_TRUE(worker->lastError().contains(QStringLiteral("out of memory")));
+    scene->onCollect = nullptr;
 
     worker->nameChanged(QStringLiteral("no/such/folder/job"));
     setRange(0.05, 10.0, {segment(0.1)});
