@@ -200,6 +200,33 @@ TEST(KivoLayerFilter, InfillStrutsCrossTheHollow)
     EXPECT_LT(filter.area, 400.0 - 15.0) << "the cell itself stays open";
 }
 
+TEST(KivoLayerFilter, TheLatticeCirclesWithTheLayerHeight)
+{
+    KivoLayerFilter filter = solidFilter();
+    filter.wallThickness = 1;
+    filter.infillValue = 5;
+    filter.fillStyle = 2;
+    QPainterPath lattice;
+    lattice.addPolygon(square(8, 8, 2));
+    filter.infillLattice = lattice;
+    // The cell comes back as a hole of the struts: the polygon 2 mm wide.
+    auto cellAt = [&](double height) {
+        filter.layerHeight = height;
+        for (const QPolygonF& polygon : filter.hollowPolygonList({square(0, 0, 20)}))
+            if (std::fabs(bounds(polygon).width() - 2.0) < 0.02)
+                return bounds(polygon).topLeft();
+        return QPointF(-1, -1);
+    };
+    const double shift = 0.65 * (21.0 / 5 * 0.41); // about 1.12 mm
+    const QPointF atQuarter = cellAt(2.5);         // 90 degrees round
+    EXPECT_NEAR(atQuarter.x(), 8.0, 0.011);
+    EXPECT_NEAR(atQuarter.y(), 8.0 + shift, 0.011);
+    const QPointF low = cellAt(0.3);
+    const QPointF high = cellAt(10.3);
+    EXPECT_NEAR(low.x(), high.x(), 0.011) << "one turn per 10 mm";
+    EXPECT_NEAR(low.y(), high.y(), 0.011);
+}
+
 TEST(KivoLayerFilter, ComparePathsAndSlots)
 {
     using ClipperLib::Path;
