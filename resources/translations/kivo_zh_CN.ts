@@ -478,6 +478,77 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoSliceWoker</name>
+    <message>
+        <source>Preprocessing: </source>
+        <translation>预处理：</translation>
+    </message>
+    <message>
+        <source>Slicing: </source>
+        <translation>切片：</translation>
+    </message>
+    <message>
+        <source>The layer thickness of segment %1 is %2 mm; it must be greater than 0.</source>
+        <translation>第 %1 段的层厚为 %2 mm，必须大于 0。</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be created: %2</source>
+        <translation>无法创建切片文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written: %2</source>
+        <translation>无法写入切片文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>Exporting Slice: </source>
+        <translation>导出切片：</translation>
+    </message>
+    <message>
+        <source>The LED power %1 does not fit the job file (at most %2).</source>
+        <translation>LED 功率 %1 超出切片文件范围（最大 %2）。</translation>
+    </message>
+    <message>
+        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
+        <translation>%1 %2 超出切片文件范围（存储值 %3，允许 0 到 255）。</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>等待时间</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>层厚 %1 mm 超出切片文件范围。</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>切片缩放</translation>
+    </message>
+    <message>
+        <source>flicker value</source>
+        <translation>闪烁值</translation>
+    </message>
+    <message>
+        <source>flicker ratio</source>
+        <translation>闪烁比例</translation>
+    </message>
+    <message>
+        <source>Slicing failed: %1</source>
+        <translation>切片失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>KivoStore::Impl</name>
     <message>
         <source>Unable to connect to the server . Please check your network connection and try again.</source>
