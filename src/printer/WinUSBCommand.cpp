@@ -3,7 +3,10 @@
 #include "KivoFrameCodec.h"
 #include "KivoPrinterTransport.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -33,6 +36,121 @@ WinUSBCommand::WinUSBCommand(QObject* parent)
     : QObject(parent)
 {
     m_crc.Initialize();
+    connect(this, &WinUSBCommand::sendFileFinished, this, &WinUSBCommand::onSendFileFinished);
+}
+
+WinUSBCommand::~WinUSBCommand() = default;
+
+int WinUSBCommand::startPrintJob(const QString& path, const QString& name)
+{
+    m_jobPath = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << QStringLiteral("Open File Error.[") + path + QStringLiteral("]");
+        return -1;
+    }
+    const QString jobName = name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file)) {
+        qDebug().noquote() << QStringLiteral("Open File Error.[") + path + QStringLiteral("]");
+        return -1;
+    }
+    m_fileSize = file.size();
+    m_digest = hash.result();
+    file.close();
+
+    // Byte 0, the size, the digest and the name's NUL take 22 bytes of the block's payload.
+    const QByteArray nameBytes = cutUtf8(jobName.toUtf8(), KivoFrameCodec::maxBlockPayload - 22);
+    QByteArray payload(21, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(m_fileSize), payload.data() + 1);
+    std::memcpy(payload.data() + 5, m_digest.constData(), 16);
+    payload.append(nameBytes);
+    payload.append('\0');
+    return sendBytes(TransferGroupGeneral, 5, payload);
+}
+
+int WinUSBCommand::sendFile()
+{
+    m_file = std::make_unique<QFile>(m_jobPath);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        qDebug() << "Open file error ..." << m_jobPath;
+        m_file.reset();
+        return -1;
+    }
+    emit changeProgressColor(1);
+
+    // The fraction is taken over the whole 64-bit size, so files above 4 GiB report sensibly too.
+    const double step = m_fileSize > 0 ? 1.0 / static_cast<double>(m_fileSize) : 0.0;
+    quint64 sent = 0;
+    float reported = 0.0f;
+    for (;;) {
+        const float threshold = reported + 0.01f;
+        float fraction = 0.0f;
+        do {
+            const int length = sendFileData();
+            if (length == 0) {
+                emit transferingFile(false);
+                onSendFileFinished();
+                return 0;
+            }
+            if (length < 0 || m_cancel) {
+                emit transferingFile(false);
+                onSendFileFailed();
+                return 0;
+            }
+            sent += static_cast<quint64>(length);
+            fraction = static_cast<float>(static_cast<double>(sent) * step);
+        } while (fraction < threshold);
+        emit sendPercent(static_cast<int>(fraction * 100.0f));
+        reported = fraction;
+    }
+}
+
+int WinUSBCommand::sendFileData()
+{
+    if (!m_file)
+        return -1;
+    if (!m_piece)
+        m_piece.reset(new unsigned char[filePieceSize]);
+    std::memset(m_piece.get(), 0, filePieceSize);
+    const qint64 length = m_file->read(reinterpret_cast<char*>(m_piece.get()), filePieceSize);
+    if (length == 0)
+        return 0;
+    if (length < 0)
+        return -1;
+    const qint64 offset = m_file->pos() - length;
+
+    const int size = 24 + static_cast<int>(length);
+    auto* payload = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+    std::memset(payload, 0, 16);
+    std::memcpy(payload, m_digest.constData(), static_cast<size_t>(qMin(16, m_digest.size())));
+    qToBigEndian<quint32>(static_cast<quint32>(offset), payload + 16);
+    qToBigEndian<quint32>(static_cast<quint32>(m_fileSize), payload + 20);
+    std::memcpy(payload + 24, m_piece.get(), static_cast<size_t>(length));
+    if (sendRecord(TransferGroupGeneral, 10, payload, size) < 0)
+        return -1;
+    return static_cast<int>(length);
+}
+
+int WinUSBCommand::startPrint()
+{
+    QByteArray digest = m_digest.left(16);
+    digest.append(QByteArray(16 - digest.size(), '\0'));
+    return sendBytes(TransferGroupGeneral, 9, digest);
+}
+
+void WinUSBCommand::onSendFileFinished()
+{
+    m_file.reset();
+    emit sendPercent(100);
+    startPrint();
+}
+
+void WinUSBCommand::onSendFileFailed()
+{
+    m_file.reset();
+    emit sendPercent(0);
+    emit sendFileFailed();
 }
 
 int WinUSBCommand::sendData(GeneralTransferFrame* frame)
