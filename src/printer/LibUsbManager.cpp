@@ -52,6 +52,7 @@ LibUsbManager::LibUsbManager(KivoUsbBackend* backend, QObject* parent)
     }
     m_backend = backend;
     qRegisterMetaType<libusb_device*>("libusb_device*");
+    qRegisterMetaType<USBDevice*>("USBDevice*");
     setObjectName(QStringLiteral("LibUsbManager"));
     connect(this, &LibUsbManager::deviceArrived, this, &LibUsbManager::onDeviceArrived);
     connect(this, &LibUsbManager::deviceLeft, this, &LibUsbManager::onDeviceLeft);
