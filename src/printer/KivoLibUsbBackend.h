@@ -10,7 +10,7 @@ public:
     void setLogLevel(int level) override;
     bool hasHotplug() override;
     int hotplugRegister(int events, int flags, int vendorId, int productId, int deviceClass,
-        libusb_hotplug_callback_fn callback, void* userData) override;
+                        libusb_hotplug_callback_fn callback, void* userData) override;
     int handleEvents(int timeoutMs) override;
     void wakeEvents() override;
 
@@ -26,5 +26,5 @@ public:
     int releaseInterface(libusb_device_handle* handle, int interfaceNumber) override;
     int getStringDescriptorAscii(libusb_device_handle* handle, int index, unsigned char* data, int length) override;
     int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
-        int* transferred, unsigned int timeoutMs) override;
+                     int* transferred, unsigned int timeoutMs) override;
 };

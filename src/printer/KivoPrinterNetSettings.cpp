@@ -17,10 +17,22 @@ quint16 port(const char* key, quint16 fallback)
 
 } // namespace
 
-quint16 KivoPrinterNetSettings::linkLocalPort() { return port("linkLocalPort", 14800); }
-quint16 KivoPrinterNetSettings::linkPrinterPort() { return port("linkPrinterPort", 12345); }
-quint16 KivoPrinterNetSettings::discoveryLocalPort() { return port("discoveryLocalPort", 12348); }
-quint16 KivoPrinterNetSettings::discoveryPort() { return port("discoveryPort", 3532); }
+quint16 KivoPrinterNetSettings::linkLocalPort()
+{
+    return port("linkLocalPort", 14800);
+}
+quint16 KivoPrinterNetSettings::linkPrinterPort()
+{
+    return port("linkPrinterPort", 12345);
+}
+quint16 KivoPrinterNetSettings::discoveryLocalPort()
+{
+    return port("discoveryLocalPort", 12348);
+}
+quint16 KivoPrinterNetSettings::discoveryPort()
+{
+    return port("discoveryPort", 3532);
+}
 
 QHostAddress KivoPrinterNetSettings::discoveryDestination()
 {

@@ -20,7 +20,7 @@ public:
     virtual void setLogLevel(int level) = 0;
     virtual bool hasHotplug() = 0;
     virtual int hotplugRegister(int events, int flags, int vendorId, int productId, int deviceClass,
-        libusb_hotplug_callback_fn callback, void* userData) = 0;
+                                libusb_hotplug_callback_fn callback, void* userData) = 0;
     virtual int handleEvents(int timeoutMs) = 0;
     virtual void wakeEvents() = 0;
 
@@ -36,5 +36,5 @@ public:
     virtual int releaseInterface(libusb_device_handle* handle, int interfaceNumber) = 0;
     virtual int getStringDescriptorAscii(libusb_device_handle* handle, int index, unsigned char* data, int length) = 0;
     virtual int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
-        int* transferred, unsigned int timeoutMs) = 0;
+                             int* transferred, unsigned int timeoutMs) = 0;
 };

@@ -68,7 +68,7 @@ void KivoWifiDevice::onReadyRead()
 {
     const QByteArray bytes = m_socket->readAll();
     const bool ok = m_reader.feed(bytes.constData(), bytes.size(),
-        [this](const GeneralTransferFrame& frame) { emit receivedData(frame); });
+                                  [this](const GeneralTransferFrame& frame) { emit receivedData(frame); });
     if (!ok) {
         qWarning() << "printer link: frame length out of range, connection dropped";
         m_socket->abort();

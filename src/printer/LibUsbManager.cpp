@@ -91,13 +91,13 @@ void LibUsbManager::initRegister()
 
     void* self = (s_Manager == this) ? nullptr : this;
     if (m_backend->hotplugRegister(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, LIBUSB_HOTPLUG_ENUMERATE, vendorId, productId,
-            LIBUSB_HOTPLUG_MATCH_ANY, deviceCallback, self)
+                                   LIBUSB_HOTPLUG_MATCH_ANY, deviceCallback, self)
         != LIBUSB_SUCCESS) {
         qCritical() << "libusb hotplug register failed for attath!";
         return;
     }
     if (m_backend->hotplugRegister(LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_ENUMERATE, vendorId, productId,
-            LIBUSB_HOTPLUG_MATCH_ANY, deviceCallback, self)
+                                   LIBUSB_HOTPLUG_MATCH_ANY, deviceCallback, self)
         != LIBUSB_SUCCESS) {
         qCritical() << "libusb hotplug register failed for detath!";
     }

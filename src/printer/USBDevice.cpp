@@ -80,7 +80,7 @@ void USBDevice::run()
     while (!m_stop) {
         int got = 0;
         const int rc = m_backend->bulkTransfer(m_handle, endpointIn, block.data() + filled, blockSize - filled, &got,
-            readTimeoutMs);
+                                               readTimeoutMs);
         filled += got;
         // A time-out only gives the stop flag a look; the bytes read so far stay.
         if (rc == LIBUSB_ERROR_TIMEOUT)

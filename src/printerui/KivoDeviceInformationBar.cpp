@@ -34,9 +34,9 @@ void KivoDeviceInformationBar::initUSB()
     if (!m_pUsbManager)
         m_pUsbManager = LibUsbManager::getInstance();
     connect(m_pUsbManager, &LibUsbManager::deviceAttached, this, &KivoDeviceInformationBar::deviceAdded,
-        Qt::UniqueConnection);
+            Qt::UniqueConnection);
     connect(m_pUsbManager, &LibUsbManager::deviceDetached, this, &KivoDeviceInformationBar::deviceDeleted,
-        Qt::UniqueConnection);
+            Qt::UniqueConnection);
     m_pUsbManager->initRegister();
     m_pUsbManager->start(QThread::InheritPriority);
 }

@@ -54,22 +54,23 @@ KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QStr
     using P = KivoPrintProcessWid;
     connect(this, QOverload<int>::of(&P::sendGeneralCommand), m_pWorker, QOverload<int>::of(&W::execGeneralCommand));
     connect(this, QOverload<int, int>::of(&P::sendGeneralCommand), m_pWorker,
-        QOverload<int, int>::of(&W::execGeneralCommand));
+            QOverload<int, int>::of(&W::execGeneralCommand));
     connect(this, QOverload<int, QString>::of(&P::sendGeneralCommand), m_pWorker,
-        QOverload<int, QString>::of(&W::execGeneralCommand));
+            QOverload<int, QString>::of(&W::execGeneralCommand));
     connect(this, QOverload<int, QString, QString>::of(&P::sendGeneralCommand), m_pWorker,
-        QOverload<int, QString, QString>::of(&W::execGeneralCommand));
+            QOverload<int, QString, QString>::of(&W::execGeneralCommand));
     connect(this, QOverload<int>::of(&P::sendUserCommand), m_pWorker, QOverload<int>::of(&W::execUserCommand));
-    connect(this, QOverload<int, int>::of(&P::sendUserCommand), m_pWorker, QOverload<int, int>::of(&W::execUserCommand));
+    connect(this, QOverload<int, int>::of(&P::sendUserCommand), m_pWorker,
+            QOverload<int, int>::of(&W::execUserCommand));
     connect(this, QOverload<int, QString, QString>::of(&P::sendUserCommand), m_pWorker,
-        QOverload<int, QString, QString>::of(&W::execUserCommand));
+            QOverload<int, QString, QString>::of(&W::execUserCommand));
     connect(this, QOverload<int>::of(&P::sendFactoryCommand), m_pWorker, QOverload<int>::of(&W::execFactoryCommand));
     connect(this, QOverload<int, int>::of(&P::sendFactoryCommand), m_pWorker,
-        QOverload<int, int>::of(&W::execFactoryCommand));
+            QOverload<int, int>::of(&W::execFactoryCommand));
     connect(this, QOverload<int, QString>::of(&P::sendFactoryCommand), m_pWorker,
-        QOverload<int, QString>::of(&W::execFactoryCommand));
+            QOverload<int, QString>::of(&W::execFactoryCommand));
     connect(this, QOverload<int, int, int>::of(&P::sendFactoryCommand), m_pWorker,
-        QOverload<int, int, int>::of(&W::execFactoryCommand));
+            QOverload<int, int, int>::of(&W::execFactoryCommand));
     connect(this, &P::sendWIFICommand, m_pWorker, &W::execWIFICommand, Qt::QueuedConnection);
     connect(this, &P::sendUpdateCommand, m_pWorker, &W::execUpdateCommand, Qt::QueuedConnection);
     connect(this, &P::sendEthnetCommand, m_pWorker, &W::execEthnetCommand, Qt::QueuedConnection);
@@ -114,11 +115,11 @@ void KivoPrintProcessWid::initConn()
     connect(m_pCommand, &WinUSBCommand::sendPercent, this, &KivoPrintProcessWid::onSendPercent);
     connect(m_pWifiDevice, &KivoWifiDevice::receivedData, m_pReceiver, &KivoPrinterReceiver::receiveData);
     connect(m_pReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-        QOverload<int>::of(&KivoPrintProcessWid::onReceiveMessage));
+            QOverload<int>::of(&KivoPrintProcessWid::onReceiveMessage));
     connect(m_pReceiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-        QOverload<int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
+            QOverload<int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
     connect(m_pReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-        QOverload<int, int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
+            QOverload<int, int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
     connect(m_pReceiver, &KivoPrinterReceiver::changeProcessSignal, m_pProgressBar, &QProgressBar::setValue);
 }
 

@@ -26,7 +26,7 @@ public:
     void setLogLevel(int level) override { m_bus.setLogLevel(level); }
     bool hasHotplug() override { return m_bus.hasHotplug(); }
     int hotplugRegister(int events, int flags, int vendorId, int productId, int deviceClass,
-        libusb_hotplug_callback_fn callback, void* userData) override
+                        libusb_hotplug_callback_fn callback, void* userData) override
     {
         return m_bus.hotplugRegister(events, flags, vendorId, productId, deviceClass, callback, userData);
     }
@@ -55,7 +55,7 @@ public:
         return m_bus.getStringDescriptorAscii(handle, index, data, length);
     }
     int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
-        int* transferred, unsigned int timeoutMs) override
+                     int* transferred, unsigned int timeoutMs) override
     {
         return m_bus.bulkTransfer(handle, endpoint, data, length, transferred, timeoutMs);
     }
@@ -83,7 +83,7 @@ class LoopbackSettings
 {
 public:
     LoopbackSettings(quint16 printerPort, quint16 discoveryPort = 0, const QHostAddress& destination = QHostAddress(),
-        const QStringList& sources = {QStringLiteral("127.0.0.1")})
+                     const QStringList& sources = {QStringLiteral("127.0.0.1")})
     {
         QSettings settings;
         settings.setValue(QStringLiteral("Printer/linkLocalPort"), 0);

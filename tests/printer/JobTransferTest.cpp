@@ -116,9 +116,10 @@ TEST_P(JobPieces, AnnouncedSentAndStartedAsThePrinterChecksThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, JobPieces,
-    testing::Values(PieceRow{"TwoFullPieces", 7920, {0, 3960}, 3960}, PieceRow{"OneByteMore", 7921, {0, 3960, 7920}, 1},
-        PieceRow{"Empty", 0, {}, 0}, PieceRow{"Small", 10, {0}, 10}),
-    [](const testing::TestParamInfo<PieceRow>& info) { return std::string(info.param.name); });
+                         testing::Values(PieceRow{"TwoFullPieces", 7920, {0, 3960}, 3960},
+                                         PieceRow{"OneByteMore", 7921, {0, 3960, 7920}, 1}, PieceRow{"Empty", 0, {}, 0},
+                                         PieceRow{"Small", 10, {0}, 10}),
+                         [](const testing::TestParamInfo<PieceRow>& info) { return std::string(info.param.name); });
 
 struct NameRow
 {
@@ -143,10 +144,13 @@ TEST_P(JobNames, AnnouncementCarriesTheNameInUtf8)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, JobNames,
-    testing::Values(NameRow{"Given", QStringLiteral("a.kstl"), QStringLiteral("ring"), QByteArray("ring")},
-        NameRow{"NonAscii", QStringLiteral("a.kstl"), QString::fromUtf8("Ringé 指环"), QByteArray("Ring\xc3\xa9 \xe6\x8c\x87\xe7\x8e\xaf")},
-        NameRow{"EmptyTakesCompleteBaseName", QStringLiteral("tower.v2.kstl"), QString(), QByteArray("tower.v2")}),
-    [](const testing::TestParamInfo<NameRow>& info) { return std::string(info.param.name); });
+                         testing::Values(NameRow{"Given", QStringLiteral("a.kstl"), QStringLiteral("ring"),
+                                                 QByteArray("ring")},
+                                         NameRow{"NonAscii", QStringLiteral("a.kstl"), QString::fromUtf8("Ringé 指环"),
+                                                 QByteArray("Ring\xc3\xa9 \xe6\x8c\x87\xe7\x8e\xaf")},
+                                         NameRow{"EmptyTakesCompleteBaseName", QStringLiteral("tower.v2.kstl"),
+                                                 QString(), QByteArray("tower.v2")}),
+                         [](const testing::TestParamInfo<NameRow>& info) { return std::string(info.param.name); });
 
 TEST_F(JobTransferTest, OverlongNameIsCutAtACharacterBoundarySoTheFrameFits)
 {

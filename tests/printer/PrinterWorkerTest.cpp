@@ -49,8 +49,8 @@ std::vector<WorkerRow> workerRows()
     one("General", 4, 0x12, 8, "01");
     one("General", 7, 0x12, 4, "01");
     one("General", 8, 0x12, 15, "01");
-    const std::vector<std::pair<int, int>> user = {{0, 11}, {1, 10}, {2, 12}, {7, 20}, {15, 24}, {16, 28}, {17, 25},
-        {18, 26}, {19, 27}, {20, 31}, {21, 32}};
+    const std::vector<std::pair<int, int>> user = {{0, 11},  {1, 10},  {2, 12},  {7, 20},  {15, 24}, {16, 28},
+                                                   {17, 25}, {18, 26}, {19, 27}, {20, 31}, {21, 32}};
     for (const auto& [number, code] : user)
         one("User", number, 0x13, static_cast<quint16>(code), "01");
     one("User", 5, 0x13, 13, "03");
@@ -58,9 +58,10 @@ std::vector<WorkerRow> workerRows()
     one("User", 12, 0x13, 13, "04");
     one("User", 13, 0x13, 13, "06");
     one("User", 14, 0x13, 13, "07");
-    const std::vector<std::pair<int, int>> factory = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {7, 8}, {9, 59},
-        {10, 49}, {11, 10}, {12, 11}, {15, 14}, {16, 15}, {17, 16}, {18, 17}, {19, 18}, {20, 19}, {21, 20}, {22, 21},
-        {23, 22}, {24, 23}, {25, 24}, {26, 25}, {27, 26}, {28, 27}, {29, 28}, {30, 29}, {31, 30}, {33, 32}};
+    const std::vector<std::pair<int, int>> factory = {
+        {0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},   {5, 6},   {7, 8},   {9, 59},  {10, 49}, {11, 10},
+        {12, 11}, {15, 14}, {16, 15}, {17, 16}, {18, 17}, {19, 18}, {20, 19}, {21, 20}, {22, 21}, {23, 22},
+        {24, 23}, {25, 24}, {26, 25}, {27, 26}, {28, 27}, {29, 28}, {30, 29}, {31, 30}, {33, 32}};
     for (const auto& [number, code] : factory)
         one("Factory", number, 0x15, static_cast<quint16>(code), "01");
 
@@ -77,7 +78,8 @@ std::vector<WorkerRow> workerRows()
         {"User3", [](W& w) { w.execUserCommand(3, 0x105); }, 0x13, 7, QByteArray::fromHex("05")},
         {"User4", [](W& w) { w.execUserCommand(4, 2); }, 0x13, 30, QByteArray::fromHex("02")},
         {"User8", [](W& w) { w.execUserCommand(8, -2); }, 0x13, 16, QByteArray::fromHex("feffffff")},
-        {"User9", [](W& w) { w.execUserCommand(9, QStringLiteral("secret"), QStringLiteral("name")); }, 0x13, 17, token},
+        {"User9", [](W& w) { w.execUserCommand(9, QStringLiteral("secret"), QStringLiteral("name")); }, 0x13, 17,
+         token},
         {"User10On", [](W& w) { w.execUserCommand(10, 2); }, 0x13, 18, QByteArray::fromHex("01")},
         {"User10Off", [](W& w) { w.execUserCommand(10, 0); }, 0x13, 18, QByteArray::fromHex("02")},
         {"User11On", [](W& w) { w.execUserCommand(11, 5); }, 0x13, 14, QByteArray::fromHex("01")},
@@ -130,7 +132,7 @@ TEST_P(WorkerCommands, ReachThePrinterAsTheirFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, WorkerCommands, testing::ValuesIn(workerRows()),
-    [](const testing::TestParamInfo<WorkerRow>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WorkerRow>& info) { return info.param.name; });
 
 TEST(PrinterWorker, UnboundSendsNothingAndFreesTypedRecords)
 {

@@ -122,10 +122,25 @@ TEST_P(UsbOpenFailures, PrinterThatCannotBeOpenedIsNotAnnouncedAndItsDepartureDo
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, UsbOpenFailures,
-    testing::Values(FailureRow{"Descriptor", [] { KivoEmuUsbDeviceKnobs k; k.failDescriptor = true; return k; }()},
-        FailureRow{"Open", [] { KivoEmuUsbDeviceKnobs k; k.failOpen = true; return k; }()},
-        FailureRow{"Claim", [] { KivoEmuUsbDeviceKnobs k; k.failClaim = true; return k; }()}),
-    [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+                         testing::Values(FailureRow{"Descriptor",
+                                                    [] {
+                                                        KivoEmuUsbDeviceKnobs k;
+                                                        k.failDescriptor = true;
+                                                        return k;
+                                                    }()},
+                                         FailureRow{"Open",
+                                                    [] {
+                                                        KivoEmuUsbDeviceKnobs k;
+                                                        k.failOpen = true;
+                                                        return k;
+                                                    }()},
+                                         FailureRow{"Claim",
+                                                    [] {
+                                                        KivoEmuUsbDeviceKnobs k;
+                                                        k.failClaim = true;
+                                                        return k;
+                                                    }()}),
+                         [](const testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 TEST_F(UsbHotplugTest, UnreadableSerialNumberIsEmptyAndTriedAgain)
 {

@@ -44,7 +44,8 @@ bool KivoEmuFrame::parse(const QByteArray& bytes, KivoEmuFrame* frame)
     frame->payload = bytes.mid(headerSize);
     QByteArray zeroed = bytes;
     std::fill(zeroed.begin() + 4, zeroed.begin() + 8, '\0');
-    frame->crcOk = crc32(reinterpret_cast<const unsigned char*>(zeroed.constData()) + 6, zeroed.size() - 6) == frame->crc;
+    frame->crcOk =
+        crc32(reinterpret_cast<const unsigned char*>(zeroed.constData()) + 6, zeroed.size() - 6) == frame->crc;
     frame->flagsOk = frame->flags == QByteArray::fromHex("00000001");
     return true;
 }

@@ -25,6 +25,6 @@ struct KivoEmuFrame
     static bool parse(const QByteArray& bytes, KivoEmuFrame* frame);
     // The bytes of a frame the printer sends (flags 00 00 00 01 unless given).
     static QByteArray encode(quint16 group, quint16 code, const QByteArray& payload,
-        const QByteArray& flags = QByteArray::fromHex("00000001"));
+                             const QByteArray& flags = QByteArray::fromHex("00000001"));
     static quint32 crc32(const unsigned char* data, int size);
 };

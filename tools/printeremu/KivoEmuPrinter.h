@@ -37,15 +37,15 @@ public:
     // What a test may change.
     struct Knobs
     {
-        bool refuseJob = false;   // announce answered FF
-        bool fileExists = false;  // announce answered 02
+        bool refuseJob = false;    // announce answered FF
+        bool fileExists = false;   // announce answered 02
         bool unknownGroup = false; // every reply sent in group 0x77
         int layers = 3;
-        bool keepPieces = true;   // record piece frames (off for large transfers)
+        bool keepPieces = true; // record piece frames (off for large transfers)
     };
 
     explicit KivoEmuPrinter(const QString& serialNumber = QStringLiteral("KV0450EMU000000000001"),
-        const QString& model = QStringLiteral("MORVO 2"));
+                            const QString& model = QStringLiteral("MORVO 2"));
 
     // Takes one received frame's bytes and returns the encoded replies.
     QList<QByteArray> handle(const QByteArray& frameBytes);

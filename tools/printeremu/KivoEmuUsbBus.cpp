@@ -39,7 +39,7 @@ KivoEmuUsbBus::Handle* KivoEmuUsbBus::handle(libusb_device_handle* handle) const
 }
 
 libusb_device* KivoEmuUsbBus::plug(const QString& serialNumber, const QString& product,
-    std::shared_ptr<KivoEmuPrinter> printer, const DeviceKnobs& knobs)
+                                   std::shared_ptr<KivoEmuPrinter> printer, const DeviceKnobs& knobs)
 {
     auto record = std::make_unique<Device>();
     record->serialNumber = serialNumber;
@@ -115,7 +115,10 @@ int KivoEmuUsbBus::blocksWritten(libusb_device* usbDevice) const
     return device(usbDevice)->blocksWritten;
 }
 
-int KivoEmuUsbBus::init() { return LIBUSB_SUCCESS; }
+int KivoEmuUsbBus::init()
+{
+    return LIBUSB_SUCCESS;
+}
 
 void KivoEmuUsbBus::exit()
 {
@@ -124,10 +127,13 @@ void KivoEmuUsbBus::exit()
     m_events.clear();
 }
 
-void KivoEmuUsbBus::setLogLevel(int level) { Q_UNUSED(level); }
+void KivoEmuUsbBus::setLogLevel(int level)
+{
+    Q_UNUSED(level);
+}
 
 int KivoEmuUsbBus::hotplugRegister(int events, int flags, int vendor, int product, int deviceClass,
-    libusb_hotplug_callback_fn callback, void* userData)
+                                   libusb_hotplug_callback_fn callback, void* userData)
 {
     Q_UNUSED(deviceClass);
     if (vendor != vendorId || product != productId)
@@ -155,7 +161,8 @@ int KivoEmuUsbBus::handleEvents(int timeoutMs)
     std::vector<Registration> registrations;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_eventsChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_events.empty() || m_woken; });
+        m_eventsChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [this] { return !m_events.empty() || m_woken; });
         m_woken = false;
         events.swap(m_events);
         registrations = m_registrations;
@@ -164,7 +171,7 @@ int KivoEmuUsbBus::handleEvents(int timeoutMs)
         for (const Registration& registration : registrations) {
             if (registration.events & event.event)
                 registration.callback(nullptr, reinterpret_cast<libusb_device*>(event.device), event.event,
-                    registration.userData);
+                                      registration.userData);
         }
     }
     return LIBUSB_SUCCESS;
@@ -271,10 +278,17 @@ int KivoEmuUsbBus::getStringDescriptorAscii(libusb_device_handle* usbHandle, int
         return LIBUSB_ERROR_PIPE;
     QByteArray text;
     switch (index) {
-    case 1: text = "Kivo"; break;
-    case 2: text = d->product.toLatin1(); break;
-    case 3: text = d->serialNumber.toLatin1(); break;
-    default: return LIBUSB_ERROR_INVALID_PARAM;
+    case 1:
+        text = "Kivo";
+        break;
+    case 2:
+        text = d->product.toLatin1();
+        break;
+    case 3:
+        text = d->serialNumber.toLatin1();
+        break;
+    default:
+        return LIBUSB_ERROR_INVALID_PARAM;
     }
     const int size = qMin(length - 1, text.size());
     std::memcpy(data, text.constData(), static_cast<size_t>(size));
@@ -283,7 +297,7 @@ int KivoEmuUsbBus::getStringDescriptorAscii(libusb_device_handle* usbHandle, int
 }
 
 int KivoEmuUsbBus::bulkTransfer(libusb_device_handle* usbHandle, unsigned char endpoint, unsigned char* data,
-    int length, int* transferred, unsigned int timeoutMs)
+                                int length, int* transferred, unsigned int timeoutMs)
 {
     *transferred = 0;
     Handle* h = handle(usbHandle);

@@ -48,7 +48,7 @@ public:
     // Scripting. plug() makes a printer answering as printer (a new one with that serial number
     // when null) and returns its device.
     libusb_device* plug(const QString& serialNumber, const QString& product = QStringLiteral("MORVO 2"),
-        std::shared_ptr<KivoEmuPrinter> printer = {}, const DeviceKnobs& knobs = {});
+                        std::shared_ptr<KivoEmuPrinter> printer = {}, const DeviceKnobs& knobs = {});
     void unplug(libusb_device* device);
     std::shared_ptr<KivoEmuPrinter> printer(libusb_device* device) const;
     int refCount(libusb_device* device) const;
@@ -64,7 +64,7 @@ public:
     void setLogLevel(int level);
     bool hasHotplug() const { return true; }
     int hotplugRegister(int events, int flags, int vendor, int product, int deviceClass,
-        libusb_hotplug_callback_fn callback, void* userData);
+                        libusb_hotplug_callback_fn callback, void* userData);
     int handleEvents(int timeoutMs);
     void wakeEvents();
     libusb_device* refDevice(libusb_device* device);
@@ -78,7 +78,7 @@ public:
     int releaseInterface(libusb_device_handle* handle, int interfaceNumber);
     int getStringDescriptorAscii(libusb_device_handle* handle, int index, unsigned char* data, int length);
     int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
-        int* transferred, unsigned int timeoutMs);
+                     int* transferred, unsigned int timeoutMs);
 
 private:
     struct Device;

@@ -41,8 +41,14 @@ bool KivoPrinterEmulator::listenDiscovery(const QHostAddress& address, quint16 p
     return m_discovery->bind(address, port);
 }
 
-quint16 KivoPrinterEmulator::port() const { return m_server ? m_server->serverPort() : 0; }
-quint16 KivoPrinterEmulator::discoveryPort() const { return m_discovery ? m_discovery->localPort() : 0; }
+quint16 KivoPrinterEmulator::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+quint16 KivoPrinterEmulator::discoveryPort() const
+{
+    return m_discovery ? m_discovery->localPort() : 0;
+}
 
 QByteArray KivoPrinterEmulator::discoveryAnswer() const
 {
@@ -83,7 +89,8 @@ void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
     int offset = 0;
     bool broken = false;
     while (pending.size() - offset >= 4) {
-        const quint32 length = qFromBigEndian<quint32>(reinterpret_cast<const unsigned char*>(pending.constData()) + offset);
+        const quint32 length =
+            qFromBigEndian<quint32>(reinterpret_cast<const unsigned char*>(pending.constData()) + offset);
         if (length < KivoEmuFrame::headerSize || length > KivoEmuFrame::blockSize) {
             // No frame the printer knows has this length: the stream cannot be followed.
             m_printer->recordMalformed(pending.mid(offset));
@@ -96,7 +103,7 @@ void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
         offset += static_cast<int>(length);
         replies += m_printer->handle(frameBytes);
         received.append({qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 12),
-            qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 14)});
+                         qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 14)});
     }
     socket->setProperty(kPendingProperty, broken ? QByteArray() : pending.mid(offset));
     sendReplies(socket, replies);

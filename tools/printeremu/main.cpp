@@ -16,13 +16,13 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Kivo printer emulator"));
     parser.addHelpOption();
     const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Loopback address to serve on."),
-        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Command port (0: any)."), QStringLiteral("port"),
-        QStringLiteral("0"));
+                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Command port (0: any)."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption discovery(QStringLiteral("discovery-port"), QStringLiteral("Discovery port (0: any)."),
-        QStringLiteral("port"), QStringLiteral("0"));
+                                       QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Serial number, 21 characters."),
-        QStringLiteral("sn"), QStringLiteral("KV0450EMU000000000001"));
+                                    QStringLiteral("sn"), QStringLiteral("KV0450EMU000000000001"));
     parser.addOptions({address, port, discovery, serial});
     parser.process(app);
 
