@@ -57,11 +57,10 @@ TEST_F(UsbHotplugTest, ArrivalsDeparturesAndRemovalBySerialNumber)
     EXPECT_EQ(a->getSerialNum(), QStringLiteral("SN-A"));
 
     a->start();
-    QSignalSpy readerEnded(a, &QThread::finished);
     bus.unplug(first);
     ASSERT_TRUE(detached.wait(5000));
     EXPECT_EQ(detached.first().at(0).toInt(), a->getDeviceId());
-    ASSERT_TRUE(readerEnded.wait(5000)) << "unplugging ends the reader";
+    ASSERT_TRUE(a->wait(5000)) << "unplugging ends the reader";
     EXPECT_EQ(manager.getDevice(a->getDeviceId()), a) << "kept until removed by serial number";
     EXPECT_EQ(manager.getAllDevices().size(), 2u);
     EXPECT_EQ(bus.refCount(first), 0) << "every reference taken was given back";

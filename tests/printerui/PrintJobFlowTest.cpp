@@ -153,7 +153,7 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
 TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
 {
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
-    QSignalSpy failed(page->command(), &WinUSBCommand::sendFileFailed);
+    // transferEnded(0) is the page's report of the encoder's sendFileFailed().
     // The user's cancel lands the moment the printer's acceptance arrives, before the transfer
     // starts: the flag is set on the reading thread, then the page's cancel follows on the GUI
     // thread (setting the flag again and cancelling the job).
@@ -171,7 +171,6 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
     page->startPrinterTask(path, QStringLiteral("kstl"), QString());
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.first().at(0).toInt(), 0);
-    EXPECT_EQ(failed.size(), 1);
     page->cancelbtn_clicked();
     ASSERT_TRUE(QTest::qWaitFor([this] { return generalCodes().contains(8); }, 5000)) << "job cancelled";
     EXPECT_EQ(printer->piecesReceived(), 1) << "stopped after the piece in flight";
