@@ -57,7 +57,9 @@ int KivoWifiDevice::sendData(unsigned char* buffer, int size)
         qDebug() << "writen is failed.....";
         return -1;
     }
-    if (!m_socket->waitForBytesWritten(m_writeTimeoutMs)) {
+    // Most frames go straight into the kernel's buffer; only what is left waits.
+    m_socket->flush();
+    if (m_socket->bytesToWrite() > 0 && !m_socket->waitForBytesWritten(m_writeTimeoutMs)) {
         qDebug() << "waitForBytesWriten is failed...";
         return -1;
     }

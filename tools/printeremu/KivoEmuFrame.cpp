@@ -2,31 +2,11 @@
 
 #include <QtEndian>
 
-#include <array>
-
-namespace {
-
-std::array<quint32, 256> makeTable()
-{
-    std::array<quint32, 256> table{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-} // namespace
+#include <zlib.h>
 
 quint32 KivoEmuFrame::crc32(const unsigned char* data, int size)
 {
-    static const std::array<quint32, 256> table = makeTable();
-    quint32 c = 0xFFFFFFFFu;
-    for (int i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return size > 0 ? ~c : 0;
+    return static_cast<quint32>(::crc32(0L, data, static_cast<uInt>(size)));
 }
 
 bool KivoEmuFrame::parse(const QByteArray& bytes, KivoEmuFrame* frame)
@@ -42,11 +22,13 @@ bool KivoEmuFrame::parse(const QByteArray& bytes, KivoEmuFrame* frame)
     frame->group = qFromBigEndian<quint16>(p + 12);
     frame->code = qFromBigEndian<quint16>(p + 14);
     frame->payload = bytes.mid(headerSize);
-    QByteArray zeroed = bytes;
-    std::fill(zeroed.begin() + 4, zeroed.begin() + 8, '\0');
-    frame->crcOk =
-        crc32(reinterpret_cast<const unsigned char*>(zeroed.constData()) + 6, zeroed.size() - 6) == frame->crc;
-    frame->flagsOk = frame->flags == QByteArray::fromHex("00000001");
+    // The sum covers bytes 6 .. n-1 as they were before it was written: two zero bytes first.
+    static const unsigned char zeros[2] = {0, 0};
+    uLong sum = ::crc32(0L, zeros, 2);
+    sum = ::crc32(sum, p + 8, static_cast<uInt>(bytes.size() - 8));
+    frame->crcOk = static_cast<quint32>(sum) == frame->crc;
+    static const QByteArray expectedFlags = QByteArray::fromHex("00000001");
+    frame->flagsOk = frame->flags == expectedFlags;
     return true;
 }
 

@@ -10,13 +10,6 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
-namespace {
-
-// The bytes of one connection not yet cut into frames.
-const char* const kPendingProperty = "kivoEmuPending";
-
-} // namespace
-
 KivoPrinterEmulator::KivoPrinterEmulator(std::shared_ptr<KivoEmuPrinter> printer, QObject* parent)
     : QObject(parent)
     , m_printer(printer ? std::move(printer) : std::make_shared<KivoEmuPrinter>())
@@ -74,6 +67,7 @@ void KivoPrinterEmulator::onNewConnection()
         ++m_connections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_pending.remove(socket);
             socket->deleteLater();
             emit clientDisconnected();
         });
@@ -83,7 +77,13 @@ void KivoPrinterEmulator::onNewConnection()
 
 void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
 {
-    QByteArray pending = socket->property(kPendingProperty).toByteArray() + socket->readAll();
+    QByteArray& pending = m_pending[socket];
+    // Read straight behind what is kept: one copy out of the socket's buffer, not two.
+    const qint64 available = socket->bytesAvailable();
+    const int kept = pending.size();
+    pending.resize(kept + static_cast<int>(available));
+    const qint64 got = socket->read(pending.data() + kept, available);
+    pending.resize(kept + static_cast<int>(qMax<qint64>(0, got)));
     QList<QByteArray> replies;
     QList<QPair<quint16, quint16>> received;
     int offset = 0;
@@ -99,13 +99,17 @@ void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
         }
         if (pending.size() - offset < static_cast<int>(length))
             break;
-        const QByteArray frameBytes = pending.mid(offset, static_cast<int>(length));
+        // A view, not a copy: the printer copies what it keeps.
+        const QByteArray frameBytes = QByteArray::fromRawData(pending.constData() + offset, static_cast<int>(length));
         offset += static_cast<int>(length);
         replies += m_printer->handle(frameBytes);
         received.append({qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 12),
                          qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 14)});
     }
-    socket->setProperty(kPendingProperty, broken ? QByteArray() : pending.mid(offset));
+    if (broken)
+        pending.clear();
+    else
+        pending.remove(0, offset);
     sendReplies(socket, replies);
     for (const auto& frame : received)
         emit frameReceived(frame.first, frame.second);

@@ -2,6 +2,7 @@
 #include "KivoEmuPrinter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -82,6 +83,8 @@ private:
     QHostAddress m_address;
     QTcpServer* m_server = nullptr;
     QUdpSocket* m_discovery = nullptr;
+    // The bytes of each connection not yet cut into frames.
+    QHash<QTcpSocket*, QByteArray> m_pending;
     int m_connections = 0;
     int m_discoveryRequests = 0;
 };
