@@ -478,6 +478,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoPrintProcessWid</name>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>LAN</source>
+        <translation>LAN</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectada</translation>
+    </message>
+</context>
+<context>
     <name>KivoStore::Impl</name>
     <message>
         <source>Unable to connect to the server . Please check your network connection and try again.</source>

@@ -107,6 +107,14 @@ void KivoDeviceInformationBar::renewalDevices()
     const QVector<ConnectedPrinter> printers = connectedPrinters();
     for (const ConnectedPrinter& printer : printers)
         addDevice(printer.serialNumber, printer.printerType, printer.status);
+    // USB printers the watcher holds whose page went (removeAllDevices) get one again.
+    if (!m_pUsbManager)
+        return;
+    for (USBDevice* device : m_pUsbManager->getAllDevices()) {
+        const KivoPrintProcessWid* panel = getDevicePanel(device->getSerialNum());
+        if (!panel || !panel->usbDevice())
+            deviceAdded(device);
+    }
 }
 
 void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QString& printerType, int status)

@@ -126,8 +126,8 @@ void KivoPrintProcessWid::initConn()
 QString KivoPrintProcessWid::connectionText() const
 {
     if (m_pUsbDevice)
-        return QStringLiteral("USB");
-    return m_wifiConnected ? QStringLiteral("LAN") : QStringLiteral("Disconnected");
+        return tr("USB");
+    return m_wifiConnected ? tr("LAN") : tr("Disconnected");
 }
 
 void KivoPrintProcessWid::showConnection()

@@ -9,6 +9,7 @@
 #include "WinUSBCommand.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <cstdlib>
@@ -158,6 +159,29 @@ TEST_F(PrinterLinkTest, DisconnectRequestClosesAndIsIgnoredWhenDown)
     link->disconnectToHost();
     ASSERT_TRUE(down.size() == 1 || down.wait(5000));
     EXPECT_FALSE(link->isConnected());
+}
+
+TEST(PrinterLinkWrites, WriteThePeerDoesNotTakeInTimeFails)
+{
+    // A peer that accepts and never reads: once both sides' buffers are full, a write waits out
+    // its time-out and fails.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(kLoopback));
+    PrinterTest::LoopbackSettings settings(silent.serverPort());
+    KivoWifiDevice link;
+    link.setWriteTimeout(100);
+    link.setWifiAddress(kLoopback);
+    QSignalSpy connected(&link, &KivoWifiDevice::connected);
+    link.connectToHost();
+    ASSERT_TRUE(connected.wait(5000));
+    std::vector<unsigned char> frame(4096, 0x5A);
+    int result = 0;
+    int frames = 0;
+    while (result == 0 && frames < 100000) {
+        result = link.sendData(frame.data(), static_cast<int>(frame.size()));
+        ++frames;
+    }
+    EXPECT_EQ(result, -1) << "after " << frames << " frames";
 }
 
 } // namespace

@@ -247,6 +247,24 @@ TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesTheDeviceA
     EXPECT_EQ(bus.refCount(plugged), 0);
 }
 
+TEST(DeviceInformationBar, RenewalAfterRemovingAllGivesHeldUsbPrintersTheirPageBack)
+{
+    KivoEmuUsbBus bus;
+    FakeUsbBackend backend(bus);
+    bus.plug(kSerial, QStringLiteral("MORVO 2"));
+    LibUsbManager manager(&backend);
+    KivoDeviceInformationBar bar;
+    bar.setUsbManager(&manager);
+    bar.initUSB();
+    // What the main window does at start-up.
+    bar.removeAllDevices();
+    bar.renewalDevices();
+    KivoPrintProcessWid* page = bar.getDevicePanel(kSerial);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->usbDevice(), nullptr);
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+}
+
 TEST(DeviceInformationBar, DiscoveredPrinterIsLinkedAndAnswers)
 {
     const QHostAddress printerAddress(QStringLiteral("127.0.0.3"));
