@@ -36,10 +36,12 @@ void KivoWifiDevice::connectToHost()
     if (m_connected || m_socket->state() != QAbstractSocket::UnconnectedState)
         return;
     m_reader.reset();
-    // Several links may run at once: a link that cannot have the fixed local port connects from
-    // one the system chooses.
-    if (m_localPort != 0 && !m_socket->bind(QHostAddress::AnyIPv4, m_localPort))
-        m_socket->bind(QHostAddress::AnyIPv4, 0);
+    // The fixed local port is asked for once, like a bind at construction: a later connection
+    // comes from a port the system chooses, so a reconnect never meets its own closed connection
+    // on the same ports, and a link that cannot have the port (several pages) connects anyway.
+    if (!m_bindTried && m_localPort != 0)
+        m_socket->bind(QHostAddress::AnyIPv4, m_localPort);
+    m_bindTried = true;
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_socket->connectToHost(wifiAddress(), m_printerPort, QIODevice::ReadWrite);
 }

@@ -63,4 +63,5 @@ private:
     int m_writeTimeoutMs = defaultWriteTimeoutMs;
     KivoTcpDeframer m_reader;
     bool m_connected = false;
+    bool m_bindTried = false;
 };

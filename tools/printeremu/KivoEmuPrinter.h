@@ -57,6 +57,7 @@ public:
 
     QString serialNumber() const { return m_serial; }
     QString model() const { return m_model; }
+    // Set before the traffic they change starts; they are read without the lock.
     Knobs& knobs() { return m_knobs; }
 
     // Observations; each takes the lock.
