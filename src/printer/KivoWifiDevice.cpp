@@ -42,7 +42,6 @@ void KivoWifiDevice::connectToHost()
     if (!m_bindTried && m_localPort != 0)
         m_socket->bind(QHostAddress::AnyIPv4, m_localPort);
     m_bindTried = true;
-    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_socket->connectToHost(wifiAddress(), m_printerPort, QIODevice::ReadWrite);
 }
 
@@ -87,6 +86,8 @@ void KivoWifiDevice::onError(QAbstractSocket::SocketError error)
 
 void KivoWifiDevice::onConnected()
 {
+    // Set once the connection exists: the option needs the socket it applies to.
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_connected = true;
     emit connected();
 }

@@ -10,6 +10,7 @@
 #include "WinUSBCommand.h"
 
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <functional>
@@ -69,6 +70,16 @@ std::vector<WorkerRow> workerRows()
     token.replace(0, 6, "secret");
     token.replace(64, 4, "name");
     const std::vector<WorkerRow> withArguments = {
+        {"General0Announces",
+         [](W& w) {
+             QTemporaryFile job;
+             ASSERT_TRUE(job.open());
+             job.write("abc");
+             job.flush();
+             w.execGeneralCommand(0, job.fileName(), QStringLiteral("n"));
+         },
+         0x12, 5, QByteArray::fromHex("0000000003900150983cd24fb0d6963f7d28e17f726e00")},
+        {"General0OneArgument", [](W& w) { w.execGeneralCommand(0); }, 0, 0, {}},
         {"General3LowByte", [](W& w) { w.execGeneralCommand(3, 0x102); }, 0x12, 7, QByteArray::fromHex("02")},
         {"General5Sends44", [](W& w) { w.execGeneralCommand(5, 300); }, 0x12, 13, QByteArray::fromHex("2c")},
         {"General6Name", [](W& w) { w.execGeneralCommand(6, QStringLiteral("lab")); }, 0x12, 14, QByteArray("lab", 4)},
