@@ -50,6 +50,19 @@ TEST_F(PrinterFinderTest, AnswerGivesTheSenderAddressSerialAndModel)
     EXPECT_EQ(emulator.discoveryRequests(), 1);
 }
 
+TEST_F(PrinterFinderTest, EveryLocalAddressSearchesAndReportsItsOwnBatch)
+{
+    PrinterTest::LoopbackSettings twoAddresses(0, emulator.discoveryPort(), kPrinterAddress,
+                                               {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.4")});
+    QSignalSpy detected(&finder, &KivoPrinterFinder::printerDetected);
+    finder.getPrinterAddress();
+    EXPECT_EQ(finder.socketCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detected.size() == 2; }, 5000));
+    EXPECT_EQ(emulator.discoveryRequests(), 2) << "one datagram from each address";
+    for (const QList<QVariant>& batch : detected)
+        EXPECT_EQ(batch.at(0).value<QList<PrinterSettings>>().size(), 1) << "each socket reports its own answer";
+}
+
 TEST_F(PrinterFinderTest, AnswersWithoutPrinterTypeOrNotJsonAreSkipped)
 {
     emulator.knobs().discoveryAnswers = {QByteArray("not json at all"), QByteArray(R"({"sn":"X1","name":"n"})"),
