@@ -262,7 +262,7 @@ QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& 
     const QList<PolygonsPart> parts = splitIntoParts(paths, true);
     int partPaths = 0;
     for (const PolygonsPart& part : parts)
-        partPaths += part.size();
+        partPaths += int(part.paths.size());
 
     // Contours that the union merged into others are replaced by the merged outlines. This is
     // quadratic in the points of the layer, so it runs only when the union changed anything.
@@ -274,7 +274,7 @@ QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& 
         QVector<QVector<IntBox>> partBoxes;
         for (const PolygonsPart& part : parts) {
             QVector<IntBox> boxes;
-            for (const Path& path : part)
+            for (const Path& path : part.paths)
                 boxes.append(IntBox(path));
             partBoxes.append(boxes);
         }
@@ -283,10 +283,10 @@ QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& 
             const IntBox box(paths[p]);
             for (int partIndex = 0; partIndex < parts.size(); ++partIndex) {
                 const PolygonsPart& part = parts[partIndex];
-                for (int q = 0; q < part.size(); ++q) {
+                for (int q = 0; q < int(part.paths.size()); ++q) {
                     if (!box.meets(partBoxes[partIndex][q]))
                         continue;
-                    const int relation = comparePaths(paths[p], part[q]);
+                    const int relation = comparePaths(paths[p], part.paths[q]);
                     if (relation == 0)
                         onPart = true;
                     else if (relation == 1)
@@ -300,7 +300,7 @@ QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& 
             result.remove(marks[m]);
         for (const auto& key : keys) {
             QPolygonF polygon;
-            for (const IntPoint& point : parts[key.first][key.second])
+            for (const IntPoint& point : parts[key.first].paths[key.second])
                 polygon.append(QPointF(static_cast<float>(point.X) / 100.0f, static_cast<float>(point.Y) / 100.0f));
             closePolygon(polygon);
             result.append(polygon);
@@ -327,16 +327,16 @@ QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& 
 
     const float wall = -100.0f * static_cast<float>(wallThickness);
     for (const PolygonsPart& part : parts) {
-        if (part.isEmpty())
+        if (part.paths.empty())
             continue;
         Paths inner;
-        if (part.size() == 1) {
-            inner = corrosion(Paths{part.first()}, wall);
+        if (part.paths.size() == 1) {
+            inner = corrosion(Paths{part.paths.front()}, wall);
         } else {
             Clipper clipper;
-            clipper.AddPath(part.first(), ptSubject, true);
-            for (int h = 1; h < part.size(); ++h)
-                clipper.AddPath(part[h], ptClip, true);
+            clipper.AddPath(part.paths.front(), ptSubject, true);
+            for (size_t h = 1; h < part.paths.size(); ++h)
+                clipper.AddPath(part.paths[h], ptClip, true);
             Paths between;
             if (clipper.Execute(ctDifference, between, pftNonZero, pftNonZero))
                 inner = corrosion(between, wall);
@@ -364,9 +364,9 @@ void KivoLayerFilter::splitIntoPartsProcessPolyTreenode(const PolyNode& node, QL
 {
     for (const PolyNode* outline : node.Childs) {
         PolygonsPart part;
-        part.append(outline->Contour);
+        part.paths.push_back(outline->Contour);
         for (const PolyNode* hole : outline->Childs) {
-            part.append(hole->Contour);
+            part.paths.push_back(hole->Contour);
             splitIntoPartsProcessPolyTreenode(*hole, parts);
         }
         parts.append(part);
