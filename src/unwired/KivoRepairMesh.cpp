@@ -4,28 +4,47 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
 namespace {
 
-using Edge = std::pair<std::uint32_t, std::uint32_t>;
-
-Edge undirected(std::uint32_t a, std::uint32_t b)
+// One side of an edge: the edge's vertices (smaller first, as one key) and its triangle.
+struct EdgeSide
 {
-    return a < b ? Edge(a, b) : Edge(b, a);
+    std::uint64_t key;
+    std::uint32_t face;
+};
+
+std::uint64_t edgeKey(std::uint32_t a, std::uint32_t b)
+{
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
 }
 
-// The triangles on each undirected edge.
-std::map<Edge, std::vector<std::size_t>> edgeFaces(const std::vector<KivoRepairMesh::Face>& faces)
+// Every triangle side, sorted by edge: the triangles of one edge are neighbours, in face order.
+std::vector<EdgeSide> edgeSides(const std::vector<KivoRepairMesh::Face>& faces)
 {
-    std::map<Edge, std::vector<std::size_t>> result;
+    std::vector<EdgeSide> sides;
+    sides.reserve(faces.size() * 3);
     for (std::size_t f = 0; f < faces.size(); ++f)
         for (int k = 0; k < 3; ++k)
-            result[undirected(faces[f][k], faces[f][(k + 1) % 3])].push_back(f);
-    return result;
+            sides.push_back(EdgeSide{edgeKey(faces[f][k], faces[f][(k + 1) % 3]), std::uint32_t(f)});
+    std::sort(sides.begin(), sides.end(), [](const EdgeSide& a, const EdgeSide& b) {
+        return a.key < b.key || (a.key == b.key && a.face < b.face);
+    });
+    return sides;
+}
+
+// Calls f(begin, end) for each run of sides of one edge.
+template <class F> void forEachEdge(const std::vector<EdgeSide>& sides, F f)
+{
+    for (std::size_t begin = 0; begin < sides.size();) {
+        std::size_t end = begin + 1;
+        while (end < sides.size() && sides[end].key == sides[begin].key)
+            ++end;
+        f(begin, end);
+        begin = end;
+    }
 }
 
 void keepFaces(std::vector<KivoRepairMesh::Face>& faces, const std::vector<bool>& remove)
@@ -139,29 +158,33 @@ int KivoRepairMesh::removeUnreferencedVertices()
 int KivoRepairMesh::countNonManifoldEdges() const
 {
     int count = 0;
-    for (const auto& edge : edgeFaces(faces))
-        if (edge.second.size() > 2)
+    forEachEdge(edgeSides(faces), [&count](std::size_t begin, std::size_t end) {
+        if (end - begin > 2)
             ++count;
+    });
     return count;
 }
 
 int KivoRepairMesh::removeNonManifoldFaces()
 {
     std::vector<bool> remove(faces.size(), false);
-    for (const auto& edge : edgeFaces(faces)) {
+    const std::vector<EdgeSide> sides = edgeSides(faces);
+    forEachEdge(sides, [&](std::size_t begin, std::size_t end) {
+        if (end - begin <= 2)
+            return;
         std::vector<std::size_t> live;
-        for (const std::size_t f : edge.second)
-            if (!remove[f])
-                live.push_back(f);
+        for (std::size_t k = begin; k < end; ++k)
+            if (!remove[sides[k].face])
+                live.push_back(sides[k].face);
         if (live.size() <= 2)
-            continue;
+            return;
         std::stable_sort(live.begin(), live.end(), [this](std::size_t a, std::size_t b) {
             return doubleArea(vertices[faces[a][0]], vertices[faces[a][1]], vertices[faces[a][2]])
                 < doubleArea(vertices[faces[b][0]], vertices[faces[b][1]], vertices[faces[b][2]]);
         });
         for (std::size_t k = 0; k + 2 < live.size(); ++k)
             remove[live[k]] = true;
-    }
+    });
     const int removed = int(std::count(remove.begin(), remove.end(), true));
     keepFaces(faces, remove);
     return removed;
@@ -181,13 +204,16 @@ int KivoRepairMesh::removeZeroAreaFaces()
 
 int KivoRepairMesh::removeDuplicateFaces()
 {
-    std::set<Face> seen;
-    std::vector<bool> remove(faces.size(), false);
+    std::vector<std::pair<Face, std::uint32_t>> sorted(faces.size());
     for (std::size_t f = 0; f < faces.size(); ++f) {
-        Face sorted = faces[f];
-        std::sort(sorted.begin(), sorted.end());
-        remove[f] = !seen.insert(sorted).second;
+        sorted[f] = {faces[f], std::uint32_t(f)};
+        std::sort(sorted[f].first.begin(), sorted[f].first.end());
     }
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> remove(faces.size(), false);
+    for (std::size_t k = 1; k < sorted.size(); ++k)
+        if (sorted[k].first == sorted[k - 1].first)
+            remove[sorted[k].second] = true; // the earlier triangle stays
     const int removed = int(std::count(remove.begin(), remove.end(), true));
     keepFaces(faces, remove);
     return removed;
@@ -197,17 +223,22 @@ std::vector<std::vector<std::uint32_t>> KivoRepairMesh::holes() const
 {
     // A border edge a->b of a triangle is run b->a by the triangle that closes it; the rims are
     // chains of such reversed edges.
-    const auto edges = edgeFaces(faces);
     std::unordered_multimap<std::uint32_t, std::uint32_t> rimFrom;
     std::size_t rimEdges = 0;
-    for (const Face& face : faces)
+    const std::vector<EdgeSide> sides = edgeSides(faces);
+    forEachEdge(sides, [&](std::size_t begin, std::size_t end) {
+        if (end - begin != 1)
+            return;
+        const Face& face = faces[sides[begin].face];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t a = face[k], b = face[(k + 1) % 3];
-            if (edges.at(undirected(a, b)).size() == 1) {
+            if (edgeKey(a, b) == sides[begin].key) {
                 rimFrom.emplace(b, a);
                 ++rimEdges;
+                break;
             }
         }
+    });
     std::vector<std::vector<std::uint32_t>> result;
     while (!rimFrom.empty()) {
         auto start = rimFrom.begin();
@@ -233,14 +264,12 @@ std::vector<std::vector<std::uint32_t>> KivoRepairMesh::holes() const
     return result;
 }
 
-bool KivoRepairMesh::crossesNearbyFace(std::uint32_t a, std::uint32_t b, const std::vector<std::uint32_t>& rim) const
+bool KivoRepairMesh::crossesNearbyFace(std::uint32_t a, std::uint32_t b, const std::vector<std::uint32_t>& nearby) const
 {
-    const std::set<std::uint32_t> rimVertices(rim.begin(), rim.end());
     const QVector3D& p = vertices[a];
     const QVector3D& q = vertices[b];
-    for (const Face& face : faces) {
-        if (!rimVertices.count(face[0]) && !rimVertices.count(face[1]) && !rimVertices.count(face[2]))
-            continue;
+    for (const std::uint32_t f : nearby) {
+        const Face& face = faces[f];
         if (std::find(face.begin(), face.end(), a) != face.end()
             || std::find(face.begin(), face.end(), b) != face.end())
             continue;
@@ -252,11 +281,31 @@ bool KivoRepairMesh::crossesNearbyFace(std::uint32_t a, std::uint32_t b, const s
 
 int KivoRepairMesh::earCuttingFill(int maxEdges)
 {
+    // The triangles round each vertex, as offsets into one array.
+    std::vector<std::uint32_t> start(vertices.size() + 1, 0);
+    for (const Face& face : faces)
+        for (const std::uint32_t v : face)
+            ++start[v + 1];
+    for (std::size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    std::vector<std::uint32_t> around(start.back());
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            for (const std::uint32_t v : faces[f])
+                around[fill[v]++] = std::uint32_t(f);
+    }
     int treated = 0;
     for (std::vector<std::uint32_t> rim : holes()) {
         if (int(rim.size()) >= maxEdges)
             continue;
         ++treated;
+        // The triangles touching the rim, and those this fill adds.
+        std::vector<std::uint32_t> nearby;
+        for (const std::uint32_t v : rim)
+            nearby.insert(nearby.end(), around.begin() + start[v], around.begin() + start[v + 1]);
+        std::sort(nearby.begin(), nearby.end());
+        nearby.erase(std::unique(nearby.begin(), nearby.end()), nearby.end());
         while (rim.size() > 3) {
             // The sharpest ear that is not refused goes first.
             std::size_t best = rim.size();
@@ -270,7 +319,7 @@ int KivoRepairMesh::earCuttingFill(int maxEdges)
                 if (length <= 0.0)
                     continue;
                 const double angle = std::acos(std::clamp(double(QVector3D::dotProduct(u, v)) / length, -1.0, 1.0));
-                if (angle < bestAngle && !crossesNearbyFace(prev, next, rim)) {
+                if (angle < bestAngle && !crossesNearbyFace(prev, next, nearby)) {
                     bestAngle = angle;
                     best = i;
                 }
@@ -279,6 +328,7 @@ int KivoRepairMesh::earCuttingFill(int maxEdges)
                 break; // every ear refused: the rest stays open
             const std::uint32_t prev = rim[(best + rim.size() - 1) % rim.size()];
             const std::uint32_t next = rim[(best + 1) % rim.size()];
+            nearby.push_back(std::uint32_t(faces.size()));
             faces.push_back(Face{prev, rim[best], next});
             rim.erase(rim.begin() + std::ptrdiff_t(best));
         }

@@ -48,5 +48,6 @@ public:
     static double doubleArea(const QVector3D& a, const QVector3D& b, const QVector3D& c);
 
 private:
-    bool crossesNearbyFace(std::uint32_t a, std::uint32_t b, const std::vector<std::uint32_t>& rim) const;
+    // Whether the segment a-b crosses one of the `nearby` triangles that has neither end.
+    bool crossesNearbyFace(std::uint32_t a, std::uint32_t b, const std::vector<std::uint32_t>& nearby) const;
 };
