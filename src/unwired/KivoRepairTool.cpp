@@ -49,7 +49,12 @@ bool KivoRepairTool::QCallBack(int position, const char*)
     if (position == s_lastPosition)
         return true;
     s_lastPosition = position;
-    if (!s_timer.isValid() || s_timer.elapsed() > 99) {
+    // The first position starts the clock; the bar then moves at most once per 100 ms.
+    if (!s_timer.isValid()) {
+        s_timer.start();
+        return true;
+    }
+    if (s_timer.elapsed() > 99) {
         s_timer.start();
         if (qb)
             qb->setValue(position);

@@ -24,8 +24,9 @@ public:
     void initWidget();
     RepairImpl* repairImpl() const { return m_impl.get(); }
 
-    // Progress sink: a position equal to the last one is ignored; otherwise the bar takes it when
-    // more than 99 ms passed since the bar last moved. Always true.
+    // Progress sink: a position equal to the last one is ignored; the first other one starts a
+    // clock, and a later one moves the bar when more than 99 ms passed since the clock was last
+    // started (which restarts it). Always true.
     static bool QCallBack(int position, const char* text);
 
     static QProgressBar* qb;

@@ -208,7 +208,7 @@ TEST_F(RepairImplTest, failuresShowTheLoadTemplateAndEndTheRun)
     }
 }
 
-TEST(KivoRepairTool, relaysAnEmptyRunAndShowsProgress)
+TEST(KivoRepairTool, relaysAnEmptyRunAndThrottlesProgress)
 {
     KivoRepairTool tool;
     EXPECT_EQ(tool.size(), QSize(400, 50));
@@ -217,6 +217,8 @@ TEST(KivoRepairTool, relaysAnEmptyRunAndShowsProgress)
     emit tool.sig_repairMesh(QStringList());
     ASSERT_EQ(finished.size(), 1) << "an empty list gives an empty result at once";
     EXPECT_TRUE(finished.first().first().toStringList().isEmpty());
-    KivoRepairTool::QCallBack(42, "");
-    EXPECT_EQ(KivoRepairTool::qb->value(), 42);
+    const int before = KivoRepairTool::qb->value();
+    EXPECT_TRUE(KivoRepairTool::QCallBack(42, ""));
+    EXPECT_TRUE(KivoRepairTool::QCallBack(42, ""));
+    EXPECT_EQ(KivoRepairTool::qb->value(), before) << "the first position only starts the clock; a repeat is ignored";
 }
