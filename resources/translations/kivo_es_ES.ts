@@ -493,6 +493,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRepairTool</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Reparando</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>
@@ -728,6 +735,21 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Advanced</source>
         <translation>Avanzado</translation>
+    </message>
+</context>
+<context>
+    <name>RepairImpl</name>
+    <message>
+        <source>Model repair failed.Please repair it with Autodesk/Netfabb or Materialise/Magics, or other third party tools before further processing.</source>
+        <translation>No se pudo reparar el modelo. Repárelo con Autodesk/Netfabb, Materialise/Magics u otras herramientas antes de continuar.</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

@@ -493,6 +493,13 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRepairTool</name>
+    <message>
+        <source>Repairing</source>
+        <translation>正在修复</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>
@@ -728,6 +735,21 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Advanced</source>
         <translation>高级</translation>
+    </message>
+</context>
+<context>
+    <name>RepairImpl</name>
+    <message>
+        <source>Model repair failed.Please repair it with Autodesk/Netfabb or Materialise/Magics, or other third party tools before further processing.</source>
+        <translation>模型修复失败。请先使用 Autodesk/Netfabb、Materialise/Magics 或其他第三方工具修复后再继续处理。</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
