@@ -575,6 +575,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Unable to parse the response: %1</source>
+        <translation>No se puede interpretar la respuesta: %1</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
         <source>Store</source>

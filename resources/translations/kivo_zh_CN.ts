@@ -575,6 +575,13 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Unable to parse the response: %1</source>
+        <translation>无法解析响应：%1</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
         <source>Store</source>
