@@ -485,6 +485,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoStore::JsonParse</name>
+    <message>
+        <source>Cannot connect to Paypal website, please check your network connection and try again.</source>
+        <translation>No se puede conectar con el sitio web de Paypal; compruebe su conexión de red e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Your purchase was successful.</source>
+        <translation>Su compra se ha realizado correctamente.</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>El pago ha fallado. Inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>
