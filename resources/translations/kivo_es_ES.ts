@@ -578,6 +578,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoStore::JsonParse</name>
+    <message>
+        <source>Cannot connect to Paypal website, please check your network connection and try again.</source>
+        <translation>No se puede conectar con el sitio web de Paypal; compruebe su conexión de red e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Your purchase was successful.</source>
+        <translation>Su compra se ha realizado correctamente.</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>El pago ha fallado. Inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoSupportParam</name>
     <message>
         <source>100%</source>
@@ -735,6 +750,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Advanced</source>
         <translation>Avanzado</translation>
+    </message>
+    <message>
+        <source>Unable to parse the response: %1</source>
+        <translation>No se puede interpretar la respuesta: %1</translation>
     </message>
 </context>
 <context>

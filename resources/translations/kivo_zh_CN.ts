@@ -578,6 +578,21 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoStore::JsonParse</name>
+    <message>
+        <source>Cannot connect to Paypal website, please check your network connection and try again.</source>
+        <translation>无法连接 Paypal 网站，请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>Your purchase was successful.</source>
+        <translation>购买成功。</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>支付失败，请重试。</translation>
+    </message>
+</context>
+<context>
     <name>KivoSupportParam</name>
     <message>
         <source>100%</source>
@@ -735,6 +750,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Advanced</source>
         <translation>高级</translation>
+    </message>
+    <message>
+        <source>Unable to parse the response: %1</source>
+        <translation>无法解析响应：%1</translation>
     </message>
 </context>
 <context>
