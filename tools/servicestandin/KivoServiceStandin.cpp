@@ -44,10 +44,9 @@ KivoServiceStandin::KivoServiceStandin(QObject* parent)
                    false, {}});
     // The print log: every record is taken, and the history holds no record.
     setReply("POST", "/log/save", Reply{200, "application/json", R"({"code":1,"msg":"","data":{}})", 0, false, {}});
-    setReply("POST", "/log/list",
-             Reply{200, "application/json",
-                   R"({"code":1,"msg":"","data":{"sum":{"taskNum":0,"consumptionNum":0,"timeNum":0,"sliceionNum":0},"datas":[]}})",
-                   0, false, {}});
+    const QByteArray emptyHistory = R"({"code":1,"msg":"","data":{"sum":{"taskNum":0,"consumptionNum":0,)"
+                                    R"("timeNum":0,"sliceionNum":0},"datas":[]}})";
+    setReply("POST", "/log/list", Reply{200, "application/json", emptyHistory, 0, false, {}});
     connect(m_server, &QTcpServer::newConnection, this, &KivoServiceStandin::onNewConnection);
 }
 
