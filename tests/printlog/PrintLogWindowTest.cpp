@@ -316,3 +316,46 @@ TEST_F(PrintLogWindow, StatusChoiceSetsTheStatusFilter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintLogWindow, ConstructionAsksOnceAndAnEmptyStoreKeepsTheHourlyCadence)
+{
+    auto fresh = std::make_unique<KivoLogManager>();
+    QSignalSpy answered(fresh->store(), &KivoLogDataStoreManager::postUploadingPrintInfoData);
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered.first().first().toJsonObject(), QJsonObject({{"exist", 0}}));
+    EXPECT_TRUE(fresh->slowTimer().isActive());
+    EXPECT_EQ(fresh->slowTimer().interval(), 3600000);
+    EXPECT_FALSE(fresh->quickTimer().isActive());
+    EXPECT_EQ(fresh->quickTimer().interval(), 5000);
+    EXPECT_TRUE(fresh->isHidden());
+    EXPECT_TRUE(fresh->ui().comboBox_resinType->isHidden());
+    EXPECT_TRUE(fresh->ui().tableWidget->isColumnHidden(1));
+    EXPECT_TRUE(fresh->ui().tableWidget->isColumnHidden(4));
+    EXPECT_EQ(fresh->ui().comboBox_resinType->itemData(0).toInt(), 0);
+    EXPECT_GT(fresh->ui().comboBox_resinType->count(), 1) << "every resin of the slice configuration";
+}
+
+TEST_F(PrintLogWindow, LeftDragInTheTitleAreaMovesTheWindow)
+{
+    window->move(100, 100);
+    const QPoint start = window->pos();
+    QTest::mousePress(window.get(), Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
+    QMouseEvent ignoredMove(QEvent::MouseMove, QPoint(40, 30), window->mapToGlobal(QPoint(40, 30)), Qt::NoButton,
+                            Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &ignoredMove);
+    EXPECT_EQ(window->pos(), start) << "other buttons start no drag";
+    QTest::mouseRelease(window.get(), Qt::RightButton, Qt::NoModifier, QPoint(40, 30));
+
+    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    const QPoint target = window->mapToGlobal(QPoint(20, 10)) + QPoint(30, 15);
+    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(target), target, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &move);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 15));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(target));
+}
+
+} // namespace
