@@ -166,6 +166,7 @@ void KivoLogDB::needUploadingPrintInfo()
         const QString taskId = query.value(0).toString();
         object.insert(QStringLiteral("exist"), 1);
         m_uploadingTaskIds.append(taskId);
+        m_uploadingStatuses.append(query.value(11).toInt());
         object.insert(QStringLiteral("taskId"), taskId);
         object.insert(QStringLiteral("taskName"), query.value(1).toString());
         object.insert(QStringLiteral("printerSn"), query.value(2).toString());
@@ -188,7 +189,14 @@ void KivoLogDB::needUploadingPrintInfo()
 
 void KivoLogDB::needDeletePrintLog()
 {
-    for (const QString& taskId : qAsConst(m_uploadingTaskIds))
-        deletePrintLogDataByLogId(taskId);
+    for (int i = 0; i < m_uploadingTaskIds.size(); ++i) {
+        QSqlQuery query(m_db);
+        if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid AND STATUS = :status")))
+            continue;
+        query.bindValue(QStringLiteral(":taskid"), m_uploadingTaskIds.at(i));
+        query.bindValue(QStringLiteral(":status"), m_uploadingStatuses.at(i));
+        query.exec();
+    }
     m_uploadingTaskIds.clear();
+    m_uploadingStatuses.clear();
 }

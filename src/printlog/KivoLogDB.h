@@ -53,7 +53,8 @@ public slots:
     void needInsertPrintInfoToDb(PrintLogInfos data);
     // Answers with postUploadingPrintInfoData: one row, or {"exist": 0}.
     void needUploadingPrintInfo();
-    // Deletes every row handed out so far and forgets them.
+    // Deletes every row handed out so far and forgets them. A row changed since it was handed
+    // out (a start record updated by an early end) is kept: its new content has not been sent.
     void needDeletePrintLog();
 
 signals:
@@ -63,4 +64,6 @@ private:
     QSqlDatabase m_db;
     QString m_connectionName;
     QStringList m_uploadingTaskIds;
+    // The STATUS each identifier of m_uploadingTaskIds had when it was handed out.
+    QList<int> m_uploadingStatuses;
 };

@@ -197,3 +197,27 @@ TEST_F(PrintLogStore, DestructionWithQueuedRequestsReturns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintLogStore, RowUpdatedAfterItsHandOutIsNotDeletedByThatUpload)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1"), 1));
+    QSignalSpy answer(&store, &KivoLogDataStoreManager::postUploadingPrintInfoData);
+    emit store.needUploadingPrintInfo();
+    ASSERT_TRUE(answer.wait(5000));
+    ASSERT_EQ(answer.first().first().toJsonObject().value("status"), QJsonValue(1));
+    // The early end arrives while the start record's upload is on its way.
+    PrintLogInfos ended = record(QStringLiteral("t1"), 0);
+    ended.realSlice = 50;
+    emit store.needInsertPrintInfoToDb(ended);
+    emit store.needDeletePrintLog();
+    drain(store);
+    DirectReader reader;
+    ASSERT_EQ(reader.count(), 1) << "the early-end record has not been sent yet";
+    EXPECT_EQ(reader.rows().first().value(11).toInt(), 0);
+    EXPECT_TRUE(store.database()->uploadingTaskIds().isEmpty());
+}
+
+} // namespace
