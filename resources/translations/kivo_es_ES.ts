@@ -363,6 +363,61 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoLogManager</name>
+    <message>
+        <source>Task Name</source>
+        <translation>Nombre de la tarea</translation>
+    </message>
+    <message>
+        <source>Model Size</source>
+        <translation>Tamaño del modelo</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>Hora de inicio</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Tiempo</translation>
+    </message>
+    <message>
+        <source>Resin Type</source>
+        <translation>Tipo de resina</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Capas</translation>
+    </message>
+    <message>
+        <source>Completed Layers</source>
+        <translation>Capas completadas</translation>
+    </message>
+    <message>
+        <source>Volume(mL)</source>
+        <translation>Volumen(mL)</translation>
+    </message>
+    <message>
+        <source>Consumption(mL)</source>
+        <translation>Consumo(mL)</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Impreso</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+</context>
+<context>
     <name>KivoLoginWin</name>
     <message>
         <source>Log In</source>
@@ -478,6 +533,45 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoPrintLogShow</name>
+    <message>
+        <source>Print Log </source>
+        <translation>Registro de impresión </translation>
+    </message>
+    <message>
+        <source>Start Time:</source>
+        <translation>Hora de inicio:</translation>
+    </message>
+    <message>
+        <source>End Time:</source>
+        <translation>Hora de fin:</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Estado:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Capas:</translation>
+    </message>
+    <message>
+        <source>Resin Consumption(mL):</source>
+        <translation>Consumo de resina(mL):</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintProcessWid</name>
     <message>
         <source>USB</source>
@@ -490,6 +584,22 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Disconnected</source>
         <translation>Desconectada</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>Registro de impresión</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Please enable logging for print on setting page..</source>
+        <translation>Active el registro de impresión en la página de ajustes..</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

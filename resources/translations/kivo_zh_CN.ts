@@ -363,6 +363,61 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoLogManager</name>
+    <message>
+        <source>Task Name</source>
+        <translation>任务名称</translation>
+    </message>
+    <message>
+        <source>Model Size</source>
+        <translation>模型尺寸</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Resin Type</source>
+        <translation>树脂类型</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>层数</translation>
+    </message>
+    <message>
+        <source>Completed Layers</source>
+        <translation>已完成层数</translation>
+    </message>
+    <message>
+        <source>Volume(mL)</source>
+        <translation>体积(mL)</translation>
+    </message>
+    <message>
+        <source>Consumption(mL)</source>
+        <translation>消耗(mL)</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>已打印</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+</context>
+<context>
     <name>KivoLoginWin</name>
     <message>
         <source>Log In</source>
@@ -478,6 +533,45 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoPrintLogShow</name>
+    <message>
+        <source>Print Log </source>
+        <translation>打印日志 </translation>
+    </message>
+    <message>
+        <source>Start Time:</source>
+        <translation>开始时间:</translation>
+    </message>
+    <message>
+        <source>End Time:</source>
+        <translation>结束时间:</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>状态:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>总数:</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>打印时间:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>层数:</translation>
+    </message>
+    <message>
+        <source>Resin Consumption(mL):</source>
+        <translation>树脂消耗(mL):</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintProcessWid</name>
     <message>
         <source>USB</source>
@@ -490,6 +584,22 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Disconnected</source>
         <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>打印日志</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please enable logging for print on setting page..</source>
+        <translation>请在设置页面启用打印日志..</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>

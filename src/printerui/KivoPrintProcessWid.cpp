@@ -1,14 +1,22 @@
 #include "KivoPrintProcessWid.h"
 
+#include "KivoAdvanceSettingModel.h"
+#include "KivoLogManager.h"
+#include "KivoMessageBox.h"
+#include "KivoMessageCollection.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
+#include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,7 +45,15 @@ KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QStr
     m_pProgressBar->setObjectName(QStringLiteral("m_pProgressBar"));
     m_pProgressBar->setRange(0, 100);
     layout->addWidget(m_pProgressBar);
+    m_pBtnPrintLog = new QPushButton(tr("Print Log"), this);
+    m_pBtnPrintLog->setObjectName(QStringLiteral("m_pBtnPrintLog"));
+    m_pBtnPrintLog->hide();
+    layout->addWidget(m_pBtnPrintLog);
     layout->addStretch(1);
+    m_pLogManager = new KivoLogManager(this);
+    m_pLogManager->hide();
+    connect(this, &KivoPrintProcessWid::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
+    connect(m_pBtnPrintLog, &QPushButton::clicked, this, &KivoPrintProcessWid::onPrintLog_clicked);
 
     m_pCommand = new WinUSBCommand();
     m_pWifiDevice = new KivoWifiDevice();
@@ -107,6 +123,8 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     m_pThread->wait();
     delete m_pReceiver;
     delete m_pCommand;
+    // Top-level: not a child of the page.
+    delete m_pLogManager;
 }
 
 void KivoPrintProcessWid::initConn()
@@ -120,6 +138,9 @@ void KivoPrintProcessWid::initConn()
             QOverload<int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
     connect(m_pReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<int, int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
+    // Direct: the report bytes live only while the decoder emits.
+    connect(m_pReceiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            &KivoPrintProcessWid::onReceiveReport, Qt::DirectConnection);
     connect(m_pReceiver, &KivoPrinterReceiver::changeProcessSignal, m_pProgressBar, &QProgressBar::setValue);
 }
 
@@ -210,6 +231,12 @@ void KivoPrintProcessWid::startPrinterTask(const QString& path, const QString& k
         return;
     m_pCommand->setCancelTransferFile(false);
     m_percent = 0;
+    // The print report and the print log read the printer of the task from here.
+    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
+    facts->setSN(m_serialNumber);
+    facts->setPrinterType(m_printerType);
+    if (!name.isEmpty())
+        facts->setTaskName(name);
     emit sendGeneralCommand(0, path, name);
 }
 
@@ -283,7 +310,65 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
     if (type == FeedbackFirmwareVersion) {
         m_firmwareMajor = first;
         m_firmwareMinor = second;
+        setFirmWareVersion(first, second);
     }
+}
+
+void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
+{
+    QString minorDigits = QString::number(minor);
+    const int leadingDigit = minorDigits.isEmpty() ? 0 : minorDigits.at(0).digitValue();
+    const bool supported = major >= 6 || (major == 5 && leadingDigit >= 4);
+    m_pLogManager->setSupportPrinLogFunctionFlag(supported);
+    m_pBtnPrintLog->setVisible(supported);
+}
+
+void KivoPrintProcessWid::onPrintLog_clicked()
+{
+    if (Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus()) {
+        m_pLogManager->showToUser();
+        return;
+    }
+    KivoMessageBox::warning(this, QPoint(), tr("Warning"), tr("Please enable logging for print on setting page.."),
+                            tr("OK"), this);
+}
+
+QString KivoPrintProcessWid::taskIdFromReport(const QByteArray& report)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(report, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject() && document.object().size() == 1)
+        return document.object().begin().value().toVariant().toString();
+    // Not JSON: from two places after the first ":" to before the character ahead of the first
+    // "}", kept inside the text.
+    const QString text = QString::fromUtf8(report);
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const int brace = text.indexOf(QLatin1Char('}'));
+    if (colon < 0 || brace < 0)
+        return QString();
+    const int from = colon + 2;
+    const int to = brace - 1;
+    return to > from ? text.mid(from, to - from) : QString();
+}
+
+void KivoPrintProcessWid::onReceiveReport(int type, void* data, int size)
+{
+    if ((type != FeedbackStartReply && type != FeedbackCancelReply) || !data || size <= 0)
+        return;
+    QByteArray report(static_cast<const char*>(data), size);
+    // Fixed-size answers pad the text with NULs.
+    const int end = report.indexOf('\0');
+    if (end >= 0)
+        report.truncate(end);
+    if (report.trimmed().isEmpty())
+        return;
+    const QString taskId = taskIdFromReport(report);
+    if (type == FeedbackCancelReply) {
+        emit sendTaskStatusInfo(taskId, 0);
+        return;
+    }
+    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
+    QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit sendTaskStatusInfo(taskId, 1); });
 }
 
 void KivoPrintProcessWid::showEvent(QShowEvent* event)

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QWidget>
 
+class KivoLogManager;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
 class KivoWifiDevice;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QThread;
 class QTimer;
 class USBDevice;
@@ -73,6 +75,19 @@ public:
     void setSliceFilePath(const QString& path) { m_sliceFilePath = path; }
     QString sliceFilePath() const { return m_sliceFilePath; }
 
+    // The page's print-log window (hidden until asked for) and the button that shows it; the
+    // button is shown only for firmware that keeps print logs.
+    KivoLogManager* logManager() const { return m_pLogManager; }
+    QPushButton* printLogButton() const { return m_pBtnPrintLog; }
+    // Firmware 6 and later, and 5 whose minor version's leading digit is 4 or more, keep print
+    // logs: the window records tasks and the button shows; otherwise neither.
+    void setFirmWareVersion(int major, int minor);
+    // How long after the printer's start report the start is recorded (1500 ms; for tests).
+    void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
+    // The task identifier of a report text: the one member's string when the text is a JSON
+    // object, else cut by position from the text (the quoted value of a one-member object).
+    static QString taskIdFromReport(const QByteArray& report);
+
 signals:
     void sendGeneralCommand(int commandType);
     void sendGeneralCommand(int commandType, int intPara);
@@ -103,6 +118,8 @@ signals:
     void unbindedUSBDevice();
     // The transfer of the announced job ended: 100 done, 0 failed.
     void transferEnded(int percent);
+    // A task started (status 1) or ended early (0), with the printer's task identifier.
+    void sendTaskStatusInfo(QString taskId, signed char status);
 
 public slots:
     void cancelbtn_clicked();
@@ -114,6 +131,7 @@ public slots:
     void onReceiveMessage(int type);
     void onReceiveMessage(int type, int value);
     void onReceiveMessage(int type, int first, int second);
+    void onPrintLog_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -131,6 +149,8 @@ private:
     void onSendPercent(int percent);
     void onSendFileFailed();
     void showConnection();
+    // The start and cancel answers' report texts; data is valid during the call only.
+    void onReceiveReport(int type, void* data, int size);
 
     QString m_serialNumber;
     QString m_printerType;
@@ -152,4 +172,7 @@ private:
     QTimer* m_pStatusTimer = nullptr;
     QLabel* m_pConnectionLabel = nullptr;
     QProgressBar* m_pProgressBar = nullptr;
+    QPushButton* m_pBtnPrintLog = nullptr;
+    KivoLogManager* m_pLogManager = nullptr;
+    int m_taskReportDelayMs = 1500;
 };

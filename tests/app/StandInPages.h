@@ -1,10 +1,14 @@
 #pragma once
 // Test doubles of the main window's stand-in pages, made through the display widget's page
 // factory: a work area that records what the frame asks of it and a printer list bar whose
-// "connected" printers the test sets.
+// "connected" printers the test sets and whose USB watcher runs over an empty scripted bus, so
+// no test reaches the machine's real USB.
+#include "../printer/FakeUsbBackend.h"
+
 #include "KivoDeviceInformationBar.h"
 #include "KivoLayout.h"
 #include "KivoMainDisplayWidget.h"
+#include "LibUsbManager.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,7 +63,11 @@ private:
 class ScriptedDeviceBar : public KivoDeviceInformationBar
 {
 public:
-    using KivoDeviceInformationBar::KivoDeviceInformationBar;
+    explicit ScriptedDeviceBar(QWidget* parent = nullptr)
+        : KivoDeviceInformationBar(parent)
+    {
+        setUsbManager(&m_usb.manager);
+    }
 
     // The printers that renewalDevices() finds connected.
     void setConnectedPrinters(const QVector<ConnectedPrinter>& printers) { m_printers = printers; }
@@ -68,7 +76,16 @@ protected:
     QVector<ConnectedPrinter> connectedPrinters() const override { return m_printers; }
 
 private:
+    // Declared in this order so the watcher stops before its bus goes.
+    struct ScriptedUsb
+    {
+        KivoEmuUsbBus bus;
+        PrinterTest::FakeUsbBackend backend{bus};
+        LibUsbManager manager{&backend};
+    };
+
     QVector<ConnectedPrinter> m_printers;
+    ScriptedUsb m_usb;
 };
 
 class StandInPages : public KivoMainDisplayWidget::PageFactory

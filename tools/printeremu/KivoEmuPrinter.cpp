@@ -126,7 +126,8 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         m_state = Printing;
         m_layer = 0;
         ++m_printsStarted;
-        return {reply(kGeneral, 9, QByteArray(1, kOk))};
+        m_taskId = QStringLiteral("EMU-%1-%2").arg(m_serial.right(6)).arg(m_printsStarted);
+        return {reply(kGeneral, 9, QByteArray(1, kOk) + taskReport())};
     }
     case 6:
         if (m_state != Printing)
@@ -142,13 +143,24 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         const bool running = m_state != Idle || m_announced;
         m_state = Idle;
         m_announced = false;
-        QByteArray answerBytes(1, running ? kOk : kFail);
-        answerBytes.append("cancelled");
+        // Only a task that ran has a report.
+        const QByteArray answerBytes = running ? QByteArray(1, kOk) + taskReport() : QByteArray(1, kFail);
         return {reply(kGeneral, 8, answerBytes)};
     }
     default:
         return {reply(kGeneral, frame.code, QByteArray(1, kOk))};
     }
+}
+
+QByteArray KivoEmuPrinter::taskReport() const
+{
+    return QByteArray("{\"taskId\":\"") + m_taskId.toUtf8() + QByteArray("\"}");
+}
+
+QString KivoEmuPrinter::taskId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_taskId;
 }
 
 QByteArray KivoEmuPrinter::statusRecord() const
@@ -167,9 +179,11 @@ QByteArray KivoEmuPrinter::statusRecord() const
     putLe32(record, 36, 80);
     putLe32(record, 40, 50);
     putLe32(record, 48, 31);
-    // Firmware 4.5: minor then major, 16-bit little-endian.
-    record[52] = 5;
-    record[54] = 4;
+    // Firmware: minor then major, 16-bit little-endian.
+    record[52] = static_cast<char>(m_knobs.firmwareMinor & 0xFF);
+    record[53] = static_cast<char>((m_knobs.firmwareMinor >> 8) & 0xFF);
+    record[54] = static_cast<char>(m_knobs.firmwareMajor & 0xFF);
+    record[55] = static_cast<char>((m_knobs.firmwareMajor >> 8) & 0xFF);
     putText(record, 56, 32, m_model.toLatin1());
     putText(record, 92, 72, QByteArray("##name##") + m_serial.right(6).toLatin1());
     putLe32(record, 164, 1);

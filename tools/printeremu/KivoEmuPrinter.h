@@ -42,6 +42,9 @@ public:
         bool unknownGroup = false; // every reply sent in group 0x77
         int layers = 3;
         bool keepPieces = true; // record piece frames (off for large transfers)
+        // The firmware the status record reports.
+        int firmwareMajor = 4;
+        int firmwareMinor = 5;
     };
 
     explicit KivoEmuPrinter(const QString& serialNumber = QStringLiteral("KV0450EMU000000000001"),
@@ -74,11 +77,15 @@ public:
     QByteArray jobDigest() const;
     // The pieces' offsets in arrival order.
     QList<quint32> pieceOffsets() const;
+    // The task identifier of the print started last (empty before the first); the start and
+    // the cancel of a print answer with the report text {"taskId":"<identifier>"}.
+    QString taskId() const;
     void clearRecords();
 
 private:
     QList<QByteArray> answer(const KivoEmuFrame& frame);
     QByteArray reply(quint16 group, quint16 code, const QByteArray& payload) const;
+    QByteArray taskReport() const;
 
     mutable QMutex m_mutex;
     QString m_serial;
@@ -94,6 +101,7 @@ private:
     quint32 m_jobSize = 0;
     QByteArray m_jobDigest;
     QString m_jobName;
+    QString m_taskId;
     qint64 m_received = 0;
     int m_pieces = 0;
     QList<quint32> m_offsets;

@@ -47,6 +47,11 @@ KivoServiceStandin::KivoServiceStandin(QObject* parent)
              Reply{200, "application/json",
                    R"({"code":1,"msg":"","data":{"DeviceName":"standin-device","DeviceSecret":"standin-secret"}})", 0,
                    false, {}});
+    // The print log: every record is taken, and the history holds no record.
+    setReply("POST", "/log/save", Reply{200, "application/json", R"({"code":1,"msg":"","data":{}})", 0, false, {}});
+    const QByteArray emptyHistory = R"({"code":1,"msg":"","data":{"sum":{"taskNum":0,"consumptionNum":0,)"
+                                    R"("timeNum":0,"sliceionNum":0},"datas":[]}})";
+    setReply("POST", "/log/list", Reply{200, "application/json", emptyHistory, 0, false, {}});
     connect(m_server, &QTcpServer::newConnection, this, &KivoServiceStandin::onNewConnection);
 }
 

@@ -1,0 +1,202 @@
+#include "KivoLogDB.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace {
+
+QAtomicInt s_connectionSerial;
+
+const QString kTableName = QStringLiteral("PrintLogInfos");
+
+} // namespace
+
+KivoLogDB::KivoLogDB(const QString& baseName)
+    : m_connectionName(QStringLiteral("%1_%2").arg(baseName).arg(s_connectionSerial.fetchAndAddOrdered(1)))
+{
+    m_uploadingTaskIds.clear();
+}
+
+KivoLogDB::~KivoLogDB()
+{
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    // The handle must be gone before the connection can be withdrawn.
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString KivoLogDB::databasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/PrintLogs.db");
+}
+
+bool KivoLogDB::open()
+{
+    const QString path = databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    const bool opened = m_db.open();
+    if (!m_db.tables().contains(kTableName, Qt::CaseSensitive))
+        createPrintLogTable();
+    return opened;
+}
+
+bool KivoLogDB::createPrintLogTable()
+{
+    QSqlQuery query(m_db);
+    // Rows are read by column position: the order of the columns is part of the format.
+    return query.exec(QStringLiteral("CREATE TABLE PrintLogInfos ("
+                                     "TASK_ID PRIMARY KEY NOT NULL, "
+                                     "TASK_NAME TEXT NOT NULL, "
+                                     "SN TEXT NOT NULL, "
+                                     "SIZE TEXT NOT NULL, "
+                                     "START_TIME TEXT NOT NULL, "
+                                     "TIME INTEGER, "
+                                     "RESIN_TYPE TEXT NOT NULL, "
+                                     "SLICE INTEGER, "
+                                     "REALSLICE INTEGER, "
+                                     "VOLUMN REAL, "
+                                     "CONSUMPTION REAL, "
+                                     "STATUS INTEGER)"));
+}
+
+bool KivoLogDB::insertPrintLogData(PrintLogInfos& data)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral(
+            "INSERT INTO PrintLogInfos VALUES (:taskid, :taskname, :sn, :size, :starttime, :time, :resintype, "
+            ":slice, :realslice, :volumn, :consumption, :status)")))
+        return false;
+    query.bindValue(QStringLiteral(":taskid"), data.taskId);
+    query.bindValue(QStringLiteral(":taskname"), data.taskName);
+    query.bindValue(QStringLiteral(":sn"), data.printerSn);
+    query.bindValue(QStringLiteral(":size"), data.modelSize);
+    query.bindValue(QStringLiteral(":starttime"), data.startTime);
+    query.bindValue(QStringLiteral(":time"), data.elapsedTime);
+    query.bindValue(QStringLiteral(":resintype"), data.resinType);
+    query.bindValue(QStringLiteral(":slice"), data.slice);
+    query.bindValue(QStringLiteral(":realslice"), data.realSlice);
+    query.bindValue(QStringLiteral(":volumn"), data.volumn);
+    query.bindValue(QStringLiteral(":consumption"), data.consumption);
+    query.bindValue(QStringLiteral(":status"), static_cast<int>(data.status));
+    return query.exec();
+}
+
+bool KivoLogDB::deletePrintLogDataByLogId(QString taskId)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid")))
+        return false;
+    query.bindValue(QStringLiteral(":taskid"), taskId);
+    return query.exec();
+}
+
+bool KivoLogDB::searchPrintLogDataByLogId(QString taskId, PrintLogInfos& out)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("SELECT * FROM PrintLogInfos WHERE TASK_ID = :taskid")))
+        return false;
+    query.bindValue(QStringLiteral(":taskid"), taskId);
+    if (!query.exec() || !query.next())
+        return false;
+    out.taskId = query.value(0).toString();
+    out.taskName = query.value(1).toString();
+    out.printerSn = query.value(2).toString();
+    out.modelSize = query.value(3).toString();
+    out.startTime = query.value(4).toString();
+    out.elapsedTime = query.value(5).toInt();
+    out.resinType = query.value(6).toString();
+    out.slice = query.value(7).toInt();
+    out.realSlice = query.value(8).toInt();
+    out.volumn = query.value(9).toDouble();
+    out.consumption = query.value(10).toDouble();
+    out.clientType = 0;
+    out.status = static_cast<qint8>(query.value(11).toInt());
+    return true;
+}
+
+bool KivoLogDB::updatePrintLogData(PrintLogInfos& data)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("UPDATE PrintLogInfos SET START_TIME = :starttime, TIME = :time, "
+                                      "REALSLICE = :realslice, CONSUMPTION = :consumption, STATUS = :status "
+                                      "WHERE TASK_ID = :taskid")))
+        return false;
+    query.bindValue(QStringLiteral(":starttime"), data.startTime);
+    query.bindValue(QStringLiteral(":time"), data.elapsedTime);
+    query.bindValue(QStringLiteral(":realslice"), data.realSlice);
+    query.bindValue(QStringLiteral(":consumption"), data.consumption);
+    query.bindValue(QStringLiteral(":status"), static_cast<int>(data.status));
+    query.bindValue(QStringLiteral(":taskid"), data.taskId);
+    return query.exec();
+}
+
+bool KivoLogDB::updateDBSize()
+{
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("vacuum"));
+}
+
+void KivoLogDB::needInsertPrintInfoToDb(PrintLogInfos data)
+{
+    PrintLogInfos stored;
+    if (searchPrintLogDataByLogId(data.taskId, stored)) {
+        if (data.status == 0)
+            updatePrintLogData(data);
+        return;
+    }
+    insertPrintLogData(data);
+}
+
+void KivoLogDB::needUploadingPrintInfo()
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("exist"), 0);
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("SELECT * FROM PrintLogInfos limit 1")) && query.next()) {
+        const QString taskId = query.value(0).toString();
+        object.insert(QStringLiteral("exist"), 1);
+        m_uploadingTaskIds.append(taskId);
+        m_uploadingStatuses.append(query.value(11).toInt());
+        object.insert(QStringLiteral("taskId"), taskId);
+        object.insert(QStringLiteral("taskName"), query.value(1).toString());
+        object.insert(QStringLiteral("printerSn"), query.value(2).toString());
+        object.insert(QStringLiteral("modelSize"), query.value(3).toString());
+        object.insert(QStringLiteral("startTime"), query.value(4).toString());
+        object.insert(QStringLiteral("elapsedTime"), QString::number(query.value(5).toInt()));
+        object.insert(QStringLiteral("resinType"), query.value(6).toString());
+        object.insert(QStringLiteral("slice"), QString::number(query.value(7).toInt()));
+        object.insert(QStringLiteral("realSlice"), QString::number(query.value(8).toInt()));
+        // Shortest text that reads back as the stored double.
+        object.insert(QStringLiteral("volumn"),
+                      QString::number(query.value(9).toDouble(), 'g', QLocale::FloatingPointShortest));
+        object.insert(QStringLiteral("consumption"),
+                      QString::number(query.value(10).toDouble(), 'g', QLocale::FloatingPointShortest));
+        object.insert(QStringLiteral("clientType"), 0);
+        object.insert(QStringLiteral("status"), query.value(11).toInt());
+    }
+    emit postUploadingPrintInfoData(object);
+}
+
+void KivoLogDB::needDeletePrintLog()
+{
+    for (int i = 0; i < m_uploadingTaskIds.size(); ++i) {
+        QSqlQuery query(m_db);
+        if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid AND STATUS = :status")))
+            continue;
+        query.bindValue(QStringLiteral(":taskid"), m_uploadingTaskIds.at(i));
+        query.bindValue(QStringLiteral(":status"), m_uploadingStatuses.at(i));
+        query.exec();
+    }
+    m_uploadingTaskIds.clear();
+    m_uploadingStatuses.clear();
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "PrintLogInfos.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The print-log database of one store: its own "QSQLITE" connection to "PrintLogs.db" in the
+// per-user application-data folder, and every statement run on it.
+//
+// Threading: made on the creating thread, then moved to the store's thread; open() and every
+// other call run on that thread only (a Qt SQL connection belongs to the thread that made it).
+// Every statement reports only through its result; a database that could not be opened makes
+// every statement fail, so a hand-out request answers {"exist": 0}. Values always travel as
+// bound parameters, never as SQL text.
+class KivoLogDB : public QObject
+{
+    Q_OBJECT
+public:
+    // baseName is the base of the connection name; each instance adds a serial number so two
+    // live stores never share (or close) one another's connection. Opens nothing yet.
+    explicit KivoLogDB(const QString& baseName);
+    // Closes and withdraws the connection, when open() made one.
+    ~KivoLogDB() override;
+
+    // The database file: the per-user application-data folder followed by "PrintLogs.db".
+    static QString databasePath();
+
+    // Registers and opens the connection (creating the folder when missing) and creates the
+    // table when the file lacks it. False when the database could not be opened.
+    bool open();
+    QString connectionName() const { return m_connectionName; }
+
+    bool createPrintLogTable();
+    bool insertPrintLogData(PrintLogInfos& data);
+    // True when the statement ran, also when no row matched.
+    bool deletePrintLogDataByLogId(QString taskId);
+    // True when a row was found; out is then filled from it.
+    bool searchPrintLogDataByLogId(QString taskId, PrintLogInfos& out);
+    // Changes START_TIME, TIME, REALSLICE, CONSUMPTION and STATUS of the row of data.taskId.
+    bool updatePrintLogData(PrintLogInfos& data);
+    // Compacts the file ("vacuum").
+    bool updateDBSize();
+
+    // Identifiers handed out and not yet deleted, in hand-out order (for tests).
+    QStringList uploadingTaskIds() const { return m_uploadingTaskIds; }
+
+public slots:
+    // A start record (status 1) never overwrites a stored row; an early-end record (status 0)
+    // updates it; a record without a row is inserted.
+    void needInsertPrintInfoToDb(PrintLogInfos data);
+    // Answers with postUploadingPrintInfoData: one row, or {"exist": 0}.
+    void needUploadingPrintInfo();
+    // Deletes every row handed out so far and forgets them. A row changed since it was handed
+    // out (a start record updated by an early end) is kept: its new content has not been sent.
+    void needDeletePrintLog();
+
+signals:
+    void postUploadingPrintInfoData(QJsonObject data);
+
+private:
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    QStringList m_uploadingTaskIds;
+    // The STATUS each identifier of m_uploadingTaskIds had when it was handed out.
+    QList<int> m_uploadingStatuses;
+};

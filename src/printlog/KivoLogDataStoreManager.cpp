@@ -1,0 +1,35 @@
+#include "KivoLogDataStoreManager.h"
+
+#include "KivoLogDB.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+KivoLogDataStoreManager::KivoLogDataStoreManager(const QString& connectionName)
+    : m_pDb(new KivoLogDB(connectionName))
+    , m_pThread(new QThread())
+{
+    registerPrintLogInfosType();
+    m_pThread->setObjectName(QStringLiteral("printlog-store"));
+    m_pDb->moveToThread(m_pThread);
+    connect(m_pThread, &QThread::finished, m_pDb, &QObject::deleteLater);
+    connect(this, &KivoLogDataStoreManager::needInsertPrintInfoToDb, m_pDb, &KivoLogDB::needInsertPrintInfoToDb);
+    connect(this, &KivoLogDataStoreManager::needUploadingPrintInfo, m_pDb, &KivoLogDB::needUploadingPrintInfo);
+    connect(this, &KivoLogDataStoreManager::needDeletePrintLog, m_pDb, &KivoLogDB::needDeletePrintLog);
+    connect(m_pDb, &KivoLogDB::postUploadingPrintInfoData, this, &KivoLogDataStoreManager::postUploadingPrintInfoData);
+    // The connection must be made on the thread that uses it: the first queued call opens it.
+    QMetaObject::invokeMethod(m_pDb, &KivoLogDB::open, Qt::QueuedConnection);
+    m_pThread->start(QThread::InheritPriority);
+}
+
+KivoLogDataStoreManager::~KivoLogDataStoreManager()
+{
+    m_pThread->quit();
+    m_pThread->wait();
+    delete m_pThread;
+}
+
+bool KivoLogDataStoreManager::updateDBSize()
+{
+    return QMetaObject::invokeMethod(m_pDb, &KivoLogDB::updateDBSize, Qt::QueuedConnection);
+}

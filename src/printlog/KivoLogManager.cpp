@@ -1,0 +1,398 @@
+#include "KivoLogManager.h"
+
+#include "KivoAdvanceSettingModel.h"
+#include "KivoLogDataStoreManager.h"
+#include "KivoMessageCollection.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSliceSettingManager.h"
+#include "KivoUploadingLogInfos.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QTableWidgetItem>
+
+bool KivoLogManager::s_quickUploadMode = false;
+
+namespace {
+
+constexpr int kPageSize = 15;
+const char* const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+
+// Seconds as hours:minutes:seconds, each part at least two digits.
+QString clockText(qint64 seconds)
+{
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, zero)
+        .arg((seconds % 3600) / 60, 2, 10, zero)
+        .arg(seconds % 60, 2, 10, zero);
+}
+
+// A reply member read as a number; text that does not read as one counts as 0.
+double numberOf(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    return value.toString().trimmed().toDouble();
+}
+
+qint64 integerOf(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return static_cast<qint64>(value.toDouble());
+    return value.toString().trimmed().toLongLong();
+}
+
+QString generalNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+KivoLogManager::KivoLogManager(QWidget*)
+    : QWidget(nullptr)
+{
+    registerPrintLogInfosType();
+    m_pStore = new KivoLogDataStoreManager(QStringLiteral("printlog"));
+    m_pClient = new KivoUploadingLogInfos(this);
+    timer_quick.setInterval(5000);
+    timer_slow.setInterval(3600000);
+
+    m_ui.setupUi(this);
+    QTableWidget* table = m_ui.tableWidget;
+    table->setHorizontalHeaderLabels({tr("Task Name"), tr("Model Size"), tr("Start Time"), tr("Time"), tr("Resin Type"),
+                                      tr("Layers"), tr("Completed Layers"), tr("Volume(mL)"), tr("Consumption(mL)"),
+                                      tr("Status")});
+    table->horizontalHeader()->setSectionsClickable(false);
+    table->setShowGrid(false);
+    table->setAlternatingRowColors(true);
+    const int widths[] = {140, 0, 140, 123, 0, 90, 130, 80, 130, 150};
+    for (int column = 0; column < 10; ++column)
+        table->setColumnWidth(column, widths[column]);
+    table->setColumnHidden(1, true);
+    table->setColumnHidden(4, true);
+    table->setEnabled(false);
+    m_ui.label_resinType->hide();
+    m_ui.comboBox_resinType->hide();
+
+    m_ui.comboBox_printStatus->addItem(tr("All"), 0);
+    m_ui.comboBox_printStatus->addItem(tr("Printed"), 1);
+    m_ui.comboBox_printStatus->addItem(tr("Cancelled"), 2);
+    m_ui.comboBox_printStatus->setCurrentIndex(0);
+    m_ui.comboBox_resinType->addItem(tr("All"), 0);
+    const auto resins =
+        Singleton<KivoSliceSettingManager>::getInstance()->getSliceConfigModel()->getResinNamePairList();
+    for (const auto& resin : resins)
+        m_ui.comboBox_resinType->addItem(resin.first, resin.second + 1);
+    m_ui.comboBox_resinType->setCurrentIndex(0);
+    m_ui.dateEdit_startTime->setDate(QDate::currentDate().addMonths(-1));
+    m_ui.dateEdit_endTime->setDate(QDate::currentDate().addDays(1));
+
+    connect(this, &KivoLogManager::needInsertPrintInfoToDb, m_pStore,
+            &KivoLogDataStoreManager::needInsertPrintInfoToDb);
+    connect(this, &KivoLogManager::needUploadingPrintInfo, m_pStore, &KivoLogDataStoreManager::needUploadingPrintInfo);
+    connect(this, &KivoLogManager::needDeletePrintLog, m_pStore, &KivoLogDataStoreManager::needDeletePrintLog);
+    connect(m_pStore, &KivoLogDataStoreManager::postUploadingPrintInfoData, this,
+            &KivoLogManager::postUploadingPrintInfoData);
+    connect(m_pClient, &KivoUploadingLogInfos::sendCommunicateResult, this, &KivoLogManager::procCommunicateResult);
+    connect(m_pClient, &KivoUploadingLogInfos::sendSearchResult, this, &KivoLogManager::procSearchResult);
+    connect(m_pClient, &KivoUploadingLogInfos::requestOutcome, this, &KivoLogManager::onRequestOutcome);
+    connect(m_ui.m_pBtnLast, &QPushButton::clicked, this, &KivoLogManager::m_pBtnLast_clicked);
+    connect(m_ui.m_pBtnNext, &QPushButton::clicked, this, &KivoLogManager::m_pBtnNext_clicked);
+    connect(m_ui.m_pBtnAboutusClose, &QPushButton::clicked, this, &KivoLogManager::m_pBtnAboutusClose_clicked);
+    connect(m_ui.dateEdit_startTime, &QDateEdit::dateChanged, this, &KivoLogManager::dateEdit_startTime_dateChanged);
+    connect(m_ui.dateEdit_endTime, &QDateEdit::dateChanged, this, &KivoLogManager::dateEdit_endTime_dateChanged);
+    connect(m_ui.comboBox_printStatus, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KivoLogManager::comboBox_printStatus_currentIndexChanged);
+    connect(m_ui.comboBox_resinType, &QComboBox::currentTextChanged, this,
+            &KivoLogManager::comboBox_resinType_currentTextChanged);
+    connect(&timer_quick, &QTimer::timeout, this, &KivoLogManager::timer_quick_timeout);
+    connect(&timer_slow, &QTimer::timeout, this, &KivoLogManager::timer_slow_timeout);
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::Tool);
+    setWindowModality(Qt::ApplicationModal);
+    const QRect titleBar = m_ui.widget->geometry();
+    m_titleRect = QRect(titleBar.left(), titleBar.top(), 900, qMax(titleBar.height(), 40));
+
+    // Queued on the store's thread ahead of the first hand-out request.
+    m_pStore->updateDBSize();
+    timer_slow.start();
+    emit needUploadingPrintInfo();
+}
+
+KivoLogManager::~KivoLogManager()
+{
+    delete m_pStore;
+    delete m_pClient;
+}
+
+void KivoLogManager::setCadences(int quickMs, int slowMs)
+{
+    timer_quick.setInterval(quickMs);
+    timer_slow.setInterval(slowMs);
+}
+
+void KivoLogManager::showToUser()
+{
+    m_ui.tableWidget->clearContents();
+    serchDetailLogInfos(m_currentPage);
+    show();
+}
+
+void KivoLogManager::procTaskStatusInfo(QString taskId, signed char flag)
+{
+    if (!m_supportFlag
+        || !Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus())
+        return;
+    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
+    PrintLogInfos record;
+    record.clientType = 0;
+    record.modelSize = QStringLiteral("%1*%2*%3mm")
+                           .arg(generalNumber(facts->getModelLength()), generalNumber(facts->getModelWidth()),
+                                generalNumber(facts->getModelHeight()));
+    const int printTime = facts->getPrintTime();
+    record.elapsedTime = printTime;
+    record.resinType = facts->getResinType();
+    record.slice = facts->getSliceLayersCount();
+    record.printerSn = facts->getSN();
+    record.taskId = taskId;
+    record.taskName = facts->getTaskName();
+    record.volumn = facts->getVolume();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (flag == 1) {
+        record.startTime = now.toString(QLatin1String(kTimeFormat));
+        record.status = 1;
+        record.consumption = record.volumn;
+        record.realSlice = record.slice;
+    } else {
+        record.realSlice = facts->getPrintedLayersCount();
+        // Without a layer count no share can be computed: nothing elapsed, nothing consumed.
+        const bool shareKnown = record.slice > 0;
+        const qint64 elapsed = shareKnown ? static_cast<qint64>(printTime) * record.realSlice / record.slice : 0;
+        record.elapsedTime = static_cast<int>(elapsed);
+        record.startTime = now.addSecs(-elapsed).toString(QLatin1String(kTimeFormat));
+        record.status = 0;
+        record.consumption = shareKnown ? record.realSlice * record.volumn / record.slice : 0.0;
+    }
+    m_printLogInfo = record;
+
+    QJsonObject upload;
+    upload.insert(QStringLiteral("taskId"), record.taskId);
+    upload.insert(QStringLiteral("taskName"), record.taskName);
+    upload.insert(QStringLiteral("printerSn"), record.printerSn);
+    upload.insert(QStringLiteral("modelSize"), record.modelSize);
+    upload.insert(QStringLiteral("startTime"), record.startTime);
+    upload.insert(QStringLiteral("elapsedTime"), QString::number(record.elapsedTime));
+    upload.insert(QStringLiteral("resinType"), record.resinType);
+    upload.insert(QStringLiteral("slice"), QString::number(record.slice));
+    upload.insert(QStringLiteral("realSlice"), QString::number(record.realSlice));
+    upload.insert(QStringLiteral("volumn"), generalNumber(record.volumn));
+    upload.insert(QStringLiteral("consumption"), generalNumber(record.consumption));
+    upload.insert(QStringLiteral("clientType"), 0);
+    upload.insert(QStringLiteral("status"), static_cast<int>(record.status));
+    m_reportUploads.insert(m_pClient->postPrintLogInfo(upload), record);
+}
+
+void KivoLogManager::postUploadingPrintInfoData(QJsonObject obj)
+{
+    if (obj.value(QStringLiteral("exist")).toInt() == 1) {
+        obj.remove(QStringLiteral("exist"));
+        m_storedRowUploads.insert(m_pClient->postPrintLogInfo(obj));
+        if (!s_quickUploadMode) {
+            timer_quick.start();
+            timer_slow.stop();
+            s_quickUploadMode = true;
+        }
+        return;
+    }
+    if (s_quickUploadMode) {
+        timer_slow.start();
+        timer_quick.stop();
+        s_quickUploadMode = false;
+    }
+}
+
+void KivoLogManager::procCommunicateResult(int)
+{
+    // What an outcome means depends on the request it answers: onRequestOutcome.
+    endBusy();
+}
+
+void KivoLogManager::onRequestOutcome(quint64 requestId, int kind, int code)
+{
+    if (kind != KivoUploadingLogInfos::SaveRequest)
+        return;
+    if (m_reportUploads.contains(requestId)) {
+        const PrintLogInfos record = m_reportUploads.take(requestId);
+        // A report the service did not take waits in the store for a later tick.
+        if (code == 1 || code == 3)
+            emit needInsertPrintInfoToDb(record);
+        return;
+    }
+    // Only a handed-out row's own delivery lets the store delete what it handed out; a row
+    // that failed stays for the next tick.
+    if (m_storedRowUploads.remove(requestId) && code == 2)
+        emit needDeletePrintLog();
+}
+
+void KivoLogManager::endBusy()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+}
+
+void KivoLogManager::serchDetailLogInfos(int page)
+{
+    m_currentPage = page;
+    if (!m_busy) {
+        m_busy = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    setEnabled(false);
+    QJsonObject body;
+    body.insert(QStringLiteral("printerSn"), KivoMessageCollection::getInstance()->getSN());
+    body.insert(QStringLiteral("startTime"),
+                m_ui.dateEdit_startTime->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    body.insert(QStringLiteral("endTime"),
+                m_ui.dateEdit_endTime->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+    const QString status = m_ui.comboBox_printStatus->currentText();
+    if (status != tr("All"))
+        body.insert(QStringLiteral("status"), status == tr("Printed") ? 1 : 0);
+    body.insert(QStringLiteral("pageSize"), kPageSize);
+    body.insert(QStringLiteral("pageNum"), page);
+    m_pClient->searchLogInfos(body);
+}
+
+void KivoLogManager::procSearchResult(QJsonObject& data)
+{
+    const QJsonObject sum = data.value(QStringLiteral("sum")).toObject();
+    m_totalCount = static_cast<int>(integerOf(sum.value(QStringLiteral("taskNum"))));
+    m_ui.lineEdit_tasksNum->setText(QString::number(m_totalCount));
+    m_ui.lineEdit_consumption->setText(QString::number(numberOf(sum.value(QStringLiteral("consumptionNum"))), 'f', 2));
+    m_ui.lineEdit_consumeTime->setText(clockText(integerOf(sum.value(QStringLiteral("timeNum")))));
+    m_ui.lineEdit_layersNum->setText(QString::number(integerOf(sum.value(QStringLiteral("sliceionNum")))));
+
+    QTableWidget* table = m_ui.tableWidget;
+    table->clearContents();
+    const QJsonArray records = data.value(QStringLiteral("datas")).toArray();
+    const int rows = qMin(records.size(), table->rowCount());
+    for (int row = 0; row < rows; ++row) {
+        const QJsonObject record = records.at(row).toObject();
+        const QString cells[] = {
+            record.value(QStringLiteral("task_name")).toString(),
+            record.value(QStringLiteral("size")).toString(),
+            record.value(QStringLiteral("start_time")).toString(),
+            clockText(integerOf(record.value(QStringLiteral("time")))),
+            record.value(QStringLiteral("resin_type")).toString(),
+            QString::number(integerOf(record.value(QStringLiteral("slice")))),
+            QString::number(integerOf(record.value(QStringLiteral("real_slice")))),
+            QString::number(numberOf(record.value(QStringLiteral("volumn"))), 'f', 2),
+            QString::number(numberOf(record.value(QStringLiteral("consumption"))), 'f', 2),
+            record.value(QStringLiteral("status")).toInt() == 0 ? tr("Cancelled") : tr("Printed"),
+        };
+        for (int column = 0; column < 10; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            item->setToolTip(cells[column]);
+            table->setItem(row, column, item);
+        }
+    }
+    paging(m_currentPage, m_totalCount);
+    endBusy();
+}
+
+void KivoLogManager::paging(int current, int total)
+{
+    const int pages = (total + kPageSize - 1) / kPageSize;
+    if (current == 0 && total != 0)
+        m_ui.m_pLabelCurrentpage->setText(QStringLiteral("1"));
+    else
+        m_ui.m_pLabelCurrentpage->setText(QString::number(pages != 0 ? current : 0));
+    const int shown = m_ui.m_pLabelCurrentpage->text().toInt();
+    if (shown == pages) {
+        m_ui.m_pBtnLast->setEnabled(false);
+        m_ui.m_pBtnNext->setEnabled(false);
+    }
+    if (shown < pages)
+        m_ui.m_pBtnNext->setEnabled(true);
+    if (shown > 1)
+        m_ui.m_pBtnLast->setEnabled(true);
+    if (shown == 1)
+        m_ui.m_pBtnLast->setEnabled(false);
+    m_currentPage = shown;
+    m_ui.m_pLabelTotalPage->setText(QString::number(pages));
+}
+
+void KivoLogManager::m_pBtnAboutusClose_clicked()
+{
+    hide();
+}
+
+void KivoLogManager::m_pBtnLast_clicked()
+{
+    serchDetailLogInfos(m_currentPage - 1);
+}
+
+void KivoLogManager::m_pBtnNext_clicked()
+{
+    serchDetailLogInfos(m_currentPage + 1);
+}
+
+void KivoLogManager::dateEdit_startTime_dateChanged(QDate)
+{
+    serchLogInfos();
+}
+
+void KivoLogManager::dateEdit_endTime_dateChanged(QDate)
+{
+    serchLogInfos();
+}
+
+void KivoLogManager::comboBox_resinType_currentTextChanged(QString)
+{
+    serchLogInfos();
+}
+
+void KivoLogManager::comboBox_printStatus_currentIndexChanged(int)
+{
+    serchLogInfos();
+}
+
+void KivoLogManager::timer_quick_timeout()
+{
+    emit needUploadingPrintInfo();
+}
+
+void KivoLogManager::timer_slow_timeout()
+{
+    emit needUploadingPrintInfo();
+}
+
+void KivoLogManager::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_titleRect.contains(event->pos())) {
+        m_dragging = true;
+        m_dragPos = event->pos();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void KivoLogManager::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        move(event->globalPos() - m_dragPos);
+    QWidget::mouseMoveEvent(event);
+}
+
+void KivoLogManager::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}

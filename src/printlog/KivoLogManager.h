@@ -1,0 +1,103 @@
+#pragma once
+#include "PrintLogInfos.h"
+#include "Ui_KivoPrintLogShow.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+class KivoLogDataStoreManager;
+class KivoUploadingLogInfos;
+
+// The print-log window of one printer page. It records the page's task reports (start, early
+// end): builds a record from the message collection, uploads it at once and keeps it in its
+// store when that upload fails or times out; it drains the store one record per tick, quickly
+// while records remain and hourly otherwise (the mode is shared by every window of the
+// process). Shown on request, it browses the printer's history from the service, fifteen
+// records a page. GUI thread only; the store works on its own thread.
+class KivoLogManager : public QWidget
+{
+    Q_OBJECT
+public:
+    // The argument is not the Qt parent: the window is top-level. Created hidden.
+    explicit KivoLogManager(QWidget* page = nullptr);
+    ~KivoLogManager() override;
+
+    // Empties the table, asks for the current page and shows the window.
+    void showToUser();
+    void setSupportPrinLogFunctionFlag(bool support) { m_supportFlag = support; }
+    bool supportPrintLog() const { return m_supportFlag; }
+
+    void serchDetailLogInfos(int page);
+    void serchLogInfos() { serchDetailLogInfos(1); }
+    void paging(int current, int total);
+
+    // Accessors for the page and the tests.
+    Ui_KivoPrintLogShow& ui() { return m_ui; }
+    KivoUploadingLogInfos* client() const { return m_pClient; }
+    KivoLogDataStoreManager* store() const { return m_pStore; }
+    const PrintLogInfos& currentRecord() const { return m_printLogInfo; }
+    int currentPage() const { return m_currentPage; }
+    int totalCount() const { return m_totalCount; }
+    QTimer& quickTimer() { return timer_quick; }
+    QTimer& slowTimer() { return timer_slow; }
+    // The two cadences in milliseconds (5000 and 3 600 000 unless a test sets others).
+    void setCadences(int quickMs, int slowMs);
+    static bool quickUploadMode() { return s_quickUploadMode; }
+    static void resetQuickUploadMode() { s_quickUploadMode = false; }
+
+public slots:
+    // taskId of the report; flag 1 when the task started, anything else when it ended early.
+    void procTaskStatusInfo(QString taskId, signed char flag);
+    void postUploadingPrintInfoData(QJsonObject obj);
+    void procCommunicateResult(int code);
+    void procSearchResult(QJsonObject& data);
+
+    void m_pBtnAboutusClose_clicked();
+    void m_pBtnLast_clicked();
+    void m_pBtnNext_clicked();
+    void dateEdit_startTime_dateChanged(QDate date);
+    void dateEdit_endTime_dateChanged(QDate date);
+    void comboBox_resinType_currentTextChanged(QString text);
+    void comboBox_printStatus_currentIndexChanged(int index);
+    void timer_quick_timeout();
+    void timer_slow_timeout();
+
+signals:
+    void needInsertPrintInfoToDb(PrintLogInfos data);
+    void needUploadingPrintInfo();
+    void needDeletePrintLog();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void onRequestOutcome(quint64 requestId, int kind, int code);
+    void endBusy();
+
+    QTimer timer_quick;
+    QTimer timer_slow;
+    Ui_KivoPrintLogShow m_ui;
+    PrintLogInfos m_printLogInfo;
+    KivoLogDataStoreManager* m_pStore = nullptr;
+    KivoUploadingLogInfos* m_pClient = nullptr;
+    QPoint m_dragPos;
+    bool m_dragging = false;
+    QRect m_titleRect;
+    int m_currentPage = 1;
+    int m_totalCount = 0;
+    bool m_supportFlag = false;
+    bool m_busy = false;
+    // Uploads in flight, by request number: task reports (their record is m_printLogInfo when
+    // sent) and rows handed out by the store.
+    QHash<quint64, PrintLogInfos> m_reportUploads;
+    QSet<quint64> m_storedRowUploads;
+
+    static bool s_quickUploadMode;
+};

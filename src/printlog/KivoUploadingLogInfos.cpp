@@ -1,0 +1,109 @@
+#include "KivoUploadingLogInfos.h"
+
+#include "KivoServiceAddress.h"
+#include "KivoStoreImpl.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+const KivoServiceAddress kSaveAddress(KivoServiceAddress::Service, "/log/save");
+const KivoServiceAddress kListAddress(KivoServiceAddress::Service, "/log/list");
+
+} // namespace
+
+KivoUploadingLogInfos::KivoUploadingLogInfos(QObject*)
+    : m_pManager(new QNetworkAccessManager())
+{
+}
+
+KivoUploadingLogInfos::~KivoUploadingLogInfos()
+{
+    // Replies are children of the manager and go with it.
+    delete m_pManager;
+}
+
+quint64 KivoUploadingLogInfos::postPrintLogInfo(QJsonObject& data)
+{
+    return send(SaveRequest, data);
+}
+
+quint64 KivoUploadingLogInfos::searchLogInfos(QJsonObject& data)
+{
+    return send(ListRequest, data);
+}
+
+quint64 KivoUploadingLogInfos::send(RequestKind kind, const QJsonObject& data)
+{
+    // The store client's request rule: service host, content type, and the session's
+    // credential while somebody is logged in.
+    const QNetworkRequest request =
+        KivoStore::Impl::makeRequest(kind == SaveRequest ? kSaveAddress : kListAddress, "application/json");
+    QNetworkReply* reply = m_pManager->post(request, QJsonDocument(data).toJson(QJsonDocument::Compact));
+    const quint64 id = m_nextId++;
+    m_pending.insert(reply, Pending{id, kind});
+    connect(reply, SIGNAL(finished()), this, SLOT(onFinished()));
+    connect(reply, SIGNAL(error(QNetworkReply::NetworkError)), this, SLOT(onReplyError(QNetworkReply::NetworkError)));
+
+    // The time-out acts on this request only, found by its number: the reply object may be
+    // gone and its address reused by then.
+    QTimer::singleShot(m_timeoutMs, this, [this, id] {
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+            if (it.value().id != id)
+                continue;
+            const int requestKind = it.value().kind;
+            m_pending.erase(it);
+            emit sendCommunicateResult(1);
+            emit requestOutcome(id, requestKind, 1);
+            return;
+        }
+    });
+    return id;
+}
+
+void KivoUploadingLogInfos::finish(QNetworkReply* reply, int code)
+{
+    const Pending pending = m_pending.take(reply);
+    emit sendCommunicateResult(code);
+    emit requestOutcome(pending.id, pending.kind, code);
+}
+
+void KivoUploadingLogInfos::onFinished()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const auto it = m_pending.constFind(reply);
+    if (it == m_pending.constEnd())
+        return;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        finish(reply, 3);
+        return;
+    }
+    const QJsonObject object = document.object();
+    if (it.value().kind == ListRequest) {
+        const Pending pending = m_pending.take(reply);
+        QJsonObject data = object.value(QStringLiteral("data")).toObject();
+        emit sendSearchResult(data);
+        emit requestOutcome(pending.id, pending.kind, 2);
+        return;
+    }
+    // The service answers a refused record with code 0: it was not delivered.
+    const QJsonValue code = object.value(QStringLiteral("code"));
+    const bool refused = !code.isUndefined() && code.toVariant().toInt() == 0;
+    finish(reply, refused ? 3 : 2);
+}
+
+void KivoUploadingLogInfos::onReplyError(QNetworkReply::NetworkError)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || !m_pending.contains(reply))
+        return;
+    finish(reply, 3);
+}

@@ -1,0 +1,223 @@
+// The print-log store: its table, the insert-or-update rule, hand-out and delete, hostile task
+// identifiers, and two stores on one file.
+#include "PrintLogTestSupport.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlRecord>
+
+using namespace PrintLogTest;
+
+namespace {
+
+class PrintLogStore : public testing::Test
+{
+protected:
+    void SetUp() override { removeDatabase(); }
+
+    // Hands one row out and returns the answer.
+    static QJsonObject handOut(KivoLogDataStoreManager& store)
+    {
+        QSignalSpy answer(&store, &KivoLogDataStoreManager::postUploadingPrintInfoData);
+        emit store.needUploadingPrintInfo();
+        EXPECT_TRUE(answer.wait(5000));
+        return answer.isEmpty() ? QJsonObject() : answer.first().first().toJsonObject();
+    }
+};
+
+TEST_F(PrintLogStore, FirstStoreMakesTheTableInColumnOrderAndALaterStoreKeepsIt)
+{
+    {
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        store.updateDBSize();
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1")));
+        drain(store);
+    }
+    ASSERT_TRUE(QFileInfo::exists(KivoLogDB::databasePath()));
+    {
+        DirectReader reader;
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("test-reader")));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA table_info(PrintLogInfos)")));
+        QStringList columns;
+        while (query.next())
+            columns << query.value(1).toString() + QLatin1Char(' ') + query.value(2).toString();
+        EXPECT_EQ(columns,
+                  (QStringList{"TASK_ID ", "TASK_NAME TEXT", "SN TEXT", "SIZE TEXT", "START_TIME TEXT", "TIME INTEGER",
+                               "RESIN_TYPE TEXT", "SLICE INTEGER", "REALSLICE INTEGER", "VOLUMN REAL",
+                               "CONSUMPTION REAL", "STATUS INTEGER"}));
+    }
+    KivoLogDataStoreManager later(QStringLiteral("printlog"));
+    drain(later);
+    DirectReader reader;
+    EXPECT_EQ(reader.count(), 1) << "a later store finds the table and its row";
+}
+
+TEST_F(PrintLogStore, StartRecordNeverOverwritesAndEarlyEndChangesExactlyFiveColumns)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1")));
+    PrintLogInfos again = record(QStringLiteral("t1"));
+    again.taskName = QStringLiteral("other");
+    again.elapsedTime = 1;
+    emit store.needInsertPrintInfoToDb(again);
+    drain(store);
+    DirectReader reader;
+    QVariantList before = reader.rows().value(0);
+    EXPECT_EQ(before.value(1).toString(), QStringLiteral("ring")) << "status 1 leaves the row unchanged";
+    EXPECT_EQ(before.value(5).toInt(), 3600);
+
+    PrintLogInfos ended = record(QStringLiteral("t1"), 0);
+    ended.taskName = QStringLiteral("renamed");
+    ended.printerSn = QStringLiteral("OTHER");
+    ended.modelSize = QStringLiteral("1*1*1mm");
+    ended.resinType = QStringLiteral("other resin");
+    ended.slice = 7;
+    ended.volumn = 99;
+    ended.startTime = QStringLiteral("2026-12-16 10:30:00");
+    ended.elapsedTime = 1800;
+    ended.realSlice = 100;
+    ended.consumption = 6.25;
+    emit store.needInsertPrintInfoToDb(ended);
+    drain(store);
+    const QVariantList after = reader.rows().value(0);
+    ASSERT_EQ(after.size(), 12);
+    for (int column : {0, 1, 2, 3, 6, 7, 9})
+        EXPECT_EQ(after.value(column), before.value(column)) << "column " << column << " kept";
+    EXPECT_EQ(after.value(4).toString(), QStringLiteral("2026-12-16 10:30:00"));
+    EXPECT_EQ(after.value(5).toInt(), 1800);
+    EXPECT_EQ(after.value(8).toInt(), 100);
+    EXPECT_DOUBLE_EQ(after.value(10).toDouble(), 6.25);
+    EXPECT_EQ(after.value(11).toInt(), 0);
+}
+
+TEST_F(PrintLogStore, RecordWithNullTextsIsNotStored)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    emit store.needInsertPrintInfoToDb(PrintLogInfos());
+    drain(store);
+    EXPECT_EQ(DirectReader().count(), 0);
+}
+
+TEST_F(PrintLogStore, EmptyTableHandsOutOnlyExistZero)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    const QJsonObject answer = handOut(store);
+    EXPECT_EQ(answer, QJsonObject({{"exist", 0}}));
+    EXPECT_TRUE(store.database()->uploadingTaskIds().isEmpty());
+}
+
+TEST_F(PrintLogStore, HandedOutRowCarriesEveryKeyAndTwiceHandedOutIsDeletedOnce)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    PrintLogInfos r = record(QStringLiteral("t1"), 0);
+    r.volumn = 0.1;
+    r.consumption = 1.0 / 3.0;
+    emit store.needInsertPrintInfoToDb(r);
+    const QJsonObject first = handOut(store);
+    EXPECT_EQ(first.value("exist").toInt(), 1);
+    EXPECT_EQ(first.value("taskId").toString(), QStringLiteral("t1"));
+    EXPECT_EQ(first.value("elapsedTime").toString(), QStringLiteral("3600"));
+    EXPECT_EQ(first.value("slice").toString(), QStringLiteral("200"));
+    EXPECT_TRUE(first.value("volumn").isString());
+    EXPECT_EQ(first.value("volumn").toString().toDouble(), 0.1) << "text reads back as the stored number";
+    EXPECT_EQ(first.value("consumption").toString().toDouble(), 1.0 / 3.0);
+    EXPECT_EQ(first.value("clientType"), QJsonValue(0));
+    EXPECT_EQ(first.value("status"), QJsonValue(0));
+    EXPECT_EQ(first.size(), 14);
+
+    handOut(store);
+    EXPECT_EQ(store.database()->uploadingTaskIds(), (QStringList{"t1", "t1"}));
+    emit store.needDeletePrintLog();
+    drain(store);
+    EXPECT_TRUE(store.database()->uploadingTaskIds().isEmpty());
+    EXPECT_EQ(DirectReader().count(), 0);
+}
+
+TEST_F(PrintLogStore, HostileTaskIdentifiersRoundTrip)
+{
+    const QStringList ids = {QStringLiteral("it's"), QStringLiteral("\"quoted\""),
+                             QStringLiteral("x'); DROP TABLE PrintLogInfos; --"), QStringLiteral("' OR '1'='1"),
+                             QStringLiteral("SELECT * FROM PrintLogInfos")};
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    for (const QString& id : ids) {
+        emit store.needInsertPrintInfoToDb(record(id));
+        PrintLogInfos ended = record(id, 0);
+        ended.realSlice = 3;
+        emit store.needInsertPrintInfoToDb(ended);
+    }
+    drain(store);
+    DirectReader reader;
+    ASSERT_EQ(reader.count(), ids.size()) << "the table survived every identifier";
+    for (const QVariantList& row : reader.rows()) {
+        EXPECT_TRUE(ids.contains(row.value(0).toString()));
+        EXPECT_EQ(row.value(8).toInt(), 3) << qPrintable(row.value(0).toString()) << " found by its identifier";
+    }
+    for (int i = 0; i < ids.size(); ++i) {
+        const QJsonObject answer = handOut(store);
+        EXPECT_TRUE(ids.contains(answer.value("taskId").toString()));
+        emit store.needDeletePrintLog();
+    }
+    drain(store);
+    EXPECT_EQ(reader.count(), 0) << "each deleted by its identifier";
+}
+
+TEST_F(PrintLogStore, TwoStoresOnOneFileEachDeleteOnlyWhatTheyHandedOut)
+{
+    auto first = std::make_unique<KivoLogDataStoreManager>(QStringLiteral("printlog"));
+    KivoLogDataStoreManager second(QStringLiteral("printlog"));
+    EXPECT_NE(first->database()->connectionName(), second.database()->connectionName());
+    emit first->needInsertPrintInfoToDb(record(QStringLiteral("a")));
+    drain(*first);
+    EXPECT_EQ(handOut(*first).value("taskId").toString(), QStringLiteral("a"));
+
+    emit second.needDeletePrintLog();
+    drain(second);
+    DirectReader reader;
+    EXPECT_EQ(reader.count(), 1) << "the second store handed nothing out";
+
+    emit first->needDeletePrintLog();
+    drain(*first);
+    EXPECT_EQ(reader.count(), 0);
+
+    // The first store's end closes its own connection only.
+    first.reset();
+    emit second.needInsertPrintInfoToDb(record(QStringLiteral("b")));
+    EXPECT_EQ(handOut(second).value("taskId").toString(), QStringLiteral("b"));
+}
+
+TEST_F(PrintLogStore, DestructionWithQueuedRequestsReturns)
+{
+    auto store = std::make_unique<KivoLogDataStoreManager>(QStringLiteral("printlog"));
+    for (int i = 0; i < 200; ++i)
+        emit store->needInsertPrintInfoToDb(record(QString::number(i)));
+    store.reset();
+    KivoLogDataStoreManager next(QStringLiteral("printlog"));
+    drain(next);
+    EXPECT_LE(DirectReader().count(), 200);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintLogStore, RowUpdatedAfterItsHandOutIsNotDeletedByThatUpload)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1"), 1));
+    QSignalSpy answer(&store, &KivoLogDataStoreManager::postUploadingPrintInfoData);
+    emit store.needUploadingPrintInfo();
+    ASSERT_TRUE(answer.wait(5000));
+    ASSERT_EQ(answer.first().first().toJsonObject().value("status"), QJsonValue(1));
+    // The early end arrives while the start record's upload is on its way.
+    PrintLogInfos ended = record(QStringLiteral("t1"), 0);
+    ended.realSlice = 50;
+    emit store.needInsertPrintInfoToDb(ended);
+    emit store.needDeletePrintLog();
+    drain(store);
+    DirectReader reader;
+    ASSERT_EQ(reader.count(), 1) << "the early-end record has not been sent yet";
+    EXPECT_EQ(reader.rows().first().value(11).toInt(), 0);
+    EXPECT_TRUE(store.database()->uploadingTaskIds().isEmpty());
+}
+
+} // namespace
