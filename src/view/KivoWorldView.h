@@ -1,9 +1,136 @@
 #pragma once
-// The 3D work view. Only the enumerations shared with the projectors exist so far.
+#include "KivoPrinterTypeUpdater.h"
 
-class KivoWorldView
+#include <QImage>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLWidget>
+#include <QString>
+#include <QVector3D>
+
+class KivoModelInstanceManager;
+class KivoSupportManager;
+class QResizeEvent;
+class QSurfaceFormat;
+class WorldViewState;
+
+// The 3D work view: the OpenGL widget that shows the build plate, the placed models with their
+// supports, the selection box and the handles through an orthographic camera. It owns its whole
+// scene, the model-instance registry and the support manager through its private record; nothing
+// OpenGL exists before initializeGL(). Camera presets animate for 0.3 s on a 16 ms tick that
+// repaints only while an animation plays. GUI thread only, with the view's context current in
+// the OpenGL entry points and in the snapshot calls (which make it current themselves).
+class KivoWorldView : public QOpenGLWidget, protected QOpenGLFunctions_2_1, public KivoPrinterTypeUpdater
 {
+    Q_OBJECT
 public:
-    enum CylinderAxis { AXIS_X = 0, AXIS_Y = 1, AXIS_Z = 2, AXIS_NONE = 3 };
-    enum ViewType { VIEW_FRONT = 0, VIEW_TOP = 1, VIEW_SIDE = 2, VIEW_OBLIQUE = 3 };
+    enum CylinderAxis
+    {
+        AXIS_X = 0,
+        AXIS_Y = 1,
+        AXIS_Z = 2,
+        AXIS_NONE = 3
+    };
+    enum ViewType
+    {
+        VIEW_FRONT = 0,
+        VIEW_TOP = 1,
+        VIEW_SIDE = 2,
+        VIEW_OBLIQUE = 3
+    };
+
+    explicit KivoWorldView(QWidget* parent = nullptr);
+    ~KivoWorldView() override;
+
+    // Owned by the view.
+    KivoModelInstanceManager* getModelInstanceManager() const;
+    KivoSupportManager* getSupportManager() const;
+
+    // Shows the scene name in the corner label; an empty name clears it.
+    void setViewerShowName(const QString& name);
+    // Re-reads the printer type and rebuilds the plate, the zoom and the camera for it.
+    void resetDeviceType();
+    // The argument is not used: the type is read back from the printer-type manager.
+    void updateType(const QString& type) override;
+
+    // Build-plate coordinates to window pixels (origin bottom left, depth 0..1), with the
+    // projection and eye matrices of the last frame (the identity before the first one).
+    QMatrix4x4 obtainWorldViewTrayMVPWMatrix() const;
+
+    // The zoom: derives the frustum and every size that follows it from the distance; no
+    // clamping and no repaint.
+    void setCameraDistance(float distance);
+    // setCameraDistance, remember it as the last distance, repaint; the camera animation's step.
+    void updateCameraDist(float distance);
+    // VIEW_MAX x (d / VIEW_MAX) ^ GAMMA_FACTOR: the frustum height for the camera distance d.
+    static float cameraDistanceGammaFilter(float distance);
+
+    // Preset views: 0.3 s animations of the camera's attitude, pan and zoom (back to the
+    // printer's home distance).
+    void TopView();
+    void FrontView();
+    void LeftView();
+    void RightView();
+    void BottomView();
+    // rotation: degrees about X (first) and about Z (third); the second component and the number
+    // are ignored. target: the pan position to end at.
+    void doAnimation(const QVector3D& rotation, double, const QVector3D& target);
+
+    // Off-screen pictures of the placed models for reports: 600 x 450 in the given direction, and
+    // the whole plate from above at the printer's LCD resolution on a labelled card. The
+    // framebuffer is released before returning.
+    QImage spawnViewImage(ViewType type);
+    QImage spawnOverview();
+
+    // The unit quaternion of the upper 3 x 3 of a matrix (largest-diagonal method, ties to the
+    // earlier candidate).
+    static QQuaternion rotationToQuaternion(const QMatrix4x4& matrix);
+    // Whether the view can run on a context of the format: OpenGL 2.1 or newer.
+    static bool isOpenGLVersionSupported(const QSurfaceFormat& format);
+
+    // The private record, for tests and for the view's own Parts.
+    WorldViewState* getState() const { return state; }
+
+signals:
+    void contextConstructed();
+    void rightBtnClicked(QPoint position);
+
+public slots:
+    void onCollectInfo();
+    void onCollectOverview();
+    void onTrackballVisibleChanged(bool visible);
+    void onSaveOverview(QString path);
+    void onSupportEditModeChanged(QString mode);
+    void onUpdateTick();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void initRootNodeStateSet();
+    void initContainerNodeStateSet();
+    void initThreeViewNodeStateSet();
+    void initOverViewNodeStateSet();
+    void initDragRectStateSet();
+    void initBoundingBoxStateSet();
+    void initNormalIndicatorStateSet();
+    void initHemispheroidIndicatorStateSet();
+    void initHoveredInstanceStateSet();
+    void initTrayIndicatorStateSet();
+    void initTranslateIndicatorStateSet();
+    void initScaleIndicatorStateSet();
+    void initHoveredSupportInstanceStateSet();
+    void initTempSupportInstanceStateSet();
+    void initWorldViewTrayStateSet();
+
+    // Draws the root into a fresh multisampled framebuffer of the size and returns its image;
+    // the framebuffer is gone and the widget's viewport is back when it returns.
+    QImage renderOffscreen(class KivoGroup& root, int width, int height, const QMatrix4x4& projection,
+                           const QMatrix4x4& modelView);
+    void restoreViewport();
+
+    WorldViewState* state = nullptr;
 };
