@@ -447,6 +447,17 @@ void KivoWorldView::paintGL()
     visitor.popModelViewMatrix();
     visitor.popProjectionMatrix();
     visitor.ClearAllStateSet();
+
+    // The support manager takes these three values per frame once its screen-space editing
+    // exists; they are kept in the record until then.
+    QMatrix4x4 cameraMatrix;
+    state->camera->computeLocalToWorldMatrix(cameraMatrix);
+    const QQuaternion q = rotationToQuaternion(cameraMatrix);
+    const QVector3D a = q.rotatedVector(QVector3D(0, 0, 1));
+    const QVector3D b = QQuaternion::fromAxisAndAngle(QVector3D(1, 0, 0), 180.0f).rotatedVector(QVector3D(0, 0, 1));
+    state->supportAngleValue = QVector3D::dotProduct(a, b);
+    state->facingScreenNormal = q.inverted().rotatedVector(QVector3D(0, 0, 1));
+    state->supportScreenMatrix = obtainWorldViewTrayMVPWMatrix();
 }
 
 QMatrix4x4 KivoWorldView::obtainWorldViewTrayMVPWMatrix() const

@@ -128,5 +128,11 @@ public:
     std::function<qint64()> clockMs;
     double animationTime = 0.0;
     QSharedPointer<BasicAnimationManager> animationManager;
+    // How the camera looked at the scene in the last frame, for the support editing: the cosine
+    // between the view direction and straight down, the scene direction facing the screen, and
+    // plate coordinates to window pixels.
+    float supportAngleValue = 0.0f;
+    QVector3D facingScreenNormal;
+    QMatrix4x4 supportScreenMatrix;
     QSharedPointer<KivoAnimation> currentAnimation;
 };

@@ -162,3 +162,18 @@ TEST_F(ViewFixture, ReportRootsForceTheSelectedMaterialButKeepProtectedOnes)
     EXPECT_TRUE(state->pickedProgram && state->pickedProgram->isLinked());
     EXPECT_TRUE(state->pickFaceProgram && state->pickFaceProgram->isLinked());
 }
+
+TEST_F(ViewFixture, EachFrameRecordsHowTheCameraLooksAtTheScene)
+{
+    state->camera->setAttitude(QQuaternion());
+    frame();
+    EXPECT_NEAR(state->supportAngleValue, -1.0f, 1e-5) << "looking straight down at the plate";
+    EXPECT_LT((state->facingScreenNormal - QVector3D(0, 0, 1)).length(), 1e-5f);
+    EXPECT_EQ(state->supportScreenMatrix, view->obtainWorldViewTrayMVPWMatrix());
+
+    state->camera->setAttitude(QQuaternion::fromAxisAndAngle(1, 0, 0, -90));
+    frame();
+    EXPECT_NEAR(state->supportAngleValue, 0.0f, 1e-5) << "looking along the plate";
+    EXPECT_LT((state->facingScreenNormal - QVector3D(0, -1, 0)).length(), 1e-5f)
+        << "the scene's -y faces the screen after a quarter turn about x";
+}
