@@ -1,16 +1,25 @@
 #pragma once
 #include "KivoPrinterTypeUpdater.h"
 
+#include <QColor>
 #include <QImage>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLWidget>
+#include <QPoint>
 #include <QString>
 #include <QVector3D>
+#include <QVector>
 
+class KivoBillBoard;
+class KivoModelInstance;
 class KivoModelInstanceManager;
 class KivoSupportManager;
+class QKeyEvent;
+class QMouseEvent;
+class QOpenGLFramebufferObject;
 class QResizeEvent;
+class QWheelEvent;
 class QSurfaceFormat;
 class WorldViewState;
 
@@ -88,6 +97,22 @@ public:
     // Whether the view can run on a context of the format: OpenGL 2.1 or newer.
     static bool isOpenGLVersionSupported(const QSurfaceFormat& format);
 
+    // Picks: what lies under a widget point (y down), drawn again off screen in id colours. Each
+    // makes the view's context current and leaves the widget's framebuffer bound.
+    KivoModelInstance* getInstanceByScreen(QPoint position);
+    CylinderAxis getCylinderByScreen(const QPoint& position);
+    KivoBillBoard* getBillboardByScreen(const QPoint& position);
+    // False (out values untouched) when no model, or no triangle of it, lies under the point.
+    bool getLineModelIntersection(const QPoint& position, KivoModelInstance** model, QVector3D& point,
+                                  QVector3D& normal);
+    // Where the cursor ray meets the plate plane z = 0 (or the ray point nearest the origin when
+    // it cannot meet it from above).
+    QVector3D computeLineAndPlaneIntersectionModel(const QPoint& position);
+    // The models drawn inside the rubber band (rectMin, rectMax), ordered by their id colours.
+    QVector<KivoModelInstance*> boxSelectInstances();
+    // The point of the cursor ray on the pushed ring's cylinder.
+    QVector3D computeLineAndCylinderIntersection(const QPoint& position);
+
     // The private record, for tests and for the view's own Parts.
     WorldViewState* getState() const { return state; }
 
@@ -96,6 +121,8 @@ signals:
     void rightBtnClicked(QPoint position);
 
 public slots:
+    void onOperationModeChanged(int mode);
+    void onWhiteLineHeightChanged(double height);
     void onCollectInfo();
     void onCollectOverview();
     void onTrackballVisibleChanged(bool visible);
@@ -108,6 +135,12 @@ protected:
     void resizeGL(int w, int h) override;
     void paintGL() override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void initRootNodeStateSet();
@@ -131,6 +164,34 @@ private:
     QImage renderOffscreen(class KivoGroup& root, int width, int height, const QMatrix4x4& projection,
                            const QMatrix4x4& modelView);
     void restoreViewport();
+
+    // Input by operation mode.
+    bool isOperationMode() const;
+    bool isSelectBoxMode() const;
+    void handleLBtnPressed(const QPoint& position);
+    void handleLBtnDragged(const QPoint& position);
+    void handleLBtnReleased(const QPoint& position);
+    void handleRBtnReleased(const QPoint& position);
+    void handleHoverMoved(const QPoint& position);
+    void handleRotatePan();
+    void handleTranslatePan();
+    void dotSelectInstance(const QPoint& position);
+    void onTransformModePushed(const QPoint& position);
+    void onTransformModeDragged(const QPoint& position);
+    void onSelectModeReleased();
+    bool pushBillboard(const QPoint& position);
+    bool pushTrackballCylinder(const QPoint& position);
+    void dragTrackballCylinder(const QPoint& position);
+    void calculateRectBound();
+    void setHandlesVisible(bool trackBall, bool translate, bool scale, bool box);
+
+    // The GL window point (x, H - y) of a widget point, in widget pixels.
+    QPoint glPoint(const QPoint& position) const;
+    // Binds the pick framebuffer (made anew only when the size changes) with a full viewport.
+    void bindPickFramebuffer();
+    void releasePickFramebuffer();
+    // The colour of the device pixel under the widget point in the bound pick framebuffer.
+    QColor readPickPixel(const QPoint& position);
 
     WorldViewState* state = nullptr;
 };

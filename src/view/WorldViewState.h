@@ -6,10 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QMatrix4x4>
+#include <QPoint>
 #include <QQuaternion>
 #include <QSharedPointer>
 #include <QString>
 #include <QTimer>
+#include <QVector2D>
 #include <QVector3D>
 
 #include <functional>
@@ -37,6 +39,7 @@ class KivoWorldViewTransfrom;
 class KivoWorldViewTray;
 class KivoWorldViewTrayCollisioner;
 class QLabel;
+class QOpenGLFramebufferObject;
 class QOpenGLShaderProgram;
 class TrackBallUpdater;
 
@@ -58,6 +61,29 @@ public:
     // The frame's orthographic projection and eye matrix.
     QMatrix4x4 projectionMatrix;
     QMatrix4x4 modelViewMatrix;
+
+    // Input state; positions in widget pixels (y down) unless marked GL (y up from the bottom).
+    bool mousePressedOnce = false;
+    QPoint pressPos;
+    QPoint lastPos;
+    QPoint dragPos;
+    QPoint moveDelta;
+    QPoint cursorPos;
+    bool rightButtonPressed = false;
+    QPoint rightPressPos;
+    QPoint lastLeftPos;
+    QPoint leftMoveDelta;
+    bool leftDragged = false;
+    bool boxSelecting = false;
+    QPoint rectMin; // GL
+    QPoint rectMax; // GL
+    bool altPressed = false;
+    QVector2D lastPlaneXY;
+    QVector3D rotateStartPoint;
+    QVector3D lastRingPoint;
+    QVector3D hoverPoint;
+    QVector3D hoverNormal;
+    bool modelHit = false;
 
     QQuaternion gizmoRotation;
     KivoModelInstance* pickedModel = nullptr;
@@ -95,6 +121,8 @@ public:
 
     QSharedPointer<QOpenGLShaderProgram> pickedProgram;
     QSharedPointer<QOpenGLShaderProgram> pickFaceProgram;
+    // The picks' framebuffer, kept while the widget keeps its size.
+    QSharedPointer<QOpenGLFramebufferObject> pickFramebuffer;
 
     QSharedPointer<KivoStateSet> hoveredInstanceStateSet;
     QSharedPointer<KivoStateSet> hoveredSupportInstanceStateSet;
