@@ -87,7 +87,8 @@ KivoWorldView::CylinderAxis KivoWorldView::getCylinderByScreen(const QPoint& pos
     if (!isValid() || !state->pickedProgram)
         return AXIS_NONE;
     bindPickFramebuffer();
-    glClearColor(0.917f, 0.917f, 1.0f, 1.0f);
+    // Black like the sphere: the view's grey has a full blue channel and would read as the Z ring.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     state->pickedProgram->bind();
     KivoPickTrackBallVistor visitor;
