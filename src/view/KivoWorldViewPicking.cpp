@@ -43,6 +43,8 @@ void KivoWorldView::bindPickFramebuffer()
 void KivoWorldView::releasePickFramebuffer()
 {
     context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    if (!state->reusePickFramebuffer)
+        state->pickFramebuffer.reset();
     glClearColor(0.917f, 0.917f, 1.0f, 1.0f);
     restoreViewport();
 }

@@ -123,6 +123,8 @@ public:
     QSharedPointer<QOpenGLShaderProgram> pickFaceProgram;
     // The picks' framebuffer, kept while the widget keeps its size.
     QSharedPointer<QOpenGLFramebufferObject> pickFramebuffer;
+    // Off, every pick makes its framebuffer anew (kept for measuring what the reuse saves).
+    bool reusePickFramebuffer = true;
 
     QSharedPointer<KivoStateSet> hoveredInstanceStateSet;
     QSharedPointer<KivoStateSet> hoveredSupportInstanceStateSet;

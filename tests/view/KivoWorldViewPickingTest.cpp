@@ -3,11 +3,14 @@
 #include "KivoGroup.h"
 #include "KivoPickedRenderSceneVistor.h"
 #include "KivoPositionAttitudeTransfrom.h"
+#include "KivoRenderPickFaceVistor.h"
 #include "KivoTrackBall.h"
 #include "KivoTriangleIntersectVistor.h"
 #include "KivoWorldViewTransfrom.h"
 #include "ViewInputSupport.h"
 
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QtMath>
 
@@ -178,4 +181,32 @@ TEST_F(GizmoTest, DraggingTheZRingAccumulatesTheTurnSinceThePress)
     press(zRing(90));
     EXPECT_TRUE(state->gizmoRotation.isIdentity()) << "a new press starts from no turn";
     release(zRing(90));
+}
+
+TEST_F(PickTest, PickFaceVisitorPaintsTrianglesInTheirPickColours)
+{
+    placeCubes();
+    view->makeCurrent();
+    KivoRenderPickFaceVistor visitor;
+    ASSERT_TRUE(visitor.getProgram()->isLinked()) << "its own program from the pick-face shaders";
+    QOpenGLFramebufferObject target(view->size(), QOpenGLFramebufferObject::Depth);
+    target.bind();
+    auto* gl = view->context()->functions();
+    gl->glViewport(0, 0, view->width(), view->height());
+    gl->glClearColor(1, 1, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl->glEnable(GL_DEPTH_TEST);
+    visitor.setProjectionMatrix(state->projectionMatrix);
+    // The instance's own matrix only: the camera's turn goes into the view matrix here.
+    QMatrix4x4 cameraMatrix;
+    state->camera->computeLocalToWorldMatrix(cameraMatrix);
+    visitor.setViewMatrix(state->modelViewMatrix * cameraMatrix);
+    state->rootNode->accept(visitor);
+    gl->glDisable(GL_DEPTH_TEST);
+    const QImage image = target.toImage();
+    target.release();
+    const QPoint top = pixelOf(QVector3D(-30, 0, 20));
+    const QColor c = image.pixelColor(top);
+    EXPECT_TRUE(c == QColor(2, 0, 0) || c == QColor(3, 0, 0))
+        << "A's top face is triangles 2 and 3, got " << describe(c).toStdString();
 }
