@@ -108,6 +108,9 @@ public:
     // Where the cursor ray meets the plate plane z = 0 (or the ray point nearest the origin when
     // it cannot meet it from above).
     QVector3D computeLineAndPlaneIntersectionModel(const QPoint& position);
+    // The plate point under the cursor when it lies on the plate (edges included), else the ray
+    // point nearest the origin; callers take |z| <= 1e-5 for "on the plate".
+    QVector3D computeLineAndPlaneIntersectionSupport(const QPoint& position);
     // The models drawn inside the rubber band (rectMin, rectMax), ordered by their id colours.
     QVector<KivoModelInstance*> boxSelectInstances();
     // The point of the cursor ray on the pushed ring's cylinder.

@@ -169,7 +169,24 @@ QVector3D KivoWorldView::computeLineAndPlaneIntersectionModel(const QPoint& posi
     KivoPlaneProjector projector;
     projector.setPlane(QVector4D(0, 0, 1, 0));
     projector.setMVPWMatrix(obtainWorldViewTrayMVPWMatrix());
-    return projector.project(glPoint(position));
+    // Whatever the answer: seen from below, the ray point nearest the origin.
+    QVector3D point;
+    projector.project(glPoint(position), point);
+    return point;
+}
+
+QVector3D KivoWorldView::computeLineAndPlaneIntersectionSupport(const QPoint& position)
+{
+    KivoPlaneProjector projector;
+    projector.setPlane(QVector4D(0, 0, 1, 0));
+    projector.setMVPWMatrix(obtainWorldViewTrayMVPWMatrix());
+    QVector3D hit;
+    QVector3D nearest;
+    const bool usable = projector.project(glPoint(position), hit, nearest);
+    // Inclusive edges: a point exactly on the plate's border is still on the plate.
+    if (usable && std::fabs(hit.x()) <= state->buildArea.x() / 2 && std::fabs(hit.y()) <= state->buildArea.y() / 2)
+        return hit;
+    return nearest;
 }
 
 QVector3D KivoWorldView::computeLineAndCylinderIntersection(const QPoint& position)

@@ -210,3 +210,18 @@ TEST_F(PickTest, PickFaceVisitorPaintsTrianglesInTheirPickColours)
     EXPECT_TRUE(c == QColor(2, 0, 0) || c == QColor(3, 0, 0))
         << "A's top face is triangles 2 and 3, got " << describe(c).toStdString();
 }
+
+TEST_F(PickTest, PlatePointsUnderTheCursorOnAndOffThePlate)
+{
+    frame();
+    const QPoint onPlate = pixelOf(QVector3D(20, 10, 0));
+    const QVector3D p = view->computeLineAndPlaneIntersectionModel(onPlate);
+    EXPECT_NEAR(p.z(), 0.0f, 1e-4);
+    EXPECT_LT((p - QVector3D(20, 10, 0)).length(), 3.0f) << "the plate point under the cursor";
+    EXPECT_LT((view->computeLineAndPlaneIntersectionSupport(onPlate) - p).length(), 1e-4f) << "on the plate both agree";
+
+    // Beside the plate the support variant gives a point off the plane instead.
+    const QPoint beside = pixelOf(QVector3D(state->buildArea.x() / 2 + 30, 0, 0));
+    EXPECT_NEAR(view->computeLineAndPlaneIntersectionModel(beside).z(), 0.0f, 1e-4);
+    EXPECT_GT(std::fabs(view->computeLineAndPlaneIntersectionSupport(beside).z()), 1e-5f);
+}
