@@ -225,3 +225,14 @@ TEST_F(PickTest, PlatePointsUnderTheCursorOnAndOffThePlate)
     EXPECT_NEAR(view->computeLineAndPlaneIntersectionModel(beside).z(), 0.0f, 1e-4);
     EXPECT_GT(std::fabs(view->computeLineAndPlaneIntersectionSupport(beside).z()), 1e-5f);
 }
+
+TEST_F(PickTest, PicksReadTheDevicePixelUnderTheCursor)
+{
+    // CTest runs the pick and input tests a second time with QT_SCALE_FACTOR=2 (view_hidpi).
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+    EXPECT_DOUBLE_EQ(view->devicePixelRatioF(), factor);
+    placeCubes();
+    view->makeCurrent();
+    EXPECT_EQ(view->getInstanceByScreen(pixelOf(QVector3D(-30, 0, 20))), a.data());
+    EXPECT_EQ(view->grabFramebuffer().size(), view->size() * factor) << "the widget's framebuffer in device pixels";
+}
