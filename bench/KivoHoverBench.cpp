@@ -38,7 +38,8 @@ struct Scene
         view = std::make_unique<KivoWorldView>();
         view->resize(1920, 1080);
         view->show();
-        QTest::qWaitForWindowExposed(view.get());
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qFatal("the view was not shown: run under xvfb-run");
         model = QSharedPointer<KivoModelInstance>::create();
         model->addChild(mesh);
         model->setValueUnit(QStringLiteral("millimeter"));

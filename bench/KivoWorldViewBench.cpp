@@ -69,7 +69,8 @@ std::unique_ptr<KivoWorldView> shownView(const QString& printerType)
     auto view = std::make_unique<KivoWorldView>();
     view->resize(1280, 800);
     view->show();
-    QTest::qWaitForWindowExposed(view.get());
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        qFatal("the view was not shown: run under xvfb-run");
     return view;
 }
 
