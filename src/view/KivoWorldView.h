@@ -1,5 +1,6 @@
 #pragma once
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoSegmentsShowNode.h"
 
 #include <QColor>
 #include <QImage>
@@ -96,6 +97,20 @@ public:
     static QQuaternion rotationToQuaternion(const QMatrix4x4& matrix);
     // Whether the view can run on a context of the format: OpenGL 2.1 or newer.
     static bool isOpenGLVersionSupported(const QSurfaceFormat& format);
+
+    // One height band of the slice display (mm), lowest band first; what the slice interface's
+    // colour slider sends (its SliderShowInfo entries), so the slot for it only converts.
+    struct SliceBand
+    {
+        double top = 0.0;
+        double bottom = 0.0;
+        QColor color;
+    };
+    // The container's clipped, tinted segments: the lowest band open downwards (to z = -500), the
+    // highest open upwards (to z = 1000), so every part of a model lies in some band; an empty
+    // list clears them. Repaints.
+    void setSliceBands(const QVector<SliceBand>& bands);
+    static QVector<KivoSegmentsShowNode::Segment> sliceSegments(const QVector<SliceBand>& bands);
 
     // Picks: what lies under a widget point (y down), drawn again off screen in id colours. Each
     // makes the view's context current and leaves the widget's framebuffer bound.

@@ -514,6 +514,30 @@ void KivoWorldView::onOperationModeChanged(int mode)
     update();
 }
 
+QVector<KivoSegmentsShowNode::Segment> KivoWorldView::sliceSegments(const QVector<SliceBand>& bands)
+{
+    QVector<KivoSegmentsShowNode::Segment> segments;
+    for (int i = 0; i < bands.size(); ++i) {
+        const SliceBand& band = bands[i];
+        KivoSegmentsShowNode::Segment segment;
+        segment.color = QVector3D(float(band.color.redF()), float(band.color.greenF()), float(band.color.blueF()));
+        const double top = i == bands.size() - 1 ? 1000.0 : band.top;
+        const double bottomConstant = i == 0 ? 500.0 : -band.bottom;
+        segment.clipPlane0 = QVector4D(0, 0, -1, float(top));
+        segment.clipPlane1 = QVector4D(0, 0, 1, float(bottomConstant));
+        segment.clipPlane0Enabled = true;
+        segment.clipPlane1Enabled = true;
+        segments.append(segment);
+    }
+    return segments;
+}
+
+void KivoWorldView::setSliceBands(const QVector<SliceBand>& bands)
+{
+    state->containerNode->setSliceSegments(sliceSegments(bands));
+    update();
+}
+
 void KivoWorldView::onWhiteLineHeightChanged(double height)
 {
     state->containerNode->setWhiteLineHeight(height);

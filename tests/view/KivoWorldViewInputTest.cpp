@@ -270,3 +270,31 @@ TEST_F(InputTest, AltIsReportedOnceHoweverLongItRepeats)
     QCoreApplication::sendEvent(view.get(), &up);
     EXPECT_FALSE(state->altPressed);
 }
+
+TEST(KivoWorldViewSliceBands, PlanesOpenTheLowestBandDownAndTheHighestUp)
+{
+    typedef KivoWorldView::SliceBand Band;
+    const auto one = KivoWorldView::sliceSegments({Band{12, 0, QColor(255, 0, 0)}});
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].clipPlane0, QVector4D(0, 0, -1, 1000)) << "the only band is open upwards";
+    EXPECT_EQ(one[0].clipPlane1, QVector4D(0, 0, 1, 500)) << "and downwards";
+    EXPECT_EQ(one[0].color, QVector3D(1, 0, 0));
+    EXPECT_TRUE(one[0].clipPlane0Enabled && one[0].clipPlane1Enabled);
+
+    const auto two = KivoWorldView::sliceSegments({Band{5, 0, Qt::red}, Band{20, 5, Qt::green}});
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0].clipPlane0, QVector4D(0, 0, -1, 5));
+    EXPECT_EQ(two[0].clipPlane1, QVector4D(0, 0, 1, 500));
+    EXPECT_EQ(two[1].clipPlane0, QVector4D(0, 0, -1, 1000));
+    EXPECT_EQ(two[1].clipPlane1, QVector4D(0, 0, 1, -5));
+
+    EXPECT_TRUE(KivoWorldView::sliceSegments({}).isEmpty());
+}
+
+TEST_F(InputTest, SliceBandsReachTheModelContainer)
+{
+    view->setSliceBands({KivoWorldView::SliceBand{5, 0, Qt::red}, KivoWorldView::SliceBand{20, 5, Qt::blue}});
+    EXPECT_EQ(state->containerNode->getSliceSegments().size(), 2);
+    view->setSliceBands({});
+    EXPECT_TRUE(state->containerNode->getSliceSegments().isEmpty()) << "an empty list clears the bands";
+}
