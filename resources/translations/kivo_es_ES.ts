@@ -813,6 +813,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoWorldView</name>
+    <message>
+        <source>OpenGL Error</source>
+        <translation>Error de OpenGL</translation>
+    </message>
+    <message>
+        <source>OpenGL version too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
+        <translation>La versión de OpenGL es demasiado antigua para mostrar el gráfico. Se necesita OpenGL 2.1 o superior. Actualice los controladores gráficos.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>LibraryUI</name>
     <message>
         <source>Library</source>

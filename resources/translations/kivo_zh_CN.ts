@@ -813,6 +813,21 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoWorldView</name>
+    <message>
+        <source>OpenGL Error</source>
+        <translation>OpenGL 错误</translation>
+    </message>
+    <message>
+        <source>OpenGL version too low to display the graph. OpenGL 2.1 or higher is required. Please upgrade graphical drivers.</source>
+        <translation>OpenGL 版本过低，无法显示图形。需要 OpenGL 2.1 或更高版本。请升级显卡驱动程序。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>LibraryUI</name>
     <message>
         <source>Library</source>

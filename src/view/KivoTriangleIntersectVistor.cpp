@@ -75,4 +75,5 @@ void KivoTriangleIntersectVistor::intersectTriangle(const QVector<QVector3D>* ve
     const QVector3D farPoint = inverseMVPWMatrix.map(QVector3D(x, y, 1.0f));
     KivoGeometryUtils::getPlaneLineIntersection(plane, nearPoint, farPoint, intersection);
     normal = worldNormal;
+    found = true;
 }

@@ -29,6 +29,8 @@ public:
     QVector3D getIntersection() const { return intersection; }
     // The named triangle's first corner normal in world space, not normalised.
     QVector3D getNormal() const { return normal; }
+    // Whether the colour named a triangle of a visited mesh.
+    bool hasTriangle() const { return found; }
 
     using KivoNodeVistor::apply;
     void apply(KivoModelInstance& node) override;
@@ -47,5 +49,6 @@ private:
     QMatrix4x4 inverseMVPWMatrix;
     QVector3D intersection;
     QVector3D normal;
+    bool found = false;
     QPoint mousePos{-1, -1};
 };
