@@ -32,7 +32,8 @@ public:
     // One draw call with "projection" and "modelView" = view x model set.
     void apply(KivoModelData& node) override;
 
-    // Background test of a read-back pixel: all 24 colour bits set, alpha ignored.
+    // Background test of a read-back pixel: all 24 colour bits set, alpha ignored (the test
+    // KivoUtils::IsWhite makes, kept here so that generation needs nothing of the app folder).
     static bool isBackground(QRgb pixel) { return (pixel & 0xFFFFFFu) == 0xFFFFFFu; }
     // The face index a read-back pixel (0xAARRGGBB) encodes; 0xFFFFFF for background.
     static int faceIndex(QRgb pixel)
