@@ -2,6 +2,7 @@
 // peeling to reach hollows, mirrored instances, and models that must not hang the sampling.
 #include "FacePassFixtures.h"
 #include "KivoCollectFacePoint.h"
+#include "KivoFacePointGrouping.h"
 #include "KivoGLTest.h"
 #include "KivoSupportParam.h"
 #include "TouchPoint.h"
@@ -157,4 +158,22 @@ TEST_F(CollectFacePointTest, LongAndFlatModelsFinish)
     auto flat = place(sliver);
     flat->getModelData()->setNormalArray(QSharedPointer<QVector<QVector3D>>::create(3, QVector3D(0, 0, -1)));
     EXPECT_TRUE(collect(*flat, 4.8f, true).isEmpty());
+}
+
+TEST_F(CollectFacePointTest, DefaultSpacingGroupsWithinTwoPointSixFourMillimetres)
+{
+    // A 40 x 1.5 mm strip: 40 pixels per millimetre, one row of samples at X = 19, 18, ... -19
+    // (image columns run toward -X when looking up). Its points are those the grouping gives for
+    // that row at radius 4.8 x 0.55.
+    auto strip = place(box(QVector3D(-20, -0.75f, 3), QVector3D(20, 0.75f, 5)));
+    const auto points = collect(*strip, 4.8f, false);
+    ASSERT_FALSE(points.isEmpty());
+    QVector<KivoFacePointGrouping::Sample> row;
+    for (int x = 19; x >= -19; --x)
+        row.append({QVector3D(float(x), points.first()->getTouchPoint().y(), 3.0f), QVector3D(0, 0, -1)});
+    const auto expected = KivoFacePointGrouping::facePoints(row, 2.64f);
+    ASSERT_NE(expected.size(), KivoFacePointGrouping::facePoints(row, 2.0f).size()) << "the radius matters here";
+    ASSERT_EQ(points.size(), expected.size());
+    for (int i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(points[i]->getTouchPoint().x(), expected[i]->getTouchPoint().x(), 1e-3) << "point " << i;
 }
