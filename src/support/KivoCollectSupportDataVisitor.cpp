@@ -7,6 +7,5 @@ KivoCollectSupportDataVisitor::KivoCollectSupportDataVisitor()
 
 void KivoCollectSupportDataVisitor::apply(KivoSupportData& data)
 {
-    if (!m_supportData)
-        m_supportData = &data;
+    m_supportData = &data;
 }

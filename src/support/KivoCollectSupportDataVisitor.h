@@ -1,7 +1,8 @@
 #pragma once
 #include "KivoNodeVistor.h"
 
-// Sent through a support node: finds the part mesh under it.
+// Sent through a support part node: fetches its mesh (each part node has exactly one). A hidden
+// node does not pass the visitor on, so it yields null.
 class KivoCollectSupportDataVisitor : public KivoNodeVistor
 {
 public:
@@ -9,9 +10,8 @@ public:
 
     using KivoNodeVistor::apply;
     void apply(KivoSupportData& data) override;
-    void reset() override { m_supportData = nullptr; }
 
-    // The first mesh met; null when none.
+    // The last mesh visited; null when none.
     KivoSupportData* getSupportData() const { return m_supportData; }
 
 private:

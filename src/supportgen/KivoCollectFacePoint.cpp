@@ -1,0 +1,314 @@
+#include "KivoCollectFacePoint.h"
+
+#include "KivoGeometryUtils.h"
+#include "KivoMeshBuilder.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoRendSupportFilterFaceVisitor.h"
+#include "KivoSupportParam.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QVector3D mapPoint(const QMatrix4x4& matrix, const QVector3D& point)
+{
+    const QVector4D p = matrix * QVector4D(point, 1.0f);
+    return p.w() == 1.0f || p.w() == 0.0f ? p.toVector3D() : p.toVector3D() / p.w();
+}
+
+bool looksDown(const QVector3D& normal, float limit)
+{
+    const float length = normal.length();
+    return length > 0.0f && QVector3D::dotProduct(normal, QVector3D(0, 0, -1)) / length > limit;
+}
+
+// The longer side of the model spans this many pixels whatever its size.
+constexpr float kImageSide = 1600.0f;
+
+} // namespace
+
+KivoCollectFacePoint::KivoCollectFacePoint()
+    : KivoNodeVistor(VisitChildren)
+{
+}
+
+KivoCollectFacePoint::~KivoCollectFacePoint() = default;
+
+void KivoCollectFacePoint::apply(KivoModelData& node)
+{
+    m_faces = node.getFaceArray();
+    m_vertices = node.getVertexArray();
+    m_colors = node.getColorArray();
+    m_halfEdges = node.getHalfEdgeArray();
+    m_normals = node.getNormalArray();
+}
+
+QSharedPointer<KivoModelData> KivoCollectFacePoint::weldedMesh(const QVector<QVector3D>& positions,
+                                                               const QVector<unsigned int>& indices,
+                                                               const QVector<QVector3D>& normals,
+                                                               const QVector<QVector4D>& colors)
+{
+    auto mesh = QSharedPointer<KivoModelData>::create();
+    mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(positions));
+    mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(indices));
+    TriangleFunctor<KivoUnifyVertFunctor> welder;
+    KivoMeshBuilder::weld(*mesh, welder);
+    mesh->setNormalArray(QSharedPointer<QVector<QVector3D>>::create(normals));
+    mesh->setColorArray(QSharedPointer<QVector<QVector4D>>::create(colors));
+    return mesh;
+}
+
+void KivoCollectFacePoint::apply(KivoModelInstance& node)
+{
+    const float spacing = KivoSupportParam::Instance()->supportPointSpace();
+    traverse(node);
+    node.computeLocalToWorldMatrix(m_worldMatrix);
+    if (!m_faces || !m_halfEdges || !m_vertices || !m_normals || !m_colors)
+        return;
+
+    QMatrix4x4 rotation = m_worldMatrix;
+    rotation.setColumn(3, QVector4D(0, 0, 0, 1));
+    QVector<QVector3D> positions;
+    QVector<unsigned int> indices;
+    QVector<QVector3D> normals;
+    QVector<QVector4D> colors;
+    unsigned int base = 0;
+    const unsigned int vertexCount = unsigned(m_vertices->size());
+    for (const FacetTri& face : *m_faces) {
+        const unsigned int m = face.firstHalfEdge;
+        // Arrays that disagree (a face past the normals, a corner past the vertices) would be
+        // read out of bounds; such a face is left out.
+        if (m >= m_halfEdges->size() || int(m) >= m_normals->size() || int(m) >= m_colors->size())
+            continue;
+        const unsigned int e1 = (*m_halfEdges)[m].next;
+        const unsigned int e2 = e1 < m_halfEdges->size() ? (*m_halfEdges)[e1].next : e1;
+        if (e1 >= m_halfEdges->size() || e2 >= m_halfEdges->size())
+            continue;
+        const unsigned int v0 = (*m_halfEdges)[m].vertex;
+        const unsigned int v1 = (*m_halfEdges)[e1].vertex;
+        const unsigned int v2 = (*m_halfEdges)[e2].vertex;
+        if (v0 >= vertexCount || v1 >= vertexCount || v2 >= vertexCount)
+            continue;
+        const QVector3D normal = mapPoint(rotation, (*m_normals)[int(m)]);
+        if (!looksDown(normal, 0.0f))
+            continue;
+        FaceEntry entry;
+        entry.firstHalfEdge = int(m);
+        entry.vertex0 = int(v0);
+        entry.vertex1 = int(v1);
+        entry.vertex2 = int(v2);
+        entry.corner0 = mapPoint(m_worldMatrix, (*m_vertices)[entry.vertex0]);
+        entry.corner1 = mapPoint(m_worldMatrix, (*m_vertices)[entry.vertex1]);
+        entry.corner2 = mapPoint(m_worldMatrix, (*m_vertices)[entry.vertex2]);
+        entry.normal = normal;
+        positions << (*m_vertices)[entry.vertex0] << (*m_vertices)[entry.vertex1] << (*m_vertices)[entry.vertex2];
+        indices << base << base + 1 << base + 2;
+        base += 3;
+        const QVector3D meshNormal = (*m_normals)[int(m)];
+        const QVector4D color = (*m_colors)[int(m)];
+        normals << meshNormal << meshNormal << meshNormal;
+        colors << color << color << color;
+        m_faceEntries.insert(int(m / 3), entry);
+    }
+
+    QSharedPointer<KivoModelData> mesh = weldedMesh(positions, indices, normals, colors);
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(mesh);
+    instance->setAttitude(node.getAttitude());
+    instance->setPosition(node.getPosition());
+    instance->setScale(node.getScale());
+    instance->setMirrorFlag(node.getMirrorFlag());
+
+    m_box = node.getBoundingBox();
+    const float dx = m_box.max.x() - m_box.min.x();
+    const float dy = m_box.max.y() - m_box.min.y();
+    // A flat model seen edge-on has no image to sample (and a zero side would divide by zero).
+    if (!(dx > 0.0f) || !(dy > 0.0f) || m_faceEntries.isEmpty())
+        return;
+    float scale = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    if (dx > dy) {
+        scale = kImageSide / dx;
+        width = kImageSide;
+        height = dy * scale;
+    } else {
+        scale = kImageSide / dy;
+        height = kImageSide;
+        width = dx * scale;
+    }
+    // A sliver still gets one row or column of pixels.
+    const int pixelWidth = std::max(1, int(width + 0.5f));
+    const int pixelHeight = std::max(1, int(height + 0.5f));
+    QRect rect(0, 0, pixelWidth, pixelHeight);
+
+    const QVector3D centre = (m_box.min + m_box.max) / 2;
+    const double drop = double(m_box.max.z() - m_box.min.z()) * 0.5 + 15.0;
+    const QVector3D eye(centre.x(), centre.y(), float(double(centre.z()) - drop));
+    m_viewMatrix.setToIdentity();
+    m_viewMatrix.lookAt(eye, centre, QVector3D(0, 1, 0));
+
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    QOpenGLFunctions* gl = context->functions();
+    gl->glViewport(0, 0, pixelWidth, pixelHeight);
+    m_projectionMatrix.setToIdentity();
+    m_projectionMatrix.ortho(-dx / 2, dx / 2, -dy / 2, dy / 2, 14.0f, 500.0f);
+
+    auto fbo = std::make_unique<QOpenGLFramebufferObject>(pixelWidth, pixelHeight, QOpenGLFramebufferObject::Depth);
+    fbo->bind();
+    auto faceVisitor = std::make_unique<KivoRendSupportFilterFaceVisitor>();
+    faceVisitor->setViewMatrix(m_viewMatrix);
+    faceVisitor->setProjectionMatrix(m_projectionMatrix);
+    gl->glEnable(GL_DEPTH_TEST);
+    KivoRendSupportFilterFaceVisitor::cullFaces(KivoRendSupportFilterFaceVisitor::isMirrored(node), false);
+
+    const float radius = spacing * 0.55f;
+    // One millimetre in pixels, and never less than one pixel: a model longer than 1600 mm
+    // would otherwise give a step of 0 and never leave the sampling loop.
+    const int step = std::max(1, int(scale + 0.5f));
+    for (;;) {
+        gl->glClearColor(1, 1, 1, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        instance->accept(*faceVisitor);
+        const int before = m_faceEntries.size();
+        QImage image = fbo->toImage();
+        QVector<int> seen;
+        calcImagePoint(image, step, radius, rect, seen);
+        if (!KivoSupportParam::Instance()->internalSupport() || seen.isEmpty())
+            break;
+        for (int face : qAsConst(seen))
+            m_faceEntries.remove(face);
+        if (m_faceEntries.size() == before)
+            break;
+        updateFaceIndex(mesh, instance, node);
+        if (m_faceEntries.isEmpty())
+            break;
+    }
+
+    gl->glDisable(GL_CULL_FACE);
+    gl->glDisable(GL_DEPTH_TEST);
+    fbo->release();
+    gl->glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
+}
+
+template <typename PixelAt>
+void KivoCollectFacePoint::sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces)
+{
+    const int width = rect.width();
+    const int height = rect.height();
+    if (step < 1 || width <= 0 || height <= 0)
+        return;
+    int x0 = int((width % step) * 0.5);
+    if (x0 == 0)
+        x0 = step;
+    int y0 = int((height % step) * 0.5);
+    if (y0 == 0)
+        y0 = step;
+
+    // QVector3D::unproject inverts the matrices on every call; one inverse serves the image.
+    const QMatrix4x4 inverse = (m_projectionMatrix * m_viewMatrix).inverted();
+    QSet<int> listed(faces.cbegin(), faces.cend());
+    QVector<KivoFacePointGrouping::Sample> samples;
+    for (int x = x0; x < width; x += step) {
+        for (int y = y0; y < height; y += step) {
+            int face = 0;
+            if (!pixelAt(x, y, face))
+                continue;
+            auto entry = m_faceEntries.constFind(face);
+            if (entry == m_faceEntries.constEnd())
+                continue;
+            QVector4D window((float(x) - float(rect.x())) / float(width),
+                             (float(height - y) - float(rect.y())) / float(height), 0.0f, 1.0f);
+            window = window * 2.0f - QVector4D(1.0f, 1.0f, 1.0f, 1.0f);
+            QVector4D world = inverse * window;
+            if (qFuzzyIsNull(world.w()))
+                world.setW(1.0f);
+            world /= world.w();
+            QVector3D point;
+            if (!KivoGeometryUtils::getPlaneLineIntersection(entry->corner0, entry->corner1, entry->corner2,
+                                                             QVector3D(world.x(), world.y(), 0.0f),
+                                                             QVector3D(world.x(), world.y(), 500.0f), point, false))
+                continue;
+            if (point.z() > m_box.max.z())
+                continue;
+            if (looksDown(entry->normal, 0.5f))
+                samples.append({point, entry->normal});
+            if (!listed.contains(face)) {
+                listed.insert(face);
+                faces.append(face);
+            }
+        }
+    }
+    m_touchPoints += KivoFacePointGrouping::facePoints(samples, radius);
+}
+
+void KivoCollectFacePoint::calcImagePoint(QImage& image, int step, float radius, QRect& rect, QVector<int>& faces)
+{
+    // Under half a millimetre of radius a millimetre grid would miss small faces.
+    if (radius < 0.5f)
+        step = std::max(1, int(step * 0.2));
+    const auto pixelAt = [&image](int x, int y, int& face) {
+        if (!image.valid(x, y))
+            return false;
+        const QRgb rgb = image.pixel(x, y);
+        if (KivoRendSupportFilterFaceVisitor::isBackground(rgb))
+            return false;
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(rgb);
+        return true;
+    };
+    sample(pixelAt, step, radius, rect, faces);
+}
+
+void KivoCollectFacePoint::calcImagePoint(int step, float radius, QRect& rect, QVector<int>& faces)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    QOpenGLFunctions* gl = context->functions();
+    // One read of the whole rectangle instead of one call per sample; the bytes are the same.
+    QVector<unsigned char> rgb(rect.width() * rect.height() * 3);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glReadPixels(0, 0, rect.width(), rect.height(), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    const int width = rect.width();
+    const int height = rect.height();
+    const auto pixelAt = [&rgb, width, height](int x, int y, int& face) {
+        const int row = height - y;
+        if (row < 0 || row >= height)
+            return false;
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(rgb.constData() + 3 * (row * width + x));
+        return face != 0xFFFFFF;
+    };
+    sample(pixelAt, step, radius, rect, faces);
+}
+
+void KivoCollectFacePoint::updateFaceIndex(QSharedPointer<KivoModelData>& mesh,
+                                           QSharedPointer<KivoModelInstance>& instance, KivoModelInstance&)
+{
+    QVector<QVector3D> positions;
+    QVector<unsigned int> indices;
+    QVector<QVector3D> normals;
+    QVector<QVector4D> colors;
+    unsigned int p = 0;
+    for (const FaceEntry& entry : qAsConst(m_faceEntries)) {
+        positions << (*m_vertices)[entry.vertex0] << (*m_vertices)[entry.vertex1] << (*m_vertices)[entry.vertex2];
+        indices << p << p + 1 << p + 2;
+        const QVector4D color = (*m_colors)[entry.firstHalfEdge];
+        const QVector3D normal = (*m_normals)[entry.firstHalfEdge];
+        colors << color << color << color;
+        normals << normal << normal << normal;
+        p += 3;
+    }
+    QSharedPointer<KivoModelData> rebuilt = weldedMesh(positions, indices, normals, colors);
+    instance->removeChild(mesh);
+    mesh = rebuilt;
+    instance->addChild(mesh);
+}

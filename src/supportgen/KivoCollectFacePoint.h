@@ -1,0 +1,96 @@
+#pragma once
+// Finds the face points of one placed model: the downward faces are drawn from below in their id
+// colours into an image whose longer side is 1600 pixels, the image is sampled every millimetre
+// (every fifth of one for a group radius under 0.5 mm, never under one pixel), each sample becomes
+// the point on the face seen there, and nearby samples are grouped into one point (see
+// KivoFacePointGrouping). Faces turned more than 60 degrees away from straight down are seen but
+// give no points. With internal supports on, the faces seen are removed and the rest drawn again,
+// so that downward faces hidden in hollows and under overhangs are found layer after layer.
+//
+// Accept it on the model instance with an OpenGL context current (the generation worker's); it
+// reads the spacing and the internal-support switch from KivoSupportParam. It appends to the touch
+// points handed in; it reports nothing. A model with no extent in X or Y gives no points.
+#include "FacetTri.h"
+#include "HalfEdge.h"
+#include "KivoBoundingBoxf.h"
+#include "KivoFacePointGrouping.h"
+#include "KivoNodeVistor.h"
+#include "TouchPoint.h"
+
+#include <QImage>
+#include <QMap>
+#include <QMatrix4x4>
+#include <QObject>
+#include <QRect>
+#include <QSharedPointer>
+#include <QVector3D>
+#include <QVector4D>
+#include <QVector>
+
+#include <vector>
+
+class KivoModelData;
+
+class KivoCollectFacePoint : public QObject, public KivoNodeVistor
+{
+    Q_OBJECT
+public:
+    // One downward face still to be drawn.
+    struct FaceEntry
+    {
+        int firstHalfEdge = 0;
+        QVector3D corner0;
+        QVector3D corner1;
+        QVector3D corner2;
+        int vertex0 = 0;
+        int vertex1 = 0;
+        int vertex2 = 0;
+        // The face normal in world orientation, not normalised.
+        QVector3D normal;
+    };
+
+    KivoCollectFacePoint();
+    ~KivoCollectFacePoint() override;
+
+    // The records are shared, not copied.
+    void setTouchPointVec(QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
+    // Those handed in, followed by the face points found.
+    QVector<QSharedPointer<TouchPoint>> touchPoints() const { return m_touchPoints; }
+
+    void reset() override {}
+    using KivoNodeVistor::apply;
+    void apply(KivoModelInstance& node) override;
+    // Keeps pointers to the mesh's arrays.
+    void apply(KivoModelData& node) override;
+
+    // Samples a drawn image: adds face points and the numbers of the faces seen.
+    void calcImagePoint(QImage& image, int step, float radius, QRect& rect, QVector<int>& faces);
+    // The same on the bound framebuffer, at the step given (no reduction for small radii).
+    void calcImagePoint(int step, float radius, QRect& rect, QVector<int>& faces);
+    // Replaces the temporary mesh under the temporary instance with the face entries left.
+    void updateFaceIndex(QSharedPointer<KivoModelData>& mesh, QSharedPointer<KivoModelInstance>& instance,
+                         KivoModelInstance& unused);
+
+    // The face entries left (for inspection after a pass).
+    const QMap<int, FaceEntry>& faceEntries() const { return m_faceEntries; }
+
+private:
+    template <typename PixelAt>
+    void sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces);
+    static QSharedPointer<KivoModelData> weldedMesh(const QVector<QVector3D>& positions,
+                                                    const QVector<unsigned int>& indices,
+                                                    const QVector<QVector3D>& normals,
+                                                    const QVector<QVector4D>& colors);
+
+    std::vector<FacetTri>* m_faces = nullptr;
+    std::vector<HalfEdge>* m_halfEdges = nullptr;
+    QVector<QVector3D>* m_normals = nullptr;
+    QVector<QVector3D>* m_vertices = nullptr;
+    QVector<QVector4D>* m_colors = nullptr;
+    QMap<int, FaceEntry> m_faceEntries;
+    QVector<QSharedPointer<TouchPoint>> m_touchPoints;
+    QMatrix4x4 m_worldMatrix;
+    QMatrix4x4 m_projectionMatrix;
+    QMatrix4x4 m_viewMatrix;
+    KivoBoundingBoxf m_box;
+};

@@ -1,0 +1,179 @@
+// Face points of real models drawn from below: where the samples fall, which faces give points,
+// peeling to reach hollows, mirrored instances, and models that must not hang the sampling.
+#include "FacePassFixtures.h"
+#include "KivoCollectFacePoint.h"
+#include "KivoFacePointGrouping.h"
+#include "KivoGLTest.h"
+#include "KivoSupportParam.h"
+#include "TouchPoint.h"
+
+#include <QOpenGLFunctions>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace FacePassTest;
+
+namespace {
+
+class CollectFacePointTest : public KivoTest::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        KivoTest::GLTest::SetUp();
+        spacing = KivoSupportParam::Instance()->supportPointSpace();
+        internal = KivoSupportParam::Instance()->internalSupport();
+    }
+    void TearDown() override
+    {
+        KivoSupportParam::Instance()->setSupportPointSpace(spacing, false);
+        KivoSupportParam::Instance()->setInternalSupport(internal);
+        KivoTest::GLTest::TearDown();
+    }
+
+    QVector<QSharedPointer<TouchPoint>> collect(KivoModelInstance& model, float space, bool internalSupport,
+                                                QVector<QSharedPointer<TouchPoint>> given = {})
+    {
+        KivoSupportParam::Instance()->setSupportPointSpace(space, false);
+        KivoSupportParam::Instance()->setInternalSupport(internalSupport);
+        KivoCollectFacePoint visitor;
+        visitor.setTouchPointVec(given);
+        model.accept(visitor);
+        return visitor.touchPoints();
+    }
+
+    static int countAt(const QVector<QSharedPointer<TouchPoint>>& points, float z)
+    {
+        int count = 0;
+        for (const auto& p : points)
+            count += std::fabs(p->getTouchPoint().z() - z) < 1e-3f;
+        return count;
+    }
+
+    float spacing = 0.0f;
+    bool internal = true;
+};
+
+// Distance of v from the nearest multiple of `step`.
+float offGrid(float v, float step)
+{
+    const float q = v / step;
+    return std::fabs(q - std::round(q)) * step;
+}
+
+} // namespace
+
+TEST_F(CollectFacePointTest, PlateBottomGivesPointsOnTheSampleGrid)
+{
+    // 160 x 40 mm: 10 pixels per millimetre, samples at whole millimetres from the centre.
+    struct Case
+    {
+        float space;
+        float sampleStep;
+    };
+    for (const Case c : {Case{4.8f, 1.0f}, Case{0.9f, 0.2f}}) {
+        auto plate = place(box(QVector3D(-80, -20, 3), QVector3D(80, 20, 5)));
+        const auto points = collect(*plate, c.space, false);
+        ASSERT_GT(points.size(), 10) << "spacing " << c.space << ": a face wider than a group gives several points";
+        bool offMillimetre = false;
+        for (const auto& p : points) {
+            const QVector3D at = p->getTouchPoint();
+            EXPECT_NEAR(at.z(), 3.0f, 1e-3) << "on the bottom face";
+            EXPECT_LE(offGrid(at.x(), c.sampleStep), 1e-3f) << "spacing " << c.space << " x " << at.x();
+            EXPECT_LE(offGrid(at.y(), c.sampleStep), 1e-3f) << "spacing " << c.space << " y " << at.y();
+            EXPECT_LE(std::fabs(at.x()), 80.0f);
+            EXPECT_LE(std::fabs(at.y()), 20.0f);
+            EXPECT_EQ(p->getNormal(), QVector3D(0, 0, -1));
+            offMillimetre = offMillimetre || offGrid(at.x(), 1.0f) > 1e-3f || offGrid(at.y(), 1.0f) > 1e-3f;
+        }
+        EXPECT_EQ(offMillimetre, c.space < 1.0f) << "a group radius under 0.5 mm samples every fifth millimetre";
+    }
+    QOpenGLFunctions* f = context.functions();
+    EXPECT_FALSE(f->glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(f->glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(CollectFacePointTest, FacesSteeperThanSixtyDegreesGiveNoPoints)
+{
+    // One triangle whose normal turns `tilt` degrees away from straight down.
+    for (const float tilt : {50.0f, 70.0f}) {
+        const float rise = 10.0f * std::tan(tilt * float(M_PI) / 180.0f);
+        KivoTest::Meshes::IndexedMesh ramp;
+        ramp.vertices = {{0, 0, 0}, {0, 10, rise}, {10, 0, 0}};
+        ramp.indices = {0, 1, 2};
+        auto model = place(ramp);
+        KivoSupportParam::Instance()->setSupportPointSpace(4.8f, false);
+        KivoSupportParam::Instance()->setInternalSupport(true);
+        KivoCollectFacePoint visitor;
+        model->accept(visitor);
+        EXPECT_EQ(visitor.touchPoints().isEmpty(), tilt > 60.0f) << tilt << " degrees";
+        EXPECT_TRUE(visitor.faceEntries().isEmpty()) << tilt << " degrees: seen either way, and removed";
+    }
+}
+
+TEST_F(CollectFacePointTest, HollowCeilingIsFoundOnlyWithInternalSupports)
+{
+    const auto hollowBox =
+        merged(box(QVector3D(0, 0, 0), QVector3D(20, 20, 20)), inward(box(QVector3D(5, 5, 5), QVector3D(15, 15, 15))));
+    auto given = QSharedPointer<TouchPoint>::create();
+    given->setTouchPoint(QVector3D(1, 2, 3));
+
+    auto model = place(hollowBox);
+    const auto outerOnly = collect(*model, 4.8f, false, {given});
+    EXPECT_EQ(outerOnly.first(), given) << "the points handed in come first, shared";
+    EXPECT_GT(countAt(outerOnly, 0.0f), 0);
+    EXPECT_EQ(countAt(outerOnly, 15.0f), 0) << "the ceiling hides behind the outer bottom";
+    EXPECT_EQ(countAt(outerOnly, 0.0f) + 1, outerOnly.size());
+
+    auto again = place(hollowBox);
+    const auto peeled = collect(*again, 4.8f, true);
+    EXPECT_GT(countAt(peeled, 0.0f), 0);
+    EXPECT_GT(countAt(peeled, 15.0f), 0) << "the second pass reaches the ceiling";
+    EXPECT_EQ(countAt(peeled, 0.0f) + countAt(peeled, 15.0f), peeled.size());
+}
+
+TEST_F(CollectFacePointTest, MirroredInstancesStillShowTheirDownwardFaces)
+{
+    for (int flag : {0, 4, 5, 6, 7}) {
+        auto plate = place(box(QVector3D(-10, -5, 3), QVector3D(10, 5, 5)), QVector3D(), flag);
+        const auto points = collect(*plate, 4.8f, false);
+        ASSERT_FALSE(points.isEmpty()) << "flag " << flag;
+        const float bottom = (flag & KivoModelInstance::MirrorZ) ? -5.0f : 3.0f;
+        EXPECT_EQ(countAt(points, bottom), points.size()) << "flag " << flag << ": on the world bottom";
+    }
+}
+
+TEST_F(CollectFacePointTest, LongAndFlatModelsFinish)
+{
+    // 400 mm at spacing 0.5: a fifth of the 4-pixel millimetre rounds to 0 pixels, raised to 1.
+    auto longPlate = place(box(QVector3D(-200, -5, 0), QVector3D(200, 5, 2)));
+    EXPECT_FALSE(collect(*longPlate, 0.5f, true).isEmpty());
+
+    // No extent in X: a sliver whose normals say "down" gives no image and no points.
+    KivoTest::Meshes::IndexedMesh sliver;
+    sliver.vertices = {{0, 0, 0}, {0, 10, 0}, {0, 5, 1}};
+    sliver.indices = {0, 1, 2};
+    auto flat = place(sliver);
+    flat->getModelData()->setNormalArray(QSharedPointer<QVector<QVector3D>>::create(3, QVector3D(0, 0, -1)));
+    EXPECT_TRUE(collect(*flat, 4.8f, true).isEmpty());
+}
+
+TEST_F(CollectFacePointTest, DefaultSpacingGroupsWithinTwoPointSixFourMillimetres)
+{
+    // A 40 x 1.5 mm strip: 40 pixels per millimetre, one row of samples at X = 19, 18, ... -19
+    // (image columns run toward -X when looking up). Its points are those the grouping gives for
+    // that row at radius 4.8 x 0.55.
+    auto strip = place(box(QVector3D(-20, -0.75f, 3), QVector3D(20, 0.75f, 5)));
+    const auto points = collect(*strip, 4.8f, false);
+    ASSERT_FALSE(points.isEmpty());
+    QVector<KivoFacePointGrouping::Sample> row;
+    for (int x = 19; x >= -19; --x)
+        row.append({QVector3D(float(x), points.first()->getTouchPoint().y(), 3.0f), QVector3D(0, 0, -1)});
+    const auto expected = KivoFacePointGrouping::facePoints(row, 2.64f);
+    ASSERT_NE(expected.size(), KivoFacePointGrouping::facePoints(row, 2.0f).size()) << "the radius matters here";
+    ASSERT_EQ(points.size(), expected.size());
+    for (int i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(points[i]->getTouchPoint().x(), expected[i]->getTouchPoint().x(), 1e-3) << "point " << i;
+}
