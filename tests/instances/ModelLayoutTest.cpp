@@ -185,3 +185,142 @@ TEST_P(ModelLayoutSpacingTest, mixedShapesNeverOverlapAndKeepTheSpacing)
 INSTANTIATE_TEST_SUITE_P(Piles, ModelLayoutSpacingTest,
                          ::testing::Values(std::make_tuple(10, 0.0), std::make_tuple(10, 2.0), std::make_tuple(16, 5.0),
                                            std::make_tuple(30, 1.0)));
+
+TEST_F(ModelLayoutTest, spacingKeepsItsValueForZeroOrLess)
+{
+    EXPECT_DOUBLE_EQ(layout.getModelSpance(), 2.0) << "a new layout spaces models 2 mm apart";
+    layout.setModelSpance(3.5);
+    for (const double ignored : {0.0, -1.0})
+        layout.setModelSpance(ignored);
+    EXPECT_DOUBLE_EQ(layout.getModelSpance(), 3.5) << "0 and negative spacings keep the old value";
+}
+
+TEST_F(ModelLayoutTest, modelsTooLargeForTheBinAreMovedBehindThePlate)
+{
+    const QSizeF area = plate();
+    // Wider than ten plates; 20 mm deep and 6 mm tall, so the y extent and z extent differ.
+    auto huge = meshModel("huge", Meshes::cube(1.0f), QVector3D(12.0f, 3.0f, 7.0f));
+    huge->setScale(QVector3D(float(area.width() * 10 + 5), 20.0f, 6.0f));
+    auto small = meshModel("small", Meshes::cube(10.0f), QVector3D(50.0f, 50.0f, 0.0f));
+    h.add({huge, small});
+    layout.startAutoArrange(0);
+
+    const KivoPostureMap& map = layout.getInstancePostureMaps();
+    ASSERT_TRUE(map.contains(huge.data()));
+    const QVector3D aside = map.value(huge.data()).first;
+    EXPECT_FLOAT_EQ(aside.x(), 12.0f) << "x is kept";
+    EXPECT_FLOAT_EQ(aside.y(), float(area.height() / 2 + 10 + 1)) << "behind the plate by half the y extent + 1";
+    EXPECT_FLOAT_EQ(aside.z(), 7.0f) << "z is kept";
+    EXPECT_TRUE(map.contains(small.data())) << "the others are nested as usual";
+}
+
+TEST_F(ModelLayoutTest, cancelledRunKeepsOnlyTheModelsMovedAsideAndStillAnnounces)
+{
+    auto huge = meshModel("huge", Meshes::cube(1.0f), QVector3D(0.0f, 0.0f, 0.0f));
+    huge->setScale(QVector3D(float(plate().width() * 11), 1.0f, 1.0f));
+    const auto models = mixedModels(6, 7u);
+    h.add(models);
+    h.add({huge});
+    QSignalSpy done(&layout, &KivoModelLayout::emitStartLayoutInstances);
+    QSignalSpy progress(&layout, &KivoModelLayout::emitRedirectedProgress);
+
+    layout.cancelAutoArrange();
+    layout.run(0, 2.0);
+    EXPECT_EQ(done.count(), 1) << "the end is announced also for a stopped run";
+    EXPECT_EQ(layout.getInstancePostureMaps().keys(), QList<KivoModelInstance*>{huge.data()})
+        << "a stopped run gives postures only to the models moved aside";
+
+    // A full run of n = 7 models reports at most 100 − 100/7 during the nesting.
+    progress.clear();
+    layout.startAutoArrange(0);
+    ASSERT_FALSE(progress.isEmpty());
+    int highest = 0;
+    for (const QList<QVariant>& args : progress)
+        highest = std::max(highest, args.at(0).toInt());
+    EXPECT_EQ(highest, (7 * 100 - 100) / 7) << "the last placement reports 100 − 100/n";
+    EXPECT_EQ(layout.getInstancePostureMaps().size(), 7);
+}
+
+TEST(ModelLayoutLayFlat, mostCommonNormalTurnsDownWithTiesToTheLowest)
+{
+    // A cube's six faces tie at two triangles each; the lowest z (its bottom) wins.
+    auto cube = meshModel("cube", Meshes::cube(10.0f), QVector3D());
+    KivoArrangeInput input = inputAt(cube.data(), QVector3D(), QQuaternion());
+    KivoInstanceRedirection::calculateBottomPlane(input);
+    EXPECT_GT(std::fabs(QQuaternion::dotProduct(input.attitude, QQuaternion())), 1.0f - 1e-6f)
+        << "a model already standing on its most common face keeps its attitude";
+
+    const QQuaternion tipped = QQuaternion::fromAxisAndAngle(1, 0, 0, 90);
+    input = inputAt(cube.data(), QVector3D(), tipped);
+    KivoInstanceRedirection::calculateBottomPlane(input);
+    const QVector3D down = input.attitude.rotatedVector(QVector3D(0, 0, -1));
+    EXPECT_LT((down - QVector3D(0, 0, -1)).length(), 1e-5f) << "the tie goes to the model's bottom face";
+
+    // Three triangles facing +x outnumber everything else: +x ends facing down.
+    Meshes::IndexedMesh wedge = Meshes::tetrahedron(10.0f);
+    KivoArrangeInput counted;
+    counted.vertices = wedge.vertices;
+    counted.normals = {QVector3D(1, 0, 0),  {}, {}, QVector3D(1, 0, 0), {}, {}, QVector3D(1, 0, 0), {}, {},
+                       QVector3D(0, 0, -1), {}, {}, QVector3D(0, 1, 0), {}, {}};
+    KivoInstanceRedirection::calculateBottomPlane(counted);
+    EXPECT_LT((counted.attitude.rotatedVector(QVector3D(1, 0, 0)) - QVector3D(0, 0, -1)).length(), 1e-5f)
+        << "the normal counted most often points down";
+}
+
+TEST_F(ModelLayoutTest, layFlatTurnsDropsAndOneUndoRestoresEveryModel)
+{
+    const auto models = mixedModels(5, 99u);
+    for (int i = 0; i < models.size(); ++i) {
+        models[i]->setAttitude(QQuaternion::fromAxisAndAngle(1, 1, 0, 30.0f + 10 * i) * models[i]->getAttitude());
+        models[i]->setPosition(models[i]->getPosition() + QVector3D(0, 0, 5.0f + i));
+    }
+    h.add(models);
+    QVector<QPair<QVector3D, QQuaternion>> before;
+    for (const auto& model : models)
+        before.append(qMakePair(model->getPosition(), model->getAttitude()));
+
+    layout.startAutoArrange(1);
+    KivoPostureMap map = layout.getInstancePostureMaps();
+    ASSERT_EQ(map.size(), models.size());
+    for (int i = 0; i < models.size(); ++i) {
+        const auto posture = map.value(models[i].data());
+        EXPECT_LT(std::fabs(QQuaternion::dotProduct(posture.second, before[i].second)), 1.0f - 1e-4f)
+            << "mode 1 turns model " << i;
+        const KivoArrangeInput posed = inputAt(models[i].data(), posture.first, posture.second);
+        float lowest = 1e9f;
+        for (const QVector3D& v : posed.vertices)
+            lowest = std::min(lowest, KivoGenerateNFP::postureMatrix(posed).map(v).z());
+        EXPECT_NEAR(posture.first.z() + lowest, 0.0f, 1e-3f) << "model " << i << " stands on the plate";
+    }
+
+    const int steps = h.stack.count();
+    h.registry.updateArrange(map);
+    ASSERT_EQ(h.stack.count(), steps + 1) << "the whole arrangement is one undo step";
+    for (const auto& model : models)
+        EXPECT_EQ(model->getPosition(), map.value(model.data()).first);
+    h.stack.undo();
+    for (int i = 0; i < models.size(); ++i) {
+        EXPECT_LT((models[i]->getPosition() - before[i].first).length(), 1e-4f) << "undo puts model " << i << " back";
+        EXPECT_GT(std::fabs(QQuaternion::dotProduct(models[i]->getAttitude(), before[i].second)), 1.0f - 1e-6f)
+            << "undo turns model " << i << " back";
+    }
+}
+
+TEST_F(ModelLayoutTest, runsOnAWorkerThreadAgainstASnapshot)
+{
+    const auto models = mixedModels(8, 5u);
+    h.add(models);
+    QThread worker;
+    worker.setObjectName(QStringLiteral("arrange test worker"));
+    layout.moveToThread(&worker);
+    worker.start();
+    QSignalSpy done(&layout, &KivoModelLayout::emitStartLayoutInstances);
+    QMetaObject::invokeMethod(&layout, "startAutoArrange", Qt::QueuedConnection, Q_ARG(int, 0));
+    ASSERT_TRUE(done.wait(60000)) << "the run ends and announces itself";
+    QThread* gui = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &layout, [this, gui] { layout.moveToThread(gui); }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    EXPECT_EQ(layout.getInstancePostureMaps().size(), models.size()) << "every model got a posture";
+}
