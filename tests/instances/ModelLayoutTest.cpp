@@ -324,3 +324,18 @@ TEST_F(ModelLayoutTest, runsOnAWorkerThreadAgainstASnapshot)
     worker.wait();
     EXPECT_EQ(layout.getInstancePostureMaps().size(), models.size()) << "every model got a posture";
 }
+
+TEST_F(ModelLayoutTest, modelsRemovedDuringTheRunAreLeftOut)
+{
+    const auto models = mixedModels(3, 11u);
+    h.add(models);
+    layout.startAutoArrange(0);
+    KivoPostureMap map = layout.getInstancePostureMaps();
+    ASSERT_EQ(map.size(), 3);
+    const QVector3D removedAt = models[0]->getPosition();
+    h.registry.removeInstanceEntry(models[0]);
+
+    h.registry.updateArrange(map);
+    EXPECT_EQ(models[0]->getPosition(), removedAt) << "a model removed meanwhile is not moved";
+    EXPECT_EQ(models[1]->getPosition(), map.value(models[1].data()).first) << "the others take their postures";
+}
