@@ -339,3 +339,26 @@ TEST_F(ModelLayoutTest, modelsRemovedDuringTheRunAreLeftOut)
     EXPECT_EQ(models[0]->getPosition(), removedAt) << "a model removed meanwhile is not moved";
     EXPECT_EQ(models[1]->getPosition(), map.value(models[1].data()).first) << "the others take their postures";
 }
+
+TEST_F(ModelLayoutTest, copiesOfOneMeshAreAdjacentInTheSnapshot)
+{
+    const auto a = meshModel("a", Meshes::cube(10.0f), QVector3D(0, 0, 0));
+    const auto b = meshModel("b", Meshes::tetrahedron(10.0f), QVector3D(20, 0, 0));
+    const auto copy = QSharedPointer<KivoModelInstance>::create();
+    copy->setName("a copy");
+    copy->setValueUnit(QStringLiteral("millimeter"));
+    copy->addChild(a->getChildren().front());
+    copy->setPosition(QVector3D(-20, 0, 0));
+    h.add({a, b, copy});
+
+    const KivoArrangeScene scene = KivoModelLayout::snapshotScene(&h.registry);
+    ASSERT_EQ(scene.items.size(), 3);
+    QVector<KivoModelInstance*> order;
+    for (const KivoArrangeInput& input : scene.items)
+        order.append(input.instance);
+    const int first = order.indexOf(a.data());
+    const int second = order.indexOf(copy.data());
+    EXPECT_EQ(std::abs(first - second), 1) << "instances of one mesh follow each other";
+    EXPECT_EQ(scene.items[first].mesh, scene.items[second].mesh);
+    EXPECT_GT(scene.plateWidth, 0.0) << "the plate size comes from the current printer";
+}
