@@ -362,3 +362,47 @@ TEST_F(ModelLayoutTest, copiesOfOneMeshAreAdjacentInTheSnapshot)
     EXPECT_EQ(scene.items[first].mesh, scene.items[second].mesh);
     EXPECT_GT(scene.plateWidth, 0.0) << "the plate size comes from the current printer";
 }
+
+namespace {
+
+KivoArrangeInput cubeInput(float size, int key)
+{
+    KivoArrangeInput input;
+    input.vertices = Meshes::translated(Meshes::cube(size), QVector3D(-size / 2, -size / 2, 0)).vertices;
+    input.instance = reinterpret_cast<KivoModelInstance*>(quintptr(key) * 16);
+    return input;
+}
+
+} // namespace
+
+TEST(ModelLayoutStrategy, degenerateOutlinesAreMovedAsideAndOverflowingBinsLandBesideThePlate)
+{
+    // A 10 × 10 mm plate gives a 100 × 100 mm bin: three 60 mm cubes need three bins.
+    KivoArrangeScene scene;
+    scene.plateWidth = 10.0;
+    scene.plateDepth = 10.0;
+    for (int i = 0; i < 3; ++i)
+        scene.items.append(cubeInput(60.0f, i + 1));
+    KivoArrangeInput flat; // two vertices: no outline at all
+    flat.vertices = {QVector3D(0, 0, 0), QVector3D(1, 0, 0)};
+    flat.position = QVector3D(3, 4, 5);
+    flat.instance = reinterpret_cast<KivoModelInstance*>(quintptr(99) * 16);
+    scene.items.append(flat);
+
+    KivoPostureMap map;
+    EXPECT_FALSE(KivoPlaceStrategy::arrange(scene, map, 2.0, false, nullptr, [] { return false; }))
+        << "more than one bin is reported";
+    ASSERT_EQ(map.size(), 4);
+    EXPECT_EQ(map.value(flat.instance).first, QVector3D(3, 5 + 0 + 1, 5))
+        << "a model the nester cannot place is moved behind the plate";
+    QVector<float> xs;
+    for (int i = 0; i < 3; ++i)
+        xs.append(map.value(scene.items[i].instance).first.x());
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[1] - xs[0], 120.0f, 0.01f) << "each further bin lands 12 plate widths along x";
+    EXPECT_NEAR(xs[2] - xs[1], 120.0f, 0.01f);
+
+    map.clear();
+    KivoPlaceStrategy::arrange(scene, map, 2.0, true, nullptr, [] { return false; });
+    EXPECT_EQ(map.size(), 2) << "only the first bin (and the model moved aside) with firstBinOnly";
+}
