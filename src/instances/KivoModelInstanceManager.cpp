@@ -1490,8 +1490,13 @@ void KivoModelInstanceManager::updateArrange(QMap<KivoModelInstance*, QPair<QVec
 {
     InstancesArrangeInfo info;
     bool changed = false;
+    // The arrangement runs on the worker while the scene stays editable: a model removed in the
+    // meantime keeps its place (its pointer may no longer be valid).
+    const QVector<KivoModelInstance*> placed = getAllInstances();
     for (auto it = result.cbegin(); it != result.cend(); ++it) {
         KivoModelInstance* instance = it.key();
+        if (!placed.contains(instance))
+            continue;
         const QVector3D p = instance->getPosition();
         const QQuaternion q = instance->getAttitude();
         const QVector3D& np = it.value().first;

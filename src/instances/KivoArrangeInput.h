@@ -1,0 +1,39 @@
+#pragma once
+#include <QMap>
+#include <QPair>
+#include <QQuaternion>
+#include <QVector3D>
+#include <QVector>
+
+class KivoModelData;
+class KivoModelInstance;
+
+// New position (plate millimetres) and attitude of each arranged model.
+typedef QMap<KivoModelInstance*, QPair<QVector3D, QQuaternion>> KivoPostureMap;
+
+// What the arrangement reads of one placed model. It is copied on the GUI thread so that the
+// worker never reads the live scene: the vertex and normal arrays are implicitly shared copies
+// (a later edit of the mesh detaches them), and the two pointers are keys only, never
+// dereferenced off the GUI thread.
+struct KivoArrangeInput
+{
+    KivoModelInstance* instance = nullptr;
+    KivoModelData* mesh = nullptr;
+    QVector<QVector3D> vertices;
+    // Three entries per triangle, in triangle order.
+    QVector<QVector3D> normals;
+    QVector3D position;
+    QQuaternion attitude;
+    QVector3D scale = QVector3D(1.0f, 1.0f, 1.0f);
+    // Bit 1 mirrors x, bit 2 y, bit 4 z.
+    int mirrorFlag = 0;
+};
+
+// One run's input: the placed models, meshes shared by several instances adjacent, and the
+// plate's width and depth in millimetres.
+struct KivoArrangeScene
+{
+    QVector<KivoArrangeInput> items;
+    double plateWidth = 0.0;
+    double plateDepth = 0.0;
+};

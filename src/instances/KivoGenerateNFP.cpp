@@ -1,0 +1,71 @@
+#include "KivoGenerateNFP.h"
+
+#include <QtMath>
+
+#include <algorithm>
+
+QMatrix4x4 KivoGenerateNFP::postureMatrix(const KivoArrangeInput& item)
+{
+    QMatrix4x4 mirror;
+    mirror.scale(item.mirrorFlag & 1 ? -1.0f : 1.0f, item.mirrorFlag & 2 ? -1.0f : 1.0f,
+                 item.mirrorFlag & 4 ? -1.0f : 1.0f);
+    QMatrix4x4 m = mirror;
+    m.rotate(item.attitude);
+    m.scale(item.scale);
+    return m;
+}
+
+QVector<QPointF> KivoGenerateNFP::generateProjectPath(const KivoArrangeInput& item)
+{
+    const QMatrix4x4 m = postureMatrix(item);
+    std::vector<QPointF> points;
+    points.reserve(static_cast<size_t>(item.vertices.size()));
+    for (const QVector3D& v : item.vertices) {
+        const QVector3D p = m.map(v);
+        points.emplace_back(p.x(), p.y());
+    }
+    QVector<QPointF> hull;
+    if (points.size() < 3)
+        return hull;
+    std::sort(points.begin(), points.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    // Monotone chain; a cross product of 0 drops the middle point, so collinear points go.
+    hull.reserve(static_cast<int>(points.size()) + 1);
+    for (const QPointF& p : points) {
+        while (hull.size() >= 2 && calculateCrossProduct(hull[hull.size() - 2], hull.last(), p) <= 0)
+            hull.removeLast();
+        hull.append(p);
+    }
+    const int lowerSize = hull.size() + 1;
+    for (int i = static_cast<int>(points.size()) - 2; i >= 0; --i) {
+        const QPointF& p = points[static_cast<size_t>(i)];
+        while (hull.size() >= lowerSize && calculateCrossProduct(hull[hull.size() - 2], hull.last(), p) <= 0)
+            hull.removeLast();
+        hull.append(p);
+    }
+    return hull;
+}
+
+double KivoGenerateNFP::calculateCrossProduct(const QPointF& o, const QPointF& a, const QPointF& b)
+{
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+double KivoGenerateNFP::calculateDotProduct(const QPointF& o, const QPointF& a, const QPointF& b)
+{
+    return (a.x() - o.x()) * (b.x() - o.x()) + (a.y() - o.y()) * (b.y() - o.y());
+}
+
+double KivoGenerateNFP::angleCalculate(const QPointF& a, const QPointF& b)
+{
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    if (dy == 0.0)
+        return dx >= 0.0 ? 0.0 : 180.0;
+    if (dx == 0.0)
+        return dy > 0.0 ? 90.0 : 270.0;
+    double angle = qRadiansToDegrees(std::atan2(dy, dx));
+    if (angle < 0.0)
+        angle += 360.0;
+    return angle >= 360.0 ? 0.0 : angle;
+}

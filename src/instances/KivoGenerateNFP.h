@@ -1,0 +1,26 @@
+#pragma once
+#include "KivoArrangeInput.h"
+
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QVector>
+
+// The outline the nesting packs: the convex hull of a model's vertices seen from above.
+// Stateless; pure functions of a snapshot, safe on any thread.
+class KivoGenerateNFP
+{
+public:
+    // Mirror × rotation(attitude) × scale, without the translation.
+    static QMatrix4x4 postureMatrix(const KivoArrangeInput& item);
+    // Convex hull of the vertices under postureMatrix, projected on the plate, in millimetres
+    // relative to the model's position; counter-clockwise, its last point repeating its first.
+    // Empty for fewer than three vertices.
+    static QVector<QPointF> generateProjectPath(const KivoArrangeInput& item);
+
+    // (a − o) × (b − o).
+    static double calculateCrossProduct(const QPointF& o, const QPointF& a, const QPointF& b);
+    // (a − o) · (b − o).
+    static double calculateDotProduct(const QPointF& o, const QPointF& a, const QPointF& b);
+    // Direction of a − b in degrees counter-clockwise from +x, in [0, 360).
+    static double angleCalculate(const QPointF& a, const QPointF& b);
+};

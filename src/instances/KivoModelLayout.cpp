@@ -1,0 +1,133 @@
+#include "KivoModelLayout.h"
+
+#include "KivoCollectSceneInfoVistor.h"
+#include "KivoDefaltProgressHandler.h"
+#include "KivoGroup.h"
+#include "KivoInstanceRedirection.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoPlaceStrategy.h"
+#include "KivoPrinterPropertyManager.h"
+#include "KivoPrinterTypeMgr.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+KivoModelLayout::KivoModelLayout(QObject* parent)
+    : QObject(parent)
+{
+}
+
+KivoModelLayout::~KivoModelLayout() = default;
+
+void KivoModelLayout::setModelInstanceManager(KivoModelInstanceManager* manager)
+{
+    instanceManager = manager;
+}
+
+void KivoModelLayout::startAutoArrange(int mode)
+{
+    running.store(true);
+    run(mode, modelSpance.load());
+}
+
+void KivoModelLayout::cancelAutoArrange()
+{
+    running.store(false);
+}
+
+void KivoModelLayout::setModelSpance(double spacing)
+{
+    if (spacing > 0)
+        modelSpance.store(spacing);
+}
+
+void KivoModelLayout::processBar(unsigned remaining)
+{
+    const quint32 n = static_cast<quint32>(instancePairs.size());
+    if (n == 0)
+        return;
+    emit emitRedirectedProgress(static_cast<int>(((n - remaining) * 100u - 100u) / n));
+}
+
+KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manager)
+{
+    KivoArrangeScene scene;
+    const QVector3D area = KivoPrinterPropertyManager::getInstance()
+                               ->getPrinterProperty(KivoPrinterTypeMgr::getInstance()->getPrinterType())
+                               .computeBuildArea();
+    scene.plateWidth = area.x();
+    scene.plateDepth = area.y();
+    if (!manager || !manager->getInstanceContainerNode())
+        return scene;
+    KivoCollectSceneInfoVistor collector;
+    manager->getInstanceContainerNode()->accept(collector);
+    const KivoCollectSceneInfoVistor::SceneInfo info = collector.getSceneInfo();
+    for (auto it = info.cbegin(); it != info.cend(); ++it) {
+        KivoModelData* mesh = it.key();
+        for (KivoModelInstance* instance : it.value()) {
+            KivoArrangeInput input;
+            input.instance = instance;
+            input.mesh = mesh;
+            if (mesh && mesh->getVertexArray())
+                input.vertices = *mesh->getVertexArray();
+            if (mesh && mesh->getNormalArray())
+                input.normals = *mesh->getNormalArray();
+            input.position = instance->getPosition();
+            input.attitude = instance->getAttitude();
+            input.scale = instance->getScale();
+            input.mirrorFlag = instance->getMirrorFlag();
+            scene.items.append(input);
+        }
+    }
+    return scene;
+}
+
+KivoArrangeScene KivoModelLayout::takeSnapshot() const
+{
+    KivoModelInstanceManager* manager = instanceManager;
+    if (!manager || manager->thread() == QThread::currentThread())
+        return snapshotScene(manager);
+    KivoArrangeScene scene;
+    QMetaObject::invokeMethod(
+        manager, [&scene, manager] { scene = snapshotScene(manager); }, Qt::BlockingQueuedConnection);
+    return scene;
+}
+
+void KivoModelLayout::run(int mode, double spacing)
+{
+    instancePairs.clear();
+    instancePostureMaps.clear();
+
+    KivoDefaltProgressHandler progress;
+    progress.setPrefix(QStringLiteral("Redirection :"));
+    progress.setStep(1);
+    progress.setStepCount(1);
+    progress.updateStep(0.01f);
+
+    KivoArrangeScene scene = takeSnapshot();
+    for (const KivoArrangeInput& input : scene.items)
+        instancePairs.append(qMakePair(input.instance, input.mesh));
+
+    const int n = scene.items.size();
+    for (int i = 0; i < n; ++i) {
+        if (mode == 1) {
+            KivoArrangeInput& item = scene.items[i];
+            KivoInstanceRedirection::calculateBottomPlane(item);
+            KivoInstanceRedirection::redirectedInstance(item);
+            KivoInstanceRedirection::dropToPlate(item);
+            instancePostureMaps.insert(item.instance, qMakePair(item.position, item.attitude));
+        }
+        progress.updateStep(static_cast<float>(i + 1) / static_cast<float>(n));
+    }
+
+    progress.setPrefix(QStringLiteral("Auto Arrange :"));
+    progress.updateStep(0.01f);
+
+    KivoPlaceStrategy::arrange(
+        scene, instancePostureMaps, spacing, false, [this](unsigned remaining) { processBar(remaining); },
+        [this] { return stopCondition(); });
+
+    emit emitStartLayoutInstances();
+}

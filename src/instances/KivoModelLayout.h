@@ -1,0 +1,68 @@
+#pragma once
+#include "KivoArrangeInput.h"
+
+#include <QObject>
+#include <QPair>
+#include <QVector>
+
+#include <atomic>
+
+class KivoModelData;
+class KivoModelInstance;
+class KivoModelInstanceManager;
+
+// Automatic arrangement: optionally lays every placed model flat and turns it, then nests all of
+// them side by side, spaced apart, centred on the plate.
+//
+// Threads: the work area page creates the layout and moves it to its worker thread; runs are
+// started there by queued signals. A run never touches the live scene off the GUI thread: it
+// copies what it reads (meshes, postures, plate size) on the registry's thread, blocking the
+// worker meanwhile, and computes the posture map from the copy. The map is read on the GUI
+// thread after emitStartLayoutInstances has arrived there, and applied through
+// KivoModelInstanceManager::updateArrange as one undo step; lay-flat and turns are part of the
+// map, so that one step undoes them too. cancelAutoArrange and setModelSpance may be called from
+// any thread while a run executes.
+class KivoModelLayout : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KivoModelLayout(QObject* parent = nullptr);
+    ~KivoModelLayout() override;
+
+    void setModelInstanceManager(KivoModelInstanceManager* manager);
+    // The postures of the last run: the models moved aside, every model laid flat in mode 1,
+    // and the nested models of a run that was not stopped. Valid until the next run starts.
+    KivoPostureMap& getInstancePostureMaps() { return instancePostureMaps; }
+    // Progress of the nesting, called by it after each placed item.
+    void processBar(unsigned remaining);
+    // True once the run was cancelled (or never started through startAutoArrange).
+    bool stopCondition() const { return !running.load(); }
+    double getModelSpance() const { return modelSpance.load(); }
+
+    // The copy of the registry's scene a run works on; call on the registry's thread. Models
+    // that share a mesh are adjacent.
+    static KivoArrangeScene snapshotScene(KivoModelInstanceManager* manager);
+
+public slots:
+    // Marks the run live and runs it with the current spacing.
+    void startAutoArrange(int mode);
+    // One whole arrangement; mode 1 lays flat and turns first, any other value only nests.
+    // Always ends with emitStartLayoutInstances.
+    void run(int mode, double spacing);
+    void cancelAutoArrange();
+    // Keeps the old spacing for a value of 0 or below.
+    void setModelSpance(double spacing);
+
+signals:
+    void emitRedirectedProgress(int percent);
+    void emitStartLayoutInstances();
+
+private:
+    KivoArrangeScene takeSnapshot() const;
+
+    QVector<QPair<KivoModelInstance*, KivoModelData*>> instancePairs;
+    std::atomic<bool> running{false};
+    std::atomic<double> modelSpance{2.0};
+    KivoModelInstanceManager* instanceManager = nullptr;
+    KivoPostureMap instancePostureMaps;
+};
