@@ -147,8 +147,8 @@ TEST(PrintLogClient, LoggedInRequestsCarryTheSessionCredential)
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_FALSE(service.standin->requests().last().headers.contains("authorization"));
 
-    KivoStore::User::getInstance()->setToken(QStringLiteral("tok-123"));
-    KivoStore::User::getInstance()->setLoggedIn(42);
+    KivoStore::User::getInstance()->receiveUserMsg(
+        R"({"state":"1","user_msg":{"customer_Id":"42","token":"tok-123"}})");
     client.searchLogInfos(body);
     ASSERT_TRUE(ended.wait(5000));
     KivoStore::User::getInstance()->Logout();
