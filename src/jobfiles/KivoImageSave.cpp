@@ -2,9 +2,14 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QImageWriter>
+#include <QFile>
 #include <QPainter>
 #include <QPen>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
 
 KivoImageSave::KivoImageSave(QObject* parent)
     : QObject(parent)
@@ -40,15 +45,115 @@ void KivoImageSave::paintMask(QImage& image, const QPainterPath& path, qreal pen
     painter.end();
 }
 
-bool KivoImageSave::writeMask(const QImage& image, const QString& file)
+namespace {
+
+void appendBigEndian(QByteArray& out, quint32 value)
 {
-    QImageWriter writer(file, "PNG");
-    // Quality 0 and 1 both select zlib's level 9 in the PNG writer.
-    writer.setQuality(0);
-    return writer.write(image);
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
 }
 
-bool KivoImageSave::saveImage(int i, QImage image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
+void appendChunk(QByteArray& out, const char* type, const unsigned char* data, size_t size)
+{
+    appendBigEndian(out, static_cast<quint32>(size));
+    const int start = out.size();
+    out.append(type, 4);
+    out.append(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start), static_cast<uInt>(size + 4));
+    appendBigEndian(out, static_cast<quint32>(crc));
+}
+
+} // namespace
+
+QByteArray KivoImageSave::encodeMask(const QImage& image)
+{
+    // A plain 8-bit grey PNG. The general PNG writer tries every row filter before deflating,
+    // which costs more than the deflate itself; a mask's rows are long runs of 0 and 255 that
+    // deflate well unfiltered, so every row gets filter 0 and zlib's strongest level. The rows
+    // are fed straight from the image: a full-size staging buffer per layer costs more in page
+    // faults than the compression.
+    const QImage grey =
+        image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width();
+    const int height = grey.height();
+    if (width <= 0 || height <= 0)
+        return QByteArray();
+
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray packed;
+    unsigned char chunk[1 << 15];
+    const auto drain = [&](int flush) {
+        int result = Z_OK;
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            result = deflate(&stream, flush);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            packed.append(reinterpret_cast<const char*>(chunk), static_cast<int>(sizeof chunk - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        return true;
+    };
+    unsigned char filter = 0;
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        stream.next_in = &filter;
+        stream.avail_in = 1;
+        ok = drain(Z_NO_FLUSH);
+        stream.next_in = const_cast<Bytef*>(grey.constScanLine(y));
+        stream.avail_in = static_cast<uInt>(width);
+        ok = ok && drain(Z_NO_FLUSH);
+    }
+    ok = ok && drain(Z_FINISH);
+    deflateEnd(&stream);
+    if (!ok)
+        return QByteArray();
+
+    QByteArray out;
+    out.reserve(packed.size() + 64);
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    unsigned char header[13];
+    const auto put32 = [](unsigned char* at, quint32 v) {
+        at[0] = static_cast<unsigned char>(v >> 24);
+        at[1] = static_cast<unsigned char>(v >> 16);
+        at[2] = static_cast<unsigned char>(v >> 8);
+        at[3] = static_cast<unsigned char>(v);
+    };
+    put32(header, static_cast<quint32>(width));
+    put32(header + 4, static_cast<quint32>(height));
+    header[8] = 8;  // bit depth
+    header[9] = 0;  // grey
+    header[10] = 0; // deflate
+    header[11] = 0; // adaptive filtering method
+    header[12] = 0; // no interlace
+    appendChunk(out, "IHDR", header, sizeof header);
+    appendChunk(out, "IDAT", reinterpret_cast<const unsigned char*>(packed.constData()),
+                static_cast<size_t>(packed.size()));
+    appendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
+bool KivoImageSave::writeMask(const QImage& image, const QString& file)
+{
+    const QByteArray png = encodeMask(image);
+    if (png.isEmpty())
+        return false;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (out.write(png) != png.size() || !out.flush()) {
+        out.close();
+        out.remove();
+        return false;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
+bool KivoImageSave::saveImage(int i, QImage& image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
                               const KivoSliceWoker::LayerInfo& layer)
 {
     Q_UNUSED(background);
@@ -67,7 +172,8 @@ bool KivoImageSave::saveImage(int i, QImage image, const QPainterPath& backgroun
 void KivoImageSave::startGenImages(int begin, int end)
 {
     m_finished.store(false);
-    const QImage base(m_width, m_height, QImage::Format_Grayscale8);
+    // One image for the whole range, painted over for every layer.
+    QImage image(m_width, m_height, QImage::Format_Grayscale8);
     QPainterPath background;
     background.setFillRule(Qt::WindingFill);
     background.addRect(0, 0, m_width, m_height);
@@ -76,7 +182,7 @@ void KivoImageSave::startGenImages(int begin, int end)
         if (m_sendProcess)
             emit process(static_cast<float>(static_cast<double>(i) / end));
         const bool hasLayer = m_layers && i < m_layers->size();
-        if (!saveImage(i, base, background, i < m_polygons.size() ? m_polygons.at(i) : QVector<QPolygonF>(),
+        if (!saveImage(i, image, background, i < m_polygons.size() ? m_polygons.at(i) : QVector<QPolygonF>(),
                        hasLayer ? m_layers->at(i) : none))
             m_failed.fetch_add(1);
     }

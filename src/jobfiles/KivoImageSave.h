@@ -12,6 +12,7 @@
 // with the next layer; it still reports finished.
 #include "KivoSliceWoker.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QPainterPath>
@@ -44,16 +45,19 @@ public:
     // Stops rendering before the next layer; the worker still reports finished.
     void cancel() { m_cancel.store(true); }
 
-    // Renders layer i (from 0) on `image` (the mask size, 8-bit grey) and saves "<i+1>.png", and
-    // first "<i+1>_f.png" when the layer has flicker. False when a file could not be written.
-    bool saveImage(int i, QImage image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
+    // Renders layer i (from 0) on `image` (the mask size, 8-bit grey; painted over) and saves
+    // "<i+1>.png", and first "<i+1>_f.png" when the layer has flicker. False when a file could not
+    // be written.
+    bool saveImage(int i, QImage& image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
                    const KivoSliceWoker::LayerInfo& layer);
 
     // The layer's polygons as one closed path with the non-zero winding rule.
     static QPainterPath layerPath(const QVector<QPolygonF>& polygons);
     // Paints `path` white on a black `image`, outlined in black with `penWidth` pixels when above 0.
     static void paintMask(QImage& image, const QPainterPath& path, qreal penWidth);
-    // Strongest PNG compression.
+    // The mask as an 8-bit grey PNG at zlib's strongest level; empty for an empty image.
+    static QByteArray encodeMask(const QImage& image);
+    // Writes encodeMask's bytes; false when the file cannot be written completely.
     static bool writeMask(const QImage& image, const QString& file);
 
 public slots:

@@ -52,8 +52,8 @@ protected:
     }
     QImage render(const QVector<QPolygonF>& polygons, const KivoSliceWoker::LayerInfo& layer = {}, int index = 0)
     {
-        EXPECT_TRUE(
-            worker.saveImage(index, QImage(40, 30, QImage::Format_Grayscale8), QPainterPath(), polygons, layer));
+        QImage image(40, 30, QImage::Format_Grayscale8);
+        EXPECT_TRUE(worker.saveImage(index, image, QPainterPath(), polygons, layer));
         return QImage(dir.filePath(QString::number(index + 1) + ".png"));
     }
 
