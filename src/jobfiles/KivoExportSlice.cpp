@@ -10,10 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
-#include <QWaitCondition>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -22,10 +20,6 @@
 #include <zlib.h>
 
 namespace {
-
-// Completion of the image workers, for waits that end as soon as the last one finishes.
-QMutex g_doneMutex;
-QWaitCondition g_done;
 
 QString fixed3(double value)
 {
@@ -276,9 +270,9 @@ bool KivoExportSlice::saveImages(const QString& folder, const KivoSliceWoker::Sl
                 Qt::DirectConnection);
         connect(
             worker, &KivoImageSave::finishedOneThread, worker,
-            []() {
-                QMutexLocker lock(&g_doneMutex);
-                g_done.wakeAll();
+            [this]() {
+                QMutexLocker lock(&m_doneMutex);
+                m_done.wakeAll();
             },
             Qt::DirectConnection);
         connect(&m_threads[w], &QThread::finished, worker, &QObject::deleteLater);
@@ -305,9 +299,9 @@ bool KivoExportSlice::finishedAllThread() const
 
 bool KivoExportSlice::waitForImages(int timeoutMs)
 {
-    QMutexLocker lock(&g_doneMutex);
+    QMutexLocker lock(&m_doneMutex);
     if (!finishedAllThread())
-        g_done.wait(&g_doneMutex, static_cast<unsigned long>(timeoutMs));
+        m_done.wait(&m_doneMutex, static_cast<unsigned long>(timeoutMs));
     return finishedAllThread();
 }
 

@@ -14,12 +14,14 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QMutex>
 #include <QObject>
 #include <QPolygonF>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QVector>
+#include <QWaitCondition>
 
 #include <array>
 
@@ -102,4 +104,7 @@ private:
     bool m_singleThread = false;
     QString m_lastError;
     QString m_printerType;
+    // Signalled by each worker as it finishes, so waits end with the last one.
+    QMutex m_doneMutex;
+    QWaitCondition m_done;
 };
