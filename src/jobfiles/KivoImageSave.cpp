@@ -69,9 +69,11 @@ QByteArray KivoImageSave::encodeMask(const QImage& image)
 {
     // A plain 8-bit grey PNG. The general PNG writer tries every row filter before deflating,
     // which costs more than the deflate itself; a mask's rows are long runs of 0 and 255 that
-    // deflate well unfiltered, so every row gets filter 0 and zlib's strongest level. The rows
-    // are fed straight from the image: a full-size staging buffer per layer costs more in page
-    // faults than the compression.
+    // deflate well unfiltered, so every row gets filter 0. Level 9 with the run-length strategy
+    // deflates a mask about 2.5 times as fast as the default strategy for about 4 % more bytes
+    // (a 1200-pixel disc at 3840 × 2400: 12.8 KB against 12.3 KB); deflate encoding is the floor
+    // of the whole export. The rows are fed straight from the image: a full-size staging buffer
+    // per layer costs more in page faults than the compression.
     const QImage grey =
         image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
     const int width = grey.width();
@@ -81,7 +83,7 @@ QByteArray KivoImageSave::encodeMask(const QImage& image)
 
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS, 8, Z_RLE) != Z_OK)
         return QByteArray();
     QByteArray packed;
     unsigned char chunk[1 << 15];
