@@ -338,6 +338,68 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoExportSlice</name>
+    <message>
+        <source>Failed to create folder:</source>
+        <translation>No se pudo crear la carpeta:</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>No se pudo escribir el archivo:</translation>
+    </message>
+    <message>
+        <source>The layer image %1 could not be written.</source>
+        <translation>No se pudo escribir la imagen de capa %1.</translation>
+    </message>
+    <message>
+        <source>The job package %1 could not be created.</source>
+        <translation>No se pudo crear el paquete de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The export folder %1 does not exist.</source>
+        <translation>La carpeta de exportación %1 no existe.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read.</source>
+        <translation>No se pudo leer el archivo %1.</translation>
+    </message>
+    <message>
+        <source>The job package %1 could not be written.</source>
+        <translation>No se pudo escribir el paquete de trabajo %1.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoJobPackageOutput</name>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>No se pudo escribir el archivo:</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded: it is longer than %2 bytes.</source>
+        <translation>No se puede codificar el comando G-code «%1»: supera los %2 bytes.</translation>
+    </message>
+    <message>
+        <source>The job package was not prepared.</source>
+        <translation>El paquete de trabajo no se ha preparado.</translation>
+    </message>
+    <message>
+        <source>Exporting Slice: </source>
+        <translation>Exportando corte: </translation>
+    </message>
+    <message>
+        <source>The job was cancelled.</source>
+        <translation>El trabajo se ha cancelado.</translation>
+    </message>
+    <message>
+        <source>%1 layer images could not be written into %2.</source>
+        <translation>No se pudieron escribir %1 imágenes de capa en %2.</translation>
+    </message>
+</context>
+<context>
     <name>KivoLayout</name>
     <message>
         <source>Open a model to prepare it for printing.</source>
@@ -603,6 +665,29 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRSATools</name>
+    <message>
+        <source>The job key file %1 cannot be read.</source>
+        <translation>No se puede leer el archivo de clave de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The job key is not an RSA private key in PEM form.</source>
+        <translation>La clave de trabajo no es una clave privada RSA en formato PEM.</translation>
+    </message>
+    <message>
+        <source>The job key is not an RSA public key in PEM form.</source>
+        <translation>La clave de trabajo no es una clave pública RSA en formato PEM.</translation>
+    </message>
+    <message>
+        <source>The job key file %1 holds no RSA private key.</source>
+        <translation>El archivo de clave de trabajo %1 no contiene ninguna clave privada RSA.</translation>
+    </message>
+    <message>
+        <source>The job key file %1 holds no RSA public key.</source>
+        <translation>El archivo de clave de trabajo %1 no contiene ninguna clave pública RSA.</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
@@ -678,6 +763,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Slicing failed: %1</source>
         <translation>Falló el laminado: %1</translation>
+    </message>
+    <message>
+        <source>No job package writer is installed; the job package %1 cannot be written.</source>
+        <translation>No hay ningún escritor de paquetes de trabajo instalado; no se puede escribir el paquete de trabajo %1.</translation>
     </message>
 </context>
 <context>

@@ -338,6 +338,68 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoExportSlice</name>
+    <message>
+        <source>Failed to create folder:</source>
+        <translation>创建文件夹失败：</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>写入文件失败：</translation>
+    </message>
+    <message>
+        <source>The layer image %1 could not be written.</source>
+        <translation>无法写入层图像 %1。</translation>
+    </message>
+    <message>
+        <source>The job package %1 could not be created.</source>
+        <translation>无法创建任务包 %1。</translation>
+    </message>
+    <message>
+        <source>The export folder %1 does not exist.</source>
+        <translation>导出文件夹 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read.</source>
+        <translation>无法读取文件 %1。</translation>
+    </message>
+    <message>
+        <source>The job package %1 could not be written.</source>
+        <translation>无法写入任务包 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoJobPackageOutput</name>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>未配置任务密钥：任务包需要由设置项 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>写入文件失败：</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded: it is longer than %2 bytes.</source>
+        <translation>无法编码 G 代码命令“%1”：其长度超过 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The job package was not prepared.</source>
+        <translation>任务包尚未准备。</translation>
+    </message>
+    <message>
+        <source>Exporting Slice: </source>
+        <translation>正在导出切片：</translation>
+    </message>
+    <message>
+        <source>The job was cancelled.</source>
+        <translation>任务已取消。</translation>
+    </message>
+    <message>
+        <source>%1 layer images could not be written into %2.</source>
+        <translation>有 %1 张层图像无法写入 %2。</translation>
+    </message>
+</context>
+<context>
     <name>KivoLayout</name>
     <message>
         <source>Open a model to prepare it for printing.</source>
@@ -603,6 +665,29 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRSATools</name>
+    <message>
+        <source>The job key file %1 cannot be read.</source>
+        <translation>无法读取任务密钥文件 %1。</translation>
+    </message>
+    <message>
+        <source>The job key is not an RSA private key in PEM form.</source>
+        <translation>任务密钥不是 PEM 格式的 RSA 私钥。</translation>
+    </message>
+    <message>
+        <source>The job key is not an RSA public key in PEM form.</source>
+        <translation>任务密钥不是 PEM 格式的 RSA 公钥。</translation>
+    </message>
+    <message>
+        <source>The job key file %1 holds no RSA private key.</source>
+        <translation>任务密钥文件 %1 中没有 RSA 私钥。</translation>
+    </message>
+    <message>
+        <source>The job key file %1 holds no RSA public key.</source>
+        <translation>任务密钥文件 %1 中没有 RSA 公钥。</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
@@ -678,6 +763,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Slicing failed: %1</source>
         <translation>切片失败：%1</translation>
+    </message>
+    <message>
+        <source>No job package writer is installed; the job package %1 cannot be written.</source>
+        <translation>未安装任务包写入器，无法写入任务包 %1。</translation>
     </message>
 </context>
 <context>

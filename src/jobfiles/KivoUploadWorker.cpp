@@ -29,8 +29,8 @@ void KivoUploadWorker::compressFromIoDeveice(QMap<QString, QIODevice*> deviceMap
             break;
         }
         QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(it.key()).fileName()), nullptr, 0,
-                        Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(it.key()).fileName()), nullptr, 0, Z_DEFLATED,
+                        Z_DEFAULT_COMPRESSION)) {
             qDebug() << "fileInzip open is failed";
             device->close();
             ok = false;

@@ -1,5 +1,6 @@
 #include "KivoSliceWoker.h"
 
+#include "IKivoJobPackageOutput.h"
 #include "KivoAdvanceSettingModel.h"
 #include "KivoCrossOS.h"
 #include "KivoLayerFilter.h"
@@ -671,9 +672,17 @@ void KivoSliceWoker::openJobFile(SliceTaskInfo& task)
 {
     const QString path = allocateSliceFileName();
     if (KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType)) {
-        // The package printer's output (G-code, masks, job description) is written by the job
-        // package writer, which this engine does not drive yet: such a job keeps no file.
-        qWarning() << "slicing job: no layer job file for the package printer" << m_jobPrinterType;
+        if (!m_packageFactory)
+            refuse(WriteFailed,
+                   tr("No job package writer is installed; the job package %1 cannot be written.").arg(path));
+        m_package = m_packageFactory();
+        const KivoPrinterProperty property =
+            KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_jobPrinterType);
+        QString error;
+        if (!m_package->prepare(path, m_jobPrinterType, property, &error))
+            refuse(WriteFailed, error);
+        emit savePreviewImage(m_package->previewImagePath());
+        task.filePath = path;
         return;
     }
     m_jobFile.setFileName(path);
@@ -693,6 +702,10 @@ void KivoSliceWoker::writeJobBytes(const QByteArray& bytes)
 
 void KivoSliceWoker::discardJobFile()
 {
+    if (m_package) {
+        m_package->discard();
+        m_package.reset();
+    }
     if (m_jobFile.isOpen()) {
         m_jobFile.close();
         m_jobFile.remove();
@@ -703,7 +716,7 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
 {
     const QString type = m_jobPrinterType;
     openJobFile(task);
-    const bool writeFile = m_jobFile.isOpen();
+    const bool writeFile = m_jobFile.isOpen() || m_package;
 
     const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type);
     KivoSliceSettingManager* settings = KivoSliceSettingManager::getInstance();
@@ -864,6 +877,24 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
         handler->setPrefix(tr("Exporting Slice: "));
         handler->setStep(1);
         handler->setStepCount(1);
+    }
+    if (m_package) {
+        QString error;
+        for (int i = 0; i < layerCount; ++i) {
+            if (!m_package->addLayer(i, contours[i], layers[i], segments[m_planes[i].segment], m_sliderInfo.startHeight,
+                                     &error))
+                refuse(WriteFailed, error);
+            contours[i] = QVector<QPolygonF>();
+            if (m_cancel.load())
+                throw Canceled;
+        }
+        if (!m_package->finish(task, segments, handler, m_cancel, &error)) {
+            if (m_cancel.load())
+                throw Canceled;
+            refuse(WriteFailed, error);
+        }
+        m_package.reset();
+        return;
     }
     for (int i = 0; i < layerCount; ++i) {
         layers[i].fileOffset = static_cast<int>(m_jobFile.pos());

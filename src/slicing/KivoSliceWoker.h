@@ -12,7 +12,8 @@
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
 // could not be written, 8 an unexpected error); codes 6 to 8 are preceded by sliceWorkError with a
-// readable reason. A failed or cancelled job leaves no file behind.
+// readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
+// job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoInstanceSliceSource.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSliceSceneSource.h"
@@ -31,9 +32,11 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class IKivoJobPackageOutput;
 class IKivoLayerFilter;
 class KivoLayerFilter;
 class KivoSliceProgress;
@@ -126,6 +129,10 @@ public:
     }
     // The scene seam itself; tests and the adapter above use it. Takes ownership.
     void setSliceSource(std::unique_ptr<KivoSliceSceneSource> source);
+    // Makes the package output of the printer type that takes job packages; without it such a
+    // job is refused (code 7).
+    using PackageOutputFactory = std::function<std::unique_ptr<IKivoJobPackageOutput>()>;
+    void setPackageOutputFactory(PackageOutputFactory factory) { m_packageFactory = std::move(factory); }
     // Kept for the work area; no result of a job depends on it.
     void setSupportManager(KivoSupportManager* manager) { m_supportManager = manager; }
 
@@ -211,6 +218,8 @@ private:
 
     std::unique_ptr<KivoLayerFilter> m_layerFilter;
     std::unique_ptr<KivoSliceSceneSource> m_source;
+    PackageOutputFactory m_packageFactory;
+    std::unique_ptr<IKivoJobPackageOutput> m_package;
     KivoSupportManager* m_supportManager = nullptr;
     QFile m_jobFile;
     SliderInfo m_sliderInfo;

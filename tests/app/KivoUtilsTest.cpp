@@ -1,4 +1,6 @@
+#include "../jobfiles/KivoJobKeyFixture.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoRSATools.h"
 #include "KivoUtils.h"
 
 #include <QCoreApplication>
@@ -263,15 +265,22 @@ TEST_F(JobIndex, UnreadableFileLeavesTheLayersUnchanged)
 
 TEST_F(JobIndex, PackageReaderTakesTheLayersOfItsGcode)
 {
+    QTemporaryDir keys;
+    KivoJobTest::installKeyPair(keys);
     const QString package = m_dir.filePath(QStringLiteral("job.kcode"));
     {
         QuaZip zip(package);
         ASSERT_TRUE(zip.open(QuaZip::mdCreate));
         QuaZipFile entry(&zip);
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("lcd.gcode"))));
-        // Two layers: expose, light off, lift and return, cool down.
-        entry.write("M6054 \"1.png\";\nM106 S255;\nG4 P2000;\nM106 S0;\nG0 Z5.05 F100;\nG0 Z0.05 F100;\nG4 P1000;\n"
-                    "M6054 \"2.png\";\nM106 S255;\nG4 P3000;\nM106 S0;\nG0 Z5.10 F150;\nG0 Z0.10 F150;\nG4 P500;\n");
+        // Two layers: expose, light off, lift and return, cool down; every line encrypted with
+        // the job key, as the package writer stores it.
+        KivoRSATools codec;
+        ASSERT_TRUE(codec.loadPrivateKeyFile(KivoRSATools::configuredPrivateKeyFile()));
+        for (const char* line : {"M6054 \"1.png\";", "M106 S255;", "G4 P2000;", "M106 S0;", "G0 Z5.05 F100;",
+                                 "G0 Z0.05 F100;", "G4 P1000;", "M6054 \"2.png\";", "M106 S255;", "G4 P3000;",
+                                 "M106 S0;", "G0 Z5.10 F150;", "G0 Z0.10 F150;", "G4 P500;"})
+            entry.write(codec.rsa_pri_encrypt_base64(QString::fromLatin1(line)).toLatin1() + "\n");
         entry.close();
         zip.close();
     }
@@ -300,6 +309,7 @@ TEST_F(JobIndex, PackageReaderTakesTheLayersOfItsGcode)
     Layers none(new QVector<KivoSliceWoker::LayerInfo>);
     EXPECT_FALSE(KivoUtils::genSliceFileIndexC(bare, none));
     EXPECT_TRUE(none->isEmpty());
+    KivoJobTest::removeKeySettings();
 }
 
 TEST(KivoUtilsPixels, ColourTests)

@@ -1,0 +1,82 @@
+#pragma once
+// Renders the layer masks of a job package: 8-bit grey PNGs of the printer's resolution, black
+// background, the layer's polygons (pixel coordinates, y downwards) filled white as one path by
+// the non-zero winding rule, aliased. A layer with flicker also gets "<n>_f.png", the same fill
+// with a black outline of `flickerValue` pixels (round caps and joins) centred on its edges.
+//
+// Threading: the package writer moves one worker to each image thread and starts it through the
+// queued startgen signal; isFinished, failedCount and cancel may be called from any thread. The
+// polygon lists and layer records are shared read-only.
+//
+// Failure contract: a mask that cannot be written is counted (failedCount) and the worker goes on
+// with the next layer; it still reports finished.
+#include "KivoSliceWoker.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+class KivoImageSave : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KivoImageSave(QObject* parent = nullptr);
+
+    void setPath(const QString& folder) { m_path = folder; }
+    void setLayersPolygon(QVector<QVector<QPolygonF>> polygons) { m_polygons = std::move(polygons); }
+    void setLayersInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers) { m_layers = std::move(layers); }
+    void setSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    void setSendProcess(bool send) { m_sendProcess = send; }
+
+    bool isFinished() const { return m_finished.load(); }
+    int failedCount() const { return m_failed.load(); }
+    // Stops rendering before the next layer; the worker still reports finished.
+    void cancel() { m_cancel.store(true); }
+
+    // Renders layer i (from 0) on `image` (the mask size, 8-bit grey; painted over) and saves
+    // "<i+1>.png", and first "<i+1>_f.png" when the layer has flicker. False when a file could not
+    // be written.
+    bool saveImage(int i, QImage& image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
+                   const KivoSliceWoker::LayerInfo& layer);
+
+    // The layer's polygons as one closed path with the non-zero winding rule.
+    static QPainterPath layerPath(const QVector<QPolygonF>& polygons);
+    // Paints `path` white on a black `image`, outlined in black with `penWidth` pixels when above 0.
+    static void paintMask(QImage& image, const QPainterPath& path, qreal penWidth);
+    // The mask as an 8-bit grey PNG at zlib's strongest level; empty for an empty image.
+    static QByteArray encodeMask(const QImage& image);
+    // Writes encodeMask's bytes; false when the file cannot be written completely.
+    static bool writeMask(const QImage& image, const QString& file);
+
+public slots:
+    // Renders layers begin to end - 1, then sets the finished flag and emits finishedOneThread.
+    void startGenImages(int begin, int end);
+
+signals:
+    void startgen(int begin, int end);
+    void process(float fraction);
+    void finishedOneThread();
+
+private:
+    QString m_path;
+    QVector<QVector<QPolygonF>> m_polygons;
+    QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> m_layers;
+    int m_width = 0;
+    int m_height = 0;
+    std::atomic<bool> m_finished{false};
+    bool m_sendProcess = false;
+    std::atomic<int> m_failed{0};
+    std::atomic<bool> m_cancel{false};
+};

@@ -1,0 +1,133 @@
+// Layer masks: size, format, two grey values, the winding rule, the eroded flicker mask, and the
+// worker's range, progress and finished flag.
+#include "KivoImageSave.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+QPolygonF rect(double x0, double y0, double x1, double y1, bool clockwise = false)
+{
+    QPolygonF p;
+    p << QPointF(x0, y0) << QPointF(x1, y0) << QPointF(x1, y1) << QPointF(x0, y1);
+    if (clockwise)
+        std::reverse(p.begin(), p.end());
+    return p;
+}
+
+int litPixels(const QImage& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            EXPECT_TRUE(line[x] == 0 || line[x] == 255) << "aliased: only black and white";
+            lit += line[x] == 255;
+        }
+    }
+    return lit;
+}
+
+KivoSliceWoker::LayerInfo flickerLayer(float value)
+{
+    KivoSliceWoker::LayerInfo layer;
+    layer.flicker = true;
+    layer.flickerValue = value;
+    return layer;
+}
+
+class ImageSave : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        worker.setPath(dir.path());
+        worker.setSize(40, 30);
+    }
+    QImage render(const QVector<QPolygonF>& polygons, const KivoSliceWoker::LayerInfo& layer = {}, int index = 0)
+    {
+        QImage image(40, 30, QImage::Format_Grayscale8);
+        EXPECT_TRUE(worker.saveImage(index, image, QPainterPath(), polygons, layer));
+        return QImage(dir.filePath(QString::number(index + 1) + ".png"));
+    }
+
+    QTemporaryDir dir;
+    KivoImageSave worker;
+};
+
+TEST_F(ImageSave, MasksAreGreyOfTheGivenSizeWithTheLayerWhite)
+{
+    const QImage mask = render({rect(5, 5, 15, 15)});
+    ASSERT_FALSE(mask.isNull());
+    EXPECT_EQ(mask.size(), QSize(40, 30));
+    EXPECT_EQ(mask.format(), QImage::Format_Grayscale8) << "8-bit grey PNG";
+    EXPECT_EQ(litPixels(mask), 100) << "a pixel is white when its centre lies inside";
+    EXPECT_EQ(qGray(mask.pixel(10, 10)), 255);
+    EXPECT_EQ(qGray(mask.pixel(20, 20)), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("1_f.png"))) << "no second mask without flicker";
+}
+
+TEST_F(ImageSave, WindingRuleMakesHolesOfOppositeOrientationOnly)
+{
+    EXPECT_EQ(litPixels(render({rect(0, 0, 20, 20), rect(5, 5, 15, 15, true)})), 400 - 100) << "hole";
+    EXPECT_EQ(litPixels(render({rect(0, 0, 20, 20), rect(5, 5, 15, 15)})), 400) << "same orientation stays filled";
+    EXPECT_EQ(litPixels(render({})), 0) << "a layer without polygons is black";
+}
+
+TEST_F(ImageSave, FlickerMaskIsErodedByHalfThePenWidth)
+{
+    render({rect(5, 5, 15, 15)}, flickerLayer(4.0f));
+    const QImage second(dir.filePath("1_f.png"));
+    ASSERT_FALSE(second.isNull());
+    const int lit = litPixels(second);
+    EXPECT_GE(lit, 25);
+    EXPECT_LE(lit, 49) << "about 6 × 6 pixels stay white";
+    EXPECT_EQ(qGray(second.pixel(10, 10)), 255);
+    EXPECT_EQ(qGray(second.pixel(5, 10)), 0);
+    EXPECT_EQ(litPixels(QImage(dir.filePath("1.png"))), 100) << "the layer mask itself is not eroded";
+
+    render({}, flickerLayer(4.0f), 1);
+    EXPECT_EQ(litPixels(QImage(dir.filePath("2_f.png"))), 0) << "empty flicker layer: black second mask";
+}
+
+TEST_F(ImageSave, RangesReportProgressAndFinish)
+{
+    QVector<QVector<QPolygonF>> polygons(20, {rect(1, 1, 3, 3)});
+    auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(20);
+    worker.setLayersPolygon(polygons);
+    worker.setLayersInfo(layers);
+    worker.setSendProcess(true);
+    QSignalSpy progress(&worker, &KivoImageSave::process);
+    QSignalSpy finished(&worker, &KivoImageSave::finishedOneThread);
+
+    worker.startGenImages(3, 3);
+    EXPECT_TRUE(worker.isFinished()) << "an empty range finishes at once";
+    EXPECT_EQ(progress.count(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.png"}).size(), 0);
+
+    worker.startGenImages(0, 20);
+    ASSERT_EQ(progress.count(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FLOAT_EQ(progress.at(i).first().toFloat(), i / 20.0f);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.png"}).size(), 20) << "1.png to 20.png";
+    EXPECT_EQ(worker.failedCount(), 0);
+}
+
+TEST_F(ImageSave, UnwritableMasksAreCountedAndTheWorkerStillFinishes)
+{
+    worker.setPath(dir.filePath("missing"));
+    worker.setLayersPolygon(QVector<QVector<QPolygonF>>(3));
+    worker.setLayersInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(3));
+    worker.startGenImages(0, 3);
+    EXPECT_TRUE(worker.isFinished());
+    EXPECT_EQ(worker.failedCount(), 3);
+}
+
+} // namespace

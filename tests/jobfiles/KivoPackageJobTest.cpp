@@ -1,0 +1,322 @@
+// Whole slicing jobs for the package printer: the package reads back to the job's layer records,
+// its "task.xml" matches the job, the masks have the printer's resolution and the expected lit
+// area, the G-code decodes to the template text; refusals and cancels leave nothing behind.
+#include "../slicing/KivoSliceTestScene.h"
+#include "KivoJobKeyFixture.h"
+#include "KivoJobPackageOutput.h"
+#include "KivoParseKcode.h"
+#include "KivoSliceWoker.h"
+
+#include "KivoCrossOS.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+using KivoSliceTest::box;
+using KivoSliceTest::FakeScene;
+using KivoSliceTest::sliceMesh;
+
+namespace {
+
+const QString kPackagePrinter = QStringLiteral("MORVO C"); // 3840 × 2400 pixels of 50 µm
+
+QString tempDir()
+{
+    return CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+}
+
+SliceSegment segment(double thickness, double upRatio = 1.0)
+{
+    SliceSegment s;
+    s.thickness = thickness;
+    s.upRatio = upRatio;
+    s.exposure = 2.0f;
+    s.cooldown = 3;
+    s.speed = 5;
+    s.height = 8;
+    s.infill = 10;
+    s.ledPower = 200;
+    return s;
+}
+
+QByteArray entry(const QString& package, const QString& name)
+{
+    QuaZip zip(package);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return QByteArray();
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QStringList entryNames(const QString& package)
+{
+    QuaZip zip(package);
+    zip.open(QuaZip::mdUnzip);
+    return zip.getFileNameList();
+}
+
+int litPixels(const QImage& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            lit += line[x] == 255;
+    }
+    return lit;
+}
+
+class PackageJob : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir temp(tempDir());
+        for (const QString& name : temp.entryList(QDir::Files))
+            temp.remove(name);
+        for (const QString& name : temp.entryList({"tmp*"}, QDir::Dirs))
+            QDir(temp.filePath(name)).removeRecursively();
+        ASSERT_TRUE(keys.isValid());
+        pair = KivoJobTest::installKeyPair(keys);
+        codec.loadPublicKeyPem(pair.publicPem);
+
+        worker = std::make_unique<KivoSliceWoker>();
+        auto source = std::make_unique<FakeScene>();
+        scene = source.get();
+        scene->input.models.append(sliceMesh(box(-5, -5, 0, 5, 5, 1)));
+        worker->setSliceSource(std::move(source));
+        worker->setPackageOutputFactory(&KivoJobPackageOutput::create);
+        worker->updateType(kPackagePrinter);
+        worker->nameChanged(QStringLiteral("part"));
+        worker->setThreadCount(2);
+        // The 3D view stores the preview on the GUI thread; here it is stored at once.
+        QObject::connect(worker.get(), &KivoSliceWoker::savePreviewImage, [](const QString& path) {
+            QImage preview(8, 8, QImage::Format_RGB32);
+            preview.fill(Qt::blue);
+            preview.save(path);
+        });
+    }
+    void TearDown() override { KivoJobTest::removeKeySettings(); }
+
+    void setRange(double start, double end, QVector<SliceSegment> segments)
+    {
+        SliderInfo info;
+        info.startHeight = start;
+        info.endHeight = end;
+        info.segments = segments;
+        worker->onSliderInfoChanged(info);
+    }
+    int run()
+    {
+        QSignalSpy finished(worker.get(), &KivoSliceWoker::sliceWorkFinished);
+        QSignalSpy failed(worker.get(), &KivoSliceWoker::sliceWorkFailed);
+        QSignalSpy error(worker.get(), &KivoSliceWoker::sliceWorkError);
+        worker->onSlicingModel();
+        EXPECT_EQ(finished.count() + failed.count(), 1);
+        lastError = error.isEmpty() ? QString() : error.first().first().toString();
+        if (!failed.isEmpty())
+            return failed.first().first().toInt();
+        task = finished.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+        return 0;
+    }
+    QStringList decodedGcode(const QString& package)
+    {
+        QStringList lines;
+        for (const QByteArray& line : entry(package, "lcd.gcode").split('\n'))
+            if (!line.isEmpty()) {
+                EXPECT_EQ(line.size(), 88);
+                lines << codec.rsa_pub_decrypt_base64(QString::fromLatin1(line));
+            }
+        return lines;
+    }
+    QStringList leftovers() const { return QDir(tempDir()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir keys;
+    KivoJobTest::KeyPair pair;
+    KivoRSATools codec;
+    std::unique_ptr<KivoSliceWoker> worker;
+    FakeScene* scene = nullptr;
+    KivoSliceWoker::SliceTaskInfo task;
+    QString lastError;
+};
+
+TEST_F(PackageJob, PackageReadsBackToTheJobsLayerRecords)
+{
+    setRange(0.05, 1.0, {segment(0.1)});
+    ASSERT_EQ(run(), 0) << lastError.toStdString();
+    EXPECT_EQ(task.filePath, tempDir() + "/part.kcode");
+    EXPECT_EQ(leftovers(), QStringList({"part.kcode"})) << "the export folder is gone";
+    ASSERT_EQ(task.layerCount, 10);
+
+    QStringList names = entryNames(task.filePath);
+    EXPECT_EQ(names.mid(0, 2), QStringList({"task.xml", "lcd.gcode"}));
+    names = names.mid(2);
+    names.sort();
+    QStringList expected{"preview.png"};
+    for (int n = 1; n <= 10; ++n)
+        expected << QString::number(n) + ".png";
+    expected.sort();
+    EXPECT_EQ(names, expected) << "one mask per layer, no second masks, the preview";
+
+    auto read = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    ASSERT_TRUE(KivoParseKcode(task.filePath).executeParse(read));
+    ASSERT_EQ(read->size(), task.layerCount);
+    for (int i = 0; i < read->size(); ++i) {
+        const KivoSliceWoker::LayerInfo& made = task.layers->at(i);
+        const KivoSliceWoker::LayerInfo& back = read->at(i);
+        EXPECT_NEAR(back.thickness, made.thickness, 1e-4) << "layer " << i;
+        EXPECT_FLOAT_EQ(back.exposure, made.exposure) << "layer " << i;
+        EXPECT_FLOAT_EQ(back.cooldown, made.cooldown) << "layer " << i;
+        EXPECT_EQ(back.speed, made.speed) << "layer " << i;
+        EXPECT_EQ(back.liftHeight, made.liftHeight) << "layer " << i;
+    }
+
+    QImage mask;
+    ASSERT_TRUE(mask.loadFromData(entry(task.filePath, "5.png"), "PNG"));
+    EXPECT_EQ(mask.size(), QSize(3840, 2400)) << "the printer's resolution";
+    EXPECT_EQ(mask.format(), QImage::Format_Grayscale8);
+    EXPECT_NEAR(litPixels(mask), 200 * 200, 2 * 200 + 1) << "10 × 10 mm at 50 µm";
+    EXPECT_EQ(qGray(mask.pixel(1920, 1200)), 255) << "the plate centre is the mask centre";
+
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(entry(task.filePath, "task.xml")));
+    const QDomElement root = document.documentElement();
+    EXPECT_EQ(root.firstChildElement("Device").attribute("type"), kPackagePrinter);
+    const QDomElement job = root.firstChildElement("Job");
+    EXPECT_EQ(job.firstChildElement("name").text(), task.filePath);
+    EXPECT_EQ(job.firstChildElement("layers").text(), "10");
+    EXPECT_EQ(job.firstChildElement("time").text(), QString::number(task.printTime));
+    EXPECT_EQ(job.firstChildElement("volumn").text(), QString::number(task.volume, 'f', 3));
+    EXPECT_EQ(job.firstChildElement("height").text(), "1.000");
+}
+
+TEST_F(PackageJob, GcodeDecodesToTheTemplateText)
+{
+    SliceSegment flicker = segment(0.1);
+    flicker.flicker = true;
+    flicker.flickerRatio = 1.0f;
+    flicker.flickerValue = 4.0f;
+    flicker.exposure = 4.0f;
+    setRange(0.05, 0.4, {segment(0.1, 0.5), flicker});
+    ASSERT_EQ(run(), 0) << lastError.toStdString();
+    ASSERT_EQ(task.layerCount, 4);
+
+    QStringList expected{"G21;", "G90;", "M106 S0;", "G28 Z0;"};
+    expected +=
+        {"M6054 \"1.png\";", "G0 Z8.100 F5;", "G0 Z0.100 F5;", "G4 P3000;", "M106 S300;", "G4 P2000;", "M106 S0;"};
+    expected +=
+        {"M6054 \"2.png\";", "G0 Z8.200 F5;", "G0 Z0.200 F5;", "G4 P3000;", "M106 S300;", "G4 P2000;", "M106 S0;"};
+    expected += {"M6054 \"3_f.png\";", "G0 Z8.300 F5;",    "G0 Z0.300 F5;", "G4 P3000;", "M106 S300;", "G4 P2000;",
+                 "M106 S0;",           "M6054 \"3.png\";", "M106 S300;",    "G4 P2000;", "M106 S0;"};
+    expected += {"M6054 \"4_f.png\";", "G0 Z8.400 F5;",    "G0 Z0.400 F5;", "G4 P3000;", "M106 S300;", "G4 P2000;",
+                 "M106 S0;",           "M6054 \"4.png\";", "M106 S300;",    "G4 P2000;", "M106 S0;"};
+    expected += {"M106 S0;", "G1 Z500 F10;", "M18;"};
+    EXPECT_EQ(decodedGcode(task.filePath), expected);
+
+    const QStringList names = entryNames(task.filePath);
+    EXPECT_TRUE(names.contains("3_f.png") && names.contains("4_f.png"));
+    EXPECT_FALSE(names.contains("2_f.png"));
+    QImage plain, eroded;
+    ASSERT_TRUE(plain.loadFromData(entry(task.filePath, "3.png")));
+    ASSERT_TRUE(eroded.loadFromData(entry(task.filePath, "3_f.png")));
+    EXPECT_NEAR(litPixels(eroded), 196 * 196, 4 * 196) << "eroded by 2 pixels at every edge";
+    EXPECT_GT(litPixels(plain), litPixels(eroded));
+
+    auto read = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    ASSERT_TRUE(KivoParseKcode(task.filePath).executeParse(read));
+    ASSERT_EQ(read->size(), 4);
+    EXPECT_FLOAT_EQ(read->at(2).exposure, 4.0f) << "both parts of a flicker layer";
+    EXPECT_FLOAT_EQ(read->at(3).exposure, 4.0f) << "also the last flicker layer";
+    EXPECT_FLOAT_EQ(read->at(1).exposure, 2.0f) << "a plain layer before a flicker one counts once";
+}
+
+TEST_F(PackageJob, NamesCountUpAndEmptyJobsHaveOnlyStartAndEndLines)
+{
+    setRange(1.0, 1.0, {segment(0.1)});
+    ASSERT_EQ(run(), 0) << lastError.toStdString();
+    EXPECT_EQ(task.filePath, tempDir() + "/part.kcode");
+    EXPECT_EQ(task.layerCount, 0);
+    EXPECT_EQ(decodedGcode(task.filePath),
+              QStringList({"G21;", "G90;", "M106 S0;", "G28 Z0;", "M106 S0;", "G1 Z500 F10;", "M18;"}));
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(task.filePath, tempDir() + "/part(1).kcode");
+}
+
+TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
+{
+    KivoJobTest::removeKeySettings();
+    setRange(0.05, 1.0, {segment(0.1)});
+    EXPECT_EQ(run(), KivoSliceWoker::WriteFailed);
+    EXPECT_TRUE(lastError.contains("Slice/JobPrivateKeyFile")) << lastError.toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+
+    QSettings().setValue("Slice/JobPrivateKeyFile", keys.filePath("job-public.pem"));
+    EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << "a public key cannot sign";
+    EXPECT_FALSE(lastError.contains("BEGIN")) << "no key material in messages";
+    EXPECT_EQ(leftovers(), QStringList());
+
+    worker->setPackageOutputFactory(nullptr);
+    KivoJobTest::installKeyPair(keys);
+    EXPECT_EQ(run(), KivoSliceWoker::WriteFailed);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(PackageJob, CancelledJobsLeaveNoTemporaryFiles)
+{
+    SliceSegment lattice = segment(0.1);
+    lattice.infill = 5;
+    setRange(0.05, 1.0, {lattice});
+    // The lattice is built after the package folder exists.
+    scene->onBoundingBox = [this]() { worker->cancel(); };
+    EXPECT_EQ(run(), KivoSliceWoker::Canceled);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST(PackageOutput, CancelDuringTheImagesRemovesTheExport)
+{
+    QTemporaryDir keys, out;
+    KivoJobTest::installKeyPair(keys);
+    KivoJobPackageOutput output;
+    QString error;
+    const QString package = out.filePath("job.kcode");
+    ASSERT_TRUE(output.prepare(package, "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f), &error))
+        << error.toStdString();
+    KivoSliceWoker::SliceTaskInfo task;
+    task.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(20);
+    task.layerCount = 20;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(output.addLayer(i, {QPolygonF(QRectF(-0.5, -0.5, 1, 1))}, task.layers->at(i), SliceSegment(), 0.05,
+                                    &error));
+    const std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(output.finish(task, {SliceSegment()}, nullptr, cancelled, &error));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    KivoJobTest::removeKeySettings();
+}
+
+TEST(PackageOutput, CommandsOverTheLineLimitFailTheJob)
+{
+    QTemporaryDir keys, out;
+    KivoJobTest::installKeyPair(keys);
+    KivoJobPackageOutput output;
+    QString error;
+    ASSERT_TRUE(output.prepare(out.filePath("job.kcode"), "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f), &error));
+    KivoSliceWoker::LayerInfo layer;
+    layer.planeHeight = 1e38f; // "G0 Z<39 digits>.000 F2147483647;": 60 bytes
+    layer.speed = 2147483647;
+    EXPECT_FALSE(output.addLayer(0, {}, layer, SliceSegment(), 0.0, &error));
+    EXPECT_TRUE(error.contains("53")) << error.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    KivoJobTest::removeKeySettings();
+}
+
+} // namespace
