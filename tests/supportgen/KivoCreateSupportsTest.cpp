@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -211,6 +212,25 @@ TEST_F(CreateSupportsTest, ModelWithoutSupportsEmitsNoHandOver)
     EXPECT_TRUE(added.isEmpty());
     EXPECT_EQ(commands, 1);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(CreateSupportsTest, ReplacedContextIsReleasedOnItsOwnThread)
+{
+    auto replacement = QSharedPointer<QOpenGLContext>::create();
+    ASSERT_TRUE(replacement->create());
+    replacement->moveToThread(&thread);
+    QThread* destroyedOn = nullptr;
+    QObject::connect(context.data(), &QObject::destroyed, [&destroyedOn] { destroyedOn = QThread::currentThread(); });
+    QPointer<QOpenGLContext> old = context.data();
+    context = replacement; // the test's own reference goes; the worker holds the last one
+    worker->setContext(replacement);
+    QEventLoop loop;
+    QObject::connect(old.data(), &QObject::destroyed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a guard against a hang, not a wait
+    if (old)
+        loop.exec();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(destroyedOn, &thread);
 }
 
 } // namespace
