@@ -1,13 +1,14 @@
 // Automatic support generation on two models, every step of the worker's pipeline timed on its
-// own (Tree structure, connections on, default parameters): a 1,000,000-triangle waved sheet
-// lifted 10 mm above the plate, and the corpus "spot" model scaled to 60 mm and lifted 5 mm. Each
+// own (Tree structure, connections on, default parameters): a 1,000,000-triangle sphere of radius
+// 25 mm lifted 10 mm above the plate, and the corpus "spot" model scaled to 60 mm and lifted 5 mm. Each
 // iteration is one whole generation; the counters are the milliseconds of each step and the
 // supports made (feet on the plate, seats on the model). Run under xvfb-run: the steps render off
-// screen. Set KIVO_CORPUS_DIR to read the corpus from elsewhere.
-#include "KivoBenchMeshes.h"
+// screen. Set KIVO_CORPUS_DIR to read the corpus from elsewhere. `--sphere-stl PATH` writes the
+// sphere, placed, as binary STL (for running a peer program on the same model) and exits.
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGeneralSupportFactory1.h"
 #include "KivoMeshBuilder.h"
+#include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
@@ -15,12 +16,14 @@
 #include "KivoSupportTreeData.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -36,15 +39,43 @@ QSharedPointer<KivoModelInstance> placed(const QSharedPointer<KivoModelData>& me
     return instance;
 }
 
-QSharedPointer<KivoModelInstance> sheet()
+const QVector3D kSpherePosition(0, 0, 35);
+
+QSharedPointer<KivoModelInstance> sphere()
 {
     static QSharedPointer<KivoModelInstance> model;
     if (!model) {
-        QSharedPointer<KivoModelData> mesh = KivoBench::wavyGrid(707);
+        const KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::sphere(1000000, 25.0f);
+        auto mesh = QSharedPointer<KivoModelData>::create();
+        mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(m.vertices));
+        mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(m.indices));
         KivoMeshBuilder::build(*mesh);
-        model = placed(mesh, QVector3D(-35, -35, 10), 1.0f);
+        model = placed(mesh, kSpherePosition, 1.0f);
     }
     return model;
+}
+
+int writeSphere(const char* path)
+{
+    const KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::sphere(1000000, 25.0f);
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QByteArray(80, ' '));
+    const quint32 count = quint32(m.triangleCount());
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    for (int k = 0; k < m.triangleCount(); ++k) {
+        float values[12] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            const QVector3D v = m.vertices[int(m.indices[3 * k + c])] + kSpherePosition;
+            values[3 + 3 * c] = v.x();
+            values[4 + 3 * c] = v.y();
+            values[5 + 3 * c] = v.z();
+        }
+        file.write(reinterpret_cast<const char*>(values), sizeof values);
+        file.write("\0\0", 2);
+    }
+    return 0;
 }
 
 QSharedPointer<KivoModelInstance> spot()
@@ -125,11 +156,11 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     state.counters["seats"] = seats;
 }
 
-void BM_GenerateSheet1M(benchmark::State& state)
+void BM_GenerateSphere1M(benchmark::State& state)
 {
-    generation(state, sheet);
+    generation(state, sphere);
 }
-BENCHMARK(BM_GenerateSheet1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GenerateSphere1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GenerateSpot60mm(benchmark::State& state)
 {
@@ -141,6 +172,8 @@ BENCHMARK(BM_GenerateSpot60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--sphere-stl") == 0)
+        return writeSphere(argv[2]);
     QGuiApplication app(argc, argv);
     QOffscreenSurface surface;
     surface.create();
