@@ -152,8 +152,8 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     for (int i = 0; i < 11; ++i)
         state.counters[names[i]] = totals[i] / n;
     state.counters["touchPoints"] = touches;
-    state.counters["feet"] = feet;
-    state.counters["seats"] = seats;
+    state.counters["feetOnPlate"] = feet;
+    state.counters["seatsOnModel"] = seats;
 }
 
 void BM_GenerateSphere1M(benchmark::State& state)

@@ -407,6 +407,31 @@ TEST_F(GenerationStepsTest, StrutsBetweenThreeBodies)
     EXPECT_EQ(bodies[1]->connections.size() >= 2, true) << "the middle body carries struts of both pairs";
 }
 
+TEST_F(GenerationStepsTest, FeetOnABaseHaveNoShapeOfTheirOwn)
+{
+    guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 23))});
+    s->generateSupportTreeDatas();
+    s->generateSupportFootTreeData();
+    const QList<Record> feet = ofType(s->treeDataList(), R::SUPPORT_DATA_FOOT);
+    ASSERT_EQ(feet.size(), 1);
+    EXPECT_EQ(feet[0]->shape, KivoSupportParam::SUPPORT_SHAPE_ON_BASE);
+    EXPECT_EQ(feet[0]->baseStyle, KivoSupportParam::BASE_STYLE_FULL);
+}
+
+TEST_F(GenerationStepsTest, ShortBodiesTakeNoPartInStruts)
+{
+    // The same three bodies as above, but their tops only 5.5 mm up: bodies of about 4.5 mm.
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 8.5f)), touch(QVector3D(4, 0, 8.5f)), touch(QVector3D(8, 0.5f, 8.5f))});
+    s->generateSupportTreeDatas();
+    s->generateSupportFootTreeData();
+    ASSERT_EQ(ofType(s->treeDataList(), R::SUPPORT_DATA_FOOT).size(), 3);
+    s->generateSupportConnectionTreeData();
+    EXPECT_TRUE(ofType(s->treeDataList(), R::SUPPORT_DATA_CONNECTION).isEmpty());
+}
+
 TEST_F(GenerationStepsTest, NoStrutsWithoutATriangle)
 {
     auto s = strategyAwayFrom();
