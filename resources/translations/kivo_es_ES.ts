@@ -331,6 +331,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoCreateSupports</name>
+    <message>
+        <source>Generating Supports: </source>
+        <translation>Generando soportes: </translation>
+    </message>
+</context>
+<context>
     <name>KivoDialog</name>
     <message>
         <source>Dialog</source>

@@ -331,6 +331,13 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoCreateSupports</name>
+    <message>
+        <source>Generating Supports: </source>
+        <translation>正在生成支撑：</translation>
+    </message>
+</context>
+<context>
     <name>KivoDialog</name>
     <message>
         <source>Dialog</source>

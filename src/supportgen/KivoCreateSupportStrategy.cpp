@@ -1,16 +1,28 @@
 #include "KivoCreateSupportStrategy.h"
 
+#include "DelaunayTriangulator.h"
+#include "KivoCollectFacePoint.h"
+#include "KivoCollectHangLineVisitor.h"
 #include "KivoCreateSupports.h"
+#include "KivoGeometryUtils.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportFactory.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
+#include "KivoTransformToWorldPointVisitor.h"
 
+#include <QHash>
 #include <QMatrix4x4>
+#include <QQuaternion>
+#include <QSet>
+#include <QVector4D>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 KivoCreateSupportStrategy::KivoCreateSupportStrategy()
     : m_container(QSharedPointer<KivoGroup>::create())
@@ -198,4 +210,649 @@ void KivoCreateSupportStrategy::generateSupportBase(KivoSupportFactory* factory,
     base->length = thickness;
     // The base record is held by its node only; the manager and the writer reach it there.
     attach(node, base, false);
+}
+
+namespace {
+
+typedef KivoSupportTreeData Record;
+typedef QSharedPointer<KivoSupportTreeData> RecordPtr;
+
+void cancelCheck(bool canceled)
+{
+    if (canceled)
+        throw KivoCreateSupports::SUPPORT_WORK_CANCELED;
+}
+
+void link(const RecordPtr& upper, const RecordPtr& lower)
+{
+    upper->nextSupportLink = lower;
+    lower->presSupports.append(upper);
+}
+
+// A body that may take part in a merge: not merged yet, not above two further records, and
+// neither it nor the records right above it have a body above them (so no trunk).
+bool eligible(const RecordPtr& x)
+{
+    if (x->type != Record::SUPPORT_DATA_BODY || x->merged)
+        return false;
+    const RecordPtr next = x->nextSupport();
+    if (next && next->nextSupport())
+        return false;
+    for (int i = 0; i < 2 && i < x->presSupports.size(); ++i) {
+        const RecordPtr& above = x->presSupports[i];
+        if (above->type == Record::SUPPORT_DATA_BODY)
+            return false;
+        if (!above->presSupports.isEmpty() && above->presSupports.first()->type == Record::SUPPORT_DATA_BODY)
+            return false;
+    }
+    return true;
+}
+
+// Removes the first occurrence of each listed record by identity (a record listed twice goes
+// once), keeping the order of the rest.
+void removeListed(QList<RecordPtr>& records, QList<RecordPtr>& listed)
+{
+    if (listed.isEmpty())
+        return;
+    QHash<Record*, int> count;
+    for (const RecordPtr& r : qAsConst(listed))
+        count[r.data()] = 1;
+    QList<RecordPtr> kept;
+    kept.reserve(records.size());
+    for (const RecordPtr& r : qAsConst(records)) {
+        auto it = count.find(r.data());
+        if (it != count.end() && it.value() > 0) {
+            it.value() = 0;
+            continue;
+        }
+        kept.append(r);
+    }
+    records = kept;
+    listed.clear();
+}
+
+} // namespace
+
+void KivoCreateSupportStrategy::getWorldPoints()
+{
+    if (!m_currentModel)
+        return;
+    KivoTransformToWorldPointVisitor visitor;
+    m_currentModel->accept(visitor);
+    m_worldPoints = visitor.getWorldPoints();
+}
+
+void KivoCreateSupportStrategy::generateLowestPoints()
+{
+    if (!m_currentModel)
+        return;
+    KivoCollectHangLineVisitor visitor(m_worldPoints, 65.0);
+    m_currentModel->accept(visitor);
+    m_hangPoints = visitor.getHangPointList();
+}
+
+void KivoCreateSupportStrategy::filterLowestPoints()
+{
+    const double d2 = 2.0 * double(KivoSupportParam::Instance()->supportTouchPointRadius());
+    QList<QSharedPointer<KivoHangPoint>> marked;
+    QSet<KivoHangPoint*> markedSet;
+    for (int i = 0; i < m_hangPoints.size(); ++i) {
+        const QSharedPointer<KivoHangPoint>& a = m_hangPoints[i];
+        const QVector3D pa = a->point();
+        for (int j = i + 1; j < m_hangPoints.size(); ++j) {
+            const QSharedPointer<KivoHangPoint>& b = m_hangPoints[j];
+            const QVector3D pb = b->point();
+            if (pa == pb || !(d2 > double(pa.distanceToPoint(pb))))
+                continue;
+            const QSharedPointer<KivoHangPoint>& lower = pb.z() >= pa.z() ? a : b;
+            if (!markedSet.contains(lower.data())) {
+                markedSet.insert(lower.data());
+                marked.append(lower);
+            }
+        }
+        cancelCheck(m_taskCanceled);
+    }
+    for (const QSharedPointer<KivoHangPoint>& point : qAsConst(marked))
+        m_hangPoints.removeOne(point);
+}
+
+void KivoCreateSupportStrategy::generateHangLinePoints()
+{
+    m_hangLinePoints.clear();
+    const float spacing = KivoSupportParam::Instance()->supportPointSpace();
+    for (const QSharedPointer<KivoHangPoint>& point : qAsConst(m_hangPoints)) {
+        m_hangLinePoints += point->HangLinePointAndNearestPoint(spacing, 45.0f);
+        cancelCheck(m_taskCanceled);
+    }
+}
+
+void KivoCreateSupportStrategy::generateFacePoints()
+{
+    if (!m_currentModel)
+        return;
+    KivoCollectFacePoint visitor;
+    visitor.setTouchPointVec(m_touchPoints);
+    m_currentModel->accept(visitor);
+    m_touchPoints = visitor.touchPoints();
+}
+
+void KivoCreateSupportStrategy::filterAllPoint()
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const float r = param->supportTouchPointRadius();
+    const float s = param->supportPointSpace();
+    float dmin = float(double(r) * 2.1);
+    if (s < dmin)
+        dmin = s;
+
+    for (int i = 0; i < m_touchPoints.size(); ++i) {
+        const QVector3D p = m_touchPoints[i]->getTouchPoint();
+        for (int j = i + 1; j < m_touchPoints.size();) {
+            if (dmin > p.distanceToPoint(m_touchPoints[j]->getTouchPoint()))
+                m_touchPoints.remove(j);
+            else
+                ++j;
+        }
+        cancelCheck(m_taskCanceled);
+    }
+
+    auto eraseNear = [&](const QVector3D& q) {
+        for (int k = m_touchPoints.size() - 1; k >= 0; --k) {
+            if (dmin > q.distanceToPoint(m_touchPoints[k]->getTouchPoint()))
+                m_touchPoints.remove(k);
+        }
+    };
+    auto addTouch = [&](const QVector3D& q) {
+        auto touch = QSharedPointer<TouchPoint>::create();
+        touch->setTouchPoint(q);
+        touch->setNormal(QVector3D(0, 0, -1));
+        m_touchPoints.append(touch);
+    };
+    for (const QSharedPointer<KivoHangPoint>& hang : qAsConst(m_hangPoints)) {
+        const QVector3D h = hang->point();
+        for (int k = m_hangLinePoints.size() - 1; k >= 0; --k) {
+            if (dmin > h.distanceToPoint(m_hangLinePoints[k]))
+                m_hangLinePoints.remove(k);
+        }
+        eraseNear(h);
+        addTouch(h);
+        cancelCheck(m_taskCanceled);
+    }
+    for (int k = m_hangLinePoints.size() - 1; k >= 0; --k) {
+        const QVector3D q = m_hangLinePoints[k];
+        eraseNear(q);
+        addTouch(q);
+        cancelCheck(m_taskCanceled);
+    }
+}
+
+void KivoCreateSupportStrategy::isConflict(QVector3D a, QVector3D b, float width, bool& conflict,
+                                           KivoConflictVisitor::OBSERVATION_MODE mode)
+{
+    if (!m_currentModel)
+        return;
+    KivoConflictVisitor visitor;
+    visitor.setGlCullFace(false);
+    visitor.setViewPort(width);
+    visitor.setProjectMode(mode);
+    const QVector3D direction = (b - a).normalized();
+    const float length = b.distanceToPoint(a);
+    visitor.setEyesAndDirectionAndLength(a, direction, length, 0.001f);
+    m_currentModel->accept(visitor);
+    conflict = visitor.conflict;
+}
+
+void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direction, float width, float length,
+                                                bool& invalid, bool& hit, QVector3D& point, QVector3D& normal,
+                                                KivoIntersectFaceVisitor::OBSERVATION_MODE mode)
+{
+    if (!m_currentModel)
+        return;
+    KivoIntersectFaceVisitor visitor;
+    visitor.setViewPort(width);
+    visitor.setProjectMode(mode);
+    visitor.setEyesAndDirectionAndLength(start, direction, length, 0.1f);
+    m_currentModel->accept(visitor);
+    hit = visitor.Intersection();
+    invalid = visitor.getBInvalidPoint();
+    normal = visitor.getIntersectFaceNormal();
+    if (invalid)
+        point = start;
+    else if (hit)
+        point = visitor.getIntersectPoint();
+    if (point.z() > start.z()) {
+        invalid = false;
+        hit = false;
+    }
+}
+
+void KivoCreateSupportStrategy::generateSupportTreeDatas()
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const float headLength = param->supportHeadLength();
+    const float r = param->supportTouchPointRadius();
+    const float b = param->supportBodyRadius();
+    const float q = param->currentTouchHeadRate();
+    const KivoSupportParam::SupportShape shape = param->supportShape();
+    const float w = float(2.4 * double(b));
+    const double twoR = 2.0 * double(r);
+    const double shortest = 1.99 * double(r);
+    const float headStart = q * r;
+
+    for (const QSharedPointer<TouchPoint>& touch : qAsConst(m_touchPoints)) {
+        const QVector3D p = touch->getTouchPoint();
+        const QVector3D n = touch->getNormal().normalized();
+        QVector3D e = p + headLength * n;
+        bool conflict = false;
+        if (p.z() > m_modelBox[2])
+            isConflict(p, e, w, conflict, KivoConflictVisitor::ORTHO_MODE);
+        const QVector3D d = (p - e).normalized();
+        if (e.z() < 0.0f) {
+            e.setZ(0.0f);
+            if (twoR > double(e.distanceToPoint(p)) || conflict)
+                continue;
+        } else if (conflict) {
+            continue;
+        }
+        if (d.z() <= 0.0f)
+            continue;
+        const float headLen = p.distanceToPoint(e);
+        if (double(headLen) <= shortest)
+            continue;
+
+        auto t = RecordPtr::create();
+        t->type = Record::SUPPORT_DATA_TOUCH_POINT;
+        t->startPoint = p;
+        t->direction = d;
+        t->startRadius = r;
+        t->length = r;
+        t->shape = shape;
+        auto k = RecordPtr::create();
+        k->type = Record::SUPPORT_DATA_HEAD;
+        k->startPoint = p;
+        k->endPoint = e;
+        k->direction = d;
+        k->startRadius = headStart;
+        k->endRadius = b;
+        k->length = e.distanceToPoint(p);
+        k->shape = shape;
+        auto j = RecordPtr::create();
+        j->type = Record::SUPPORT_DATA_JOINT;
+        j->startPoint = e;
+        j->startRadius = b;
+        j->length = b;
+        j->shape = shape;
+        auto body = RecordPtr::create();
+        body->type = Record::SUPPORT_DATA_BODY;
+        body->startPoint = e;
+        body->startRadius = b;
+        body->endRadius = b;
+        body->shape = shape;
+        link(t, k);
+        link(k, j);
+        link(j, body);
+        if (b > e.z())
+            continue;
+        m_records << t << k << j << body;
+        cancelCheck(m_taskCanceled);
+    }
+}
+
+QVector3D KivoCreateSupportStrategy::InterSectionOfDoubleCone(QVector3D a, QVector3D p)
+{
+    const double d = double(a.distanceToPoint(p));
+    const double h = 1.732 * d;
+    const float heights = a.z() + p.z();
+    QVector3D m;
+    m.setZ(float((double(heights) - h) * 0.5));
+    const double t = double(a.z()) - double(m.z());
+    if (h > 0.0) {
+        m.setX(float(double(a.x()) + (double(p.x()) - double(a.x())) * t / h));
+        m.setY(float(double(a.y()) + (double(p.y()) - double(a.y())) * t / h));
+    } else {
+        m.setX(a.x());
+        m.setY(a.y());
+    }
+    return m;
+}
+
+bool KivoCreateSupportStrategy::canCollision(const RecordPtr& a, const RecordPtr& b)
+{
+    bool conflict = false;
+    isConflict(a->startPoint, a->endPoint, float(2.4 * double(a->startRadius)), conflict,
+               KivoConflictVisitor::ORTHO_MODE);
+    if (conflict)
+        return false;
+    isConflict(b->startPoint, b->endPoint, float(2.4 * double(b->startRadius)), conflict,
+               KivoConflictVisitor::ORTHO_MODE);
+    return !conflict;
+}
+
+void KivoCreateSupportStrategy::makeTree()
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    for (int i = 0; i < m_records.size(); ++i) {
+        const RecordPtr a = m_records[i];
+        if (!eligible(a) || a->startPoint.z() < 5.0f)
+            continue;
+        a->merged = true;
+        const QVector3D pa = a->startPoint;
+        float limit = float(2.3 * double(param->supportPointSpace()));
+        RecordPtr partner;
+        for (int j = i + 1; j < m_records.size(); ++j) {
+            const RecordPtr& b = m_records[j];
+            if (!eligible(b))
+                continue;
+            const float distance = pa.distanceToPoint(b->startPoint);
+            if (limit > distance) {
+                partner = b;
+                limit = distance;
+            }
+        }
+        if (!partner)
+            continue;
+        partner->merged = true;
+        const float f = param->footHeight();
+        const QVector3D m = InterSectionOfDoubleCone(pa, partner->startPoint);
+        if (3.0f * f > m.z())
+            continue;
+        const RecordPtr pair[2] = {a, partner};
+        QVector3D remembered[2];
+        for (int k = 0; k < 2; ++k) {
+            Record& x = *pair[k];
+            remembered[k] = x.endPoint;
+            x.direction = (m - x.startPoint).normalized();
+            x.endPoint = m + x.direction * (x.startRadius * 0.3f);
+            x.length = m.distanceToPoint(x.startPoint);
+        }
+        if (canCollision(a, partner)) {
+            auto c = RecordPtr::create();
+            c->type = Record::SUPPORT_DATA_BODY;
+            c->merged = false;
+            c->startRadius = param->supportBodyRadius();
+            c->endRadius = c->startRadius;
+            c->startPoint = m;
+            c->endPoint = QVector3D(m.x(), m.y(), 0.0f);
+            c->shape = param->supportShape();
+            c->length = m.distanceToPoint(c->endPoint);
+            link(a, c);
+            link(partner, c);
+            m_records.append(c);
+            cancelCheck(m_taskCanceled);
+        } else {
+            for (int k = 0; k < 2; ++k) {
+                Record& x = *pair[k];
+                const QVector3D e = remembered[k];
+                x.direction = (e - x.startPoint).normalized();
+                x.endPoint = e + x.direction * (x.startRadius * 0.3f);
+                x.length = e.distanceToPoint(x.startPoint);
+            }
+        }
+    }
+}
+
+void KivoCreateSupportStrategy::rotateSupport(QVector3D start, QVector3D& out, float angle)
+{
+    const QVector3D centre((m_modelBox[0] + m_modelBox[3]) * 0.5f, (m_modelBox[1] + m_modelBox[4]) * 0.5f, 0.0f);
+    const QVector3D u = QVector3D(start.x() - centre.x(), start.y() - centre.y(), 0.0f).normalized();
+    const QVector3D axis = QVector3D::crossProduct(QVector3D(0, 0, -1), u);
+    const QQuaternion rotation = QQuaternion::fromAxisAndAngle(axis, angle);
+    QMatrix4x4 matrix;
+    matrix.rotate(rotation);
+    const QVector3D v = matrix * QVector3D(0, 0, -1);
+    QVector3D hit;
+    if (KivoGeometryUtils::getPlaneLineIntersection(QVector4D(0, 0, 1, 0), start, start + 1000.0f * v, hit))
+        out = hit;
+}
+
+void KivoCreateSupportStrategy::removeInvalidSupport(RecordPtr& record)
+{
+    RecordPtr from = record;
+    const RecordPtr next = record->nextSupport();
+    if (next) {
+        if (next->presSupports.size() == 1) {
+            from = next;
+        } else if (next->presSupports.size() == 2) {
+            for (int i = 0; i < next->presSupports.size(); ++i) {
+                if (next->presSupports[i].data() == record.data()) {
+                    next->presSupports.remove(i);
+                    break;
+                }
+            }
+        }
+    }
+    removeInvalidSupport(m_invalidRecords, from);
+}
+
+void KivoCreateSupportStrategy::removeInvalidSupport(QList<RecordPtr>& list, const RecordPtr& record)
+{
+    for (const RecordPtr& above : qAsConst(record->presSupports)) {
+        m_invalidRecords.append(above);
+        removeInvalidSupport(list, above);
+    }
+    m_invalidRecords.append(record);
+}
+
+void KivoCreateSupportStrategy::generateSupportFootTreeData()
+{
+    removeListed(m_records, m_invalidRecords);
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const float headLength = param->supportHeadLength();
+    const float tilt = param->tiltAngle();
+    const KivoSupportParam::SupportShape shape = param->supportShape();
+    const bool internal = param->internalSupport();
+
+    for (int i = 0; i < m_records.size(); ++i) {
+        RecordPtr x = m_records[i];
+        x->merged = false;
+        if (x->type == Record::SUPPORT_DATA_BODY && !x->nextSupport()) {
+            x->endPoint = QVector3D(x->startPoint.x(), x->startPoint.y(), float(double(param->footHeight()) + 0.001));
+            x->direction = (x->endPoint - x->startPoint).normalized();
+            x->length = x->endPoint.distanceToPoint(x->startPoint);
+
+            QVector3D point = x->startPoint + x->direction * x->startPoint.z();
+            QVector3D normal;
+            bool invalid = false;
+            bool hit = false;
+            getIntersection(x->startPoint, x->direction, float(2.4 * double(x->startRadius)), x->startPoint.z(),
+                            invalid, hit, point, normal, KivoIntersectFaceVisitor::ORTHO_MODE);
+            if (invalid) {
+                removeInvalidSupport(x);
+                continue;
+            }
+            const float r = param->supportTouchPointRadius();
+            if (hit && point.z() > r) {
+                if (normal.z() < 0.0f || !internal) {
+                    removeInvalidSupport(x);
+                    continue;
+                }
+                const QVector3D n = normal.normalized();
+                auto mt = RecordPtr::create();
+                mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
+                mt->startPoint = point;
+                mt->startRadius = r;
+                mt->shape = shape;
+                auto mh = RecordPtr::create();
+                mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
+                mh->direction = -n;
+                mh->startPoint = point;
+                mh->endPoint = point - mh->direction * headLength;
+                mh->startRadius = r * param->currentTouchHeadRate();
+                mh->endRadius = param->supportBodyRadius();
+                mh->length = headLength;
+                mh->shape = shape;
+                auto mj = RecordPtr::create();
+                mj->type = Record::SUPPORT_DATA_MODEL_JOINT;
+                mj->startPoint = mh->endPoint;
+                mj->startRadius = param->supportBodyRadius();
+                mj->shape = shape;
+                x->endPoint = mh->endPoint;
+                x->length = x->startPoint.distanceToPoint(x->endPoint);
+                x->direction = (x->endPoint - x->startPoint).normalized();
+                link(x, mj);
+                link(mj, mh);
+                link(mh, mt);
+                m_records << mh << mt << mj;
+                continue;
+            }
+            QVector3D out(0, 0, 0);
+            rotateSupport(x->startPoint, out, tilt);
+            x->endPoint = QVector3D(out.x(), out.y(), float(double(param->footHeight()) + 0.001));
+            x->direction = (x->endPoint - x->startPoint).normalized();
+            x->length = x->endPoint.distanceToPoint(x->startPoint);
+            auto foot = RecordPtr::create();
+            foot->type = Record::SUPPORT_DATA_FOOT;
+            foot->startPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), x->endPoint.z() + 0.001f);
+            foot->endPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), 0.0f);
+            foot->startRadius = param->supportBodyRadius();
+            foot->endRadius = foot->startRadius;
+            foot->direction = (foot->endPoint - foot->startPoint).normalized();
+            foot->length = foot->endPoint.distanceToPoint(foot->startPoint);
+            foot->baseStyle = param->baseStyle();
+            foot->shape =
+                foot->baseStyle == KivoSupportParam::BASE_STYLE_POINT ? shape : KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
+            link(x, foot);
+            m_records.append(foot);
+        }
+        cancelCheck(m_taskCanceled);
+    }
+    removeListed(m_records, m_invalidRecords);
+}
+
+void KivoCreateSupportStrategy::generateSupportConnectionTreeData()
+{
+    std::vector<PlanPoint> points;
+    for (const RecordPtr& x : qAsConst(m_records)) {
+        if (x->type == Record::SUPPORT_DATA_BODY) {
+            const RecordPtr next = x->nextSupport();
+            if (x->length < 6.0f)
+                continue;
+            if (next && next->type == Record::SUPPORT_DATA_FOOT)
+                points.emplace_back(x->startPoint.x(), x->startPoint.y(), x.data());
+        }
+        cancelCheck(m_taskCanceled);
+    }
+    if (!points.empty()) {
+        const KivoSupportParam* param = KivoSupportParam::Instance();
+        DelaunayTriangulator<PlanPoint> triangulator;
+        triangulator.delaunayTriangulate(points);
+        filterConnectionEdges(triangulator, 2.0f * param->supportBodyRadius(), 3.0f * param->supportPointSpace());
+        // Struts only add records; the edge list is not touched while they are made.
+        const std::vector<DelaunayEdge<PlanPoint>> edges = triangulator.edges;
+        for (const DelaunayEdge<PlanPoint>& edge : edges) {
+            if (edge.first.record && edge.second.record)
+                generateSupportConnectionTreeData(edge.first.record, edge.second.record);
+        }
+    }
+    cancelCheck(m_taskCanceled);
+}
+
+void KivoCreateSupportStrategy::filterConnectionEdges(DelaunayTriangulator<PlanPoint>& triangulator, float minLength,
+                                                      float maxLength)
+{
+    typedef DelaunayEdge<PlanPoint> Edge;
+    std::vector<Edge> collected;
+    auto planLength = [](const Edge& e) { return std::hypot(e.first.x - e.second.x, e.first.y - e.second.y); };
+    auto same = [](const PlanPoint& a, const PlanPoint& b) { return a.x == b.x && a.y == b.y; };
+    for (const DelaunayTriangle<PlanPoint>& t : triangulator.triangles) {
+        const Edge* edges[3] = {&t.e1, &t.e2, &t.e3};
+        bool flagged[3] = {false, false, false};
+        for (int k = 0; k < 3; ++k) {
+            const float length = planLength(*edges[k]);
+            if (length > maxLength || length < minLength) {
+                collected.push_back(*edges[k]);
+                flagged[k] = true;
+            }
+        }
+        static const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+        for (const auto& pair : pairs) {
+            const Edge& e = *edges[pair[0]];
+            const Edge& g = *edges[pair[1]];
+            QVector3D u;
+            QVector3D v;
+            auto vectors = [&](const PlanPoint& corner, const PlanPoint& endE, const PlanPoint& endG) {
+                u = QVector3D(endE.x - corner.x, endE.y - corner.y, 0.0f).normalized();
+                v = QVector3D(endG.x - corner.x, endG.y - corner.y, 0.0f).normalized();
+            };
+            if (same(e.first, g.first))
+                vectors(e.first, e.second, g.second);
+            else if (same(e.first, g.second))
+                vectors(e.first, e.second, g.first);
+            else if (same(e.second, g.first))
+                vectors(e.second, e.first, g.second);
+            else if (same(e.second, g.second))
+                vectors(e.second, e.first, g.first);
+            const float dot = QVector3D::dotProduct(u, v);
+            if (double(dot) > 0.939 && !flagged[pair[0]] && !flagged[pair[1]]) {
+                const float le = planLength(e);
+                const float lg = planLength(g);
+                if (le > lg)
+                    collected.push_back(e);
+                else
+                    collected.push_back(g);
+            }
+        }
+    }
+    std::vector<Edge>& list = triangulator.edges;
+    for (const Edge& c : collected) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const Edge& e) {
+                                      return (same(e.first, c.first) && same(e.second, c.second))
+                                          || (same(e.first, c.second) && same(e.second, c.first));
+                                  }),
+                   list.end());
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (delaunayEdgeAlmostEqual(list[j], list[i])) {
+                list[i].bad = true;
+                break;
+            }
+        }
+    }
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Edge& e) { return e.bad; }), list.end());
+}
+
+void KivoCreateSupportStrategy::generateSupportConnectionTreeData(KivoSupportTreeData* a, KivoSupportTreeData* b)
+{
+    const float d = QVector3D(a->startPoint.x(), a->startPoint.y(), 0.0f)
+                        .distanceToPoint(QVector3D(b->startPoint.x(), b->startPoint.y(), 0.0f));
+    QVector3D start = a->endPoint - 0.5f * a->direction;
+    QVector3D end = b->endPoint - 0.5f * b->direction - d * b->direction;
+    generateSupportConnectionTreeData(start, end, a, b, d);
+}
+
+void KivoCreateSupportStrategy::generateSupportConnectionTreeData(QVector3D& start, QVector3D& end,
+                                                                  KivoSupportTreeData* a, KivoSupportTreeData* b,
+                                                                  float d)
+{
+    // Each strut climbs at least 2 b, so a pair of real bodies ends after a few dozen struts; the
+    // zigzag is a loop rather than a recursion so that no body height can exhaust the stack.
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    while (start.z() <= a->startPoint.z() && end.z() <= b->startPoint.z() && d > 0.0f) {
+        bool conflict = false;
+        isConflict(start, end, float(2.4 * double(a->startRadius)), conflict, KivoConflictVisitor::ORTHO_MODE);
+        const QVector3D oldStart = start;
+        if (conflict) {
+            start = end - 0.5f * b->direction;
+            end = oldStart - 2.0f * (d * a->direction + 0.5f * a->direction);
+        } else {
+            auto c = RecordPtr::create();
+            c->type = Record::SUPPORT_DATA_CONNECTION;
+            c->startPoint = start;
+            c->endPoint = end;
+            c->direction = (end - start).normalized();
+            c->shape = param->supportShape();
+            c->startRadius = param->supportBodyRadius();
+            c->endRadius = c->startRadius;
+            c->length = start.distanceToPoint(end);
+            c->connectedSupports << a << b;
+            a->connections.append(c);
+            b->connections.append(c);
+            m_records.append(c);
+            start = end - (2.0f * d - d) * b->direction;
+            end = oldStart - (2.0f * d + d) * a->direction;
+        }
+        std::swap(a, b);
+    }
 }

@@ -1,11 +1,23 @@
 #pragma once
 // The generation strategy for one model: constructed empty, filled step by step, read through
-// supportContainer() and supportInstanceList(), then destroyed. So far it holds its fields and the
-// last step, which turns the records into scene nodes and a base; a project rebuild uses only
-// that: setCurrentModel, setTreeDataList, setTaskCanceled, GenerateSupportsFromTreeData(factory,
-// false). Points and lengths are millimetres in scene coordinates (Z up, plate at 0).
+// supportContainer() and supportInstanceList(), then destroyed. A full generation calls, in this
+// order: setCurrentModel, setOpenGLContext, setOpenGLSurface, getWorldPoints,
+// generateLowestPoints, filterLowestPoints, generateHangLinePoints, generateFacePoints,
+// filterAllPoint, generateSupportTreeDatas, makeTree (Tree structure only),
+// generateSupportFootTreeData, generateSupportConnectionTreeData (connections on only),
+// GenerateSupportsFromTreeData(factory, true); each step reads what the steps before it wrote.
+// The off-screen tests (collisions, rays, face points) need an OpenGL context current. A project
+// rebuild uses only setCurrentModel, setTreeDataList, setTaskCanceled and
+// GenerateSupportsFromTreeData(factory, false). Steps that test the cancel flag throw
+// KivoCreateSupports::SUPPORT_WORK_CANCELED. Points and lengths are millimetres in scene
+// coordinates (Z up, plate at 0).
+#include "KivoConflictVisitor.h"
+#include "KivoDelaunayTrianglePoint.h"
+#include "KivoHangPoint.h"
+#include "KivoIntersectFaceVisitor.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportStrategy.h"
+#include "TouchPoint.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -13,6 +25,7 @@
 #include <QVector>
 
 class KivoSupportTreeData;
+template <typename P> class DelaunayTriangulator;
 
 class KivoCreateSupportStrategy : public KivoSupportStrategy
 {
@@ -29,6 +42,62 @@ public:
     void setTaskCanceled(bool canceled) { m_taskCanceled = canceled; }
     void setTreeDataList(const QList<QSharedPointer<KivoSupportTreeData>>& records) { m_records = records; }
     const QList<QSharedPointer<KivoSupportTreeData>>& treeDataList() const { return m_records; }
+
+    // Candidate points: the model's vertices in world coordinates.
+    virtual void getWorldPoints();
+    // Hanging vertices with their hang lines.
+    void generateLowestPoints() override;
+    // Of two hang points closer than two touch radii, the lower (on a tie the earlier) goes.
+    void filterLowestPoints() override;
+    // Points spaced along the hang lines.
+    void generateHangLinePoints() override;
+    // Points on downward faces, from an off-screen render.
+    void generateFacePoints() override;
+    // Thins the face points and merges in the hang and hang-line points as touch points.
+    void filterAllPoint() override;
+    // A chain (touch, head, joint, body) for every usable touch point.
+    virtual void generateSupportTreeDatas();
+    // Joins neighbouring bodies in pairs into Y-shaped trees.
+    virtual void makeTree();
+    // Gives every lowest body a foot or a seat on the model, or removes it with its upper tree.
+    virtual void generateSupportFootTreeData();
+    // Diagonal struts between neighbouring feet-standing bodies.
+    virtual void generateSupportConnectionTreeData();
+    // The struts between two bodies.
+    void generateSupportConnectionTreeData(KivoSupportTreeData* a, KivoSupportTreeData* b);
+    // One strut from `start` on a to `end` on b and, climbing, the ones above it.
+    void generateSupportConnectionTreeData(QVector3D& start, QVector3D& end, KivoSupportTreeData* a,
+                                           KivoSupportTreeData* b, float d);
+
+    // Is the model in the way of the segment from a to b?
+    void isConflict(QVector3D a, QVector3D b, float width, bool& conflict, KivoConflictVisitor::OBSERVATION_MODE mode);
+    // Where does a ray first meet the model? A point above the start counts as no hit.
+    void getIntersection(QVector3D start, QVector3D direction, float width, float length, bool& invalid, bool& hit,
+                         QVector3D& point, QVector3D& normal, KivoIntersectFaceVisitor::OBSERVATION_MODE mode);
+    static bool filter_UpDirection_Support(QVector3D v) { return v.z() > 0.0f; }
+    // The merge point of two body tops.
+    static QVector3D InterSectionOfDoubleCone(QVector3D a, QVector3D b);
+    // True when neither branch meets the model.
+    bool canCollision(const QSharedPointer<KivoSupportTreeData>& a, const QSharedPointer<KivoSupportTreeData>& b);
+    // Where a line from `start`, tilted away from the model's centre by `angle` degrees, meets
+    // the plate; `out` is left alone when the line runs parallel to it.
+    void rotateSupport(QVector3D start, QVector3D& out, float angle);
+    // Marks the record and everything above it for removal.
+    void removeInvalidSupport(QSharedPointer<KivoSupportTreeData>& record);
+    void removeInvalidSupport(QList<QSharedPointer<KivoSupportTreeData>>& list,
+                              const QSharedPointer<KivoSupportTreeData>& record);
+    typedef KivoDelaunayTrianglePoint<float> PlanPoint;
+    // Drops too long, too short and nearly parallel edges from the triangulation's edge list.
+    static void filterConnectionEdges(DelaunayTriangulator<PlanPoint>& triangulator, float minLength, float maxLength);
+
+    // Step results, for inspection.
+    const QVector<QVector3D>& worldPoints() const { return m_worldPoints; }
+    const QList<QSharedPointer<KivoHangPoint>>& hangPoints() const { return m_hangPoints; }
+    void setHangPoints(const QList<QSharedPointer<KivoHangPoint>>& points) { m_hangPoints = points; }
+    const QVector<QVector3D>& hangLinePoints() const { return m_hangLinePoints; }
+    void setHangLinePoints(const QVector<QVector3D>& points) { m_hangLinePoints = points; }
+    const QVector<QSharedPointer<TouchPoint>>& touchPoints() const { return m_touchPoints; }
+    void setTouchPoints(const QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
 
     // Further references to the results.
     spKivoGroup supportContainer() const { return m_container; }
@@ -53,7 +122,9 @@ private:
     QOffscreenSurface* m_surface = nullptr;
     float m_modelBox[6];
     QVector<QVector3D> m_worldPoints;
+    QList<QSharedPointer<KivoHangPoint>> m_hangPoints;
     QVector<QVector3D> m_hangLinePoints;
+    QVector<QSharedPointer<TouchPoint>> m_touchPoints;
     QList<QSharedPointer<KivoSupportTreeData>> m_records;
     QList<QSharedPointer<KivoSupportTreeData>> m_invalidRecords;
     spKivoGroup m_container;

@@ -1,12 +1,67 @@
 #pragma once
-// Stand-in for the generation worker until it is built: only the exception value that ends a run
-// early, which the strategy's steps already throw.
-class KivoCreateSupports
+// The generation worker. It lives on the work area's worker thread; the page gives it the models,
+// an OpenGL context (sharing with the view's, moved to the worker thread) and an off-screen
+// surface (a GUI-thread object) by the plain setters, then queues createSupport(). A run makes the
+// context current, runs the generation strategy model by model, reports progress through a
+// progress handler and hands each model's nodes over by sig_addInstanceSupport (queued to the
+// support manager on the GUI thread; the pointer types must be registered meta-types). A normal
+// run with models ends with sig_generateCommand then sig_generateFinish; a cancelled run, an empty
+// one or one whose context cannot be made current ends with sig_generateFinish alone. The context
+// is released (doneCurrent) at the end of every run. setTaskCanceled is the only call meant for
+// another thread while a run is going.
+#include "KivoSupportPointerTypes.h"
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QVector>
+
+#include <atomic>
+
+class KivoCreateSupportStrategy;
+class KivoModelInstance;
+class KivoProgressHandler;
+class QOffscreenSurface;
+class QOpenGLContext;
+class QThread;
+
+class KivoCreateSupports : public QObject
 {
+    Q_OBJECT
 public:
-    // Thrown by value, caught by reference.
+    // Thrown by value by the strategy's steps, caught by reference in createSupport.
     enum WorkStatus
     {
         SUPPORT_WORK_CANCELED = 0
     };
+
+    explicit KivoCreateSupports(QObject* parent = nullptr);
+    ~KivoCreateSupports() override;
+
+    // The models in order; not owned, read and never changed.
+    void setInstances(QVector<KivoModelInstance*> instances) { m_instances = std::move(instances); }
+    // A context replaced here is released on the thread it lives on.
+    void setContext(QSharedPointer<QOpenGLContext> context);
+    void setOffscreenSurface(QSharedPointer<QOffscreenSurface> surface);
+    void setTaskCanceled() { m_taskCanceled.store(true); }
+
+signals:
+    void sig_generateCommand();
+    void sig_generateFinish();
+    // Declared for the page's connection; never emitted.
+    void sig_cancelSupportTask();
+    void sig_addInstanceSupport(KivoModelInstance* instance, spKivoGroup group, spSupportInstanceList list);
+
+public slots:
+    void constructContext(QThread* thread);
+    void createSupport();
+
+protected:
+    // The progress handler of one run; the run deletes it.
+    virtual KivoProgressHandler* createProgressHandler();
+
+private:
+    QSharedPointer<QOpenGLContext> m_context;
+    QSharedPointer<QOffscreenSurface> m_surface;
+    QVector<KivoModelInstance*> m_instances;
+    std::atomic<bool> m_taskCanceled{false};
 };

@@ -1,0 +1,186 @@
+// Automatic support generation on two models, every step of the worker's pipeline timed on its
+// own (Tree structure, connections on, default parameters): a 1,000,000-triangle sphere of radius
+// 25 mm lifted 10 mm above the plate, and the corpus "spot" model scaled to 60 mm and lifted 5 mm. Each
+// iteration is one whole generation; the counters are the milliseconds of each step and the
+// supports made (feet on the plate, seats on the model). Run under xvfb-run: the steps render off
+// screen. Set KIVO_CORPUS_DIR to read the corpus from elsewhere. `--sphere-stl PATH` writes the
+// sphere, placed, as binary STL (for running a peer program on the same model) and exits.
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGeneralSupportFactory1.h"
+#include "KivoMeshBuilder.h"
+#include "KivoMeshFixtures.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoOBJImporter.h"
+#include "KivoSupportParam.h"
+#include "KivoSupportTreeData.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace {
+
+QSharedPointer<KivoModelInstance> placed(const QSharedPointer<KivoModelData>& mesh, const QVector3D& position,
+                                         float scale)
+{
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(mesh);
+    instance->setScale(QVector3D(scale, scale, scale));
+    instance->setPosition(position);
+    return instance;
+}
+
+const QVector3D kSpherePosition(0, 0, 35);
+
+QSharedPointer<KivoModelInstance> sphere()
+{
+    static QSharedPointer<KivoModelInstance> model;
+    if (!model) {
+        const KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::sphere(1000000, 25.0f);
+        auto mesh = QSharedPointer<KivoModelData>::create();
+        mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(m.vertices));
+        mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(m.indices));
+        KivoMeshBuilder::build(*mesh);
+        model = placed(mesh, kSpherePosition, 1.0f);
+    }
+    return model;
+}
+
+int writeSphere(const char* path)
+{
+    const KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::sphere(1000000, 25.0f);
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QByteArray(80, ' '));
+    const quint32 count = quint32(m.triangleCount());
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    for (int k = 0; k < m.triangleCount(); ++k) {
+        float values[12] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            const QVector3D v = m.vertices[int(m.indices[3 * k + c])] + kSpherePosition;
+            values[3 + 3 * c] = v.x();
+            values[4 + 3 * c] = v.y();
+            values[5 + 3 * c] = v.z();
+        }
+        file.write(reinterpret_cast<const char*>(values), sizeof values);
+        file.write("\0\0", 2);
+    }
+    return 0;
+}
+
+QSharedPointer<KivoModelInstance> spot()
+{
+    static QSharedPointer<KivoModelInstance> model;
+    if (!model) {
+        const QByteArray dir =
+            qgetenv("KIVO_CORPUS_DIR").isEmpty() ? QByteArray(KIVO_BENCH_CORPUS) : qgetenv("KIVO_CORPUS_DIR");
+        auto mesh = QSharedPointer<KivoModelData>::create();
+        KivoOBJImporter importer;
+        importer.readFile(QString::fromLocal8Bit(dir + "/obj/spot.obj"), mesh.data());
+        KivoMeshBuilder::build(*mesh);
+        // Longest side 60 mm, lowest point 5 mm above the plate, centred on the plate's origin.
+        QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                      std::numeric_limits<float>::max());
+        QVector3D high = -low;
+        for (const QVector3D& v : *mesh->getVertexArray()) {
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], v[i]);
+                high[i] = std::max(high[i], v[i]);
+            }
+        }
+        const QVector3D size = high - low;
+        const float scale = 60.0f / std::max(size.x(), std::max(size.y(), size.z()));
+        const QVector3D centre = (low + high) * 0.5f * scale;
+        model = placed(mesh, QVector3D(-centre.x(), -centre.y(), 5.0f - low.z() * scale), scale);
+    }
+    return model;
+}
+
+void generation(benchmark::State& state, const std::function<QSharedPointer<KivoModelInstance>()>& modelOf)
+{
+    const QSharedPointer<KivoModelInstance> model = modelOf();
+    KivoSupportParam* param = KivoSupportParam::Instance();
+    param->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
+    param->setHasConn(true);
+    const char* names[] = {"world",  "lowest", "filterLowest", "hangLines", "facePoints", "filterAll",
+                           "chains", "trees",  "feet",         "struts",    "nodes"};
+    double totals[11] = {};
+    int feet = 0;
+    int seats = 0;
+    int touches = 0;
+    for (auto _ : state) {
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        KivoGeneralSupportFactory1 factory;
+        const std::function<void()> steps[] = {
+            [&] { s.getWorldPoints(); },
+            [&] { s.generateLowestPoints(); },
+            [&] { s.filterLowestPoints(); },
+            [&] { s.generateHangLinePoints(); },
+            [&] { s.generateFacePoints(); },
+            [&] { s.filterAllPoint(); },
+            [&] { s.generateSupportTreeDatas(); },
+            [&] { s.makeTree(); },
+            [&] { s.generateSupportFootTreeData(); },
+            [&] { s.generateSupportConnectionTreeData(); },
+            [&] { s.GenerateSupportsFromTreeData(&factory, true); },
+        };
+        QElapsedTimer timer;
+        for (int i = 0; i < 11; ++i) {
+            timer.start();
+            steps[i]();
+            totals[i] += timer.nsecsElapsed() / 1e6;
+        }
+        touches = s.touchPoints().size();
+        feet = seats = 0;
+        for (const auto& r : s.treeDataList()) {
+            feet += r->type == KivoSupportTreeData::SUPPORT_DATA_FOOT;
+            seats += r->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT;
+        }
+    }
+    const double n = double(state.iterations());
+    for (int i = 0; i < 11; ++i)
+        state.counters[names[i]] = totals[i] / n;
+    state.counters["touchPoints"] = touches;
+    state.counters["feetOnPlate"] = feet;
+    state.counters["seatsOnModel"] = seats;
+}
+
+void BM_GenerateSphere1M(benchmark::State& state)
+{
+    generation(state, sphere);
+}
+BENCHMARK(BM_GenerateSphere1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GenerateSpot60mm(benchmark::State& state)
+{
+    generation(state, spot);
+}
+BENCHMARK(BM_GenerateSpot60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--sphere-stl") == 0)
+        return writeSphere(argv[2]);
+    QGuiApplication app(argc, argv);
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "KivoCreateSupports.h"
+
+#include "KivoCreateSupportStrategy.h"
+#include "KivoDefaltProgressHandler.h"
+#include "KivoGeneralSupportFactory1.h"
+#include "KivoSupportParam.h"
+
+#include <QMetaObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QThread>
+
+#include <memory>
+
+KivoCreateSupports::KivoCreateSupports(QObject* parent)
+    : QObject(parent)
+{
+}
+
+KivoCreateSupports::~KivoCreateSupports() = default;
+
+void KivoCreateSupports::setContext(QSharedPointer<QOpenGLContext> context)
+{
+    QSharedPointer<QOpenGLContext> old = std::move(m_context);
+    m_context = std::move(context);
+    if (old && old != m_context && old->thread() != QThread::currentThread()) {
+        // A context may only be destroyed on its own thread; the last reference may be this one.
+        QOpenGLContext* target = old.data();
+        QMetaObject::invokeMethod(
+            target, [held = std::move(old)]() mutable { held.reset(); }, Qt::QueuedConnection);
+    }
+}
+
+void KivoCreateSupports::setOffscreenSurface(QSharedPointer<QOffscreenSurface> surface)
+{
+    m_surface = std::move(surface);
+}
+
+void KivoCreateSupports::constructContext(QThread*)
+{
+}
+
+KivoProgressHandler* KivoCreateSupports::createProgressHandler()
+{
+    return new KivoDefaltProgressHandler();
+}
+
+void KivoCreateSupports::createSupport()
+{
+    m_taskCanceled.store(false);
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const int units =
+        30 + (param->supportStyle() == KivoSupportParam::SUPPORT_STRUCTURE_TREE ? 5 : 0) + (param->hasConn() ? 5 : 0);
+    std::unique_ptr<KivoProgressHandler> progress(createProgressHandler());
+    progress->setPrefix(tr("Generating Supports: "));
+    progress->setStep(1);
+    progress->setStepCount(m_instances.size() * units);
+    auto report = [&](int k) { progress->updateStep(float(k)); };
+
+    report(0);
+    QOpenGLContext* context = m_context.data();
+    QOffscreenSurface* surface = m_surface.data();
+    // Every step renders off screen: without a current context there is nothing to run on.
+    if (!m_instances.isEmpty() && (!context || !surface || !context->makeCurrent(surface))) {
+        emit sig_generateFinish();
+        return;
+    }
+
+    try {
+        int k = 0;
+        for (KivoModelInstance* model : qAsConst(m_instances)) {
+            std::unique_ptr<KivoCreateSupportStrategy> strategy(new KivoCreateSupportStrategy());
+            auto copyFlag = [&]() { strategy->setTaskCanceled(m_taskCanceled.load()); };
+            strategy->setCurrentModel(model);
+            strategy->setOpenGLContext(context);
+            strategy->setOpenGLSurface(surface);
+            report(k + 1);
+            strategy->getWorldPoints();
+            report(k + 2);
+            strategy->generateLowestPoints();
+            report(k + 3);
+            copyFlag();
+            strategy->filterLowestPoints();
+            report(k + 4);
+            copyFlag();
+            strategy->generateHangLinePoints();
+            report(k + 5);
+            strategy->generateFacePoints();
+            report(k + 10);
+            copyFlag();
+            strategy->filterAllPoint();
+            report(k + 15);
+            copyFlag();
+            strategy->generateSupportTreeDatas();
+            int g = k + 20;
+            report(g);
+            if (param->supportStyle() == KivoSupportParam::SUPPORT_STRUCTURE_TREE) {
+                copyFlag();
+                strategy->makeTree();
+                g = k + 25;
+                report(g);
+            }
+            copyFlag();
+            strategy->generateSupportFootTreeData();
+            report(g + 5);
+            k = g + 5;
+            if (param->hasConn()) {
+                copyFlag();
+                strategy->generateSupportConnectionTreeData();
+                report(g + 10);
+                k = g + 10;
+            }
+            copyFlag();
+            QSharedPointer<KivoSupportFactory> factory(new KivoGeneralSupportFactory1());
+            strategy->GenerateSupportsFromTreeData(factory.data(), true);
+            report(k + 5);
+            k += 5;
+            if (!strategy->supportInstanceList()->isEmpty())
+                emit sig_addInstanceSupport(model, strategy->supportContainer(), strategy->supportInstanceList());
+        }
+    } catch (const WorkStatus&) {
+        context->doneCurrent();
+        emit sig_generateFinish();
+        return;
+    }
+    if (context && !m_instances.isEmpty())
+        context->doneCurrent();
+    if (!m_instances.isEmpty())
+        emit sig_generateCommand();
+    emit sig_generateFinish();
+}

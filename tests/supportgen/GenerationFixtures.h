@@ -1,0 +1,123 @@
+#pragma once
+// Models and parameter handling for the generation tests: a square pyramid standing on its apex,
+// a triangular prism lying on an edge, outward orientation for convex meshes, and a guard that
+// puts the process-wide support parameters back after a test.
+#include "KivoMeshFixtures.h"
+#include "KivoSupportParam.h"
+
+#include <QVector3D>
+
+#include <utility>
+
+namespace GenerationTest {
+
+using KivoTest::Meshes::IndexedMesh;
+
+// Turns every triangle of a convex mesh so that its normal points away from the mesh's centre.
+inline IndexedMesh outward(IndexedMesh m)
+{
+    QVector3D centre;
+    for (const QVector3D& v : m.vertices)
+        centre += v;
+    centre /= float(m.vertices.size());
+    for (int i = 0; i + 2 < m.indices.size(); i += 3) {
+        const QVector3D a = m.vertices[int(m.indices[i])];
+        const QVector3D b = m.vertices[int(m.indices[i + 1])];
+        const QVector3D c = m.vertices[int(m.indices[i + 2])];
+        const QVector3D n = QVector3D::crossProduct(b - a, c - a);
+        if (QVector3D::dotProduct(n, (a + b + c) / 3.0f - centre) < 0)
+            std::swap(m.indices[i + 1], m.indices[i + 2]);
+    }
+    return m;
+}
+
+// Apex at `apex`, a square base of half width `half` `height` above it: four side faces first
+// (apex first in each), then the base.
+inline IndexedMesh pyramidOnApex(const QVector3D& apex = QVector3D(0, 0, 10), float half = 5.0f, float height = 10.0f)
+{
+    IndexedMesh m;
+    m.vertices << apex;
+    const float z = apex.z() + height;
+    m.vertices << QVector3D(apex.x() + half, apex.y() - half, z) << QVector3D(apex.x() + half, apex.y() + half, z)
+               << QVector3D(apex.x() - half, apex.y() + half, z) << QVector3D(apex.x() - half, apex.y() - half, z);
+    m.indices = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4, 1, 2, 3, 1, 3, 4};
+    return outward(m);
+}
+
+// The same pyramid standing on its base.
+inline IndexedMesh pyramidOnBase()
+{
+    IndexedMesh m = pyramidOnApex();
+    for (QVector3D& v : m.vertices)
+        v.setZ(30.0f - v.z());
+    return outward(m);
+}
+
+// A prism along X lying on its bottom edge (from (0, 0, z) to (length, 0, z)), the two upper
+// edges 5 mm higher and 5 mm to each side.
+inline IndexedMesh prismOnEdge(float z = 10.0f, float length = 10.0f)
+{
+    IndexedMesh m;
+    for (float x : {0.0f, length})
+        m.vertices << QVector3D(x, 0, z) << QVector3D(x, -5, z + 5) << QVector3D(x, 5, z + 5);
+    m.indices = {0, 3, 5, 0, 5, 2,  // slope to +Y
+                 0, 1, 4, 0, 4, 3,  // slope to -Y
+                 1, 2, 5, 1, 5, 4,  // top
+                 0, 2, 1, 3, 4, 5}; // ends
+    return outward(m);
+}
+
+// Every triangle with corners of its own (positions repeated bit for bit).
+inline IndexedMesh unwelded(const IndexedMesh& m)
+{
+    IndexedMesh out;
+    for (unsigned int i : m.indices) {
+        out.indices << unsigned(out.vertices.size());
+        out.vertices << m.vertices[int(i)];
+    }
+    return out;
+}
+
+// Restores every generation parameter a test may change.
+class ParamGuard
+{
+public:
+    ParamGuard()
+        : p(KivoSupportParam::Instance())
+        , space(p->supportPointSpace())
+        , touch(p->supportTouchPointRadius())
+        , head(p->supportHeadLength())
+        , body(p->supportBodyRadius())
+        , rate(p->currentTouchHeadRate())
+        , foot(p->footHeight())
+        , tilt(p->tiltAngle())
+        , conn(p->hasConn())
+        , internal(p->internalSupport())
+        , structure(p->supportStyle())
+        , base(p->baseStyle())
+    {
+    }
+    ~ParamGuard()
+    {
+        p->setSupportPointSpace(space, false);
+        p->setSupportTouchPointRadius(touch, false);
+        p->setSupportHeadLength(head, false);
+        p->setSupportBodyRadius(body, false);
+        p->setCurrentTouchHeadRate(rate, false);
+        p->setFootHeight(foot, false);
+        p->setTiltAngle(tilt, false);
+        p->setHasConn(conn);
+        p->setInternalSupport(internal);
+        p->setSupportStyle(structure, false);
+        p->setBaseStyle(base);
+    }
+    KivoSupportParam* const p;
+
+private:
+    float space, touch, head, body, rate, foot, tilt;
+    bool conn, internal;
+    KivoSupportParam::SupportStructure structure;
+    KivoSupportParam::BaseStyle base;
+};
+
+} // namespace GenerationTest

@@ -1,0 +1,445 @@
+// The strategy's generation steps on small models drawn off screen: point filters, support chains,
+// tree merging, feet and struts.
+#include "DelaunayTriangulator.h"
+#include "FacePassFixtures.h"
+#include "GenerationFixtures.h"
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGLTest.h"
+#include "KivoHangLine.h"
+#include "KivoModelInstance.h"
+#include "KivoSupportTreeData.h"
+
+#include <QPair>
+#include <QSet>
+#include <QVector2D>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace GenerationTest;
+
+namespace {
+
+typedef QSharedPointer<KivoSupportTreeData> Record;
+typedef KivoSupportTreeData R;
+
+QSharedPointer<TouchPoint> touch(const QVector3D& p, const QVector3D& n = QVector3D(0, 0, -1))
+{
+    auto t = QSharedPointer<TouchPoint>::create();
+    t->setTouchPoint(p);
+    t->setNormal(n);
+    return t;
+}
+
+QList<Record> ofType(const QList<Record>& records, R::SupportDataType type)
+{
+    QList<Record> out;
+    for (const Record& r : records) {
+        if (r->type == type)
+            out << r;
+    }
+    return out;
+}
+
+void expectNear(const QVector3D& actual, const QVector3D& expected, const char* what, float tolerance = 1e-3f)
+{
+    EXPECT_LE(actual.distanceToPoint(expected), tolerance)
+        << what << ": (" << actual.x() << ", " << actual.y() << ", " << actual.z() << ")";
+}
+
+class GenerationStepsTest : public KivoTest::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        KivoTest::GLTest::SetUp();
+        guard.p->setSupportHeadLength(3.0f, false);
+        guard.p->setSupportTouchPointRadius(0.5f, false);
+        guard.p->setSupportBodyRadius(1.0f, false);
+        guard.p->setCurrentTouchHeadRate(0.5f, false);
+        guard.p->setSupportPointSpace(4.8f, false);
+        guard.p->setFootHeight(1.0f, false);
+        guard.p->setTiltAngle(0.0f, false);
+        guard.p->setInternalSupport(true);
+        guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
+    }
+
+    // A strategy on a small cube far from every support of the test (its centre at `centre`).
+    std::unique_ptr<KivoCreateSupportStrategy> strategyAwayFrom(const QVector3D& low = QVector3D(200, 200, 0))
+    {
+        model = FacePassTest::place(FacePassTest::box(low, low + QVector3D(2, 2, 2)));
+        std::unique_ptr<KivoCreateSupportStrategy> s(new KivoCreateSupportStrategy());
+        s->setCurrentModel(model.data());
+        return s;
+    }
+
+    ParamGuard guard;
+    QSharedPointer<KivoModelInstance> model;
+};
+
+TEST_F(GenerationStepsTest, FilterLowestPointsDropsTheLowerOfTwoClosePoints)
+{
+    struct Case
+    {
+        const char* name;
+        QVector3D a, b;
+        int survivors;
+        QVector3D kept;
+    } cases[] = {
+        {"0.9 apart, second lower", QVector3D(0, 0, 3.0f), QVector3D(0.9f, 0, 2.6f), 1, QVector3D(0, 0, 3.0f)},
+        {"0.9 apart, same height", QVector3D(0, 0, 3.0f), QVector3D(0.9f, 0, 3.0f), 1, QVector3D(0.9f, 0, 3.0f)},
+        {"1.0 apart", QVector3D(0, 0, 3.0f), QVector3D(1.0f, 0, 3.0f), 2, QVector3D(0, 0, 3.0f)},
+        {"same position", QVector3D(0, 0, 3.0f), QVector3D(0, 0, 3.0f), 2, QVector3D(0, 0, 3.0f)},
+    };
+    for (const Case& c : cases) {
+        auto s = strategyAwayFrom();
+        s->setHangPoints({QSharedPointer<KivoHangPoint>::create(c.a), QSharedPointer<KivoHangPoint>::create(c.b)});
+        s->filterLowestPoints();
+        ASSERT_EQ(s->hangPoints().size(), c.survivors) << c.name;
+        EXPECT_EQ(s->hangPoints().first()->point(), c.kept) << c.name;
+    }
+}
+
+TEST_F(GenerationStepsTest, FilterAllPointThinsAndMergesWithinMinimumDistance)
+{
+    // dmin = min(2.1 r, s)
+    struct Dmin
+    {
+        float r, s;
+        float expected;
+    } dmins[] = {{1.0f, 1.5f, 1.5f}, {0.5f, 4.8f, 1.05f}};
+    for (const Dmin& c : dmins) {
+        guard.p->setSupportTouchPointRadius(c.r, false);
+        guard.p->setSupportPointSpace(c.s, false);
+        auto s = strategyAwayFrom();
+        s->setTouchPoints({touch(QVector3D(0, 0, 5)), touch(QVector3D(c.expected - 0.01f, 0, 5)),
+                           touch(QVector3D(10, 0, 5)), touch(QVector3D(10, c.expected, 5))});
+        s->filterAllPoint();
+        EXPECT_EQ(s->touchPoints().size(), 3) << "r " << c.r << " s " << c.s << ": only the pair closer than dmin";
+    }
+
+    guard.p->setSupportTouchPointRadius(0.5f, false);
+    guard.p->setSupportPointSpace(1.0f, false); // dmin 1.0
+    auto s = strategyAwayFrom();
+    // Three face points 0.6 apart: the middle one goes. A hang point removes a face point within
+    // dmin but not one exactly dmin away; a hang point removes nearby hang-line points.
+    s->setTouchPoints({touch(QVector3D(0, 0, 5), QVector3D(0, 0.6f, -0.8f)), touch(QVector3D(0.6f, 0, 5)),
+                       touch(QVector3D(1.2f, 0, 5)), touch(QVector3D(20, 0, 5)), touch(QVector3D(31, 0, 5))});
+    s->setHangPoints({QSharedPointer<KivoHangPoint>::create(QVector3D(20.5f, 0, 5)),
+                      QSharedPointer<KivoHangPoint>::create(QVector3D(30, 0, 5))});
+    s->setHangLinePoints({QVector3D(40, 0, 5), QVector3D(20.9f, 0, 5), QVector3D(41, 0, 5)});
+    s->filterAllPoint();
+    QVector<QVector3D> points;
+    for (const auto& t : s->touchPoints())
+        points << t->getTouchPoint();
+    const QVector<QVector3D> expected = {QVector3D(0, 0, 5),     QVector3D(1.2f, 0, 5), QVector3D(31, 0, 5),
+                                         QVector3D(20.5f, 0, 5), QVector3D(30, 0, 5),   QVector3D(41, 0, 5),
+                                         QVector3D(40, 0, 5)};
+    EXPECT_EQ(points, expected);
+    EXPECT_EQ(s->touchPoints()[5]->getNormal(), QVector3D(0, 0, -1)) << "hang-line points face down";
+    EXPECT_EQ(s->touchPoints()[0]->getNormal(), QVector3D(0, 0.6f, -0.8f)) << "face points keep theirs";
+
+    // Two hang points at one position: one touch point.
+    auto twin = strategyAwayFrom();
+    twin->setHangPoints({QSharedPointer<KivoHangPoint>::create(QVector3D(0, 0, 5)),
+                         QSharedPointer<KivoHangPoint>::create(QVector3D(0, 0, 5))});
+    twin->filterAllPoint();
+    EXPECT_EQ(twin->touchPoints().size(), 1);
+}
+
+TEST_F(GenerationStepsTest, HangPointsOfAPyramidBecomeTouchPoints)
+{
+    model = FacePassTest::place(pyramidOnApex(QVector3D(0, 0, 10), 5.0f, 10.0f));
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.getWorldPoints();
+    s.generateLowestPoints();
+    s.filterLowestPoints();
+    s.generateHangLinePoints();
+    ASSERT_EQ(s.hangPoints().size(), 1);
+    EXPECT_TRUE(s.hangLinePoints().isEmpty()) << "the side edges rise about 54 degrees: too steep";
+    s.filterAllPoint();
+    ASSERT_FALSE(s.touchPoints().isEmpty());
+    EXPECT_EQ(s.touchPoints().last()->getTouchPoint(), QVector3D(0, 0, 10));
+}
+
+TEST_F(GenerationStepsTest, ChainsFromTouchPoints)
+{
+    struct Case
+    {
+        const char* name;
+        float z;
+        QVector3D normal;
+        float headLength;
+        float touchRadius;
+        bool made;
+    } cases[] = {
+        {"Z 10", 10.0f, QVector3D(0, 0, -1), 3.0f, 0.5f, true},
+        {"Z 2.5 (end clamped to the plate)", 2.5f, QVector3D(0, 0, -1), 3.0f, 0.5f, false},
+        {"Z 3.9 (end under b)", 3.9f, QVector3D(0, 0, -1), 3.0f, 0.5f, false},
+        {"Z 4.0", 4.0f, QVector3D(0, 0, -1), 3.0f, 0.5f, true},
+        {"horizontal normal", 10.0f, QVector3D(1, 0, 0), 3.0f, 0.5f, false},
+        {"upward normal", 10.0f, QVector3D(0, 0.6f, 0.8f), 3.0f, 0.5f, false},
+        {"head 1.9 with r 1", 10.0f, QVector3D(0, 0, -1), 1.9f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        guard.p->setSupportHeadLength(c.headLength, false);
+        guard.p->setSupportTouchPointRadius(c.touchRadius, false);
+        auto s = strategyAwayFrom();
+        s->setTouchPoints({touch(QVector3D(1, 2, c.z), c.normal)});
+        s->generateSupportTreeDatas();
+        const QList<Record> records = s->treeDataList();
+        ASSERT_EQ(records.size(), c.made ? 4 : 0) << c.name;
+        if (!c.made)
+            continue;
+        EXPECT_EQ(records[0]->type, R::SUPPORT_DATA_TOUCH_POINT);
+        EXPECT_EQ(records[1]->type, R::SUPPORT_DATA_HEAD);
+        EXPECT_EQ(records[2]->type, R::SUPPORT_DATA_JOINT);
+        EXPECT_EQ(records[3]->type, R::SUPPORT_DATA_BODY);
+        const QVector3D end(1, 2, c.z - 3.0f);
+        EXPECT_EQ(records[1]->startPoint, QVector3D(1, 2, c.z)) << c.name;
+        expectNear(records[1]->endPoint, end, c.name);
+        EXPECT_FLOAT_EQ(records[1]->length, 3.0f) << c.name;
+        EXPECT_EQ(records[1]->direction, QVector3D(0, 0, 1)) << c.name;
+        EXPECT_FLOAT_EQ(records[1]->startRadius, 0.25f) << "q r";
+        EXPECT_FLOAT_EQ(records[1]->endRadius, 1.0f) << "b";
+        expectNear(records[3]->startPoint, end, c.name);
+        EXPECT_EQ(records[0]->nextSupport(), records[1]);
+        EXPECT_EQ(records[3]->presSupports, QVector<Record>{records[2]});
+        EXPECT_FLOAT_EQ(records[3]->length, -1.0f) << "the body's end waits for the foot step";
+    }
+}
+
+TEST_F(GenerationStepsTest, HeadThroughTheModelIsDiscardedButNotAtTheLowestLevel)
+{
+    // A slab from Z 4 to 5 under the touch points; the model's lowest level is Z 4.
+    model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 4), QVector3D(10, 10, 5)));
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    // Above the slab, the head would reach into it; on the lowest level it is not tested.
+    s.setTouchPoints({touch(QVector3D(0, 0, 7)), touch(QVector3D(5, 5, 4))});
+    s.generateSupportTreeDatas();
+    ASSERT_EQ(s.treeDataList().size(), 4);
+    EXPECT_EQ(s.treeDataList().first()->startPoint, QVector3D(5, 5, 4));
+}
+
+TEST_F(GenerationStepsTest, TreesMergeNeighboursIntoAY)
+{
+    guard.p->setSupportHeadLength(3.0f, false);
+    struct Case
+    {
+        const char* name;
+        float gap;
+        float top;
+        bool merged;
+    } cases[] = {{"3 mm apart", 3.0f, 20.0f, true},
+                 {"12 mm apart", 12.0f, 20.0f, false},
+                 {"merge point under 3 f", 3.0f, 5.0f, false}};
+    for (const Case& c : cases) {
+        auto s = strategyAwayFrom();
+        s->setTouchPoints({touch(QVector3D(0, 0, c.top + 3)), touch(QVector3D(c.gap, 0, c.top + 3))});
+        s->generateSupportTreeDatas();
+        ASSERT_EQ(s->treeDataList().size(), 8) << c.name;
+        s->makeTree();
+        const QList<Record> bodies = ofType(s->treeDataList(), R::SUPPORT_DATA_BODY);
+        ASSERT_EQ(bodies.size(), c.merged ? 3 : 2) << c.name;
+        EXPECT_TRUE(bodies[0]->merged && bodies[1]->merged) << c.name << ": both were offered a merge";
+        if (!c.merged)
+            continue;
+        const Record trunk = bodies[2];
+        expectNear(trunk->startPoint, QVector3D(1.5f, 0, 17.402f), c.name);
+        expectNear(trunk->endPoint, QVector3D(1.5f, 0, 0), c.name);
+        EXPECT_NEAR(trunk->length, 17.402f, 1e-3f);
+        expectNear(bodies[0]->direction, QVector3D(0.5f, 0, -0.866f), "left branch");
+        expectNear(bodies[1]->direction, QVector3D(-0.5f, 0, -0.866f), "right branch");
+        EXPECT_NEAR(bodies[0]->length, 3.0f, 1e-3f);
+        EXPECT_EQ(bodies[0]->nextSupport(), trunk);
+        EXPECT_EQ(trunk->presSupports, (QVector<Record>{bodies[0], bodies[1]}));
+    }
+}
+
+TEST_F(GenerationStepsTest, TreesChooseTheNearestAndOnTiesTheEarlierPartner)
+{
+    auto s = strategyAwayFrom();
+    // First body at X 0; candidates at X 2 (twice: a tie, the earlier wins) and X -2.5.
+    s->setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(0, 2, 23)), touch(QVector3D(2, 0, 23)),
+                       touch(QVector3D(-2.5f, 0, 23))});
+    s->generateSupportTreeDatas();
+    s->makeTree();
+    const QList<Record> bodies = ofType(s->treeDataList(), R::SUPPORT_DATA_BODY);
+    ASSERT_EQ(bodies.size(), 6) << "two trunks: (0, 0) with (0, 2), then (2, 0) with (-2.5, 0)";
+    EXPECT_EQ(bodies[0]->nextSupport(), bodies[4]);
+    EXPECT_EQ(bodies[1]->nextSupport(), bodies[4]);
+    EXPECT_EQ(bodies[2]->nextSupport(), bodies[5]);
+    EXPECT_EQ(bodies[3]->nextSupport(), bodies[5]);
+    EXPECT_TRUE(bodies[4]->nextSupport().isNull()) << "trunks are never merged again";
+}
+
+TEST_F(GenerationStepsTest, FeetStandPlumbOrTiltedAway)
+{
+    struct Case
+    {
+        const char* name;
+        float tilt;
+        QVector3D top;
+        QVector3D footAt;
+    } cases[] = {{"tilt 0", 0.0f, QVector3D(5, 5, 20), QVector3D(5, 5, 1.001f)},
+                 {"tilt 30", 30.0f, QVector3D(10, 0, 20), QVector3D(21.547f, 0, 1.001f)}};
+    for (const Case& c : cases) {
+        guard.p->setTiltAngle(c.tilt, false);
+        // A model centred on (0, 0) in plan, well above the bodies.
+        auto s = strategyAwayFrom(QVector3D(-1, -1, 40));
+        s->setTouchPoints({touch(c.top + QVector3D(0, 0, 3))});
+        s->generateSupportTreeDatas();
+        s->generateSupportFootTreeData();
+        const QList<Record> feet = ofType(s->treeDataList(), R::SUPPORT_DATA_FOOT);
+        const QList<Record> bodies = ofType(s->treeDataList(), R::SUPPORT_DATA_BODY);
+        ASSERT_EQ(feet.size(), 1) << c.name;
+        expectNear(bodies[0]->endPoint, c.footAt, c.name, 2e-3f);
+        expectNear(feet[0]->startPoint, c.footAt + QVector3D(0, 0, 0.001f), c.name, 2e-3f);
+        expectNear(feet[0]->endPoint, QVector3D(c.footAt.x(), c.footAt.y(), 0), c.name, 2e-3f);
+        EXPECT_FLOAT_EQ(feet[0]->startRadius, 1.0f);
+        EXPECT_EQ(feet[0]->shape, guard.p->supportShape()) << "base style Point keeps the shape";
+        EXPECT_FALSE(bodies[0]->merged);
+    }
+}
+
+TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
+{
+    for (bool internal : {true, false}) {
+        guard.p->setInternalSupport(internal);
+        // A block from Z 0 to 5 under the support; the touch point hangs from something at Z 23.
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, 5)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 23))});
+        s.generateSupportTreeDatas();
+        ASSERT_EQ(s.treeDataList().size(), 4);
+        s.generateSupportFootTreeData();
+        const QList<Record> records = s.treeDataList();
+        if (!internal) {
+            EXPECT_TRUE(records.isEmpty()) << "without internal supports the whole support goes";
+            continue;
+        }
+        ASSERT_EQ(records.size(), 7);
+        const Record head = ofType(records, R::SUPPORT_DATA_MODEL_HEAD).value(0);
+        const Record tip = ofType(records, R::SUPPORT_DATA_MODEL_TOUCH_POINT).value(0);
+        const Record joint = ofType(records, R::SUPPORT_DATA_MODEL_JOINT).value(0);
+        ASSERT_TRUE(head && tip && joint);
+        expectNear(tip->startPoint, QVector3D(0, 0, 5), "model touch point", 0.05f);
+        expectNear(head->endPoint, QVector3D(0, 0, 8), "model head's upper end", 0.05f);
+        const Record body = ofType(records, R::SUPPORT_DATA_BODY).value(0);
+        EXPECT_EQ(body->nextSupport(), joint);
+        EXPECT_EQ(body->endPoint, head->endPoint);
+        EXPECT_TRUE(ofType(records, R::SUPPORT_DATA_FOOT).isEmpty());
+    }
+}
+
+TEST_F(GenerationStepsTest, HitWithinTouchRadiusOfThePlateCountsAsNone)
+{
+    // A sheet 0.2 mm thick lying on the plate under the body.
+    model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, 0.2f)));
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.setTouchPoints({touch(QVector3D(0, 0, 13))});
+    s.generateSupportTreeDatas();
+    s.generateSupportFootTreeData();
+    EXPECT_EQ(ofType(s.treeDataList(), R::SUPPORT_DATA_FOOT).size(), 1);
+}
+
+TEST_F(GenerationStepsTest, RemovingABranchKeepsTheOtherOnItsTrunk)
+{
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(3, 0, 23))});
+    s->generateSupportTreeDatas();
+    s->makeTree();
+    QList<Record> bodies = ofType(s->treeDataList(), R::SUPPORT_DATA_BODY);
+    ASSERT_EQ(bodies.size(), 3);
+    Record branch = bodies[0];
+    s->removeInvalidSupport(branch);
+    // The invalid records are dropped by the foot step.
+    s->generateSupportFootTreeData();
+    bodies = ofType(s->treeDataList(), R::SUPPORT_DATA_BODY);
+    ASSERT_EQ(bodies.size(), 2) << "branch and its chain gone, the other branch and trunk stay";
+    EXPECT_EQ(bodies[1]->presSupports.size(), 1);
+    EXPECT_EQ(s->treeDataList().size(), 4 + 1 + 1) << "one chain, the trunk and its foot";
+}
+
+TEST_F(GenerationStepsTest, StrutsBetweenThreeBodies)
+{
+    guard.p->setSupportPointSpace(4.8f, false);
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(4, 0, 23)), touch(QVector3D(8, 0.5f, 23))});
+    s->generateSupportTreeDatas();
+    s->generateSupportFootTreeData();
+    const QList<Record> bodies = ofType(s->treeDataList(), R::SUPPORT_DATA_BODY);
+    ASSERT_EQ(bodies.size(), 3);
+    s->generateSupportConnectionTreeData();
+    const QList<Record> struts = ofType(s->treeDataList(), R::SUPPORT_DATA_CONNECTION);
+    ASSERT_FALSE(struts.isEmpty());
+    QSet<QPair<KivoSupportTreeData*, KivoSupportTreeData*>> pairs;
+    for (const Record& c : struts) {
+        ASSERT_EQ(c->connectedSupports.size(), 2);
+        KivoSupportTreeData* a = c->connectedSupports[0];
+        KivoSupportTreeData* b = c->connectedSupports[1];
+        pairs.insert(a < b ? qMakePair(a, b) : qMakePair(b, a));
+        EXPECT_LE(c->startPoint.z(), 20.0f);
+        EXPECT_LE(c->endPoint.z(), 20.0f);
+        EXPECT_NEAR(c->length, c->startPoint.distanceToPoint(c->endPoint), 1e-4f);
+    }
+    auto key = [](const Record& a, const Record& b) {
+        return a.data() < b.data() ? qMakePair(a.data(), b.data()) : qMakePair(b.data(), a.data());
+    };
+    EXPECT_TRUE(pairs.contains(key(bodies[0], bodies[1])));
+    EXPECT_TRUE(pairs.contains(key(bodies[1], bodies[2])));
+    EXPECT_FALSE(pairs.contains(key(bodies[0], bodies[2]))) << "the long edge is nearly parallel to the short ones";
+    // The first struts leave 0.5 above the lower ends (Z 1.501) and climb at 45 degrees.
+    int lowest = 0;
+    for (const Record& c : struts) {
+        if (std::fabs(c->startPoint.z() - 1.501f) < 1e-3f) {
+            ++lowest;
+            EXPECT_NEAR(c->endPoint.z() - c->startPoint.z(), QVector2D(c->endPoint - c->startPoint).length(), 0.05f);
+        }
+    }
+    EXPECT_EQ(lowest, 2);
+    EXPECT_EQ(bodies[1]->connections.size() >= 2, true) << "the middle body carries struts of both pairs";
+}
+
+TEST_F(GenerationStepsTest, FeetOnABaseHaveNoShapeOfTheirOwn)
+{
+    guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 23))});
+    s->generateSupportTreeDatas();
+    s->generateSupportFootTreeData();
+    const QList<Record> feet = ofType(s->treeDataList(), R::SUPPORT_DATA_FOOT);
+    ASSERT_EQ(feet.size(), 1);
+    EXPECT_EQ(feet[0]->shape, KivoSupportParam::SUPPORT_SHAPE_ON_BASE);
+    EXPECT_EQ(feet[0]->baseStyle, KivoSupportParam::BASE_STYLE_FULL);
+}
+
+TEST_F(GenerationStepsTest, ShortBodiesTakeNoPartInStruts)
+{
+    // The same three bodies as above, but their tops only 5.5 mm up: bodies of about 4.5 mm.
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 8.5f)), touch(QVector3D(4, 0, 8.5f)), touch(QVector3D(8, 0.5f, 8.5f))});
+    s->generateSupportTreeDatas();
+    s->generateSupportFootTreeData();
+    ASSERT_EQ(ofType(s->treeDataList(), R::SUPPORT_DATA_FOOT).size(), 3);
+    s->generateSupportConnectionTreeData();
+    EXPECT_TRUE(ofType(s->treeDataList(), R::SUPPORT_DATA_CONNECTION).isEmpty());
+}
+
+TEST_F(GenerationStepsTest, NoStrutsWithoutATriangle)
+{
+    auto s = strategyAwayFrom();
+    s->setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(4, 0, 23))});
+    s->generateSupportTreeDatas();
+    s->generateSupportFootTreeData();
+    s->generateSupportConnectionTreeData();
+    EXPECT_TRUE(ofType(s->treeDataList(), R::SUPPORT_DATA_CONNECTION).isEmpty());
+}
+
+} // namespace
