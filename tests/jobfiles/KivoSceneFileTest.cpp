@@ -519,3 +519,22 @@ TEST(KivoSceneFile, SegmentsInBothFormsAndTheirFallbacks)
     EXPECT_TRUE(none.segments.isEmpty());
     EXPECT_EQ(none.selectedSegment, -1);
 }
+
+TEST(KivoSceneFile, MeshProgressIsReportedOncePer20481Vertices)
+{
+    for (const int vertices : {20480, 20481, 40962}) {
+        Meshes::IndexedMesh m;
+        m.vertices = QVector<QVector3D>(vertices, QVector3D(1, 2, 3));
+        m.indices = {0, 1, 2};
+        KivoDB::KivoSceneWriteInfo info;
+        info.instances = {place(makeMesh(m), "m.stl")};
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        KivoSceneExporter exporter;
+        KivoDefaltProgressHandler* handler = exporter.findChild<KivoDefaltProgressHandler*>();
+        ASSERT_TRUE(handler);
+        QSignalSpy reports(handler, &KivoDefaltProgressHandler::percentUpdate);
+        exporter.writeDocument(&buffer, info);
+        EXPECT_EQ(reports.count(), vertices / 20481) << vertices << " vertices";
+    }
+}
