@@ -131,17 +131,18 @@ KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWr
     try {
         writeDocument(&entry, info);
     } catch (WriterStatus) {
+        m_writer.reset();
         entry.close();
         zip.close();
         QFile::remove(tempPath);
         return JobResult::Canceled;
     }
-    written = !m_writer.hasError();
+    written = !m_writer->hasError();
     entry.close();
     written = written && entry.getZipError() == 0;
     zip.close();
     written = written && zip.getZipError() == 0;
-    m_writer.setDevice(nullptr);
+    m_writer.reset();
     if (!written) {
         qCritical() << "Could not write" << tempPath;
         QFile::remove(tempPath);
@@ -163,12 +164,12 @@ KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWr
 void KivoSceneExporter::writeDocument(QIODevice* device, const KivoDB::KivoSceneWriteInfo& info)
 {
     writePreprocess(info);
-    m_writer.setDevice(device);
-    m_writer.setAutoFormatting(true);
-    m_writer.setAutoFormattingIndent(4);
-    m_writer.writeStartDocument();
+    m_writer.reset(new QXmlStreamWriter(device));
+    m_writer->setAutoFormatting(true);
+    m_writer->setAutoFormattingIndent(4);
+    m_writer->writeStartDocument();
     writeScene();
-    m_writer.writeEndDocument();
+    m_writer->writeEndDocument();
 }
 
 void KivoSceneExporter::writePreprocess(const KivoDB::KivoSceneWriteInfo& info)
@@ -190,65 +191,65 @@ void KivoSceneExporter::writePreprocess(const KivoDB::KivoSceneWriteInfo& info)
 
 void KivoSceneExporter::writeScene()
 {
-    m_writer.writeStartElement(QStringLiteral("Scene"));
-    m_writer.writeAttribute(QStringLiteral("Version"), QCoreApplication::applicationVersion().mid(8));
+    m_writer->writeStartElement(QStringLiteral("Scene"));
+    m_writer->writeAttribute(QStringLiteral("Version"), QCoreApplication::applicationVersion().mid(8));
     writeMetaData();
     writeResource();
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeMetaData()
 {
-    m_writer.writeEmptyElement(QStringLiteral("Metadata"));
+    m_writer->writeEmptyElement(QStringLiteral("Metadata"));
 }
 
 void KivoSceneExporter::writeResource()
 {
-    m_writer.writeStartElement(QStringLiteral("Resource"));
+    m_writer->writeStartElement(QStringLiteral("Resource"));
     writeModels();
     writeSlice();
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeModels()
 {
-    m_writer.writeStartElement(QStringLiteral("Models"));
+    m_writer->writeStartElement(QStringLiteral("Models"));
     int step = 0;
     for (auto it = m_meshToInstances.cbegin(); it != m_meshToInstances.cend(); ++it) {
         m_progressHandler->setStep(++step);
         m_progressHandler->setStepCount(m_meshToInstances.size());
         writeModel(it.key(), it.value());
     }
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeModel(KivoModelData* mesh, const QVector<KivoDB::KivoModelInstanceWithSupports>& records)
 {
-    m_writer.writeStartElement(QStringLiteral("Model"));
-    m_writer.writeAttribute(QStringLiteral("name"), records.isEmpty() ? QString() : records.first().sourcePath);
+    m_writer->writeStartElement(QStringLiteral("Model"));
+    m_writer->writeAttribute(QStringLiteral("name"), records.isEmpty() ? QString() : records.first().sourcePath);
     writeMeshes(mesh);
     writeObjects(records);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeMeshes(KivoModelData* mesh)
 {
-    m_writer.writeStartElement(QStringLiteral("Meshes"));
+    m_writer->writeStartElement(QStringLiteral("Meshes"));
     writeMesh(mesh);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeMesh(KivoModelData* mesh)
 {
-    m_writer.writeStartElement(QStringLiteral("Mesh"));
+    m_writer->writeStartElement(QStringLiteral("Mesh"));
     writeVertexes(mesh);
     writeTriangles(mesh);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeVertexes(KivoModelData* mesh)
 {
-    m_writer.writeStartElement(QStringLiteral("Vertexes"));
+    m_writer->writeStartElement(QStringLiteral("Vertexes"));
     const QVector<QVector3D>* vertices = mesh->getVertexArray();
     const int count = vertices ? vertices->size() : 0;
     const QString vertex = QStringLiteral("Vertex");
@@ -262,17 +263,17 @@ void KivoSceneExporter::writeVertexes(KivoModelData* mesh)
             m_progressHandler->updateStep(0.5f * float(j) / float(count));
         }
         const QVector3D& v = vertices->at(j);
-        m_writer.writeEmptyElement(vertex);
-        m_writer.writeAttribute(x, QString::number(double(v.x()), 'f', 6));
-        m_writer.writeAttribute(y, QString::number(double(v.y()), 'f', 6));
-        m_writer.writeAttribute(z, QString::number(double(v.z()), 'f', 6));
+        m_writer->writeEmptyElement(vertex);
+        m_writer->writeAttribute(x, QString::number(double(v.x()), 'f', 6));
+        m_writer->writeAttribute(y, QString::number(double(v.y()), 'f', 6));
+        m_writer->writeAttribute(z, QString::number(double(v.z()), 'f', 6));
     }
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeTriangles(KivoModelData* mesh)
 {
-    m_writer.writeStartElement(QStringLiteral("Triangles"));
+    m_writer->writeStartElement(QStringLiteral("Triangles"));
     const QVector<unsigned int>* indices = mesh->getIndexArray();
     const int count = indices ? indices->size() : 0;
     const QString triangle = QStringLiteral("Triangle");
@@ -285,72 +286,72 @@ void KivoSceneExporter::writeTriangles(KivoModelData* mesh)
             counter = 0;
             m_progressHandler->updateStep(0.5f + 0.5f * float(k) / float(count));
         }
-        m_writer.writeEmptyElement(triangle);
-        m_writer.writeAttribute(v1, QString::number(indices->at(k)));
-        m_writer.writeAttribute(v2, QString::number(indices->at(k + 1)));
-        m_writer.writeAttribute(v3, QString::number(indices->at(k + 2)));
+        m_writer->writeEmptyElement(triangle);
+        m_writer->writeAttribute(v1, QString::number(indices->at(k)));
+        m_writer->writeAttribute(v2, QString::number(indices->at(k + 1)));
+        m_writer->writeAttribute(v3, QString::number(indices->at(k + 2)));
     }
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeObjects(const QVector<KivoDB::KivoModelInstanceWithSupports>& records)
 {
-    m_writer.writeStartElement(QStringLiteral("Objects"));
+    m_writer->writeStartElement(QStringLiteral("Objects"));
     for (const KivoDB::KivoModelInstanceWithSupports& record : records)
         writeObject(record);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeObject(const KivoDB::KivoModelInstanceWithSupports& record)
 {
-    m_writer.writeStartElement(QStringLiteral("Object"));
+    m_writer->writeStartElement(QStringLiteral("Object"));
     writeUnit(record.instance.data());
     writeMirrorInfo(record.instance.data());
     writeTransfrom(record.instance.data());
     if (record.supports)
         writeSupports(record.supports);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeUnit(KivoModelInstance* instance)
 {
-    m_writer.writeTextElement(QStringLiteral("Unit"), instance->getValueUnit());
+    m_writer->writeTextElement(QStringLiteral("Unit"), instance->getValueUnit());
 }
 
 void KivoSceneExporter::writeMirrorInfo(KivoModelInstance* instance)
 {
-    m_writer.writeTextElement(QStringLiteral("Mirror"), QString::number(instance->getMirrorFlag()));
+    m_writer->writeTextElement(QStringLiteral("Mirror"), QString::number(instance->getMirrorFlag()));
 }
 
 void KivoSceneExporter::writeTransfrom(KivoModelInstance* instance)
 {
-    m_writer.writeStartElement(QStringLiteral("Transform"));
+    m_writer->writeStartElement(QStringLiteral("Transform"));
     writeTranslation(instance->getPosition());
     float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
     instance->getAttitude().getEulerAngles(&pitch, &yaw, &roll);
     writeRotation(QVector3D(pitch, yaw, roll));
     writeScale(instance->getScale());
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeAttr3D(const QVector3D& v, const QString& name)
 {
-    m_writer.writeEmptyElement(name);
-    m_writer.writeAttribute(QStringLiteral("x"), general(double(v.x())));
-    m_writer.writeAttribute(QStringLiteral("y"), general(double(v.y())));
-    m_writer.writeAttribute(QStringLiteral("z"), general(double(v.z())));
+    m_writer->writeEmptyElement(name);
+    m_writer->writeAttribute(QStringLiteral("x"), general(double(v.x())));
+    m_writer->writeAttribute(QStringLiteral("y"), general(double(v.y())));
+    m_writer->writeAttribute(QStringLiteral("z"), general(double(v.z())));
 }
 
 void KivoSceneExporter::writeSupports(SupportList supports)
 {
     baseRecord.reset();
-    m_writer.writeStartElement(QStringLiteral("Supports"));
+    m_writer->writeStartElement(QStringLiteral("Supports"));
     const QList<QSharedPointer<KivoSupportInstance>> nodes = *supports;
     for (const QSharedPointer<KivoSupportInstance>& node : nodes) {
         if (node)
             writeSupport(node.data());
     }
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
     writeBase(baseRecord);
 }
 
@@ -403,7 +404,7 @@ void KivoSceneExporter::writeColumn(const QSharedPointer<KivoSupportTreeData>& h
     }
     const bool onFoot = lower && lower->type == KivoSupportTreeData::SUPPORT_DATA_FOOT;
 
-    m_writer.writeStartElement(QStringLiteral("Support"));
+    m_writer->writeStartElement(QStringLiteral("Support"));
     writeAttr3D(head ? head->startPoint : body->startPoint, QStringLiteral("TopPoint"));
     QVector3D bottomPoint = body->endPoint;
     if (onFoot)
@@ -452,12 +453,12 @@ void KivoSceneExporter::writeColumn(const QSharedPointer<KivoSupportTreeData>& h
         if (next != -1)
             writeNextIndex(next);
     }
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeStrut(const QSharedPointer<KivoSupportTreeData>& record, bool little)
 {
-    m_writer.writeStartElement(QStringLiteral("Support"));
+    m_writer->writeStartElement(QStringLiteral("Support"));
     writeAttr3D(record->startPoint, QStringLiteral("TopPoint"));
     writeAttr3D(record->endPoint, QStringLiteral("BottomPoint"));
     writeAttr3D(record->direction, QStringLiteral("TopNormal"));
@@ -473,64 +474,64 @@ void KivoSceneExporter::writeStrut(const QSharedPointer<KivoSupportTreeData>& re
     writeIndex(nodeIndex(record.data()));
     if (!little && record->connectedSupports.size() == 2)
         writeConnections({nodeIndex(record->connectedSupports.at(0)), nodeIndex(record->connectedSupports.at(1))});
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeBase(QSharedPointer<KivoSupportTreeData> record)
 {
     if (!record || record->basePoints.isEmpty())
         return;
-    m_writer.writeStartElement(QStringLiteral("Foundation"));
-    m_writer.writeEmptyElement(QStringLiteral("Info"));
-    m_writer.writeAttribute(QStringLiteral("BaseType"), QString::number(int(record->baseStyle)));
-    m_writer.writeAttribute(QStringLiteral("BaseThickness"), QString::number(double(record->length), 'f', 2));
-    m_writer.writeAttribute(QStringLiteral("BaseDiameter"), QString::number(double(record->startRadius), 'f', 2));
+    m_writer->writeStartElement(QStringLiteral("Foundation"));
+    m_writer->writeEmptyElement(QStringLiteral("Info"));
+    m_writer->writeAttribute(QStringLiteral("BaseType"), QString::number(int(record->baseStyle)));
+    m_writer->writeAttribute(QStringLiteral("BaseThickness"), QString::number(double(record->length), 'f', 2));
+    m_writer->writeAttribute(QStringLiteral("BaseDiameter"), QString::number(double(record->startRadius), 'f', 2));
     for (const QVector3D& point : record->basePoints)
         insertBaseData(point);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeIntElement(const QString& name, int value)
 {
-    m_writer.writeTextElement(name, QString::number(value));
+    m_writer->writeTextElement(name, QString::number(value));
 }
 
 void KivoSceneExporter::writeAttr2d(const std::array<double, 2>& values, const QString& name)
 {
-    m_writer.writeEmptyElement(name);
-    m_writer.writeAttribute(QStringLiteral("top"), general(values[0]));
-    m_writer.writeAttribute(QStringLiteral("bottom"), general(values[1]));
+    m_writer->writeEmptyElement(name);
+    m_writer->writeAttribute(QStringLiteral("top"), general(values[0]));
+    m_writer->writeAttribute(QStringLiteral("bottom"), general(values[1]));
 }
 
 void KivoSceneExporter::writeRadius(const std::array<double, 3>& values)
 {
-    m_writer.writeEmptyElement(QStringLiteral("Radius"));
-    m_writer.writeAttribute(QStringLiteral("top"), general(values[0]));
-    m_writer.writeAttribute(QStringLiteral("mid"), general(values[1]));
-    m_writer.writeAttribute(QStringLiteral("bottom"), general(values[2]));
+    m_writer->writeEmptyElement(QStringLiteral("Radius"));
+    m_writer->writeAttribute(QStringLiteral("top"), general(values[0]));
+    m_writer->writeAttribute(QStringLiteral("mid"), general(values[1]));
+    m_writer->writeAttribute(QStringLiteral("bottom"), general(values[2]));
 }
 
 void KivoSceneExporter::writeAttachShape(const std::array<QString, 3>& values)
 {
-    m_writer.writeEmptyElement(QStringLiteral("AttachShape"));
-    m_writer.writeAttribute(QStringLiteral("top"), values[0]);
-    m_writer.writeAttribute(QStringLiteral("mid"), values[1]);
-    m_writer.writeAttribute(QStringLiteral("bottom"), values[2]);
+    m_writer->writeEmptyElement(QStringLiteral("AttachShape"));
+    m_writer->writeAttribute(QStringLiteral("top"), values[0]);
+    m_writer->writeAttribute(QStringLiteral("mid"), values[1]);
+    m_writer->writeAttribute(QStringLiteral("bottom"), values[2]);
 }
 
 void KivoSceneExporter::writeConnections(const QVector<int>& indices)
 {
-    m_writer.writeEmptyElement(QStringLiteral("Connections"));
-    m_writer.writeAttribute(QStringLiteral("index1"), QString::number(indices.value(0)));
-    m_writer.writeAttribute(QStringLiteral("index2"), QString::number(indices.value(1)));
+    m_writer->writeEmptyElement(QStringLiteral("Connections"));
+    m_writer->writeAttribute(QStringLiteral("index1"), QString::number(indices.value(0)));
+    m_writer->writeAttribute(QStringLiteral("index2"), QString::number(indices.value(1)));
 }
 
 void KivoSceneExporter::writeSlice()
 {
-    m_writer.writeStartElement(QStringLiteral("Slice"));
+    m_writer->writeStartElement(QStringLiteral("Slice"));
     writeSegments();
     writeNewSegments();
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeSegments()
@@ -557,63 +558,63 @@ void KivoSceneExporter::writeSegments()
         old.rvm = s.rvm;
         return old;
     };
-    m_writer.writeStartElement(QStringLiteral("Segments"));
-    m_writer.writeAttribute(QStringLiteral("Selected"),
-                            QString::number(m_selectedSegment == -1 ? -1 : count - m_selectedSegment));
+    m_writer->writeStartElement(QStringLiteral("Segments"));
+    m_writer->writeAttribute(QStringLiteral("Selected"),
+                             QString::number(m_selectedSegment == -1 ? -1 : count - m_selectedSegment));
     writeSegment(fromSegment(m_segments.first(), 1.0));
     for (int k = count - 1; k >= 0; --k)
         writeSegment(fromSegment(m_segments.at(k), m_segments.at(k).downRatio));
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeNewSegments()
 {
     if (m_segments.isEmpty())
         return;
-    m_writer.writeStartElement(QStringLiteral("NewSegments"));
-    m_writer.writeAttribute(QStringLiteral("Selected"), QString::number(m_selectedSegment));
+    m_writer->writeStartElement(QStringLiteral("NewSegments"));
+    m_writer->writeAttribute(QStringLiteral("Selected"), QString::number(m_selectedSegment));
     for (const SliceSegment& segment : qAsConst(m_segments))
         writeNewSegment(segment);
-    m_writer.writeEndElement();
+    m_writer->writeEndElement();
 }
 
 void KivoSceneExporter::writeSegment(const SliceOldSegment& s)
 {
-    m_writer.writeEmptyElement(QStringLiteral("Segment"));
-    m_writer.writeAttribute(QStringLiteral("ResinType"), QString::number(s.resinType));
-    m_writer.writeAttribute(QStringLiteral("Ratio"), general(s.ratio));
-    m_writer.writeAttribute(QStringLiteral("Thickness"), general(s.thickness));
-    m_writer.writeAttribute(QStringLiteral("Exposure"), general(double(s.exposure)));
-    m_writer.writeAttribute(QStringLiteral("Cooldown"), QString::number(s.cooldown));
-    m_writer.writeAttribute(QStringLiteral("PixelShrink"), general(double(s.pixelShrink)));
-    m_writer.writeAttribute(QStringLiteral("Flicker"), QString::number(s.flicker ? 1 : 0));
-    m_writer.writeAttribute(QStringLiteral("FlickerValue"), general(double(s.flickerValue)));
-    m_writer.writeAttribute(QStringLiteral("FlickerRatio"), general(double(s.flickerRatio)));
-    m_writer.writeAttribute(QStringLiteral("LEDPower"), QString::number(s.ledPower));
-    m_writer.writeAttribute(QStringLiteral("Speed"), QString::number(s.speed));
-    m_writer.writeAttribute(QStringLiteral("Height"), QString::number(s.height));
-    m_writer.writeAttribute(QStringLiteral("Hollowing"), QString::number(s.hollowing));
-    m_writer.writeAttribute(QStringLiteral("Pause"), QString::number(s.pause ? 1 : 0));
-    m_writer.writeAttribute(QStringLiteral("RVM"), QString::number(s.rvm ? 1 : 0));
+    m_writer->writeEmptyElement(QStringLiteral("Segment"));
+    m_writer->writeAttribute(QStringLiteral("ResinType"), QString::number(s.resinType));
+    m_writer->writeAttribute(QStringLiteral("Ratio"), general(s.ratio));
+    m_writer->writeAttribute(QStringLiteral("Thickness"), general(s.thickness));
+    m_writer->writeAttribute(QStringLiteral("Exposure"), general(double(s.exposure)));
+    m_writer->writeAttribute(QStringLiteral("Cooldown"), QString::number(s.cooldown));
+    m_writer->writeAttribute(QStringLiteral("PixelShrink"), general(double(s.pixelShrink)));
+    m_writer->writeAttribute(QStringLiteral("Flicker"), QString::number(s.flicker ? 1 : 0));
+    m_writer->writeAttribute(QStringLiteral("FlickerValue"), general(double(s.flickerValue)));
+    m_writer->writeAttribute(QStringLiteral("FlickerRatio"), general(double(s.flickerRatio)));
+    m_writer->writeAttribute(QStringLiteral("LEDPower"), QString::number(s.ledPower));
+    m_writer->writeAttribute(QStringLiteral("Speed"), QString::number(s.speed));
+    m_writer->writeAttribute(QStringLiteral("Height"), QString::number(s.height));
+    m_writer->writeAttribute(QStringLiteral("Hollowing"), QString::number(s.hollowing));
+    m_writer->writeAttribute(QStringLiteral("Pause"), QString::number(s.pause ? 1 : 0));
+    m_writer->writeAttribute(QStringLiteral("RVM"), QString::number(s.rvm ? 1 : 0));
 }
 
 void KivoSceneExporter::writeNewSegment(const SliceSegment& s)
 {
-    m_writer.writeEmptyElement(QStringLiteral("NewSegment"));
-    m_writer.writeAttribute(QStringLiteral("ResinType"), QString::number(s.resinType));
-    m_writer.writeAttribute(QStringLiteral("UpRatio"), general(s.upRatio));
-    m_writer.writeAttribute(QStringLiteral("DownRatio"), general(s.downRatio));
-    m_writer.writeAttribute(QStringLiteral("Thickness"), general(s.thickness));
-    m_writer.writeAttribute(QStringLiteral("Exposure"), general(double(s.exposure)));
-    m_writer.writeAttribute(QStringLiteral("Cooldown"), QString::number(s.cooldown));
-    m_writer.writeAttribute(QStringLiteral("PixelShrink"), general(double(s.pixelShrink)));
-    m_writer.writeAttribute(QStringLiteral("Flicker"), QString::number(s.flicker ? 1 : 0));
-    m_writer.writeAttribute(QStringLiteral("FlickerValue"), general(double(s.flickerValue)));
-    m_writer.writeAttribute(QStringLiteral("FlickerRatio"), general(double(s.flickerRatio)));
-    m_writer.writeAttribute(QStringLiteral("LEDPower"), QString::number(s.ledPower));
-    m_writer.writeAttribute(QStringLiteral("Speed"), QString::number(s.speed));
-    m_writer.writeAttribute(QStringLiteral("Height"), QString::number(s.height));
-    m_writer.writeAttribute(QStringLiteral("Infill"), QString::number(s.infill));
-    m_writer.writeAttribute(QStringLiteral("Pause"), QString::number(s.pause ? 1 : 0));
-    m_writer.writeAttribute(QStringLiteral("RVM"), QString::number(s.rvm ? 1 : 0));
+    m_writer->writeEmptyElement(QStringLiteral("NewSegment"));
+    m_writer->writeAttribute(QStringLiteral("ResinType"), QString::number(s.resinType));
+    m_writer->writeAttribute(QStringLiteral("UpRatio"), general(s.upRatio));
+    m_writer->writeAttribute(QStringLiteral("DownRatio"), general(s.downRatio));
+    m_writer->writeAttribute(QStringLiteral("Thickness"), general(s.thickness));
+    m_writer->writeAttribute(QStringLiteral("Exposure"), general(double(s.exposure)));
+    m_writer->writeAttribute(QStringLiteral("Cooldown"), QString::number(s.cooldown));
+    m_writer->writeAttribute(QStringLiteral("PixelShrink"), general(double(s.pixelShrink)));
+    m_writer->writeAttribute(QStringLiteral("Flicker"), QString::number(s.flicker ? 1 : 0));
+    m_writer->writeAttribute(QStringLiteral("FlickerValue"), general(double(s.flickerValue)));
+    m_writer->writeAttribute(QStringLiteral("FlickerRatio"), general(double(s.flickerRatio)));
+    m_writer->writeAttribute(QStringLiteral("LEDPower"), QString::number(s.ledPower));
+    m_writer->writeAttribute(QStringLiteral("Speed"), QString::number(s.speed));
+    m_writer->writeAttribute(QStringLiteral("Height"), QString::number(s.height));
+    m_writer->writeAttribute(QStringLiteral("Infill"), QString::number(s.infill));
+    m_writer->writeAttribute(QStringLiteral("Pause"), QString::number(s.pause ? 1 : 0));
+    m_writer->writeAttribute(QStringLiteral("RVM"), QString::number(s.rvm ? 1 : 0));
 }

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class KivoDefaltProgressHandler;
 class KivoModelData;
@@ -147,7 +148,8 @@ private:
     void writeSegment(const SliceOldSegment& segment);
     void writeNewSegment(const SliceSegment& segment);
 
-    QXmlStreamWriter m_writer;
+    // A fresh writer per document: a cancelled one is left with open elements.
+    std::unique_ptr<QXmlStreamWriter> m_writer;
     KivoDefaltProgressHandler* m_progressHandler = nullptr;
     QMap<KivoModelData*, QVector<KivoDB::KivoModelInstanceWithSupports>> m_meshToInstances;
     QVector<SliceSegment> m_segments;

@@ -247,6 +247,14 @@ TEST(KivoSceneFile, CancelledSaveLeavesTheOldProjectAndEndsAsCancelled)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old project"));
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
+    old.close();
+
+    // The next save after a cancel writes a whole document.
+    info.instances = {place(makeMesh(Meshes::cube()), "after.stl")};
+    exporter.onWriteSceneFile(info);
+    EXPECT_EQ(finished.count(), 2);
+    KivoSceneImporter reader;
+    EXPECT_EQ(reader.readScene(path).models.value(0).name, QStringLiteral("after.stl"));
 }
 
 TEST(KivoSceneFile, UnwritableFolderEndsWithTheFailureSignal)
