@@ -21,6 +21,7 @@
 #include <quazip/quazipfile.h>
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -590,6 +591,15 @@ void KivoSceneImporter::parseSupport(RecordList& records)
         }
     }
 
+    // Not a number or infinite: no support can be built from it.
+    const bool finite = std::isfinite(tp.x()) && std::isfinite(tp.y()) && std::isfinite(tp.z()) && std::isfinite(bp.x())
+        && std::isfinite(bp.y()) && std::isfinite(bp.z()) && std::isfinite(tn.x()) && std::isfinite(tn.y())
+        && std::isfinite(tn.z()) && std::isfinite(bn.x()) && std::isfinite(bn.y()) && std::isfinite(bn.z())
+        && std::isfinite(lenTop) && std::isfinite(lenBot) && std::isfinite(penTop) && std::isfinite(radMid);
+    if (!finite) {
+        qCritical() << "Loading Error: a support with a value that is not a finite number";
+        fail();
+    }
     const double touchRadius = std::fabs(penTop) > 10.0 ? 0.0 : penTop * 0.5;
     const float headFactor = float(headType * 0.1);
     const float touchHeadRadius = float(touchRadius * double(headFactor));
@@ -708,6 +718,10 @@ void KivoSceneImporter::parseBase(RecordList& records)
                 style = KivoSupportParam::BASE_STYLE_FULL;
             thickness = floatAttr(attributes, QStringLiteral("BaseThickness"));
             radius = floatAttr(attributes, QStringLiteral("BaseDiameter"));
+            if (!std::isfinite(thickness) || !std::isfinite(radius)) {
+                qCritical() << "Loading Error: a base with a size that is not a finite number";
+                fail();
+            }
             infoSeen = true;
         }
     }
@@ -780,6 +794,11 @@ void KivoSceneImporter::rebuildSupports(KivoDB::KivoModelInstanceWithSupports& r
     } catch (KivoCreateSupports::WorkStatus) {
         // The loader knows one cancel status for a whole read.
         cancelled();
+    } catch (const std::exception& error) {
+        // Geometry the part builders cannot take (a base beyond the clipper's range, say) makes
+        // the project unreadable rather than ending the worker thread.
+        qCritical() << "Loading Error: supports cannot be rebuilt:" << error.what();
+        fail();
     }
     const spSupportInstanceList nodes = strategy.supportInstanceList();
     if (nodes && !nodes->isEmpty()) {

@@ -5,8 +5,9 @@
 // Failure contract: readScene throws KivoModelLoader::LoaderStatus
 //  - 1 (Unreadable) when the archive or its first entry cannot be opened, when the document is
 //    malformed or cut short, when a Vertexes, Triangles or Objects element is empty, when a
-//    triangle names a vertex the mesh does not have, or when the support columns' Next links run
-//    in a circle; nothing of such a project is returned;
+//    triangle names a vertex the mesh does not have, when the support columns' Next links run
+//    in a circle, when a support or base value is not a finite number, or when the supports
+//    cannot be rebuilt from their values; nothing of such a project is returned;
 //  - 0 (Cancelled) when the shared cancel flag is seen set while meshes are read or while the
 //    supports are rebuilt.
 // Rotations follow the convention of the version that wrote the file (checkNewVersion).

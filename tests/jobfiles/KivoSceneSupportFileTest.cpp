@@ -291,3 +291,30 @@ TEST(KivoSceneSupportFile, SupportElementsByCase)
                               "</Foundation><Supports>");
     EXPECT_NE(kinds(withBase).last(), 11) << "Info without Data: no base record, so no base";
 }
+
+TEST(KivoSceneSupportFile, NonFiniteSupportValuesDoNotCrashTheRebuild)
+{
+    for (const char* bad : {"nan", "inf", "-inf", "1e30"}) {
+        const QByteArray value(bad);
+        const QByteArray supports = "<Supports><Support><TopPoint x=\"" + value
+            + "\" y=\"0\" z=\"10\"/><BottomPoint x=\"" + value
+            + "\" y=\"0\" z=\"0\"/><TopNormal x=\"0\" y=\"0\" z=\"1\"/><BottomNormal x=\"0\" y=\"" + value
+            + "\" z=\"-1\"/><HeadType>5</HeadType><Length top=\"2\" bottom=\"1\"/><Penetration top=\"1\" bottom=\"0\"/>"
+              "<Radius top=\"0\" mid=\""
+            + value
+            + "\" bottom=\"0\"/><AttachShape top=\"\" mid=\"Body\" bottom=\"Foot\"/>"
+              "<Index>1</Index></Support>"
+              "<Support><TopPoint x=\"3\" y=\"0\" z=\"10\"/><BottomPoint x=\"3\" y=\"0\" z=\"0\"/>"
+              "<BottomNormal x=\"0\" y=\"0\" z=\"-1\"/><Length top=\"0\" bottom=\"1\"/>"
+              "<Radius top=\"0\" mid=\"0.5\" bottom=\"0\"/><AttachShape top=\"\" mid=\"Body\" bottom=\"Foot\"/>"
+              "<Index>2</Index></Support></Supports>"
+              "<Foundation><Info BaseType=\"4\" BaseThickness=\""
+            + value + "\" BaseDiameter=\"" + value + "\"/><Data x=\"0\" y=\"0\" z=\"0\"/></Foundation>";
+        const int status = readBytesStatus(document(triangleVertexes(), oneTriangle(), plainObject(supports)));
+        if (value == "1e30")
+            EXPECT_TRUE(status == -1 || status == int(KivoModelLoader::Unreadable))
+                << "read or refused, never thrown on";
+        else
+            EXPECT_EQ(status, int(KivoModelLoader::Unreadable)) << bad << " is no support value";
+    }
+}
