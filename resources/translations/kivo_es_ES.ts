@@ -702,6 +702,17 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoSceneExporter</name>
+    <message>
+        <source>Saving: </source>
+        <translation>Guardando: </translation>
+    </message>
+    <message>
+        <source>Prepare: </source>
+        <translation>Preparando: </translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>

@@ -702,6 +702,17 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoSceneExporter</name>
+    <message>
+        <source>Saving: </source>
+        <translation>正在保存：</translation>
+    </message>
+    <message>
+        <source>Prepare: </source>
+        <translation>正在准备：</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>

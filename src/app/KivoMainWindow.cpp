@@ -103,6 +103,9 @@ KivoMainWindow::KivoMainWindow(QWidget* parent, KivoMainDisplayWidget::PageFacto
 
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
     connect(KivoSceneInfoManager::getInstance(), &KivoSceneInfoManager::saveSceneFinished, this, &QWidget::close);
+    // A save that wrote nothing keeps the window, and the next close asks again.
+    connect(KivoSceneInfoManager::getInstance(), &KivoSceneInfoManager::saveSceneCanceled, this,
+            [this] { m_closingAfterSave = false; });
 }
 
 KivoMainWindow::~KivoMainWindow()

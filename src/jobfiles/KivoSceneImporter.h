@@ -1,33 +1,136 @@
 #pragma once
-// Reads a project package (a ZIP archive holding the scene description and the model meshes).
-// Failures are thrown as KivoModelLoader::LoaderStatus: 1 when the package cannot be read,
-// 0 when the shared cancel flag was seen set.
+// Reads a project file (".kivo": a ZIP archive whose first entry holds the scene as XML) back into
+// meshes, placed instances with rebuilt support nodes, and the layer slider's segments.
 //
-// This reader opens the package and its scene entry; decoding the scene description is not
-// done here yet, so a readable package gives a result without models.
+// Failure contract: readScene throws KivoModelLoader::LoaderStatus
+//  - 1 (Unreadable) when the archive or its first entry cannot be opened, when the document is
+//    malformed or cut short, when a Vertexes, Triangles or Objects element is empty, when a
+//    triangle names a vertex the mesh does not have, when the support columns' Next links run
+//    in a circle, when a support or base value is not a finite number, or when the supports
+//    cannot be rebuilt from their values; nothing of such a project is returned;
+//  - 0 (Cancelled) when the shared cancel flag is seen set while meshes are read or while the
+//    supports are rebuilt.
+// Rotations follow the convention of the version that wrote the file (checkNewVersion).
+#include "KivoSceneExporter.h"
 #include "KivoSceneReadResult.h"
 
+#include <QList>
+#include <QMap>
+#include <QMultiMap>
+#include <QQuaternion>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector3D>
+#include <QVector>
+#include <QXmlStreamReader>
 
+#include <array>
 #include <atomic>
+#include <utility>
 
+class KivoModelData;
+class KivoModelInstance;
 class KivoProgressHandler;
+class KivoSupportTreeData;
 
 class KivoSceneImporter
 {
 public:
+    typedef QList<QSharedPointer<KivoSupportTreeData>> RecordList;
+
     KivoSceneImporter();
+    ~KivoSceneImporter();
 
     // One flag for every project reader; set from the GUI thread while a read runs.
     static void setcancelFlag(bool cancel);
     static bool isCancelled();
+    // The Version text of the last project read ("" before any).
+    static QString fileAppVersion();
 
     // Not owned; null means no progress reports.
     void setProgressHandler(KivoProgressHandler* handler) { m_progressHandler = handler; }
 
     KivoSceneReadResult readScene(const QString& path);
+    // As readScene, from a device holding the XML document (open for reading).
+    KivoSceneReadResult readDocument(QIODevice* device, qint64 size);
+
+    // True selects the current rotation convention (pitch, yaw, roll about X, Y, Z as Qt's Euler
+    // angles); false the older fixed-axis turns X, then Y, then Z.
+    static bool checkNewVersion(QString& version);
+    // True when the version is empty or not newer than the running application (the file's last
+    // part is not compared).
+    static bool compareVersion(QString& version);
+    // The attitude that an older file's Rotation (turns about X, then Y, then Z) describes.
+    static QQuaternion oldRotation(const QVector3D& angles);
 
 private:
+    bool readToEndElement(const QString& name);
+    void parseMetaData() {}
+    void parseResource();
+    void parseModels();
+    void parseModel();
+    void parseMeshes(KivoModelData* mesh);
+    void parseMesh(KivoModelData* mesh);
+    void parseVertexes(KivoModelData* mesh);
+    QVector3D parseVertex() { return parseAttr3D(); }
+    void parseTriangles(KivoModelData* mesh);
+    std::array<unsigned int, 3> parseTriangle();
+    QVector<KivoDB::KivoModelInstanceWithSupports> parseObjects();
+    KivoDB::KivoModelInstanceWithSupports parseObject();
+    void parseTransform(KivoModelInstance* instance);
+    QVector3D parseTranslation();
+    QVector3D parseRotation();
+    QVector3D parseScale() { return parseAttr3D(); }
+    QVector3D parseAttr3D();
+
+    // Supports and base of one object.
+    bool parseSupports(RecordList& records);
+    void parseSupport(RecordList& records);
+    void parseBase(RecordList& records);
+    int parseHeadType() { return parseIntText(); }
+    int parseType() { return parseIntText(); }
+    int parseIndex() { return parseIntText(); }
+    int parseNextIndex() { return parseIntText(); }
+    int parseTitleAngle() { return parseIntText(); }
+    bool parseGrounded() { return parseIntText() != 0; }
+    std::pair<double, double> parseAttr2d();
+    std::array<double, 3> parseRadius();
+    std::array<QString, 3> parseAttachShape();
+    QVector<int> parseConnection();
+    QVector3D parseFoundationData() { return parseAttr3D(); }
+    QVector3D parseTopPoint() { return parseAttr3D(); }
+    QVector3D parseBottomPoint() { return parseAttr3D(); }
+    QVector3D parseTopNormal() { return parseAttr3D(); }
+    QVector3D parseBottomNormal() { return parseAttr3D(); }
+    double parseAngleFactor() { return parseAttr2d().first; }
+    double parseLength() { return parseAttr2d().first; }
+    double parsePenetration() { return parseAttr2d().first; }
+    int parseIntText();
+    void linkSupports();
+    void rebuildSupports(KivoDB::KivoModelInstanceWithSupports& record, const RecordList& records);
+
+    // Slice segments.
+    void parseSlice();
+    std::pair<QVector<SliceSegment>, int> parseSegments();
+    std::pair<QVector<SliceSegment>, int> parseNewSegments();
+    KivoSceneExporter::SliceOldSegment parseSegment();
+    SliceSegment parseNewSegment();
+
+    QXmlStreamReader m_reader;
     KivoProgressHandler* m_progressHandler = nullptr;
+    int m_readCounter = 0;
+    qint64 m_documentSize = 0;
+    QVector<KivoSceneModelRecord> m_models;
+    QVector<SliceSegment> m_segments;
+    int m_selectedSegment = -1;
+    bool m_newVersion = true;
+
+    QMap<int, QSharedPointer<KivoSupportTreeData>> supportByIndex;
+    QMap<int, int> nextIndexByIndex;
+    QMultiMap<int, int> connectionIndices;
+    int missingIndexCounter = 9999999;
+
     static std::atomic<bool> sCancelFlag;
+    static QString kivoFileFromAppVersion;
 };

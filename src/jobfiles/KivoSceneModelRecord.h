@@ -11,7 +11,7 @@ class KivoModelData;
 
 struct KivoSceneModelRecord
 {
-    QSharedPointer<KivoModelData> mesh;
+    QSharedPointer<KivoModelData> modelData;
     QVector<KivoDB::KivoModelInstanceWithSupports> objects;
     QString name;
 };

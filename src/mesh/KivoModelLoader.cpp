@@ -227,11 +227,11 @@ void KivoModelLoader::runScene(const QString& path)
     const int count = scene.models.size();
     for (int k = 0; k < count; ++k) {
         const KivoSceneModelRecord& model = scene.models[k];
-        if (!model.mesh)
+        if (!model.modelData)
             continue;
         bool closed = false;
         try {
-            closed = completeMesh(*model.mesh, handler.get(), k + 1, count);
+            closed = completeMesh(*model.modelData, handler.get(), k + 1, count);
         } catch (PrimitiveIndexFunctor::ProcessStatus) {
             emit taskCanceled();
             return;
@@ -239,8 +239,8 @@ void KivoModelLoader::runScene(const QString& path)
         for (const KivoDB::KivoModelInstanceWithSupports& object : model.objects) {
             KivoLoadedModel record;
             record.instance = object.instance;
-            record.supportList = object.supportList;
-            record.supportGroup = object.supportGroup;
+            record.supportList = object.supports;
+            record.supportGroup = object.supportContainer;
             record.filePath = model.name;
             record.closed = closed;
             record.loaded = true;
