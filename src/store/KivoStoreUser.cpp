@@ -23,6 +23,7 @@ void User::Logout()
 {
     m_customerId = -1;
     m_token.clear();
+    m_email.clear();
     // A listener may unregister while being told; walk a copy.
     const QVector<UserDelegate*> delegates = m_delegates;
     for (UserDelegate* delegate : delegates)

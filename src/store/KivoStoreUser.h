@@ -28,6 +28,9 @@ public:
     // The store service's credential of the logged-in customer; sent with store requests.
     QString token() const { return m_token; }
     void setToken(const QString& token) { m_token = token; }
+    // The account e-mail of the logged-in customer (empty while nobody is logged in).
+    QString email() const { return m_email; }
+    void setEmail(const QString& email) { m_email = email; }
 
     // Appends the listener (not owned); the same listener may be added twice.
     void registerDelegate(UserDelegate* delegate);
@@ -46,6 +49,7 @@ private:
 
     int m_customerId = -1;
     QString m_token;
+    QString m_email;
     QVector<UserDelegate*> m_delegates;
 };
 
