@@ -4,12 +4,14 @@
 // polling at once.
 #include "../common/KivoModalAnswerer.h"
 #include "../printer/FakeUsbBackend.h"
+#include "../printlog/PrintLogTestSupport.h"
 
 #include "FixedIPWidget.h"
 #include "KivoEmuPrinter.h"
 #include "KivoEmuUsbBus.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoStoreUser.h"
 #include "LibUsbManager.h"
 #include "PrinterFeedbackTypes.h"
 #include "SetPassWordDlg.h"
@@ -307,6 +309,110 @@ TEST_F(SettingPopup, TwoPrintersPollIndependently)
     QTest::qWait(3 * kPollMs);
     EXPECT_EQ(printerA->wifiQueries() - beforeA, 4);
     EXPECT_EQ(printerB->wifiQueries() - beforeB, 4);
+}
+
+TEST_F(SettingPopup, JoinAndAddressSettingReportUsage)
+{
+    PrintLogTest::Service service;
+    KivoStore::User::getInstance()->setLoggedIn(77);
+    KivoStore::User::getInstance()->setEmail(QStringLiteral("maker@example.com"));
+    bindPages();
+    SettingDialog* popup = openPopup(pageA.get());
+    ASSERT_TRUE(waitText(popup->wifiLabel(), disconnectedText()));
+    WIFIModel network;
+    network.setSsid(QStringLiteral("Cafe"));
+    joinWith(QStringLiteral("password1"));
+    popup->onSetPwd(&network, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.bodies("/statistics/data").isEmpty(); }, 5000));
+    const QJsonObject event = service.bodies("/statistics/data").first();
+    EXPECT_EQ(event.value("ope").toInt(), 7003);
+    EXPECT_EQ(event.value("cli").toInt(), 3);
+    EXPECT_EQ(event.value("printerSn").toString(), kSerialA);
+    EXPECT_EQ(event.value("user").toString(), QStringLiteral("maker@example.com"));
+    // The password never leaves for the service.
+    for (const KivoServiceStandin::Request& request : service.standin->requests())
+        EXPECT_FALSE(request.body.contains("password1"));
+    KivoStore::User::getInstance()->Logout();
+}
+
+TEST_F(SettingPopup, WatchdogEndsTheCheckWhenThePrinterNeverAnswers)
+{
+    SettingDialog::setTimings(60, kPollMs);
+    // Not bound: the state query goes nowhere.
+    KivoPrintProcessWid page(kSerialA, QStringLiteral("MORVO 2"));
+    page.setPrinterStatus(FeedbackStateIdle);
+    SettingDialog popup(&page, nullptr);
+    popup.show();
+    EXPECT_EQ(popup.wifiLabel()->text(), QStringLiteral("Checking..."));
+    EXPECT_TRUE(waitText(popup.wifiLabel(), disconnectedText()));
+    EXPECT_FALSE(SettingDialog::isWaiting(popup.wifiIcon()));
+    EXPECT_TRUE(popup.wifiLabel()->isEnabled());
+}
+
+TEST(WifiList, AdmitsFiltersAndSorts)
+{
+    WIFIModelManager* manager = WIFIModelManager::getInstance();
+    manager->cleanWIFIInfo();
+    const std::pair<const char*, int> offered[] = {
+        {"KIVO3D:1:2:3:4", -40}, // capital letters: not a printer's access point
+        {"home", -80},           {"kivo3d:1:2:3:4:5", -10}, {"cafe", -60}, {"home", -20},
+    };
+    for (const auto& o : offered) {
+        auto* model = new WIFIModel();
+        model->setSsid(QLatin1String(o.first));
+        model->setSignalStrong(o.second);
+        manager->addWIFIModel(model);
+    }
+    manager->onFinishScanWIFI();
+    QStringList order;
+    for (WIFIModel* model : manager->getV_wifiModel())
+        order << model->ssid() + QString::number(model->signalStrong());
+    EXPECT_EQ(order, (QStringList{"KIVO3D:1:2:3:4-40", "cafe-60", "home-80"}));
+    EXPECT_EQ(manager->getWifiModelbyWifiName(QStringLiteral("cafe"))->signalStrong(), -60);
+    EXPECT_EQ(manager->getWifiModelbyWifiName(QStringLiteral("none")), nullptr);
+    manager->cleanWIFIInfo();
+    EXPECT_TRUE(manager->getV_wifiModel().isEmpty());
+}
+
+TEST_F(SettingPopup, ScanReplySizesAndHiddenPopup)
+{
+    bindPages();
+    SettingDialog* popup = openPopup(pageA.get());
+    ASSERT_TRUE(waitText(popup->wifiLabel(), disconnectedText()));
+    QByteArray two = KivoEmuPrinter::wifiRecord("one", -50) + KivoEmuPrinter::wifiRecord("two", -40);
+    two.append(QByteArray(56, 'x')); // 600 bytes: a partial third record is ignored
+    popup->onHandleWifiCommand(WIFI_SCAN, two.data(), two.size());
+    EXPECT_EQ(WIFIModelManager::getInstance()->getV_wifiModel().size(), 2);
+    ASSERT_NE(popup->wifiList(), nullptr);
+    EXPECT_EQ(popup->wifiList()->items().size(), 2);
+
+    // A click on a row's name asks for the join dialog with an empty text; a right press does not.
+    WifiItem* row = popup->wifiList()->items().first();
+    QSignalSpy asked(row, &WifiItem::sig_setPwd);
+    QTest::mouseClick(row, Qt::RightButton);
+    EXPECT_EQ(asked.size(), 0);
+    // (Without a window manager the list never becomes active, so the label cannot take the
+    // focus its click would give it: the click's slot stands in.)
+    KivoTest::answerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    row->on_m_pBtnWifiName_clicked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().at(1).toString(), QString());
+
+    // While hidden, scan replies are dropped and the list stays.
+    popup->hide();
+    QByteArray one = KivoEmuPrinter::wifiRecord("three", -50);
+    popup->onHandleWifiCommand(WIFI_SCAN, one.data(), one.size());
+    EXPECT_EQ(WIFIModelManager::getInstance()->getV_wifiModel().size(), 2);
+}
+
+TEST_F(SettingPopup, HidingThePageClosesTheAddressDialog)
+{
+    bindPages();
+    pageA->show();
+    FixedIPWidget dialog(pageA.get(), QStringLiteral("Configure Ethernet Connections"), nullptr, nullptr);
+    dialog.show();
+    pageA->hide();
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 // Answers the address dialog: manual addresses when given, else automatic; then OK.
