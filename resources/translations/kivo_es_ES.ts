@@ -38,6 +38,53 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>FixedIPWidget</name>
+    <message>
+        <source>Obtain an IP address automatically</source>
+        <translation>Obtener una dirección IP automáticamente</translation>
+    </message>
+    <message>
+        <source>Use the following IP address</source>
+        <translation>Usar la siguiente dirección IP</translation>
+    </message>
+    <message>
+        <source>*Invalid</source>
+        <translation>*No válido</translation>
+    </message>
+    <message>
+        <source>  IP address:</source>
+        <translation>  Dirección IP:</translation>
+    </message>
+    <message>
+        <source>  Subnet mask:</source>
+        <translation>  Máscara de subred:</translation>
+    </message>
+    <message>
+        <source>  Default Gateway:</source>
+        <translation>  Puerta de enlace predeterminada:</translation>
+    </message>
+    <message>
+        <source>  Preferred DNS Server:</source>
+        <translation>  Servidor DNS preferido:</translation>
+    </message>
+    <message>
+        <source>  Alternate DNS Server:</source>
+        <translation>  Servidor DNS alternativo:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
+        <translation>La combinación de dirección IP y máscara de subred no es válida. Introduzca una combinación válida de dirección IP y máscara de subred.</translation>
+    </message>
+</context>
+<context>
     <name>HellowDialog</name>
     <message>
         <source>Dialog</source>
@@ -670,6 +717,14 @@ FUNCIONES Y MEJORAS</translation>
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>Ajustes de la impresora</translation>
+    </message>
+    <message>
+        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
+        <translation>La versión del firmware de la impresora es anterior a la 3.14; actualice el firmware a la última versión en la interfaz web de la impresora.</translation>
+    </message>
 </context>
 <context>
     <name>KivoRSATools</name>
@@ -987,6 +1042,18 @@ FUNCIONES Y MEJORAS</translation>
         <source>Unable to parse the response: %1</source>
         <translation>No se puede interpretar la respuesta: %1</translation>
     </message>
+    <message>
+        <source>Upgrade Available</source>
+        <translation>Actualización disponible</translation>
+    </message>
+    <message>
+        <source>Up To Date</source>
+        <translation>Actualizada</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Disconnected</source>
+        <translation>Wi-Fi desconectada</translation>
+    </message>
 </context>
 <context>
     <name>RepairImpl</name>
@@ -1004,10 +1071,171 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>SetPassWordDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Join Wi-Fi Network</source>
+        <translation>Unirse a la red Wi-Fi</translation>
+    </message>
+    <message>
+        <source>  Network Name(SSID):</source>
+        <translation>  Nombre de red (SSID):</translation>
+    </message>
+    <message>
+        <source>  Password:</source>
+        <translation>  Contraseña:</translation>
+    </message>
+    <message>
+        <source>Obtain an IP address automatically</source>
+        <translation>Obtener una dirección IP automáticamente</translation>
+    </message>
+    <message>
+        <source>Use the following IP address</source>
+        <translation>Usar la siguiente dirección IP</translation>
+    </message>
+    <message>
+        <source>*Invalid</source>
+        <translation>*No válido</translation>
+    </message>
+    <message>
+        <source>  IP address:</source>
+        <translation>  Dirección IP:</translation>
+    </message>
+    <message>
+        <source>  Subnet mask:</source>
+        <translation>  Máscara de subred:</translation>
+    </message>
+    <message>
+        <source>  Default Gateway:</source>
+        <translation>  Puerta de enlace predeterminada:</translation>
+    </message>
+    <message>
+        <source>  Preferred DNS Server:</source>
+        <translation>  Servidor DNS preferido:</translation>
+    </message>
+    <message>
+        <source>  Alternate DNS Server:</source>
+        <translation>  Servidor DNS alternativo:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Unirse</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
+        <translation>La combinación de dirección IP y máscara de subred no es válida. Introduzca una combinación válida de dirección IP y máscara de subred.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>SettingDialog</name>
+    <message>
+        <source>Printer Settings</source>
+        <translation>Ajustes de la impresora</translation>
+    </message>
+    <message>
+        <source>setwifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Fixed IP</source>
+        <translation>IP fija</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>actualizar</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>Supervisión remota</translation>
+    </message>
+    <message>
+        <source>LED Panel</source>
+        <translation>Panel LED</translation>
+    </message>
+    <message>
+        <source>LCD Screen</source>
+        <translation>Pantalla LCD</translation>
+    </message>
+    <message>
+        <source>Air Pump</source>
+        <translation>Bomba de aire</translation>
+    </message>
+    <message>
+        <source>Water Pump</source>
+        <translation>Bomba de agua</translation>
+    </message>
+    <message>
+        <source>Resin Pump Tube</source>
+        <translation>Tubo de la bomba de resina</translation>
+    </message>
+    <message>
+        <source>Ethernet Connected</source>
+        <translation>Ethernet conectada</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Comprobando...</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectada</translation>
+    </message>
+    <message>
+        <source>Ethernet Disconnected</source>
+        <translation>Ethernet desconectada</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The operation is not allowed in the current connection state.Please connect your printer with a USB cable and try again.</source>
+        <translation>La operación no está permitida en el estado de conexión actual. Conecte la impresora con un cable USB e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>No Wi-Fi networks found. Please try again later.</source>
+        <translation>No se encontraron redes Wi-Fi. Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Configure Ethernet Connections</source>
+        <translation>Configurar conexiones Ethernet</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
         <source>Store</source>
         <translation>Tienda</translation>
+    </message>
+</context>
+<context>
+    <name>WifiItemWidget</name>
+    <message>
+        <source>WifiItemWidget</source>
+        <translation>WifiItemWidget</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,53 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>FixedIPWidget</name>
+    <message>
+        <source>Obtain an IP address automatically</source>
+        <translation>自动获得 IP 地址</translation>
+    </message>
+    <message>
+        <source>Use the following IP address</source>
+        <translation>使用下面的 IP 地址</translation>
+    </message>
+    <message>
+        <source>*Invalid</source>
+        <translation>*无效</translation>
+    </message>
+    <message>
+        <source>  IP address:</source>
+        <translation>  IP 地址：</translation>
+    </message>
+    <message>
+        <source>  Subnet mask:</source>
+        <translation>  子网掩码：</translation>
+    </message>
+    <message>
+        <source>  Default Gateway:</source>
+        <translation>  默认网关：</translation>
+    </message>
+    <message>
+        <source>  Preferred DNS Server:</source>
+        <translation>  首选 DNS 服务器：</translation>
+    </message>
+    <message>
+        <source>  Alternate DNS Server:</source>
+        <translation>  备用 DNS 服务器：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
+        <translation>IP 地址与子网掩码的组合无效，请输入有效的 IP 地址和子网掩码组合。</translation>
+    </message>
+</context>
+<context>
     <name>HellowDialog</name>
     <message>
         <source>Dialog</source>
@@ -670,6 +717,14 @@ FEATURES AND IMPROVEMENTS</source>
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
+        <translation>打印机固件版本低于 3.14，请在打印机网页界面中将固件更新到最新版本。</translation>
+    </message>
 </context>
 <context>
     <name>KivoRSATools</name>
@@ -987,6 +1042,18 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Unable to parse the response: %1</source>
         <translation>无法解析响应：%1</translation>
     </message>
+    <message>
+        <source>Upgrade Available</source>
+        <translation>有可用升级</translation>
+    </message>
+    <message>
+        <source>Up To Date</source>
+        <translation>已是最新</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Disconnected</source>
+        <translation>Wi-Fi 未连接</translation>
+    </message>
 </context>
 <context>
     <name>RepairImpl</name>
@@ -1004,10 +1071,171 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>SetPassWordDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Join Wi-Fi Network</source>
+        <translation>加入 Wi-Fi 网络</translation>
+    </message>
+    <message>
+        <source>  Network Name(SSID):</source>
+        <translation>  网络名称（SSID）：</translation>
+    </message>
+    <message>
+        <source>  Password:</source>
+        <translation>  密码：</translation>
+    </message>
+    <message>
+        <source>Obtain an IP address automatically</source>
+        <translation>自动获得 IP 地址</translation>
+    </message>
+    <message>
+        <source>Use the following IP address</source>
+        <translation>使用下面的 IP 地址</translation>
+    </message>
+    <message>
+        <source>*Invalid</source>
+        <translation>*无效</translation>
+    </message>
+    <message>
+        <source>  IP address:</source>
+        <translation>  IP 地址：</translation>
+    </message>
+    <message>
+        <source>  Subnet mask:</source>
+        <translation>  子网掩码：</translation>
+    </message>
+    <message>
+        <source>  Default Gateway:</source>
+        <translation>  默认网关：</translation>
+    </message>
+    <message>
+        <source>  Preferred DNS Server:</source>
+        <translation>  首选 DNS 服务器：</translation>
+    </message>
+    <message>
+        <source>  Alternate DNS Server:</source>
+        <translation>  备用 DNS 服务器：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>加入</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
+        <translation>IP 地址与子网掩码的组合无效，请输入有效的 IP 地址和子网掩码组合。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>SettingDialog</name>
+    <message>
+        <source>Printer Settings</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>setwifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Fixed IP</source>
+        <translation>固定 IP</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>远程监控</translation>
+    </message>
+    <message>
+        <source>LED Panel</source>
+        <translation>LED 面板</translation>
+    </message>
+    <message>
+        <source>LCD Screen</source>
+        <translation>LCD 屏幕</translation>
+    </message>
+    <message>
+        <source>Air Pump</source>
+        <translation>气泵</translation>
+    </message>
+    <message>
+        <source>Water Pump</source>
+        <translation>水泵</translation>
+    </message>
+    <message>
+        <source>Resin Pump Tube</source>
+        <translation>树脂泵管</translation>
+    </message>
+    <message>
+        <source>Ethernet Connected</source>
+        <translation>以太网已连接</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>检查中...</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Ethernet Disconnected</source>
+        <translation>以太网未连接</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The operation is not allowed in the current connection state.Please connect your printer with a USB cable and try again.</source>
+        <translation>当前连接状态下不允许此操作。请使用 USB 线连接打印机后重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>No Wi-Fi networks found. Please try again later.</source>
+        <translation>未找到 Wi-Fi 网络，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>连接中...</translation>
+    </message>
+    <message>
+        <source>Configure Ethernet Connections</source>
+        <translation>配置以太网连接</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
         <source>Store</source>
         <translation>商店</translation>
+    </message>
+</context>
+<context>
+    <name>WifiItemWidget</name>
+    <message>
+        <source>WifiItemWidget</source>
+        <translation>WifiItemWidget</translation>
     </message>
 </context>
 <context>

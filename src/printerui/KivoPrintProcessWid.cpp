@@ -9,6 +9,7 @@
 #include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
+#include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
@@ -49,6 +50,11 @@ KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QStr
     m_pBtnPrintLog->setObjectName(QStringLiteral("m_pBtnPrintLog"));
     m_pBtnPrintLog->hide();
     layout->addWidget(m_pBtnPrintLog);
+    m_pBtnPrinterSetting = new QPushButton(tr("Printer Settings"), this);
+    m_pBtnPrinterSetting->setObjectName(QStringLiteral("m_pBtnPrinterSetting"));
+    m_pBtnPrinterSetting->setCheckable(true);
+    layout->addWidget(m_pBtnPrinterSetting);
+    connect(m_pBtnPrinterSetting, &QPushButton::clicked, this, &KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked);
     layout->addStretch(1);
     m_pLogManager = new KivoLogManager(this);
     m_pLogManager->hide();
@@ -119,6 +125,8 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 {
     if (m_pUsbDevice)
         disconnect(m_pUsbDevice, &USBDevice::receivedData, m_pReceiver, &KivoPrinterReceiver::receiveData);
+    // The popup follows the page's signals: it goes first.
+    destroySettingDialog();
     m_pThread->quit();
     m_pThread->wait();
     delete m_pReceiver;
@@ -141,6 +149,15 @@ void KivoPrintProcessWid::initConn()
     // Direct: the report bytes live only while the decoder emits.
     connect(m_pReceiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             &KivoPrintProcessWid::onReceiveReport, Qt::DirectConnection);
+    // Direct: the payloads live only while the decoder emits.
+    connect(m_pReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand), Qt::DirectConnection);
+    connect(m_pReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand),
+            Qt::DirectConnection);
+    connect(m_pReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand),
+            Qt::DirectConnection);
     connect(m_pReceiver, &KivoPrinterReceiver::changeProcessSignal, m_pProgressBar, &QProgressBar::setValue);
 }
 
@@ -191,6 +208,7 @@ void KivoPrintProcessWid::onBindedUSBDevice()
 void KivoPrintProcessWid::onUnbindedUSBDevice()
 {
     m_connectType = 0;
+    destroySettingDialog();
     emit unbindedUSBDevice();
 }
 
@@ -301,8 +319,38 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
 
 void KivoPrintProcessWid::onReceiveMessage(int type, int value)
 {
-    Q_UNUSED(type);
-    Q_UNUSED(value);
+    switch (type) {
+    case FeedbackEthernetState: {
+        const bool wired = value != 0;
+        // The popup shows either the Wi-Fi or the fixed-IP row: a change makes it stale.
+        if (wired != m_ethernetConnected)
+            destroySettingDialog();
+        m_ethernetConnected = wired;
+        break;
+    }
+    case FeedbackRemoteMonitorState:
+        m_remoteMonitor = value;
+        if (m_pSettingDialog && m_pSettingDialog->isVisible())
+            m_pSettingDialog->setReturnMonitored(value);
+        break;
+    case FeedbackLedHours:
+        m_ledMinutes = value;
+        break;
+    case FeedbackLcdHours:
+        m_lcdMinutes = value;
+        break;
+    case FeedbackAirPumpHours:
+        m_airPumpMinutes = value;
+        break;
+    case FeedbackWaterPumpHours:
+        m_waterPumpMinutes = value;
+        break;
+    case FeedbackResinPumpHours:
+        m_resinPumpMinutes = value;
+        break;
+    default:
+        break;
+    }
 }
 
 void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
@@ -310,6 +358,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
     if (type == FeedbackFirmwareVersion) {
         m_firmwareMajor = first;
         m_firmwareMinor = second;
+        m_printerVersion = QStringLiteral("%1.%2").arg(first).arg(second);
         setFirmWareVersion(first, second);
     }
 }
@@ -382,4 +431,48 @@ void KivoPrintProcessWid::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m_pStatusTimer->stop();
     emit sig_settingclose();
+}
+
+bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
+{
+    return version.toDouble() < 3.16;
+}
+
+void KivoPrintProcessWid::destroySettingDialog()
+{
+    delete m_pSettingDialog;
+    m_pSettingDialog = nullptr;
+    m_pBtnPrinterSetting->setChecked(false);
+}
+
+void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
+{
+    if (!checked) {
+        destroySettingDialog();
+        return;
+    }
+    if (m_printerVersion.isEmpty())
+        return;
+    const double version = m_printerVersion.toDouble();
+    if (version < 3.14 && qAbs(version - 3.12) > 1e-6) {
+        KivoMessageBox::warning(this, QPoint(), tr("Warning"),
+                                tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+                                   "latest version in Printer Web Interface."),
+                                tr("OK"), this);
+        m_pBtnPrinterSetting->setChecked(false);
+        return;
+    }
+    if (!m_pSettingDialog)
+        m_pSettingDialog = new SettingDialog(this, this);
+    // A top-level window: placed in global coordinates, its right edge 6 pixels left of the
+    // button and its top at the button's top.
+    const QPoint buttonTopLeft = m_pBtnPrinterSetting->mapToGlobal(QPoint(0, 0));
+    m_pSettingDialog->move(buttonTopLeft.x() - 6 - m_pSettingDialog->width(), buttonTopLeft.y());
+    m_pSettingDialog->setLEDTime(m_ledMinutes);
+    m_pSettingDialog->setLCDTime(m_lcdMinutes);
+    m_pSettingDialog->setAirPumpTime(m_airPumpMinutes);
+    m_pSettingDialog->setWaterPumpTime(m_waterPumpMinutes);
+    m_pSettingDialog->setResinPumpTime(m_resinPumpMinutes);
+    m_pSettingDialog->raise();
+    m_pSettingDialog->show();
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QThread;
+class SettingDialog;
 class QTimer;
 class USBDevice;
 class WinUSBCommand;
@@ -51,6 +52,17 @@ public:
     QString getDeviceSerialNumber() const { return m_serialNumber; }
     int getFirmWareVersion_big() const { return m_firmwareMajor; }
     int getFirmWareVersion_small() const { return m_firmwareMinor; }
+    // The firmware version text "major.minor" ("" until the printer has reported it).
+    QString getPrinterVersion() const { return m_printerVersion; }
+    // Whether the printer last reported a wired connection.
+    bool Ethernet_Connect() const { return m_ethernetConnected; }
+    // 1 not registered, 2 registered and off, 3 on (0 before the printer has reported).
+    int getRemoteMonitor() const { return m_remoteMonitor; }
+    // Whether the version text, read as a number, is below 3.16 (no manual addressing on join).
+    static bool lowerLevelThan3_16(QString version);
+    // The settings popup (null until the settings button first opens it) and its button.
+    SettingDialog* settingDialog() const { return m_pSettingDialog; }
+    QPushButton* settingButton() const { return m_pBtnPrinterSetting; }
     // "USB", "LAN" or "Disconnected".
     QString connectionText() const;
     bool isNetworkConnected() const { return m_wifiConnected; }
@@ -112,6 +124,11 @@ signals:
     void disConnectToPrinter();
 
     void sig_settingclose();
+    // Every typed reply of the printer, re-emitted for the settings popup and its dialogs; data
+    // is valid during the call only.
+    void sig_recevicedCommand(WIFI_COMMAND commtype, void* data, int dataSize);
+    void sig_recevicedCommand(ETHNET_COMMAND commtype, void* data, int dataSize);
+    void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
     void printFinished(QString serialNumber);
     void isPrinting(QString serialNumber);
     // The worker has let the USB device go; the device may be destroyed now.
@@ -132,6 +149,9 @@ public slots:
     void onReceiveMessage(int type, int value);
     void onReceiveMessage(int type, int first, int second);
     void onPrintLog_clicked();
+    // Checked: opens the settings popup beside the button (firmware 3.14 and later); unchecked:
+    // destroys it.
+    void on_m_pBtnPrinterSetting_clicked(bool checked);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -151,6 +171,7 @@ private:
     void showConnection();
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
+    void destroySettingDialog();
 
     QString m_serialNumber;
     QString m_printerType;
@@ -175,4 +196,14 @@ private:
     QPushButton* m_pBtnPrintLog = nullptr;
     KivoLogManager* m_pLogManager = nullptr;
     int m_taskReportDelayMs = 1500;
+    QString m_printerVersion;
+    bool m_ethernetConnected = false;
+    int m_remoteMonitor = 0;
+    int m_ledMinutes = 0;
+    int m_lcdMinutes = 0;
+    int m_airPumpMinutes = 0;
+    int m_waterPumpMinutes = 0;
+    int m_resinPumpMinutes = 0;
+    QPushButton* m_pBtnPrinterSetting = nullptr;
+    SettingDialog* m_pSettingDialog = nullptr;
 };

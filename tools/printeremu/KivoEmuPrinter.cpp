@@ -8,6 +8,8 @@
 namespace {
 
 constexpr quint16 kGeneral = 0x12;
+constexpr quint16 kWifi = 0x11;
+constexpr quint16 kEthernet = 0x10;
 constexpr char kOk = 0x01;
 constexpr char kFail = static_cast<char>(0xFF);
 
@@ -74,6 +76,10 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
 {
     const QByteArray& p = frame.payload;
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.constData());
+    if (frame.group == kWifi)
+        return answerWifi(frame);
+    if (frame.group == kEthernet)
+        return answerEthernet(frame);
     if (frame.group != kGeneral)
         return {reply(frame.group, frame.code, QByteArray(1, kOk))};
 
@@ -190,7 +196,7 @@ QByteArray KivoEmuPrinter::statusRecord() const
     putText(record, 168, 16, QByteArray("MORVO"));
     putText(record, 184, 16, m_serial.left(15).toLatin1());
     putLe32(record, 200, 2);
-    putLe32(record, 204, 0);
+    putLe32(record, 204, m_knobs.ethernetConnected ? 1 : 0);
     return record;
 }
 
@@ -272,4 +278,162 @@ void KivoEmuPrinter::clearRecords()
     m_records.clear();
     m_frames = 0;
     m_badFrames = 0;
+}
+
+namespace {
+
+void putField(QByteArray& record, int offset, int size, const QByteArray& text)
+{
+    std::memcpy(record.data() + offset, text.constData(), static_cast<size_t>(qMin(size, text.size())));
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    putLe32(bytes, 0, value);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray KivoEmuPrinter::wifiRecord(const QByteArray& ssid, int dBm, const QByteArray& state, const QByteArray& bssid,
+                                      const QByteArray& ip)
+{
+    QByteArray record(272, '\0');
+    putField(record, 0, 20, bssid);
+    putField(record, 20, 64, ssid);
+    putField(record, 160, 8, QByteArray::number(dBm));
+    putField(record, 168, 16, state);
+    putField(record, 184, 16, ip);
+    return record;
+}
+
+QByteArray KivoEmuPrinter::ethRecord(const QByteArray& state, const QByteArray& conn, const QByteArray& ip,
+                                     const QByteArray& mask, const QByteArray& gate, const QByteArray& dns0,
+                                     const QByteArray& dns1)
+{
+    QByteArray record(104, '\0');
+    putField(record, 0, 16, state);
+    putField(record, 16, 16, ip);
+    putField(record, 32, 16, mask);
+    putField(record, 48, 16, gate);
+    putField(record, 64, 8, conn);
+    putField(record, 72, 16, dns0);
+    putField(record, 88, 16, dns1);
+    return record;
+}
+
+QList<QByteArray> KivoEmuPrinter::answerWifi(const KivoEmuFrame& frame)
+{
+    switch (frame.code) {
+    case 1: {
+        ++m_wifiQueries;
+        if (m_joinCountdown > 0 && --m_joinCountdown == 0) {
+            // The joined network comes up with the record's own address texts.
+            QByteArray joined = m_pendingJoin;
+            std::memset(joined.data() + 88, 0, 64); // the printer never reports the password
+            putField(joined, 168, 16, QByteArray("COMPLETED"));
+            m_wifiCurrent = joined;
+            m_joinCountdown = -1;
+        }
+        if (!m_knobs.wifiRecord)
+            return {reply(kWifi, 1, QByteArray())};
+        return {reply(kWifi, 1, m_wifiCurrent)};
+    }
+    case 2: {
+        QByteArray list;
+        for (const QByteArray& record : m_knobs.scanRecords)
+            list += record;
+        return {reply(kWifi, 2, list)};
+    }
+    case 3:
+        m_joinRecords.append(frame.payload);
+        if (m_knobs.joinFails || frame.payload.size() != 272)
+            return {reply(kWifi, 3, le32(0))};
+        // Leaving the old network at once, the new one pending.
+        m_wifiCurrent = QByteArray(272, '\0');
+        m_pendingJoin = frame.payload;
+        m_joinCountdown = m_knobs.joinNeverConnects ? -1 : qMax(1, m_knobs.joinDelayQueries);
+        return {reply(kWifi, 3, le32(1))};
+    default:
+        return {reply(kWifi, frame.code, le32(0))};
+    }
+}
+
+QList<QByteArray> KivoEmuPrinter::answerEthernet(const KivoEmuFrame& frame)
+{
+    switch (frame.code) {
+    case 1:
+        ++m_ethQueries;
+        if (m_ethCountdown > 0 && --m_ethCountdown == 0) {
+            QByteArray port = m_pendingEth;
+            // Automatic addressing: the printer picks an address of its own.
+            if (port.mid(16, 16).count('\0') == 16)
+                putField(port, 16, 16, QByteArray("192.168.7.77"));
+            putField(port, 0, 16, QByteArray("connect"));
+            putField(port, 64, 8, QByteArray("connect"));
+            m_ethCurrent = port;
+            m_ethCountdown = -1;
+        }
+        return {reply(kEthernet, 1, m_ethCurrent)};
+    case 2:
+        m_ethRecords.append(frame.payload);
+        if (frame.payload.size() != 104)
+            return {reply(kEthernet, 2, QByteArray(1, kFail))};
+        m_pendingEth = frame.payload;
+        m_ethCurrent = ethRecord(QByteArray("disconnect"), QByteArray(), QByteArray(), QByteArray(), QByteArray(),
+                                 QByteArray(), QByteArray());
+        m_ethCountdown = m_knobs.ethNeverConnects ? -1 : qMax(1, m_knobs.ethDelayQueries);
+        return {reply(kEthernet, 2, QByteArray(1, kOk))};
+    default:
+        return {reply(kEthernet, frame.code, QByteArray(1, kFail))};
+    }
+}
+
+void KivoEmuPrinter::setWifiCurrent(const QByteArray& record)
+{
+    QMutexLocker lock(&m_mutex);
+    m_wifiCurrent = record;
+}
+
+QByteArray KivoEmuPrinter::wifiCurrent() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_wifiCurrent;
+}
+
+void KivoEmuPrinter::setEthCurrent(const QByteArray& record)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ethCurrent = record;
+}
+
+QByteArray KivoEmuPrinter::ethCurrent() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ethCurrent;
+}
+
+QList<QByteArray> KivoEmuPrinter::joinRecords() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_joinRecords;
+}
+
+QList<QByteArray> KivoEmuPrinter::ethRecords() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ethRecords;
+}
+
+int KivoEmuPrinter::wifiQueries() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_wifiQueries;
+}
+
+int KivoEmuPrinter::ethQueries() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ethQueries;
 }

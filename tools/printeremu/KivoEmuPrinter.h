@@ -45,7 +45,31 @@ public:
         // The firmware the status record reports.
         int firmwareMajor = 4;
         int firmwareMinor = 5;
+
+        // Network side. The Wi-Fi state query answers the current record, or nothing at all
+        // while wifiRecord is false; a scan answers scanRecords back to back.
+        bool wifiRecord = true;
+        QList<QByteArray> scanRecords;
+        // A join is answered with a 32-bit success (1) or failure (0); an accepted join brings
+        // the network up after joinDelayQueries further state queries, or never.
+        bool joinFails = false;
+        bool joinNeverConnects = false;
+        int joinDelayQueries = 1;
+        // The wired port as the status record (ethernetConnected) and the Ethernet state query
+        // report it; an address setting takes effect after ethDelayQueries state queries.
+        bool ethernetConnected = false;
+        bool ethNeverConnects = false;
+        int ethDelayQueries = 1;
     };
+
+    // A 272-byte Wi-Fi record and a 104-byte Ethernet record with the given texts, each cut to
+    // its field.
+    static QByteArray wifiRecord(const QByteArray& ssid, int dBm, const QByteArray& state = QByteArray(),
+                                 const QByteArray& bssid = QByteArray("aa:bb:cc:dd:ee:ff"),
+                                 const QByteArray& ip = QByteArray());
+    static QByteArray ethRecord(const QByteArray& state, const QByteArray& conn, const QByteArray& ip,
+                                const QByteArray& mask, const QByteArray& gate, const QByteArray& dns0,
+                                const QByteArray& dns1);
 
     explicit KivoEmuPrinter(const QString& serialNumber = QStringLiteral("KV0450EMU000000000001"),
                             const QString& model = QStringLiteral("MORVO 2"));
@@ -82,10 +106,24 @@ public:
     QString taskId() const;
     void clearRecords();
 
+    // The network the printer is on (272 bytes; all zero while on none) and the wired port.
+    void setWifiCurrent(const QByteArray& record);
+    QByteArray wifiCurrent() const;
+    void setEthCurrent(const QByteArray& record);
+    QByteArray ethCurrent() const;
+    // Payloads of the join (Wi-Fi code 3) and address (Ethernet code 2) commands received.
+    QList<QByteArray> joinRecords() const;
+    QList<QByteArray> ethRecords() const;
+    // Wi-Fi and Ethernet state queries received.
+    int wifiQueries() const;
+    int ethQueries() const;
+
 private:
     QList<QByteArray> answer(const KivoEmuFrame& frame);
     QByteArray reply(quint16 group, quint16 code, const QByteArray& payload) const;
     QByteArray taskReport() const;
+    QList<QByteArray> answerWifi(const KivoEmuFrame& frame);
+    QList<QByteArray> answerEthernet(const KivoEmuFrame& frame);
 
     mutable QMutex m_mutex;
     QString m_serial;
@@ -108,4 +146,15 @@ private:
     std::unique_ptr<QCryptographicHash> m_hash;
     int m_printsStarted = 0;
     int m_printsFinished = 0;
+
+    QByteArray m_wifiCurrent = QByteArray(272, '\0');
+    QByteArray m_pendingJoin;
+    int m_joinCountdown = -1;
+    QByteArray m_ethCurrent = QByteArray(104, '\0');
+    QByteArray m_pendingEth;
+    int m_ethCountdown = -1;
+    QList<QByteArray> m_joinRecords;
+    QList<QByteArray> m_ethRecords;
+    int m_wifiQueries = 0;
+    int m_ethQueries = 0;
 };

@@ -1,0 +1,774 @@
+#include "SettingDialog.h"
+
+#include "EthnetModel.h"
+#include "FixedIPWidget.h"
+#include "KivoMainWindow.h"
+#include "KivoMessageBox.h"
+#include "KivoPrintProcessWid.h"
+#include "KivoPrinterTypeMgr.h"
+#include "SetPassWordDlg.h"
+#include "WIFIModel.h"
+#include "WIFIModelManager.h"
+#include "WifiItem.h"
+#include "WifiItemWidget.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPixmap>
+#include <QPointer>
+#include <QSlider>
+#include <QTextCodec>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int s_watchdogMs = 20000;
+int s_pollIntervalMs = 5000;
+// Shared by the popups of every printer; the popup that made it deletes it.
+QMovie* s_waitMovie = nullptr;
+const SettingDialog* s_waitMovieOwner = nullptr;
+int s_lastRemoteMonitorState = 0;
+
+// Local 8-bit text cut to the field, the rest of the field left zero.
+void putText(char* field, int size, const QString& text)
+{
+    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(qMin(bytes.size(), size)));
+}
+
+QLabel* textLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setUnderline(false);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* iconLabel(QWidget* parent, const char* name, QSize size)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(size);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QFrame* separator(QWidget* parent, const char* name)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Raised);
+    return line;
+}
+
+} // namespace
+
+SettingDialog::SettingDialog(KivoPrintProcessWid* page, QWidget* parent)
+    : QWidget(parent)
+    , m_pPage(page)
+{
+    qRegisterMetaType<WIFI_COMMAND>("WIFI_COMMAND");
+    qRegisterMetaType<UPDATE_COMMAND>("UPDATE_COMMAND");
+    qRegisterMetaType<ETHNET_COMMAND>("ETHNET_COMMAND");
+    QFile style(QStringLiteral(":/qss/qss/printersetting.qss"));
+    if (style.open(QIODevice::ReadOnly | QIODevice::Text))
+        setStyleSheet(QString::fromUtf8(style.readAll()));
+    setupUi();
+    initUI();
+    initConn();
+}
+
+SettingDialog::~SettingDialog()
+{
+    KivoStore::User::getInstance()->unRegisterDelegate(this);
+    KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
+    delete m_pCurrentWifi;
+    delete m_pWifiTimer;
+    delete m_pEthTimer;
+    delete m_pWifiList;
+    delete m_pArrow;
+    if (s_waitMovieOwner == this) {
+        delete s_waitMovie;
+        s_waitMovie = nullptr;
+        s_waitMovieOwner = nullptr;
+    }
+}
+
+void SettingDialog::setTimings(int watchdogMs, int pollIntervalMs)
+{
+    s_watchdogMs = watchdogMs;
+    s_pollIntervalMs = pollIntervalMs;
+}
+
+void SettingDialog::setupUi()
+{
+    setObjectName(QStringLiteral("SettingDialog"));
+    resize(177, 382);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setWindowTitle(tr("Printer Settings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(5);
+    layout->setContentsMargins(5, 2, 2, 2);
+
+    auto addRow = [&](QLabel* text, QLabel* icon, int rightMargin) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(0);
+        row->setContentsMargins(0, 0, rightMargin, 0);
+        row->addWidget(text);
+        row->addWidget(icon);
+        layout->addLayout(row);
+    };
+    m_pLabelSetWifi = textLabel(this, "m_pLabelSetWifi");
+    m_pLabelSetWifi->setText(tr("setwifi"));
+    m_pLabelSetwifiImg = iconLabel(this, "m_pLabelSetwifiImg", QSize(16, 16));
+    addRow(m_pLabelSetWifi, m_pLabelSetwifiImg, 6);
+    m_pLineSettingDialog2 = separator(this, "m_pLineSettingDialog2");
+    layout->addWidget(m_pLineSettingDialog2);
+    m_pLabelFixedIP = textLabel(this, "m_pLabelFixedIP");
+    m_pLabelFixedIP->setText(tr("Fixed IP"));
+    m_pLabelFixedIPImage = iconLabel(this, "m_pLabelFixedIPImage", QSize(16, 16));
+    addRow(m_pLabelFixedIP, m_pLabelFixedIPImage, 6);
+    m_pLineSettingDialog5 = separator(this, "m_pLineSettingDialog5");
+    layout->addWidget(m_pLineSettingDialog5);
+    m_pLabelUpdate = textLabel(this, "m_pLabelUpdate");
+    m_pLabelUpdate->setText(tr("update"));
+    m_pLabelUpdateImg = iconLabel(this, "m_pLabelUpdateImg", QSize(16, 16));
+    addRow(m_pLabelUpdate, m_pLabelUpdateImg, 6);
+    m_pLineSettingDialog3 = separator(this, "m_pLineSettingDialog3");
+    layout->addWidget(m_pLineSettingDialog3);
+    m_pLabelRemoteMonitor = textLabel(this, "m_pLabelRemoteMonitor");
+    m_pLabelRemoteMonitor->setText(tr("Remote Monitoring"));
+    m_pLabelRemoteMonitorSwitch = iconLabel(this, "m_pLabelRemoteMonitorSwitch", QSize(31, 16));
+    addRow(m_pLabelRemoteMonitor, m_pLabelRemoteMonitorSwitch, 1);
+    m_pLineSettingDialog4 = separator(this, "m_pLineSettingDialog4");
+    layout->addWidget(m_pLineSettingDialog4);
+
+    auto accessory = [&](AccessoryRow& row, const char* name, const QString& text, const char* slider, int maximum,
+                         const char* icon, const char* line) {
+        row.name = textLabel(this, name);
+        row.name->setText(text);
+        row.slider = new QSlider(Qt::Horizontal, this);
+        row.slider->setObjectName(QLatin1String(slider));
+        row.slider->setMaximum(maximum);
+        row.slider->setMaximumHeight(5);
+        row.icon = iconLabel(this, icon, QSize(16, 15));
+        row.icon->setScaledContents(true);
+        auto* texts = new QVBoxLayout();
+        texts->addWidget(row.name);
+        texts->addWidget(row.slider);
+        auto* h = new QHBoxLayout();
+        h->setSpacing(0);
+        h->setContentsMargins(0, 0, 6, 0);
+        h->addLayout(texts);
+        h->addWidget(row.icon);
+        layout->addLayout(h);
+        row.line = separator(this, line);
+        layout->addWidget(row.line);
+    };
+    accessory(m_led, "mLabel_LED", tr("LED Panel"), "horizontalSlider_LED", 5000, "mLabel_LED_Img", "m_pLineLED");
+    accessory(m_lcd, "mLabel_LCD", tr("LCD Screen"), "horizontalSlider_LCD", 5000, "mLabel_LCD_Img", "m_pLineLCD");
+    accessory(m_airPump, "mLabel_AirPump", tr("Air Pump"), "horizontalSlider_AirPump", 500, "mLabel_AirPump_Img",
+              "m_pLineAirpump");
+    m_airPump.slider->setEnabled(false);
+    accessory(m_waterPump, "mLabel_WaterPump", tr("Water Pump"), "horizontalSlider_WaterPump", 500,
+              "mLabel_WaterPump_Img", "m_pLineWaterpump");
+    accessory(m_resinPump, "mLabel_ResinPump", tr("Resin Pump Tube"), "horizontalSlider_ResinPump", 200,
+              "mLabel_ResinPump_Img", "m_pLineResinpump");
+    m_resinPump.slider->setEnabled(false);
+}
+
+void SettingDialog::initUI()
+{
+    KivoStore::User::getInstance()->registerDelegate(this);
+    KivoStore::HttpOper::getInstance()->registerHttpDelegate(this);
+    setWindowFlags(windowFlags() | Qt::SplashScreen);
+    setFixedWidth(167);
+
+    m_pArrow = new QLabel(this);
+    m_pArrow->setWindowFlags(m_pArrow->windowFlags() | Qt::SplashScreen);
+    m_pArrow->setAttribute(Qt::WA_TranslucentBackground);
+    m_pArrow->setFixedSize(5, 15);
+    m_pArrow->setScaledContents(true);
+    m_pArrow->setPixmap(QPixmap(QStringLiteral(":/image/images/observe_right_normal.png")));
+    m_pArrow->raise();
+    m_pArrow->show();
+
+    m_connectedWifi = false;
+    m_needUpdate = false;
+
+    for (QLabel* label :
+         {m_pLabelSetWifi, m_pLabelSetwifiImg, m_pLabelUpdate, m_pLabelUpdateImg, m_pLabelRemoteMonitorSwitch,
+          m_pLabelFixedIP, m_led.name, m_led.icon, m_lcd.name, m_lcd.icon, m_airPump.name, m_airPump.icon,
+          m_waterPump.name, m_waterPump.icon, m_resinPump.name, m_resinPump.icon})
+        label->installEventFilter(this);
+
+    // By the type chosen in the application, not the model of this page's printer.
+    const QString type = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    auto hideRow = [](const AccessoryRow& row) {
+        row.name->hide();
+        row.icon->hide();
+        row.line->hide();
+        row.slider->hide();
+    };
+    if (!KivoPrinterTypeMgr::isSeriesOne(type))
+        hideRow(m_airPump);
+    if (type == QStringLiteral("MORVO C") || type == QStringLiteral("MORVO C BETA")) {
+        m_pLabelRemoteMonitor->hide();
+        m_pLabelRemoteMonitorSwitch->hide();
+        hideRow(m_airPump);
+        hideRow(m_resinPump);
+        m_waterPump.line->hide();
+        m_pLineSettingDialog3->hide();
+        m_led.line->hide();
+        m_lcd.line->hide();
+    }
+    hideRow(m_led);
+    hideRow(m_lcd);
+    hideRow(m_waterPump);
+    m_pLabelUpdate->hide();
+    m_pLabelUpdateImg->hide();
+    m_pLineSettingDialog3->hide();
+}
+
+void SettingDialog::initConn()
+{
+    using P = KivoPrintProcessWid;
+    const bool update = connect(m_pPage, QOverload<UPDATE_COMMAND, void*, int>::of(&P::sig_recevicedCommand), this,
+                                &SettingDialog::onHandleUpdateCommand);
+    qDebug() << (update ? "true" : "false");
+    const bool wifi = connect(m_pPage, QOverload<WIFI_COMMAND, void*, int>::of(&P::sig_recevicedCommand), this,
+                              &SettingDialog::onHandleWifiCommand);
+    qDebug() << (wifi ? "true" : "false");
+    connect(m_pPage, QOverload<ETHNET_COMMAND, void*, int>::of(&P::sig_recevicedCommand), this,
+            &SettingDialog::onHandleEthnetCommand);
+}
+
+bool SettingDialog::idle() const
+{
+    return m_pPage->getPrinterStatus() == 32;
+}
+
+bool SettingDialog::onUsb() const
+{
+    return m_pPage->getConnecttype() != 0;
+}
+
+bool SettingDialog::isWaiting(const QLabel* icon)
+{
+    return icon->movie() != nullptr;
+}
+
+void SettingDialog::setComponentEnable(bool enable)
+{
+    for (QLabel* label : {m_pLabelUpdate, m_pLabelUpdateImg, m_pLabelSetWifi, m_pLabelSetwifiImg})
+        label->setEnabled(enable);
+}
+
+void SettingDialog::setReturnMonitored(int state)
+{
+    // The remote-monitoring flow is not part of this popup yet; the reported state is kept.
+    m_remoteMonitored = state == 3;
+}
+
+void SettingDialog::setCurrentWifi(WIFIModel* wifi)
+{
+    m_pCurrentWifi = wifi;
+}
+
+void SettingDialog::setLabelMovie(QLabel* icon, QLabel* text, const QString& message)
+{
+    if (icon == m_pLabelRemoteMonitorSwitch) {
+        icon->setFixedSize(20, 20);
+        adjustSize();
+        icon->setScaledContents(true);
+    }
+    icon->setEnabled(false);
+    if (text) {
+        text->setEnabled(false);
+        text->setText(message);
+    }
+    if (!s_waitMovie) {
+        s_waitMovie = new QMovie(QStringLiteral(":/img/image/wait.gif"));
+        s_waitMovie->setScaledSize(QSize(16, 16));
+        s_waitMovieOwner = this;
+    }
+    icon->setMovie(s_waitMovie);
+    s_waitMovie->start();
+    adjustSize();
+}
+
+void SettingDialog::showEvent(QShowEvent* event)
+{
+    QTimer::singleShot(s_watchdogMs, this, [this] {
+        if (isVisible() && isWaiting(m_pLabelSetwifiImg)) {
+            m_pLabelSetwifiImg->clear();
+            setWifiConnected(false);
+        }
+    });
+    const bool isIdle = idle();
+    for (QLabel* label : {m_pLabelSetWifi, m_pLabelSetwifiImg, m_pLabelUpdate, m_pLabelUpdateImg})
+        label->setEnabled(isIdle);
+    initShow();
+    if (m_pPage->Ethernet_Connect()) {
+        m_pLabelFixedIP->setText(tr("Ethernet Connected"));
+        m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet.png")));
+        emit m_pPage->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
+    } else {
+        emit m_pPage->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
+    }
+    m_pArrow->show();
+    QWidget::showEvent(event);
+}
+
+void SettingDialog::initShow()
+{
+    if (m_pPage->Ethernet_Connect()) {
+        m_pLabelSetWifi->hide();
+        m_pLabelSetwifiImg->hide();
+        m_pLabelFixedIP->show();
+        m_pLabelFixedIPImage->show();
+        m_pLineSettingDialog5->show();
+    } else {
+        setLabelMovie(m_pLabelSetwifiImg, m_pLabelSetWifi, tr("Checking..."));
+        m_pLabelSetWifi->show();
+        m_pLabelSetwifiImg->show();
+        m_pLabelFixedIP->hide();
+        m_pLabelFixedIPImage->hide();
+        m_pLineSettingDialog5->hide();
+    }
+    setLabelMovie(m_pLabelUpdateImg, m_pLabelUpdate, tr("Checking..."));
+    adjustSize();
+}
+
+void SettingDialog::hideEvent(QHideEvent* event)
+{
+    m_pLabelSetWifi->setText(tr("Disconnected"));
+    m_pArrow->hide();
+    if (s_lastRemoteMonitorState != -1)
+        m_pLabelRemoteMonitorSwitch->clear();
+    s_lastRemoteMonitorState = -1;
+    delete m_pWifiList;
+    m_pWifiList = nullptr;
+    QWidget::hideEvent(event);
+}
+
+void SettingDialog::leaveEvent(QEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+void SettingDialog::placeWifiList(bool raise)
+{
+    if (!m_pWifiList)
+        return;
+    const QPoint topLeft = frameGeometry().topLeft();
+    m_pWifiList->move(topLeft.x() - m_pWifiList->width() - 5, topLeft.y());
+    if (raise)
+        m_pWifiList->raise();
+}
+
+void SettingDialog::moveEvent(QMoveEvent* event)
+{
+    if (m_pWifiList && m_pWifiList->isVisible())
+        placeWifiList(true);
+    const QPoint topLeft = frameGeometry().topLeft();
+    m_pArrow->move(topLeft.x() + width() - 1, topLeft.y() + 8);
+    m_pArrow->raise();
+    QWidget::moveEvent(event);
+}
+
+void SettingDialog::paintEvent(QPaintEvent* event)
+{
+    placeWifiList(false);
+    QWidget::paintEvent(event);
+}
+
+bool SettingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (!isEnabled() || event->type() != QEvent::MouseButtonPress || !label || !label->isEnabled()
+        || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    if (label == m_pLabelSetWifi || label == m_pLabelSetwifiImg) {
+        onShowwifiitem();
+    } else if (label == m_pLabelUpdate || label == m_pLabelUpdateImg) {
+        on_m_pBtnUpdate_clicked();
+    } else if (label == m_pLabelFixedIP) {
+        if (!onSetFixedIP())
+            return true;
+    }
+    // The remote-monitoring switch and the wear-part rows have no flow in this popup yet.
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingDialog::setUpdate(bool available)
+{
+    if (idle()) {
+        m_pLabelUpdate->setEnabled(true);
+        m_pLabelUpdateImg->setEnabled(true);
+    }
+    if (available) {
+        const QString text = QObject::tr("Upgrade Available");
+        m_pLabelUpdate->setText(text);
+        m_pLabelUpdate->setToolTip(text);
+        m_pLabelUpdateImg->setToolTip(text);
+        m_pLabelUpdateImg->setPixmap(QPixmap(QStringLiteral(":/image/images/noactivate.png")));
+    } else {
+        m_pLabelUpdate->setStyleSheet(QStringLiteral("QLabel:hover{color:rgb(111,85,85);}"));
+        const QString text = QObject::tr("Up To Date");
+        m_pLabelUpdate->setText(text);
+        m_pLabelUpdate->setToolTip(text);
+        m_pLabelUpdateImg->setToolTip(text);
+        m_pLabelUpdateImg->setPixmap(QPixmap(QStringLiteral(":/image/images/alreadyactivate.png")));
+    }
+}
+
+void SettingDialog::on_m_pBtnUpdate_clicked()
+{
+    qDebug() << "on_m_pBtnUpdate_clicked";
+    closeWifiListIfVisible();
+    // The row is never armed: the firmware updater belongs to the page.
+}
+
+void SettingDialog::closeWifiListIfVisible()
+{
+    if (m_pWifiList && m_pWifiList->isVisible())
+        m_pWifiList->close();
+}
+
+void SettingDialog::userLogout()
+{
+    closeWifiListIfVisible();
+    close();
+}
+
+void SettingDialog::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(body);
+}
+
+void SettingDialog::onHandleUpdateCommand(UPDATE_COMMAND commtype, void* data, int dataSize)
+{
+    Q_UNUSED(commtype);
+    Q_UNUSED(data);
+    Q_UNUSED(dataSize);
+}
+
+void SettingDialog::setWifiConnected(bool connected)
+{
+    if (idle()) {
+        m_pLabelSetWifi->setEnabled(true);
+        m_pLabelSetwifiImg->setEnabled(true);
+    }
+    if (!m_pCurrentWifi)
+        connected = false;
+    m_connectedWifi = connected;
+    if (connected) {
+        const QString ssid = m_pCurrentWifi->ssid();
+        m_pLabelSetWifi->setText(ssid);
+        m_pLabelSetWifi->setToolTip(ssid);
+        m_pLabelSetwifiImg->setToolTip(ssid);
+        m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/wifi__1.png")));
+    } else {
+        const QString text = QObject::tr("Wi-Fi Disconnected");
+        m_pLabelSetWifi->setText(text);
+        m_pLabelSetWifi->setToolTip(text);
+        m_pLabelSetwifiImg->setToolTip(text);
+        m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/nowifi.png")));
+    }
+}
+
+void SettingDialog::setEthnetConnected(bool connected, QString ip)
+{
+    if (idle()) {
+        m_pLabelFixedIP->setEnabled(true);
+        m_pLabelFixedIPImage->setEnabled(true);
+    }
+    if (connected) {
+        m_pLabelFixedIP->setText(tr("Ethernet Connected"));
+        m_pLabelFixedIP->setToolTip(ip);
+        m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet.png")));
+    } else {
+        const QString text = tr("Ethernet Disconnected");
+        m_pLabelFixedIP->setText(text);
+        m_pLabelFixedIP->setToolTip(text);
+        m_pLabelFixedIPImage->setToolTip(text);
+        m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet_not_conn.png")));
+    }
+}
+
+void SettingDialog::refuseOffUsb()
+{
+    KivoMessageBox::warning(g_main, QPoint(0, 0), tr("Warning"),
+                            tr("The operation is not allowed in the current connection state.Please connect your "
+                               "printer with a USB cable and try again."),
+                            tr("OK"), this);
+}
+
+void SettingDialog::sendStatistics(int code)
+{
+    KivoStore::HttpOper::getInstance()->updateStatistics(KivoStore::User::getInstance()->email(),
+                                                         m_pPage->getDeviceSerialNumber(), code,
+                                                         m_pPage->getPrinterConnectionStatus());
+}
+
+void SettingDialog::onShowwifiitem()
+{
+    if (!onUsb()) {
+        refuseOffUsb();
+        return;
+    }
+    delete m_pWifiList;
+    m_pWifiList = nullptr;
+    emit m_pPage->sendWIFICommand(WIFI_SCAN, nullptr);
+}
+
+void SettingDialog::initWifiWidget()
+{
+    qDebug() << "onShowwifiitem";
+    if (!m_pWifiList) {
+        m_pWifiList = new WifiItemWidget(this);
+        connect(m_pWifiList, &WifiItemWidget::sig_setPwd, this, &SettingDialog::onSetPwd);
+    } else if (m_pWifiList->isVisible()) {
+        m_pWifiList->close();
+        return;
+    }
+    const QPoint labelTop = m_pLabelSetWifi->mapToGlobal(QPoint(0, 0));
+    m_pWifiList->move(labelTop.x() - 6 - m_pWifiList->width(), labelTop.y() + 5);
+    m_pWifiList->show();
+    m_pWifiList->raise();
+}
+
+void SettingDialog::setWifiWidgetItems()
+{
+    if (!m_pWifiList)
+        return;
+    for (WIFIModel* model : WIFIModelManager::getInstance()->getV_wifiModel())
+        m_pWifiList->addWifiItem(new WifiItem(model, nullptr));
+}
+
+void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int dataSize)
+{
+    switch (commtype) {
+    case WIFI_SCAN: {
+        if (!isVisible())
+            return;
+        WIFIModelManager* manager = WIFIModelManager::getInstance();
+        manager->cleanWIFIInfo();
+        const int count = data ? dataSize / static_cast<int>(sizeof(wifi_data)) : 0;
+        for (int i = 0; i < count; ++i) {
+            wifi_data record;
+            std::memcpy(&record, static_cast<const char*>(data) + i * sizeof(wifi_data), sizeof(record));
+            auto* model = new WIFIModel();
+            WIFIModel::wifiStructTowifiModel(&record, model);
+            manager->addWIFIModel(model);
+        }
+        manager->onFinishScanWIFI();
+        if (manager->getV_wifiModel().isEmpty()) {
+            KivoMessageBox::warning(g_main, QPoint(0, 0), tr("Warning"),
+                                    tr("No Wi-Fi networks found. Please try again later."), tr("OK"), nullptr);
+            return;
+        }
+        initWifiWidget();
+        if (m_pWifiList && m_pWifiList->isVisible())
+            setWifiWidgetItems();
+        break;
+    }
+    case WIFI_QUERY_STATE: {
+        if (!data || dataSize <= 0) {
+            setWifiConnected(false);
+            return;
+        }
+        // A reply shorter than one record counts as zero-padded; nothing past its end is read.
+        wifi_data record;
+        std::memset(&record, 0, sizeof(record));
+        std::memcpy(&record, data, static_cast<size_t>(qMin<int>(dataSize, sizeof(record))));
+        if (!m_pCurrentWifi)
+            m_pCurrentWifi = new WIFIModel();
+        WIFIModel::wifiStructTowifiModel(&record, m_pCurrentWifi);
+        qDebug() << m_pCurrentWifi->ipAddr();
+        if (m_pCurrentWifi->isConnected()) {
+            setWifiConnected(true);
+        } else if (m_pWifiTimer && m_pWifiTimer->isActive()) {
+            const QString text = tr("Connecting...");
+            m_pLabelSetWifi->setText(text);
+            m_pLabelSetWifi->setToolTip(text);
+            setLabelMovie(m_pLabelSetwifiImg, nullptr, QString());
+        } else {
+            setWifiConnected(false);
+        }
+        break;
+    }
+    case WIFI_JOIN:
+        if (data) {
+            startWifiPoll();
+        } else {
+            m_connectedWifi = false;
+            const QString text = QObject::tr("Wi-Fi Disconnected");
+            m_pLabelSetWifi->setText(text);
+            m_pLabelSetWifi->setToolTip(text);
+            m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/nowifi.png")));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingDialog::startWifiPoll()
+{
+    if (!m_pWifiTimer) {
+        m_pWifiTimer = new QTimer();
+        connect(m_pWifiTimer, &QTimer::timeout, this, &SettingDialog::onCheckWIFIState);
+    }
+    m_pWifiTimer->start(s_pollIntervalMs);
+}
+
+void SettingDialog::onCheckWIFIState()
+{
+    if (m_wifiPollCount == 4) {
+        m_wifiPollCount = 0;
+        setWifiConnected(m_pCurrentWifi && m_pCurrentWifi->isConnected());
+        m_pWifiTimer->stop();
+        return;
+    }
+    emit m_pPage->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
+    ++m_wifiPollCount;
+}
+
+void SettingDialog::onSetPwd(WIFIModel* wifi, QString pwd)
+{
+    Q_UNUSED(pwd);
+    closeWifiListIfVisible();
+    if (!wifi)
+        return;
+    // The list's models go with the next scan: keep what the join needs.
+    const QString bssid = wifi->bssid();
+    const QString ssid = wifi->ssid();
+    const bool manualAllowed = !KivoPrintProcessWid::lowerLevelThan3_16(m_pPage->getPrinterVersion());
+    QPointer<SetPassWordDlg> dialog = new SetPassWordDlg(ssid, this, g_main, manualAllowed);
+    const int result = dialog->exec();
+    if (!dialog)
+        return;
+    if (result != 3) {
+        delete dialog;
+        return;
+    }
+    auto* record = static_cast<wifi_data*>(std::calloc(1, sizeof(wifi_data)));
+    putText(record->bssid, sizeof(record->bssid), bssid);
+    putText(record->ssid, sizeof(record->ssid), ssid);
+    putText(record->password, sizeof(record->password), dialog->getPWD());
+    putText(record->ipAddr, sizeof(record->ipAddr), dialog->getIPAdress());
+    putText(record->net_wask, sizeof(record->net_wask), dialog->getMask());
+    putText(record->netGate, sizeof(record->netGate), dialog->getGate());
+    putText(record->dns0, sizeof(record->dns0), dialog->getDNS());
+    putText(record->dns1, sizeof(record->dns1), dialog->getDNS1());
+    const bool autoIP = dialog->isAutoIP();
+    delete dialog;
+
+    const QString text = tr("Connecting...");
+    m_pLabelSetWifi->setText(text);
+    m_pLabelSetWifi->setToolTip(text);
+    setLabelMovie(m_pLabelSetwifiImg, nullptr, QString());
+    emit m_pPage->sendWIFICommand(WIFI_JOIN, record);
+    sendStatistics(autoIP ? KivoStore::HttpOper::eStatisticsWifiAutoIP : KivoStore::HttpOper::eStatisticsWifiFixedIP);
+}
+
+bool SettingDialog::onSetFixedIP()
+{
+    closeWifiListIfVisible();
+    if (!onUsb()) {
+        refuseOffUsb();
+        return false;
+    }
+    QPointer<FixedIPWidget> dialog = new FixedIPWidget(m_pPage, tr("Configure Ethernet Connections"), this, g_main);
+    const int result = dialog->exec();
+    if (!dialog)
+        return false;
+    if (result != 3) {
+        delete dialog;
+        return false;
+    }
+    EthnetModel port;
+    port.setIpAddress(dialog->getIpAdress());
+    port.setNetMask(dialog->getMask());
+    port.setNetGate(dialog->getGate());
+    port.setDnsServer0(dialog->getDNS0());
+    port.setDnsServer1(dialog->getDNS1());
+    const bool autoIP = dialog->isAutoIP();
+    delete dialog;
+    auto* record = static_cast<eth_data*>(std::calloc(1, sizeof(eth_data)));
+    EthnetModel::EthnetModelToEthnetStruct(&port, record);
+    emit m_pPage->sendEthnetCommand(ETHNET_SET, record, static_cast<int>(sizeof(eth_data)));
+    m_pLabelFixedIP->setEnabled(false);
+    m_pLabelFixedIP->setText(tr("Connecting..."));
+    setLabelMovie(m_pLabelFixedIPImage, nullptr, QString());
+    sendStatistics(autoIP ? KivoStore::HttpOper::eStatisticsEthernetAutoIP
+                          : KivoStore::HttpOper::eStatisticsEthernetFixedIP);
+    return true;
+}
+
+void SettingDialog::onHandleEthnetCommand(ETHNET_COMMAND commtype, void* data, int dataSize)
+{
+    if (commtype == ETHNET_QUERY) {
+        eth_data record;
+        std::memset(&record, 0, sizeof(record));
+        if (data && dataSize > 0)
+            std::memcpy(&record, data, static_cast<size_t>(qMin<int>(dataSize, sizeof(record))));
+        EthnetModel port;
+        EthnetModel::EthnetStructToEthnetModel(&record, &port);
+        if (port.getIsConn()) {
+            if (m_pEthTimer && m_pEthTimer->isActive()) {
+                m_pEthTimer->stop();
+                delete m_pEthTimer;
+                m_pEthTimer = nullptr;
+            }
+            setEthnetConnected(true, port.getIpAddress());
+        } else if (!isWaiting(m_pLabelFixedIPImage)) {
+            setEthnetConnected(false, QString());
+        }
+    } else if (commtype == ETHNET_SET) {
+        startEthernetPoll();
+    }
+}
+
+void SettingDialog::startEthernetPoll()
+{
+    if (!m_pEthTimer) {
+        m_pEthTimer = new QTimer();
+        connect(m_pEthTimer, &QTimer::timeout, this, &SettingDialog::onCheckEthnetState);
+    }
+    m_pEthTimer->start(s_pollIntervalMs);
+}
+
+void SettingDialog::onCheckEthnetState()
+{
+    if (m_ethernetPollCount != 4) {
+        emit m_pPage->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
+        ++m_ethernetPollCount;
+        return;
+    }
+    m_ethernetPollCount = 0;
+    if (isWaiting(m_pLabelFixedIPImage)) {
+        setEthnetConnected(false, QString());
+        m_pEthTimer->stop();
+        // Deferred: this runs inside the timer's own signal.
+        m_pEthTimer->deleteLater();
+        m_pEthTimer = nullptr;
+    }
+}

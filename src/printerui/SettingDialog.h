@@ -1,0 +1,157 @@
+#pragma once
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreUser.h"
+#include "PrinterCommandKinds.h"
+
+#include <QString>
+#include <QWidget>
+
+class EthnetModel;
+class KivoPrintProcessWid;
+class QFrame;
+class QLabel;
+class QMovie;
+class QSlider;
+class QTimer;
+class WIFIModel;
+class WifiItemWidget;
+
+// The "Printer Settings" popup of one printer page: the printer's Wi-Fi network or, on a wired
+// printer, its fixed-IP setting, and the rows of the firmware, remote monitoring and wear parts.
+// It never touches the printer link: it emits the page's command signals and follows the page's
+// re-emitted replies. GUI thread only.
+//
+// Changing the printer's network is allowed only while the printer is on USB. A join or an
+// address setting that the printer accepts is followed by state polls, one every poll interval;
+// the fifth tick settles the row. Each popup counts its own polls.
+class SettingDialog : public QWidget, public KivoStore::User::UserDelegate, public KivoStore::HttpOper::HttpDelegate
+{
+    Q_OBJECT
+public:
+    SettingDialog(KivoPrintProcessWid* page, QWidget* parent);
+    ~SettingDialog() override;
+
+    // The show watchdog (20000 ms) and the poll interval (5000 ms) of popups shown or polling
+    // from now on; for tests.
+    static void setTimings(int watchdogMs, int pollIntervalMs);
+
+    void setComponentEnable(bool enable);
+    void setReturnMonitored(int state);
+    void setLEDTime(int minutes) { m_ledMinutes = minutes; }
+    void setLCDTime(int minutes) { m_lcdMinutes = minutes; }
+    void setAirPumpTime(int minutes) { m_airPumpMinutes = minutes; }
+    void setWaterPumpTime(int minutes) { m_waterPumpMinutes = minutes; }
+    void setResinPumpTime(int minutes) { m_resinPumpMinutes = minutes; }
+    void setUpdate(bool available);
+    void setB_needUpdate(bool armed) { m_needUpdate = armed; }
+    bool getB_needUpdate() const { return m_needUpdate; }
+    bool isUpdating() const { return false; }
+    void setB_connectedWifi(bool connected) { m_connectedWifi = connected; }
+    bool getB_connectedWifi() const { return m_connectedWifi; }
+    bool getB_remoteMonitored() const { return m_remoteMonitored; }
+    void setCurrentWifi(WIFIModel* wifi);
+    WIFIModel* currentWifi() const { return m_pCurrentWifi; }
+
+    // Row display.
+    void setWifiConnected(bool connected);
+    void setEthnetConnected(bool connected, QString ip);
+    // Presses on the network rows.
+    void onShowwifiitem();
+    bool onSetFixedIP();
+    void initWifiWidget();
+    void setWifiWidgetItems();
+
+    // Parts a test looks at.
+    QLabel* wifiLabel() const { return m_pLabelSetWifi; }
+    QLabel* wifiIcon() const { return m_pLabelSetwifiImg; }
+    QLabel* fixedIPLabel() const { return m_pLabelFixedIP; }
+    QLabel* fixedIPIcon() const { return m_pLabelFixedIPImage; }
+    QLabel* arrowLabel() const { return m_pArrow; }
+    WifiItemWidget* wifiList() const { return m_pWifiList; }
+    QTimer* wifiPollTimer() const { return m_pWifiTimer; }
+    QTimer* ethernetPollTimer() const { return m_pEthTimer; }
+    int wifiPollCount() const { return m_wifiPollCount; }
+    int ethernetPollCount() const { return m_ethernetPollCount; }
+    // Whether the icon shows the wait animation (a pending operation).
+    static bool isWaiting(const QLabel* icon);
+
+    void userLogin() override {}
+    void userLogout() override;
+    void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body) override;
+
+public slots:
+    void onHandleUpdateCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
+    void onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int dataSize);
+    void onHandleEthnetCommand(ETHNET_COMMAND commtype, void* data, int dataSize);
+    void onCheckWIFIState();
+    void onCheckEthnetState();
+    void onSetPwd(WIFIModel* wifi, QString pwd);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setupUi();
+    void initUI();
+    void initConn();
+    void initShow();
+    void on_m_pBtnUpdate_clicked();
+    void setLabelMovie(QLabel* icon, QLabel* text, const QString& message);
+    void closeWifiListIfVisible();
+    void placeWifiList(bool raise);
+    bool idle() const;
+    bool onUsb() const;
+    void refuseOffUsb();
+    void sendStatistics(int code);
+    void startWifiPoll();
+    void startEthernetPoll();
+
+    KivoPrintProcessWid* m_pPage;
+    QLabel* m_pArrow = nullptr;
+    WIFIModel* m_pCurrentWifi = nullptr;
+    bool m_connectedWifi = false;
+    bool m_needUpdate = false;
+    bool m_remoteMonitored = false;
+    QString m_downloadAddress;
+    QTimer* m_pWifiTimer = nullptr;
+    QTimer* m_pEthTimer = nullptr;
+    WifiItemWidget* m_pWifiList = nullptr;
+    int m_wifiPollCount = 0;
+    int m_ethernetPollCount = 0;
+    int m_ledMinutes = 0;
+    int m_lcdMinutes = 0;
+    int m_airPumpMinutes = 0;
+    int m_waterPumpMinutes = 0;
+    int m_resinPumpMinutes = 0;
+
+    // Form.
+    QLabel* m_pLabelSetWifi = nullptr;
+    QLabel* m_pLabelSetwifiImg = nullptr;
+    QFrame* m_pLineSettingDialog2 = nullptr;
+    QLabel* m_pLabelFixedIP = nullptr;
+    QLabel* m_pLabelFixedIPImage = nullptr;
+    QFrame* m_pLineSettingDialog5 = nullptr;
+    QLabel* m_pLabelUpdate = nullptr;
+    QLabel* m_pLabelUpdateImg = nullptr;
+    QFrame* m_pLineSettingDialog3 = nullptr;
+    QLabel* m_pLabelRemoteMonitor = nullptr;
+    QLabel* m_pLabelRemoteMonitorSwitch = nullptr;
+    QFrame* m_pLineSettingDialog4 = nullptr;
+    struct AccessoryRow
+    {
+        QLabel* name = nullptr;
+        QSlider* slider = nullptr;
+        QLabel* icon = nullptr;
+        QFrame* line = nullptr;
+    };
+    AccessoryRow m_led;
+    AccessoryRow m_lcd;
+    AccessoryRow m_airPump;
+    AccessoryRow m_waterPump;
+    AccessoryRow m_resinPump;
+};
