@@ -5,13 +5,20 @@
 //
 //   kivo_load_file FILE...                 load and report
 //   kivo_load_file --torus-stl OUT N       write a binary STL torus of about N triangles
+//   kivo_load_file --torus-files DIR N     write the same torus as DIR/torus.stl, .obj, .3mf and
+//                                          a zipped .amf
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <cmath>
 #include <cstdio>
@@ -59,12 +66,107 @@ int writeTorus(const char* path, long triangles)
     return 0;
 }
 
+// The torus as an indexed mesh: ring x tube vertices, two triangles per quad.
+struct Torus
+{
+    int ring = 0, tube = 0;
+    QVector3D at(int i, int j) const
+    {
+        const double pi = 3.14159265358979323846;
+        const double u = 2 * pi * (i % ring) / ring, v = 2 * pi * (j % tube) / tube, w = 40 + 12 * std::cos(v);
+        return QVector3D(float(w * std::cos(u)), float(w * std::sin(u)), float(12 * std::sin(v)));
+    }
+    int index(int i, int j) const { return (i % ring) * tube + (j % tube); }
+    template <class F> void triangles(F f) const
+    {
+        for (int i = 0; i < ring; ++i)
+            for (int j = 0; j < tube; ++j) {
+                f(index(i, j), index(i + 1, j), index(i + 1, j + 1));
+                f(index(i, j), index(i + 1, j + 1), index(i, j + 1));
+            }
+    }
+};
+
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+            return false;
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+    return true;
+}
+
+int writeTorusFiles(const char* folder, long triangles)
+{
+    const QDir dir(QString::fromLocal8Bit(folder));
+    if (writeTorus(dir.filePath(QStringLiteral("torus.stl")).toLocal8Bit().constData(), triangles))
+        return 1;
+    Torus t;
+    t.ring = int(std::sqrt(double(triangles)));
+    t.tube = int(triangles / (2 * t.ring)) + 1;
+    auto number = [](float v) { return QByteArray::number(double(v), 'g', 9); };
+    QByteArray obj, model, amf;
+    model = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" "
+            "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources><object id=\"1\" "
+            "type=\"model\"><mesh><vertices>\n";
+    amf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<amf unit=\"millimeter\"><object id=\"1\"><mesh><vertices>\n";
+    for (int i = 0; i < t.ring; ++i)
+        for (int j = 0; j < t.tube; ++j) {
+            const QVector3D p = t.at(i, j);
+            const QByteArray x = number(p.x()), y = number(p.y()), z = number(p.z());
+            obj += "v " + x + ' ' + y + ' ' + z + '\n';
+            model += "<vertex x=\"" + x + "\" y=\"" + y + "\" z=\"" + z + "\"/>\n";
+            amf += "<vertex><coordinates><x>" + x + "</x><y>" + y + "</y><z>" + z + "</z></coordinates></vertex>\n";
+        }
+    model += "</vertices><triangles>\n";
+    amf += "</vertices><volume>\n";
+    t.triangles([&](int a, int b, int c) {
+        obj +=
+            "f " + QByteArray::number(a + 1) + ' ' + QByteArray::number(b + 1) + ' ' + QByteArray::number(c + 1) + '\n';
+        model += "<triangle v1=\"" + QByteArray::number(a) + "\" v2=\"" + QByteArray::number(b) + "\" v3=\""
+            + QByteArray::number(c) + "\"/>\n";
+        amf += "<triangle><v1>" + QByteArray::number(a) + "</v1><v2>" + QByteArray::number(b) + "</v2><v3>"
+            + QByteArray::number(c) + "</v3></triangle>\n";
+    });
+    model += "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>\n";
+    amf += "</volume></mesh></object></amf>\n";
+    QFile objFile(dir.filePath(QStringLiteral("torus.obj")));
+    if (!objFile.open(QIODevice::WriteOnly) || objFile.write(obj) != obj.size())
+        return 1;
+    objFile.close();
+    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+                            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+        "Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"model\" "
+        "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>";
+    if (!writeZip(dir.filePath(QStringLiteral("torus.3mf")),
+                  {{QStringLiteral("[Content_Types].xml"), types},
+                   {QStringLiteral("_rels/.rels"), rels},
+                   {QStringLiteral("3D/3dmodel.model"), model}}))
+        return 1;
+    return writeZip(dir.filePath(QStringLiteral("torus.amf")), {{QStringLiteral("torus.amf"), amf}}) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--torus-stl") == 0)
         return writeTorus(argv[2], std::atol(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--torus-files") == 0)
+        return writeTorusFiles(argv[2], std::atol(argv[3]));
     QCoreApplication app(argc, argv);
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
@@ -88,8 +190,9 @@ int main(int argc, char** argv)
         const KivoModelData* mesh = item.instance->getModelData();
         const long triangles = mesh && mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0;
         const long peak = peakKibibytes();
-        std::printf("%s: triangles %ld closed %d load_seconds %.3f peak_kib %ld peak_bytes_per_triangle %.1f\n", argv[i],
-                    triangles, item.closed ? 1 : 0, seconds, peak, triangles ? peak * 1024.0 / triangles : 0.0);
+        std::printf("%s: triangles %ld closed %d load_seconds %.3f peak_kib %ld peak_bytes_per_triangle %.1f\n",
+                    argv[i], triangles, item.closed ? 1 : 0, seconds, peak,
+                    triangles ? peak * 1024.0 / triangles : 0.0);
     }
     return failures ? 1 : 0;
 }

@@ -28,15 +28,21 @@ endforeach()
 list(REMOVE_DUPLICATES folders)
 
 # Which folder owns each file name.
+# A header name in two folders makes every library that sees both folders include whichever
+# comes first on its include path, and makes the edges below ambiguous: one name, one folder.
+set(failures "")
 foreach(folder IN LISTS folders)
   file(GLOB files RELATIVE ${KIVO_SRC_ROOT}/${folder} ${KIVO_SRC_ROOT}/${folder}/*.h)
   foreach(name IN LISTS files)
     string(MAKE_C_IDENTIFIER "${name}" key)
+    if(DEFINED owner_${key})
+      string(APPEND failures
+        "Header ${name} exists in src/${owner_${key}} and src/${folder}: keep one, in the folder both depend on\n")
+    endif()
     set(owner_${key} ${folder})
   endforeach()
 endforeach()
 
-set(failures "")
 set(used_edges "")
 foreach(folder IN LISTS folders)
   file(GLOB files ${KIVO_SRC_ROOT}/${folder}/*.h ${KIVO_SRC_ROOT}/${folder}/*.cpp)

@@ -10,6 +10,8 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(Freetype REQUIRED)
 find_package(Boost REQUIRED)
 find_package(QuaZip-Qt5 REQUIRED)
+# The XML mesh readers parse with expat.
+find_package(EXPAT REQUIRED)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(NLOPT REQUIRED IMPORTED_TARGET nlopt)

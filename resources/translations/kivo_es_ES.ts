@@ -478,10 +478,145 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoPrintProcessWid</name>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>LAN</source>
+        <translation>LAN</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectada</translation>
+    </message>
+</context>
+<context>
+    <name>KivoRepairTool</name>
+    <message>
+        <source>Repairing</source>
+        <translation>Reparando</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSliceWoker</name>
+    <message>
+        <source>Preprocessing: </source>
+        <translation>Preprocesando: </translation>
+    </message>
+    <message>
+        <source>Slicing: </source>
+        <translation>Laminando: </translation>
+    </message>
+    <message>
+        <source>The layer thickness of segment %1 is %2 mm; it must be greater than 0.</source>
+        <translation>El grosor de capa del segmento %1 es %2 mm; debe ser mayor que 0.</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be created: %2</source>
+        <translation>No se pudo crear el archivo de trabajo %1: %2</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written: %2</source>
+        <translation>No se pudo escribir el archivo de trabajo %1: %2</translation>
+    </message>
+    <message>
+        <source>Exporting Slice: </source>
+        <translation>Exportando capas: </translation>
+    </message>
+    <message>
+        <source>The LED power %1 does not fit the job file (at most %2).</source>
+        <translation>La potencia LED %1 no cabe en el archivo de trabajo (como máximo %2).</translation>
+    </message>
+    <message>
+        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
+        <translation>El valor de %1 %2 no cabe en el archivo de trabajo (se guardaría como %3; se admite de 0 a 255).</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>exposición</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>espera</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>velocidad del motor</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>altura de elevación</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>escala de capa</translation>
+    </message>
+    <message>
+        <source>flicker value</source>
+        <translation>valor de parpadeo</translation>
+    </message>
+    <message>
+        <source>flicker ratio</source>
+        <translation>proporción de parpadeo</translation>
+    </message>
+    <message>
+        <source>Slicing failed: %1</source>
+        <translation>Falló el laminado: %1</translation>
+    </message>
+</context>
+<context>
     <name>KivoStore::Impl</name>
     <message>
         <source>Unable to connect to the server . Please check your network connection and try again.</source>
         <translation>No se puede conectar con el servidor. Compruebe la conexión de red e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoStore::JsonParse</name>
+    <message>
+        <source>Cannot connect to Paypal website, please check your network connection and try again.</source>
+        <translation>No se puede conectar con el sitio web de Paypal; compruebe su conexión de red e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Your purchase was successful.</source>
+        <translation>Su compra se ha realizado correctamente.</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>El pago ha fallado. Inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSupportParam</name>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>90%</source>
+        <translation>90 %</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80 %</translation>
+    </message>
+    <message>
+        <source>70%</source>
+        <translation>70 %</translation>
+    </message>
+    <message>
+        <source>60%</source>
+        <translation>60 %</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50 %</translation>
     </message>
 </context>
 <context>
@@ -587,6 +722,68 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Library</source>
         <translation>Biblioteca</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tree</source>
+        <translation>Árbol</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>Cruz</translation>
+    </message>
+    <message>
+        <source>Octagon</source>
+        <translation>Octágono</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punto</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Lineal</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>Triangular</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Completa</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avanzado</translation>
+    </message>
+    <message>
+        <source>Unable to parse the response: %1</source>
+        <translation>No se puede interpretar la respuesta: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RepairImpl</name>
+    <message>
+        <source>Model repair failed.Please repair it with Autodesk/Netfabb or Materialise/Magics, or other third party tools before further processing.</source>
+        <translation>No se pudo reparar el modelo. Repárelo con Autodesk/Netfabb, Materialise/Magics u otras herramientas antes de continuar.</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

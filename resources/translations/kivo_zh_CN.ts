@@ -478,10 +478,145 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoPrintProcessWid</name>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>LAN</source>
+        <translation>局域网</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+</context>
+<context>
+    <name>KivoRepairTool</name>
+    <message>
+        <source>Repairing</source>
+        <translation>正在修复</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSliceWoker</name>
+    <message>
+        <source>Preprocessing: </source>
+        <translation>预处理：</translation>
+    </message>
+    <message>
+        <source>Slicing: </source>
+        <translation>切片：</translation>
+    </message>
+    <message>
+        <source>The layer thickness of segment %1 is %2 mm; it must be greater than 0.</source>
+        <translation>第 %1 段的层厚为 %2 mm，必须大于 0。</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be created: %2</source>
+        <translation>无法创建切片文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written: %2</source>
+        <translation>无法写入切片文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>Exporting Slice: </source>
+        <translation>导出切片：</translation>
+    </message>
+    <message>
+        <source>The LED power %1 does not fit the job file (at most %2).</source>
+        <translation>LED 功率 %1 超出切片文件范围（最大 %2）。</translation>
+    </message>
+    <message>
+        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
+        <translation>%1 %2 超出切片文件范围（存储值 %3，允许 0 到 255）。</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>等待时间</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>层厚 %1 mm 超出切片文件范围。</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>切片缩放</translation>
+    </message>
+    <message>
+        <source>flicker value</source>
+        <translation>闪烁值</translation>
+    </message>
+    <message>
+        <source>flicker ratio</source>
+        <translation>闪烁比例</translation>
+    </message>
+    <message>
+        <source>Slicing failed: %1</source>
+        <translation>切片失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>KivoStore::Impl</name>
     <message>
         <source>Unable to connect to the server . Please check your network connection and try again.</source>
         <translation>无法连接到服务器。请检查您的网络连接后重试。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoStore::JsonParse</name>
+    <message>
+        <source>Cannot connect to Paypal website, please check your network connection and try again.</source>
+        <translation>无法连接 Paypal 网站，请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>Your purchase was successful.</source>
+        <translation>购买成功。</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>支付失败，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSupportParam</name>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>90%</source>
+        <translation>90%</translation>
+    </message>
+    <message>
+        <source>80%</source>
+        <translation>80%</translation>
+    </message>
+    <message>
+        <source>70%</source>
+        <translation>70%</translation>
+    </message>
+    <message>
+        <source>60%</source>
+        <translation>60%</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50%</translation>
     </message>
 </context>
 <context>
@@ -587,6 +722,68 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Library</source>
         <translation>模型库</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Tree</source>
+        <translation>树状</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>单柱</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>十字形</translation>
+    </message>
+    <message>
+        <source>Octagon</source>
+        <translation>八边形</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>点状</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>线状</translation>
+    </message>
+    <message>
+        <source>Triangular</source>
+        <translation>三角形</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>全底座</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Unable to parse the response: %1</source>
+        <translation>无法解析响应：%1</translation>
+    </message>
+</context>
+<context>
+    <name>RepairImpl</name>
+    <message>
+        <source>Model repair failed.Please repair it with Autodesk/Netfabb or Materialise/Magics, or other third party tools before further processing.</source>
+        <translation>模型修复失败。请先使用 Autodesk/Netfabb、Materialise/Magics 或其他第三方工具修复后再继续处理。</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>

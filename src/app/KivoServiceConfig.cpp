@@ -119,3 +119,9 @@ QString KivoServiceConfig::paymentChallengeClientSecret()
     QSettings settings;
     return settings.value(settingsGroup() + QStringLiteral("/PaymentChallengeClientSecret")).toString();
 }
+
+QString KivoServiceConfig::paymentReturnHost()
+{
+    QSettings settings;
+    return settings.value(settingsGroup() + QStringLiteral("/PaymentReturnHost")).toString();
+}

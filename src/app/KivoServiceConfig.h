@@ -34,4 +34,7 @@ public:
     // challenge. The same rules apply.
     static QString paymentChallengeClientId();
     static QString paymentChallengeClientSecret();
+    // The host the payment service sends the payer back to after the approval (key
+    // "PaymentReturnHost"); a setting without a default like the pairs above.
+    static QString paymentReturnHost();
 };

@@ -1522,10 +1522,10 @@ namespace {
 typedef QMap<KivoSupportInstance*, QSharedPointer<KivoSupportInstance>> NodeCopies;
 typedef QMap<KivoSupportTreeData*, QSharedPointer<KivoSupportTreeData>> RecordCopies;
 
-// A copy of the part node n, built from n's own geometry shifted by offset; null for a record
-// type without a part kind.
-QSharedPointer<KivoSupportInstance> copyPartNode(KivoSupportInstance* n, const KivoSupportTreeData& r,
-                                                 const QVector3D& offset)
+// A copy of the part node n, made by the factory from n's own geometry shifted by offset; null
+// for a record type without a part kind or a node whose class disagrees with its record.
+QSharedPointer<KivoSupportInstance> copyPartNode(KivoSupportFactory& factory, KivoSupportInstance* n,
+                                                 const KivoSupportTreeData& r, const QVector3D& offset)
 {
     switch (r.type) {
     case KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT:
@@ -1533,22 +1533,22 @@ QSharedPointer<KivoSupportInstance> copyPartNode(KivoSupportInstance* n, const K
         auto* touch = dynamic_cast<KivoTouchSupportInstance*>(n);
         if (!touch)
             return QSharedPointer<KivoSupportInstance>();
-        return QSharedPointer<KivoTouchSupportInstance>::create(touch->getCenter() + offset, touch->getRadius());
+        return factory.createSupportTouchPointInstance(touch->getCenter() + offset, touch->getRadius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_HEAD:
     case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD: {
         auto* head = dynamic_cast<KivoSupportHead*>(n);
         if (!head)
             return QSharedPointer<KivoSupportInstance>();
-        return QSharedPointer<KivoSupportHead>::create(head->getStartCenter() + offset, head->getEndCenter() + offset,
-                                                       head->getStartRadius(), head->getEndRadius());
+        return factory.createSupportHeadInstance(head->getStartCenter() + offset, head->getEndCenter() + offset,
+                                                 head->getStartRadius(), head->getEndRadius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_JOINT:
     case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT: {
         auto* joint = dynamic_cast<KivoSupportJoint*>(n);
         if (!joint)
             return QSharedPointer<KivoSupportInstance>();
-        return QSharedPointer<KivoSupportJoint>::create(joint->getPosition() + offset, joint->getRadius());
+        return factory.createSupportJointInstance(joint->getCenter() + offset, joint->getRadius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_BODY:
     case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
@@ -1556,22 +1556,21 @@ QSharedPointer<KivoSupportInstance> copyPartNode(KivoSupportInstance* n, const K
         auto* body = dynamic_cast<KivoSupportBody*>(n);
         if (!body)
             return QSharedPointer<KivoSupportInstance>();
-        return QSharedPointer<KivoSupportBody>::create(body->shape(), body->startPoint() + offset,
-                                                       body->endPoint() + offset, body->radius());
+        return factory.createSupportBodyInstance(body->shape(), body->startPoint() + offset, body->endPoint() + offset,
+                                                 body->radius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_FOOT: {
         auto* foot = dynamic_cast<KivoSupportFoot*>(n);
         if (!foot)
             return QSharedPointer<KivoSupportInstance>();
-        return QSharedPointer<KivoSupportFoot>::create(foot->shape(), foot->startPoint() + offset,
-                                                       foot->endPoint() + offset, foot->radius());
+        return factory.createSupportFootInstance(foot->shape(), foot->startPoint() + offset, foot->endPoint() + offset,
+                                                 foot->radius());
     }
     case KivoSupportTreeData::SUPPORT_DATA_BASE: {
         QVector<QVector3D> points = r.basePoints;
         for (QVector3D& point : points)
             point += offset;
-        return KivoGeneralSupportFactory1().createSupportBaseInstance(points, QVector3D(0, 0, 0), r.baseStyle,
-                                                                      r.length, r.startRadius);
+        return factory.createSupportBaseInstance(points, QVector3D(0, 0, 0), r.baseStyle, r.length, r.startRadius);
     }
     default:
         return QSharedPointer<KivoSupportInstance>();
@@ -1604,12 +1603,13 @@ void copySupports(const KivoSupportList& source, KivoModelInstance* owner, const
 {
     NodeCopies nodeMap;
     RecordCopies recordMap;
+    KivoGeneralSupportFactory1 factory;
     for (const QSharedPointer<KivoSupportInstance>& n : source) {
         const QSharedPointer<KivoSupportTreeData> r = n->treeRelation();
         // A part built from no record, or from a record of no known kind, has nothing to copy from.
         if (!r)
             continue;
-        QSharedPointer<KivoSupportInstance> c = copyPartNode(n.data(), *r, offset);
+        QSharedPointer<KivoSupportInstance> c = copyPartNode(factory, n.data(), *r, offset);
         if (!c)
             continue;
         c->setInstance(owner);

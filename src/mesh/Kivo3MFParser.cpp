@@ -1,49 +1,53 @@
 #include "Kivo3MFParser.h"
 
+#include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
+#include "KivoXmlPullReader.h"
 
 #include <QDebug>
 #include <QIODevice>
+#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 const QString Kivo3MFParser::kModelRelationshipType =
     QStringLiteral("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 
 namespace {
 
-const QLatin1String kModel("model");
-const QLatin1String kResources("resources");
-const QLatin1String kObject("object");
-const QLatin1String kMesh("mesh");
-const QLatin1String kVertices("vertices");
-const QLatin1String kVertex("vertex");
-const QLatin1String kTriangles("triangles");
-const QLatin1String kTriangle("triangle");
-const QLatin1String kComponents("components");
-const QLatin1String kComponent("component");
-const QLatin1String kBuild("build");
-const QLatin1String kItem("item");
-const QLatin1String kUnit("unit");
-const QLatin1String kId("id");
-const QLatin1String kType("type");
-const QLatin1String kX("x");
-const QLatin1String kY("y");
-const QLatin1String kZ("z");
-const QLatin1String kV1("v1");
-const QLatin1String kV2("v2");
-const QLatin1String kV3("v3");
-const QLatin1String kObjectId("objectid");
-const QLatin1String kTransform("transform");
+constexpr std::string_view kModel("model");
+constexpr std::string_view kResources("resources");
+constexpr std::string_view kObject("object");
+constexpr std::string_view kMesh("mesh");
+constexpr std::string_view kVertices("vertices");
+constexpr std::string_view kVertex("vertex");
+constexpr std::string_view kTriangles("triangles");
+constexpr std::string_view kTriangle("triangle");
+constexpr std::string_view kComponents("components");
+constexpr std::string_view kComponent("component");
+constexpr std::string_view kBuild("build");
+constexpr std::string_view kItem("item");
+constexpr std::string_view kUnit("unit");
+constexpr std::string_view kId("id");
+constexpr std::string_view kType("type");
+constexpr std::string_view kX("x");
+constexpr std::string_view kY("y");
+constexpr std::string_view kZ("z");
+constexpr std::string_view kV1("v1");
+constexpr std::string_view kV2("v2");
+constexpr std::string_view kV3("v3");
+constexpr std::string_view kObjectId("objectid");
+constexpr std::string_view kTransform("transform");
 const QLatin1String kRelsEntry("_rels/.rels");
 const QLatin1String kRelationships("Relationships");
 const QLatin1String kTarget("Target");
 const QLatin1String kRelType("Type");
-const QLatin1String kSupportType("support");
+constexpr std::string_view kSupportType("support");
 
 constexpr int kMaxNesting = 256;
 // Emitted vertices between two looks at the cancel flag.
@@ -58,33 +62,29 @@ Kivo3MFParser::Kivo3MFParser(const KivoReadControl& control)
 
 Kivo3MFParser::~Kivo3MFParser() = default;
 
-QMatrix4x4 Kivo3MFParser::parseTransform(const QStringRef& text)
+QMatrix4x4 Kivo3MFParser::parseTransform(std::string_view text)
 {
     float m[12];
     int count = 0;
-    const QChar* c = text.constData();
-    const QChar* end = c + text.size();
-    while (c < end) {
-        while (c < end && c->isSpace())
+    std::size_t c = 0;
+    while (c < text.size()) {
+        while (c < text.size() && KivoNumberText::isAsciiSpace(text[c]))
             ++c;
-        if (c == end)
+        if (c == text.size())
             break;
-        const QChar* begin = c;
-        while (c < end && !c->isSpace())
+        const std::size_t begin = c;
+        while (c < text.size() && !KivoNumberText::isAsciiSpace(text[c]))
             ++c;
         if (count == 12)
             return QMatrix4x4();
         bool ok = false;
-        m[count++] = text.mid(int(begin - text.constData()), int(c - begin)).toFloat(&ok);
+        m[count++] = KivoNumberText::xmlFloat(text.substr(begin, c - begin), &ok);
         if (!ok)
             return QMatrix4x4();
     }
     if (count != 12)
         return QMatrix4x4();
-    return QMatrix4x4(m[0], m[3], m[6], m[9],
-                      m[1], m[4], m[7], m[10],
-                      m[2], m[5], m[8], m[11],
-                      0.0f, 0.0f, 0.0f, 1.0f);
+    return QMatrix4x4(m[0], m[3], m[6], m[9], m[1], m[4], m[7], m[10], m[2], m[5], m[8], m[11], 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 KivoRawMesh Kivo3MFParser::read(QIODevice& file)
@@ -110,12 +110,11 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
     if (!entry.open(QIODevice::ReadOnly))
         m_control.fail(part, QStringLiteral("  cannot be opened."));
 
-    m_xml.clear();
     m_xml.setDevice(&entry);
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, entry.usize());
     KivoRawMesh mesh;
     while (m_nav->readToEndElement(kModel)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kResources) {
             while (m_nav->readToEndElement(kResources))
                 if (m_xml.name() == kObject)
@@ -123,13 +122,14 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
         } else if (name == kBuild) {
             parseBuild(mesh);
         } else if (name == kModel) {
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            if (attributes.hasAttribute(kUnit)) {
+            if (m_xml.hasAttribute(kUnit)) {
                 mesh.hasUnit = true;
-                mesh.unit = attributes.value(kUnit).toString();
+                const std::string_view unit = m_xml.attribute(kUnit);
+                mesh.unit = QString::fromUtf8(unit.data(), int(unit.size()));
             }
         }
     }
+    m_xml.clear();
     entry.close();
     zip.close();
     m_objects.clear();
@@ -191,18 +191,17 @@ QString Kivo3MFParser::parseRelationships(QIODevice& relationships)
 
 void Kivo3MFParser::parseObject()
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
-    const QStringRef type = attributes.value(kType);
+    const std::string_view type = m_xml.attribute(kType);
     Object object;
-    object.id = attributes.value(kId).toUInt();
-    if (!(type.isEmpty() || type == kModel || type == kSupportType)) {
+    object.id = KivoNumberText::xmlUInt(m_xml.attribute(kId));
+    if (!(type.empty() || type == kModel || type == kSupportType)) {
         // Other and surface objects are not printed: an item using one contributes nothing.
         m_passedOver.insert(object.id);
         m_xml.skipCurrentElement();
         return;
     }
     while (m_nav->readToEndElement(kObject)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kMesh) {
             object.meshes.emplace_back();
             parseMesh(object.meshes.back());
@@ -216,12 +215,12 @@ void Kivo3MFParser::parseObject()
 void Kivo3MFParser::parseMesh(Mesh& mesh)
 {
     while (m_nav->readToEndElement(kMesh)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kVertices) {
-            mesh.vertices = QSharedPointer<QVector<QVector3D> >::create();
+            mesh.vertices = QSharedPointer<QVector<QVector3D>>::create();
             parseVertices(mesh);
         } else if (name == kTriangles) {
-            mesh.indices = QSharedPointer<QVector<unsigned int> >::create();
+            mesh.indices = QSharedPointer<QVector<unsigned int>>::create();
             parseTriangles(mesh);
         }
     }
@@ -232,10 +231,10 @@ void Kivo3MFParser::parseVertices(Mesh& mesh)
     while (m_nav->readToEndElement(kVertices)) {
         if (m_xml.name() != kVertex)
             continue;
-        const QXmlStreamAttributes attributes = m_xml.attributes();
         m_control.checkVertexCount(++m_parsedVertices);
-        mesh.vertices->append(QVector3D(attributes.value(kX).toFloat(), attributes.value(kY).toFloat(),
-                                        attributes.value(kZ).toFloat()));
+        mesh.vertices->append(QVector3D(KivoNumberText::xmlFloat(m_xml.attribute(kX)),
+                                        KivoNumberText::xmlFloat(m_xml.attribute(kY)),
+                                        KivoNumberText::xmlFloat(m_xml.attribute(kZ))));
         m_control.pollCancel("task is canceled...");
     }
 }
@@ -245,11 +244,10 @@ void Kivo3MFParser::parseTriangles(Mesh& mesh)
     while (m_nav->readToEndElement(kTriangles)) {
         if (m_xml.name() != kTriangle)
             continue;
-        const QXmlStreamAttributes attributes = m_xml.attributes();
         m_control.checkVertexCount(++m_parsedTriangles);
-        mesh.indices->append(attributes.value(kV1).toUInt());
-        mesh.indices->append(attributes.value(kV2).toUInt());
-        mesh.indices->append(attributes.value(kV3).toUInt());
+        mesh.indices->append(KivoNumberText::xmlUInt(m_xml.attribute(kV1)));
+        mesh.indices->append(KivoNumberText::xmlUInt(m_xml.attribute(kV2)));
+        mesh.indices->append(KivoNumberText::xmlUInt(m_xml.attribute(kV3)));
         m_control.pollCancel("task is canceled");
     }
 }
@@ -259,31 +257,29 @@ void Kivo3MFParser::parseComponents(Object& object)
     while (m_nav->readToEndElement(kComponents)) {
         if (m_xml.name() != kComponent)
             continue;
-        const QXmlStreamAttributes attributes = m_xml.attributes();
         Component component;
-        component.objectId = attributes.value(kObjectId).toUInt();
-        component.transform = parseTransform(attributes.value(kTransform));
+        component.objectId = KivoNumberText::xmlUInt(m_xml.attribute(kObjectId));
+        component.transform = parseTransform(m_xml.attribute(kTransform));
         object.components.push_back(component);
     }
 }
 
 void Kivo3MFParser::parseBuild(KivoRawMesh& out)
 {
-    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
-    auto indices = QSharedPointer<QVector<unsigned int> >::create();
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+    auto indices = QSharedPointer<QVector<unsigned int>>::create();
     m_droppedTriangles = 0;
     // Every item is counted before the first is emitted, so a build whose items add up to too
     // much is refused before it takes the memory.
-    std::vector<std::pair<quint32, QMatrix4x4> > items;
+    std::vector<std::pair<quint32, QMatrix4x4>> items;
     while (m_nav->readToEndElement(kBuild)) {
         if (m_xml.name() != kItem)
             continue;
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        const quint32 id = attributes.value(kObjectId).toUInt();
+        const quint32 id = KivoNumberText::xmlUInt(m_xml.attribute(kObjectId));
         int lowestCut = INT_MAX;
         m_emitted.add(countObject(id, 0, lowestCut));
         m_emitted.check(m_control);
-        items.emplace_back(id, parseTransform(attributes.value(kTransform)));
+        items.emplace_back(id, parseTransform(m_xml.attribute(kTransform)));
     }
     for (const auto& item : items)
         loadObject(item.first, item.second, *vertices, *indices, 0);

@@ -5,17 +5,18 @@
 #include "KivoEmissionCost.h"
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
+#include "KivoXmlPullReader.h"
 
 #include <QMatrix4x4>
 #include <QSharedPointer>
 #include <QString>
-#include <QVector>
 #include <QVector3D>
-#include <QXmlStreamReader>
+#include <QVector>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 class KivoXmlNavigator;
@@ -30,9 +31,9 @@ public:
 
     struct Mesh
     {
-        QSharedPointer<QVector<QVector3D> > vertices = QSharedPointer<QVector<QVector3D> >::create();
+        QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
         // Three indices per triangle into this mesh's vertices.
-        QSharedPointer<QVector<unsigned int> > indices = QSharedPointer<QVector<unsigned int> >::create();
+        QSharedPointer<QVector<unsigned int>> indices = QSharedPointer<QVector<unsigned int>>::create();
     };
     struct Component
     {
@@ -59,7 +60,7 @@ public:
     // The 12 numbers m00 m01 m02 m10 m11 m12 m20 m21 m22 m30 m31 m32 of a transform attribute
     // as a matrix for column vectors, (m30, m31, m32) the translation; the identity unless the
     // text holds exactly 12 numbers.
-    static QMatrix4x4 parseTransform(const QStringRef& text);
+    static QMatrix4x4 parseTransform(std::string_view text);
 
 private:
     QString getModelFile(QuaZip& zip);
@@ -78,7 +79,7 @@ private:
     KivoEmissionCost countObject(quint32 id, int depth, int& lowestCut);
 
     const KivoReadControl& m_control;
-    QXmlStreamReader m_xml;
+    KivoXmlPullReader m_xml;
     std::unique_ptr<KivoXmlNavigator> m_nav;
     std::map<quint32, Object> m_objects;
     std::set<quint32> m_passedOver; // ids of objects of a type that is not read

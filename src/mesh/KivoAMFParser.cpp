@@ -1,5 +1,6 @@
 #include "KivoAMFParser.h"
 
+#include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
 
 #include <QDebug>
@@ -10,35 +11,36 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
 
 // Element and attribute names, compared exactly on the local name.
-const QLatin1String kAmf("amf");
-const QLatin1String kObject("object");
-const QLatin1String kId("id");
-const QLatin1String kUnit("unit");
-const QLatin1String kMesh("mesh");
-const QLatin1String kVertices("vertices");
-const QLatin1String kVertex("vertex");
-const QLatin1String kCoordinates("coordinates");
-const QLatin1String kX("x");
-const QLatin1String kY("y");
-const QLatin1String kZ("z");
-const QLatin1String kVolume("volume");
-const QLatin1String kTriangle("triangle");
-const QLatin1String kV1("v1");
-const QLatin1String kV2("v2");
-const QLatin1String kV3("v3");
-const QLatin1String kConstellation("constellation");
-const QLatin1String kInstance("instance");
-const QLatin1String kObjectId("objectid");
-const QLatin1String kDeltaX("deltax");
-const QLatin1String kDeltaY("deltay");
-const QLatin1String kDeltaZ("deltaz");
-const QLatin1String kRx("rx");
-const QLatin1String kRy("ry");
-const QLatin1String kRz("rz");
+constexpr std::string_view kAmf("amf");
+constexpr std::string_view kObject("object");
+constexpr std::string_view kId("id");
+constexpr std::string_view kUnit("unit");
+constexpr std::string_view kMesh("mesh");
+constexpr std::string_view kVertices("vertices");
+constexpr std::string_view kVertex("vertex");
+constexpr std::string_view kCoordinates("coordinates");
+constexpr std::string_view kX("x");
+constexpr std::string_view kY("y");
+constexpr std::string_view kZ("z");
+constexpr std::string_view kVolume("volume");
+constexpr std::string_view kTriangle("triangle");
+constexpr std::string_view kV1("v1");
+constexpr std::string_view kV2("v2");
+constexpr std::string_view kV3("v3");
+constexpr std::string_view kConstellation("constellation");
+constexpr std::string_view kInstance("instance");
+constexpr std::string_view kObjectId("objectid");
+constexpr std::string_view kDeltaX("deltax");
+constexpr std::string_view kDeltaY("deltay");
+constexpr std::string_view kDeltaZ("deltaz");
+constexpr std::string_view kRx("rx");
+constexpr std::string_view kRy("ry");
+constexpr std::string_view kRz("rz");
 
 // Constellations placing constellations deeper than this are refused rather than recursed.
 constexpr int kMaxNesting = 256;
@@ -93,21 +95,20 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     m_costs.clear();
     m_emitted = KivoEmissionCost();
     m_countSteps = 0;
-    m_xml.clear();
     m_xml.setDevice(&device);
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
 
     KivoRawMesh mesh;
     while (m_nav->readToEndElement(kAmf)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kObject || name == kConstellation) {
             Model entry = name == kObject ? parseObject() : parseConstellation();
             m_models.emplace(entry.id, entry); // the first entry of an id stays
         } else if (name == kAmf) {
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            if (attributes.hasAttribute(kUnit)) {
+            if (m_xml.hasAttribute(kUnit)) {
                 mesh.hasUnit = true;
-                mesh.unit = attributes.value(kUnit).toString();
+                const std::string_view unit = m_xml.attribute(kUnit);
+                mesh.unit = QString::fromUtf8(unit.data(), int(unit.size()));
             }
         }
     }
@@ -122,8 +123,8 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
             if (instance.objectId != item.first && m_models.count(instance.objectId))
                 placed.insert(instance.objectId);
     }
-    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
-    auto indices = QSharedPointer<QVector<unsigned int> >::create();
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+    auto indices = QSharedPointer<QVector<unsigned int>>::create();
     const QMatrix4x4 identity;
     // Everything the roots emit is counted before the first is emitted.
     for (const auto& item : m_models)
@@ -138,6 +139,7 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
                 countBeforeEmitting(item.second);
                 parseModel(*vertices, *indices, item.second, identity, 0);
             }
+    m_xml.clear();
     m_models.clear();
     if (m_droppedTriangles > 0 && indices->isEmpty())
         m_control.fail(QStringLiteral(" has no usable triangle."));
@@ -147,19 +149,19 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     return mesh;
 }
 
-quint32 KivoAMFParser::idAttribute(QLatin1String name) const
+quint32 KivoAMFParser::idAttribute(std::string_view name) const
 {
-    return m_xml.attributes().value(name).toUInt();
+    return KivoNumberText::xmlUInt(m_xml.attribute(name));
 }
 
 float KivoAMFParser::elementFloat()
 {
-    return m_xml.readElementText().toFloat();
+    return KivoNumberText::xmlFloat(m_xml.readElementText());
 }
 
 quint32 KivoAMFParser::elementIndex()
 {
-    return m_xml.readElementText().toUInt();
+    return KivoNumberText::xmlUInt(m_xml.readElementText());
 }
 
 KivoAMFParser::Model KivoAMFParser::parseObject()
@@ -179,7 +181,7 @@ KivoAMFParser::Model KivoAMFParser::parseObject()
 void KivoAMFParser::parseMesh(Mesh& mesh)
 {
     while (m_nav->readToEndElement(kMesh)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kVertices) {
             mesh.vertices.clear();
             parseVertices(mesh);
@@ -208,7 +210,7 @@ QVector3D KivoAMFParser::parseCoordinates()
 {
     QVector3D position;
     while (m_nav->readToEndElement(kCoordinates)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kX)
             position.setX(elementFloat());
         else if (name == kY)
@@ -227,7 +229,7 @@ void KivoAMFParser::parseVolume(Mesh& mesh)
             continue;
         quint32 v[3] = {0, 0, 0};
         while (m_nav->readToEndElement(kTriangle)) {
-            const QStringRef name = m_xml.name();
+            const std::string_view name = m_xml.name();
             if (name == kV1)
                 v[0] = elementIndex();
             else if (name == kV2)
@@ -259,7 +261,7 @@ KivoAMFParser::Instance KivoAMFParser::parseInstance()
     instance.objectId = idAttribute(kObjectId);
     float dx = 0, dy = 0, dz = 0, rx = 0, ry = 0, rz = 0;
     while (m_nav->readToEndElement(kInstance)) {
-        const QStringRef name = m_xml.name();
+        const std::string_view name = m_xml.name();
         if (name == kDeltaX)
             dx = elementFloat();
         else if (name == kDeltaY)
@@ -304,8 +306,8 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
             const quint32 count = quint32(mesh.vertices.size());
             for (const std::vector<quint32>& volume : mesh.volumes) {
                 m_control.checkTriangleCount((qint64(indices.size()) + qint64(volume.size())) / 3);
-                m_droppedTriangles += KivoRawMesh::appendTriangles(indices, volume.data(), qint64(volume.size()),
-                                                                   count, unsigned(offset));
+                m_droppedTriangles += KivoRawMesh::appendTriangles(indices, volume.data(), qint64(volume.size()), count,
+                                                                   unsigned(offset));
             }
         }
     }

@@ -5,16 +5,17 @@
 #include "KivoEmissionCost.h"
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
+#include "KivoXmlPullReader.h"
 
 #include <QMatrix4x4>
 #include <QSharedPointer>
-#include <QVector>
 #include <QVector3D>
-#include <QXmlStreamReader>
+#include <QVector>
 
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
 
 class KivoXmlNavigator;
@@ -27,7 +28,7 @@ public:
     {
         QVector<QVector3D> vertices;
         // Each volume: three indices per triangle into this mesh's vertices.
-        std::vector<std::vector<quint32> > volumes;
+        std::vector<std::vector<quint32>> volumes;
     };
     struct Object
     {
@@ -78,14 +79,14 @@ private:
     KivoEmissionCost countModel(const Model& entry, int depth, int& lowestCut);
     float elementFloat();
     quint32 elementIndex();
-    quint32 idAttribute(QLatin1String name) const;
+    quint32 idAttribute(std::string_view name) const;
 
     const KivoReadControl& m_control;
-    QXmlStreamReader m_xml;
+    KivoXmlPullReader m_xml;
     std::unique_ptr<KivoXmlNavigator> m_nav;
     std::map<quint32, Model> m_models;
-    std::vector<quint32> m_path;  // constellations being assembled, innermost last
-    std::set<quint32> m_reached;  // entries assembled at least once
+    std::vector<quint32> m_path; // constellations being assembled, innermost last
+    std::set<quint32> m_reached; // entries assembled at least once
     qint64 m_parsedVertices = 0;
     qint64 m_parsedTriangles = 0;
     qint64 m_placements = 0;

@@ -1,21 +1,20 @@
 #include "KivoXmlNavigator.h"
 
 #include "KivoReadControl.h"
-
-#include <QXmlStreamReader>
+#include "KivoXmlPullReader.h"
 
 namespace {
 constexpr int kReportInterval = 20480;
 }
 
-KivoXmlNavigator::KivoXmlNavigator(QXmlStreamReader& xml, const KivoReadControl& control, qint64 size)
+KivoXmlNavigator::KivoXmlNavigator(KivoXmlPullReader& xml, const KivoReadControl& control, qint64 size)
     : m_xml(xml)
     , m_control(control)
     , m_size(size)
 {
 }
 
-bool KivoXmlNavigator::readToEndElement(QLatin1String name)
+bool KivoXmlNavigator::readToEndElement(std::string_view name)
 {
     if (++m_calls > kReportInterval) {
         m_calls = 0;
@@ -24,18 +23,16 @@ bool KivoXmlNavigator::readToEndElement(QLatin1String name)
     }
     for (;;) {
         switch (m_xml.readNext()) {
-        case QXmlStreamReader::StartElement:
+        case KivoXmlPullReader::StartElement:
             return true;
-        case QXmlStreamReader::EndElement:
+        case KivoXmlPullReader::EndElement:
             if (m_xml.name() == name)
                 return false;
             break;
-        case QXmlStreamReader::Invalid:
-            return false;
-        default:
-            if (m_xml.atEnd())
-                return false;
+        case KivoXmlPullReader::Characters:
             break;
+        default:
+            return false;
         }
     }
 }

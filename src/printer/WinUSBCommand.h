@@ -6,6 +6,11 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
+class QFile;
+
 class KivoPrinterTransport;
 
 // The command encoder of one printer control page: one method per printer command, each building
@@ -25,8 +30,11 @@ class WinUSBCommand : public QObject
     Q_OBJECT
 public:
     static constexpr int frameFixedLength = 16;
+    // The largest piece of a job file one frame carries.
+    static constexpr int filePieceSize = 3960;
 
     explicit WinUSBCommand(QObject* parent = nullptr);
+    ~WinUSBCommand() override;
 
     // The transports: neither is owned. USB wins when both are bound.
     void bindUSBDevice(KivoPrinterTransport* device) { m_usbDevice = device; }
@@ -41,6 +49,26 @@ public:
     // success and when no transport is bound; -1 when the transport failed or the frame is longer
     // than 4096 bytes, shorter than its header, or lacks its payload.
     int sendData(GeneralTransferFrame* frame);
+
+    // Job transfer, in three steps run on the worker thread: announce, send the pieces, start.
+    //
+    // Announces the file at path with its size, MD5 digest and name (the file's complete base
+    // name when name is empty; cut at a character boundary so the frame fits one block). Nothing
+    // is sent, the failure logged, when the file cannot be read.
+    int startPrintJob(const QString& path, const QString& name);
+    // Sends the announced file in pieces of filePieceSize bytes, then the start frame. Returns 0
+    // when the transfer ran, successfully (sendPercent(100)) or not (sendPercent(0) and
+    // sendFileFailed()), and -1 without any signal when the file cannot be opened. A piece that
+    // cannot be sent, a read error or the cancel flag ends the transfer after the current piece.
+    int sendFile();
+    // Reads and sends one piece: its length, 0 at the end of the file, -1 when it failed.
+    int sendFileData();
+    // The start frame of the announced job.
+    int startPrint();
+    // Set by the control page (any thread) when the user cancels, cleared when a new job starts.
+    void setCancelTransferFile(bool cancel) { m_cancel = cancel; }
+    QByteArray jobDigest() const { return m_digest; }
+    qint64 jobSize() const { return m_fileSize; }
 
     // General group.
     int queryDeviceStatus();
@@ -125,6 +153,18 @@ public:
     int runEthnetCommand(ETHNET_COMMAND kind, void* data, int size);
     int runUpdateCommand(UPDATE_COMMAND kind, void* data, int size);
 
+signals:
+    void changeProcessSignal(int progress);
+    void transferingFile(bool transfering);
+    void sendFileFinished();
+    void sendFileFailed();
+    void sendPercent(int percent);
+    void changeProgressColor(int color);
+
+public slots:
+    void onSendFileFinished();
+    void onSendFileFailed();
+
 private:
     int sendBytes(quint16 group, quint16 code, const QByteArray& payload);
     int sendByte(quint16 group, quint16 code, unsigned char value);
@@ -135,4 +175,11 @@ private:
     KivoPrinterTransport* m_usbDevice = nullptr;
     KivoPrinterTransport* m_wifiDevice = nullptr;
     KivoCCRC32 m_crc;
+
+    QString m_jobPath;
+    qint64 m_fileSize = 0;
+    QByteArray m_digest;
+    std::atomic<bool> m_cancel{false};
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<unsigned char[]> m_piece;
 };

@@ -2,6 +2,11 @@
 
 #include "GeneralTransferFrame.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterFinder.h"
+#include "LibUsbManager.h"
+#include "USBDevice.h"
+
+#include <memory>
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,10 +24,66 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     m_pButtonLayout = new QVBoxLayout();
     layout->addLayout(m_pButtonLayout);
     layout->addStretch(1);
+
+    m_pFinder = new KivoPrinterFinder(this);
+    connect(m_pFinder, &KivoPrinterFinder::printerDetected, this, &KivoDeviceInformationBar::onPrinterDetected);
 }
 
 void KivoDeviceInformationBar::initUSB()
 {
+    if (!m_pUsbManager)
+        m_pUsbManager = LibUsbManager::getInstance();
+    connect(m_pUsbManager, &LibUsbManager::deviceAttached, this, &KivoDeviceInformationBar::deviceAdded,
+            Qt::UniqueConnection);
+    connect(m_pUsbManager, &LibUsbManager::deviceDetached, this, &KivoDeviceInformationBar::deviceDeleted,
+            Qt::UniqueConnection);
+    m_pUsbManager->initRegister();
+    m_pUsbManager->start(QThread::InheritPriority);
+}
+
+void KivoDeviceInformationBar::deviceAdded(USBDevice* device)
+{
+    const QString serialNumber = device->getSerialNum();
+    addDevice(serialNumber, device->getIProduct(), 5);
+    if (KivoPrintProcessWid* panel = getDevicePanel(serialNumber))
+        panel->bindUSBDevice(device);
+}
+
+void KivoDeviceInformationBar::deviceDeleted(int deviceId)
+{
+    if (!m_pUsbManager)
+        return;
+    USBDevice* device = m_pUsbManager->getDevice(deviceId);
+    if (!device)
+        return;
+    const QString serialNumber = device->getSerialNum();
+    KivoPrintProcessWid* panel = getDevicePanel(serialNumber);
+    if (!panel || panel->usbDevice() != device) {
+        m_pUsbManager->removeDeviceBySN(serialNumber);
+        return;
+    }
+    // The device goes only once the page's worker no longer sends through it.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(panel, &KivoPrintProcessWid::unbindedUSBDevice, this, [this, connection, serialNumber] {
+        disconnect(*connection);
+        if (m_pUsbManager)
+            m_pUsbManager->removeDeviceBySN(serialNumber);
+    });
+    panel->unbindUSBdevice();
+}
+
+void KivoDeviceInformationBar::onFindPrinters()
+{
+    m_pFinder->getPrinterAddress();
+}
+
+void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printers)
+{
+    for (const PrinterSettings& printer : printers) {
+        addDevice(printer.sn, printer.printer_type, 5);
+        if (KivoPrintProcessWid* panel = getDevicePanel(printer.sn))
+            panel->initWifiDevice(printer.address);
+    }
 }
 
 void KivoDeviceInformationBar::removeAllDevices()
@@ -46,6 +107,14 @@ void KivoDeviceInformationBar::renewalDevices()
     const QVector<ConnectedPrinter> printers = connectedPrinters();
     for (const ConnectedPrinter& printer : printers)
         addDevice(printer.serialNumber, printer.printerType, printer.status);
+    // USB printers the watcher holds whose page went (removeAllDevices) get one again.
+    if (!m_pUsbManager)
+        return;
+    for (USBDevice* device : m_pUsbManager->getAllDevices()) {
+        const KivoPrintProcessWid* panel = getDevicePanel(device->getSerialNum());
+        if (!panel || !panel->usbDevice())
+            deviceAdded(device);
+    }
 }
 
 void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QString& printerType, int status)

@@ -1,16 +1,23 @@
 #pragma once
+#include "PrinterSettings.h"
+
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
+class KivoPrinterFinder;
 class KivoPrintProcessWid;
+class LibUsbManager;
+class USBDevice;
 class QPushButton;
 class QVBoxLayout;
 
 // The printer list bar: one checkable button per connected printer, ordered by serial number,
-// and one control page per printer beside the bar. Until USB printer control is built, the USB
-// manager holds no printer (connectedPrinters() is empty); printers come only through addDevice().
+// and one control page per printer beside the bar. Printers come from the USB hot-plug watcher
+// (initUSB) and from network searches (onFindPrinters); each gets a control page, which binds the
+// USB device or connects the network link.
 class KivoDeviceInformationBar : public QWidget
 {
     Q_OBJECT
@@ -25,8 +32,11 @@ public:
 
     explicit KivoDeviceInformationBar(QWidget* parent = nullptr);
 
-    // Starts watching for printers.
+    // Starts watching for USB printers: the application's hot-plug watcher unless setUsbManager
+    // named another before.
     void initUSB();
+    void setUsbManager(LibUsbManager* manager) { m_pUsbManager = manager; }
+    KivoPrinterFinder* printerFinder() const { return m_pFinder; }
     // Deletes every printer button and control page and emits deviceChanged().
     void removeAllDevices();
     // Adds a button and a control page for every connected printer the bar does not hold yet.
@@ -51,6 +61,14 @@ signals:
     void deviceChanged();
 
 public slots:
+    // A USB printer arrived: its page binds the device.
+    void deviceAdded(USBDevice* device);
+    // A USB printer left: its page lets the device go, then the watcher destroys it.
+    void deviceDeleted(int deviceId);
+    // Starts a network search.
+    void onFindPrinters();
+    // Every printer found gets a page whose link connects to the address it answered from.
+    void onPrinterDetected(QList<PrinterSettings> printers);
     void onSliceFileNameChanged(const QString& fileName, const QString& sliceName);
     void onStartPrint(int mode);
     void onExecNativeEvent(const QByteArray& eventType, void* message, long* result);
@@ -61,6 +79,8 @@ protected:
 
 private:
     QVBoxLayout* m_pButtonLayout = nullptr;
+    KivoPrinterFinder* m_pFinder = nullptr;
+    LibUsbManager* m_pUsbManager = nullptr;
     QMap<QString, QPushButton*> m_buttons;
     QMap<QString, KivoPrintProcessWid*> m_panels;
     // What the work area last handed over, for the printer control that replaces this bar.

@@ -1,27 +1,239 @@
 #pragma once
-// The slicing worker's records that leave the worker: the job writer, the job readers, the image
-// workers and the layer preview exchange layers as these plain values.
+// The slicing worker. It lives on the work area's worker thread and runs one job at a time:
+// it cuts the placed models and their supports into layer contours at the heights the layer
+// slider's segments give, filters every layer, resolves each layer's parameters, adds up print
+// time and resin volume and writes the layer job file (".kstl").
+//
+// Threading: the slots and the whole job run on the worker's thread; the contours of a mesh and
+// the filtering of the layers are spread over a few helper threads that the job joins before it
+// goes on. cancel() is called from the GUI thread and only sets an atomic flag; updateType and
+// nameChanged run on the GUI thread and are serialised with the job's reads by a mutex.
+//
+// Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
+// no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
+// could not be written, 8 an unexpected error); codes 6 to 8 are preceded by sliceWorkError with a
+// readable reason. A failed or cancelled job leaves no file behind.
+#include "KivoInstanceSliceSource.h"
+#include "KivoPrinterTypeUpdater.h"
+#include "KivoSliceSceneSource.h"
+#include "SliderInfo.h"
 
-class KivoSliceWoker
+#include <QByteArray>
+#include <QFile>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class IKivoLayerFilter;
+class KivoLayerFilter;
+class KivoSliceProgress;
+class KivoSupportManager;
+
+class KivoSliceWoker : public QObject, public KivoPrinterTypeUpdater
 {
+    Q_OBJECT
+
 public:
     // One layer of a finished job.
     struct LayerInfo
     {
-        int fileOffset = 0;        // byte offset of the layer's record in a layer job file
-        float planeHeight = 0.0f;  // height of the layer's slicing plane, mm
-        float thickness = 0.0f;    // layer thickness, mm
-        float cooldown = 0.0f;     // seconds
-        float exposure = 0.0f;     // seconds
-        int speed = 0;             // motor speed key
-        int liftHeight = 0;        // mm
-        float pixelShrink = 0.0f;  // contour shrink; -9999.0 when read back from a job file
+        int fileOffset = 0;       // byte offset of the layer's record in a layer job file
+        float planeHeight = 0.0f; // height of the layer's slicing plane, mm
+        float thickness = 0.0f;   // layer thickness, mm
+        float cooldown = 0.0f;    // seconds
+        float exposure = 0.0f;    // seconds
+        int speed = 0;            // motor speed key
+        int liftHeight = 0;       // mm
+        float pixelShrink = 0.0f; // contour shrink; -9999.0 when read back from a job file
         bool flicker = false;
         float flickerValue = 0.0f;
         float flickerRatio = 0.0f;
-        int sliceScale = 0;        // pixel multiplier of the printer type
+        int sliceScale = 0; // pixel multiplier of the printer type
         int ledPower = 0;
         bool pause = false;
         bool sameAsPrevious = false;
     };
+
+    // The result of one job. Copies share the layer vector.
+    struct SliceTaskInfo
+    {
+        bool hasEmptyLayer = false; // some layer's exposed area is below 1e-5 mm²
+        double emptyLayerZ = 0.0;   // plane height of the first such layer, mm
+        QString filePath;           // the job file; empty when the job chose no output
+        int printTime = 0;          // seconds, truncated
+        float volume = 0.0f;        // millilitres
+        int layerCount = 0;
+        float modelHeight = 0.0f; // SliderInfo::endHeight of the job, mm
+        QSharedPointer<QVector<LayerInfo>> layers;
+    };
+
+    // The parameters that decide whether a layer needs its own parameter block.
+    struct LayerParameter
+    {
+        double thickness = 0.0;
+        float exposure = 0.0f;
+        int cooldown = 0;
+        int liftHeight = 0;
+        int speed = 0;
+        bool pause = false;
+        bool flicker = false;
+        float flickerValue = 0.0f;
+        float flickerRatio = 0.0f;
+        float pixelShrink = 0.0f;
+        int ledPower = 0;
+        int infill = 0;
+    };
+
+    // The totals at the end of a layer job file.
+    struct SliceSummary
+    {
+        double printTime = 0.0; // seconds
+        double volume = 0.0;    // mm³
+        int layerCount = 0;
+    };
+
+    // Thrown inside a job to abort it.
+    enum WorkStatus
+    {
+        NoModel = 2,
+        NotEnoughSpace = 3,
+        Canceled = 5,
+        InvalidParameter = 6,
+        WriteFailed = 7,
+        Failed = 8, // an unexpected error (memory, geometry library)
+    };
+
+    KivoSliceWoker();
+    ~KivoSliceWoker() override;
+
+    // Adapts the model instance manager (the work area's KivoModelInstanceManager) and registers
+    // for its slice-name notices; the caller must include the manager's and the scene's
+    // slice-info visitor headers. The manager (a QObject) must not be destroyed during a job.
+    template <class Manager> void setModelInstanceManager(Manager* manager)
+    {
+        setSliceSource(std::make_unique<KivoInstanceSliceSource<Manager>>(
+            manager, [this](const QString& name) { nameChanged(name); }));
+    }
+    // The scene seam itself; tests and the adapter above use it. Takes ownership.
+    void setSliceSource(std::unique_ptr<KivoSliceSceneSource> source);
+    // Kept for the work area; no result of a job depends on it.
+    void setSupportManager(KivoSupportManager* manager) { m_supportManager = manager; }
+
+    // GUI thread: asks the running job to stop at the next layer or height bucket.
+    void cancel() { m_cancel.store(true); }
+
+    void updateType(const QString& name) override;
+    void nameChanged(const QString& name);
+
+    // Threads used for the contours and the layer filter: 0 (the default) means one per core.
+    void setThreadCount(int count) { m_threadCount = count; }
+
+    static bool isEqualsLayerParameter(const LayerParameter& a, const LayerParameter& b);
+
+    // The output file of the next job: TEMP_DIR/<slice name>.kstl, or the first free
+    // "<slice name>(N).kstl" (".kcode" for the package printer).
+    QString allocateSliceFileName() const;
+
+    // The infill cells over the models' bounding box; empty for infill 0, 10 or an unknown style.
+    QPainterPath generateInfillMesh(float strutWidth, int infill, int fillStyle) const;
+
+    // Records of the layer job file, in the format of the current printer type.
+    QByteArray serializeVersion(float version) const;
+    QByteArray serializeLedPower(int power) const;
+    // Throws InvalidParameter when a value does not fit its field.
+    QByteArray serializeLayerParameter(const QVector<QPolygonF>& polygons, LayerInfo info) const;
+    QByteArray serializePolygonList(const QVector<QPolygonF>& polygons, int sliceScale) const;
+    QPointF transformToScreen(const QPointF& point, int sliceScale) const;
+    QByteArray serializeSliceSummaray(const SliceSummary& summary) const;
+    QByteArray serializeSliceSummary2(const SliceSummary& summary) const;
+
+    // The reason of the last refused or failed job, for logs and tests.
+    QString lastError() const { return m_lastError; }
+
+    // The steps of a job, each throwing a WorkStatus to abort it. The handler may be null.
+    // Empties the bucket and plane lists and releases their storage.
+    void resetEnvironment();
+    // Plane heights, mesh collection and contours: throws NoModel without a placed model,
+    // InvalidParameter for a segment the job cannot print, Canceled when cancelled.
+    void spawnPreprocessLayers(KivoSliceProgress* handler);
+    // Sorts one mesh's half edges into the 1 mm height buckets.
+    void preprocessHalfEdge(const KivoSliceMesh& mesh, KivoSliceProgress* handler, int meshIndex, int meshCount);
+    // Adds one mesh's contours (mm) to `layers`, one entry per plane.
+    void spawnPolygons(QVector<QVector<QPolygonF>>& layers, const KivoSliceMesh& mesh, KivoSliceProgress* handler,
+                       int meshIndex, int meshCount);
+    // Filters the layers, resolves their parameters and totals, writes the job file.
+    void postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* handler);
+
+    // The contours of the last preprocessing, per plane, until the layer stage consumes them.
+    const QVector<QVector<QPolygonF>>& modelLayers() const { return m_modelLayers; }
+    const QVector<QVector<QPolygonF>>& supportLayers() const { return m_supportLayers; }
+    // The plane heights of the last preprocessing, bottom first.
+    QVector<double> planeHeights() const;
+
+public slots:
+    void onSliderInfoChanged(SliderInfo info);
+    void onSlicingModel();
+
+signals:
+    void sliceWorkFinished(SliceTaskInfo info);
+    void sliceWorkFailed(int code);
+    // Precedes sliceWorkFailed for the codes that carry a reason (6 to 8).
+    void sliceWorkError(QString message);
+    void savePreviewImage(QString path);
+    void sliceWorkCanceled();
+
+private:
+    struct Plane
+    {
+        double height = 0.0;
+        int segment = 0;
+    };
+
+    void computePlanes();
+    void validateSegments() const;
+    void openJobFile(SliceTaskInfo& task);
+    void writeJobBytes(const QByteArray& bytes);
+    void discardJobFile();
+    [[noreturn]] void refuse(WorkStatus status, const QString& message) const;
+    int bucketOf(double z) const;
+    int threadCount() const;
+    bool formatOne() const;
+
+    std::unique_ptr<KivoLayerFilter> m_layerFilter;
+    std::unique_ptr<KivoSliceSceneSource> m_source;
+    KivoSupportManager* m_supportManager = nullptr;
+    QFile m_jobFile;
+    SliderInfo m_sliderInfo;
+
+    std::vector<double> m_bucketHeights;
+    std::vector<std::vector<unsigned int>> m_bucketEdges;
+    std::vector<std::vector<int>> m_bucketLayers;
+    std::vector<Plane> m_planes;
+
+    QVector<QVector<QPolygonF>> m_modelLayers;
+    QVector<QVector<QPolygonF>> m_supportLayers;
+    LayerParameter m_lastParameter;
+
+    mutable QMutex m_nameMutex;
+    QString m_printerType;
+    QString m_sliceName;
+    // The printer type of the running job, read once at its start.
+    QString m_jobPrinterType;
+    double m_offsetScaleX = 1.0;
+    double m_offsetScaleY = 1.0;
+    int m_threadCount = 0;
+    mutable QString m_lastError;
+    std::atomic<bool> m_cancel{false};
 };
+
+Q_DECLARE_METATYPE(KivoSliceWoker::SliceTaskInfo)

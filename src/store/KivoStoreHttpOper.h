@@ -146,6 +146,84 @@ public:
     // receive the picture's bytes whole.
     void requireModelImage(const QString& address);
 
+    // Uploaded models (the library page and its dialogs).
+    void requireUploadModelIndex(int status, const QString& email, int start, int num, const QString& order);
+    // The price is sent in fixed notation rounded to cents.
+    void requireUploadModelUpdate(int modelId, const QString& newName, double newPrice, const QString& newDesc,
+                                  int newLic);
+    void requireUploadModelDelete(int modelId);
+    void requireUploadModelDetail(int modelId);
+    void requireUploadModelDeletePic(int modelId, const QString& imgPath);
+    // Posts the picture file as a multipart form; the returned reply is the caller's (never
+    // broadcast, no time-out). A file that cannot be opened is posted without content.
+    QNetworkReply* requireUploadModelUpdatePic(int modelId, const QString& filePath);
+    void requireUploadModelSetMainPic(int modelId, const QString& imgPath);
+    // GET of a whole address; the returned reply is the caller's, with no time-out.
+    QNetworkReply* requireDownloadFile(const QString& address);
+
+    // Account and catalogue. The list requests marked "guarded" send nothing when num <= 0.
+    void requireCreateNewUser(const QString& firstName, const QString& lastName, const QString& email,
+                              const QString& password);
+    void requireUserLogin(const QString& email, const QString& password);
+    // Reserved: sends nothing.
+    void requireWelcomImg();
+    void requireRecommendModelList(const int& start, const int& num); // guarded
+    void requireAllModelList(const int& start, const int& num);       // guarded
+    void requireModelDetail(const int& customerId, const int& entityId, const QString& sku);
+    void requireFavoriteList(const int& start, const int& num, const int& customerId); // guarded
+    void requireAddFavoriteList(const int& customerId, const int& entityId, const QString& sku);
+    void requireDeleFavoriteList(const int& customerId, const int& entityId);
+    void requireCommentList(const int& entityId, const int& start, const int& num, QString sku); // guarded
+    void requireAddComment(const int& entityId, const int& customerId, const QString& title, const QString& detail,
+                           const int& score);
+    void requireUpdateComment(const int& reviewId, const int& customerId, const QString& title, const QString& detail);
+    void requireBuyedModelList(const int& start, const int& num, const int& customerId); // guarded
+    // Guarded; a negative category sends an empty category_id. The model name, condition and
+    // price range sent are the stored filter state.
+    void requireDiffTypeModel(const int& start, const int& num, const int& printerType, const int& categoryId);
+    // Guarded; name, condition and price range sent are the stored filter state, whatever the
+    // caller passes for them.
+    void requireSearchModel(QString name, int start, int num, int printerType, QString condition, int begin, int end);
+    // GET of a picture address; the returned reply is the caller's, with no time-out.
+    QNetworkReply* requireImageFromServer(const QString& address);
+
+    // Cart, orders and free models.
+    void requireShopCarList(const QString& token);
+    void requireAddModelToShopCar(const QString& token, const QString& quoteId, const QString& sku, const int& qty);
+    void requireUpdateModelToShopCar(const QString& token, const QString& quoteId, const QString& sku, const int& qty,
+                                     const int& itemId);
+    void requireDeleModelFromShopCar(const QString& token, const int& itemId);
+    void requireAllShopCarModelPrice(const QString& token);
+    void requireClearShopCar(const QString& token);
+    void requireCommitOrder(const QString& customerId, const QString& secondValue);
+    void requirePaymentOrder(int customerId, const QString& token, QString goodsList, QString itemsList,
+                             QString subtotal);
+    void requireBuyFreeModel(int customerId, QString goodsList, QString itemsList, QString token);
+
+    // Payment. The first three go to the payment service (40 s time-out); the client id and
+    // secret come from the settings and are never logged.
+    void requireGetPaypalToken();
+    // The amount is sent rounded to cents in fixed notation.
+    void requirePayment(float amount, QString accessToken);
+    // The token goes only to an execute address of the configured payment service; for any other
+    // address nothing is sent and the listeners get the connection-failure body.
+    void requirePaymentExecutePayment(QString accessToken, QString executeAddress, QString payerId);
+    void requireCheckPayment(QString paymentId, QString orderId);
+    void requireBalancePayment(const QString& email, const QString& jwt, QString orderId, QString total);
+
+    // Balance and customer service; the e-mail is sent in Base64.
+    void requireBalanceinfo(const QString& email, const QString& jwt);
+    void requireBalanceWithdraw(const QString& jwt, const QString& email, QString total, QString paypal,
+                                QString captcha);
+    void requireBalanceWithdrawAuthcode(const QString& jwt, const QString& email, QString total, QString paypalId);
+    void requireATransactionDetail(const QString& email, const QString& jwt, QString orderId);
+    void requireALLTransactionDetailOrBalanceDetail(const QString& jwt, const QString& email, int start, int num,
+                                                    QString startLine, int type, int method, int balance);
+    void requireSerchDetail(const QString& email, const QString& jwt, QString desc, int start, int num,
+                            QString startLine, QString deadline, int transactionType);
+    void requireServiceTotalQuestion(const QString& jwt, int start, int num);
+    void requireServiceCommitAddvice(const QString& jwt, QString title, QString body, const QString& email);
+
     // The time-outs of the routed requests: standardMs for the store service, paymentMs for the
     // payment service (7000 and 40000 unless changed; tests shorten them).
     void setTimeouts(int standardMs, int paymentMs);

@@ -7,6 +7,9 @@
 
 #include <QAuthenticator>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +17,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace KivoStore {
 
@@ -35,6 +40,21 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
            && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
            && a.port(a.scheme() == QLatin1String("http") ? 80 : 443) == b.port(b.scheme() == QLatin1String("http") ? 80 : 443);
+}
+
+// The payment service's fixed paths.
+constexpr KivoServiceAddress kPaymentToken{KivoServiceAddress::Payment, "/v1/oauth2/token"};
+constexpr KivoServiceAddress kPaymentCreate{KivoServiceAddress::Payment, "/v1/payments/payment"};
+
+// An e-mail as the balance and payment requests carry it: its UTF-8 bytes in standard Base64.
+QString base64Email(const QString& email)
+{
+    return QString::fromLatin1(email.toUtf8().toBase64());
+}
+
+QString number(int value)
+{
+    return QString::number(value);
 }
 
 } // namespace
@@ -280,6 +300,448 @@ void Impl::requireRegisterPrinterMonitor(HttpOper::OperType type, const QString&
 void Impl::requireModelImage(HttpOper::OperType type, const QString& address)
 {
     sendRouted(type, makeRequest(parseAddress(address), kFormContentType), "GET");
+}
+
+void Impl::postForm(HttpOper::OperType type, const KivoServiceAddress& address, const FormFields& fields)
+{
+    sendRouted(type, makeRequest(address, kFormContentType), "POST", formBody(fields));
+}
+
+QString Impl::formatAmount(double amount)
+{
+    if (!std::isfinite(amount))
+        return QStringLiteral("0");
+    // Whole cents first, so binary fractions (19.99f is 19.9899997...) never show and large
+    // amounts keep their cents instead of turning into exponent form.
+    const long long cents = std::llround(amount * 100.0);
+    const unsigned long long magnitude =
+        cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    QString text = QString::number(magnitude / 100);
+    const unsigned long long fraction = magnitude % 100;
+    if (fraction != 0) {
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+        if (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    if (cents < 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QByteArray Impl::paymentDocument(const QString& total, const QString& returnHost)
+{
+    // Written from a fixed text so the members keep their order; the values are JSON-escaped.
+    const auto quoted = [](const QString& text) {
+        QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return json.mid(1, json.size() - 2);
+    };
+    return R"({"intent":"sale","redirect_urls":{"return_url":)"
+        + quoted("https://" + returnHost + "/your_redirect_url.html") + R"(,"cancel_url":)"
+        + quoted("https://" + returnHost + "/your_cancel_url.html")
+        + R"(},"payer":{"payment_method":"paypal"},"transactions":[{"amount":{"total":)" + quoted(total)
+        + R"(,"currency":"USD"}}]})";
+}
+
+QString Impl::multipartFileName(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    // The name goes between double quotes of a header: a quote or line break would end it.
+    name.replace(QLatin1Char('"'), QLatin1String("%22"));
+    name.replace(QLatin1Char('\r'), QLatin1String("%0D"));
+    name.replace(QLatin1Char('\n'), QLatin1String("%0A"));
+    return name;
+}
+
+QNetworkRequest Impl::paymentRequest(const QUrl& url, const QByteArray& contentType,
+                                     const QByteArray& authorization) const
+{
+    QNetworkRequest request = makeRequest(url, contentType);
+    request.setRawHeader("Authorization", authorization);
+    return request;
+}
+
+// --- Uploaded models ---------------------------------------------------------------------------
+
+void Impl::requireUploadModelIndex(HttpOper::OperType type, int status, const QString& email, int start, int num,
+                                   const QString& order)
+{
+    postForm(type, KivoSharedConstants::URL_OPERATE_INDEX,
+             {{"status", number(status)},
+              {"email", email},
+              {"start", number(start)},
+              {"num", number(num)},
+              {"order", order}});
+}
+
+void Impl::requireUploadModelUpdate(HttpOper::OperType type, int modelId, const QString& newName, double newPrice,
+                                    const QString& newDesc, int newLic)
+{
+    postForm(type, KivoSharedConstants::URL_OPERATE_UPDATE,
+             {{"modelId", number(modelId)},
+              {"newName", newName},
+              {"newPrice", formatAmount(newPrice)},
+              {"newDesc", newDesc},
+              {"newLic", number(newLic)}});
+}
+
+void Impl::requireUploadModelDelete(HttpOper::OperType type, int modelId)
+{
+    postForm(type, KivoSharedConstants::URL_OPERATE_DELETE, {{"modelId", number(modelId)}});
+}
+
+void Impl::requireUploadModelDetail(HttpOper::OperType type, int modelId)
+{
+    postForm(type, KivoSharedConstants::URL_OPERATE_DETAIL, {{"modelId", number(modelId)}});
+}
+
+void Impl::requireUploadModelDeletePic(HttpOper::OperType type, int modelId, const QString& imgPath)
+{
+    postForm(type, KivoSharedConstants::URL_OPERATE_DELETE_IMG, {{"modelId", number(modelId)}, {"imgPath", imgPath}});
+}
+
+QNetworkReply* Impl::requireUploadModelUpdatePic(HttpOper::OperType type, int modelId, const QString& filePath)
+{
+    Q_UNUSED(type)
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+
+    QHttpPart idPart;
+    idPart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"modelId\""));
+    idPart.setBody(QByteArray::number(modelId));
+    qDebug() << "id---->" << modelId;
+
+    const QString fileName = multipartFileName(filePath);
+    QHttpPart imagePart;
+    imagePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                        QStringLiteral("form-data; name=\"newImg\";filename=\"%1\"").arg(fileName));
+    imagePart.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
+    auto* file = new QFile(filePath, multiPart);
+    const bool opened = file->open(QIODevice::ReadOnly);
+    if (opened)
+        imagePart.setBodyDevice(file);
+    else
+        imagePart.setBody(QByteArray()); // posted all the same; the service's answer tells the caller
+    qDebug() << "filename--->" << fileName;
+    qDebug() << "open result--->" << (opened ? "true" : "false");
+
+    multiPart->append(idPart);
+    multiPart->append(imagePart);
+    QNetworkRequest request(parseAddress(KivoSharedConstants::URL_OPERATE_UPLOAD_IMG.toString()));
+    QNetworkReply* reply = m_pManager->post(request, multiPart);
+    multiPart->setParent(reply);
+    return reply;
+}
+
+void Impl::requireUploadModelSetMainPic(HttpOper::OperType type, int modelId, const QString& imgPath)
+{
+    postForm(type, KivoSharedConstants::URL_OPERATE_SET_COVER, {{"modelId", number(modelId)}, {"imgPath", imgPath}});
+}
+
+QNetworkReply* Impl::requireDownloadFile(const QString& address)
+{
+    return m_pManager->get(makeRequest(parseAddress(address), "application/zip"));
+}
+
+// --- Account and catalogue ---------------------------------------------------------------------
+
+void Impl::requireCreateNewUser(HttpOper::OperType type, const QString& firstName, const QString& lastName,
+                                const QString& email, const QString& password)
+{
+    postForm(type, KivoSharedConstants::URL_CUSTOMER_CREATE,
+             {{"firstname", firstName}, {"lastname", lastName}, {"email", email}, {"password", password}});
+}
+
+void Impl::requireUserLogin(HttpOper::OperType type, const QString& email, const QString& password)
+{
+    postForm(type, KivoSharedConstants::URL_CUSTOMER_LOGIN, {{"email", email}, {"password", password}});
+}
+
+void Impl::requireRecommendModelList(HttpOper::OperType type, int start, int num)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_RECOMMENDED, {{"start", number(start)}, {"num", number(num)}});
+}
+
+void Impl::requireAllModelList(HttpOper::OperType type, int start, int num)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_TOTAL, {{"start", number(start)}, {"num", number(num)}});
+}
+
+void Impl::requireModelDetail(HttpOper::OperType type, int customerId, int entityId, const QString& sku)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_DETAIL,
+             {{"customer_id", number(customerId)}, {"entity_id", number(entityId)}, {"sku", sku}});
+}
+
+void Impl::requireFavoriteList(HttpOper::OperType type, int start, int num, int customerId)
+{
+    postForm(type, KivoSharedConstants::URL_WISHLIST_INDEX,
+             {{"start", number(start)}, {"num", number(num)}, {"customer_id", number(customerId)}});
+}
+
+void Impl::requireAddFavoriteList(HttpOper::OperType type, int customerId, int entityId, const QString& sku)
+{
+    postForm(type, KivoSharedConstants::URL_WISHLIST_ADD,
+             {{"customer_id", number(customerId)}, {"entity_id", number(entityId)}, {"sku", sku}});
+}
+
+void Impl::requireDeleFavoriteList(HttpOper::OperType type, int customerId, int entityId)
+{
+    postForm(type, KivoSharedConstants::URL_WISHLIST_DELETE,
+             {{"customer_id", number(customerId)}, {"entity_id", number(entityId)}});
+}
+
+void Impl::requireCommentList(HttpOper::OperType type, int entityId, int start, int num, const QString& sku)
+{
+    postForm(type, KivoSharedConstants::URL_REVIEW_INDEX,
+             {{"entity_id", number(entityId)}, {"start", number(start)}, {"num", number(num)}, {"sku", sku}});
+}
+
+void Impl::requireAddComment(HttpOper::OperType type, int entityId, int customerId, const QString& title,
+                             const QString& detail, int score)
+{
+    postForm(type, KivoSharedConstants::URL_REVIEW_ADD,
+             {{"entity_id", number(entityId)},
+              {"customer_id", number(customerId)},
+              {"title", title},
+              {"detail", detail},
+              {"score", number(score)}});
+}
+
+void Impl::requireUpdateComment(HttpOper::OperType type, int reviewId, int customerId, const QString& title,
+                                const QString& detail)
+{
+    postForm(
+        type, KivoSharedConstants::URL_REVIEW_UPDATE,
+        {{"review_id", number(reviewId)}, {"customer_id", number(customerId)}, {"title", title}, {"detail", detail}});
+}
+
+void Impl::requireBuyedModelList(HttpOper::OperType type, int start, int num, int customerId)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_PURCHASED,
+             {{"start", number(start)}, {"num", number(num)}, {"customer_id", number(customerId)}});
+}
+
+void Impl::requireDiffTypeModel(HttpOper::OperType type, int start, int num, int printerType, int categoryId,
+                                const QString& modelName, const QString& condition, int begin, int end)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_CATEGORY,
+             {{"start", number(start)},
+              {"num", number(num)},
+              {"category_id", categoryId < 0 ? QString() : number(categoryId)},
+              {"model_name", modelName},
+              {"condition", condition},
+              {"begin", number(begin)},
+              {"end", number(end)},
+              {"printer_type", number(printerType)}});
+}
+
+void Impl::requireSearchModel(HttpOper::OperType type, const QString& name, int start, int num, int printerType,
+                              const QString& condition, int begin, int end)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_SEARCH,
+             {{"name", name},
+              {"start", number(start)},
+              {"num", number(num)},
+              {"condition", condition},
+              {"begin", number(begin)},
+              {"end", number(end)},
+              {"printer_type", number(printerType)}});
+}
+
+QNetworkReply* Impl::requireImageFromServer(const QString& address)
+{
+    return m_pManager->get(makeRequest(parseAddress(address), kFormContentType));
+}
+
+// --- Cart, orders and free models --------------------------------------------------------------
+
+void Impl::requireShopCarList(HttpOper::OperType type, const QString& token)
+{
+    postForm(type, KivoSharedConstants::URL_CART_INDEX, {{"token", token}});
+}
+
+void Impl::requireAddModelToShopCar(HttpOper::OperType type, const QString& token, const QString& quoteId,
+                                    const QString& sku, int qty)
+{
+    postForm(type, KivoSharedConstants::URL_CART_ADD,
+             {{"token", token}, {"quote_id", quoteId}, {"qty", number(qty)}, {"sku", sku}});
+}
+
+void Impl::requireUpdateModelToShopCar(HttpOper::OperType type, const QString& token, const QString& quoteId,
+                                       const QString& sku, int qty, int itemId)
+{
+    postForm(
+        type, KivoSharedConstants::URL_CART_UPDATE,
+        {{"token", token}, {"quote_id", quoteId}, {"sku", sku}, {"qty", number(qty)}, {"item_id", number(itemId)}});
+}
+
+void Impl::requireDeleModelFromShopCar(HttpOper::OperType type, const QString& token, int itemId)
+{
+    postForm(type, KivoSharedConstants::URL_CART_DELETE, {{"token", token}, {"item_id", number(itemId)}});
+}
+
+void Impl::requireAllShopCarModelPrice(HttpOper::OperType type, const QString& token)
+{
+    postForm(type, KivoSharedConstants::URL_CART_TOTAL, {{"token", token}});
+}
+
+void Impl::requireClearShopCar(HttpOper::OperType type, const QString& token)
+{
+    postForm(type, KivoSharedConstants::URL_CART_CLEAR, {{"token", token}});
+}
+
+void Impl::requireCommitOrder(HttpOper::OperType type, const QString& customerId, const QString& secondValue)
+{
+    // "***" is the service's own key, sent as it stands.
+    postForm(type, KivoSharedConstants::URL_ORDER_PLACE, {{"customer_id", customerId}, {"***", secondValue}});
+}
+
+void Impl::requirePaymentOrder(HttpOper::OperType type, int customerId, const QString& token, const QString& goodsList,
+                               const QString& itemsList, const QString& subtotal)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_ORDERED,
+             {{"customer_id", number(customerId)},
+              {"goods_list", goodsList},
+              {"items_list", itemsList},
+              {"token", token},
+              {"subtotal", subtotal}});
+}
+
+void Impl::requireBuyFreeModel(HttpOper::OperType type, int customerId, const QString& goodsList,
+                               const QString& itemsList, const QString& token)
+{
+    postForm(
+        type, KivoSharedConstants::URL_PRODUCT_FREE,
+        {{"customer_id", number(customerId)}, {"goods_list", goodsList}, {"items_list", itemsList}, {"token", token}});
+}
+
+// --- Payment -----------------------------------------------------------------------------------
+
+void Impl::requireGetPaypalToken(HttpOper::OperType type)
+{
+    // Built here and handed straight to the request: the header is never logged.
+    const QByteArray credentials =
+        (KivoServiceConfig::paymentClientId() + QLatin1Char(':') + KivoServiceConfig::paymentClientSecret())
+            .toUtf8()
+            .toBase64();
+    sendRouted(type, paymentRequest(parseAddress(kPaymentToken.toString()), kFormContentType, "Basic " + credentials),
+               "POST", "grant_type=client_credentials");
+}
+
+void Impl::requirePayment(HttpOper::OperType type, float amount, const QString& accessToken)
+{
+    const QByteArray document = paymentDocument(formatAmount(amount), KivoServiceConfig::paymentReturnHost());
+    sendRouted(
+        type,
+        paymentRequest(parseAddress(kPaymentCreate.toString()), kJsonContentType, "Bearer " + accessToken.toUtf8()),
+        "POST", document);
+}
+
+void Impl::requirePaymentExecutePayment(HttpOper::OperType type, const QString& accessToken,
+                                        const QString& executeAddress, const QString& payerId)
+{
+    const QUrl url = parseAddress(executeAddress);
+    const QUrl payment = parseAddress(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment));
+    if (!url.isValid() || !sameOrigin(url, payment)) {
+        // The address comes from a reply; the token must not follow it anywhere else.
+        qDebug() << "payment execution refused: the execute address is not the payment service's";
+        QTimer::singleShot(0, this,
+                           [type] { HttpOper::getInstance()->NotifyDelegate(type, connectionFailureBody(), nullptr); });
+        return;
+    }
+    QJsonObject payer;
+    payer.insert(QStringLiteral("payer_id"), payerId);
+    const QByteArray body = QJsonDocument(payer).toJson(QJsonDocument::Compact);
+    qDebug() << body;
+    sendRouted(type, paymentRequest(url, kJsonContentType, "Bearer " + accessToken.toUtf8()), "POST", body);
+}
+
+void Impl::requireCheckPayment(HttpOper::OperType type, const QString& paymentId, const QString& orderId)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_PAYPAL, {{"payment_id", paymentId}, {"order_id", orderId}});
+}
+
+void Impl::requireBalancePayment(HttpOper::OperType type, const QString& email, const QString& jwt,
+                                 const QString& orderId, const QString& total)
+{
+    postForm(type, KivoSharedConstants::URL_PRODUCT_BALANCE,
+             {{"email", base64Email(email)}, {"jwt", jwt}, {"order_id", orderId}, {"total", total}});
+}
+
+// --- Balance and customer service --------------------------------------------------------------
+
+void Impl::requireBalanceinfo(HttpOper::OperType type, const QString& email, const QString& jwt)
+{
+    postForm(type, KivoSharedConstants::URL_BALANCE_INDEX, {{"jwt", jwt}, {"email", base64Email(email)}});
+}
+
+void Impl::requireBalanceWithdraw(HttpOper::OperType type, const QString& jwt, const QString& email,
+                                  const QString& total, const QString& paypal, const QString& captcha)
+{
+    postForm(type, KivoSharedConstants::URL_BALANCE_WITHDRAW_REQUEST,
+             {{"jwt", jwt}, {"email", base64Email(email)}, {"total", total}, {"paypal", paypal}, {"captcha", captcha}});
+}
+
+void Impl::requireBalanceWithdrawAuthcode(HttpOper::OperType type, const QString& jwt, const QString& email,
+                                          const QString& total, const QString& paypalId)
+{
+    postForm(type, KivoSharedConstants::URL_BALANCE_CAPTCHA,
+             {{"jwt", jwt}, {"email", base64Email(email)}, {"paypalId", paypalId}, {"total", total}});
+}
+
+void Impl::requireATransactionDetail(HttpOper::OperType type, const QString& email, const QString& jwt,
+                                     const QString& orderId)
+{
+    postForm(type, KivoSharedConstants::URL_BALANCE_DETAIL,
+             {{"jwt", jwt}, {"order_id", orderId}, {"email", base64Email(email)}});
+}
+
+void Impl::requireALLTransactionDetailOrBalanceDetail(HttpOper::OperType type, const QString& jwt, const QString& email,
+                                                      int start, int num, const QString& startLine, int transactionType,
+                                                      int method, int balance)
+{
+    FormFields fields{{"jwt", jwt},
+                      {"email", base64Email(email)},
+                      {"start", number(start)},
+                      {"num", number(num)},
+                      {"startLine", startLine}};
+    if (balance != 0) {
+        fields.append({"balance", number(balance)});
+    } else {
+        fields.append({"type", number(transactionType)});
+        fields.append({"method", number(method)});
+        fields.append({"balance", QStringLiteral("0")});
+    }
+    postForm(type, KivoSharedConstants::URL_BALANCE_LIST_TRANSACTION, fields);
+}
+
+void Impl::requireSerchDetail(HttpOper::OperType type, const QString& email, const QString& jwt, const QString& desc,
+                              int start, int num, const QString& startLine, const QString& deadline,
+                              int transactionType)
+{
+    FormFields fields;
+    if (desc == QLatin1String("time")) {
+        fields = {{"jwt", jwt},         {"email", base64Email(email)}, {"desc", desc},        {"start", number(start)},
+                  {"num", number(num)}, {"startline", startLine},      {"deadline", deadline}};
+    } else if (desc == QLatin1String("transaction")) {
+        fields = {{"jwt", jwt},         {"email", base64Email(email)},
+                  {"desc", desc},       {"start", number(start)},
+                  {"num", number(num)}, {"transacte_type", number(transactionType)}};
+    }
+    // Any other kind of search is posted with an empty body.
+    postForm(type, KivoSharedConstants::URL_BALANCE_SEARCH, fields);
+}
+
+void Impl::requireServiceTotalQuestion(HttpOper::OperType type, const QString& jwt, int start, int num)
+{
+    postForm(type, KivoSharedConstants::URL_BALANCE_LIST_SERVICE,
+             {{"jwt", jwt}, {"start", number(start)}, {"num", number(num)}});
+}
+
+void Impl::requireServiceCommitAddvice(HttpOper::OperType type, const QString& jwt, const QString& title,
+                                       const QString& body, const QString& email)
+{
+    postForm(type, KivoSharedConstants::URL_BALANCE_ADD_ADVICE,
+             {{"jwt", jwt}, {"title", title}, {"body", body}, {"user_email", base64Email(email)}});
 }
 
 } // namespace KivoStore

@@ -45,6 +45,95 @@ public:
     void requireRegisterPrinterMonitor(HttpOper::OperType type, const QString& serialNumber);
     void requireModelImage(HttpOper::OperType type, const QString& address);
 
+    // Uploaded models.
+    void requireUploadModelIndex(HttpOper::OperType type, int status, const QString& email, int start, int num,
+                                 const QString& order);
+    void requireUploadModelUpdate(HttpOper::OperType type, int modelId, const QString& newName, double newPrice,
+                                  const QString& newDesc, int newLic);
+    void requireUploadModelDelete(HttpOper::OperType type, int modelId);
+    void requireUploadModelDetail(HttpOper::OperType type, int modelId);
+    void requireUploadModelDeletePic(HttpOper::OperType type, int modelId, const QString& imgPath);
+    // Multipart upload of one picture file; the reply is the caller's and nothing is broadcast.
+    QNetworkReply* requireUploadModelUpdatePic(HttpOper::OperType type, int modelId, const QString& filePath);
+    void requireUploadModelSetMainPic(HttpOper::OperType type, int modelId, const QString& imgPath);
+    // GET of a whole address; the reply is the caller's, with no time-out.
+    QNetworkReply* requireDownloadFile(const QString& address);
+
+    // Account and catalogue.
+    void requireCreateNewUser(HttpOper::OperType type, const QString& firstName, const QString& lastName,
+                              const QString& email, const QString& password);
+    void requireUserLogin(HttpOper::OperType type, const QString& email, const QString& password);
+    void requireWelcomImg() {}
+    void requireRecommendModelList(HttpOper::OperType type, int start, int num);
+    void requireAllModelList(HttpOper::OperType type, int start, int num);
+    void requireModelDetail(HttpOper::OperType type, int customerId, int entityId, const QString& sku);
+    void requireFavoriteList(HttpOper::OperType type, int start, int num, int customerId);
+    void requireAddFavoriteList(HttpOper::OperType type, int customerId, int entityId, const QString& sku);
+    void requireDeleFavoriteList(HttpOper::OperType type, int customerId, int entityId);
+    void requireCommentList(HttpOper::OperType type, int entityId, int start, int num, const QString& sku);
+    void requireAddComment(HttpOper::OperType type, int entityId, int customerId, const QString& title,
+                           const QString& detail, int score);
+    void requireUpdateComment(HttpOper::OperType type, int reviewId, int customerId, const QString& title,
+                              const QString& detail);
+    void requireBuyedModelList(HttpOper::OperType type, int start, int num, int customerId);
+    void requireDiffTypeModel(HttpOper::OperType type, int start, int num, int printerType, int categoryId,
+                              const QString& modelName, const QString& condition, int begin, int end);
+    void requireSearchModel(HttpOper::OperType type, const QString& name, int start, int num, int printerType,
+                            const QString& condition, int begin, int end);
+    // GET of a picture address; the reply is the caller's, with no time-out.
+    QNetworkReply* requireImageFromServer(const QString& address);
+
+    // Cart, orders and free models.
+    void requireShopCarList(HttpOper::OperType type, const QString& token);
+    void requireAddModelToShopCar(HttpOper::OperType type, const QString& token, const QString& quoteId,
+                                  const QString& sku, int qty);
+    void requireUpdateModelToShopCar(HttpOper::OperType type, const QString& token, const QString& quoteId,
+                                     const QString& sku, int qty, int itemId);
+    void requireDeleModelFromShopCar(HttpOper::OperType type, const QString& token, int itemId);
+    void requireAllShopCarModelPrice(HttpOper::OperType type, const QString& token);
+    void requireClearShopCar(HttpOper::OperType type, const QString& token);
+    void requireCommitOrder(HttpOper::OperType type, const QString& customerId, const QString& secondValue);
+    void requirePaymentOrder(HttpOper::OperType type, int customerId, const QString& token, const QString& goodsList,
+                             const QString& itemsList, const QString& subtotal);
+    void requireBuyFreeModel(HttpOper::OperType type, int customerId, const QString& goodsList,
+                             const QString& itemsList, const QString& token);
+
+    // Payment.
+    void requireGetPaypalToken(HttpOper::OperType type);
+    void requirePayment(HttpOper::OperType type, float amount, const QString& accessToken);
+    // The token goes only to an execute address of the configured payment service; any other
+    // address gets nothing and the listeners the connection-failure body.
+    void requirePaymentExecutePayment(HttpOper::OperType type, const QString& accessToken,
+                                      const QString& executeAddress, const QString& payerId);
+    void requireCheckPayment(HttpOper::OperType type, const QString& paymentId, const QString& orderId);
+    void requireBalancePayment(HttpOper::OperType type, const QString& email, const QString& jwt,
+                               const QString& orderId, const QString& total);
+
+    // Balance and customer service.
+    void requireBalanceinfo(HttpOper::OperType type, const QString& email, const QString& jwt);
+    void requireBalanceWithdraw(HttpOper::OperType type, const QString& jwt, const QString& email, const QString& total,
+                                const QString& paypal, const QString& captcha);
+    void requireBalanceWithdrawAuthcode(HttpOper::OperType type, const QString& jwt, const QString& email,
+                                        const QString& total, const QString& paypalId);
+    void requireATransactionDetail(HttpOper::OperType type, const QString& email, const QString& jwt,
+                                   const QString& orderId);
+    void requireALLTransactionDetailOrBalanceDetail(HttpOper::OperType type, const QString& jwt, const QString& email,
+                                                    int start, int num, const QString& startLine, int transactionType,
+                                                    int method, int balance);
+    void requireSerchDetail(HttpOper::OperType type, const QString& email, const QString& jwt, const QString& desc,
+                            int start, int num, const QString& startLine, const QString& deadline, int transactionType);
+    void requireServiceTotalQuestion(HttpOper::OperType type, const QString& jwt, int start, int num);
+    void requireServiceCommitAddvice(HttpOper::OperType type, const QString& jwt, const QString& title,
+                                     const QString& body, const QString& email);
+
+    // An amount in fixed notation rounded to cents, trailing zeros after the point dropped
+    // (7, 12.5, 19.99, 1500000); never exponent form.
+    static QString formatAmount(double amount);
+    // The payment document of a sale of the amount in US dollars.
+    static QByteArray paymentDocument(const QString& total, const QString& returnHost);
+    // The multipart file name of a path: its last element with '"', CR and LF escaped.
+    static QString multipartFileName(const QString& path);
+
     // The common steps of a routed request: posts body (or GETs when verb is "GET") with the
     // given request, enters it as pending under a new serial number and starts its time-out.
     void sendRouted(HttpOper::OperType type, const QNetworkRequest& request, const QByteArray& verb,
@@ -87,6 +176,11 @@ private:
 
     // Removes a pending request and stops its time-out; false when it was not pending.
     bool takePending(quint64 serial, Pending* pending);
+    // A routed form POST of the fields to a service address.
+    void postForm(HttpOper::OperType type, const KivoServiceAddress& address, const FormFields& fields);
+    // A request to the payment service with its authorization header.
+    QNetworkRequest paymentRequest(const QUrl& url, const QByteArray& contentType,
+                                   const QByteArray& authorization) const;
     void onTimeout(quint64 serial);
 
     QNetworkAccessManager* m_pManager = nullptr;

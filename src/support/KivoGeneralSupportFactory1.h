@@ -1,18 +1,25 @@
 #pragma once
-#include "KivoSupportParam.h"
+// The factory of the part node classes; stateless, so one may serve any thread. Users hold one
+// for the length of an operation (a generation run, a rebuild, an import).
+#include "KivoSupportFactory.h"
 
-#include <QSharedPointer>
-#include <QVector3D>
-#include <QVector>
-
-class KivoSupportBase;
-
-// Builds support part nodes. Only the base exists so far.
-class KivoGeneralSupportFactory1
+class KivoGeneralSupportFactory1 : public KivoSupportFactory
 {
 public:
-    // A new base node over the foot points, placed at position. No failure.
-    QSharedPointer<KivoSupportBase> createSupportBaseInstance(QVector<QVector3D> points, QVector3D position,
-                                                              KivoSupportParam::BaseStyle style, float thickness,
-                                                              float radius);
+    KivoGeneralSupportFactory1();
+
+    QSharedPointer<KivoSupportInstance> createSupportTouchPointInstance(QVector3D center, float radius) override;
+    QSharedPointer<KivoSupportInstance> createSupportJointInstance(QVector3D center, float radius) override;
+    QSharedPointer<KivoSupportInstance> createSupportHeadInstance(QVector3D start, QVector3D end, float startRadius,
+                                                                  float endRadius) override;
+    QSharedPointer<KivoSupportInstance> createSupportBodyInstance(KivoSupportParam::SupportShape shape, QVector3D start,
+                                                                  QVector3D end, float radius) override;
+    QSharedPointer<KivoSupportInstance> createSupportFootInstance(KivoSupportParam::SupportShape shape, QVector3D start,
+                                                                  QVector3D end, float radius) override;
+    QSharedPointer<KivoSupportInstance> createSupportBaseInstance(QVector<QVector3D> points, QVector3D position,
+                                                                  KivoSupportParam::BaseStyle style, float thickness,
+                                                                  float radius) override;
+    QSharedPointer<KivoSupportInstance> createSupportConnectionInstance(KivoSupportParam::SupportShape shape,
+                                                                        QVector3D start, QVector3D end,
+                                                                        float startRadius, float endRadius) override;
 };

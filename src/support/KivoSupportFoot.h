@@ -1,24 +1,41 @@
 #pragma once
+// A foot from its top (start) to its point on the plate (end). The shared foot mesh is scaled to
+// (diameter, diameter, length) at the midpoint and never turned: a foot always stands upright.
+// The plain setters only store: calcMatrix() or setData() bring the node in line.
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 
-// A support's foot on the plate, from its start (the node's position) to its end, kept relative to the node so that
-// moving or turning the node carries it.
+#include <QVector3D>
+
+class KivoSupportData;
+
 class KivoSupportFoot : public KivoSupportInstance
 {
 public:
-    KivoSupportFoot();
-    KivoSupportFoot(KivoSupportParam::SupportShape shape, QVector3D start, QVector3D end, float radius);
+    KivoSupportFoot(KivoSupportParam::SupportShape shape = KivoSupportParam::SUPPORT_SHAPE_PLUS,
+                    QVector3D start = QVector3D(), QVector3D end = QVector3D(), float radius = 0.0f);
 
     void accept(KivoNodeVistor& visitor) override;
 
+    QVector3D startPoint() const { return m_startPoint; }
+    void setStartPoint(const QVector3D& point) { m_startPoint = point; }
+    QVector3D endPoint() const { return m_endPoint; }
+    void setEndPoint(const QVector3D& point) { m_endPoint = point; }
+    float radius() const { return m_diameter / 2.0f; }
+    void setRadius(float radius) { m_diameter = 2.0f * radius; }
     KivoSupportParam::SupportShape shape() const { return m_shape; }
-    QVector3D startPoint() const { return getPosition(); }
-    QVector3D endPoint() const { return getPosition() + getAttitude().rotatedVector(m_axis); }
-    float radius() const { return m_radius; }
+    void setShape(KivoSupportParam::SupportShape shape) { m_shape = shape; }
+
+    void calcMatrix();
+    QSharedPointer<KivoSupportData> getData() const { return m_data; }
+    // Pulls both points horizontally under the node's current position (their heights stay),
+    // replaces the mesh child, then sets scale and position.
+    void setData(const QSharedPointer<KivoSupportData>& mesh);
 
 private:
+    QVector3D m_startPoint;
+    QVector3D m_endPoint;
+    float m_diameter = 0.0f;
+    QSharedPointer<KivoSupportData> m_data;
     KivoSupportParam::SupportShape m_shape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
-    QVector3D m_axis;
-    float m_radius = 0.0f;
 };

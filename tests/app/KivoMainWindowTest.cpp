@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, LoginButtonAndLoginListener)
     EXPECT_EQ(login->y(), window->y() + (window->height() - login->height()) / 2);
     login->hide();
 
-    KivoStore::User::getInstance()->setLoggedIn(7);
+    KivoStore::User::getInstance()->receiveUserMsg(R"({"state":"1","user_msg":{"customer_Id":"7"}})");
     EXPECT_TRUE(window->getTitleWidget()->loginButton()->isHidden());
     EXPECT_FALSE(window->getTitleWidget()->accountButton()->isHidden());
     window->onLoginBtnClicked();

@@ -205,7 +205,7 @@ TEST_F(TitleWidgetTest, AccountButtonOpensTheLoginWhileLoggedOut)
 
 TEST_F(TitleWidgetTest, LogoutAsksFirst)
 {
-    KivoStore::User::getInstance()->setLoggedIn(42);
+    KivoStore::User::getInstance()->receiveUserMsg(R"({"state":"1","user_msg":{"customer_Id":"42"}})");
     EXPECT_TRUE(bar()->loginButton()->isHidden());
     EXPECT_FALSE(bar()->accountButton()->isHidden());
     window->loginWindow()->passwordEdit()->setText("secret");

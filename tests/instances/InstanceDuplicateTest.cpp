@@ -85,7 +85,8 @@ struct Tree
         add(QSharedPointer<KivoSupportBody>::create(KivoSupportParam::SUPPORT_SHAPE_PLUS, connection->startPoint,
                                                     connection->endPoint, 0.3f),
             connection, model);
-        add(QSharedPointer<KivoSupportBase>::create(base->basePoints, KivoSupportParam::BASE_STYLE_FULL, 1.0f, 0.4f),
+        add(QSharedPointer<KivoSupportBase>::create(base->basePoints, QVector3D(), KivoSupportParam::BASE_STYLE_FULL,
+                                                    1.0f, 0.4f),
             base, model);
     }
 };
@@ -128,7 +129,7 @@ TEST(InstanceDuplicate, CopiesEverySupportOnceAndLinksOnlyCopies)
         const QSharedPointer<KivoSupportInstance> c = copies->at(i);
         const QSharedPointer<KivoSupportInstance> n = tree.list->at(i);
         EXPECT_NE(c, n);
-        EXPECT_EQ(c->getInstance(), copy);
+        EXPECT_EQ(c->instance(), copy);
         EXPECT_EQ(c->index(), n->index());
         EXPECT_TRUE(c->treeRelation());
         EXPECT_FALSE(sourceRecords.contains(c->treeRelation().data())) << "no record is shared with the source";
@@ -162,7 +163,7 @@ TEST(InstanceDuplicate, CopiesEverySupportOnceAndLinksOnlyCopies)
     }
     const QSharedPointer<KivoSupportBase> baseCopy = copies->last().dynamicCast<KivoSupportBase>();
     ASSERT_TRUE(baseCopy);
-    EXPECT_EQ(baseCopy->basePoints().first(), QVector3D(1, 1, -10) + offset);
+    EXPECT_EQ(baseCopy->getPoints().first(), QVector3D(1, 1, -10) + offset);
 
     h.stack.undo();
     EXPECT_EQ(h.registry.getAllInstances(), QVector<KivoModelInstance*>{a.data()}) << "one undo removes the copies";

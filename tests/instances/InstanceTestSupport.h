@@ -76,7 +76,7 @@ inline QSharedPointer<KivoSupportData> cubeSupportMesh(float half = 0.5f)
         KivoTest::Meshes::translated(KivoTest::Meshes::cube(2 * half), QVector3D(-half, -half, -half));
     QSharedPointer<KivoSupportData> data = QSharedPointer<KivoSupportData>::create();
     data->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(cube.vertices));
-    data->setIndexArray(QSharedPointer<QVector<unsigned int>>::create(cube.indices));
+    data->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(cube.indices));
     return data;
 }
 
@@ -206,6 +206,8 @@ struct Harness
         for (int i = 0; i < count; ++i) {
             QSharedPointer<KivoTouchSupportInstance> support = QSharedPointer<KivoTouchSupportInstance>::create(
                 model->getPosition() + QVector3D(float(i), 0.0f, -1.0f), 0.5f);
+            // The cube stands in for the ball mesh so that exports see a known shape.
+            support->removeChildren(0, unsigned(support->getNumChildren()));
             support->addChild(cubeSupportMesh());
             support->setInstance(model);
             group->addChild(support);

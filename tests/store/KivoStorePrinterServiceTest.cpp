@@ -17,8 +17,9 @@ const QByteArray kSerialInForm = "fn5%2BPz8%2FQQ%3D%3D";
 
 void logIn(int customerId, const QString& token)
 {
+    const QString message = QStringLiteral(R"({"state":"1","user_msg":{"customer_Id":"%1"}})");
+    KivoStore::User::getInstance()->receiveUserMsg(message.arg(customerId));
     KivoStore::User::getInstance()->setToken(token);
-    KivoStore::User::getInstance()->setLoggedIn(customerId);
 }
 
 struct EventCase

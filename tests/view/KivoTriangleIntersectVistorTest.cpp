@@ -172,7 +172,7 @@ TEST(KivoTriangleIntersectVistor, SupportMeshUnderItsInstance)
     auto data = QSharedPointer<KivoSupportData>::create();
     data->setVertexArray(mesh.vertices);
     data->setNormalArray(mesh.normals);
-    data->setIndexArray(mesh.indices);
+    data->setIndiceArray(mesh.indices);
     auto support = QSharedPointer<KivoSupportInstance>::create();
     support->setPosition(QVector3D(1, 2, 3));
     support->addChild(data);

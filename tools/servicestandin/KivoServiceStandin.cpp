@@ -1,6 +1,9 @@
 #include "KivoServiceStandin.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,6 +18,8 @@ QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 201:
+        return "Created";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
@@ -65,6 +70,143 @@ QString KivoServiceStandin::baseUrl() const
 void KivoServiceStandin::setReply(const QByteArray& method, const QByteArray& path, const Reply& reply)
 {
     m_routes.insert(qMakePair(method.toUpper(), path), reply);
+}
+
+void KivoServiceStandin::setHandler(const QByteArray& method, const QByteArray& pathPrefix, Handler handler)
+{
+    const auto key = qMakePair(method.toUpper(), pathPrefix);
+    for (auto& entry : m_handlers) {
+        if (entry.first == key) {
+            entry.second = std::move(handler);
+            return;
+        }
+    }
+    m_handlers.append(qMakePair(key, std::move(handler)));
+}
+
+void KivoServiceStandin::servePayment(const PaymentConfig& config)
+{
+    const auto json = [](int status, const QJsonObject& object) {
+        Reply reply;
+        reply.status = status;
+        reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        return reply;
+    };
+    const auto error = [json](int status, const char* name) {
+        return json(status, QJsonObject{{"error", QString::fromLatin1(name)}});
+    };
+    const QByteArray bearer = "Bearer " + config.accessToken;
+    // The challenge comes first: a request without the challenge pair is refused with a Basic
+    // challenge, which a client answers by repeating the request with those credentials.
+    const auto challenged = [config](const Request& request, Reply* reply) {
+        if (config.challengeUser.isEmpty())
+            return false;
+        const QByteArray expected = "Basic " + (config.challengeUser + ':' + config.challengePassword).toBase64();
+        if (request.headers.value("authorization") == expected)
+            return false;
+        reply->status = 401;
+        reply->body = R"({"error":"authentication required"})";
+        reply->headers.insert("WWW-Authenticate", R"(Basic realm="payment-standin")");
+        return true;
+    };
+
+    setHandler("POST", "/v1/oauth2/token", [=](const Request& request) {
+        Reply reply;
+        if (challenged(request, &reply))
+            return reply;
+        const QByteArray expected = "Basic " + (config.clientId + ':' + config.clientSecret).toBase64();
+        if (!config.challengeUser.isEmpty()) {
+            // Reached only with the challenge pair.
+        } else if (request.headers.value("authorization") != expected) {
+            return error(401, "invalid_client");
+        }
+        if (request.body != "grant_type=client_credentials")
+            return error(400, "unsupported_grant_type");
+        return json(200,
+                    QJsonObject{{"access_token", QString::fromLatin1(config.accessToken)},
+                                {"token_type", "Bearer"},
+                                {"expires_in", 32400}});
+    });
+    setHandler("POST", "/v1/payments/payment/", [=](const Request& request) {
+        Reply reply;
+        if (challenged(request, &reply))
+            return reply;
+        if (config.challengeUser.isEmpty() && request.headers.value("authorization") != bearer)
+            return error(401, "invalid_token");
+        if (request.path != "/v1/payments/payment/" + config.paymentId + "/execute")
+            return error(404, "not_found");
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        if (!body.value("payer_id").isString())
+            return error(400, "missing payer_id");
+        return json(
+            200,
+            QJsonObject{{"id", QString::fromLatin1(config.paymentId)},
+                        {"state", "approved"},
+                        {"payer", QJsonObject{{"payer_info", QJsonObject{{"payer_id", body.value("payer_id")}}}}}});
+    });
+    QPointer<KivoServiceStandin> self(this);
+    setHandler("POST", "/v1/payments/payment", [=](const Request& request) {
+        Reply reply;
+        if (challenged(request, &reply))
+            return reply;
+        if (config.challengeUser.isEmpty() && request.headers.value("authorization") != bearer)
+            return error(401, "invalid_token");
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return error(400, "malformed");
+        const QString base = self ? self->baseUrl() : QString();
+        const QString paymentUrl = base + "/v1/payments/payment/" + QString::fromLatin1(config.paymentId);
+        QJsonArray links;
+        links.append(QJsonObject{{"href", paymentUrl}, {"rel", "self"}, {"method", "GET"}});
+        links.append(
+            QJsonObject{{"href", base + "/approve?token=EC-STANDIN"}, {"rel", "approval_url"}, {"method", "REDIRECT"}});
+        links.append(QJsonObject{{"href", paymentUrl + "/execute"}, {"rel", "execute"}, {"method", "POST"}});
+        return json(201,
+                    QJsonObject{{"id", QString::fromLatin1(config.paymentId)},
+                                {"intent", "sale"},
+                                {"state", "created"},
+                                {"transactions", document.object().value("transactions")},
+                                {"links", links}});
+    });
+}
+
+QVector<KivoServiceStandin::Part> KivoServiceStandin::parseMultipart(const Request& request)
+{
+    QVector<Part> parts;
+    const QByteArray contentType = request.headers.value("content-type");
+    const int at = contentType.indexOf("boundary=");
+    if (!contentType.startsWith("multipart/form-data") || at < 0)
+        return parts;
+    QByteArray boundary = contentType.mid(at + 9);
+    const int end = boundary.indexOf(';');
+    if (end >= 0)
+        boundary.truncate(end);
+    if (boundary.startsWith('"') && boundary.endsWith('"') && boundary.size() >= 2)
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    const QByteArray& body = request.body;
+    int pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break; // closing delimiter
+        pos += 2;  // CRLF after the delimiter
+        const int headerEnd = body.indexOf("\r\n\r\n", pos);
+        const int next = body.indexOf("\r\n" + delimiter, pos);
+        if (headerEnd < 0 || next < 0 || headerEnd > next)
+            break;
+        Part part;
+        for (const QByteArray& line : body.mid(pos, headerEnd - pos).split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0)
+                part.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        part.body = body.mid(headerEnd + 4, next - headerEnd - 4);
+        parts.append(part);
+        pos = next + 2;
+    }
+    return parts;
 }
 
 void KivoServiceStandin::onNewConnection()
@@ -127,9 +269,22 @@ void KivoServiceStandin::onReadyRead(QTcpSocket* socket)
 
 void KivoServiceStandin::answer(QTcpSocket* socket, const Request& request)
 {
+    Reply reply{404, "application/json", R"({"code":404})", 0, false, {}};
     const auto route = m_routes.constFind(qMakePair(request.method, request.path));
-    const Reply reply =
-        route == m_routes.constEnd() ? Reply{404, "application/json", R"({"code":404})", 0, false, {}} : *route;
+    if (route != m_routes.constEnd()) {
+        reply = *route;
+    } else {
+        // The longest matching prefix wins, so "/a/" is told from "/a".
+        int best = -1;
+        for (int i = 0; i < m_handlers.size(); ++i) {
+            const auto& key = m_handlers.at(i).first;
+            if (key.first == request.method && request.path.startsWith(key.second)
+                && (best < 0 || key.second.size() > m_handlers.at(best).first.second.size()))
+                best = i;
+        }
+        if (best >= 0)
+            reply = m_handlers.at(best).second(request);
+    }
     if (reply.neverAnswer)
         return;
     QPointer<QTcpSocket> guarded(socket);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -14,7 +16,8 @@ class QTcpSocket;
 // (method and path) has a canned reply with its own status, optionally delayed or never sent;
 // every request is recorded with its headers. One request per connection; the server closes the
 // connection after the reply. A second instance serves as the device-registration service (both
-// know its route), a third as the payment service.
+// know its route), a third as the payment service (servePayment: token, payment creation and
+// execution with their credential checks, and an optional authentication challenge).
 class KivoServiceStandin : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,29 @@ public:
         QMap<QByteArray, QByteArray> headers;
     };
 
+    // One part of a multipart/form-data body.
+    struct Part
+    {
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    // What the payment instance accepts.
+    struct PaymentConfig
+    {
+        QByteArray clientId;
+        QByteArray clientSecret;
+        QByteArray accessToken = "standin-access-token";
+        QByteArray paymentId = "PAY-STANDIN-1";
+        // When set, every request not carrying Basic credentials of this pair is answered 401 with
+        // a Basic challenge first.
+        QByteArray challengeUser;
+        QByteArray challengePassword;
+    };
+
+    // Answers a request computed from it; matched by method and path prefix before the routes.
+    using Handler = std::function<Reply(const Request&)>;
+
     explicit KivoServiceStandin(QObject* parent = nullptr);
     ~KivoServiceStandin() override;
 
@@ -51,6 +77,16 @@ public:
 
     // Replaces the reply of a route. Unknown routes answer 404.
     void setReply(const QByteArray& method, const QByteArray& path, const Reply& reply);
+    // Sets (or replaces) the handler of a method and path prefix; the longest prefix wins.
+    void setHandler(const QByteArray& method, const QByteArray& pathPrefix, Handler handler);
+    // Serves as the payment service: POST /v1/oauth2/token (Basic credentials of the pair),
+    // POST /v1/payments/payment (Bearer token; the reply's execute link points back here) and
+    // POST /v1/payments/payment/<id>/execute (Bearer token, JSON payer id).
+    void servePayment(const PaymentConfig& config);
+
+    // The parts of a multipart/form-data request in order; empty when it is none.
+    static QVector<Part> parseMultipart(const Request& request);
+
     // Every request received so far, in arrival order.
     const QVector<Request>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -67,5 +103,6 @@ private:
 
     QTcpServer* m_server = nullptr;
     QMap<QPair<QByteArray, QByteArray>, Reply> m_routes;
+    QVector<QPair<QPair<QByteArray, QByteArray>, Handler>> m_handlers;
     QVector<Request> m_requests;
 };

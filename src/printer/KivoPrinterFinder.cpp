@@ -1,0 +1,76 @@
+#include "KivoPrinterFinder.h"
+
+#include "KivoPrinterNetSettings.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+const char* const KivoPrinterFinder::datagram = "kivo_printer";
+
+KivoPrinterFinder::KivoPrinterFinder(QObject* parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<PrinterSettings>("PrinterSettings");
+    qRegisterMetaType<QList<PrinterSettings>>("QList<PrinterSettings>");
+}
+
+KivoPrinterFinder::~KivoPrinterFinder()
+{
+    releaseSockets();
+}
+
+void KivoPrinterFinder::releaseSockets()
+{
+    for (QUdpSocket* socket : qAsConst(m_sockets)) {
+        disconnect(socket, &QUdpSocket::readyRead, this, &KivoPrinterFinder::getPrinterSettings);
+        delete socket;
+    }
+    m_sockets.clear();
+}
+
+void KivoPrinterFinder::getPrinterAddress()
+{
+    releaseSockets();
+    const quint16 port = KivoPrinterNetSettings::discoveryLocalPort();
+    const QList<QHostAddress> addresses = KivoPrinterNetSettings::discoveryAddresses();
+    for (const QHostAddress& address : addresses) {
+        auto* socket = new QUdpSocket();
+        socket->bind(address, port);
+        m_sockets.append(socket);
+        connect(socket, &QUdpSocket::readyRead, this, &KivoPrinterFinder::getPrinterSettings);
+    }
+    const QHostAddress destination = KivoPrinterNetSettings::discoveryDestination();
+    const quint16 destinationPort = KivoPrinterNetSettings::discoveryPort();
+    const QByteArray bytes(datagram);
+    for (QUdpSocket* socket : qAsConst(m_sockets))
+        socket->writeDatagram(bytes, destination, destinationPort);
+}
+
+void KivoPrinterFinder::getPrinterSettings()
+{
+    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    if (!socket)
+        return;
+    QList<PrinterSettings> list;
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram answer = socket->receiveDatagram();
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(answer.data(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            qDebug().noquote() << QStringLiteral("error: ") + error.errorString();
+            continue;
+        }
+        const QJsonObject object = document.object();
+        if (!object.contains(QStringLiteral("printer_type")))
+            continue;
+        PrinterSettings entry;
+        entry.address = answer.senderAddress();
+        entry.sn = object.value(QStringLiteral("sn")).toString();
+        entry.printer_type = object.value(QStringLiteral("printer_type")).toString();
+        list.append(entry);
+    }
+    emit printerDetected(list);
+}

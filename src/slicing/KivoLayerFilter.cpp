@@ -1,0 +1,554 @@
+#include "KivoLayerFilter.h"
+
+#include <QLineF>
+#include <QTransform>
+#include <QVector2D>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <utility>
+
+using namespace ClipperLib;
+
+namespace {
+
+// Twice the signed area, the running sum kept in single precision like the rest of the layer
+// arithmetic so that areas agree with the print-time and volume figures users compare.
+float shoelace(const QPolygonF& polygon)
+{
+    const int n = polygon.size();
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % n];
+        sum = static_cast<float>(static_cast<double>(sum) + (a.x() * b.y() - b.x() * a.y()));
+    }
+    return sum;
+}
+
+bool sameCoordinate(double a, double b)
+{
+    const float fa = static_cast<float>(a);
+    const float fb = static_cast<float>(b);
+    return std::fabs(fa - fb) * 100000.0f <= std::min(std::fabs(fa), std::fabs(fb));
+}
+
+cInt toHundredths(double v)
+{
+    return static_cast<cInt>(static_cast<std::int32_t>(static_cast<std::int64_t>(std::floor(v * 100.0))));
+}
+
+void closePolygon(QPolygonF& polygon)
+{
+    if (polygon.isEmpty())
+        return;
+    const QPointF& first = polygon.first();
+    const QPointF& last = polygon.last();
+    if (std::fabs(first.x() - last.x()) > 1e-12 || std::fabs(first.y() - last.y()) > 1e-12)
+        polygon.append(first);
+}
+
+struct IntBox
+{
+    cInt minX = 0, minY = 0, maxX = -1, maxY = -1; // empty until a point is added
+
+    explicit IntBox(const Path& path)
+    {
+        for (const IntPoint& p : path) {
+            if (minX > maxX) {
+                minX = maxX = p.X;
+                minY = maxY = p.Y;
+                continue;
+            }
+            minX = std::min(minX, p.X);
+            maxX = std::max(maxX, p.X);
+            minY = std::min(minY, p.Y);
+            maxY = std::max(maxY, p.Y);
+        }
+    }
+    bool meets(const IntBox& other) const
+    {
+        return minX <= maxX && other.minX <= other.maxX && minX <= other.maxX && other.minX <= maxX
+            && minY <= other.maxY && other.minY <= maxY;
+    }
+};
+
+QRectF boundsOf(const QVector<QPolygonF>& polygons, bool& any)
+{
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    any = false;
+    for (const QPolygonF& polygon : polygons) {
+        for (const QPointF& p : polygon) {
+            if (!any) {
+                minX = maxX = p.x();
+                minY = maxY = p.y();
+                any = true;
+                continue;
+            }
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+QVector<QPolygonF> clipTo(const QVector<QPolygonF>& polygons, const QRectF& rect)
+{
+    bool any = false;
+    const QRectF bounds = boundsOf(polygons, any);
+    if (!any
+        || (bounds.left() >= rect.left() && bounds.right() <= rect.right() && bounds.top() >= rect.top()
+            && bounds.bottom() <= rect.bottom()))
+        return polygons;
+    QPainterPath path;
+    for (const QPolygonF& polygon : polygons)
+        path.addPolygon(polygon);
+    QPainterPath window;
+    window.addRect(rect);
+    const QList<QPolygonF> pieces = path.intersected(window).toSubpathPolygons(QTransform());
+    return QVector<QPolygonF>(pieces.begin(), pieces.end());
+}
+
+} // namespace
+
+QVector<QPolygonF> KivoLayerFilter::filterLayer(const QVector<QPolygonF>& polygons, double, double)
+{
+    reset();
+    QVector<QPolygonF> result = filterPolygonList(polygons);
+    if (infillValue <= 9 && !supportFlag)
+        result = hollowPolygonList(result);
+    result = scissorToTray(result);
+    area = polygonListArea(result);
+    return result;
+}
+
+QVector<QPolygonF> KivoLayerFilter::filterPolygonList(const QVector<QPolygonF>& polygons) const
+{
+    QVector<QPolygonF> result;
+    result.reserve(polygons.size());
+    for (const QPolygonF& polygon : polygons) {
+        if (!checkPolygonPolygon(polygon))
+            continue;
+        const QVector<QPolygonF> cleaned = filterLayerPolygon(polygon);
+        for (const QPolygonF& piece : cleaned)
+            result.append(piece);
+    }
+    return result;
+}
+
+bool KivoLayerFilter::checkPolygonPolygon(const QPolygonF& polygon)
+{
+    if (polygon.size() < 3)
+        return false;
+    return std::fabs(0.5 * shoelace(polygon)) > 1e-5;
+}
+
+QVector<QPolygonF> KivoLayerFilter::filterLayerPolygon(const QPolygonF& polygon) const
+{
+    const QPolygonF cleaned = filterRedundancePoint(filterSamePoint(polygon));
+    if (std::fabs(pixelShrink) < 1e-5f || supportFlag)
+        return {cleaned};
+    return corrosionLayerPolygon(cleaned);
+}
+
+QPolygonF KivoLayerFilter::filterSamePoint(const QPolygonF& polygon)
+{
+    QPolygonF result;
+    if (polygon.isEmpty())
+        return result;
+    result.reserve(polygon.size());
+    result.append(polygon.first());
+    for (int i = 1; i < polygon.size(); ++i) {
+        const QPointF& last = result.last();
+        const QPointF& p = polygon[i];
+        if (sameCoordinate(p.x(), last.x()) && sameCoordinate(p.y(), last.y()))
+            continue;
+        result.append(p);
+    }
+    return result;
+}
+
+QPolygonF KivoLayerFilter::filterRedundancePoint(const QPolygonF& polygon)
+{
+    const int n = polygon.size();
+    if (n < 3)
+        return polygon;
+    QPolygonF result;
+    result.reserve(n);
+    result.append(polygon.first());
+    for (int i = 1; i < n - 1; ++i) {
+        const QVector2D d1 = QVector2D(polygon[i] - polygon[i - 1]).normalized();
+        const QVector2D d2 = QVector2D(polygon[(i + 1) % n] - polygon[i]).normalized();
+        if (std::fabs(d1.x() * d2.y() - d1.y() * d2.x()) < 1e-5f)
+            continue;
+        result.append(polygon[i]);
+    }
+    result.append(polygon.last());
+    return result;
+}
+
+QVector<QPolygonF> KivoLayerFilter::corrosionLayerPolygon(const QPolygonF& polygon) const
+{
+    const int n = polygon.size();
+    if (n == 0)
+        return {};
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 1; i < n; ++i) {
+        if (polygon[i].x() < polygon[minX].x())
+            minX = i;
+        else if (polygon[i].x() > polygon[maxX].x())
+            maxX = i;
+        if (polygon[i].y() < polygon[minY].y())
+            minY = i;
+        else if (polygon[i].y() > polygon[maxY].y())
+            maxY = i;
+    }
+    std::set<int> unique{minX, maxX, minY, maxY};
+    const std::vector<int> indices(unique.begin(), unique.end());
+
+    auto crossAt = [&](int a, int b, int c) {
+        const float x1 = static_cast<float>(polygon[b].x()) - static_cast<float>(polygon[a].x());
+        const float y1 = static_cast<float>(polygon[b].y()) - static_cast<float>(polygon[a].y());
+        const float x2 = static_cast<float>(polygon[c].x()) - static_cast<float>(polygon[b].x());
+        const float y2 = static_cast<float>(polygon[c].y()) - static_cast<float>(polygon[b].y());
+        return x1 * y2 - y1 * x2;
+    };
+    int orientation = 1;
+    if (indices.size() == 2) {
+        const int c = indices[0];
+        const int predecessor = c == 0 ? std::max(0, n - 2) : c - 1;
+        orientation = crossAt(predecessor, c, c + 1) > 0.0f ? 1 : -1;
+    } else if (indices.size() >= 3) {
+        orientation = crossAt(indices[0], indices[1], indices[2]) > 0.0f ? 1 : -1;
+    }
+    return corrosion(polygon, orientation < 0 ? pixelShrink : -pixelShrink);
+}
+
+QVector<QPolygonF> KivoLayerFilter::corrosion(const QPolygonF& polygon, float distance)
+{
+    if (polygon.size() <= 2)
+        return {polygon};
+    Path path;
+    path.reserve(polygon.size());
+    for (const QPointF& p : polygon)
+        path.emplace_back(toHundredths(p.x()), toHundredths(p.y()));
+    ClipperOffset offset(2.0, 0.25);
+    offset.AddPath(path, jtMiter, etClosedPolygon);
+    Paths solution;
+    offset.Execute(solution, static_cast<double>(distance * 100.0f));
+    return ConvertPaths2VVPts(solution, 100);
+}
+
+QVector<QPolygonF> KivoLayerFilter::hollowPolygonList(const QVector<QPolygonF>& polygons) const
+{
+    QVector<QPolygonF> result = polygons;
+
+    Paths paths;
+    paths.reserve(polygons.size());
+    for (const QPolygonF& polygon : polygons) {
+        Path path;
+        if (polygon.size() >= 2) {
+            path.reserve(polygon.size() - 1);
+            for (int i = 0; i < polygon.size() - 1; ++i)
+                path.emplace_back(toHundredths(polygon[i].x()), toHundredths(polygon[i].y()));
+        }
+        paths.push_back(std::move(path));
+    }
+
+    const QList<PolygonsPart> parts = splitIntoParts(paths, true);
+    int partPaths = 0;
+    for (const PolygonsPart& part : parts)
+        partPaths += int(part.paths.size());
+
+    // Contours that the union merged into others are replaced by the merged outlines. This is
+    // quadratic in the points of the layer, so it runs only when the union changed anything.
+    if (static_cast<int>(paths.size()) != partPaths && !paths.empty()) {
+        QVector<int> marks;
+        std::set<std::pair<int, int>> keys;
+        // A point can only lie on a path inside the path's box, so paths whose boxes do not
+        // meet are unrelated (comparePaths would say -1) without looking at their points.
+        QVector<QVector<IntBox>> partBoxes;
+        for (const PolygonsPart& part : parts) {
+            QVector<IntBox> boxes;
+            for (const Path& path : part.paths)
+                boxes.append(IntBox(path));
+            partBoxes.append(boxes);
+        }
+        for (int p = 0; p < static_cast<int>(paths.size()); ++p) {
+            bool onPart = false;
+            const IntBox box(paths[p]);
+            for (int partIndex = 0; partIndex < parts.size(); ++partIndex) {
+                const PolygonsPart& part = parts[partIndex];
+                for (int q = 0; q < int(part.paths.size()); ++q) {
+                    if (!box.meets(partBoxes[partIndex][q]))
+                        continue;
+                    const int relation = comparePaths(paths[p], part.paths[q]);
+                    if (relation == 0)
+                        onPart = true;
+                    else if (relation == 1)
+                        keys.insert({partIndex, q});
+                }
+            }
+            if (!onPart)
+                marks.append(p);
+        }
+        for (int m = marks.size() - 1; m >= 0; --m)
+            result.remove(marks[m]);
+        for (const auto& key : keys) {
+            QPolygonF polygon;
+            for (const IntPoint& point : parts[key.first].paths[key.second])
+                polygon.append(QPointF(static_cast<float>(point.X) / 100.0f, static_cast<float>(point.Y) / 100.0f));
+            closePolygon(polygon);
+            result.append(polygon);
+        }
+    }
+
+    if (parts.isEmpty())
+        return result;
+
+    Paths lattice;
+    if (infillValue != 0 && !infillLattice.isEmpty()) {
+        float f = 21.0f / static_cast<float>(infillValue);
+        if (fillStyle == 0 || fillStyle == 1)
+            f = static_cast<float>(f * 0.67);
+        else if (fillStyle == 2)
+            f = static_cast<float>(f * 0.41);
+        // The lattice circles once around its place for every 10 mm of height, so struts of
+        // successive layers do not stack into walls.
+        const double angle = std::fmod(layerHeight * 10.0, 100.0) * 3.6 * M_PI / 180.0;
+        const float dx = static_cast<float>(0.65 * f * std::cos(angle));
+        const float dy = static_cast<float>(0.65 * f * std::sin(angle));
+        lattice = Convert2Paths(infillLattice.translated(dx, dy), 100);
+    }
+
+    const float wall = -100.0f * static_cast<float>(wallThickness);
+    for (const PolygonsPart& part : parts) {
+        if (part.paths.empty())
+            continue;
+        Paths inner;
+        if (part.paths.size() == 1) {
+            inner = corrosion(Paths{part.paths.front()}, wall);
+        } else {
+            Clipper clipper;
+            clipper.AddPath(part.paths.front(), ptSubject, true);
+            for (size_t h = 1; h < part.paths.size(); ++h)
+                clipper.AddPath(part.paths[h], ptClip, true);
+            Paths between;
+            if (clipper.Execute(ctDifference, between, pftNonZero, pftNonZero))
+                inner = corrosion(between, wall);
+        }
+        const QVector<QPolygonF> added = ConvertPaths2VVPts(infillValue == 0 ? inner : Fillshape(lattice, inner), 100);
+        for (const QPolygonF& polygon : added)
+            result.append(polygon);
+    }
+    return result;
+}
+
+QList<PolygonsPart> KivoLayerFilter::splitIntoParts(const Paths& paths, bool nonZero)
+{
+    Clipper clipper;
+    clipper.AddPaths(paths, ptSubject, true);
+    PolyTree tree;
+    const PolyFillType fill = nonZero ? pftNonZero : pftEvenOdd;
+    clipper.Execute(ctUnion, tree, fill, fill);
+    QList<PolygonsPart> parts;
+    splitIntoPartsProcessPolyTreenode(tree, parts);
+    return parts;
+}
+
+void KivoLayerFilter::splitIntoPartsProcessPolyTreenode(const PolyNode& node, QList<PolygonsPart>& parts)
+{
+    for (const PolyNode* outline : node.Childs) {
+        PolygonsPart part;
+        part.paths.push_back(outline->Contour);
+        for (const PolyNode* hole : outline->Childs) {
+            part.paths.push_back(hole->Contour);
+            splitIntoPartsProcessPolyTreenode(*hole, parts);
+        }
+        parts.append(part);
+    }
+}
+
+int KivoLayerFilter::comparePaths(const Path& a, const Path& b)
+{
+    if (a.empty())
+        return -1;
+    std::size_t off = 0;
+    const std::size_t m = b.size();
+    for (const IntPoint& point : a) {
+        double distance = 999.0;
+        for (std::size_t k = 0; k < m; ++k) {
+            const IntPoint& start = b[k];
+            const IntPoint& end = b[(k + 1) % m];
+            // With integer points a distance below 1e-5 means the point lies on the edge, so
+            // edges whose box misses the point cannot be the nearest one below that limit.
+            if (point.X < std::min(start.X, end.X) || point.X > std::max(start.X, end.X)
+                || point.Y < std::min(start.Y, end.Y) || point.Y > std::max(start.Y, end.Y))
+                continue;
+            distance = std::min(distance, distBetweenPoint2Line(point, start, end));
+            if (distance < 1e-5)
+                break;
+        }
+        if (distance > 1e-5)
+            ++off;
+    }
+    if (off == a.size())
+        return -1;
+    return off == 0 ? 0 : 1;
+}
+
+double KivoLayerFilter::distBetweenPoint2Line(const IntPoint& point, const IntPoint& start, const IntPoint& end)
+{
+    auto length = [](std::int64_t x, std::int64_t y) { return std::sqrt(static_cast<double>(x * x + y * y)); };
+    const std::int64_t ex = end.X - start.X, ey = end.Y - start.Y;
+    const std::int64_t vx = point.X - start.X, vy = point.Y - start.Y;
+    if (ex == 0 && ey == 0)
+        return length(vx, vy);
+    if (ex * vx + ey * vy < 0)
+        return length(vx, vy);
+    const std::int64_t wx = point.X - end.X, wy = point.Y - end.Y;
+    if (ex * wx + ey * wy <= 0)
+        return std::fabs(static_cast<double>(ex * vy - ey * vx)) / length(ex, ey);
+    return length(wx, wy);
+}
+
+Paths KivoLayerFilter::corrosion(const Paths& paths, float distance)
+{
+    ClipperOffset offset(2.0, 0.25);
+    offset.AddPaths(paths, jtMiter, etClosedPolygon);
+    Paths solution;
+    offset.Execute(solution, static_cast<double>(distance));
+    ReversePaths(solution);
+    return solution;
+}
+
+Paths KivoLayerFilter::Convert2Paths(const QPainterPath& path, int scale)
+{
+    Paths paths;
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform());
+    paths.reserve(polygons.size());
+    for (const QPolygonF& polygon : polygons) {
+        Path converted;
+        converted.reserve(polygon.size());
+        for (const QPointF& p : polygon)
+            converted.emplace_back(static_cast<cInt>(p.x() * scale), static_cast<cInt>(p.y() * scale));
+        paths.push_back(std::move(converted));
+    }
+    return paths;
+}
+
+QVector<QPolygonF> KivoLayerFilter::ConvertPaths2VVPts(const Paths& paths, int scale)
+{
+    QVector<QPolygonF> polygons;
+    polygons.reserve(static_cast<int>(paths.size()));
+    for (const Path& path : paths) {
+        QPolygonF polygon;
+        polygon.reserve(static_cast<int>(path.size()) + 1);
+        for (const IntPoint& p : path)
+            polygon.append(QPointF(static_cast<double>(p.X) / scale, static_cast<double>(p.Y) / scale));
+        closePolygon(polygon);
+        polygons.append(polygon);
+    }
+    return polygons;
+}
+
+Paths KivoLayerFilter::Fillshape(const Paths& lattice, const Paths& region)
+{
+    Clipper clipper;
+    clipper.AddPaths(region, ptSubject, true);
+    clipper.AddPaths(lattice, ptClip, true);
+    Paths solution;
+    clipper.Execute(ctDifference, solution, pftEvenOdd, pftEvenOdd);
+    solution.insert(solution.end(), region.begin(), region.end());
+    return solution;
+}
+
+QVector<QPolygonF> KivoLayerFilter::createHoleInPolygonList(const QVector<QPolygonF>& polygons, const QRectF& area,
+                                                            float slotWidth, float spacing)
+{
+    Paths subject;
+    if (!polygons.isEmpty()) {
+        const QPolygonF& last = polygons.last();
+        Path path;
+        for (int i = 0; i + 1 < last.size(); ++i)
+            path.emplace_back(toHundredths(last[i].x()), toHundredths(last[i].y()));
+        subject.push_back(path);
+    }
+    Paths cuts;
+    const double y = area.y();
+    const double height = area.height();
+    const float right = static_cast<float>(area.right()) - spacing;
+    // A non-positive spacing would never leave the loop.
+    if (spacing > 0.0f) {
+        for (float x = static_cast<float>(area.left()) + spacing; x < right; x += spacing) {
+            auto at = [](double v) { return static_cast<cInt>(v * 100.0); };
+            const double half = slotWidth / 2.0;
+            cuts.push_back({{at(x - half), at(y + height)},
+                            {at(x + half), at(y + height)},
+                            {at(x + half), at(y)},
+                            {at(x - half), at(y)}});
+        }
+    }
+    Clipper clipper;
+    clipper.AddPaths(subject, ptSubject, true);
+    clipper.AddPaths(cuts, ptClip, true);
+    Paths solution;
+    clipper.Execute(ctDifference, solution, pftEvenOdd, pftEvenOdd);
+    return ConvertPaths2VVPts(solution, 100);
+}
+
+QRectF KivoLayerFilter::trayRect() const
+{
+    const float w = static_cast<float>(static_cast<double>(pixelSize * resolutionX) * 0.001);
+    const float h = static_cast<float>(static_cast<double>(pixelSize * resolutionY) * 0.001);
+    return QRectF(-w / 2.0, -h / 2.0, w, h);
+}
+
+QVector<QPolygonF> KivoLayerFilter::scissorToTray(const QVector<QPolygonF>& polygons) const
+{
+    return clipTo(polygons, trayRect());
+}
+
+QVector<QPolygonF> KivoLayerFilter::transformToScreen(const QVector<QPolygonF>& polygons) const
+{
+    const QRectF tray = trayRect();
+    const double scale = pixelSize != 0 ? 1000.0 / pixelSize : 0.0;
+    QVector<QPolygonF> result;
+    result.reserve(polygons.size());
+    for (const QPolygonF& polygon : polygons) {
+        QPolygonF mapped;
+        mapped.reserve(polygon.size());
+        for (const QPointF& p : polygon)
+            mapped.append(QPointF((p.x() + tray.width() / 2.0) * scale, (p.y() + tray.height() / 2.0) * scale));
+        result.append(mapped);
+    }
+    return result;
+}
+
+QVector<QPolygonF> KivoLayerFilter::scissorToScreen(const QVector<QPolygonF>& polygons) const
+{
+    return clipTo(polygons, QRectF(0.0, 0.0, resolutionX, resolutionY));
+}
+
+void KivoLayerFilter::computePolygonArea(const QVector<QPolygonF>& polygons)
+{
+    area = polygonListArea(polygons);
+}
+
+float KivoLayerFilter::computePathArea(const QPainterPath& path)
+{
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform());
+    return polygonListArea(QVector<QPolygonF>(polygons.begin(), polygons.end()));
+}
+
+float KivoLayerFilter::polygonListArea(const QVector<QPolygonF>& polygons)
+{
+    float total = 0.0f;
+    for (const QPolygonF& polygon : polygons)
+        total += 0.5f * shoelace(polygon);
+    return total;
+}

@@ -1,0 +1,1121 @@
+#include "KivoSliceWoker.h"
+
+#include "KivoAdvanceSettingModel.h"
+#include "KivoCrossOS.h"
+#include "KivoLayerFilter.h"
+#include "KivoPrinterProperty.h"
+#include "KivoPrinterPropertyManager.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSliceProgress.h"
+#include "KivoSliceSettingManager.h"
+#include "KivoSliceSettingModel.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+namespace {
+
+// Runs fn(threadIndex) on `threads` threads, the calling thread being index 0, and rethrows the
+// first exception one of them raised once all have ended.
+template <class Fn> void runParallel(int threads, Fn&& fn)
+{
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto guarded = [&](int index) {
+        try {
+            fn(index);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(guarded, t);
+    guarded(0);
+    for (std::thread& thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void appendInt16(QByteArray& out, int value)
+{
+    out.append(static_cast<char>((value >> 8) & 0xFF));
+    out.append(static_cast<char>(value & 0xFF));
+}
+
+void appendInt32(QByteArray& out, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    out.append(static_cast<char>((u >> 24) & 0xFF));
+    out.append(static_cast<char>((u >> 16) & 0xFF));
+    out.append(static_cast<char>((u >> 8) & 0xFF));
+    out.append(static_cast<char>(u & 0xFF));
+}
+
+void appendTag(QByteArray& out, unsigned char tag, bool formatOne)
+{
+    out.append(static_cast<char>(tag));
+    out.append(formatOne ? 1 : 3, static_cast<char>(0xFF));
+}
+
+// A point word of the first format must not read as a record tag.
+int avoidTagWord(int value)
+{
+    const auto word = static_cast<std::uint16_t>(value);
+    if (word == 0x1AFF || word == 0x1BFF || word == 0xFEFF || word == 0xFFFF)
+        return value + 1;
+    return value;
+}
+
+struct ScreenMapping
+{
+    double halfWidth = 0.0;
+    double halfHeight = 0.0;
+    double pixelsPerMm = 0.0;
+};
+
+ScreenMapping screenMapping(const KivoPrinterProperty& property, int sliceScale)
+{
+    const float p = property.pixelSize();
+    const float width = static_cast<float>(static_cast<double>(p * static_cast<float>(property.resolutionX())) * 0.001);
+    const float height =
+        static_cast<float>(static_cast<double>(p * static_cast<float>(property.resolutionY())) * 0.001);
+    ScreenMapping mapping;
+    mapping.halfWidth = static_cast<double>(width) * 0.5;
+    mapping.halfHeight = static_cast<double>(height) * 0.5;
+    mapping.pixelsPerMm = (1000.0 / static_cast<double>(p)) * sliceScale;
+    return mapping;
+}
+
+// The slicer's tracing of one plane. Marks are the caller's per-thread visited flags; every mark
+// set here is cleared again before the function returns.
+class PlaneTracer
+{
+public:
+    PlaneTracer(const KivoSliceMesh& mesh, std::vector<std::uint8_t>& marks, std::vector<std::uint32_t>& touched)
+        : m_vertices(mesh.vertices->constData())
+        , m_vertexCount(static_cast<std::size_t>(mesh.vertices->size()))
+        , m_edges(mesh.halfEdges->data())
+        , m_edgeCount(mesh.halfEdges->size())
+        , m_mirrored(mesh.mirrored)
+        , m_marks(marks)
+        , m_touched(touched)
+    {
+    }
+
+    bool ends(std::uint32_t e, std::uint32_t& head, std::uint32_t& tail) const
+    {
+        if (e >= m_edgeCount)
+            return false;
+        const std::uint32_t n1 = m_edges[e].next;
+        if (n1 >= m_edgeCount)
+            return false;
+        const std::uint32_t n2 = m_edges[n1].next;
+        if (n2 >= m_edgeCount)
+            return false;
+        head = m_edges[e].vertex;
+        tail = m_edges[n2].vertex;
+        return head < m_vertexCount && tail < m_vertexCount;
+    }
+
+    void trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours)
+    {
+        const float zf = static_cast<float>(z);
+        for (const std::uint32_t e : edges) {
+            if (m_marks[e])
+                continue;
+            std::uint32_t b = 0, a = 0;
+            if (!ends(e, b, a))
+                continue;
+            const QVector3D& va = m_vertices[a];
+            const QVector3D& vb = m_vertices[b];
+            std::uint32_t start = 0;
+            if (va.z() > vb.z()) {
+                mark(e);
+                start = e;
+            } else if (va.z() < vb.z()) {
+                const std::uint32_t twin = m_edges[e].twin;
+                if (twin >= m_edgeCount)
+                    continue;
+                mark(twin);
+                start = twin;
+            } else {
+                continue;
+            }
+            m_points.clear();
+            const float t = (zf - vb.z()) / (va.z() - vb.z());
+            m_points.push_back(QPointF(vb.x() + t * (va.x() - vb.x()), vb.y() + t * (va.y() - vb.y())));
+            follow(z, zf, start);
+            if (m_mirrored)
+                std::reverse(m_points.begin(), m_points.end());
+            contours.append(QPolygonF(QVector<QPointF>(m_points.begin(), m_points.end())));
+        }
+        for (const std::uint32_t e : m_touched)
+            m_marks[e] = 0;
+        m_touched.clear();
+    }
+
+private:
+    void mark(std::uint32_t e)
+    {
+        m_marks[e] = 1;
+        m_touched.push_back(e);
+    }
+
+    void addPoint(const QPointF& p)
+    {
+        // Mirrored meshes run the other way; their points are collected backwards and the list
+        // is reversed at the end, which is the same as inserting every point at the front.
+        const double threshold = m_mirrored ? 0.02 : 0.035;
+        const QPointF& reference = m_points.back();
+        const double dx = std::fabs(p.x() - reference.x());
+        const double dy = std::fabs(p.y() - reference.y());
+        if (dx <= 1e-12 && dy <= 1e-12)
+            return;
+        if (dx > threshold || dy > threshold)
+            m_points.push_back(p);
+    }
+
+    void follow(double z, float zf, std::uint32_t start)
+    {
+        std::uint32_t current = start;
+        // A closed triangle mesh always finds its exit edge; the bound only guards against
+        // damaged topology looping for ever.
+        std::size_t steps = 0;
+        const std::size_t maxSteps = 2 * m_edgeCount + 4;
+        while (steps++ < maxSteps) {
+            for (int s = 0; s < 2; ++s) {
+                const std::uint32_t next = m_edges[current].next;
+                if (next >= m_edgeCount)
+                    return;
+                current = next;
+                std::uint32_t h = 0, t = 0;
+                if (!ends(current, h, t))
+                    continue;
+                const QVector3D& vh = m_vertices[h];
+                const QVector3D& vt = m_vertices[t];
+                if (!(z < vh.z() && vt.z() <= z))
+                    continue;
+                if (m_marks[current])
+                    return;
+                const float f = (zf - vh.z()) / (vt.z() - vh.z());
+                addPoint(QPointF(vh.x() + f * (vt.x() - vh.x()), vh.y() + f * (vt.y() - vh.y())));
+                mark(current);
+                const std::uint32_t twin = m_edges[current].twin;
+                if (twin >= m_edgeCount || m_marks[twin])
+                    return;
+                mark(twin);
+                current = twin;
+                break;
+            }
+            if (current == start)
+                return;
+        }
+    }
+
+    const QVector3D* m_vertices;
+    std::size_t m_vertexCount;
+    const KivoSliceHalfEdge* m_edges;
+    std::size_t m_edgeCount;
+    bool m_mirrored;
+    std::vector<std::uint8_t>& m_marks;
+    std::vector<std::uint32_t>& m_touched;
+    std::vector<QPointF> m_points;
+};
+
+// Small meshes (most supports) are sliced on the job's thread alone: starting threads would
+// cost more than it saves.
+constexpr std::size_t kParallelEdges = 20000;
+
+} // namespace
+
+KivoSliceWoker::KivoSliceWoker()
+    : m_layerFilter(std::make_unique<KivoLayerFilter>())
+{
+    qRegisterMetaType<SliderInfo>("SliderInfo");
+    qRegisterMetaType<SliceTaskInfo>("SliceTaskInfo");
+    KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+}
+
+KivoSliceWoker::~KivoSliceWoker()
+{
+    KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+}
+
+void KivoSliceWoker::setSliceSource(std::unique_ptr<KivoSliceSceneSource> source)
+{
+    m_source = std::move(source);
+}
+
+void KivoSliceWoker::updateType(const QString& name)
+{
+    QMutexLocker lock(&m_nameMutex);
+    m_printerType = name;
+}
+
+void KivoSliceWoker::nameChanged(const QString& name)
+{
+    QMutexLocker lock(&m_nameMutex);
+    m_sliceName = name;
+}
+
+void KivoSliceWoker::onSliderInfoChanged(SliderInfo info)
+{
+    m_sliderInfo = info;
+}
+
+bool KivoSliceWoker::isEqualsLayerParameter(const LayerParameter& a, const LayerParameter& b)
+{
+    return a.thickness == b.thickness && a.cooldown == b.cooldown && a.exposure == b.exposure
+        && a.liftHeight == b.liftHeight && a.speed == b.speed && a.flickerValue == b.flickerValue
+        && a.flickerRatio == b.flickerRatio && a.pixelShrink == b.pixelShrink && a.ledPower == b.ledPower
+        && a.infill == b.infill;
+}
+
+int KivoSliceWoker::threadCount() const
+{
+    if (m_threadCount > 0)
+        return m_threadCount;
+#ifdef Q_OS_LINUX
+    // Honour the process's CPU set (taskset, containers), which the core count ignores.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
+bool KivoSliceWoker::formatOne() const
+{
+    QString type;
+    {
+        QMutexLocker lock(&m_nameMutex);
+        type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
+    }
+    return KivoPrinterTypeMgr::isSeriesOne(type);
+}
+
+void KivoSliceWoker::refuse(WorkStatus status, const QString& message) const
+{
+    m_lastError = message;
+    throw status;
+}
+
+QVector<double> KivoSliceWoker::planeHeights() const
+{
+    QVector<double> heights;
+    heights.reserve(static_cast<int>(m_planes.size()));
+    for (const Plane& plane : m_planes)
+        heights.append(plane.height);
+    return heights;
+}
+
+void KivoSliceWoker::resetEnvironment()
+{
+    std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
+    std::vector<std::vector<int>>().swap(m_bucketLayers);
+    std::vector<double>().swap(m_bucketHeights);
+    std::vector<Plane>().swap(m_planes);
+}
+
+void KivoSliceWoker::onSlicingModel()
+{
+    resetEnvironment();
+    m_cancel.store(false);
+    m_lastError.clear();
+    {
+        QMutexLocker lock(&m_nameMutex);
+        m_jobPrinterType = m_printerType.isNull() ? QStringLiteral("") : m_printerType;
+    }
+
+    KivoSliceProgress handler;
+    SliceTaskInfo task;
+    task.layers = QSharedPointer<QVector<LayerInfo>>::create();
+    try {
+        handler.setPrefix(tr("Preprocessing: "));
+        spawnPreprocessLayers(&handler);
+        handler.setPrefix(tr("Slicing: "));
+        handler.setStep(1);
+        handler.setStepCount(1);
+        postprocessLayers(task, &handler);
+    } catch (WorkStatus status) {
+        discardJobFile();
+        {
+            QMutexLocker lock(&m_nameMutex);
+            m_jobPrinterType = QString();
+        }
+        if (status == InvalidParameter || status == WriteFailed) {
+            qWarning() << "slicing job failed:" << m_lastError;
+            emit sliceWorkError(m_lastError);
+        }
+        if (status == NoModel || status == NotEnoughSpace || status == Canceled || status == InvalidParameter
+            || status == WriteFailed || status == Failed)
+            emit sliceWorkFailed(status);
+        return;
+    } catch (const std::exception& error) {
+        // Nothing may escape a slot; an allocation or geometry failure ends the job like a
+        // refused one.
+        discardJobFile();
+        {
+            QMutexLocker lock(&m_nameMutex);
+            m_jobPrinterType = QString();
+        }
+        m_lastError = tr("Slicing failed: %1").arg(QString::fromLocal8Bit(error.what()));
+        qWarning() << "slicing job failed:" << m_lastError;
+        emit sliceWorkError(m_lastError);
+        emit sliceWorkFailed(Failed);
+        return;
+    }
+    {
+        QMutexLocker lock(&m_nameMutex);
+        m_jobPrinterType = QString();
+    }
+    emit sliceWorkFinished(task);
+}
+
+void KivoSliceWoker::validateSegments() const
+{
+    for (int i = 0; i < m_sliderInfo.segments.size(); ++i) {
+        const double thickness = m_sliderInfo.segments[i].thickness;
+        // A thickness of 0 would never advance the plane height.
+        if (!(thickness > 0.0) || !std::isfinite(thickness))
+            refuse(
+                InvalidParameter,
+                tr("The layer thickness of segment %1 is %2 mm; it must be greater than 0.").arg(i + 1).arg(thickness));
+    }
+}
+
+void KivoSliceWoker::computePlanes()
+{
+    m_bucketHeights.clear();
+    m_planes.clear();
+    const double s = m_sliderInfo.startHeight;
+    const double e = m_sliderInfo.endHeight;
+    if (s < e) {
+        double h = s;
+        do {
+            m_bucketHeights.push_back(h);
+            h += 1.0;
+        } while (h < e);
+    }
+    m_bucketEdges.assign(m_bucketHeights.size(), {});
+    m_bucketLayers.assign(m_bucketHeights.size(), {});
+    if (m_bucketHeights.empty())
+        return;
+    double z = s;
+    int k = 0;
+    for (int seg = 0; seg < m_sliderInfo.segments.size(); ++seg) {
+        const SliceSegment& segment = m_sliderInfo.segments[seg];
+        const double top = segment.upRatio * e;
+        if (!(z < top))
+            continue;
+        do {
+            m_bucketLayers[bucketOf(z)].push_back(k);
+            m_planes.push_back({z, seg});
+            ++k;
+            z += segment.thickness;
+        } while (z < top);
+    }
+}
+
+int KivoSliceWoker::bucketOf(double z) const
+{
+    const int n = static_cast<int>(m_bucketHeights.size());
+    const double s = m_bucketHeights.front();
+    int j = static_cast<int>(std::min<double>(n - 1, std::floor(std::max(0.0, z - s))));
+    if (z > m_bucketHeights[j]) {
+        while (j + 1 < n && z >= m_bucketHeights[j + 1])
+            ++j;
+    } else if (z < m_bucketHeights[j]) {
+        while (j > 0 && z < m_bucketHeights[j])
+            --j;
+    }
+    return j;
+}
+
+void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
+{
+    m_modelLayers.clear();
+    m_supportLayers.clear();
+    if (!m_source || !m_source->hasInstance())
+        throw NoModel;
+    validateSegments();
+    computePlanes();
+
+    // Values the job file cannot hold are refused before any work, naming the parameter.
+    const bool layerFile = !KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType);
+    if (layerFile) {
+        int checked = -1;
+        for (const Plane& plane : m_planes) {
+            if (plane.segment == checked)
+                continue;
+            checked = plane.segment;
+            const SliceSegment& segment = m_sliderInfo.segments[plane.segment];
+            LayerInfo info;
+            info.thickness = static_cast<float>(segment.thickness);
+            info.exposure = segment.exposure;
+            info.cooldown = KivoSliceSettingModel::isAutoIntParameter(segment.cooldown) ? 0.0f : segment.cooldown;
+            info.speed = KivoSliceSettingModel::isAutoIntParameter(segment.speed) ? 0 : segment.speed;
+            info.liftHeight = KivoSliceSettingModel::isAutoIntParameter(segment.height) ? 0 : segment.height;
+            info.flickerValue = segment.flickerValue;
+            info.flickerRatio = segment.flickerRatio;
+            info.ledPower = segment.ledPower;
+            info.sliceScale = 1;
+            serializeLayerParameter({}, info);
+        }
+    }
+
+    const KivoSliceInput input = m_source->collectSliceInput();
+    const int m = input.models.size();
+    const int s = input.supports.size();
+    if (handler) {
+        handler->setStepCount(s > 0 ? 2 : 1);
+        handler->setStep(1);
+    }
+    for (int i = 0; i < m; ++i) {
+        for (auto& list : m_bucketEdges)
+            list.clear();
+        preprocessHalfEdge(input.models[i], handler, i, m);
+        spawnPolygons(m_modelLayers, input.models[i], handler, i, m);
+    }
+    if (handler)
+        handler->setStep(2);
+    for (int i = 0; i < s; ++i) {
+        if (handler)
+            handler->updateStep(static_cast<float>(i) / s);
+        for (auto& list : m_bucketEdges)
+            list.clear();
+        preprocessHalfEdge(input.supports[i], nullptr, i, s);
+        spawnPolygons(m_supportLayers, input.supports[i], nullptr, i, s);
+    }
+    std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
+}
+
+void KivoSliceWoker::preprocessHalfEdge(const KivoSliceMesh& mesh, KivoSliceProgress* handler, int meshIndex,
+                                        int meshCount)
+{
+    const int n = static_cast<int>(m_bucketHeights.size());
+    if (n == 0 || !mesh.vertices || !mesh.halfEdges)
+        return;
+    const QVector<QVector3D>& vertices = *mesh.vertices;
+    const std::vector<KivoSliceHalfEdge>& edges = *mesh.halfEdges;
+    const std::size_t count = edges.size();
+    const std::size_t vertexCount = static_cast<std::size_t>(vertices.size());
+    const double h0 = m_bucketHeights.front();
+
+    // The half edges of index range [begin, end) into `buckets`, in index order.
+    auto sortRange = [&](std::size_t begin, std::size_t end, std::vector<std::vector<unsigned int>>& buckets,
+                         bool report) {
+        const std::size_t reportEvery = std::max<std::size_t>(11, count / 100);
+        for (std::size_t j = begin; j < end; ++j) {
+            if (report && j % reportEvery == reportEvery - 1)
+                handler->updateStep((static_cast<float>(j) / count + meshIndex) * 0.5f / meshCount);
+            const std::uint32_t n1 = edges[j].next;
+            if (n1 >= count || edges[n1].next >= count)
+                continue;
+            const std::uint32_t head = edges[j].vertex;
+            const std::uint32_t tail = edges[edges[n1].next].vertex;
+            if (head >= vertexCount || tail >= vertexCount)
+                continue;
+            const float zh = vertices[head].z();
+            const float zt = vertices[tail].z();
+            if (zh == zt)
+                continue;
+            const double lo = std::min(zh, zt);
+            const double hi = std::max(zh, zt);
+            if (h0 >= hi)
+                continue;
+            const int first = bucketOf(lo);
+            int last = static_cast<int>(std::min<double>(n - 1, std::max(0.0, std::floor(hi - h0))));
+            if (hi > m_bucketHeights[last]) {
+                while (last + 1 < n && hi > m_bucketHeights[last + 1])
+                    ++last;
+            } else {
+                while (last > 0 && m_bucketHeights[last] >= hi)
+                    --last;
+            }
+            for (int b = first; b <= last; ++b)
+                buckets[b].push_back(static_cast<unsigned int>(j));
+        }
+    };
+
+    const int threads = count >= kParallelEdges ? threadCount() : 1;
+    if (threads <= 1) {
+        sortRange(0, count, m_bucketEdges, handler != nullptr);
+        return;
+    }
+    // Consecutive index ranges sorted apart and joined in range order give every bucket the same
+    // list, in the same order, as one pass would.
+    std::vector<std::vector<std::vector<unsigned int>>> parts(static_cast<std::size_t>(threads));
+    runParallel(threads, [&](int t) {
+        parts[t].assign(static_cast<std::size_t>(n), {});
+        const std::size_t begin = count * t / threads;
+        const std::size_t end = count * (t + 1) / threads;
+        sortRange(begin, end, parts[t], handler != nullptr && t == 0);
+    });
+    std::atomic<int> nextBucket{0};
+    runParallel(threads, [&](int) {
+        for (int b = nextBucket.fetch_add(1); b < n; b = nextBucket.fetch_add(1)) {
+            std::size_t total = m_bucketEdges[b].size();
+            for (const auto& part : parts)
+                total += part[b].size();
+            m_bucketEdges[b].reserve(total);
+            for (auto& part : parts) {
+                m_bucketEdges[b].insert(m_bucketEdges[b].end(), part[b].begin(), part[b].end());
+                std::vector<unsigned int>().swap(part[b]);
+            }
+        }
+    });
+}
+
+void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const KivoSliceMesh& mesh,
+                                   KivoSliceProgress* handler, int meshIndex, int meshCount)
+{
+    const int planeCount = static_cast<int>(m_planes.size());
+    if (layers.size() < planeCount)
+        layers.resize(planeCount);
+    const int n = static_cast<int>(m_bucketHeights.size());
+    if (n == 0 || !mesh.vertices || !mesh.halfEdges)
+        return;
+
+    QVector<QPolygonF>* out = layers.data();
+    const std::size_t edgeCount = mesh.halfEdges->size();
+    const QVector<QVector3D>& vertices = *mesh.vertices;
+    const int threads = edgeCount >= kParallelEdges ? std::min(threadCount(), n) : 1;
+    std::atomic<int> nextBucket{0};
+    std::atomic<int> doneBuckets{0};
+
+    runParallel(threads, [&](int threadIndex) {
+        std::vector<std::uint8_t> marks(edgeCount, 0);
+        std::vector<std::uint32_t> touched;
+        std::vector<std::vector<std::uint32_t>> planeEdges;
+        PlaneTracer tracer(mesh, marks, touched);
+        for (;;) {
+            if (m_cancel.load(std::memory_order_relaxed))
+                return;
+            const int bucket = nextBucket.fetch_add(1);
+            if (bucket >= n)
+                return;
+            const std::vector<int>& planes = m_bucketLayers[bucket];
+            planeEdges.resize(planes.size());
+            for (auto& list : planeEdges)
+                list.clear();
+            for (const unsigned int e : m_bucketEdges[bucket]) {
+                std::uint32_t head = 0, tail = 0;
+                if (!tracer.ends(e, head, tail))
+                    continue;
+                double lo = vertices[head].z();
+                double hi = vertices[tail].z();
+                if (lo > hi)
+                    std::swap(lo, hi);
+                if (lo == hi)
+                    lo = hi = 0.0;
+                for (std::size_t p = 0; p < planes.size(); ++p) {
+                    const double z = m_planes[planes[p]].height;
+                    if (lo <= z && z < hi)
+                        planeEdges[p].push_back(e);
+                }
+            }
+            for (std::size_t p = 0; p < planes.size(); ++p) {
+                const int k = planes[p];
+                tracer.trace(m_planes[k].height, planeEdges[p], out[k]);
+            }
+            const int done = doneBuckets.fetch_add(1) + 1;
+            if (handler && threadIndex == 0)
+                handler->updateStep((static_cast<float>(done) / n + meshIndex + 0.5f) * 0.5f / meshCount);
+        }
+    });
+    if (m_cancel.load())
+        throw Canceled;
+}
+
+QString KivoSliceWoker::allocateSliceFileName() const
+{
+    QString type;
+    QString name;
+    {
+        QMutexLocker lock(&m_nameMutex);
+        type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
+        name = m_sliceName;
+    }
+    const QString extension =
+        KivoPrinterTypeMgr::isSeriesMORVOC(type) ? QStringLiteral(".kcode") : QStringLiteral(".kstl");
+    const QString folder = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+    QString candidate = folder + QLatin1Char('/') + name + extension;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate =
+            folder + QLatin1Char('/') + name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + extension;
+    return candidate;
+}
+
+void KivoSliceWoker::openJobFile(SliceTaskInfo& task)
+{
+    const QString path = allocateSliceFileName();
+    if (KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType)) {
+        // The package printer's output (G-code, masks, job description) is written by the job
+        // package writer, which this engine does not drive yet: such a job keeps no file.
+        qWarning() << "slicing job: no layer job file for the package printer" << m_jobPrinterType;
+        return;
+    }
+    m_jobFile.setFileName(path);
+    if (!m_jobFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        refuse(WriteFailed, tr("The job file %1 could not be created: %2").arg(path, m_jobFile.errorString()));
+    if (!formatOne())
+        writeJobBytes(serializeVersion(2.0f));
+    task.filePath = path;
+}
+
+void KivoSliceWoker::writeJobBytes(const QByteArray& bytes)
+{
+    if (m_jobFile.write(bytes) != bytes.size())
+        refuse(WriteFailed,
+               tr("The job file %1 could not be written: %2").arg(m_jobFile.fileName(), m_jobFile.errorString()));
+}
+
+void KivoSliceWoker::discardJobFile()
+{
+    if (m_jobFile.isOpen()) {
+        m_jobFile.close();
+        m_jobFile.remove();
+    }
+}
+
+void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* handler)
+{
+    const QString type = m_jobPrinterType;
+    openJobFile(task);
+    const bool writeFile = m_jobFile.isOpen();
+
+    const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type);
+    KivoSliceSettingManager* settings = KivoSliceSettingManager::getInstance();
+    const KivoSliceConfigureModel* configModel = settings->getSliceConfigModel();
+    const KivoSliceSettingModel* lookups = settings->getSliceSettingModel();
+    const KivoAdvanceSettingModel* advanced = settings->getSliceAdvanceSettingModel();
+
+    KivoLayerFilter& filter = *m_layerFilter;
+    filter.pixelSize = static_cast<int>(property.pixelSize());
+    filter.resolutionX = property.resolutionX();
+    filter.resolutionY = property.resolutionY();
+    filter.fillStyle = advanced->getFillStyle();
+    filter.wallThickness = advanced->getWallThickness();
+    m_offsetScaleX = advanced->getOffsetXScale();
+    m_offsetScaleY = advanced->getOffsetYScale();
+
+    const double e = m_sliderInfo.endHeight;
+    const QVector<SliceSegment>& segments = m_sliderInfo.segments;
+    // Every segment gets its lattice, also one that makes no layer.
+    QVector<QPainterPath> lattices;
+    for (const SliceSegment& segment : segments)
+        lattices.append(generateInfillMesh(1.0f, segment.infill, filter.fillStyle));
+
+    // The layers are independent until their parameters are compared, so they are filtered in
+    // parallel, each thread with its own copy of the configured filter.
+    const int layerCount = static_cast<int>(m_planes.size());
+    QVector<QVector<QPolygonF>> contours(layerCount);
+    std::vector<double> areas(static_cast<std::size_t>(layerCount), 0.0);
+    {
+        QVector<QPolygonF>* out = contours.data();
+        std::atomic<int> nextLayer{0};
+        std::atomic<int> doneLayers{0};
+        const int threads = std::max(1, std::min(threadCount(), layerCount / 8));
+        const QVector<QPolygonF> none;
+        runParallel(threads, [&](int threadIndex) {
+            KivoLayerFilter local = filter;
+            int currentSegment = -1;
+            for (;;) {
+                if (m_cancel.load(std::memory_order_relaxed))
+                    return;
+                const int k = nextLayer.fetch_add(1);
+                if (k >= layerCount)
+                    return;
+                const Plane& plane = m_planes[k];
+                if (plane.segment != currentSegment) {
+                    currentSegment = plane.segment;
+                    local.infillValue = segments[currentSegment].infill;
+                    local.infillLattice = lattices[currentSegment];
+                    local.pixelShrink = segments[currentSegment].pixelShrink;
+                }
+                local.layerHeight = plane.height;
+                local.supportFlag = false;
+                QVector<QPolygonF> layer =
+                    local.filterLayer(k < m_modelLayers.size() ? m_modelLayers[k] : none, 0.0, 0.0);
+                double area = local.area;
+                if (k < m_supportLayers.size()) {
+                    local.supportFlag = true;
+                    layer += local.filterLayer(m_supportLayers[k], plane.height, 0.0);
+                    area += local.area;
+                }
+                out[k] = layer;
+                areas[static_cast<std::size_t>(k)] = area;
+                const int done = doneLayers.fetch_add(1) + 1;
+                if (handler && threadIndex == 0 && (done & 63) == 0)
+                    handler->updateStep(0.9f * done / layerCount);
+            }
+        });
+        if (m_cancel.load())
+            throw Canceled;
+    }
+    m_modelLayers.clear();
+    m_supportLayers.clear();
+
+    double printTime = 0.0;
+    double volume = 0.0;
+    const int stride = segments.isEmpty() ? 0 : static_cast<int>(std::floor(e / segments.first().thickness * 0.01));
+    int counter = 0;
+    bool firstLayer = true;
+    QVector<LayerInfo>& layers = *task.layers;
+    layers.reserve(layerCount);
+    for (int i = 0; i < layerCount; ++i) {
+        const Plane& plane = m_planes[i];
+        const SliceSegment& segment = segments[plane.segment];
+        const float area = static_cast<float>(areas[static_cast<std::size_t>(i)]);
+        volume += segment.thickness * areas[static_cast<std::size_t>(i)];
+
+        const int speed = KivoSliceSettingModel::isAutoIntParameter(segment.speed)
+            ? lookups->searchMoterSpeed(area, type)
+            : segment.speed;
+        const int liftHeight = KivoSliceSettingModel::isAutoIntParameter(segment.height)
+            ? lookups->searchLiftHeight(area, type)
+            : segment.height;
+        const int cooldown = KivoSliceSettingModel::isAutoIntParameter(segment.cooldown)
+            ? lookups->searchCooldown(area, type)
+            : segment.cooldown;
+        printTime += configModel->searchPrintTime(type, segment.thickness, speed, liftHeight)
+            + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
+        const int sliceScale = lookups->searchSliceScale(type);
+        if (areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
+            task.hasEmptyLayer = true;
+            task.emptyLayerZ = plane.height;
+        }
+
+        LayerParameter parameter;
+        parameter.thickness = segment.thickness;
+        parameter.exposure = segment.exposure;
+        parameter.cooldown = cooldown;
+        parameter.liftHeight = liftHeight;
+        parameter.speed = speed;
+        parameter.pause = segment.pause;
+        parameter.flicker = segment.flicker;
+        parameter.flickerValue = segment.flickerValue;
+        parameter.flickerRatio = segment.flickerRatio;
+        parameter.pixelShrink = segment.pixelShrink;
+        parameter.ledPower = segment.ledPower;
+        parameter.infill = segment.infill;
+        const bool same = !firstLayer && isEqualsLayerParameter(parameter, m_lastParameter);
+        firstLayer = false;
+
+        LayerInfo info;
+        info.planeHeight = static_cast<float>(plane.height);
+        info.thickness = static_cast<float>(segment.thickness);
+        info.cooldown = static_cast<float>(cooldown);
+        info.exposure = segment.exposure;
+        info.speed = speed;
+        info.liftHeight = liftHeight;
+        info.pixelShrink = segment.pixelShrink;
+        info.flicker = segment.flicker;
+        info.flickerValue = segment.flickerValue;
+        info.flickerRatio = segment.flickerRatio;
+        info.sliceScale = sliceScale;
+        info.ledPower = segment.ledPower;
+        info.pause = segment.pause;
+        info.sameAsPrevious = same;
+        layers.append(info);
+
+        if (handler) {
+            if (counter < stride) {
+                ++counter;
+            } else {
+                counter = 0;
+                handler->updateStep(static_cast<float>(0.9 + 0.1 * plane.height / e));
+            }
+        }
+        if (m_cancel.load())
+            throw Canceled;
+        m_lastParameter = parameter;
+    }
+
+    task.volume = static_cast<float>(volume / 1000.0);
+    task.printTime = static_cast<int>(printTime);
+    task.layerCount = layerCount;
+    task.modelHeight = static_cast<float>(e);
+
+    if (!writeFile)
+        return;
+    if (handler) {
+        handler->setPrefix(tr("Exporting Slice: "));
+        handler->setStep(1);
+        handler->setStepCount(1);
+    }
+    for (int i = 0; i < layerCount; ++i) {
+        layers[i].fileOffset = static_cast<int>(m_jobFile.pos());
+        writeJobBytes(serializeLayerParameter(contours[i], layers[i]));
+        contours[i] = QVector<QPolygonF>();
+        if (m_cancel.load())
+            throw Canceled;
+    }
+    SliceSummary summary;
+    summary.printTime = printTime;
+    summary.volume = volume;
+    summary.layerCount = layerCount;
+    writeJobBytes(formatOne() ? serializeSliceSummaray(summary) : serializeSliceSummary2(summary));
+    if (!m_jobFile.flush())
+        refuse(WriteFailed,
+               tr("The job file %1 could not be written: %2").arg(m_jobFile.fileName(), m_jobFile.errorString()));
+    m_jobFile.close();
+    if (m_jobFile.error() != QFileDevice::NoError) {
+        m_jobFile.remove();
+        refuse(WriteFailed,
+               tr("The job file %1 could not be written: %2").arg(m_jobFile.fileName(), m_jobFile.errorString()));
+    }
+}
+
+QPainterPath KivoSliceWoker::generateInfillMesh(float strutWidth, int infill, int fillStyle) const
+{
+    QPainterPath path;
+    if (infill == 0 || infill == 10 || fillStyle < 0 || fillStyle > 2 || !m_source)
+        return path;
+    QVector3D minCorner, maxCorner;
+    m_source->modelsBoundingBox(minCorner, maxCorner);
+    const float g = strutWidth;
+    const float cell = 25.0f / static_cast<float>(infill);
+    const double root3 = std::sqrt(3.0);
+    const double root2 = std::sqrt(2.0);
+
+    QVector<QPolygonF> bases; // the one or two cells of a position
+    float stepX = 0.0f, stepY = 0.0f;
+    // The offset of the second cell of a position, per row parity or column parity.
+    double secondX = 0.0, secondY = 0.0;
+    if (fillStyle == 0) {
+        const double h = cell * root3 / 2.0;
+        bases.append(QPolygonF({QPointF(0, 0), QPointF(cell, 0), QPointF(cell / 2.0, h), QPointF(0, 0)}));
+        bases.append(QPolygonF({QPointF(cell / 2.0, g / 2.0), QPointF(cell, g / 2.0 + h), QPointF(0, g / 2.0 + h),
+                                QPointF(cell / 2.0, g / 2.0)}));
+        stepX = static_cast<float>(cell + g * root3);
+        stepY = static_cast<float>(h + 1.5 * g);
+        secondX = cell / 2.0 + g * root3 / 2.0;
+    } else if (fillStyle == 1) {
+        const float s = static_cast<float>(0.67 * cell);
+        const double h = s / root2;
+        bases.append(QPolygonF({QPointF(0, 0), QPointF(h, -h), QPointF(2 * h, 0), QPointF(h, h), QPointF(0, 0)}));
+        stepX = static_cast<float>((s + g) / root2);
+        stepY = static_cast<float>((s + g) * root2);
+        secondX = h + g / root2;
+        secondY = h + g / root2;
+    } else {
+        const float r = static_cast<float>(0.45 * cell);
+        const double rh = r * root3 / 2.0;
+        bases.append(
+            QPolygonF({QPointF(r / 2.0, 0), QPointF(1.5 * r, 0), QPointF(2.0 * r, rh), QPointF(1.5 * r, r * root3),
+                       QPointF(r / 2.0, r * root3), QPointF(0, rh), QPointF(r / 2.0, 0)}));
+        stepX = static_cast<float>(1.5 * r + 2.0 * g / root3);
+        stepY = static_cast<float>(r * root3 + g);
+        secondX = 1.5 * r + 2.0 * g / root3;
+        secondY = rh + g;
+    }
+
+    const float nx = std::ceil((maxCorner.x() - minCorner.x()) / stepX);
+    const float ny = std::ceil((maxCorner.y() - minCorner.y()) / stepY);
+    if (nx < -3.0f || ny < -3.0f || !std::isfinite(nx) || !std::isfinite(ny))
+        return path;
+    const double ox = minCorner.x() - 2.0f * stepX;
+    const double oy = minCorner.y() - 2.0f * stepY;
+    const int columns = static_cast<int>(nx) + 3;
+    const int rows = static_cast<int>(ny) + 3;
+    auto add = [&](const QPolygonF& base, double x, double y) { path.addPolygon(base.translated(ox + x, oy + y)); };
+    for (int i = 0; i <= columns; ++i) {
+        const float x = static_cast<float>(i) * stepX;
+        for (int j = 0; j <= rows; ++j) {
+            const float y = static_cast<float>(j) * stepY;
+            if (fillStyle == 0) {
+                const QPolygonF& first = (j % 2 == 0) ? bases[0] : bases[1];
+                const QPolygonF& second = (j % 2 == 0) ? bases[1] : bases[0];
+                add(first, x, y);
+                add(second, x + secondX, y);
+            } else if (i % 2 == 0) {
+                add(bases[0], x, y);
+                add(bases[0], x + secondX, y + secondY);
+            }
+        }
+    }
+    return path;
+}
+
+QByteArray KivoSliceWoker::serializeVersion(float version) const
+{
+    QByteArray out;
+    appendTag(out, 0x0B, false);
+    appendInt32(out, static_cast<std::int32_t>(version * 10.0f));
+    return out;
+}
+
+QByteArray KivoSliceWoker::serializeLedPower(int power) const
+{
+    QByteArray out;
+    const bool one = formatOne();
+    appendTag(out, 0x0A, one);
+    if (one) {
+        if (power < -32768 || power > 32767)
+            refuse(InvalidParameter,
+                   tr("The LED power %1 does not fit the job file (at most %2).").arg(power).arg(32767));
+        appendInt16(out, power);
+    } else {
+        appendInt32(out, power);
+    }
+    return out;
+}
+
+QByteArray KivoSliceWoker::serializeLayerParameter(const QVector<QPolygonF>& polygons, LayerInfo info) const
+{
+    const bool one = formatOne();
+    QByteArray out;
+    if (info.sameAsPrevious) {
+        appendTag(out, 0x1A, one);
+    } else {
+        out += serializeLedPower(info.ledPower);
+        appendTag(out, 0x1B, one);
+        // One-byte fields are refused rather than wrapped: an exposure of 25.6 s would
+        // otherwise print as 0.
+        auto byteField = [&](const char* name, const QString& shown, int value) {
+            if (value < 0 || value > 255)
+                refuse(InvalidParameter,
+                       tr("The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).")
+                           .arg(tr(name), shown)
+                           .arg(value));
+            out.append(static_cast<char>(value));
+        };
+        byteField(QT_TR_NOOP("exposure"), QString::number(info.exposure) + QLatin1String(" s"),
+                  static_cast<int>(info.exposure * 10.0f));
+        byteField(QT_TR_NOOP("cooldown"), QString::number(info.cooldown) + QLatin1String(" s"),
+                  static_cast<int>(info.cooldown * 10.0f));
+        QString type;
+        {
+            QMutexLocker lock(&m_nameMutex);
+            type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
+        }
+        const int thickness = one
+            ? KivoSliceSettingManager::getInstance()->getSliceSettingModel()->searchThickness(info.thickness, type)
+            : static_cast<int>(info.thickness * 1000.0f);
+        if (thickness < 0 || thickness > 0xFFFF)
+            refuse(InvalidParameter, tr("The layer thickness %1 mm does not fit the job file.").arg(info.thickness));
+        appendInt16(out, thickness);
+        byteField(QT_TR_NOOP("motor speed"), QString::number(info.speed), info.speed);
+        byteField(QT_TR_NOOP("lift height"), QString::number(info.liftHeight) + QLatin1String(" mm"),
+                  info.liftHeight * 10);
+        out.append(static_cast<char>(info.pause ? 1 : 0));
+        byteField(QT_TR_NOOP("slice scale"), QString::number(info.sliceScale), info.sliceScale);
+        byteField(QT_TR_NOOP("flicker value"), QString::number(info.flickerValue), static_cast<int>(info.flickerValue));
+        byteField(QT_TR_NOOP("flicker ratio"), QString::number(info.flickerRatio), static_cast<int>(info.flickerRatio));
+        if (!one)
+            out.append(2, '\0');
+    }
+    out += serializePolygonList(polygons, info.sliceScale);
+    appendTag(out, one ? 0xFE : 0xEE, one);
+    return out;
+}
+
+QByteArray KivoSliceWoker::serializePolygonList(const QVector<QPolygonF>& polygons, int sliceScale) const
+{
+    const bool one = formatOne();
+    const int tagBytes = one ? 2 : 4;
+    const int pointBytes = one ? 4 : 8;
+    qsizetype size = 0;
+    for (const QPolygonF& polygon : polygons)
+        size += tagBytes + polygon.size() * pointBytes;
+    // Assembled in place: a layer of a large model holds hundreds of thousands of words.
+    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
+    uchar* at = reinterpret_cast<uchar*>(out.data());
+    auto putTag = [&](uchar tag) {
+        *at++ = tag;
+        for (int i = 1; i < tagBytes; ++i)
+            *at++ = 0xFF;
+    };
+    if (one) {
+        QString type;
+        {
+            QMutexLocker lock(&m_nameMutex);
+            type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
+        }
+        const ScreenMapping mapping =
+            screenMapping(KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type), sliceScale);
+        for (const QPolygonF& polygon : polygons) {
+            putTag(0xFF);
+            for (const QPointF& p : polygon) {
+                const double x = (p.x() * m_offsetScaleX + mapping.halfWidth) * mapping.pixelsPerMm;
+                const double y = (p.y() * m_offsetScaleY + mapping.halfHeight) * mapping.pixelsPerMm;
+                qToBigEndian<quint16>(static_cast<quint16>(avoidTagWord(
+                                          static_cast<std::int16_t>(static_cast<int>(std::floor(x + 0.5))))),
+                                      at);
+                qToBigEndian<quint16>(static_cast<quint16>(avoidTagWord(
+                                          static_cast<std::int16_t>(static_cast<int>(std::floor(y + 0.5))))),
+                                      at + 2);
+                at += 4;
+            }
+        }
+    } else {
+        for (const QPolygonF& polygon : polygons) {
+            putTag(0xEF);
+            for (const QPointF& p : polygon) {
+                qToBigEndian<qint32>(static_cast<std::int32_t>(std::floor(p.x() * m_offsetScaleX * 1000.0)), at);
+                qToBigEndian<qint32>(static_cast<std::int32_t>(std::floor(p.y() * m_offsetScaleY * 1000.0)), at + 4);
+                at += 8;
+            }
+        }
+    }
+    return out;
+}
+
+QPointF KivoSliceWoker::transformToScreen(const QPointF& point, int sliceScale) const
+{
+    QString type;
+    {
+        QMutexLocker lock(&m_nameMutex);
+        type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
+    }
+    const ScreenMapping mapping =
+        screenMapping(KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type), sliceScale);
+    return QPointF((point.x() + mapping.halfWidth) * mapping.pixelsPerMm,
+                   (point.y() + mapping.halfHeight) * mapping.pixelsPerMm);
+}
+
+QByteArray KivoSliceWoker::serializeSliceSummaray(const SliceSummary& summary) const
+{
+    QByteArray out;
+    appendTag(out, 0x2A, true);
+    appendInt32(out, static_cast<std::int32_t>(summary.printTime));
+    appendTag(out, 0x2B, true);
+    appendInt32(out, static_cast<std::int32_t>(summary.volume));
+    appendTag(out, 0x2C, true);
+    appendInt32(out, summary.layerCount);
+    return out;
+}
+
+QByteArray KivoSliceWoker::serializeSliceSummary2(const SliceSummary& summary) const
+{
+    QByteArray out;
+    appendTag(out, 0x2A, false);
+    appendInt32(out, static_cast<std::int32_t>(summary.printTime));
+    appendTag(out, 0x2B, false);
+    appendInt32(out, static_cast<std::int32_t>(summary.volume));
+    appendTag(out, 0x2C, false);
+    appendInt32(out, summary.layerCount);
+    return out;
+}

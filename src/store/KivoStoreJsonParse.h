@@ -1,0 +1,129 @@
+#pragma once
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QObject>
+#include <QString>
+
+namespace KivoStore {
+
+class DetailModel;
+class UploadModel;
+
+// The one parser of the online service's replies into store records and the account session.
+// Replies are untrusted: a value of the wrong type or a missing key reads as its default (0, the
+// empty text, an empty list), never as a failure of the parser itself. Every parse leaves the
+// reply's message (or the parse error) for getMsg(). GUI thread only.
+class JsonParse : public QObject
+{
+    Q_OBJECT
+public:
+    // Created on the first call; never null, never destroyed.
+    static JsonParse* getInstance();
+
+    // The message of the last parse: the reply's "msg", or the parse error of a body that is not
+    // JSON; empty before the first parse.
+    QString getMsg() const { return m_msg; }
+    void setMsg(const QString& msg) { m_msg = msg; }
+
+    // The envelope check alone: true when "code" is a non-zero whole number.
+    bool hasSuccess(const QByteArray& body);
+
+    // A login reply. True when accepted and "email", "firstname" and "lastname" are all
+    // non-empty; then, only for a customer other than the session's, writes the session's fields
+    // and hands it a new cart (which tells the login listeners). False leaves the session as it
+    // was.
+    bool parseUserLogin(const QByteArray& body);
+    // An account-creation reply: the envelope only.
+    bool parseCreateUser(const QByteArray& body);
+    // The welcome pictures: "img" of the first three "data" elements (all three overwritten).
+    bool parseWelcomImg(const QByteArray& body, QString& first, QString& second, QString& third);
+
+    // Catalogue. The list parsers write "total" and, on an accepted reply only, replace the
+    // records of ModelManager (or the session's wishlist, or CommentModel) with the reply's.
+    bool parseRecommendModelList(const QByteArray& body, int& total);
+    bool parseAllModelList(const QByteArray& body, int& total);
+    bool parseDiffTypeModel(const QByteArray& body, int& total);
+    bool parseSearchModel(const QByteArray& body, int& total);
+    bool parseFavoriteList(const QByteArray& body, int& total);
+    // Fills the caller's record from the last "data" element; untouched when not accepted.
+    bool parseModelDetail(const QByteArray& body, DetailModel* model);
+    // Reviews end up last-first in CommentModel.
+    bool parseCommentList(const QByteArray& body, int& total);
+    bool parseAddFavoriteList(const QByteArray& body);
+    bool parseDeleFavoriteList(const QByteArray& body);
+    bool parseAddComment(const QByteArray& body);
+    bool parseUpdateComment(const QByteArray& body);
+
+    // Purchases, cart, orders and payment. The cart parsers need the session's cart: without one
+    // they apply nothing and return false.
+    bool parseBuyedModelList(const QByteArray& body, int& total);
+    bool parseShopCarList(const QByteArray& body, int& total);
+    bool parseAddModelToShopCar(const QByteArray& body);
+    bool parseUpdateModelToShopCar(const QByteArray& body);
+    bool parseDeleModelFromShopCar(const QByteArray& body);
+    bool parseAllShopCarModelPrice(const QByteArray& body, float& subtotal);
+    bool parseClearShopCar(const QByteArray& body);
+    bool parseCommitOrder(const QByteArray& body);
+    bool parsePaymentOrder(const QByteArray& body, QString& orderId);
+    bool paraseBalanceInfo(const QByteArray& body, double& sum);
+    bool parseCheckPayment(const QByteArray& body);
+    bool parseFreeModel(const QByteArray& body);
+    bool paraseBalancePayment(const QByteArray& body);
+    bool paraseBalanceWithdraw(const QByteArray& body);
+    bool paraseBalanceWithdrawCode(const QByteArray& body, QString& code);
+    bool paraseATransactionDetail(const QByteArray& body);
+    bool paraseALLTransactionDetailOrBalanceDetail(const QByteArray& body);
+    bool paraseSerchDetail(const QByteArray& body);
+    bool paraseServiceTotalQuestion(const QByteArray& body);
+    bool paraseServiceCommitAddvice(const QByteArray& body);
+    // Payment-service replies (no envelope). A reply without a token, or without the payment id,
+    // approval or execute address, is a failure with the connection text.
+    bool parseToken(const QByteArray& body, QString& token);
+    bool parsePayment(const QByteArray& body, QString& paymentId, QString& approvalUrl, QString& executeUrl);
+    bool parseExecutePayment(const QByteArray& body);
+    bool parsePaypalToken(const QByteArray&) { return true; }
+    bool parsePaymentID(const QByteArray&) { return true; }
+
+    // Printer services and uploaded models.
+    // Empties path first; on an accepted reply path and version from "data".
+    bool parseUpdateVersion(const QByteArray& body, QString& path, QString& version);
+    bool parseCompareUserPrinter(const QByteArray& body);
+    // Writes both texts whenever the body is JSON, also for "code" 0.
+    bool parseRegisterPrinterMonitor(const QByteArray& body, QString& deviceSecret, QString& deviceName);
+    bool parseUploadModelIndex(const QByteArray& body, int& total);
+    bool parseUploadModelDetail(const QByteArray& body, UploadModel* model);
+    bool parseUploadModelUpdate(const QByteArray& body);
+    bool parseUploadModelDelete(const QByteArray& body);
+    bool parseUploadModelDeletePic(const QByteArray& body);
+    bool parseUploadModelUpdatePic(const QByteArray& body, QString& path);
+    bool parseUploadModelSetMainPic(const QByteArray& body);
+
+    // Reading conventions shared by every parser: a whole JSON number in the 32-bit range, else 0;
+    // a JSON string, else the empty text.
+    static int readInt(const QJsonValue& value);
+    static QString readText(const QJsonValue& value);
+    // A JSON number, else 0.0.
+    static double readDouble(const QJsonValue& value);
+    // A finite value as an int: truncated toward zero, or rounded half up, clamped to the int
+    // range; 0 for a value that is not finite.
+    static int truncateToInt(double value);
+    static int roundHalfUpToInt(double value);
+    // A number in the general format with six significant digits (12.5, 1.23457e+06).
+    static QString generalText(double value);
+
+protected:
+    // Reads the envelope: the root object (empty for anything but an object), the last message
+    // and whether "code" is a non-zero whole number. False for a body that is not JSON.
+    bool checkEnvelope(const QByteArray& body, QJsonObject* root);
+    bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist);
+    bool parseSingleCartLine(const QByteArray& body);
+
+private:
+    JsonParse() = default;
+
+    QJsonParseError m_lastError{};
+    QString m_msg;
+};
+
+} // namespace KivoStore

@@ -1,0 +1,8 @@
+#include "KivoSupportStrategy.h"
+
+KivoSupportStrategy::KivoSupportStrategy(QObject* parent)
+    : QObject(parent)
+{
+}
+
+KivoSupportStrategy::~KivoSupportStrategy() = default;

@@ -1,0 +1,139 @@
+// The expat pull reader under the XML mesh readers: the token walk across chunk boundaries, the
+// tokens before an error, and number conversion that matches what the readers did with Qt's
+// string conversions before.
+#include "KivoNumberText.h"
+#include "KivoXmlPullReader.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "S:name", "E:name" and "T:text" for each token up to the end, then "END" or "INVALID".
+std::vector<std::string> walk(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    KivoXmlPullReader xml;
+    xml.setDevice(&buffer);
+    std::vector<std::string> tokens;
+    for (;;) {
+        switch (xml.readNext()) {
+        case KivoXmlPullReader::StartElement:
+            tokens.push_back("S:" + std::string(xml.name()));
+            break;
+        case KivoXmlPullReader::EndElement:
+            tokens.push_back("E:" + std::string(xml.name()));
+            break;
+        case KivoXmlPullReader::Characters:
+            tokens.push_back("T:" + std::string(xml.text()));
+            break;
+        case KivoXmlPullReader::Invalid:
+            tokens.push_back("INVALID");
+            return tokens;
+        default:
+            tokens.push_back("END");
+            return tokens;
+        }
+    }
+}
+
+} // namespace
+
+TEST(KivoXmlPullReader, namespacedNamesAreLocalAndAttributesAreFound)
+{
+    QBuffer buffer;
+    buffer.setData("<m:model xmlns:m=\"urn:a\" unit=\"inch\" m:id=\"7\"><m:object id=\"3\"/></m:model>");
+    buffer.open(QIODevice::ReadOnly);
+    KivoXmlPullReader xml;
+    xml.setDevice(&buffer);
+    ASSERT_EQ(xml.readNext(), KivoXmlPullReader::StartElement);
+    EXPECT_EQ(xml.name(), "model");
+    EXPECT_EQ(xml.attribute("unit"), "inch");
+    EXPECT_FALSE(xml.hasAttribute("id")) << "a prefixed attribute does not answer to the plain name";
+    ASSERT_EQ(xml.readNext(), KivoXmlPullReader::StartElement);
+    EXPECT_EQ(xml.name(), "object");
+    EXPECT_EQ(xml.attribute("id"), "3");
+    EXPECT_EQ(xml.attribute("missing"), "");
+}
+
+TEST(KivoXmlPullReader, textAcrossChunksReadsWhole)
+{
+    // The reader parses 128 KiB at a time: this text and the element after it cross two chunk
+    // boundaries.
+    const QByteArray longText(300000, 'x');
+    QBuffer buffer;
+    buffer.setData("<a><b>" + longText + "</b><c v=\"4\"/></a>");
+    buffer.open(QIODevice::ReadOnly);
+    KivoXmlPullReader xml;
+    xml.setDevice(&buffer);
+    xml.readNext();
+    xml.readNext();
+    ASSERT_EQ(xml.name(), "b");
+    EXPECT_EQ(xml.readElementText(), longText.toStdString());
+    ASSERT_EQ(xml.readNext(), KivoXmlPullReader::StartElement);
+    EXPECT_EQ(xml.name(), "c");
+    EXPECT_EQ(xml.attribute("v"), "4");
+    EXPECT_GT(xml.characterOffset(), 300000);
+}
+
+TEST(KivoXmlPullReader, tokensBeforeAnErrorAreDeliveredThenInvalid)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray xml;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"undeclared prefix", "<a><b/><x:c/></a>", {"S:a", "S:b", "E:b", "INVALID"}},
+        {"truncated", "<a><b></b>", {"S:a", "S:b", "E:b", "INVALID"}},
+        {"mismatched end", "<a><b></a>", {"S:a", "S:b", "INVALID"}},
+        {"content after the root", "<a/><b/>", {"S:a", "E:a", "INVALID"}},
+        {"well formed", "<a>1</a>", {"S:a", "T:1", "E:a", "END"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(c.xml), c.expected) << c.name;
+}
+
+TEST(KivoXmlPullReader, elementTextWithAChildElementEndsTheDocument)
+{
+    QBuffer buffer;
+    buffer.setData("<a><x>1<y/>2</x><z>3</z></a>");
+    buffer.open(QIODevice::ReadOnly);
+    KivoXmlPullReader xml;
+    xml.setDevice(&buffer);
+    xml.readNext();
+    xml.readNext();
+    ASSERT_EQ(xml.name(), "x");
+    xml.readElementText();
+    EXPECT_TRUE(xml.hasError());
+    EXPECT_EQ(xml.readNext(), KivoXmlPullReader::Invalid);
+}
+
+TEST(KivoNumberText, xmlConversionsMatchQtsStringConversions)
+{
+    const char* const words[] = {" 1.5 ", "+2",   "1e50",       "-1e50",        "1e400", "1e-400", "nan",
+                                 "inf",   "-inf", "Infinity",   "1.5x",         "",      "0x10",   " 7",
+                                 "7 ",    "-3",   "4294967296", "4294967295",   "+5",    "1,5",    "1e-50",
+                                 ".5",    "5.",   "-0",         "3.4028235e38", "\t12\n"};
+    for (const char* word : words) {
+        bool qtOk = false, ok = false;
+        const float qt = QString::fromLatin1(word).toFloat(&qtOk);
+        const float ours = KivoNumberText::xmlFloat(word, &ok);
+        if (std::isnan(qt))
+            EXPECT_TRUE(std::isnan(ours)) << word;
+        else
+            EXPECT_EQ(ours, qt) << word;
+        EXPECT_EQ(ok, qtOk) << word;
+        EXPECT_EQ(KivoNumberText::xmlUInt(word), QString::fromLatin1(word).toUInt()) << word;
+    }
+}

@@ -1,0 +1,297 @@
+// A control page driving a print over TCP and over the scripted USB bus against the emulated
+// printer: announce, pieces, start, status polls through the print, cancel and the next job; and
+// the printer list bar handing USB arrivals and departures and discovered printers to pages.
+#include "../printer/FakeUsbBackend.h"
+
+#include "KivoDeviceInformationBar.h"
+#include "KivoPrintProcessWid.h"
+#include "KivoPrinterEmulator.h"
+#include "KivoPrinterFinder.h"
+#include "KivoPrinterReceiver.h"
+#include "KivoWifiDevice.h"
+#include "LibUsbManager.h"
+#include "PrinterFeedbackTypes.h"
+#include "USBDevice.h"
+#include "WinUSBCommand.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+using PrinterTest::FakeUsbBackend;
+
+namespace {
+
+const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
+const QString kSerial = QStringLiteral("KV0450EMU000000000007");
+
+QByteArray jobBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    return bytes;
+}
+
+enum class Link
+{
+    Tcp,
+    Usb
+};
+
+// One printer reachable over the chosen link, with its control page bound to it.
+class PrintJobFlow : public testing::TestWithParam<Link>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        printer = std::make_shared<KivoEmuPrinter>(kSerial);
+        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+        if (GetParam() == Link::Tcp) {
+            emulator = std::make_unique<KivoPrinterEmulator>(printer);
+            ASSERT_TRUE(emulator->listen(kLoopback));
+            settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
+            // The link reads its ports when it is made: a page made after the settings.
+            page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+            QSignalSpy bindRequested(page.get(), &KivoPrintProcessWid::requestBindWifiDevice);
+            page->initWifiDevice(kLoopback);
+            ASSERT_TRUE(bindRequested.wait(5000));
+            EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
+        } else {
+            m_plugged = m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
+            manager = std::make_unique<LibUsbManager>(&m_backend);
+            QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
+            manager->initRegister();
+            ASSERT_EQ(attached.size(), 1);
+            page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
+            EXPECT_EQ(page->connectionText(), QStringLiteral("USB"));
+        }
+        // The first status reply makes the page see an idle printer.
+        page->onTimerTicked();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        manager.reset();
+    }
+
+    QString writeJob(const QString& name, int size)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jobBytes(size));
+        return path;
+    }
+
+    QList<int> generalCodes() const
+    {
+        QList<int> codes;
+        for (const KivoEmuPrinter::Record& record : printer->records()) {
+            if (record.frame.group == 0x12)
+                codes.append(record.frame.code);
+        }
+        return codes;
+    }
+
+    QTemporaryDir m_dir;
+    KivoEmuUsbBus m_bus;
+    FakeUsbBackend m_backend{m_bus};
+    libusb_device* m_plugged = nullptr;
+    std::shared_ptr<KivoEmuPrinter> printer;
+    std::unique_ptr<KivoPrinterEmulator> emulator;
+    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
+    std::unique_ptr<LibUsbManager> manager;
+    std::unique_ptr<KivoPrintProcessWid> page;
+};
+
+TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
+{
+    printer->knobs().layers = 3;
+    const int size = 3960 * 12 + 5;
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    QSignalSpy printing(page.get(), &KivoPrintProcessWid::isPrinting);
+    QSignalSpy finished(page.get(), &KivoPrintProcessWid::printFinished);
+    // Status polls emitted while pieces go out queue behind the transfer.
+    QObject::connect(page->command(), &WinUSBCommand::sendPercent, page.get(), [this] { page->onTimerTicked(); });
+    printer->clearRecords();
+
+    page->startPrinterTask(writeJob(QStringLiteral("ring.kstl"), size), QStringLiteral("kstl"), QStringLiteral("ring"));
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 5000)) << "size and MD5 verified";
+    EXPECT_EQ(printer->piecesReceived(), 13);
+    EXPECT_EQ(printer->bytesReceived(), size);
+    EXPECT_EQ(printer->jobName(), QStringLiteral("ring"));
+    EXPECT_EQ(printer->badFrameCount(), 0);
+
+    const QList<int> codes = generalCodes();
+    const int firstPiece = codes.indexOf(10);
+    const int start = codes.indexOf(9);
+    ASSERT_GE(firstPiece, 1);
+    EXPECT_EQ(codes.at(0), 5) << "announced first";
+    EXPECT_EQ(start, firstPiece + 13) << "every piece, then the start frame, with no poll in between";
+
+    for (int tick = 0; tick < 3 && finished.isEmpty(); ++tick) {
+        page->onTimerTicked();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || printer->layer() > tick; }, 5000));
+    }
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
+    EXPECT_EQ(finished.first().at(0).toString(), kSerial);
+    EXPECT_FALSE(printing.isEmpty()) << "the page saw the printer printing";
+    EXPECT_EQ(printer->printsFinished(), 1);
+}
+
+TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
+{
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    // transferEnded(0) is the page's report of the encoder's sendFileFailed().
+    // The user's cancel lands the moment the printer's acceptance arrives, before the transfer
+    // starts: the flag is set on the reading thread, then the page's cancel follows on the GUI
+    // thread (setting the flag again and cancelling the job).
+    std::atomic<bool> armed{true};
+    auto atAcceptance = [this, &armed](const GeneralTransferFrame& frame) {
+        if (frame.group == 0x12 && frame.code == 5 && armed.exchange(false))
+            page->command()->setCancelTransferFile(true);
+    };
+    QMetaObject::Connection cancel = GetParam() == Link::Tcp
+        ? QObject::connect(page->wifiDevice(), &KivoWifiDevice::receivedData, page->wifiDevice(), atAcceptance,
+                           Qt::DirectConnection)
+        : QObject::connect(page->usbDevice(), &USBDevice::receivedData, page->usbDevice(), atAcceptance,
+                           Qt::DirectConnection);
+    const QString path = writeJob(QStringLiteral("big.kstl"), 3960 * 20);
+    page->startPrinterTask(path, QStringLiteral("kstl"), QString());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 0);
+    page->cancelbtn_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return generalCodes().contains(8); }, 5000)) << "job cancelled";
+    EXPECT_EQ(printer->piecesReceived(), 1) << "stopped after the piece in flight";
+    EXPECT_EQ(printer->printsStarted(), 0);
+    EXPECT_EQ(printer->jobName(), QStringLiteral("big")) << "the file's base name";
+
+    QObject::disconnect(cancel);
+    page->startPrinterTask(path, QStringLiteral("kstl"), QStringLiteral("again"));
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.last().at(0).toInt(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 5000));
+    EXPECT_EQ(printer->state(), KivoEmuPrinter::Printing);
+}
+
+TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
+{
+    printer->knobs().refuseJob = true;
+    QSignalSpy refused(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->startPrinterTask(writeJob(QStringLiteral("x.kstl"), 100), QString(), QString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant>& args : refused)
+                if (args.at(0).toInt() == FeedbackJobRefused)
+                    return true;
+            return false;
+        },
+        5000));
+    EXPECT_FALSE(generalCodes().contains(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PrintJobFlow, testing::Values(Link::Tcp, Link::Usb),
+                         [](const testing::TestParamInfo<Link>& info) {
+                             return info.param == Link::Tcp ? "Tcp" : "Usb";
+                         });
+
+TEST(PrintProcessWid, JobIsOnlyAnnouncedToAnIdlePrinter)
+{
+    KivoPrintProcessWid page(kSerial, QStringLiteral("MORVO 2"));
+    QSignalSpy announced(&page, QOverload<int, QString, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    page.startPrinterTask(QStringLiteral("/nowhere.kstl"), QString(), QString());
+    EXPECT_TRUE(announced.isEmpty()) << "state 5: the printer has not reported";
+    page.setPrinterStatus(32);
+    page.startPrinterTask(QStringLiteral("/nowhere.kstl"), QString(), QStringLiteral("n"));
+    EXPECT_EQ(announced.size(), 1);
+    EXPECT_EQ(page.connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(page.getPrinterConnectionStatus(), 4);
+}
+
+TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesTheDeviceAfterUnbinding)
+{
+    KivoEmuUsbBus bus;
+    FakeUsbBackend backend(bus);
+    libusb_device* plugged = bus.plug(kSerial, QStringLiteral("MORVO 2"));
+    LibUsbManager manager(&backend);
+    {
+        KivoDeviceInformationBar bar;
+        bar.setUsbManager(&manager);
+        bar.initUSB();
+        KivoPrintProcessWid* page = bar.getDevicePanel(kSerial);
+        ASSERT_NE(page, nullptr) << "a page for the printer present at start";
+        EXPECT_EQ(page->printerType(), QStringLiteral("MORVO 2"));
+        ASSERT_NE(page->usbDevice(), nullptr);
+        const int id = page->usbDevice()->getDeviceId();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->getConnecttype() == 1; }, 5000));
+
+        QSignalSpy unbound(page, &KivoPrintProcessWid::unbindedUSBDevice);
+        bus.unplug(plugged);
+        ASSERT_TRUE(unbound.wait(5000));
+        EXPECT_EQ(page->getConnecttype(), 0);
+        EXPECT_EQ(page->connectionText(), QStringLiteral("Disconnected"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.getDevice(id) == nullptr; }, 5000))
+            << "removed once the page let it go";
+    }
+    EXPECT_EQ(bus.refCount(plugged), 0);
+}
+
+TEST(DeviceInformationBar, RenewalAfterRemovingAllGivesHeldUsbPrintersTheirPageBack)
+{
+    KivoEmuUsbBus bus;
+    FakeUsbBackend backend(bus);
+    bus.plug(kSerial, QStringLiteral("MORVO 2"));
+    LibUsbManager manager(&backend);
+    KivoDeviceInformationBar bar;
+    bar.setUsbManager(&manager);
+    bar.initUSB();
+    // What the main window does at start-up.
+    bar.removeAllDevices();
+    bar.renewalDevices();
+    KivoPrintProcessWid* page = bar.getDevicePanel(kSerial);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->usbDevice(), nullptr);
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+}
+
+TEST(DeviceInformationBar, DiscoveredPrinterIsLinkedAndAnswers)
+{
+    const QHostAddress printerAddress(QStringLiteral("127.0.0.3"));
+    KivoPrinterEmulator emulator(std::make_shared<KivoEmuPrinter>(kSerial));
+    ASSERT_TRUE(emulator.listen(printerAddress));
+    ASSERT_TRUE(emulator.listenDiscovery(printerAddress));
+    PrinterTest::LoopbackSettings settings(emulator.port(), emulator.discoveryPort(), printerAddress);
+
+    KivoDeviceInformationBar bar;
+    QSignalSpy connected(&emulator, &KivoPrinterEmulator::clientConnected);
+    bar.onFindPrinters();
+    ASSERT_TRUE(connected.wait(5000));
+    KivoPrintProcessWid* page = bar.getDevicePanel(kSerial);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->printerType(), QStringLiteral("MORVO 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isNetworkConnected(); }, 5000));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    EXPECT_EQ(page->getFirmWareVersion_big(), 4);
+    EXPECT_EQ(page->getFirmWareVersion_small(), 5);
+
+    // A second search finds the same printer: still one page, one connection.
+    QSignalSpy detected(bar.printerFinder(), &KivoPrinterFinder::printerDetected);
+    bar.onFindPrinters();
+    ASSERT_TRUE(detected.wait(5000));
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+    EXPECT_EQ(emulator.connectionCount(), 1);
+}
+
+} // namespace

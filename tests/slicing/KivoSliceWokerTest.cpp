@@ -1,0 +1,348 @@
+// The slicing job: plane heights, contours, layer parameters, print time, cancel and refusals.
+#include "KivoSliceTestScene.h"
+#include "KivoSliceWoker.h"
+
+#include "KivoCrossOS.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSliceSettingManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineF>
+#include <QSignalSpy>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+using KivoSliceTest::box;
+using KivoSliceTest::FakeScene;
+using KivoSliceTest::sliceMesh;
+namespace Meshes = KivoTest::Meshes;
+
+namespace {
+
+const QString kPrinter = QStringLiteral("Test Printer"); // not in the table: 2560 × 1600, 75 µm
+
+SliceSegment segment(double thickness, double upRatio = 1.0)
+{
+    SliceSegment s;
+    s.thickness = thickness;
+    s.upRatio = upRatio;
+    s.exposure = 2.0f;
+    s.cooldown = 3;
+    s.speed = 5;
+    s.height = 8;
+    s.infill = 10;
+    return s;
+}
+
+double area(const QPolygonF& p)
+{
+    double sum = 0;
+    for (int i = 0; i < p.size(); ++i) {
+        const QPointF& a = p[i];
+        const QPointF& b = p[(i + 1) % p.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum / 2;
+}
+
+QStringList jobFiles()
+{
+    return QDir(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"))).entryList(QDir::Files);
+}
+
+class SliceJob : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString& name : jobFiles())
+            QFile::remove(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")) + "/" + name);
+        worker = std::make_unique<KivoSliceWoker>();
+        auto source = std::make_unique<FakeScene>();
+        scene = source.get();
+        worker->setSliceSource(std::move(source));
+        worker->updateType(kPrinter);
+        worker->nameChanged(QStringLiteral("job"));
+        worker->setThreadCount(2);
+    }
+
+    void setRange(double start, double end, QVector<SliceSegment> segments)
+    {
+        SliderInfo info;
+        info.startHeight = start;
+        info.endHeight = end;
+        info.segments = segments;
+        worker->onSliderInfoChanged(info);
+    }
+
+    // Runs a whole job on this thread; returns the failure code or 0 with `task` filled.
+    int run()
+    {
+        QSignalSpy finished(worker.get(), &KivoSliceWoker::sliceWorkFinished);
+        QSignalSpy failed(worker.get(), &KivoSliceWoker::sliceWorkFailed);
+        worker->onSlicingModel();
+        EXPECT_EQ(finished.count() + failed.count(), 1) << "exactly one outcome signal";
+        if (!failed.isEmpty())
+            return failed.first().first().toInt();
+        task = finished.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+        return 0;
+    }
+
+    std::unique_ptr<KivoSliceWoker> worker;
+    FakeScene* scene = nullptr;
+    KivoSliceWoker::SliceTaskInfo task;
+};
+
+} // namespace
+
+TEST_F(SliceJob, CubeGivesTheSameSquareInEveryLayer)
+{
+    // Two meshes of the same cube whose triangles start at different corners.
+    Meshes::IndexedMesh rotated = Meshes::cube(10.0f);
+    for (int k = 0; k < rotated.triangleCount(); ++k)
+        std::rotate(rotated.indices.begin() + 3 * k, rotated.indices.begin() + 3 * k + 1 + k % 2,
+                    rotated.indices.begin() + 3 * k + 3);
+    for (const Meshes::IndexedMesh& mesh : {Meshes::cube(10.0f), rotated}) {
+        scene->input.models = {sliceMesh(mesh)};
+        setRange(0.05, 10.0, {segment(0.1)});
+        worker->spawnPreprocessLayers(nullptr);
+        const QVector<double> planes = worker->planeHeights();
+        ASSERT_EQ(planes.size(), 100);
+        EXPECT_DOUBLE_EQ(planes.first(), 0.05);
+        EXPECT_NEAR(planes.last(), 9.95, 1e-9);
+        ASSERT_EQ(worker->modelLayers().size(), 100);
+        for (int k = 0; k < 100; ++k) {
+            const QVector<QPolygonF>& layer = worker->modelLayers()[k];
+            ASSERT_EQ(layer.size(), 1) << "layer " << k;
+            // The closing crossing is computed from the other end of the edge: equal within rounding.
+            EXPECT_NEAR(QLineF(layer[0].first(), layer[0].last()).length(), 0.0, 1e-5) << "closed, layer " << k;
+            EXPECT_NEAR(area(layer[0]), 100.0, 1e-4) << "counter-clockwise square, layer " << k;
+            const QRectF bounds = layer[0].boundingRect();
+            EXPECT_NEAR(bounds.left(), 0.0, 1e-6) << "layer " << k;
+            EXPECT_NEAR(bounds.top(), 0.0, 1e-6) << "layer " << k;
+            EXPECT_NEAR(bounds.right(), 10.0, 1e-6) << "layer " << k;
+            EXPECT_NEAR(bounds.bottom(), 10.0, 1e-6) << "layer " << k;
+        }
+    }
+}
+
+TEST_F(SliceJob, SphereLayerAreasFollowTheCircle)
+{
+    const float r = 10.0f;
+    scene->input.models = {sliceMesh(Meshes::translated(Meshes::uvSphere(96, 48, r), QVector3D(0, 0, r)))};
+    setRange(0.25, 20.0, {segment(0.5)});
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<double> planes = worker->planeHeights();
+    for (int k = 0; k < planes.size(); ++k) {
+        const double d = planes[k] - r;
+        if (std::fabs(d) > 0.9 * r)
+            continue; // near the poles the facets dominate
+        const double expected = M_PI * (r * r - d * d);
+        ASSERT_EQ(worker->modelLayers()[k].size(), 1);
+        EXPECT_NEAR(area(worker->modelLayers()[k][0]) / expected, 1.0, 0.01) << "z = " << planes[k];
+    }
+}
+
+TEST_F(SliceJob, ThreadsDoNotChangeTheContours)
+{
+    // Large enough (29,000 half edges) for the buckets and planes to be spread over threads.
+    scene->input.models = {sliceMesh(Meshes::translated(Meshes::uvSphere(100, 50, 10.0f), QVector3D(0, 0, 10))),
+                           sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 3), false)};
+    setRange(0.05, 20.0, {segment(0.05)});
+    worker->setThreadCount(1);
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>> single = worker->modelLayers();
+    worker->setThreadCount(3);
+    worker->spawnPreprocessLayers(nullptr);
+    ASSERT_GE(single.size(), 399);
+    EXPECT_TRUE(worker->modelLayers() == single) << "same contours, same order, same starting points";
+}
+
+TEST_F(SliceJob, MirroredModelsSliceMirroredWithTheSameOrientation)
+{
+    // A prism over the right triangle (0,0) (10,0) (0,5).
+    Meshes::IndexedMesh prism;
+    prism.vertices = {QVector3D(0, 0, 0),  QVector3D(10, 0, 0),  QVector3D(0, 5, 0),
+                      QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(0, 5, 10)};
+    prism.indices = {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 2, 0, 3, 2, 3, 5};
+    scene->input.models = {sliceMesh(prism), sliceMesh(KivoSliceTest::mirroredX(prism), true)};
+    setRange(0.05, 10.0, {segment(1.0)});
+    worker->spawnPreprocessLayers(nullptr);
+    for (const QVector<QPolygonF>& layer : worker->modelLayers()) {
+        ASSERT_EQ(layer.size(), 2);
+        EXPECT_NEAR(area(layer[0]), 25.0, 1e-4);
+        EXPECT_NEAR(area(layer[1]), 25.0, 1e-4) << "a mirrored model is traced the other way round";
+        EXPECT_NEAR(layer[1].boundingRect().left(), -10.0, 1e-5);
+        EXPECT_NEAR(layer[1].boundingRect().right(), 0.0, 1e-5);
+    }
+}
+
+TEST_F(SliceJob, PlanesFollowTheSegments)
+{
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    setRange(0.05, 10.0, {segment(0.1, 0.5), segment(0.05)});
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<double> planes = worker->planeHeights();
+    ASSERT_EQ(planes.size(), 50 + 99);
+    EXPECT_NEAR(planes[49], 4.95, 1e-9);
+    EXPECT_NEAR(planes[50], 5.05, 1e-9) << "the first plane at or above the segment's lower end";
+    EXPECT_NEAR(planes[51], 5.10, 1e-9);
+
+    // A first segment entirely below the start height adds nothing.
+    setRange(2.0, 10.0, {segment(0.1, 0.1), segment(1.0)});
+    worker->spawnPreprocessLayers(nullptr);
+    EXPECT_EQ(worker->planeHeights(), QVector<double>({2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // A plane through vertices: the bottom face's vertices count as below the plane.
+    setRange(0.0, 10.0, {segment(5.0, 1.5)});
+    worker->spawnPreprocessLayers(nullptr);
+    ASSERT_EQ(worker->modelLayers().size(), 3);
+    EXPECT_EQ(worker->modelLayers()[0].size(), 1) << "edges starting on the plane upwards are cut";
+    EXPECT_EQ(worker->modelLayers()[2].size(), 0) << "edges ending on the plane are not";
+
+    setRange(5.0, 5.0, {segment(0.1)});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(task.layerCount, 0) << "start at or above the end: no planes, the job still finishes";
+}
+
+TEST_F(SliceJob, OpenMeshesGiveOpenContours)
+{
+    scene->input.models = {sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 4))}; // a y = 0 face triangle
+    setRange(0.05, 10.0, {segment(1.0)});
+    worker->spawnPreprocessLayers(nullptr);
+    // The tracer stops at the border and where it meets a piece traced before, so a layer may
+    // come in several open pieces; none of them closes.
+    for (const QVector<QPolygonF>& layer : worker->modelLayers()) {
+        ASSERT_FALSE(layer.isEmpty());
+        for (const QPolygonF& piece : layer)
+            if (piece.size() > 1)
+                EXPECT_GT(QLineF(piece.first(), piece.last()).length(), 1e-3);
+    }
+}
+
+TEST_F(SliceJob, AutomaticValuesFollowTheLayerArea)
+{
+    struct Case
+    {
+        const char* name;
+        float side;
+        int speed, lift, cooldown;
+    };
+    const Case cases[] = {{"3000 mm²", 54.772256f, 10, 15, 4}, {"50 mm²", 7.0710678f, 3, 3, 2}};
+    for (const Case& c : cases) {
+        scene->input.models = {sliceMesh(box(0, 0, 0, c.side, c.side, 1))};
+        SliceSegment automatic = segment(0.5);
+        automatic.speed = automatic.height = automatic.cooldown = -1;
+        setRange(0.25, 1.0, {automatic});
+        ASSERT_EQ(run(), 0) << c.name;
+        ASSERT_EQ(task.layers->size(), 2);
+        const KivoSliceWoker::LayerInfo& layer = task.layers->first();
+        EXPECT_EQ(layer.speed, c.speed) << c.name;
+        EXPECT_EQ(layer.liftHeight, c.lift) << c.name;
+        EXPECT_EQ(layer.cooldown, c.cooldown) << c.name;
+    }
+}
+
+TEST_F(SliceJob, ParametersTimeAndVolume)
+{
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    scene->input.supports = {sliceMesh(box(20, 20, 0, 22, 22, 3))};
+    SliceSegment paused = segment(0.1);
+    paused.pause = true;
+    paused.flicker = true;
+    setRange(0.05, 10.0, {segment(0.1, 0.5), paused});
+    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(task.layerCount, 100);
+    EXPECT_FALSE(task.layers->at(0).sameAsPrevious) << "the first layer always carries its parameters";
+    for (int i = 1; i < 100; ++i)
+        EXPECT_TRUE(task.layers->at(i).sameAsPrevious) << "pause and flicker do not count, layer " << i;
+    EXPECT_TRUE(task.layers->at(60).pause);
+    EXPECT_NEAR(task.volume, (1000.0 + 12.0) / 1000.0, 1e-4) << "models and supports below 3 mm";
+    EXPECT_FLOAT_EQ(task.modelHeight, 10.0f);
+    EXPECT_FALSE(task.hasEmptyLayer);
+
+    const double table =
+        KivoSliceSettingManager::getInstance()->getSliceConfigModel()->searchPrintTime(kPrinter, 0.1, 5, 8);
+    double expected = 0;
+    for (int i = 0; i < 100; ++i)
+        expected += table + 5.0;
+    EXPECT_EQ(task.printTime, static_cast<int>(expected)) << "truncated once, at the end";
+
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(task.layers->at(0).sameAsPrevious) << "also after a job that ended with the same values";
+}
+
+TEST_F(SliceJob, EmptyLayersAreReported)
+{
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    setRange(0.5, 10.0, {segment(1.0, 1.3)});
+    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(task.layerCount, 13);
+    EXPECT_TRUE(task.hasEmptyLayer);
+    EXPECT_DOUBLE_EQ(task.emptyLayerZ, 10.5);
+}
+
+TEST_F(SliceJob, HollowSegmentsKeepAWall)
+{
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    SliceSegment hollow = segment(1.0);
+    hollow.infill = 0;
+    setRange(0.5, 10.0, {hollow});
+    ASSERT_EQ(run(), 0);
+    EXPECT_NEAR(task.volume, 10 * (100.0 - 4.0) / 1000.0, 1e-4) << "a 4 mm wall around a 2 mm hollow";
+}
+
+TEST_F(SliceJob, CancelStopsTheJobAndLeavesNoFile)
+{
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    setRange(0.05, 10.0, {segment(0.1)});
+    scene->onCollect = [this] { worker->cancel(); };
+    EXPECT_EQ(run(), KivoSliceWoker::Canceled) << "while tracing";
+
+    scene->onCollect = nullptr;
+    SliceSegment filled = segment(0.1);
+    filled.infill = 5;
+    setRange(0.05, 10.0, {filled});
+    scene->onBoundingBox = [this] { worker->cancel(); }; // after the job file is opened
+    EXPECT_EQ(run(), KivoSliceWoker::Canceled) << "while filtering layers";
+    EXPECT_TRUE(jobFiles().isEmpty()) << jobFiles().join(", ").toStdString();
+
+    scene->onBoundingBox = nullptr;
+    ASSERT_EQ(run(), 0) << "the next job starts with the flag cleared";
+    EXPECT_EQ(task.layerCount, 100);
+}
+
+TEST_F(SliceJob, RefusedJobsNameTheReason)
+{
+    EXPECT_EQ(run(), KivoSliceWoker::NoModel);
+
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
+    for (const double thickness : {0.0, -0.1, std::nan("")}) {
+        setRange(0.05, 10.0, {segment(thickness)});
+        EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter) << thickness;
+    }
+    ASSERT_EQ(errors.count(), 3);
+    EXPECT_TRUE(errors.first().first().toString().contains(QStringLiteral("thickness")));
+
+    SliceSegment tooLong = segment(0.1);
+    tooLong.exposure = 25.6f;
+    setRange(0.05, 10.0, {tooLong});
+    EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter) << "256 tenths do not fit one byte";
+    EXPECT_TRUE(worker->lastError().contains(QStringLiteral("exposure"))) << worker->lastError().toStdString();
+    EXPECT_TRUE(jobFiles().isEmpty());
+
+    scene->onCollect = [] { throw std::runtime_error("out of memory"); };
+    setRange(0.05, 10.0, {segment(0.1)});
+    EXPECT_EQ(run(), KivoSliceWoker::Failed) << "an exception ends the job instead of leaving the slot";
+    EXPECT_TRUE(worker->lastError().contains(QStringLiteral("out of memory")));
+    scene->onCollect = nullptr;
+
+    worker->nameChanged(QStringLiteral("no/such/folder/job"));
+    setRange(0.05, 10.0, {segment(0.1)});
+    EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << "a job file that cannot be created fails the job";
+}

@@ -1,0 +1,261 @@
+#include "KivoEmuPrinter.h"
+
+#include <QMutexLocker>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+constexpr quint16 kGeneral = 0x12;
+constexpr char kOk = 0x01;
+constexpr char kFail = static_cast<char>(0xFF);
+
+void putBe32(QByteArray& record, int offset, quint32 value)
+{
+    qToBigEndian<quint32>(value, reinterpret_cast<unsigned char*>(record.data()) + offset);
+}
+
+void putLe32(QByteArray& record, int offset, quint32 value)
+{
+    qToLittleEndian<quint32>(value, reinterpret_cast<unsigned char*>(record.data()) + offset);
+}
+
+void putText(QByteArray& record, int offset, int size, const QByteArray& text)
+{
+    std::memcpy(record.data() + offset, text.constData(), static_cast<size_t>(qMin(size - 1, text.size())));
+}
+
+} // namespace
+
+KivoEmuPrinter::KivoEmuPrinter(const QString& serialNumber, const QString& model)
+    : m_serial(serialNumber)
+    , m_model(model)
+{
+}
+
+QList<QByteArray> KivoEmuPrinter::handle(const QByteArray& frameBytes)
+{
+    QMutexLocker lock(&m_mutex);
+    Record record;
+    record.wellFormed = KivoEmuFrame::parse(frameBytes, &record.frame);
+    ++m_frames;
+    if (!record.wellFormed || !record.frame.crcOk || !record.frame.flagsOk)
+        ++m_badFrames;
+    if (!record.wellFormed) {
+        m_records.append(record);
+        return {};
+    }
+    const KivoEmuFrame frame = record.frame;
+    if (m_knobs.keepPieces || !(frame.group == kGeneral && frame.code == 10))
+        m_records.append(record);
+    if (!frame.crcOk)
+        return {};
+    return answer(frame);
+}
+
+void KivoEmuPrinter::recordMalformed(const QByteArray& bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    Record record;
+    record.wellFormed = false;
+    record.frame.payload = bytes;
+    m_records.append(record);
+    ++m_frames;
+    ++m_badFrames;
+}
+
+QByteArray KivoEmuPrinter::reply(quint16 group, quint16 code, const QByteArray& payload) const
+{
+    return KivoEmuFrame::encode(m_knobs.unknownGroup ? 0x77 : group, code, payload);
+}
+
+QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
+{
+    const QByteArray& p = frame.payload;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p.constData());
+    if (frame.group != kGeneral)
+        return {reply(frame.group, frame.code, QByteArray(1, kOk))};
+
+    switch (frame.code) {
+    case 4: {
+        // Each status query moves a running print on by one layer.
+        if (m_state == Printing && ++m_layer >= m_knobs.layers) {
+            m_state = Idle;
+            ++m_printsFinished;
+        }
+        QByteArray status = statusRecord();
+        return {reply(kGeneral, 4, status)};
+    }
+    case 5: {
+        // 00, size (BE), digest, name, NUL.
+        const bool valid = p.size() >= 22 && p.at(0) == 0 && p.endsWith('\0');
+        if (!valid || m_knobs.refuseJob || m_state != Idle)
+            return {reply(kGeneral, 5, QByteArray(1, kFail))};
+        if (m_knobs.fileExists)
+            return {reply(kGeneral, 5, QByteArray(1, 0x02))};
+        m_announced = true;
+        m_jobSize = qFromBigEndian<quint32>(bytes + 1);
+        m_jobDigest = p.mid(5, 16);
+        m_jobName = QString::fromUtf8(p.mid(21, p.size() - 22));
+        m_received = 0;
+        m_pieces = 0;
+        m_offsets.clear();
+        m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+        return {reply(kGeneral, 5, QByteArray(1, kOk))};
+    }
+    case 10: {
+        const bool valid = m_announced && p.size() > 24 && p.size() <= 24 + 3960 && p.left(16) == m_jobDigest
+            && qFromBigEndian<quint32>(bytes + 16) == static_cast<quint32>(m_received)
+            && qFromBigEndian<quint32>(bytes + 20) == m_jobSize;
+        if (p.size() >= 20)
+            m_offsets.append(qFromBigEndian<quint32>(bytes + 16));
+        if (!valid)
+            return {reply(kGeneral, 10, QByteArray(1, 0x02))};
+        m_hash->addData(p.constData() + 24, p.size() - 24);
+        m_received += p.size() - 24;
+        ++m_pieces;
+        return {reply(kGeneral, 10, QByteArray(1, kOk))};
+    }
+    case 9: {
+        const bool valid = m_announced && m_state == Idle && p.size() == 16 && p == m_jobDigest
+            && static_cast<quint32>(m_received) == m_jobSize && m_hash && m_hash->result() == m_jobDigest;
+        if (!valid)
+            return {reply(kGeneral, 9, QByteArray(1, kFail))};
+        m_announced = false;
+        m_state = Printing;
+        m_layer = 0;
+        ++m_printsStarted;
+        return {reply(kGeneral, 9, QByteArray(1, kOk))};
+    }
+    case 6:
+        if (m_state != Printing)
+            return {reply(kGeneral, 6, QByteArray(1, kFail))};
+        m_state = Paused;
+        return {reply(kGeneral, 6, QByteArray(1, kOk))};
+    case 7:
+        if (m_state != Paused)
+            return {reply(kGeneral, 7, QByteArray(1, kFail))};
+        m_state = Printing;
+        return {reply(kGeneral, 7, QByteArray(1, kOk))};
+    case 8: {
+        const bool running = m_state != Idle || m_announced;
+        m_state = Idle;
+        m_announced = false;
+        QByteArray answerBytes(1, running ? kOk : kFail);
+        answerBytes.append("cancelled");
+        return {reply(kGeneral, 8, answerBytes)};
+    }
+    default:
+        return {reply(kGeneral, frame.code, QByteArray(1, kOk))};
+    }
+}
+
+QByteArray KivoEmuPrinter::statusRecord() const
+{
+    QByteArray record(264, '\0');
+    record[0] = static_cast<char>(m_state);
+    if (m_state != Idle) {
+        const int progress = m_knobs.layers > 0 ? m_layer * 100 / m_knobs.layers : 0;
+        // Newer firmware keeps the progress in byte 3.
+        record[3] = static_cast<char>(progress);
+    }
+    putBe32(record, 16, static_cast<quint32>(m_layer * 10)); // print time
+    putBe32(record, 24, static_cast<quint32>(m_layer));      // layer count
+    record[28] = 3;                                          // pump stopped
+    record[32] = 0;                                          // automatic pumping off
+    putLe32(record, 36, 80);
+    putLe32(record, 40, 50);
+    putLe32(record, 48, 31);
+    // Firmware 4.5: minor then major, 16-bit little-endian.
+    record[52] = 5;
+    record[54] = 4;
+    putText(record, 56, 32, m_model.toLatin1());
+    putText(record, 92, 72, QByteArray("##name##") + m_serial.right(6).toLatin1());
+    putLe32(record, 164, 1);
+    putText(record, 168, 16, QByteArray("MORVO"));
+    putText(record, 184, 16, m_serial.left(15).toLatin1());
+    putLe32(record, 200, 2);
+    putLe32(record, 204, 0);
+    return record;
+}
+
+QList<KivoEmuPrinter::Record> KivoEmuPrinter::records() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_records;
+}
+
+int KivoEmuPrinter::frameCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_frames;
+}
+
+int KivoEmuPrinter::badFrameCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_badFrames;
+}
+
+KivoEmuPrinter::State KivoEmuPrinter::state() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+int KivoEmuPrinter::layer() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_layer;
+}
+
+int KivoEmuPrinter::piecesReceived() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pieces;
+}
+
+qint64 KivoEmuPrinter::bytesReceived() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
+QString KivoEmuPrinter::jobName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobName;
+}
+
+int KivoEmuPrinter::printsStarted() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_printsStarted;
+}
+
+int KivoEmuPrinter::printsFinished() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_printsFinished;
+}
+
+QByteArray KivoEmuPrinter::jobDigest() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobDigest;
+}
+
+QList<quint32> KivoEmuPrinter::pieceOffsets() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_offsets;
+}
+
+void KivoEmuPrinter::clearRecords()
+{
+    QMutexLocker lock(&m_mutex);
+    m_records.clear();
+    m_frames = 0;
+    m_badFrames = 0;
+}
