@@ -456,12 +456,156 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoLayout</name>
     <message>
-        <source>Open a model to prepare it for printing.</source>
-        <translation>Abra un modelo para prepararlo para imprimir.</translation>
-    </message>
-    <message>
         <source>Upload</source>
         <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Mover</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Rotar</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Escalar</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Soporte</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>Laminar</translation>
+    </message>
+    <message>
+        <source>One-Click Print</source>
+        <translation>Impresión en un clic</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nuevo</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>Exportar STL</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.kivo);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Kivo Project (*.kivo)</source>
+        <translation>Todos (*.stl *.obj *.3mf *.amf *.kivo);;Archivos STL (*.stl);;Archivos OBJ (*.obj);;Archivos 3MF (*.3mf);;Archivos AMF (*.amf);;Proyecto Kivo (*.kivo)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>No se pueden abrir varios archivos de proyecto a la vez.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Kivo desktop is busy, try again later.</source>
+        <translation>Kivo está ocupado, inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Defective Model</source>
+        <translation>Modelo defectuoso</translation>
+    </message>
+    <message>
+        <source> is defective, repair with built-in auto-repair?</source>
+        <translation> es defectuoso, ¿repararlo con la reparación automática integrada?</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Reparar</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>Error de archivo</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>El archivo está dañado y no se puede abrir.</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>El modelo parece muy pequeño y quizá esté en pulgadas. ¿Desea escalarlo de pulgadas a milímetros?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>El modelo es demasiado grande, ¿desea reducirlo para que quepa en el área de impresión?</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>El modelo no se pudo reparar por completo. Revise las capas antes de imprimir. </translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>Nuevo proyecto</translation>
+    </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>¿Desea guardar el proyecto actual?</translation>
+    </message>
+    <message>
+        <source>Kivo Project (*.kivo)</source>
+        <translation>Proyecto Kivo (*.kivo)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>No se pudo guardar el proyecto.</translation>
     </message>
 </context>
 <context>

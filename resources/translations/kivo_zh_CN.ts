@@ -456,12 +456,156 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoLayout</name>
     <message>
-        <source>Open a model to prepare it for printing.</source>
-        <translation>打开一个模型，为打印做准备。</translation>
-    </message>
-    <message>
         <source>Upload</source>
         <translation>上传</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Slice</source>
+        <translation>切片</translation>
+    </message>
+    <message>
+        <source>One-Click Print</source>
+        <translation>一键打印</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Export STL</source>
+        <translation>导出 STL</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>All (*.stl *.obj *.3mf *.amf *.kivo);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF Files (*.amf);;Kivo Project (*.kivo)</source>
+        <translation>全部 (*.stl *.obj *.3mf *.amf *.kivo);;STL 文件 (*.stl);;OBJ 文件 (*.obj);;3MF 文件 (*.3mf);;AMF 文件 (*.amf);;Kivo 项目 (*.kivo)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Cannot open multiple Project files at the same time.</source>
+        <translation>不能同时打开多个项目文件。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Kivo desktop is busy, try again later.</source>
+        <translation>Kivo 桌面正忙，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Defective Model</source>
+        <translation>缺陷模型</translation>
+    </message>
+    <message>
+        <source> is defective, repair with built-in auto-repair?</source>
+        <translation> 有缺陷，是否使用内置自动修复？</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>修复</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>File Error</source>
+        <translation>文件错误</translation>
+    </message>
+    <message>
+        <source>File is corrupt and cannot be opened.</source>
+        <translation>文件已损坏，无法打开。</translation>
+    </message>
+    <message>
+        <source>The model appears very small and maybe it is in inches.Would you like to scale it form inches to millimeters?</source>
+        <translation>模型看起来非常小，可能以英寸为单位。是否将其从英寸缩放为毫米？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>The model is too big, would you like to shrink it to fit in the printing area?</source>
+        <translation>模型太大，是否缩小以适合打印区域？</translation>
+    </message>
+    <message>
+        <source>The model could not be fully repaired. Please check slice layers before printing. </source>
+        <translation>模型无法完全修复。打印前请检查切片层。</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Would you like to save current project?</source>
+        <translation>是否保存当前项目？</translation>
+    </message>
+    <message>
+        <source>Kivo Project (*.kivo)</source>
+        <translation>Kivo 项目 (*.kivo)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>The project could not be saved.</source>
+        <translation>无法保存项目。</translation>
     </message>
 </context>
 <context>

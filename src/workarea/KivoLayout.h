@@ -1,44 +1,186 @@
 #pragma once
+// The model-preparation page of the main window. It owns the 3D view, the undo stack (eight
+// steps) and one worker thread on which the long jobs run one after another in request order:
+// loading mesh and project files, mesh repair, project writing and slicing. The page talks to
+// the workers only through signals, so every request and every answer crosses threads queued;
+// the cancel calls are the exception (they set atomic flags the running job polls).
+//
+// The page's controls are disabled from the start of a job until its answer has been handled.
+// The questions it asks go through a KivoLayoutPrompts seam (setPrompts) so tests can answer.
+#include "KivoModelLoader.h"
+#include "KivoModelRepair.h"
+#include "KivoSceneWriteInfo.h"
+#include "SliceSegment.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <QVector>
 #include <QWidget>
 
-class QKeyEvent;
-class QPushButton;
+#include <memory>
 
-// The model-preparation page of the main window. Until the work area is built this page offers
-// what the application frame calls on it: it creates the shared progress bar, keeps the upload
-// action's state, logs the files it is asked to open and answers the project save at once. The
-// calls the frame makes are virtual so the real page (and test doubles) can take over.
+class KivoColorSlider;
+class KivoLayoutPrompts;
+class KivoLayoutUIDelegate;
+class KivoModelInstanceManager;
+class KivoSTLExport;
+class KivoSceneExporter;
+class KivoSliceWoker;
+class KivoSupportManager;
+class KivoWorldView;
+class QAbstractButton;
+class QKeyEvent;
+class QUndoStack;
+
 class KivoLayout : public QWidget
 {
     Q_OBJECT
 public:
+    enum AfterSaveAction
+    {
+        AfterSaveClear = 0,
+        AfterSaveClearAndOpen = 2,
+        AfterSaveNothing = 3
+    };
+
     explicit KivoLayout(QWidget* parent = nullptr);
+    // Raises the cancel flag of every worker, stops the worker thread and waits for the running
+    // job to end; a running STL export is waited for too.
     ~KivoLayout() override;
 
-    // Removes every placed model, clears the scene name and empties the undo stack.
-    virtual void sceneClear();
+    // Replaces the seam the questions go through; the page owns it.
+    void setPrompts(std::unique_ptr<KivoLayoutPrompts> prompts);
+
+    KivoModelInstanceManager* getModelInstanceManager() const;
+    KivoSupportManager* getSupportManager() const;
+    KivoWorldView* worldView() const { return m_worldView; }
+    KivoColorSlider* colorSlider() const { return m_colorSlider; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    QThread* workerThread() { return &m_workerThread; }
+    // The named button of the tool bar or the menu row; null for an unknown name.
+    QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
+    bool isOnePrintMode() const { return m_onePrintMode; }
+
     // true hides the floating model list; false shows it again when its tool button is checked.
     virtual void modelManagerListNeedSynch(bool need);
     // Enables the upload action for the printer types that take uploaded jobs.
     void setEnableUpdateSlice(QString type);
-    // Opens model or project files; with printAfterLoad the loaded models are sliced and printed.
-    virtual void loadingFiles(const QStringList& files, bool printAfterLoad, QString resinType, QString thickness,
-                              bool rvm, bool useparam);
-    void cancelAllStuff();
+
+    // The two checks run on new mesh loads: the inch question and the fit to the build area.
+    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
+    void adaptModel(const KivoModelLoader::ModelInfo& info);
 
 public slots:
+    // Opens mesh files or one project; see the source for the order of the questions.
+    virtual void loadingFiles(const QStringList& files, bool startPrint = false, QString resinType = QString(),
+                              QString thickness = QString(), bool rvm = false, bool useparam = false);
+    void cancelAllStuff();
     void onHotKeyPressed(QKeyEvent* event);
 
+    void onHaveModel();
+    void onNotHaveModel();
+    void updateUIBeforeLoading();
+    void updateUIAfterLoading();
+    void updateUIBeforeWriting() { updateUIBeforeLoading(); }
+    void updateUIAfterWriting() { updateUIAfterLoading(); }
+
+    void onOpenButtonClicked();
+    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
+    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
+    void onLoadingCanceled();
+    void onLoadingFailed();
+
+    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
+    void repairFailed();
+
+    // Returns true when a save has started; the clear (and a pending open) follow its end.
+    bool sceneCreate(bool isReadNew = false);
+    void sceneSave();
+    void sceneSaveAs();
+    void onSceneSave(QString name);
+    void onSaveScene();
+    void writeSceneFinished();
+    // A save that wrote nothing (cancelled or failed): the previous file stands, nothing pending
+    // runs and the scene stays unsaved.
+    void writeSceneEndedWithoutFile(bool failed);
+    void onPrepareSceneFile(QString name);
+    void onPrepareSceneFileFinished();
+    void exportSTL();
+    void writeSTLFileFinished();
+    // Removes every placed model, clears the scene name and empties the undo stack.
+    virtual void sceneClear();
+
 signals:
-    void SysMaxButtonPushdown();
-    void SysMinButtonPushdown();
-    void SysNormal();
+    void readModelFiles(QStringList modelFiles);
+    void readSceneFile(QString file);
+    void writeSceneFile(KivoDB::KivoSceneWriteInfo info);
+    void repair();
+    void setModelInstance(KivoModelRepair::ModelInfo failedItems);
+    void operationModeChanged(int mode);
     void SysCloseButtonPushdown();
-    void sliceFileNameChanged(const QString& fileName, const QString& sliceName);
+    void SysMinButtonPushdown();
+    void SysMaxButtonPushdown();
+    void SysNormal();
+    void prepareSceneFile(KivoDB::KivoSceneWriteInfo info);
+    void prepareSceneFileFinished();
+    void sliceFileNameChanged(const QString& fileName, const QString& type);
     void startPrint(int mode);
+    // Asks the slicer for a slicing run (the command-line print).
+    void slicingModel();
+    // The page has handled the end of a job and its controls are enabled again.
+    void jobFinished();
+    // An STL export ended; status 0 is success, otherwise message says why it failed.
+    void stlExportFinished(int status, QString message);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    QPushButton* m_pUploadBtn = nullptr;
+    QAbstractButton* addButton(const QString& name, const QString& text, bool tool);
+    void setButtonsEnabled(const QStringList& names, bool enabled);
+    QPoint messagePosition() const;
+    void setReady();
+    void placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation);
+    bool buildWriteInfo(const QString& name, KivoDB::KivoSceneWriteInfo& info) const;
+    // Starts the slicing of a command-line print once its models are placed; false when there is
+    // none to start.
+    bool continueCommandLinePrint();
+    void startPendingModelLoad();
+
+    QHash<QString, QAbstractButton*> m_buttons;
+    KivoWorldView* m_worldView = nullptr;
+    KivoColorSlider* m_colorSlider = nullptr;
+    QUndoStack* m_undoStack = nullptr;
+    int m_afterSaveAction = AfterSaveNothing;
+    // Set when onSceneSave handed a write to the project writer.
+    bool m_writeStarted = false;
+
+    KivoModelLoader* m_modelLoader = nullptr;
+    KivoSceneExporter* m_sceneExporter = nullptr;
+    KivoModelRepair* m_modelRepair = nullptr;
+    KivoSliceWoker* m_sliceWorker = nullptr;
+
+    QVector<KivoLoadedModel> m_pendingModels;
+    QVector<SliceSegment> m_pendingSegments;
+    int m_pendingSelectedSegment = -1;
+    bool m_pendingFromProject = false;
+    QSharedPointer<KivoLayoutUIDelegate> m_uiDelegate;
+    int m_operationMode = 0;
+    QString m_pendingProjectPath;
+    QThread m_workerThread;
+
+    bool m_printAfterLoading = false;
+    QString m_printResinType;
+    QString m_printThickness;
+    bool m_rvm = false;
+    bool m_onePrintMode = false;
+    QStringList m_delayedFiles;
+
+    std::unique_ptr<KivoLayoutPrompts> m_prompts;
+    QPointer<KivoSTLExport> m_stlExport;
 };

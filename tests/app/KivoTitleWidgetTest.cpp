@@ -6,14 +6,15 @@
 #include "KivoLayout.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
+#include "KivoModalAnswerer.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoPushButton.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
-#include "KivoModalAnswerer.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -27,8 +28,8 @@
 
 #include <memory>
 
-using KivoTest::BoxSeen;
 using KivoTest::answerBox;
+using KivoTest::BoxSeen;
 
 namespace {
 
@@ -46,7 +47,7 @@ class TitleWidgetTest : public testing::Test, public KivoTest::MainWindowFixture
 protected:
     KivoTitleWidget* bar() const { return window->getTitleWidget(); }
     KivoDeviceInformationBar* printers() const { return deviceBar(); }
-    bool uploadEnabled() const { return workArea()->findChild<QPushButton*>("uploadBtn")->isEnabled(); }
+    bool uploadEnabled() const { return workArea()->findChild<QAbstractButton*>("ToolUpload")->isEnabled(); }
 
     // Chooses a list entry the way a user does: only activated() applies it.
     void choose(const QString& model)
@@ -251,13 +252,15 @@ TEST_F(TitleWidgetTest, HelpEntriesOpenTheirPages)
 TEST_F(TitleWidgetTest, HelpDialogsOpenModallyOverTheBar)
 {
     const QList<QAction*> actions = bar()->helpMenu()->actions();
-    const struct {
+    const struct
+    {
         int action;
         const char* dialogClass;
     } cases[] = {{0, "AboutUsUI"}, {1, "KeyboardDialog"}, {3, "HellowDialog"}};
     for (const auto& c : cases) {
         // Shared, not captured by reference: an answerer left armed must not outlive this frame.
-        struct Seen {
+        struct Seen
+        {
             QString dialogClass;
             QWidget* parent = nullptr;
         };
@@ -298,4 +301,3 @@ TEST_F(TitleWidgetTest, DraggingMovesTheNormalWindowOnly)
 }
 
 } // namespace
-

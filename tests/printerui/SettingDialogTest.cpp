@@ -314,8 +314,8 @@ TEST_F(SettingPopup, TwoPrintersPollIndependently)
 TEST_F(SettingPopup, JoinAndAddressSettingReportUsage)
 {
     PrintLogTest::Service service;
-    KivoStore::User::getInstance()->setLoggedIn(77);
-    KivoStore::User::getInstance()->setEmail(QStringLiteral("maker@example.com"));
+    KivoStore::User::getInstance()->receiveUserMsg(
+        R"({"state":"1","user_msg":{"customer_Id":"77","email":"maker@example.com"}})");
     bindPages();
     SettingDialog* popup = openPopup(pageA.get());
     ASSERT_TRUE(waitText(popup->wifiLabel(), disconnectedText()));

@@ -1,0 +1,28 @@
+#pragma once
+// The questions the work area page asks: file dialogs and message boxes. The page asks through
+// this seam so that tests answer the questions instead of a modal window.
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class KivoLayoutPrompts
+{
+public:
+    virtual ~KivoLayoutPrompts() = default;
+
+    // A multiple-file open dialog; an empty list when it was cancelled.
+    virtual QStringList openFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                      const QString& filter);
+    // A save dialog with no parent and an empty start folder; empty when cancelled.
+    virtual QString saveFileName(const QString& title, const QString& filter);
+    // The message boxes of the application; choise returns 1 for the first button, 2 for the
+    // second and 0 when the box was closed.
+    virtual int error(QWidget* parent, QPoint position, const QString& title, const QString& text,
+                      const QString& button);
+    virtual int warning(QWidget* parent, QPoint position, const QString& title, const QString& text,
+                        const QString& button);
+    virtual int choise(QWidget* parent, QPoint position, const QString& title, const QString& text,
+                       const QString& first, const QString& second, const QString& third);
+};

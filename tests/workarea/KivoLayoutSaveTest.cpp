@@ -1,0 +1,201 @@
+#include "KivoLayoutTestSupport.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoSceneInfoManager.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+using namespace KivoTest;
+
+namespace {
+
+int entryCount(KivoLayout& page)
+{
+    return page.getModelInstanceManager()->getAllInstanceEntryList().size();
+}
+
+// A page with one placed model and a clean question log.
+void loadOne(PageFixture& f, const QTemporaryDir& dir)
+{
+    f.page->loadingFiles({writeBox(dir.filePath("one.stl"), QVector3D(20, 20, 20))});
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(entryCount(*f.page), 1);
+    f.prompts->questions.clear();
+}
+
+} // namespace
+
+TEST(KivoLayoutSave, SaveAsksForANameOnceThenWritesBackToIt)
+{
+    QTemporaryDir dir;
+    PageFixture f;
+    loadOne(f, dir);
+    QSignalSpy writes(f.page.get(), &KivoLayout::writeSceneFile);
+
+    const QString target = dir.filePath("scene.kivo");
+    f.prompts->saveAnswers = QStringList{target};
+    f.page->sceneSave();
+    EXPECT_FALSE(f.page->button("MenuSave")->isEnabled()) << "controls are disabled while the write runs";
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(writes.count(), 1);
+    const auto info = writes.at(0).at(0).value<KivoDB::KivoSceneWriteInfo>();
+    EXPECT_EQ(info.fileName, target);
+    ASSERT_EQ(info.instances.size(), 1);
+    EXPECT_EQ(info.instances[0].sourcePath, dir.filePath("one.stl"));
+    EXPECT_EQ(f.page->getModelInstanceManager()->getSceneName(), target);
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].title, "Save");
+    EXPECT_TRUE(f.page->button("MenuSave")->isEnabled());
+
+    // The project file exists and is writable: a plain save asks nothing.
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    f.page->sceneSave();
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(writes.count(), 2);
+    EXPECT_EQ(f.prompts->questions.size(), 1);
+
+    // Save As always asks, and its answer becomes the scene name.
+    const QString other = dir.filePath("other.kivo");
+    f.prompts->saveAnswers = QStringList{other};
+    f.page->sceneSaveAs();
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(f.prompts->questions.last().title, "Save as");
+    EXPECT_EQ(f.page->getModelInstanceManager()->getSceneName(), other);
+
+    // A cancelled dialog writes nothing and leaves the controls enabled.
+    f.page->sceneSaveAs();
+    EXPECT_EQ(writes.count(), 3);
+    EXPECT_TRUE(f.page->button("MenuSave")->isEnabled());
+}
+
+TEST(KivoLayoutSave, NewProjectAnswers)
+{
+    QTemporaryDir dir;
+    {
+        SCOPED_TRACE("No clears at once, and the clearing cannot be undone");
+        PageFixture f;
+        loadOne(f, dir);
+        f.prompts->choiseAnswers = {2};
+        EXPECT_FALSE(f.page->sceneCreate());
+        EXPECT_EQ(entryCount(*f.page), 0);
+        EXPECT_EQ(f.page->undoStack()->count(), 0);
+        EXPECT_FALSE(f.page->button("MenuSave")->isEnabled());
+    }
+    {
+        SCOPED_TRACE("closing the question changes nothing");
+        PageFixture f;
+        loadOne(f, dir);
+        f.prompts->choiseAnswers = {0};
+        EXPECT_FALSE(f.page->sceneCreate());
+        EXPECT_EQ(entryCount(*f.page), 1);
+    }
+    {
+        SCOPED_TRACE("Yes saves first, then clears with an empty undo history");
+        PageFixture f;
+        loadOne(f, dir);
+        f.prompts->choiseAnswers = {1};
+        f.prompts->saveAnswers = QStringList{dir.filePath("new.kivo")};
+        EXPECT_TRUE(f.page->sceneCreate());
+        EXPECT_EQ(f.prompts->questions.size(), 2);
+        EXPECT_EQ(f.prompts->questions[1].title, "Save");
+        ASSERT_TRUE(f.waitForJob());
+        EXPECT_EQ(entryCount(*f.page), 0);
+        EXPECT_EQ(f.page->undoStack()->count(), 0);
+        EXPECT_TRUE(f.page->getModelInstanceManager()->getSceneName().isEmpty());
+    }
+    {
+        SCOPED_TRACE("Yes with a cancelled save dialog: nothing cleared, now or by a later save");
+        PageFixture f;
+        loadOne(f, dir);
+        f.prompts->choiseAnswers = {1};
+        f.page->sceneCreate();
+        EXPECT_EQ(entryCount(*f.page), 1);
+        f.prompts->saveAnswers = QStringList{dir.filePath("later.kivo")};
+        f.page->sceneSave();
+        ASSERT_TRUE(f.waitForJob());
+        EXPECT_EQ(entryCount(*f.page), 1) << "an unrelated save does not perform the abandoned clear";
+    }
+}
+
+TEST(KivoLayoutSave, OpeningAProjectOverModelsSavesFirstThenOpens)
+{
+    QTemporaryDir dir;
+    PageFixture f;
+    loadOne(f, dir);
+    QSignalSpy scenes(f.page.get(), &KivoLayout::readSceneFile);
+    QSignalSpy writes(f.page.get(), &KivoLayout::writeSceneFile);
+    const QString project = dir.filePath("other.kivo");
+    f.prompts->choiseAnswers = {1};
+    f.prompts->saveAnswers = QStringList{dir.filePath("current.kivo")};
+    f.page->loadingFiles({project});
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(scenes.count(), 0) << "the project waits for the write";
+    ASSERT_TRUE(scenes.wait(30000));
+    EXPECT_EQ(scenes.at(0).at(0).toString(), project);
+    EXPECT_EQ(entryCount(*f.page), 0) << "the scene was cleared before the project is read";
+
+    // The same with a cancelled save dialog opens nothing, now or after a later save.
+    ASSERT_TRUE(f.waitForJob()); // the missing project's failure
+    loadOne(f, dir);
+    scenes.clear();
+    f.prompts->choiseAnswers = {1};
+    f.page->loadingFiles({project});
+    f.prompts->saveAnswers = QStringList{dir.filePath("again.kivo")};
+    f.page->sceneSave();
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(scenes.count(), 0);
+    EXPECT_EQ(entryCount(*f.page), 1);
+}
+
+TEST(KivoLayoutSave, StlExportWritesTheSelectedModelsAndRestoresTheControls)
+{
+    QTemporaryDir dir;
+    PageFixture f;
+    loadOne(f, dir);
+
+    f.page->exportSTL();
+    EXPECT_TRUE(f.page->button("ExportSTL")->isEnabled()) << "an empty answer leaves the controls enabled";
+    EXPECT_EQ(f.prompts->questions.last().title, "Export STL");
+
+    const QString target = dir.filePath("out.stl");
+    f.prompts->saveAnswers = QStringList{target};
+    QSignalSpy done(f.page.get(), &KivoLayout::stlExportFinished);
+    f.page->exportSTL();
+    EXPECT_FALSE(f.page->button("ToolOpen")->isEnabled());
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(done.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(QFileInfo(target).size(), 84 + 50 * 12) << "one cube, binary STL";
+    EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+
+    // A failed export still gives the controls back, and says why.
+    f.prompts->saveAnswers = QStringList{dir.filePath("no/such/folder/out.stl")};
+    f.page->exportSTL();
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_NE(done.at(1).at(0).toInt(), 0);
+    EXPECT_EQ(f.prompts->questions.last().kind, "error");
+    EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+}
+
+TEST(KivoLayoutSave, AFailedWriteKeepsTheSceneUnsavedAndGivesTheControlsBack)
+{
+    QTemporaryDir dir;
+    PageFixture f;
+    loadOne(f, dir);
+    KivoSceneInfoManager::getInstance()->setSceneChanged(true);
+
+    // The folder does not exist, so the archive cannot be created.
+    f.prompts->saveAnswers = QStringList{dir.filePath("missing/scene.kivo")};
+    f.page->sceneSave();
+    ASSERT_TRUE(f.waitForJob());
+
+    EXPECT_TRUE(f.page->button("MenuSave")->isEnabled());
+    ASSERT_FALSE(f.prompts->questions.isEmpty());
+    EXPECT_EQ(f.prompts->questions.last().kind, "error");
+    EXPECT_EQ(f.prompts->questions.last().text, "The project could not be saved.");
+    EXPECT_TRUE(KivoSceneInfoManager::getInstance()->isDirty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/scene.kivo")));
+}
