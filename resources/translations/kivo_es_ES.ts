@@ -423,6 +423,45 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoFontWidget</name>
+    <message>
+        <source>Font Type:</source>
+        <translation>Tipo de fuente:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Depth:</source>
+        <translation>Profundidad:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Tamaño:</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>Contenido:</translation>
+    </message>
+    <message>
+        <source>Arial</source>
+        <translation>Arial</translation>
+    </message>
+    <message>
+        <source>italic</source>
+        <translation>cursiva</translation>
+    </message>
+    <message>
+        <source>bold</source>
+        <translation>negrita</translation>
+    </message>
+    <message>
+        <source>Delete Mode</source>
+        <translation>Modo borrar</translation>
+    </message>
+</context>
+<context>
     <name>KivoJobPackageOutput</name>
     <message>
         <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>

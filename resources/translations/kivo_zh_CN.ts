@@ -423,6 +423,45 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoFontWidget</name>
+    <message>
+        <source>Font Type:</source>
+        <translation>字体类型：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>厚度：</translation>
+    </message>
+    <message>
+        <source>Depth:</source>
+        <translation>深度：</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>内容：</translation>
+    </message>
+    <message>
+        <source>Arial</source>
+        <translation>Arial</translation>
+    </message>
+    <message>
+        <source>italic</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>bold</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>Delete Mode</source>
+        <translation>删除模式</translation>
+    </message>
+</context>
+<context>
     <name>KivoJobPackageOutput</name>
     <message>
         <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>

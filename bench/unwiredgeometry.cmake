@@ -1,0 +1,1 @@
+kivo_add_bench(kivo_bench_unwiredgeometry SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/KivoUnwiredGeometryBench.cpp DEPENDS unwired)

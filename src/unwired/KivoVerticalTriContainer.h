@@ -1,0 +1,12 @@
+#pragma once
+#include <QVector>
+
+class KivoTriangle3D;
+
+class KivoVerticalTriContainer
+{
+public:
+    KivoVerticalTriContainer() { triangles.clear(); }
+
+    QVector<KivoTriangle3D*> triangles;
+};
