@@ -719,12 +719,44 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoLoginWin</name>
     <message>
-        <source>Log In</source>
+        <source>Login</source>
         <translation>Iniciar sesión</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Cerrar</translation>
+        <source>E-mail</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Remember Me</source>
+        <translation>Recordarme</translation>
+    </message>
+    <message>
+        <source>Forgot Password?</source>
+        <translation>¿Olvidó su contraseña?</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Entrar</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>Registrarse</translation>
+    </message>
+    <message>
+        <source>Please enter email or password.</source>
+        <translation>Introduzca el correo electrónico o la contraseña.</translation>
+    </message>
+    <message>
+        <source>Failed to connect to server.Please try again later.</source>
+        <translation>No se pudo conectar con el servidor. Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message>
+        <source>Invalid email or password.</source>
+        <translation>Correo electrónico o contraseña no válidos.</translation>
     </message>
 </context>
 <context>
@@ -930,6 +962,33 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The job key file %1 holds no RSA public key.</source>
         <translation>El archivo de clave de trabajo %1 no contiene ninguna clave pública RSA.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoRegisterWin</name>
+    <message>
+        <source>Firstname</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Lastname</source>
+        <translation>Apellido</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>

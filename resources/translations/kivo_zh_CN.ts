@@ -719,12 +719,44 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoLoginWin</name>
     <message>
-        <source>Log In</source>
+        <source>Login</source>
         <translation>登录</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>关闭</translation>
+        <source>E-mail</source>
+        <translation>电子邮箱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Remember Me</source>
+        <translation>记住我</translation>
+    </message>
+    <message>
+        <source>Forgot Password?</source>
+        <translation>忘记密码？</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Please enter email or password.</source>
+        <translation>请输入邮箱或密码。</translation>
+    </message>
+    <message>
+        <source>Failed to connect to server.Please try again later.</source>
+        <translation>无法连接服务器，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Invalid email or password.</source>
+        <translation>邮箱或密码无效。</translation>
     </message>
 </context>
 <context>
@@ -930,6 +962,33 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The job key file %1 holds no RSA public key.</source>
         <translation>任务密钥文件 %1 中没有 RSA 公钥。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoRegisterWin</name>
+    <message>
+        <source>Firstname</source>
+        <translation>名</translation>
+    </message>
+    <message>
+        <source>Lastname</source>
+        <translation>姓</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>电子邮箱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

@@ -249,7 +249,7 @@ TEST(KivoTranslationTest, MainWindowHelpMenuAndLoginPanelAreTranslated)
                 texts << label->text();
             for (QPushButton* button : login->findChildren<QPushButton*>())
                 texts << button->text();
-            for (const char* source : {"Log In", "Close"}) {
+            for (const char* source : {"Login", "Sign in"}) {
                 const QString translated = translator.translate("KivoLoginWin", source);
                 EXPECT_FALSE(translated.isEmpty()) << "KivoLoginWin \"" << source << "\" has no translation";
                 EXPECT_TRUE(texts.contains(translated)) << texts.join('|').toStdString();

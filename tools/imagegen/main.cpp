@@ -167,27 +167,29 @@ int main(int argc, char** argv)
     }
 
     // Dialog close strip: four 12 x 10 crosses, dark grey, red, light grey, light grey.
-    ok &= save(strip(12, 10, 4, [](QPainter& p, int i) {
-                   static const QColor colours[] = {QColor(90, 90, 90), QColor(225, 30, 30),
-                                                    QColor(190, 190, 190), QColor(190, 190, 190)};
-                   drawCross(p, QRectF(2.5, 1.5, 7, 7), colours[i], 1.6);
-               }),
+    ok &= save(strip(12, 10, 4,
+                     [](QPainter& p, int i) {
+                         static const QColor colours[] = {QColor(90, 90, 90), QColor(225, 30, 30),
+                                                          QColor(190, 190, 190), QColor(190, 190, 190)};
+                         drawCross(p, QRectF(2.5, 1.5, 7, 7), colours[i], 1.6);
+                     }),
                "logwin_close.png");
 
     // Step buttons of the numeric line edit: small arrows, normal, hover, pressed, disabled.
     for (const bool up : {true, false}) {
-        ok &= save(strip(12, 10, 4, [up](QPainter& p, int i) {
-                       static const QColor colours[] = {QColor(110, 110, 110), kBlue, QColor(0, 120, 170),
-                                                        QColor(200, 200, 200)};
-                       QPolygonF arrow;
-                       if (up)
-                           arrow << QPointF(2.5, 7) << QPointF(9.5, 7) << QPointF(6, 3);
-                       else
-                           arrow << QPointF(2.5, 3) << QPointF(9.5, 3) << QPointF(6, 7);
-                       p.setPen(Qt::NoPen);
-                       p.setBrush(colours[i]);
-                       p.drawPolygon(arrow);
-                   }),
+        ok &= save(strip(12, 10, 4,
+                         [up](QPainter& p, int i) {
+                             static const QColor colours[] = {QColor(110, 110, 110), kBlue, QColor(0, 120, 170),
+                                                              QColor(200, 200, 200)};
+                             QPolygonF arrow;
+                             if (up)
+                                 arrow << QPointF(2.5, 7) << QPointF(9.5, 7) << QPointF(6, 3);
+                             else
+                                 arrow << QPointF(2.5, 3) << QPointF(9.5, 3) << QPointF(6, 7);
+                             p.setPen(Qt::NoPen);
+                             p.setBrush(colours[i]);
+                             p.drawPolygon(arrow);
+                         }),
                    up ? "lineedit_up.png" : "lineedit_down.png");
     }
     {
@@ -198,20 +200,10 @@ int main(int argc, char** argv)
         p.end();
         ok &= save(bg, "lineedit_bg.png");
     }
-    ok &= save(bitmap({"................",
-                       "###.##..###.##..",
-                       "#..#..#.#..#..#.",
-                       "#..#..#.#..#..#.",
-                       "#..#..#.#..#..#.",
-                       "#..#..#.#..#..#."}),
+    ok &= save(bitmap({"................", "###.##..###.##..", "#..#..#.#..#..#.", "#..#..#.#..#..#.",
+                       "#..#..#.#..#..#.", "#..#..#.#..#..#."}),
                "unit_mm.png");
-    ok &= save(bitmap({".....",
-                       ".###.",
-                       "#....",
-                       ".##..",
-                       "...#.",
-                       "###.."}),
-               "unit_sec.png");
+    ok &= save(bitmap({".....", ".###.", "#....", ".##..", "...#.", "###.."}), "unit_sec.png");
     {
         QImage degree = blank(17, 20);
         QPainter p(&degree);
@@ -319,5 +311,40 @@ int main(int argc, char** argv)
         p.end();
         ok &= save(logo, "logo_old.png");
     }
+    // Login dialog: logo, the two field backgrounds (a rounded outline with an icon on the left,
+    // where the fields leave 25 px of text margin) and the registration form's picture.
+    {
+        QImage logo = blank(78, 62);
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(12, 4, 54, 54), 10, 10);
+        drawCentredText(p, QRectF(12, 4, 54, 54), "K", 40, Qt::white);
+        p.end();
+        ok &= save(logo, "logwin_logo.png");
+    }
+    for (const bool password : {false, true}) {
+        QImage field = blank(196, 27);
+        QPainter p(&field);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(189, 189, 189));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 195, 26), 3, 3);
+        p.setPen(QPen(QColor(150, 150, 150), 1.4));
+        p.setBrush(Qt::NoBrush);
+        if (password) {
+            p.drawRect(QRectF(6.5, 12.5, 10, 8));
+            p.drawArc(QRectF(8.5, 6.5, 6, 10), 0, 180 * 16);
+        } else {
+            p.drawRect(QRectF(5.5, 8.5, 13, 10));
+            p.drawLine(QPointF(5.5, 8.5), QPointF(12, 14));
+            p.drawLine(QPointF(18.5, 8.5), QPointF(12, 14));
+        }
+        p.end();
+        ok &= save(field, password ? "logwin_password.png" : "logwin_nameedit.png");
+    }
+    ok &= save(roundIcon(50, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "+", 34, Qt::white); }),
+               "register_img.png");
     return ok ? 0 : 1;
 }
