@@ -1,10 +1,10 @@
 // Proves the machine renders: a real context under Xvfb (Mesa), a framebuffer object, a clear,
 // and the colour read back.
+#include <QColor>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QColor>
-#include <QImage>
 #include <QOpenGLFunctions>
 
 #include <gtest/gtest.h>
