@@ -25,6 +25,15 @@ set(KIVO_DECLARED_EDGES_FILE ${CMAKE_BINARY_DIR}/kivo_declared_edges.txt)
 set(KIVO_CHECK_INCLUDES_COMMAND ${CMAKE_COMMAND} -DKIVO_SRC_ROOT=${KIVO_SRC_ROOT}
   -DKIVO_DECLARED_EDGES_FILE=${KIVO_DECLARED_EDGES_FILE} -P ${PROJECT_SOURCE_DIR}/cmake/KivoCheckIncludes.cmake)
 
+# Sources of one target compiled as batches (see KIVO_UNITY_BUILD). A batch shares one
+# translation unit, so file-local names (anonymous namespaces, static functions) must differ
+# between the files of a folder.
+function(kivo_unity target)
+  if(KIVO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # kivo_add_library(<folder> [DEPENDS folders...] [PACKAGES targets...])
 # Builds src/<folder> into the static library kivo_<folder>. The library exports its own folder
 # only; DEPENDS names the sibling folders whose headers it includes (their libraries are linked
@@ -60,6 +69,7 @@ function(kivo_add_library folder)
   target_include_directories(${target} PUBLIC ${KIVO_SRC_ROOT}/${folder})
   target_link_libraries(${target} PUBLIC kivo_base ${deps} ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
+  kivo_unity(${target})
   # The declared cycles make strongly connected groups of static libraries; the linker needs
   # to see such a group a few times over to resolve calls that go round it.
   set_target_properties(${target} PROPERTIES
@@ -106,6 +116,7 @@ function(kivo_add_test folder)
   target_link_libraries(${target} PRIVATE kivo_testmain kivo_testsupport kivo_resources
     ${libs} ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
+  kivo_unity(${target})
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES
     ENVIRONMENT "KIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KIVO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus"

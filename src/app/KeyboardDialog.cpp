@@ -16,9 +16,15 @@ using KivoInfoDialogForm::calibri;
 namespace {
 
 // The keyboard dialog draws its frame at a fixed depth instead of measuring the depth image.
-constexpr int kFrameDepth = 20;
+constexpr int kKeyboardFrameDepth = 20;
 
-enum class Cell { Heading, Hollow, Key, Description };
+enum class Cell
+{
+    Heading,
+    Hollow,
+    Key,
+    Description
+};
 
 struct ShortcutCell
 {
@@ -150,7 +156,7 @@ public:
 };
 
 KeyboardDialog::KeyboardDialog(QWidget* parent)
-    : KivoInfoDialog(parent, kFrameDepth)
+    : KivoInfoDialog(parent, kKeyboardFrameDepth)
     , ui(new Ui_KeyboardDialog)
 {
     ui->setupUi(this);

@@ -26,7 +26,7 @@
 
 namespace {
 
-const int kProgressInterval = 20480;
+const int kImportProgressInterval = 20480;
 
 typedef KivoSceneImporter::RecordList RecordList;
 typedef QSharedPointer<KivoSupportTreeData> Record;
@@ -177,7 +177,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
 
 bool KivoSceneImporter::readToEndElement(const QString& name)
 {
-    if (++m_readCounter > kProgressInterval) {
+    if (++m_readCounter > kImportProgressInterval) {
         m_readCounter = 0;
         if (m_progressHandler && m_documentSize > 0)
             m_progressHandler->updateStep(float(double(m_reader.characterOffset()) / double(m_documentSize)));

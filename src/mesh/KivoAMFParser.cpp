@@ -16,36 +16,36 @@
 namespace {
 
 // Element and attribute names, compared exactly on the local name.
-constexpr std::string_view kAmf("amf");
-constexpr std::string_view kObject("object");
-constexpr std::string_view kId("id");
-constexpr std::string_view kUnit("unit");
-constexpr std::string_view kMesh("mesh");
-constexpr std::string_view kVertices("vertices");
-constexpr std::string_view kVertex("vertex");
-constexpr std::string_view kCoordinates("coordinates");
-constexpr std::string_view kX("x");
-constexpr std::string_view kY("y");
-constexpr std::string_view kZ("z");
-constexpr std::string_view kVolume("volume");
-constexpr std::string_view kTriangle("triangle");
-constexpr std::string_view kV1("v1");
-constexpr std::string_view kV2("v2");
-constexpr std::string_view kV3("v3");
-constexpr std::string_view kConstellation("constellation");
-constexpr std::string_view kInstance("instance");
-constexpr std::string_view kObjectId("objectid");
-constexpr std::string_view kDeltaX("deltax");
-constexpr std::string_view kDeltaY("deltay");
-constexpr std::string_view kDeltaZ("deltaz");
-constexpr std::string_view kRx("rx");
-constexpr std::string_view kRy("ry");
-constexpr std::string_view kRz("rz");
+constexpr std::string_view kAmfRoot("amf");
+constexpr std::string_view kAmfObject("object");
+constexpr std::string_view kAmfId("id");
+constexpr std::string_view kAmfUnit("unit");
+constexpr std::string_view kAmfMesh("mesh");
+constexpr std::string_view kAmfVertices("vertices");
+constexpr std::string_view kAmfVertex("vertex");
+constexpr std::string_view kAmfCoordinates("coordinates");
+constexpr std::string_view kAmfX("x");
+constexpr std::string_view kAmfY("y");
+constexpr std::string_view kAmfZ("z");
+constexpr std::string_view kAmfVolume("volume");
+constexpr std::string_view kAmfTriangle("triangle");
+constexpr std::string_view kAmfV1("v1");
+constexpr std::string_view kAmfV2("v2");
+constexpr std::string_view kAmfV3("v3");
+constexpr std::string_view kAmfConstellation("constellation");
+constexpr std::string_view kAmfInstance("instance");
+constexpr std::string_view kAmfObjectId("objectid");
+constexpr std::string_view kAmfDeltaX("deltax");
+constexpr std::string_view kAmfDeltaY("deltay");
+constexpr std::string_view kAmfDeltaZ("deltaz");
+constexpr std::string_view kAmfRx("rx");
+constexpr std::string_view kAmfRy("ry");
+constexpr std::string_view kAmfRz("rz");
 
 // Constellations placing constellations deeper than this are refused rather than recursed.
-constexpr int kMaxNesting = 256;
+constexpr int kAmfMaxNesting = 256;
 // Emitted vertices between two looks at the cancel flag.
-constexpr int kCancelInterval = 1 << 16;
+constexpr int kAmfCancelInterval = 1 << 16;
 
 } // namespace
 
@@ -99,15 +99,15 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
 
     KivoRawMesh mesh;
-    while (m_nav->readToEndElement(kAmf)) {
+    while (m_nav->readToEndElement(kAmfRoot)) {
         const std::string_view name = m_xml.name();
-        if (name == kObject || name == kConstellation) {
-            Model entry = name == kObject ? parseObject() : parseConstellation();
+        if (name == kAmfObject || name == kAmfConstellation) {
+            Model entry = name == kAmfObject ? parseObject() : parseConstellation();
             m_models.emplace(entry.id, entry); // the first entry of an id stays
-        } else if (name == kAmf) {
-            if (m_xml.hasAttribute(kUnit)) {
+        } else if (name == kAmfRoot) {
+            if (m_xml.hasAttribute(kAmfUnit)) {
                 mesh.hasUnit = true;
-                const std::string_view unit = m_xml.attribute(kUnit);
+                const std::string_view unit = m_xml.attribute(kAmfUnit);
                 mesh.unit = QString::fromUtf8(unit.data(), int(unit.size()));
             }
         }
@@ -167,10 +167,10 @@ quint32 KivoAMFParser::elementIndex()
 KivoAMFParser::Model KivoAMFParser::parseObject()
 {
     Model entry;
-    entry.id = idAttribute(kId);
+    entry.id = idAttribute(kAmfId);
     entry.object = QSharedPointer<Object>::create();
-    while (m_nav->readToEndElement(kObject)) {
-        if (m_xml.name() == kMesh) {
+    while (m_nav->readToEndElement(kAmfObject)) {
+        if (m_xml.name() == kAmfMesh) {
             entry.object->meshes.emplace_back();
             parseMesh(entry.object->meshes.back());
         }
@@ -180,12 +180,12 @@ KivoAMFParser::Model KivoAMFParser::parseObject()
 
 void KivoAMFParser::parseMesh(Mesh& mesh)
 {
-    while (m_nav->readToEndElement(kMesh)) {
+    while (m_nav->readToEndElement(kAmfMesh)) {
         const std::string_view name = m_xml.name();
-        if (name == kVertices) {
+        if (name == kAmfVertices) {
             mesh.vertices.clear();
             parseVertices(mesh);
-        } else if (name == kVolume) {
+        } else if (name == kAmfVolume) {
             parseVolume(mesh);
         }
     }
@@ -193,12 +193,12 @@ void KivoAMFParser::parseMesh(Mesh& mesh)
 
 void KivoAMFParser::parseVertices(Mesh& mesh)
 {
-    while (m_nav->readToEndElement(kVertices)) {
-        if (m_xml.name() != kVertex)
+    while (m_nav->readToEndElement(kAmfVertices)) {
+        if (m_xml.name() != kAmfVertex)
             continue;
         QVector3D position;
-        while (m_nav->readToEndElement(kVertex))
-            if (m_xml.name() == kCoordinates)
+        while (m_nav->readToEndElement(kAmfVertex))
+            if (m_xml.name() == kAmfCoordinates)
                 position = parseCoordinates();
         m_control.checkVertexCount(++m_parsedVertices);
         mesh.vertices.append(position);
@@ -209,13 +209,13 @@ void KivoAMFParser::parseVertices(Mesh& mesh)
 QVector3D KivoAMFParser::parseCoordinates()
 {
     QVector3D position;
-    while (m_nav->readToEndElement(kCoordinates)) {
+    while (m_nav->readToEndElement(kAmfCoordinates)) {
         const std::string_view name = m_xml.name();
-        if (name == kX)
+        if (name == kAmfX)
             position.setX(elementFloat());
-        else if (name == kY)
+        else if (name == kAmfY)
             position.setY(elementFloat());
-        else if (name == kZ)
+        else if (name == kAmfZ)
             position.setZ(elementFloat());
     }
     return position;
@@ -224,17 +224,17 @@ QVector3D KivoAMFParser::parseCoordinates()
 void KivoAMFParser::parseVolume(Mesh& mesh)
 {
     mesh.volumes.emplace_back();
-    while (m_nav->readToEndElement(kVolume)) {
-        if (m_xml.name() != kTriangle)
+    while (m_nav->readToEndElement(kAmfVolume)) {
+        if (m_xml.name() != kAmfTriangle)
             continue;
         quint32 v[3] = {0, 0, 0};
-        while (m_nav->readToEndElement(kTriangle)) {
+        while (m_nav->readToEndElement(kAmfTriangle)) {
             const std::string_view name = m_xml.name();
-            if (name == kV1)
+            if (name == kAmfV1)
                 v[0] = elementIndex();
-            else if (name == kV2)
+            else if (name == kAmfV2)
                 v[1] = elementIndex();
-            else if (name == kV3)
+            else if (name == kAmfV3)
                 v[2] = elementIndex();
         }
         m_control.checkVertexCount(++m_parsedTriangles);
@@ -247,10 +247,10 @@ void KivoAMFParser::parseVolume(Mesh& mesh)
 KivoAMFParser::Model KivoAMFParser::parseConstellation()
 {
     Model entry;
-    entry.id = idAttribute(kId);
+    entry.id = idAttribute(kAmfId);
     entry.constellation = QSharedPointer<Constellation>::create();
-    while (m_nav->readToEndElement(kConstellation))
-        if (m_xml.name() == kInstance)
+    while (m_nav->readToEndElement(kAmfConstellation))
+        if (m_xml.name() == kAmfInstance)
             entry.constellation->instances.push_back(parseInstance());
     return entry;
 }
@@ -258,21 +258,21 @@ KivoAMFParser::Model KivoAMFParser::parseConstellation()
 KivoAMFParser::Instance KivoAMFParser::parseInstance()
 {
     Instance instance;
-    instance.objectId = idAttribute(kObjectId);
+    instance.objectId = idAttribute(kAmfObjectId);
     float dx = 0, dy = 0, dz = 0, rx = 0, ry = 0, rz = 0;
-    while (m_nav->readToEndElement(kInstance)) {
+    while (m_nav->readToEndElement(kAmfInstance)) {
         const std::string_view name = m_xml.name();
-        if (name == kDeltaX)
+        if (name == kAmfDeltaX)
             dx = elementFloat();
-        else if (name == kDeltaY)
+        else if (name == kAmfDeltaY)
             dy = elementFloat();
-        else if (name == kDeltaZ)
+        else if (name == kAmfDeltaZ)
             dz = elementFloat();
-        else if (name == kRx)
+        else if (name == kAmfRx)
             rx = elementFloat();
-        else if (name == kRy)
+        else if (name == kAmfRy)
             ry = elementFloat();
-        else if (name == kRz)
+        else if (name == kAmfRz)
             rz = elementFloat();
     }
     instance.transform.translate(dx, dy, dz);
@@ -285,7 +285,7 @@ KivoAMFParser::Instance KivoAMFParser::parseInstance()
 void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned int>& indices, const Model& entry,
                                const QMatrix4x4& matrix, int depth)
 {
-    if (depth > kMaxNesting)
+    if (depth > kAmfMaxNesting)
         m_control.fail(QStringLiteral(" is nested too deeply."));
     if (++m_placements > m_control.triangleLimit())
         m_control.fail(QStringLiteral(" is too large."));
@@ -297,7 +297,7 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
             m_control.checkVertexCount(offset + mesh.vertices.size());
             int counter = 0;
             for (const QVector3D& v : mesh.vertices) {
-                if (++counter == kCancelInterval) {
+                if (++counter == kAmfCancelInterval) {
                     counter = 0;
                     m_control.pollCancel("task is canceled");
                 }
@@ -334,7 +334,7 @@ void KivoAMFParser::countBeforeEmitting(const Model& entry)
 
 KivoEmissionCost KivoAMFParser::countModel(const Model& entry, int depth, int& lowestCut)
 {
-    if (depth > kMaxNesting)
+    if (depth > kAmfMaxNesting)
         m_control.fail(QStringLiteral(" is nested too deeply."));
     const auto known = m_costs.find(entry.id);
     if (known != m_costs.end())

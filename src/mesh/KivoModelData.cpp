@@ -15,10 +15,9 @@
 #include <cmath>
 
 namespace {
-constexpr unsigned int kTriangles = 0x0004; // GL_TRIANGLES
+constexpr unsigned int kModelDataTriangles = 0x0004; // GL_TRIANGLES
 
-template <class T>
-void upload(QOpenGLBuffer& buffer, const T* data, int count)
+template <class T> void upload(QOpenGLBuffer& buffer, const T* data, int count)
 {
     buffer.create();
     buffer.bind();
@@ -76,7 +75,7 @@ void KivoModelData::accept(PrimitiveFunctor& functor) const
     if (!m_vertices || m_vertices->isEmpty() || !m_indices || m_indices->isEmpty())
         return;
     functor.setVertexArray(static_cast<unsigned int>(m_vertices->size()), m_vertices->constData());
-    functor.drawElements(kTriangles, m_indices->size(), m_indices->constData());
+    functor.drawElements(kModelDataTriangles, m_indices->size(), m_indices->constData());
 }
 
 void KivoModelData::accept(PrimitiveIndexFunctor& functor) const
@@ -84,7 +83,7 @@ void KivoModelData::accept(PrimitiveIndexFunctor& functor) const
     if (!m_vertices || m_vertices->isEmpty() || !m_indices || m_indices->isEmpty())
         return;
     functor.setVertexArray(static_cast<unsigned int>(m_vertices->size()), m_vertices->constData());
-    functor.drawElements(kTriangles, m_indices->size(), m_indices->constData());
+    functor.drawElements(kModelDataTriangles, m_indices->size(), m_indices->constData());
 }
 
 void KivoModelData::draw(KivoRenderInfo& renderInfo)

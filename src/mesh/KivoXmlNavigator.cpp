@@ -4,7 +4,7 @@
 #include "KivoXmlPullReader.h"
 
 namespace {
-constexpr int kReportInterval = 20480;
+constexpr int kNavigatorReportInterval = 20480;
 }
 
 KivoXmlNavigator::KivoXmlNavigator(KivoXmlPullReader& xml, const KivoReadControl& control, qint64 size)
@@ -16,7 +16,7 @@ KivoXmlNavigator::KivoXmlNavigator(KivoXmlPullReader& xml, const KivoReadControl
 
 bool KivoXmlNavigator::readToEndElement(std::string_view name)
 {
-    if (++m_calls > kReportInterval) {
+    if (++m_calls > kNavigatorReportInterval) {
         m_calls = 0;
         if (m_size > 0)
             m_control.report(double(m_xml.characterOffset()) / double(m_size));

@@ -16,7 +16,7 @@
 
 namespace {
 
-QLineEdit* addressField(QWidget* parent, const char* name)
+QLineEdit* passwordDialogField(QWidget* parent, const char* name)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
@@ -24,7 +24,7 @@ QLineEdit* addressField(QWidget* parent, const char* name)
     return field;
 }
 
-QLabel* tipLabel(QWidget* parent, const char* name, const QString& text)
+QLabel* passwordDialogTip(QWidget* parent, const char* name, const QString& text)
 {
     auto* tip = new QLabel(text, parent);
     tip->setObjectName(QLatin1String(name));
@@ -98,16 +98,16 @@ SetPassWordDlg::SetPassWordDlg(QString ssid, QWidget* owner, QWidget* parent, bo
     m_pRBManualIP->setObjectName(QStringLiteral("m_pRBManualIP"));
     grid->addWidget(m_pRBManualIP, 4, 0, 1, 4);
 
-    m_pLineeditIP = addressField(entries, "m_pLineeditIP");
-    m_pLineeditMask = addressField(entries, "m_pLineeditMask");
-    m_pLineeditGate = addressField(entries, "m_pLineeditGate");
-    m_pLineeditDNS = addressField(entries, "m_pLineeditDNS");
-    m_pLineeditDNS_R = addressField(entries, "m_pLineeditDNS_R");
+    m_pLineeditIP = passwordDialogField(entries, "m_pLineeditIP");
+    m_pLineeditMask = passwordDialogField(entries, "m_pLineeditMask");
+    m_pLineeditGate = passwordDialogField(entries, "m_pLineeditGate");
+    m_pLineeditDNS = passwordDialogField(entries, "m_pLineeditDNS");
+    m_pLineeditDNS_R = passwordDialogField(entries, "m_pLineeditDNS_R");
     const QString invalid = tr("*Invalid");
-    m_pLabelIpTips = tipLabel(entries, "m_pLabelIpTips", invalid);
-    m_pLabelMaskTips = tipLabel(entries, "m_pLabelMaskTips", invalid);
-    m_pLabelGateTips = tipLabel(entries, "m_pLabelGateTips", invalid);
-    m_pLabelDnsTips = tipLabel(entries, "m_pLabelDnsTips", invalid);
+    m_pLabelIpTips = passwordDialogTip(entries, "m_pLabelIpTips", invalid);
+    m_pLabelMaskTips = passwordDialogTip(entries, "m_pLabelMaskTips", invalid);
+    m_pLabelGateTips = passwordDialogTip(entries, "m_pLabelGateTips", invalid);
+    m_pLabelDnsTips = passwordDialogTip(entries, "m_pLabelDnsTips", invalid);
     grid->addWidget(new QLabel(tr("  IP address:"), entries), 6, 0);
     grid->addWidget(m_pLineeditIP, 6, 1, 1, 3);
     grid->addWidget(m_pLabelIpTips, 7, 3);

@@ -6,8 +6,8 @@
 namespace {
 // Not the body builder's holder: feet on a base get a mesh object of their own.
 KivoSupportPartCache g_onBase(":/Resources/SUPPORT_Body.STL");
-KivoSupportPartCache g_octagon(":/Resources/SUPPORT_Foot_Octagon.STL");
-KivoSupportPartCache g_plus(":/Resources/SUPPORT_Foot.STL");
+KivoSupportPartCache g_footOctagon(":/Resources/SUPPORT_Foot_Octagon.STL");
+KivoSupportPartCache g_footPlus(":/Resources/SUPPORT_Foot.STL");
 } // namespace
 
 KivoSupportFootBuilder::KivoSupportFootBuilder() = default;
@@ -18,8 +18,8 @@ QSharedPointer<KivoSupportData> KivoSupportFootBuilder::FormSupportData(KivoSupp
     case KivoSupportParam::SUPPORT_SHAPE_ON_BASE:
         return g_onBase.fetch();
     case KivoSupportParam::SUPPORT_SHAPE_OCTAGON:
-        return g_octagon.fetch();
+        return g_footOctagon.fetch();
     default:
-        return g_plus.fetch();
+        return g_footPlus.fetch();
     }
 }

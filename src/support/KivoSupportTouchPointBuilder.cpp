@@ -5,14 +5,14 @@
 #include "KivoSupportPartCache.h"
 
 namespace {
-KivoSupportPartCache g_ball(":/Resources/SUPPORT_Joint.stl");
+KivoSupportPartCache g_touchPointBall(":/Resources/SUPPORT_Joint.stl");
 }
 
 KivoSupportTouchPointBuilder::KivoSupportTouchPointBuilder() = default;
 
 QSharedPointer<KivoSupportData> KivoSupportTouchPointBuilder::FormSupportData(KivoSupportParam::SupportShape)
 {
-    return g_ball.fetch([this](QSharedPointer<KivoSupportData>& mesh, const QString&) { fromSTL(mesh); });
+    return g_touchPointBall.fetch([this](QSharedPointer<KivoSupportData>& mesh, const QString&) { fromSTL(mesh); });
 }
 
 void KivoSupportTouchPointBuilder::fromSTL(QSharedPointer<KivoSupportData>& mesh)

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kEps = 1e-6;
+constexpr double kLineEps = 1e-6;
 }
 
 KivoHangLine::KivoHangLine(const QSharedPointer<KivoHangPoint>& hangPoint, const QVector3D& anotherPoint)
@@ -38,7 +38,7 @@ bool KivoHangLine::isEffective() const
     const QVector3D b = m_attachFaces[1]->normal;
     for (int i = 0; i < 3; ++i) {
         const float diff = a[i] - b[i];
-        if (std::fabs(double(diff)) > kEps)
+        if (std::fabs(double(diff)) > kLineEps)
             return true;
     }
     return false;
@@ -50,7 +50,7 @@ bool KivoHangLine::isEffective(const QVector<QVector3D>& points) const
         return false;
     for (int i = 0; i < 3; ++i) {
         const float diff = points[0][i] - points[1][i];
-        if (std::fabs(double(diff)) > kEps)
+        if (std::fabs(double(diff)) > kLineEps)
             return true;
     }
     return false;

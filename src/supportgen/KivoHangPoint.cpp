@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kEps = 1e-6;
+constexpr double kPointEps = 1e-6;
 }
 
 KivoHangPoint::KivoHangPoint(const QVector3D& point)
@@ -22,7 +22,7 @@ bool KivoHangPoint::operator==(const KivoHangPoint& other) const
 {
     for (int i = 0; i < 3; ++i) {
         const float diff = m_point[i] - other.m_point[i];
-        if (std::fabs(double(diff)) > kEps)
+        if (std::fabs(double(diff)) > kPointEps)
             return false;
     }
     return true;
@@ -84,7 +84,7 @@ QVector<QVector3D> KivoHangPoint::findHorizontalPoint() const
     for (const QSharedPointer<KivoHangLine>& line : m_hangLines) {
         const QVector3D far = line->anotherPoint();
         const float diff = far.z() - m_point.z();
-        if (std::fabs(double(diff)) < kEps)
+        if (std::fabs(double(diff)) < kPointEps)
             points.append(far);
     }
     return points;

@@ -12,7 +12,7 @@
 #include <QVector4D>
 
 namespace {
-QVector3D mapPoint(const QMatrix4x4& matrix, const QVector3D& point)
+QVector3D mapFacePoint(const QMatrix4x4& matrix, const QVector3D& point)
 {
     const QVector4D p = matrix * QVector4D(point, 1.0f);
     return p.w() == 1.0f || p.w() == 0.0f ? p.toVector3D() : p.toVector3D() / p.w();
@@ -177,9 +177,9 @@ bool KivoIntersectFaceVisitor::face3Point(long face, QVector3D& p0, QVector3D& p
     const unsigned int v2 = (*m_halfEdges)[e2].vertex;
     if (v0 >= count || v1 >= count || v2 >= count)
         return false;
-    p0 = mapPoint(m_worldMatrix, (*m_vertices)[int(v0)]);
-    p1 = mapPoint(m_worldMatrix, (*m_vertices)[int(v1)]);
-    p2 = mapPoint(m_worldMatrix, (*m_vertices)[int(v2)]);
+    p0 = mapFacePoint(m_worldMatrix, (*m_vertices)[int(v0)]);
+    p1 = mapFacePoint(m_worldMatrix, (*m_vertices)[int(v1)]);
+    p2 = mapFacePoint(m_worldMatrix, (*m_vertices)[int(v2)]);
     return true;
 }
 
@@ -189,7 +189,7 @@ QVector3D KivoIntersectFaceVisitor::collisionFaceNormal(long face)
         return QVector3D();
     QMatrix4x4 rotation = m_worldMatrix;
     rotation.setColumn(3, QVector4D(0, 0, 0, 1));
-    return mapPoint(rotation, (*m_normals)[int(3 * face)]);
+    return mapFacePoint(rotation, (*m_normals)[int(3 * face)]);
 }
 
 int KivoIntersectFaceVisitor::getFaceIndex()

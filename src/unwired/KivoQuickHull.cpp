@@ -10,7 +10,7 @@
 
 namespace {
 using Mesh = KivoHullMeshBuilder;
-constexpr std::uint32_t kNone = Mesh::kDisabled;
+constexpr std::uint32_t kNoHullIndex = Mesh::kDisabled;
 
 float side(const Mesh::Face& face, const QVector3D& point)
 {
@@ -231,7 +231,7 @@ bool KivoQuickHull::createConvexHalfEdgeMesh()
         visibleFaces.clear();
         horizon.clear();
         stack.clear();
-        stack.emplace_back(top, kNone);
+        stack.emplace_back(top, kNoHullIndex);
         while (!stack.empty()) {
             const auto [faceIndex, enteredFrom] = stack.back();
             stack.pop_back();

@@ -14,7 +14,7 @@ using namespace InstanceTest;
 namespace {
 
 // The default plate is 192 x 120: the drag may take a box up to x = 192 (twice the half plate).
-const float kWidth = 192.0f;
+const float kTransformWidth = 192.0f;
 
 bool fuzzyEqual(const QVector3D& a, const QVector3D& b, float eps = 1e-4f)
 {
@@ -55,35 +55,35 @@ TEST(InstanceGesture, MoveIsClampedToTwiceThePlateAndUndoMovesSupports)
 {
     Scene s;
     // The box with supports ends 10 short of x = W when the model stands at W - 15.
-    s.a->setPosition({kWidth - 25.0f, 0, 0});
+    s.a->setPosition({kTransformWidth - 25.0f, 0, 0});
     s.h.registry.selectInstances(QVector<KivoModelInstance*>{s.a.data()});
     const QVector3D supportBefore = s.firstSupport();
     const float boxMax = s.h.registry.getSelectedBoundingBox().max.x();
 
     s.h.registry.onBeginMoving();
     s.h.registry.onMoving({50, 0, 0});
-    EXPECT_FLOAT_EQ(s.h.registry.getSelectedBoundingBox().max.x(), kWidth) << "+50 is cut at the area's edge";
-    const float moved = s.a->getPosition().x() - (kWidth - 25.0f);
-    EXPECT_FLOAT_EQ(moved, kWidth - boxMax);
+    EXPECT_FLOAT_EQ(s.h.registry.getSelectedBoundingBox().max.x(), kTransformWidth) << "+50 is cut at the area's edge";
+    const float moved = s.a->getPosition().x() - (kTransformWidth - 25.0f);
+    EXPECT_FLOAT_EQ(moved, kTransformWidth - boxMax);
     s.h.registry.onMoving({30, 0, -3});
-    EXPECT_FLOAT_EQ(s.a->getPosition().x() - (kWidth - 25.0f), moved) << "a box at the edge moves no further";
+    EXPECT_FLOAT_EQ(s.a->getPosition().x() - (kTransformWidth - 25.0f), moved) << "a box at the edge moves no further";
     EXPECT_FLOAT_EQ(s.a->getPosition().z(), -3.0f) << "height is not clamped";
     s.h.registry.onEndMoving();
     EXPECT_TRUE(fuzzyEqual(s.firstSupport(), supportBefore + QVector3D(moved, 0, -3))) << "supports follow";
 
     s.h.stack.undo();
-    EXPECT_EQ(s.a->getPosition(), QVector3D(kWidth - 25.0f, 0, 0));
+    EXPECT_EQ(s.a->getPosition(), QVector3D(kTransformWidth - 25.0f, 0, 0));
     EXPECT_TRUE(fuzzyEqual(s.firstSupport(), supportBefore)) << "undo moves the supports back";
     s.h.stack.redo();
     EXPECT_TRUE(fuzzyEqual(s.firstSupport(), supportBefore + QVector3D(moved, 0, -3)));
 
     // Already beyond the area: not held back at all.
-    s.a->setPosition({kWidth + 50.0f, 0, 0});
+    s.a->setPosition({kTransformWidth + 50.0f, 0, 0});
     s.h.registry.updateUIForMove();
     s.h.registry.onBeginMoving();
     s.h.registry.onMoving({50, 0, 0});
     s.h.registry.onEndMoving();
-    EXPECT_FLOAT_EQ(s.a->getPosition().x(), kWidth + 100.0f);
+    EXPECT_FLOAT_EQ(s.a->getPosition().x(), kTransformWidth + 100.0f);
 }
 
 TEST(InstanceGesture, RotationRingsAndSupports)
@@ -97,7 +97,8 @@ TEST(InstanceGesture, RotationRingsAndSupports)
         s.h.registry.onRotating(quarter, true);
         s.h.registry.onEndRotating();
         EXPECT_TRUE(s.h.supports.hasSupportGroup(s.a.data())) << "the Z ring keeps the supports";
-        EXPECT_TRUE(fuzzyEqual(s.firstSupport() - s.a->getPosition(), quarter.rotatedVector(before - s.a->getPosition())))
+        EXPECT_TRUE(
+            fuzzyEqual(s.firstSupport() - s.a->getPosition(), quarter.rotatedVector(before - s.a->getPosition())))
             << "and they turn with the model";
         s.h.stack.undo();
         EXPECT_TRUE(fuzzyEqual(s.firstSupport(), before));

@@ -9,8 +9,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -34,9 +34,8 @@ QSharedPointer<KivoModelInstance> boxModel(const QString& name)
     QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
     for (int i = 0; i < 8; ++i)
         vertices->append(QVector3D(i & 1 ? 1 : -1, i & 2 ? 2 : -2, i & 4 ? 3 : -3));
-    QSharedPointer<QVector<unsigned int>> indices = QSharedPointer<QVector<unsigned int>>::create(
-        QVector<unsigned int>{0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                              2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+    QSharedPointer<QVector<unsigned int>> indices = QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{
+        0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
     QSharedPointer<KivoModelData> mesh = QSharedPointer<KivoModelData>::create();
     mesh->setVertexArray(vertices);
     mesh->setIndiceArray(indices);
@@ -81,7 +80,7 @@ bool parseStl(const QByteArray& bytes, QVector<Triangle>& triangles)
     return true;
 }
 
-bool fuzzyEqual(const QVector3D& a, const QVector3D& b)
+bool sameCorner(const QVector3D& a, const QVector3D& b)
 {
     return (a - b).length() < 1e-4f;
 }
@@ -187,7 +186,7 @@ TEST(StlExport, LayoutPlacementAndMirrorParity)
             if (c.reversed)
                 std::swap(expected[1], expected[2]);
             for (int k = 0; k < 3; ++k)
-                EXPECT_TRUE(fuzzyEqual(triangles[t].v[k], expected[k])) << "mirror " << c.mirror << " t " << t;
+                EXPECT_TRUE(sameCorner(triangles[t].v[k], expected[k])) << "mirror " << c.mirror << " t " << t;
             const Triangle& tri = triangles[t];
             const QVector3D centre = (tri.v[0] + tri.v[1] + tri.v[2]) / 3;
             EXPECT_GT(QVector3D::dotProduct(tri.normal, centre - model->getPosition()), 0.0f)
@@ -199,7 +198,7 @@ TEST(StlExport, LayoutPlacementAndMirrorParity)
         ASSERT_EQ(corners.size(), 3 * 12) << "the reader sees every triangle, mirror " << c.mirror;
         for (int t = 0; t < 12; ++t) {
             for (int k = 0; k < 3; ++k)
-                EXPECT_TRUE(fuzzyEqual(corners[3 * t + k], triangles[t].v[k]))
+                EXPECT_TRUE(sameCorner(corners[3 * t + k], triangles[t].v[k]))
                     << "read back as written, mirror " << c.mirror << " t " << t << " corner " << k;
         }
     }
@@ -247,7 +246,8 @@ TEST(StlExport, FailuresAreReported)
         EXPECT_EQ(done.count(), 0);
         ASSERT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.first().at(0).toInt(), int(KivoSTLExport::StatusOpenFailed));
-        EXPECT_TRUE(finished.first().at(1).toString().startsWith(QDir::toNativeSeparators(dir.filePath("missing/folder/x.stl")) + ": "))
+        EXPECT_TRUE(finished.first().at(1).toString().startsWith(
+            QDir::toNativeSeparators(dir.filePath("missing/folder/x.stl")) + ": "))
             << "the message names the file: " << finished.first().at(1).toString().toStdString();
     }
     if (QFile::exists("/dev/full")) {

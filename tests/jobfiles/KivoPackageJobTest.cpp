@@ -33,7 +33,7 @@ QString tempDir()
     return CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
 }
 
-SliceSegment segment(double thickness, double upRatio = 1.0)
+SliceSegment packageSegment(double thickness, double upRatio = 1.0)
 {
     SliceSegment s;
     s.thickness = thickness;
@@ -65,7 +65,7 @@ QStringList entryNames(const QString& package)
     return zip.getFileNameList();
 }
 
-int litPixels(const QImage& image)
+int packageLitPixels(const QImage& image)
 {
     int lit = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(PackageJob, PackageReadsBackToTheJobsLayerRecords)
 {
-    setRange(0.05, 1.0, {segment(0.1)});
+    setRange(0.05, 1.0, {packageSegment(0.1)});
     ASSERT_EQ(run(), 0) << lastError.toStdString();
     EXPECT_EQ(task.filePath, tempDir() + "/part.kcode");
     EXPECT_EQ(leftovers(), QStringList({"part.kcode"})) << "the export folder is gone";
@@ -185,7 +185,7 @@ TEST_F(PackageJob, PackageReadsBackToTheJobsLayerRecords)
     ASSERT_TRUE(mask.loadFromData(entry(task.filePath, "5.png"), "PNG"));
     EXPECT_EQ(mask.size(), QSize(3840, 2400)) << "the printer's resolution";
     EXPECT_EQ(mask.format(), QImage::Format_Grayscale8);
-    EXPECT_NEAR(litPixels(mask), 200 * 200, 2 * 200 + 1) << "10 × 10 mm at 50 µm";
+    EXPECT_NEAR(packageLitPixels(mask), 200 * 200, 2 * 200 + 1) << "10 × 10 mm at 50 µm";
     EXPECT_EQ(qGray(mask.pixel(1920, 1200)), 255) << "the plate centre is the mask centre";
 
     QDomDocument document;
@@ -202,12 +202,12 @@ TEST_F(PackageJob, PackageReadsBackToTheJobsLayerRecords)
 
 TEST_F(PackageJob, GcodeDecodesToTheTemplateText)
 {
-    SliceSegment flicker = segment(0.1);
+    SliceSegment flicker = packageSegment(0.1);
     flicker.flicker = true;
     flicker.flickerRatio = 1.0f;
     flicker.flickerValue = 4.0f;
     flicker.exposure = 4.0f;
-    setRange(0.05, 0.4, {segment(0.1, 0.5), flicker});
+    setRange(0.05, 0.4, {packageSegment(0.1, 0.5), flicker});
     ASSERT_EQ(run(), 0) << lastError.toStdString();
     ASSERT_EQ(task.layerCount, 4);
 
@@ -229,8 +229,8 @@ TEST_F(PackageJob, GcodeDecodesToTheTemplateText)
     QImage plain, eroded;
     ASSERT_TRUE(plain.loadFromData(entry(task.filePath, "3.png")));
     ASSERT_TRUE(eroded.loadFromData(entry(task.filePath, "3_f.png")));
-    EXPECT_NEAR(litPixels(eroded), 196 * 196, 4 * 196) << "eroded by 2 pixels at every edge";
-    EXPECT_GT(litPixels(plain), litPixels(eroded));
+    EXPECT_NEAR(packageLitPixels(eroded), 196 * 196, 4 * 196) << "eroded by 2 pixels at every edge";
+    EXPECT_GT(packageLitPixels(plain), packageLitPixels(eroded));
 
     auto read = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
     ASSERT_TRUE(KivoParseKcode(task.filePath).executeParse(read));
@@ -242,7 +242,7 @@ TEST_F(PackageJob, GcodeDecodesToTheTemplateText)
 
 TEST_F(PackageJob, NamesCountUpAndEmptyJobsHaveOnlyStartAndEndLines)
 {
-    setRange(1.0, 1.0, {segment(0.1)});
+    setRange(1.0, 1.0, {packageSegment(0.1)});
     ASSERT_EQ(run(), 0) << lastError.toStdString();
     EXPECT_EQ(task.filePath, tempDir() + "/part.kcode");
     EXPECT_EQ(task.layerCount, 0);
@@ -255,7 +255,7 @@ TEST_F(PackageJob, NamesCountUpAndEmptyJobsHaveOnlyStartAndEndLines)
 TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
 {
     KivoJobTest::removeKeySettings();
-    setRange(0.05, 1.0, {segment(0.1)});
+    setRange(0.05, 1.0, {packageSegment(0.1)});
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed);
     EXPECT_TRUE(lastError.contains("Slice/JobPrivateKeyFile")) << lastError.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
@@ -273,7 +273,7 @@ TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
 
 TEST_F(PackageJob, CancelledJobsLeaveNoTemporaryFiles)
 {
-    SliceSegment lattice = segment(0.1);
+    SliceSegment lattice = packageSegment(0.1);
     lattice.infill = 5;
     setRange(0.05, 1.0, {lattice});
     // The lattice is built after the package folder exists.

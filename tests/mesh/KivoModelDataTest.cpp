@@ -22,7 +22,10 @@ public:
         calls << QString("vertices %1").arg(count);
         first = vertices;
     }
-    void drawArrays(unsigned int mode, int, int count) override { calls << QString("arrays %1 %2").arg(mode).arg(count); }
+    void drawArrays(unsigned int mode, int, int count) override
+    {
+        calls << QString("arrays %1 %2").arg(mode).arg(count);
+    }
     void drawElements(unsigned int mode, int count, const unsigned int* indices) override
     {
         calls << QString("elements %1 %2").arg(mode).arg(count);
@@ -33,8 +36,7 @@ public:
     const unsigned int* firstIndex = nullptr;
 };
 
-template <class T>
-QSharedPointer<QVector<T>> shared(QVector<T> values)
+template <class T> QSharedPointer<QVector<T>> sharedArray(QVector<T> values)
 {
     return QSharedPointer<QVector<T>>::create(std::move(values));
 }

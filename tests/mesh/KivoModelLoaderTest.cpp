@@ -27,7 +27,7 @@ namespace {
 // triangle, "*.twice" a cube with one triangle listed twice, "*.bad" is unreadable, "*.stop"
 // is cancelled from inside the read as the GUI thread would. Records the thread and progress
 // step of every read.
-class FakeImporter : public BaseImporter
+class LoaderFakeImporter : public BaseImporter
 {
 public:
     struct Read
@@ -77,8 +77,8 @@ protected:
             // A soup long enough for the welder to report progress; the first report of the
             // welding step cancels the run as the GUI thread would.
             KivoModelLoader* loader = cancelTarget();
-            QObject::connect(static_cast<KivoDefaltProgressHandler*>(handler), &KivoDefaltProgressHandler::percentUpdate,
-                             handler, [handler, loader] {
+            QObject::connect(static_cast<KivoDefaltProgressHandler*>(handler),
+                             &KivoDefaltProgressHandler::percentUpdate, handler, [handler, loader] {
                                  if (handler->getStep() % 3 == 2)
                                      loader->cancel();
                              });
@@ -109,7 +109,7 @@ protected:
 
 std::vector<BaseImporter*> fakeImporters()
 {
-    return {new FakeImporter};
+    return {new LoaderFakeImporter};
 }
 
 KivoModelLoader::ModelInfo loadDirect(KivoModelLoader& loader, const QStringList& files, int* cancelled = nullptr)
@@ -127,7 +127,7 @@ KivoModelLoader::ModelInfo loadDirect(KivoModelLoader& loader, const QStringList
 TEST(KivoModelLoader, MeshFilesGiveOneRecordEachInOrder)
 {
     KivoModelLoader loader(fakeImporters());
-    FakeImporter::reads().clear();
+    LoaderFakeImporter::reads().clear();
     const auto info = loadDirect(loader, {"a.cube", "b.unknown", "c.open", "d.bad", "e.twice"});
     ASSERT_EQ(info.items.size(), 5);
     const struct
@@ -142,9 +142,9 @@ TEST(KivoModelLoader, MeshFilesGiveOneRecordEachInOrder)
         EXPECT_EQ(item.instance.isNull(), !expected[i].loaded) << i;
     }
     // Progress: file i reads on step 3i+1 of 3 x files.
-    ASSERT_EQ(FakeImporter::reads().size(), 4);
-    EXPECT_EQ(FakeImporter::reads()[1].step, 7);
-    EXPECT_EQ(FakeImporter::reads()[1].stepCount, 15);
+    ASSERT_EQ(LoaderFakeImporter::reads().size(), 4);
+    EXPECT_EQ(LoaderFakeImporter::reads()[1].step, 7);
+    EXPECT_EQ(LoaderFakeImporter::reads()[1].stepCount, 15);
 
     // The closed cube: welded to 8 vertices, 36 twinned half edges, centred, standing on z = 0.
     KivoModelData* cube = info.items[0].instance->getModelData();
@@ -182,12 +182,12 @@ TEST(KivoModelLoader, CancelledLoadIsFollowedByAWorkingLoad)
 TEST(KivoModelLoader, CancelDuringWeldingEndsTheRunCancelled)
 {
     KivoModelLoader loader(fakeImporters());
-    FakeImporter::cancelTarget() = &loader;
+    LoaderFakeImporter::cancelTarget() = &loader;
     int cancelled = 0;
     QSignalSpy finished(&loader, &KivoModelLoader::loadModelFinished);
     QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
     loadDirect(loader, {"a.cube", "b.weldstop", "c.cube"}, &cancelled);
-    FakeImporter::cancelTarget() = nullptr;
+    LoaderFakeImporter::cancelTarget() = nullptr;
     EXPECT_EQ(cancelled, 1) << "the welder saw the flag";
     EXPECT_EQ(finished.count() + failed.count(), 0) << "a cancelled run gives no result";
     const auto info = loadDirect(loader, {"a.cube"});
@@ -245,8 +245,8 @@ TEST(KivoModelLoader, RealReadersRefuseEmptyModelsAndDropNonFiniteFacets)
     auto facet = [](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
         QByteArray f = "facet normal 0 0 0\nouter loop\n";
         for (const QVector3D& p : {a, b, c})
-            f += "vertex " + QByteArray::number(p.x()) + " " + QByteArray::number(p.y()) + " " + QByteArray::number(p.z())
-                + "\n";
+            f += "vertex " + QByteArray::number(p.x()) + " " + QByteArray::number(p.y()) + " "
+                + QByteArray::number(p.z()) + "\n";
         return f + "endloop\nendfacet\n";
     };
     for (int t = 0; t < box.indices.size(); t += 3)
@@ -285,22 +285,23 @@ TEST(KivoModelLoader, RunsOnTheWorkerThreadThroughQueuedSignals)
     QObject receiver;
     QVector<KivoModelLoader::ModelInfo> results;
     QStringList endings;
-    QObject::connect(loader, &KivoModelLoader::loadModelFinished, &receiver, [&](const KivoModelLoader::ModelInfo& info) {
-        results.append(info);
-        endings << "finished";
-    });
+    QObject::connect(loader, &KivoModelLoader::loadModelFinished, &receiver,
+                     [&](const KivoModelLoader::ModelInfo& info) {
+                         results.append(info);
+                         endings << "finished";
+                     });
     QObject::connect(loader, &KivoModelLoader::taskCanceled, &receiver, [&] { endings << "cancelled"; });
     QObject::connect(loader, &KivoModelLoader::loadedFailed, &receiver, [&] { endings << "failed"; });
-    FakeImporter::reads().clear();
+    LoaderFakeImporter::reads().clear();
     auto request = [&](const QStringList& files) {
         QMetaObject::invokeMethod(loader, "loadModels", Qt::QueuedConnection, Q_ARG(QStringList, files));
     };
     request({"a.cube", "b.x", "c.open"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return endings.size() == 1; }, 10000));
-    ASSERT_EQ(FakeImporter::reads().size(), 2);
-    EXPECT_EQ(FakeImporter::reads()[0].thread, &thread) << "reads run on the worker thread";
-    EXPECT_EQ(FakeImporter::reads()[1].step, 7) << "the third file reads on step 7 of 9";
-    EXPECT_EQ(FakeImporter::reads()[1].stepCount, 9);
+    ASSERT_EQ(LoaderFakeImporter::reads().size(), 2);
+    EXPECT_EQ(LoaderFakeImporter::reads()[0].thread, &thread) << "reads run on the worker thread";
+    EXPECT_EQ(LoaderFakeImporter::reads()[1].step, 7) << "the third file reads on step 7 of 9";
+    EXPECT_EQ(LoaderFakeImporter::reads()[1].stepCount, 9);
     ASSERT_EQ(results.size(), 1);
     ASSERT_EQ(results[0].items.size(), 3);
     EXPECT_TRUE(results[0].items[0].loaded);

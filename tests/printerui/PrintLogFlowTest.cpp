@@ -25,7 +25,7 @@ using namespace PrintLogTest;
 
 namespace {
 
-const QString kSerial = QStringLiteral("KV0450EMU000000000009");
+const QString kLogSerial = QStringLiteral("KV0450EMU000000000009");
 
 struct FirmwareCase
 {
@@ -36,7 +36,7 @@ struct FirmwareCase
 
 TEST(PrintLogPage, FirmwareGatesTheButtonAndTheRecording)
 {
-    KivoPrintProcessWid page(kSerial, QStringLiteral("MORVO 2"));
+    KivoPrintProcessWid page(kLogSerial, QStringLiteral("MORVO 2"));
     EXPECT_TRUE(page.printLogButton()->isHidden()) << "hidden until the firmware is known";
     for (const FirmwareCase& c : {FirmwareCase{5, 39, false}, FirmwareCase{5, 4, true}, FirmwareCase{4, 9, false},
                                   FirmwareCase{5, 40, true}, FirmwareCase{6, 0, true}, FirmwareCase{5, 3, false}}) {
@@ -75,16 +75,16 @@ protected:
         facts->setVolume(8);
         facts->setPrintedLayersCount(0);
 
-        printer = std::make_shared<KivoEmuPrinter>(kSerial);
+        printer = std::make_shared<KivoEmuPrinter>(kLogSerial);
         printer->knobs().firmwareMajor = 5;
         printer->knobs().firmwareMinor = 4;
         printer->knobs().layers = 4;
-        m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
+        m_bus.plug(kLogSerial, QStringLiteral("MORVO 2"), printer);
         manager = std::make_unique<LibUsbManager>(&m_backend);
         QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
         manager->initRegister();
         ASSERT_EQ(attached.size(), 1);
-        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+        page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
         page->setTaskReportDelay(10);
         page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
         page->onTimerTicked();
@@ -144,7 +144,7 @@ TEST_F(PrintLogFlow, StartedAndCancelledPrintsPostTheirRecords)
     EXPECT_EQ(saved.first().value("taskId").toString(), printer->taskId());
     EXPECT_FALSE(printer->taskId().isEmpty());
     EXPECT_EQ(saved.first().value("status"), QJsonValue(1));
-    EXPECT_EQ(saved.first().value("printerSn").toString(), kSerial);
+    EXPECT_EQ(saved.first().value("printerSn").toString(), kLogSerial);
     EXPECT_EQ(saved.first().value("taskName").toString(), QStringLiteral("cube"));
 
     KivoMessageCollection::getInstance()->setPrintedLayersCount(2);

@@ -21,8 +21,8 @@ QSharedPointer<KivoModelData> triangleMesh()
     return model;
 }
 
-QSharedPointer<KivoModelInstance> placed(const QSharedPointer<KivoModelData>& mesh, const QVector3D& position,
-                                         int mirror = 0)
+QSharedPointer<KivoModelInstance> placedAt(const QSharedPointer<KivoModelData>& mesh, const QVector3D& position,
+                                           int mirror = 0)
 {
     auto instance = QSharedPointer<KivoModelInstance>::create();
     instance->addChild(mesh);
@@ -54,7 +54,7 @@ TEST(CollectingVisitors, SliceInfoHoldsWorldVerticesBorrowedHalfEdgesAndMirrorPa
     KivoGroup root;
     const int flags[] = {0, 1, 3, 7};
     for (int i = 0; i < 4; ++i)
-        root.addChild(placed(mesh, QVector3D(10, 0, 0), flags[i]));
+        root.addChild(placedAt(mesh, QVector3D(10, 0, 0), flags[i]));
 
     KivoCollectSliceInfoVisitor visitor;
     root.accept(visitor);
@@ -76,7 +76,7 @@ TEST(CollectingVisitors, SliceInfoHoldsWorldVerticesBorrowedHalfEdgesAndMirrorPa
 
 TEST(CollectingVisitors, SupportPartsAreNeverMirroredAndFollowTheirTransforms)
 {
-    auto instance = placed(triangleMesh(), QVector3D(0, 0, 0), 1);
+    auto instance = placedAt(triangleMesh(), QVector3D(0, 0, 0), 1);
     auto head = QSharedPointer<KivoSupportInstance>::create();
     head->setPosition(QVector3D(0, 0, 5));
     auto part = QSharedPointer<KivoSupportData>::create();
@@ -100,8 +100,8 @@ TEST(CollectingVisitors, LastMeshWinsAndBoundCoversEveryInstance)
     const QSharedPointer<KivoModelData> first = triangleMesh();
     const QSharedPointer<KivoModelData> second = triangleMesh();
     KivoGroup root;
-    root.addChild(placed(first, QVector3D(-5, 0, 0)));
-    root.addChild(placed(second, QVector3D(20, 0, 1)));
+    root.addChild(placedAt(first, QVector3D(-5, 0, 0)));
+    root.addChild(placedAt(second, QVector3D(20, 0, 1)));
     root.addChild(QSharedPointer<KivoModelInstance>::create()); // no mesh: an empty bound adds nothing
 
     KivoCollectModelVisitor model;

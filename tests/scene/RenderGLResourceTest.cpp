@@ -18,7 +18,7 @@ using namespace RenderTest;
 
 namespace {
 
-QImage solid(const QColor& colour, int size = 8)
+QImage solidTexture(const QColor& colour, int size = 8)
 {
     QImage image(size, size, QImage::Format_RGBA8888);
     image.fill(colour);
@@ -63,8 +63,10 @@ QStringList enabledAttributeArrays(QOpenGLFunctions* gl)
 
 GLuint textureOn(const QSharedPointer<KivoStateSet>& stateSet)
 {
-    const auto texture = stateSet->getTextureAttributeList().value(0).value(
-        KivoStateSet::AttributeKey(KivoStateAttribute::TypeTexture2D, 0)).first.dynamicCast<Texture2D>();
+    const auto texture = stateSet->getTextureAttributeList()
+                             .value(0)
+                             .value(KivoStateSet::AttributeKey(KivoStateAttribute::TypeTexture2D, 0))
+                             .first.dynamicCast<Texture2D>();
     return texture && texture->getTexture() ? texture->getTexture()->textureId() : 0;
 }
 
@@ -97,8 +99,8 @@ protected:
     QSharedPointer<KivoBillBoard> shownBillboard()
     {
         auto board = QSharedPointer<KivoBillBoard>::create();
-        board->setImage(solid(QColor(255, 0, 0)));
-        board->setHoveredImage(solid(QColor(0, 255, 0)));
+        board->setImage(solidTexture(QColor(255, 0, 0)));
+        board->setHoveredImage(solidTexture(QColor(0, 255, 0)));
         board->setDefaultState();
         board->setRadius(0.25f);
         board->setVisible(true);
@@ -151,7 +153,7 @@ TEST_F(GLResourceTest, ImagesChangeWithoutAContextAndTexturesDieOnTheirOwn)
     auto layer = QSharedPointer<KivoSliceLayer>::create();
     layer->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(square(-1, -1, 0, 1)));
     layer->setIndexArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2, 3, 4, 5}));
-    layer->setImage(solid(QColor(0, 0, 255), 64));
+    layer->setImage(solidTexture(QColor(0, 0, 255), 64));
     withProgram(layer, textured);
 
     board->setHovered(true);
@@ -167,7 +169,7 @@ TEST_F(GLResourceTest, ImagesChangeWithoutAContextAndTexturesDieOnTheirOwn)
     context.doneCurrent();
     for (int i = 0; i < 5; ++i) {
         board->setHovered(i % 2 == 0);
-        layer->setImage(solid(i % 2 ? QColor(0, 0, 255) : QColor(255, 255, 0), 64));
+        layer->setImage(solidTexture(i % 2 ? QColor(0, 0, 255) : QColor(255, 255, 0), 64));
     }
     board->setHovered(false);
     EXPECT_EQ(warnings.messages(), QStringList()) << "nothing is dropped while no context is current";

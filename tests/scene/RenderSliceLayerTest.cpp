@@ -33,7 +33,7 @@ void main()
     gl_FragColor = isImage == 1 ? texture2D(texture, v_texcoord) : vec4(color, 1.0);
 })";
 
-QImage solid(const QColor& colour)
+QImage solidLayer(const QColor& colour)
 {
     QImage image(4, 4, QImage::Format_RGBA8888);
     image.fill(colour);
@@ -128,9 +128,9 @@ TEST_F(SliceLayerTest, ImageOrPlainColour)
 {
     layer->setVertexArray(vertices(square(-1, -1, 1, 1)));
     layer->setIndexArray(sequence(6));
-    layer->setImage(solid(QColor(255, 0, 0)));
+    layer->setImage(solidLayer(QColor(255, 0, 0)));
     EXPECT_TRUE(near(frame(), 255, 0, 0)) << "the layer image";
-    layer->setImage(solid(QColor(0, 255, 0)));
+    layer->setImage(solidLayer(QColor(0, 255, 0)));
     EXPECT_TRUE(near(frame(), 0, 255, 0)) << "a new image replaces the pixels";
     layer->setImage(QImage());
     EXPECT_TRUE(near(frame(), 0, 0, 255)) << "a null image: isImage 0, the plain colour";
@@ -143,7 +143,7 @@ TEST_F(SliceLayerTest, MoreThanSixVerticesTakeOneCoordinate)
                                   {0, -1, 0},  {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
     layer->setVertexArray(vertices(corners));
     layer->setIndexArray(indices({0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
-    layer->setImage(solid(QColor(255, 0, 0)));
+    layer->setImage(solidLayer(QColor(255, 0, 0)));
     EXPECT_TRUE(near(frame(), 255, 0, 0)) << "drawn with a constant coordinate";
     EXPECT_TRUE(near(pixel(4, 4), 255, 0, 0));
     EXPECT_TRUE(near(pixel(kSize - 4, kSize - 4), 255, 0, 0));

@@ -25,7 +25,7 @@ namespace {
 
 const QString kPrinter = QStringLiteral("Test Printer"); // not in the table: 2560 × 1600, 75 µm
 
-SliceSegment segment(double thickness, double upRatio = 1.0)
+SliceSegment workerSegment(double thickness, double upRatio = 1.0)
 {
     SliceSegment s;
     s.thickness = thickness;
@@ -108,7 +108,7 @@ TEST_F(SliceJob, CubeGivesTheSameSquareInEveryLayer)
                     rotated.indices.begin() + 3 * k + 3);
     for (const Meshes::IndexedMesh& mesh : {Meshes::cube(10.0f), rotated}) {
         scene->input.models = {sliceMesh(mesh)};
-        setRange(0.05, 10.0, {segment(0.1)});
+        setRange(0.05, 10.0, {workerSegment(0.1)});
         worker->spawnPreprocessLayers(nullptr);
         const QVector<double> planes = worker->planeHeights();
         ASSERT_EQ(planes.size(), 100);
@@ -134,7 +134,7 @@ TEST_F(SliceJob, SphereLayerAreasFollowTheCircle)
 {
     const float r = 10.0f;
     scene->input.models = {sliceMesh(Meshes::translated(Meshes::uvSphere(96, 48, r), QVector3D(0, 0, r)))};
-    setRange(0.25, 20.0, {segment(0.5)});
+    setRange(0.25, 20.0, {workerSegment(0.5)});
     worker->spawnPreprocessLayers(nullptr);
     const QVector<double> planes = worker->planeHeights();
     for (int k = 0; k < planes.size(); ++k) {
@@ -152,7 +152,7 @@ TEST_F(SliceJob, ThreadsDoNotChangeTheContours)
     // Large enough (29,000 half edges) for the buckets and planes to be spread over threads.
     scene->input.models = {sliceMesh(Meshes::translated(Meshes::uvSphere(100, 50, 10.0f), QVector3D(0, 0, 10))),
                            sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 3), false)};
-    setRange(0.05, 20.0, {segment(0.05)});
+    setRange(0.05, 20.0, {workerSegment(0.05)});
     worker->setThreadCount(1);
     worker->spawnPreprocessLayers(nullptr);
     const QVector<QVector<QPolygonF>> single = worker->modelLayers();
@@ -170,7 +170,7 @@ TEST_F(SliceJob, MirroredModelsSliceMirroredWithTheSameOrientation)
                       QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(0, 5, 10)};
     prism.indices = {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 2, 0, 3, 2, 3, 5};
     scene->input.models = {sliceMesh(prism), sliceMesh(KivoSliceTest::mirroredX(prism), true)};
-    setRange(0.05, 10.0, {segment(1.0)});
+    setRange(0.05, 10.0, {workerSegment(1.0)});
     worker->spawnPreprocessLayers(nullptr);
     for (const QVector<QPolygonF>& layer : worker->modelLayers()) {
         ASSERT_EQ(layer.size(), 2);
@@ -184,27 +184,27 @@ TEST_F(SliceJob, MirroredModelsSliceMirroredWithTheSameOrientation)
 TEST_F(SliceJob, PlanesFollowTheSegments)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    setRange(0.05, 10.0, {segment(0.1, 0.5), segment(0.05)});
+    setRange(0.05, 10.0, {workerSegment(0.1, 0.5), workerSegment(0.05)});
     worker->spawnPreprocessLayers(nullptr);
     const QVector<double> planes = worker->planeHeights();
     ASSERT_EQ(planes.size(), 50 + 99);
     EXPECT_NEAR(planes[49], 4.95, 1e-9);
-    EXPECT_NEAR(planes[50], 5.05, 1e-9) << "the first plane at or above the segment's lower end";
+    EXPECT_NEAR(planes[50], 5.05, 1e-9) << "the first plane at or above the workerSegment's lower end";
     EXPECT_NEAR(planes[51], 5.10, 1e-9);
 
-    // A first segment entirely below the start height adds nothing.
-    setRange(2.0, 10.0, {segment(0.1, 0.1), segment(1.0)});
+    // A first workerSegment entirely below the start height adds nothing.
+    setRange(2.0, 10.0, {workerSegment(0.1, 0.1), workerSegment(1.0)});
     worker->spawnPreprocessLayers(nullptr);
     EXPECT_EQ(worker->planeHeights(), QVector<double>({2, 3, 4, 5, 6, 7, 8, 9}));
 
     // A plane through vertices: the bottom face's vertices count as below the plane.
-    setRange(0.0, 10.0, {segment(5.0, 1.5)});
+    setRange(0.0, 10.0, {workerSegment(5.0, 1.5)});
     worker->spawnPreprocessLayers(nullptr);
     ASSERT_EQ(worker->modelLayers().size(), 3);
     EXPECT_EQ(worker->modelLayers()[0].size(), 1) << "edges starting on the plane upwards are cut";
     EXPECT_EQ(worker->modelLayers()[2].size(), 0) << "edges ending on the plane are not";
 
-    setRange(5.0, 5.0, {segment(0.1)});
+    setRange(5.0, 5.0, {workerSegment(0.1)});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(task.layerCount, 0) << "start at or above the end: no planes, the job still finishes";
 }
@@ -212,7 +212,7 @@ TEST_F(SliceJob, PlanesFollowTheSegments)
 TEST_F(SliceJob, OpenMeshesGiveOpenContours)
 {
     scene->input.models = {sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 4))}; // a y = 0 face triangle
-    setRange(0.05, 10.0, {segment(1.0)});
+    setRange(0.05, 10.0, {workerSegment(1.0)});
     worker->spawnPreprocessLayers(nullptr);
     // The tracer stops at the border and where it meets a piece traced before, so a layer may
     // come in several open pieces; none of them closes.
@@ -235,7 +235,7 @@ TEST_F(SliceJob, AutomaticValuesFollowTheLayerArea)
     const Case cases[] = {{"3000 mm²", 54.772256f, 10, 15, 4}, {"50 mm²", 7.0710678f, 3, 3, 2}};
     for (const Case& c : cases) {
         scene->input.models = {sliceMesh(box(0, 0, 0, c.side, c.side, 1))};
-        SliceSegment automatic = segment(0.5);
+        SliceSegment automatic = workerSegment(0.5);
         automatic.speed = automatic.height = automatic.cooldown = -1;
         setRange(0.25, 1.0, {automatic});
         ASSERT_EQ(run(), 0) << c.name;
@@ -251,10 +251,10 @@ TEST_F(SliceJob, ParametersTimeAndVolume)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
     scene->input.supports = {sliceMesh(box(20, 20, 0, 22, 22, 3))};
-    SliceSegment paused = segment(0.1);
+    SliceSegment paused = workerSegment(0.1);
     paused.pause = true;
     paused.flicker = true;
-    setRange(0.05, 10.0, {segment(0.1, 0.5), paused});
+    setRange(0.05, 10.0, {workerSegment(0.1, 0.5), paused});
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(task.layerCount, 100);
     EXPECT_FALSE(task.layers->at(0).sameAsPrevious) << "the first layer always carries its parameters";
@@ -279,7 +279,7 @@ TEST_F(SliceJob, ParametersTimeAndVolume)
 TEST_F(SliceJob, EmptyLayersAreReported)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    setRange(0.5, 10.0, {segment(1.0, 1.3)});
+    setRange(0.5, 10.0, {workerSegment(1.0, 1.3)});
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(task.layerCount, 13);
     EXPECT_TRUE(task.hasEmptyLayer);
@@ -289,7 +289,7 @@ TEST_F(SliceJob, EmptyLayersAreReported)
 TEST_F(SliceJob, HollowSegmentsKeepAWall)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    SliceSegment hollow = segment(1.0);
+    SliceSegment hollow = workerSegment(1.0);
     hollow.infill = 0;
     setRange(0.5, 10.0, {hollow});
     ASSERT_EQ(run(), 0);
@@ -299,12 +299,12 @@ TEST_F(SliceJob, HollowSegmentsKeepAWall)
 TEST_F(SliceJob, CancelStopsTheJobAndLeavesNoFile)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    setRange(0.05, 10.0, {segment(0.1)});
+    setRange(0.05, 10.0, {workerSegment(0.1)});
     scene->onCollect = [this] { worker->cancel(); };
     EXPECT_EQ(run(), KivoSliceWoker::Canceled) << "while tracing";
 
     scene->onCollect = nullptr;
-    SliceSegment filled = segment(0.1);
+    SliceSegment filled = workerSegment(0.1);
     filled.infill = 5;
     setRange(0.05, 10.0, {filled});
     scene->onBoundingBox = [this] { worker->cancel(); }; // after the job file is opened
@@ -323,13 +323,13 @@ TEST_F(SliceJob, RefusedJobsNameTheReason)
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
     QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
     for (const double thickness : {0.0, -0.1, std::nan("")}) {
-        setRange(0.05, 10.0, {segment(thickness)});
+        setRange(0.05, 10.0, {workerSegment(thickness)});
         EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter) << thickness;
     }
     ASSERT_EQ(errors.count(), 3);
     EXPECT_TRUE(errors.first().first().toString().contains(QStringLiteral("thickness")));
 
-    SliceSegment tooLong = segment(0.1);
+    SliceSegment tooLong = workerSegment(0.1);
     tooLong.exposure = 25.6f;
     setRange(0.05, 10.0, {tooLong});
     EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter) << "256 tenths do not fit one byte";
@@ -337,12 +337,12 @@ TEST_F(SliceJob, RefusedJobsNameTheReason)
     EXPECT_TRUE(jobFiles().isEmpty());
 
     scene->onCollect = [] { throw std::runtime_error("out of memory"); };
-    setRange(0.05, 10.0, {segment(0.1)});
+    setRange(0.05, 10.0, {workerSegment(0.1)});
     EXPECT_EQ(run(), KivoSliceWoker::Failed) << "an exception ends the job instead of leaving the slot";
     EXPECT_TRUE(worker->lastError().contains(QStringLiteral("out of memory")));
     scene->onCollect = nullptr;
 
     worker->nameChanged(QStringLiteral("no/such/folder/job"));
-    setRange(0.05, 10.0, {segment(0.1)});
+    setRange(0.05, 10.0, {workerSegment(0.1)});
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << "a job file that cannot be created fails the job";
 }

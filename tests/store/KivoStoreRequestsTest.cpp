@@ -22,7 +22,7 @@ using KivoStore::Impl;
 namespace {
 
 const QByteArray kForm = "application/x-www-form-urlencoded";
-const QByteArray kOkBody = R"({"code":1,"msg":"ok","data":{}})";
+const QByteArray kRequestOkBody = R"({"code":1,"msg":"ok","data":{}})";
 // Its Base64 text "YT4/QGIuYw==" holds "/" and "=", which must arrive percent-encoded.
 const QString kEmail = QStringLiteral("a>?@b.c");
 const QByteArray kEmailInForm = "YT4%2FQGIuYw%3D%3D";
@@ -30,8 +30,8 @@ const QByteArray kEmailInForm = "YT4%2FQGIuYw%3D%3D";
 // Answers every POST and GET of the store with a success envelope.
 void answerEverything(KivoServiceStandin& store)
 {
-    store.setHandler("POST", "/", [](const KivoServiceStandin::Request&) { return jsonReply(kOkBody); });
-    store.setHandler("GET", "/", [](const KivoServiceStandin::Request&) { return jsonReply(kOkBody); });
+    store.setHandler("POST", "/", [](const KivoServiceStandin::Request&) { return jsonReply(kRequestOkBody); });
+    store.setHandler("GET", "/", [](const KivoServiceStandin::Request&) { return jsonReply(kRequestOkBody); });
 }
 
 struct RequestCase
@@ -63,7 +63,7 @@ TEST_P(FacadeTest, SendsItsExactRequestAndBroadcastsItsType)
     EXPECT_FALSE(request.headers.contains("authorization")) << c.name << ": logged out, no credential";
     EXPECT_EQ(request.body, c.body) << c.name;
     EXPECT_EQ(services.recorder.answers.first().type, c.type) << c.name;
-    EXPECT_EQ(services.recorder.answers.first().body, kOkBody) << c.name;
+    EXPECT_EQ(services.recorder.answers.first().body, kRequestOkBody) << c.name;
 }
 
 std::vector<RequestCase> facadeCases()
@@ -239,7 +239,7 @@ TEST(Requests, PictureUploadPostsTwoPartsToItsCallerOnly)
 
     std::unique_ptr<QNetworkReply> reply(services.client()->requireUploadModelUpdatePic(5, path));
     ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }));
-    EXPECT_EQ(reply->readAll(), kOkBody) << "the caller reads the answer";
+    EXPECT_EQ(reply->readAll(), kRequestOkBody) << "the caller reads the answer";
     ASSERT_EQ(services.store->requests().size(), 1);
     const KivoServiceStandin::Request& request = services.store->requests().first();
     EXPECT_EQ(request.path, QByteArray("/operate/uploadImg"));
@@ -461,8 +461,8 @@ TEST_F(PaymentTest, PaymentServiceWaitsLongerThanTheStore)
     // arrives; the store's payment check of the same delay times out.
     const int delay = ServiceFixture::kStandardTimeoutMs * 2;
     services.payment->setReply("POST", "/v1/oauth2/token", jsonReply(R"({"access_token":"t"})", 200, delay));
-    services.store->setReply("POST", "/product/paypal", jsonReply(kOkBody, 200, delay));
-    services.store->setReply("POST", "/product/balance", jsonReply(kOkBody, 200, delay));
+    services.store->setReply("POST", "/product/paypal", jsonReply(kRequestOkBody, 200, delay));
+    services.store->setReply("POST", "/product/balance", jsonReply(kRequestOkBody, 200, delay));
     services.client()->requireGetPaypalToken();
     services.client()->requireCheckPayment("P", "O");
     services.client()->requireBalancePayment("a@b", "j", "O", "1.00");

@@ -20,14 +20,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-KivoGeneralSupportFactory1 g_factory;
-const auto kPlus = KivoSupportParam::SUPPORT_SHAPE_PLUS;
+KivoGeneralSupportFactory1 g_editFactory;
+const auto kEditPlus = KivoSupportParam::SUPPORT_SHAPE_PLUS;
 } // namespace
 
 TEST(SupportEditVisitors, HeadVisitorRebuildsAHiddenHeadAndRehidesIt)
 {
     const auto head =
-        g_factory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f).dynamicCast<KivoSupportHead>();
+        g_editFactory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f).dynamicCast<KivoSupportHead>();
     const QSharedPointer<KivoSupportData> before = head->getData();
     head->setShowState(KivoSupportInstance::SHOW_STATE_HIDDEN);
     KivoHeadChangedVistor visitor({0, 0, 6}, {0, 0, 2}, 0.3f, 0.6f);
@@ -49,12 +49,12 @@ TEST(SupportEditVisitors, HeadVisitorRebuildsAHiddenHeadAndRehidesIt)
 TEST(SupportEditVisitors, VisitorsChangeOnlyTheirKinds)
 {
     const auto body =
-        g_factory.createSupportBodyInstance(kPlus, {0, 0, 4}, {0, 0, 2}, 0.5f).dynamicCast<KivoSupportBody>();
+        g_editFactory.createSupportBodyInstance(kEditPlus, {0, 0, 4}, {0, 0, 2}, 0.5f).dynamicCast<KivoSupportBody>();
     const auto foot =
-        g_factory.createSupportFootInstance(kPlus, {0, 0, 2}, {0, 0, 0}, 0.5f).dynamicCast<KivoSupportFoot>();
-    const auto joint = g_factory.createSupportJointInstance({0, 0, 4}, 0.5f).dynamicCast<KivoSupportJoint>();
+        g_editFactory.createSupportFootInstance(kEditPlus, {0, 0, 2}, {0, 0, 0}, 0.5f).dynamicCast<KivoSupportFoot>();
+    const auto joint = g_editFactory.createSupportJointInstance({0, 0, 4}, 0.5f).dynamicCast<KivoSupportJoint>();
     const auto touch =
-        g_factory.createSupportTouchPointInstance({0, 0, 6}, 0.3f).dynamicCast<KivoTouchSupportInstance>();
+        g_editFactory.createSupportTouchPointInstance({0, 0, 6}, 0.3f).dynamicCast<KivoTouchSupportInstance>();
 
     KivoBodyPositionChangedVistor bodyMove(9.0f, {1, 0, 4}, {1, 0, 1});
     foot->accept(bodyMove);
@@ -95,9 +95,9 @@ TEST(SupportEditVisitors, VisitorsChangeOnlyTheirKinds)
 TEST(SupportEditVisitors, FootDataVisitorHandsOutTheSharedFootOfItsShape)
 {
     const auto a =
-        g_factory.createSupportFootInstance(kPlus, {0, 0, 1}, {0, 0, 0}, 0.5f).dynamicCast<KivoSupportFoot>();
+        g_editFactory.createSupportFootInstance(kEditPlus, {0, 0, 1}, {0, 0, 0}, 0.5f).dynamicCast<KivoSupportFoot>();
     const auto b =
-        g_factory.createSupportFootInstance(kPlus, {3, 0, 1}, {3, 0, 0}, 0.5f).dynamicCast<KivoSupportFoot>();
+        g_editFactory.createSupportFootInstance(kEditPlus, {3, 0, 1}, {3, 0, 0}, 0.5f).dynamicCast<KivoSupportFoot>();
     KivoFootDataChangedVistor first;
     first.setShape(KivoSupportParam::SUPPORT_SHAPE_ON_BASE);
     a->accept(first);

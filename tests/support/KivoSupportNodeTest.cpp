@@ -18,8 +18,8 @@
 
 namespace {
 
-KivoGeneralSupportFactory1 g_factory;
-const auto kPlus = KivoSupportParam::SUPPORT_SHAPE_PLUS;
+KivoGeneralSupportFactory1 g_nodeFactory;
+const auto kNodePlus = KivoSupportParam::SUPPORT_SHAPE_PLUS;
 
 template <class T> QSharedPointer<T> as(const QSharedPointer<KivoSupportInstance>& node)
 {
@@ -61,13 +61,13 @@ public:
 TEST(SupportNodes, FactoryNodesStartUnlinkedAndShown)
 {
     const QVector<QSharedPointer<KivoSupportInstance>> nodes = {
-        g_factory.createSupportTouchPointInstance({1, 2, 3}, 0.5f),
-        g_factory.createSupportJointInstance({1, 2, 3}, 0.5f),
-        g_factory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f),
-        g_factory.createSupportBodyInstance(kPlus, {0, 0, 3}, {0, 0, 1}, 0.5f),
-        g_factory.createSupportFootInstance(kPlus, {0, 0, 1}, {0, 0, 0}, 0.5f),
-        g_factory.createSupportBaseInstance({{0, 0, 0}}, {}, KivoSupportParam::BASE_STYLE_FULL, 1.0f, 0.5f),
-        g_factory.createSupportConnectionInstance(kPlus, {0, 0, 1}, {2, 0, 1}, 0.4f, 0.9f),
+        g_nodeFactory.createSupportTouchPointInstance({1, 2, 3}, 0.5f),
+        g_nodeFactory.createSupportJointInstance({1, 2, 3}, 0.5f),
+        g_nodeFactory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f),
+        g_nodeFactory.createSupportBodyInstance(kNodePlus, {0, 0, 3}, {0, 0, 1}, 0.5f),
+        g_nodeFactory.createSupportFootInstance(kNodePlus, {0, 0, 1}, {0, 0, 0}, 0.5f),
+        g_nodeFactory.createSupportBaseInstance({{0, 0, 0}}, {}, KivoSupportParam::BASE_STYLE_FULL, 1.0f, 0.5f),
+        g_nodeFactory.createSupportConnectionInstance(kNodePlus, {0, 0, 1}, {2, 0, 1}, 0.4f, 0.9f),
     };
     for (const auto& node : nodes) {
         EXPECT_EQ(node->index(), -1);
@@ -84,7 +84,7 @@ TEST(SupportNodes, FactoryNodesStartUnlinkedAndShown)
 
 TEST(SupportNodes, BallsScaleUniformly)
 {
-    const auto touch = as<KivoTouchSupportInstance>(g_factory.createSupportTouchPointInstance({1, 2, 3}, 0.5f));
+    const auto touch = as<KivoTouchSupportInstance>(g_nodeFactory.createSupportTouchPointInstance({1, 2, 3}, 0.5f));
     EXPECT_EQ(touch->getScale(), QVector3D(0.5f, 0.5f, 0.5f));
     EXPECT_EQ(touch->getPosition(), QVector3D(1, 2, 3));
     EXPECT_FLOAT_EQ(touch->getRadius(), 0.5f);
@@ -92,7 +92,7 @@ TEST(SupportNodes, BallsScaleUniformly)
     touch->setCenter({4, 5, 6});
     EXPECT_EQ(touch->getScale(), QVector3D(2, 2, 2)) << "radius takes effect at once";
     EXPECT_EQ(touch->getCenter(), QVector3D(4, 5, 6));
-    const auto other = g_factory.createSupportTouchPointInstance({0, 0, 0}, 1.0f);
+    const auto other = g_nodeFactory.createSupportTouchPointInstance({0, 0, 0}, 1.0f);
     EXPECT_EQ(meshOf(touch), meshOf(other)) << "touch points share one mesh";
 }
 
@@ -116,7 +116,7 @@ TEST(SupportNodes, BodyScalesAndTurnsFromItsPoints)
          QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), -90.0f)},
     };
     for (const Case& c : cases) {
-        const auto body = as<KivoSupportBody>(g_factory.createSupportBodyInstance(kPlus, c.start, c.end, 0.5f));
+        const auto body = as<KivoSupportBody>(g_nodeFactory.createSupportBodyInstance(kNodePlus, c.start, c.end, 0.5f));
         EXPECT_FLOAT_EQ(body->radius(), 0.5f) << c.title;
         EXPECT_EQ(body->getScale(), c.scale) << c.title;
         EXPECT_TRUE(sameAttitude(body->getAttitude(), c.attitude)) << c.title;
@@ -126,19 +126,20 @@ TEST(SupportNodes, BodyScalesAndTurnsFromItsPoints)
         body->computeLocalToWorldMatrix(m);
         EXPECT_LT((m.map(QVector3D(0, 0, 0.5f)) - c.start).length(), 1e-5f) << c.title;
     }
-    const auto octagon = g_factory.createSupportBodyInstance(KivoSupportParam::SUPPORT_SHAPE_OCTAGON, {}, {}, 1.0f);
-    EXPECT_NE(meshOf(octagon), meshOf(g_factory.createSupportBodyInstance(kPlus, {}, {}, 1.0f)));
+    const auto octagon = g_nodeFactory.createSupportBodyInstance(KivoSupportParam::SUPPORT_SHAPE_OCTAGON, {}, {}, 1.0f);
+    EXPECT_NE(meshOf(octagon), meshOf(g_nodeFactory.createSupportBodyInstance(kNodePlus, {}, {}, 1.0f)));
 }
 
 TEST(SupportNodes, FootStandsUprightAndFollowsItsPosition)
 {
-    const auto foot = as<KivoSupportFoot>(g_factory.createSupportFootInstance(kPlus, {2, 0, 3}, {0, 0, 0}, 0.5f));
+    const auto foot =
+        as<KivoSupportFoot>(g_nodeFactory.createSupportFootInstance(kNodePlus, {2, 0, 3}, {0, 0, 0}, 0.5f));
     EXPECT_TRUE(foot->getAttitude().isIdentity()) << "a foot never tilts, even when slanted";
     EXPECT_EQ(foot->getPosition(), QVector3D(1, 0, 1.5f));
     EXPECT_FLOAT_EQ(foot->getScale().z(), std::sqrt(13.0f));
 
     foot->setPosition({5, 6, 1.5f});
-    const auto onBase = g_factory.createSupportFootInstance(KivoSupportParam::SUPPORT_SHAPE_ON_BASE, {}, {}, 1.0f);
+    const auto onBase = g_nodeFactory.createSupportFootInstance(KivoSupportParam::SUPPORT_SHAPE_ON_BASE, {}, {}, 1.0f);
     foot->setData(as<KivoSupportFoot>(onBase)->getData());
     EXPECT_EQ(foot->startPoint(), QVector3D(5, 6, 3)) << "points pulled under the moved node, heights kept";
     EXPECT_EQ(foot->endPoint(), QVector3D(5, 6, 0));
@@ -149,24 +150,24 @@ TEST(SupportNodes, FootStandsUprightAndFollowsItsPosition)
 
 TEST(SupportNodes, HeadsHaveTheirOwnMeshBetweenTheirCentres)
 {
-    const auto head = as<KivoSupportHead>(g_factory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f));
+    const auto head = as<KivoSupportHead>(g_nodeFactory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f));
     EXPECT_EQ(head->getPosition(), QVector3D(0, 0, 4));
     EXPECT_TRUE(head->getAttitude().isIdentity());
     EXPECT_EQ(head->getScale(), QVector3D(1, 1, 1));
     EXPECT_EQ(meshOf(head), head->getData());
-    const auto other = as<KivoSupportHead>(g_factory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f));
+    const auto other = as<KivoSupportHead>(g_nodeFactory.createSupportHeadInstance({0, 0, 5}, {0, 0, 3}, 0.2f, 0.5f));
     EXPECT_NE(head->getData(), other->getData()) << "two heads never share a mesh";
-    const auto flat = as<KivoSupportHead>(g_factory.createSupportHeadInstance({1, 1, 1}, {1, 1, 1}, 0.2f, 0.5f));
+    const auto flat = as<KivoSupportHead>(g_nodeFactory.createSupportHeadInstance({1, 1, 1}, {1, 1, 1}, 0.2f, 0.5f));
     EXPECT_TRUE(flat->getAttitude().isIdentity()) << "start on end gives the identity";
 }
 
 TEST(SupportNodes, BasePlacesItselfFromItsPoints)
 {
     const auto style = KivoSupportParam::BASE_STYLE_LINEAR;
-    const auto empty = as<KivoSupportBase>(g_factory.createSupportBaseInstance({}, {9, 9, 9}, style, 2.0f, 0.5f));
+    const auto empty = as<KivoSupportBase>(g_nodeFactory.createSupportBaseInstance({}, {9, 9, 9}, style, 2.0f, 0.5f));
     EXPECT_EQ(empty->getPosition(), QVector3D(0, 0, 1)) << "no points: (0, 0, thickness / 2)";
     const auto base = as<KivoSupportBase>(
-        g_factory.createSupportBaseInstance({{0, 0, 0}, {4, 2, 0}, {2, 6, 0}}, {9, 9, 9}, style, 1.0f, 0.5f));
+        g_nodeFactory.createSupportBaseInstance({{0, 0, 0}, {4, 2, 0}, {2, 6, 0}}, {9, 9, 9}, style, 1.0f, 0.5f));
     EXPECT_EQ(base->getPosition(), QVector3D(2, 3, 0.5f)) << "middle of the points' box, not the given position";
     ASSERT_TRUE(base->getData() && base->getData()->getVertexArray()) << "the base mesh exists";
     base->setPoints({{10, 10, 0}, {12, 10, 0}});
@@ -177,7 +178,7 @@ TEST(SupportNodes, BasePlacesItselfFromItsPoints)
 
 TEST(SupportNodes, ShowStateHidesTheMeshNotTheNode)
 {
-    const auto body = g_factory.createSupportBodyInstance(kPlus, {0, 0, 2}, {0, 0, 0}, 0.5f);
+    const auto body = g_nodeFactory.createSupportBodyInstance(kNodePlus, {0, 0, 2}, {0, 0, 0}, 0.5f);
     body->setShowState(false);
     EXPECT_EQ(body->showState(), KivoSupportInstance::SHOW_STATE_SHOWN) << "false leaves a shown node shown";
     body->setShowState(KivoSupportInstance::SHOW_STATE_HIDDEN);

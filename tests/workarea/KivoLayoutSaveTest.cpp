@@ -11,7 +11,7 @@ using namespace KivoTest;
 
 namespace {
 
-int entryCount(KivoLayout& page)
+int savedEntryCount(KivoLayout& page)
 {
     return page.getModelInstanceManager()->getAllInstanceEntryList().size();
 }
@@ -21,7 +21,7 @@ void loadOne(PageFixture& f, const QTemporaryDir& dir)
 {
     f.page->loadingFiles({writeBox(dir.filePath("one.stl"), QVector3D(20, 20, 20))});
     ASSERT_TRUE(f.waitForJob());
-    ASSERT_EQ(entryCount(*f.page), 1);
+    ASSERT_EQ(savedEntryCount(*f.page), 1);
     f.prompts->questions.clear();
 }
 
@@ -81,7 +81,7 @@ TEST(KivoLayoutSave, NewProjectAnswers)
         loadOne(f, dir);
         f.prompts->choiseAnswers = {2};
         EXPECT_FALSE(f.page->sceneCreate());
-        EXPECT_EQ(entryCount(*f.page), 0);
+        EXPECT_EQ(savedEntryCount(*f.page), 0);
         EXPECT_EQ(f.page->undoStack()->count(), 0);
         EXPECT_FALSE(f.page->button("MenuSave")->isEnabled());
     }
@@ -91,7 +91,7 @@ TEST(KivoLayoutSave, NewProjectAnswers)
         loadOne(f, dir);
         f.prompts->choiseAnswers = {0};
         EXPECT_FALSE(f.page->sceneCreate());
-        EXPECT_EQ(entryCount(*f.page), 1);
+        EXPECT_EQ(savedEntryCount(*f.page), 1);
     }
     {
         SCOPED_TRACE("Yes saves first, then clears with an empty undo history");
@@ -103,7 +103,7 @@ TEST(KivoLayoutSave, NewProjectAnswers)
         EXPECT_EQ(f.prompts->questions.size(), 2);
         EXPECT_EQ(f.prompts->questions[1].title, "Save");
         ASSERT_TRUE(f.waitForJob());
-        EXPECT_EQ(entryCount(*f.page), 0);
+        EXPECT_EQ(savedEntryCount(*f.page), 0);
         EXPECT_EQ(f.page->undoStack()->count(), 0);
         EXPECT_TRUE(f.page->getModelInstanceManager()->getSceneName().isEmpty());
     }
@@ -113,11 +113,11 @@ TEST(KivoLayoutSave, NewProjectAnswers)
         loadOne(f, dir);
         f.prompts->choiseAnswers = {1};
         f.page->sceneCreate();
-        EXPECT_EQ(entryCount(*f.page), 1);
+        EXPECT_EQ(savedEntryCount(*f.page), 1);
         f.prompts->saveAnswers = QStringList{dir.filePath("later.kivo")};
         f.page->sceneSave();
         ASSERT_TRUE(f.waitForJob());
-        EXPECT_EQ(entryCount(*f.page), 1) << "an unrelated save does not perform the abandoned clear";
+        EXPECT_EQ(savedEntryCount(*f.page), 1) << "an unrelated save does not perform the abandoned clear";
     }
 }
 
@@ -136,7 +136,7 @@ TEST(KivoLayoutSave, OpeningAProjectOverModelsSavesFirstThenOpens)
     EXPECT_EQ(scenes.count(), 0) << "the project waits for the write";
     ASSERT_TRUE(scenes.wait(30000));
     EXPECT_EQ(scenes.at(0).at(0).toString(), project);
-    EXPECT_EQ(entryCount(*f.page), 0) << "the scene was cleared before the project is read";
+    EXPECT_EQ(savedEntryCount(*f.page), 0) << "the scene was cleared before the project is read";
 
     // The same with a cancelled save dialog opens nothing, now or after a later save.
     ASSERT_TRUE(f.waitForJob()); // the missing project's failure
@@ -148,7 +148,7 @@ TEST(KivoLayoutSave, OpeningAProjectOverModelsSavesFirstThenOpens)
     f.page->sceneSave();
     ASSERT_TRUE(f.waitForJob());
     EXPECT_EQ(scenes.count(), 0);
-    EXPECT_EQ(entryCount(*f.page), 1);
+    EXPECT_EQ(savedEntryCount(*f.page), 1);
 }
 
 TEST(KivoLayoutSave, StlExportWritesTheSelectedModelsAndRestoresTheControls)
