@@ -1010,6 +1010,65 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoSliceModelWidget</name>
+    <message>
+        <source>Slice</source>
+        <translation>Laminar</translation>
+    </message>
+    <message>
+        <source>Show Slices</source>
+        <translation>Ver capas</translation>
+    </message>
+    <message>
+        <source>Print When Finished</source>
+        <translation>Imprimir al terminar</translation>
+    </message>
+    <message>
+        <source>There is no slice at </source>
+        <translation>No hay capa a </translation>
+    </message>
+    <message>
+        <source> and your print may fail.Please re-check your model,and try again.</source>
+        <translation> y la impresión puede fallar. Revise el modelo e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Slices Warning</source>
+        <translation>Aviso de capas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Estimated Time </source>
+        <translation>Tiempo estimado </translation>
+    </message>
+    <message>
+        <source>Volume </source>
+        <translation>Volumen </translation>
+    </message>
+    <message>
+        <source>Layers  </source>
+        <translation>Capas  </translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Not enough space on system partition.</source>
+        <translation>No hay espacio suficiente en la partición del sistema.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>No se encontró ninguna laminación; lamine primero un modelo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>

@@ -1010,6 +1010,65 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoSliceModelWidget</name>
+    <message>
+        <source>Slice</source>
+        <translation>切片</translation>
+    </message>
+    <message>
+        <source>Show Slices</source>
+        <translation>查看切片</translation>
+    </message>
+    <message>
+        <source>Print When Finished</source>
+        <translation>完成后打印</translation>
+    </message>
+    <message>
+        <source>There is no slice at </source>
+        <translation>以下高度没有切片：</translation>
+    </message>
+    <message>
+        <source> and your print may fail.Please re-check your model,and try again.</source>
+        <translation>，打印可能失败。请检查模型后重试。</translation>
+    </message>
+    <message>
+        <source>Slices Warning</source>
+        <translation>切片警告</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Estimated Time </source>
+        <translation>预计时间 </translation>
+    </message>
+    <message>
+        <source>Volume </source>
+        <translation>体积 </translation>
+    </message>
+    <message>
+        <source>Layers  </source>
+        <translation>层数  </translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Not enough space on system partition.</source>
+        <translation>系统分区空间不足。</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>未找到切片，请先对模型切片。</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>

@@ -14,6 +14,7 @@
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneInfoManager.h"
+#include "KivoSliceSettingManager.h"
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoWorldView.h"
@@ -84,7 +85,7 @@ KivoLayout::KivoLayout(QWidget* parent)
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
     instances->registerUIDelegate(m_uiDelegate.data());
 
-    m_colorSlider = new KivoColorSlider(m_worldView);
+    m_colorSlider = new KivoColorSlider(m_worldView, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
     connect(this, &KivoLayout::operationModeChanged, m_colorSlider, &KivoColorSlider::onOperationModeChanged);
 
     // The tool bar and the menu row: the buttons the page enables and disables around its jobs.
