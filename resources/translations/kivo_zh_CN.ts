@@ -864,6 +864,33 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoOnePrintWid</name>
+    <message>
+        <source>Quick Print</source>
+        <translation>快速打印</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>一键打印</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintLogShow</name>
     <message>
         <source>Print Log </source>
