@@ -1220,6 +1220,101 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoThicknessConfigWidget</name>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Preference:</source>
+        <translation>Preferencia:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Tiempo de exposición:</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Tiempo de enfriamiento:</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Flickering Settings</source>
+        <translation>Consulte la ayuda de los ajustes de parpadeo</translation>
+    </message>
+    <message>
+        <source>Edge Flickering:</source>
+        <translation>Parpadeo de bordes:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; Advanced</source>
+        <translation>&lt;&lt; Avanzado</translation>
+    </message>
+    <message>
+        <source>Refer to the help of printing parameters settings</source>
+        <translation>Consulte la ayuda de los parámetros de impresión</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Shrink Settings</source>
+        <translation>Consulte la ayuda de los ajustes de contracción</translation>
+    </message>
+    <message>
+        <source>Shrink:</source>
+        <translation>Contracción:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Velocidad del motor:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>Potencia LED:</translation>
+    </message>
+    <message>
+        <source>Infill:</source>
+        <translation>Relleno:</translation>
+    </message>
+    <message>
+        <source>RVM mode requirements and model design specification</source>
+        <translation>Requisitos del modo RVM y especificación de diseño del modelo</translation>
+    </message>
+    <message>
+        <source>RVM:</source>
+        <translation>RVM:</translation>
+    </message>
+    <message>
+        <source>Pause:</source>
+        <translation>Pausa:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; Advanced</source>
+        <translation>&gt;&gt; Avanzado</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>

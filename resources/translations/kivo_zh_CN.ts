@@ -1220,6 +1220,101 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoThicknessConfigWidget</name>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Preference:</source>
+        <translation>偏好设置：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>曝光时间：</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>冷却时间：</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Flickering Settings</source>
+        <translation>参阅闪烁设置帮助</translation>
+    </message>
+    <message>
+        <source>Edge Flickering:</source>
+        <translation>边缘闪烁：</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; Advanced</source>
+        <translation>&lt;&lt; 高级</translation>
+    </message>
+    <message>
+        <source>Refer to the help of printing parameters settings</source>
+        <translation>参阅打印参数设置帮助</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Shrink Settings</source>
+        <translation>参阅收缩设置帮助</translation>
+    </message>
+    <message>
+        <source>Shrink:</source>
+        <translation>收缩：</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>电机速度：</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>抬升高度：</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED 功率：</translation>
+    </message>
+    <message>
+        <source>Infill:</source>
+        <translation>填充：</translation>
+    </message>
+    <message>
+        <source>RVM mode requirements and model design specification</source>
+        <translation>RVM 模式要求与模型设计规范</translation>
+    </message>
+    <message>
+        <source>RVM:</source>
+        <translation>RVM：</translation>
+    </message>
+    <message>
+        <source>Pause:</source>
+        <translation>暂停：</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; Advanced</source>
+        <translation>&gt;&gt; 高级</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>
