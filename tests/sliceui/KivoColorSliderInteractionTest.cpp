@@ -211,4 +211,19 @@ TEST_F(ColorSliderInteraction, NumberIsDrawnNextToTheSelectedHandle)
     EXPECT_TRUE(whiteBelow) << "near the top the number goes below the handle";
 }
 
+TEST_F(ColorSliderInteraction, ResizeKeepsThePanelsBesideTheHandle)
+{
+    slider->setSelected(2);
+    QSignalSpy position(slider.get(), &KivoColorSlider::handlePositionChanged);
+    slider->setFixedHeight(610);
+    ASSERT_TRUE(position.count() >= 1 || position.wait(2000));
+    EXPECT_EQ(position.last().at(0).toInt(), 305) << "ratio 0.5 on 600 usable pixels";
+    slider->setSelected(-1);
+    position.clear();
+    slider->move(10, 10);
+    slider->setFixedHeight(410);
+    QApplication::processEvents();
+    EXPECT_TRUE(position.isEmpty()) << "nothing to follow without a selection";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // deleting, resin and thickness changes, selection and what the slider publishes, in order.
 #include "KivoBoundingBoxf.h"
 #include "KivoColorSlider.h"
+#include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
@@ -404,6 +405,14 @@ TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
     EXPECT_TRUE(log.names.isEmpty()) << "flicker values ride along with the next publication";
     for (const SliceSegment& segment : slider->getSegmentList())
         EXPECT_TRUE(segment.flicker && segment.flickerValue == 3.0f && segment.flickerRatio == 2.0f);
+}
+
+TEST_F(ColorSliderSegments, ReportFactsNameTheFirstSegmentsResin)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->onResinTypeChanged(17);
+    KivoMessageCollection::getInstance()->collectApplicationInfo();
+    EXPECT_EQ(KivoMessageCollection::getInstance()->getResinType(), QStringLiteral("kDENTAL CAST"));
 }
 
 TEST(ColorSliderColours, TableAndInterpolation)
