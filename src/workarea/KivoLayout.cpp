@@ -79,7 +79,7 @@ KivoLayout::KivoLayout(QWidget* parent)
     m_worldView = new KivoWorldView();
     KivoModelInstanceManager* instances = m_worldView->getModelInstanceManager();
     instances->setUndoRedoStack(m_undoStack);
-    getSupportManager()->setUndoStack(m_undoStack);
+    getSupportManager()->setUndoRedoStack(m_undoStack);
     connect(this, &KivoLayout::operationModeChanged, m_worldView, &KivoWorldView::onOperationModeChanged);
 
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);

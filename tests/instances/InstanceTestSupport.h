@@ -164,7 +164,7 @@ struct Harness
         registry.setSupportManager(&supports);
         registry.setSelectedModelChangedDelegate(&supports);
         supports.setPSupportContainerNode(supportContainer);
-        supports.setUndoStack(&stack);
+        supports.setUndoRedoStack(&stack);
         QObject::connect(&supports, &KivoSupportManager::sig_supportChanged, &registry,
                          &KivoModelInstanceManager::onSupportChanged);
         registry.registerUIDelegate(&recorder);
