@@ -1096,6 +1096,65 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoSliceView</name>
+    <message>
+        <source>Slice Viewer</source>
+        <translation>Visor de capas</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>Error al abrir las capas</translation>
+    </message>
+    <message>
+        <source>Slice is not exit or it is been used by other applications.</source>
+        <translation>El archivo de capas no existe o lo está usando otra aplicación.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Thickness:          </source>
+        <translation>Grosor:             </translation>
+    </message>
+    <message>
+        <source>Exposure Time:   </source>
+        <translation>Exposición:       </translation>
+    </message>
+    <message>
+        <source>Cool Down Time: </source>
+        <translation>Enfriamiento:    </translation>
+    </message>
+    <message>
+        <source>Motor Speed:       </source>
+        <translation>Velocidad motor:   </translation>
+    </message>
+    <message>
+        <source>Rise Height:         </source>
+        <translation>Altura de subida:    </translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>

@@ -1096,6 +1096,65 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoSliceView</name>
+    <message>
+        <source>Slice Viewer</source>
+        <translation>切片预览</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>打开切片错误</translation>
+    </message>
+    <message>
+        <source>Slice is not exit or it is been used by other applications.</source>
+        <translation>切片文件不存在或正被其他程序使用。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Thickness:          </source>
+        <translation>层厚：          </translation>
+    </message>
+    <message>
+        <source>Exposure Time:   </source>
+        <translation>曝光时间：   </translation>
+    </message>
+    <message>
+        <source>Cool Down Time: </source>
+        <translation>冷却时间： </translation>
+    </message>
+    <message>
+        <source>Motor Speed:       </source>
+        <translation>电机速度：       </translation>
+    </message>
+    <message>
+        <source>Rise Height:         </source>
+        <translation>抬升高度：         </translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceWoker</name>
     <message>
         <source>Preprocessing: </source>
