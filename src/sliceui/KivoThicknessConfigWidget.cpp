@@ -3,12 +3,14 @@
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
 #include "KivoPrinterType.h"
+#include "KivoSelfDefineResin.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoTextButton.h"
 #include "ResinSetting.h"
+#include "RvmDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +61,8 @@ KivoThicknessConfigWidget::KivoThicknessConfigWidget(QWidget* parent, KivoSliceC
     , m_isUpper(isUpper)
 {
     m_urlOpener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_resinListOpener = [this] { KivoSelfDefineResin::execFor(m_model); };
+    m_rvmInfoOpener = [](QWidget* panel) { RvmDialog::execFor(panel); };
     buildControls();
     resetParameters(QString());
     makeConnections();

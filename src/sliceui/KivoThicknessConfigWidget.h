@@ -86,8 +86,9 @@ public:
     bool isFirstThree() const { return m_isFirstThree; }
     QVector<ThicknessItem> currentThicknessRows() const { return m_rows; }
 
-    // Replaceable openers: help pages (default: the system browser), the user resin list and the
-    // RVM information dialog (default: nothing; the preferences work connects its dialogs).
+    // Replaceable openers: help pages (default: the system browser), the user resin list (default:
+    // KivoSelfDefineResin on the panel's configuration model) and the RVM information dialog
+    // (default: RvmDialog over the panel).
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
     void setResinListOpener(std::function<void()> opener) { m_resinListOpener = std::move(opener); }
     void setRvmInfoOpener(std::function<void(QWidget*)> opener) { m_rvmInfoOpener = std::move(opener); }
