@@ -38,6 +38,125 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>Dialog</name>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Tiempo de enfriamiento:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Velocidad del motor:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Tiempo de exposición:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>Potencia LED:</translation>
+    </message>
+    <message>
+        <source>3rd Party Resin Parameters</source>
+        <translation>Parámetros de resina de terceros</translation>
+    </message>
+    <message>
+        <source>Resin Name:</source>
+        <translation>Nombre de la resina:</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings</source>
+        <translation>Ajustes de grosor de capa</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Default Preference Settings</source>
+        <translation>Ajustes de preferencia predeterminados</translation>
+    </message>
+    <message>
+        <source>First 3 Layers</source>
+        <translation>Primeras 3 capas</translation>
+    </message>
+    <message>
+        <source>Other Layers</source>
+        <translation>Otras capas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Grosor</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(Others)</source>
+        <translation>Tiempo de exposición
+(otras)</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(First Three)</source>
+        <translation>Tiempo de exposición
+(primeras tres)</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Resin Name is Null or empty. Please try again.</source>
+        <translation>El nombre de la resina está vacío. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Resin Name contains invalid characters or starts with the occupied letter k. Please try again.</source>
+        <translation>El nombre de la resina contiene caracteres no válidos o empieza por la letra reservada k. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Resin Name already exists. Please enter a different Resin Name.</source>
+        <translation>El nombre de la resina ya existe. Introduzca otro nombre.</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings must contain at least one layer thickness.</source>
+        <translation>Los ajustes de grosor de capa deben contener al menos un grosor.</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -1037,6 +1156,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoSelfDefineResin</name>
+    <message>
+        <source>3rd Party Resin Settings</source>
+        <translation>Ajustes de resinas de terceros</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceModelWidget</name>
     <message>
         <source>Slice</source>
@@ -1093,6 +1227,101 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>No se encontró ninguna laminación; lamine primero un modelo.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlicePreferenceDialog</name>
+    <message>
+        <source>Thickness</source>
+        <translation>Grosor</translation>
+    </message>
+    <message>
+        <source>Exposure Time</source>
+        <translation>Tiempo de exposición</translation>
+    </message>
+    <message>
+        <source>Cool Down Time</source>
+        <translation>Tiempo de enfriamiento</translation>
+    </message>
+    <message>
+        <source>Shrink</source>
+        <translation>Contracción</translation>
+    </message>
+    <message>
+        <source>LED Power</source>
+        <translation>Potencia LED</translation>
+    </message>
+    <message>
+        <source>Motor Speed</source>
+        <translation>Velocidad del motor</translation>
+    </message>
+    <message>
+        <source>Rise Height</source>
+        <translation>Altura de elevación</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Relleno</translation>
+    </message>
+    <message>
+        <source>Edge Flickering</source>
+        <translation>Parpadeo de bordes</translation>
+    </message>
+    <message>
+        <source>Edge Mask</source>
+        <translation>Máscara de bordes</translation>
+    </message>
+    <message>
+        <source>Edge Edgexposure Dosage</source>
+        <translation>Dosis de exposición de bordes</translation>
+    </message>
+    <message>
+        <source>Preferences Editor</source>
+        <translation>Editor de preferencias</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Please select a resin first.</source>
+        <translation>Seleccione primero una resina.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -1553,6 +1782,51 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>RvmDialog</name>
+    <message>
+        <source>RVM Mode Requirements</source>
+        <translation>Requisitos del modo RVM</translation>
+    </message>
+    <message>
+        <source>Suitable Models For RVM Printing</source>
+        <translation>Modelos adecuados para la impresión RVM</translation>
+    </message>
+    <message>
+        <source>Maximum Printing Height For Continuous Printing In The Same Spot</source>
+        <translation>Altura máxima de impresión continua en el mismo punto</translation>
+    </message>
+    <message>
+        <source>Maximum Joined Wall Thickness</source>
+        <translation>Grosor máximo de pared unida</translation>
+    </message>
+    <message>
+        <source>RVM mode can only be used when the following requirements are met:
+1. A printer with RVM mode support is connected and selected in the interface, such as MORVO PLUS RVM.
+2. RVM resin is loaded and the corresponding resin type is selected in the interface, such as kRVM ORANGE
+3. A slice thickness supporting RVM mode is selected, such as 0.100mm.</source>
+        <translation>El modo RVM solo puede usarse si se cumplen estos requisitos:
+1. Hay una impresora compatible con el modo RVM conectada y seleccionada en la interfaz, como MORVO PLUS RVM.
+2. Hay resina RVM cargada y el tipo de resina correspondiente está seleccionado en la interfaz, como kRVM ORANGE
+3. Se ha seleccionado un grosor de capa compatible con el modo RVM, como 0.100mm.</translation>
+    </message>
+    <message>
+        <source>Due to physical limitations, models with solid cross-sections cannot be printed with RVM mode. Fully enclosed shapes will also start producing problems past a certain height. Hollow objects with a vertical release slot are recommended. For models that require 100% infill, normal mode is recommended.</source>
+        <translation>Por limitaciones físicas, los modelos con secciones macizas no pueden imprimirse en modo RVM. Las formas totalmente cerradas también dan problemas a partir de cierta altura. Se recomiendan objetos huecos con una ranura vertical de salida. Para modelos que requieren un relleno del 100%, se recomienda el modo normal.</translation>
+    </message>
+    <message>
+        <source>To prevent overheating the separation film, printing on the same location on the build platform for over a 50mm height should be avoided. Always tilt by a small angle when printing long models and supports.</source>
+        <translation>Para no sobrecalentar la película de separación, evite imprimir en el mismo lugar de la plataforma más de 50mm de altura. Incline siempre un poco los modelos largos y los soportes.</translation>
+    </message>
+    <message>
+        <source>Thicker walls require more time for resin to flow across underneath. A wall thickness over 2mm is not recommended.</source>
+        <translation>Las paredes más gruesas necesitan más tiempo para que la resina fluya por debajo. No se recomienda un grosor de pared superior a 2mm.</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>Modo RVM</translation>
+    </message>
+</context>
+<context>
     <name>SetPassWordDlg</name>
     <message>
         <source>Dialog</source>
@@ -1711,6 +1985,49 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Store</source>
         <translation>Tienda</translation>
+    </message>
+</context>
+<context>
+    <name>ThicknessEditDialog</name>
+    <message>
+        <source>Layer Thickness Parameters</source>
+        <translation>Parámetros de grosor de capa</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Exposure Time(First Three):</source>
+        <translation>Tiempo de exposición (primeras tres):</translation>
+    </message>
+    <message>
+        <source>Exposure Time(Others):</source>
+        <translation>Tiempo de exposición (otras):</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Layer Thickness is Null or empty. Please try again.</source>
+        <translation>El grosor de capa está vacío. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid Layer Thickness.</source>
+        <translation>Introduzca un grosor de capa válido.</translation>
+    </message>
+    <message>
+        <source>Layer Thickness already exists. Please enter a different Layer Thickness.</source>
+        <translation>El grosor de capa ya existe. Introduzca otro grosor.</translation>
     </message>
 </context>
 <context>

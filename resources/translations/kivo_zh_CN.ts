@@ -38,6 +38,125 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>Dialog</name>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>冷却时间：</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>电机速度：</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>抬升高度：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>曝光时间：</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED 功率：</translation>
+    </message>
+    <message>
+        <source>3rd Party Resin Parameters</source>
+        <translation>第三方树脂参数</translation>
+    </message>
+    <message>
+        <source>Resin Name:</source>
+        <translation>树脂名称：</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings</source>
+        <translation>层厚设置</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Default Preference Settings</source>
+        <translation>默认偏好设置</translation>
+    </message>
+    <message>
+        <source>First 3 Layers</source>
+        <translation>前 3 层</translation>
+    </message>
+    <message>
+        <source>Other Layers</source>
+        <translation>其他层</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>层厚</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(Others)</source>
+        <translation>曝光时间
+(其他层)</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(First Three)</source>
+        <translation>曝光时间
+(前三层)</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Resin Name is Null or empty. Please try again.</source>
+        <translation>树脂名称为空，请重试。</translation>
+    </message>
+    <message>
+        <source>Resin Name contains invalid characters or starts with the occupied letter k. Please try again.</source>
+        <translation>树脂名称包含无效字符或以保留字母 k 开头，请重试。</translation>
+    </message>
+    <message>
+        <source>Resin Name already exists. Please enter a different Resin Name.</source>
+        <translation>树脂名称已存在，请输入其他树脂名称。</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings must contain at least one layer thickness.</source>
+        <translation>层厚设置至少需要包含一个层厚。</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -1037,6 +1156,21 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoSelfDefineResin</name>
+    <message>
+        <source>3rd Party Resin Settings</source>
+        <translation>第三方树脂设置</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceModelWidget</name>
     <message>
         <source>Slice</source>
@@ -1093,6 +1227,101 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>未找到切片，请先对模型切片。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlicePreferenceDialog</name>
+    <message>
+        <source>Thickness</source>
+        <translation>层厚</translation>
+    </message>
+    <message>
+        <source>Exposure Time</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>Cool Down Time</source>
+        <translation>冷却时间</translation>
+    </message>
+    <message>
+        <source>Shrink</source>
+        <translation>收缩</translation>
+    </message>
+    <message>
+        <source>LED Power</source>
+        <translation>LED 功率</translation>
+    </message>
+    <message>
+        <source>Motor Speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>Rise Height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Edge Flickering</source>
+        <translation>边缘闪烁</translation>
+    </message>
+    <message>
+        <source>Edge Mask</source>
+        <translation>边缘遮罩</translation>
+    </message>
+    <message>
+        <source>Edge Edgexposure Dosage</source>
+        <translation>边缘曝光剂量</translation>
+    </message>
+    <message>
+        <source>Preferences Editor</source>
+        <translation>偏好编辑器</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please select a resin first.</source>
+        <translation>请先选择树脂。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1553,6 +1782,51 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>RvmDialog</name>
+    <message>
+        <source>RVM Mode Requirements</source>
+        <translation>RVM 模式要求</translation>
+    </message>
+    <message>
+        <source>Suitable Models For RVM Printing</source>
+        <translation>适合 RVM 打印的模型</translation>
+    </message>
+    <message>
+        <source>Maximum Printing Height For Continuous Printing In The Same Spot</source>
+        <translation>同一位置连续打印的最大高度</translation>
+    </message>
+    <message>
+        <source>Maximum Joined Wall Thickness</source>
+        <translation>最大连接壁厚</translation>
+    </message>
+    <message>
+        <source>RVM mode can only be used when the following requirements are met:
+1. A printer with RVM mode support is connected and selected in the interface, such as MORVO PLUS RVM.
+2. RVM resin is loaded and the corresponding resin type is selected in the interface, such as kRVM ORANGE
+3. A slice thickness supporting RVM mode is selected, such as 0.100mm.</source>
+        <translation>只有满足以下条件时才能使用 RVM 模式：
+1. 已连接并在界面中选择支持 RVM 模式的打印机，例如 MORVO PLUS RVM。
+2. 已装入 RVM 树脂并在界面中选择对应的树脂类型，例如 kRVM ORANGE
+3. 已选择支持 RVM 模式的切片层厚，例如 0.100mm。</translation>
+    </message>
+    <message>
+        <source>Due to physical limitations, models with solid cross-sections cannot be printed with RVM mode. Fully enclosed shapes will also start producing problems past a certain height. Hollow objects with a vertical release slot are recommended. For models that require 100% infill, normal mode is recommended.</source>
+        <translation>由于物理限制，实心截面的模型无法使用 RVM 模式打印。完全封闭的形状超过一定高度后也会出现问题。建议打印带有竖直泄料槽的空心物体。需要 100% 填充的模型建议使用普通模式。</translation>
+    </message>
+    <message>
+        <source>To prevent overheating the separation film, printing on the same location on the build platform for over a 50mm height should be avoided. Always tilt by a small angle when printing long models and supports.</source>
+        <translation>为防止离型膜过热，应避免在打印平台同一位置连续打印超过 50mm 的高度。打印较长的模型和支撑时请始终倾斜一个小角度。</translation>
+    </message>
+    <message>
+        <source>Thicker walls require more time for resin to flow across underneath. A wall thickness over 2mm is not recommended.</source>
+        <translation>较厚的壁需要更多时间让树脂从下方流过。不建议壁厚超过 2mm。</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>RVM 模式</translation>
+    </message>
+</context>
+<context>
     <name>SetPassWordDlg</name>
     <message>
         <source>Dialog</source>
@@ -1711,6 +1985,49 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Store</source>
         <translation>商店</translation>
+    </message>
+</context>
+<context>
+    <name>ThicknessEditDialog</name>
+    <message>
+        <source>Layer Thickness Parameters</source>
+        <translation>层厚参数</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Exposure Time(First Three):</source>
+        <translation>曝光时间(前三层)：</translation>
+    </message>
+    <message>
+        <source>Exposure Time(Others):</source>
+        <translation>曝光时间(其他层)：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Layer Thickness is Null or empty. Please try again.</source>
+        <translation>层厚为空，请重试。</translation>
+    </message>
+    <message>
+        <source>Please enter a valid Layer Thickness.</source>
+        <translation>请输入有效的层厚。</translation>
+    </message>
+    <message>
+        <source>Layer Thickness already exists. Please enter a different Layer Thickness.</source>
+        <translation>层厚已存在，请输入其他层厚。</translation>
     </message>
 </context>
 <context>
