@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -132,8 +133,13 @@ void KivoSelfDefineResin::on_remove_clicked()
 {
     if (!m_sliceConfigModel)
         return;
-    const QModelIndexList selected = m_listView->selectionModel()->selectedIndexes();
-    for (const QModelIndex& index : selected) {
+    // Persistent indexes: removing one row moves the rows after it.
+    QList<QPersistentModelIndex> selected;
+    for (const QModelIndex& index : m_listView->selectionModel()->selectedIndexes())
+        selected.append(index);
+    for (const QPersistentModelIndex& index : selected) {
+        if (!index.isValid())
+            continue;
         const int id = index.data(Qt::UserRole).toInt();
         m_model->removeRow(index.row());
         m_sliceConfigModel->deleteResinSetting(id);
