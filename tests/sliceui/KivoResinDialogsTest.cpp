@@ -5,6 +5,8 @@
 #include "KivoModalAnswerer.h"
 #include "KivoSelfDefineResin.h"
 #include "KivoSliceConfigureModel.h"
+#include "KivoSliceSettingManager.h"
+#include "KivoThicknessConfigWidget.h"
 #include "ThicknessEditDialog.h"
 
 #include <QComboBox>
@@ -451,6 +453,34 @@ TEST_F(SelfDefineResin, RejectedEditorChangesNothing)
     list.on_add_clicked();
     EXPECT_TRUE(rows(list).isEmpty());
     EXPECT_TRUE(model.getUserDefineResinNamePairList().isEmpty());
+}
+
+TEST_F(SelfDefineResin, ThePanelsResinButtonOpensTheListAndListsTheNewResin)
+{
+    KivoSliceConfigureModel* model = KivoSliceSettingManager::getInstance()->getSliceConfigModel();
+    KivoThicknessConfigWidget panel(nullptr, model, true);
+    // The resin "..." button is the first of the two "btn_myPreference" buttons.
+    QPushButton* resinButton = panel.findChildren<QPushButton*>(QStringLiteral("btn_myPreference")).first();
+    KivoTest::answerNextModal([](QWidget* modal) {
+        auto* list = qobject_cast<KivoSelfDefineResin*>(modal);
+        ASSERT_TRUE(list);
+        KivoTest::answerNextModal([](QWidget* inner) {
+            auto* editor = qobject_cast<Dialog*>(inner);
+            ASSERT_TRUE(editor);
+            ResinSetting s = storedResin();
+            s.name = "Panel Resin";
+            editor->setResinSetting(s);
+            editor->on_ok_clicked();
+        });
+        list->on_add_clicked();
+        list->findChild<QPushButton*>(QStringLiteral("m_pBtnAboutusClose"))->click();
+    });
+    resinButton->click();
+    auto* resinBox = panel.findChild<QComboBox*>(QStringLiteral("resinBox"));
+    ASSERT_TRUE(resinBox);
+    EXPECT_GE(resinBox->findText("Panel Resin"), 0) << "the panel lists the accepted resin";
+    for (const auto& pair : model->getUserDefineResinNamePairList())
+        model->deleteResinSetting(pair.second);
 }
 
 } // namespace
