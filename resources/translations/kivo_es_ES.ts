@@ -857,10 +857,103 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoModelManager</name>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelManagerList</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source> Model List</source>
+        <translation> Lista de modelos</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelRepair</name>
     <message>
         <source>Repairing: </source>
         <translation>Reparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoPositionWin</name>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>X: </source>
+        <translation>X: </translation>
+    </message>
+    <message>
+        <source>Y: </source>
+        <translation>Y: </translation>
+    </message>
+    <message>
+        <source>Z: </source>
+        <translation>Z: </translation>
+    </message>
+    <message>
+        <source>Spacing: </source>
+        <translation>Separación: </translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
     </message>
 </context>
 <context>
@@ -999,6 +1092,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRotation</name>
+    <message>
+        <source>Align Bottom Plane</source>
+        <translation>Alinear plano inferior</translation>
+    </message>
+    <message>
+        <source>Reset Rotation</source>
+        <translation>Restablecer rotación</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotación</translation>
+    </message>
+</context>
+<context>
     <name>KivoSceneExporter</name>
     <message>
         <source>Saving: </source>
@@ -1007,6 +1115,37 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Prepare: </source>
         <translation>Preparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoSizeSetWin</name>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Scale: </source>
+        <translation>Escala: </translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>Escalado uniforme</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>Restablecer escala</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>Unidades:</translation>
     </message>
 </context>
 <context>
@@ -1295,6 +1434,14 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi desconectada</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Organizar automáticamente</translation>
+    </message>
+    <message>
+        <source>Cancel Arrange</source>
+        <translation>Cancelar organización</translation>
     </message>
 </context>
 <context>

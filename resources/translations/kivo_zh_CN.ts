@@ -857,10 +857,103 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoModelManager</name>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelManagerList</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source> Model List</source>
+        <translation> 模型列表</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelRepair</name>
     <message>
         <source>Repairing: </source>
         <translation>正在修复：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPositionWin</name>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>X: </source>
+        <translation>X: </translation>
+    </message>
+    <message>
+        <source>Y: </source>
+        <translation>Y: </translation>
+    </message>
+    <message>
+        <source>Z: </source>
+        <translation>Z: </translation>
+    </message>
+    <message>
+        <source>Spacing: </source>
+        <translation>间距: </translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
     </message>
 </context>
 <context>
@@ -999,6 +1092,21 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRotation</name>
+    <message>
+        <source>Align Bottom Plane</source>
+        <translation>底面对齐</translation>
+    </message>
+    <message>
+        <source>Reset Rotation</source>
+        <translation>重置旋转</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+</context>
+<context>
     <name>KivoSceneExporter</name>
     <message>
         <source>Saving: </source>
@@ -1007,6 +1115,37 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Prepare: </source>
         <translation>正在准备：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSizeSetWin</name>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Scale: </source>
+        <translation>比例: </translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>等比缩放</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>重置缩放</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>单位:</translation>
     </message>
 </context>
 <context>
@@ -1295,6 +1434,14 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi 未连接</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>自动排列</translation>
+    </message>
+    <message>
+        <source>Cancel Arrange</source>
+        <translation>取消排列</translation>
     </message>
 </context>
 <context>

@@ -8,15 +8,20 @@
 #include "KivoLayoutUIDelegate.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoModelManager.h"
+#include "KivoPositionWin.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoRotation.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneInfoManager.h"
+#include "KivoSizeSetWin.h"
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoWorldView.h"
+#include "MoveCommand.h"
 #include "SliderInfo.h"
 
 #include <QDebug>
@@ -25,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -35,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -85,6 +92,25 @@ KivoLayout::KivoLayout(QWidget* parent)
     instances->registerUIDelegate(m_uiDelegate.data());
 
     m_colorSlider = new KivoColorSlider(m_worldView);
+
+    // The side panels float over the view; the operation modes show and hide them.
+    m_positionWin = new KivoPositionWin(m_worldView);
+    m_rotationWin = new KivoRotation(m_worldView);
+    m_sizeWin = new KivoSizeSetWin(m_worldView);
+    m_positionWin->setModel(instances);
+    m_rotationWin->setModel(instances);
+    m_sizeWin->setModel(instances);
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_positionWin, m_rotationWin, m_sizeWin})
+        panel->hide();
+    instances->registerUIDelegate(m_positionWin);
+    instances->registerUIDelegate(m_rotationWin);
+    instances->registerUIDelegate(m_sizeWin);
+    m_modelManager = new KivoModelManager(m_worldView);
+    m_modelManager->hide();
+    instances->setModelManagerWid(m_modelManager);
+    connect(m_modelManager, &KivoModelManager::opereteModelInstances, this, &KivoLayout::procOpereteModelInstances);
+    connect(m_modelManager, &KivoModelManager::selectOrNotSelectModelItem, this,
+            &KivoLayout::procSelectOrNotSelectInstance);
     connect(this, &KivoLayout::operationModeChanged, m_colorSlider, &KivoColorSlider::onOperationModeChanged);
 
     // The tool bar and the menu row: the buttons the page enables and disables around its jobs.
@@ -221,7 +247,12 @@ KivoLayout::~KivoLayout()
     // The exporter reads the models: it must be done before the view goes.
     if (m_stlExport)
         m_stlExport->wait();
-    getModelInstanceManager()->unregisterUIDelegate(m_uiDelegate.data());
+    KivoModelInstanceManager* instances = getModelInstanceManager();
+    instances->unregisterUIDelegate(m_uiDelegate.data());
+    instances->unregisterUIDelegate(m_positionWin);
+    instances->unregisterUIDelegate(m_rotationWin);
+    instances->unregisterUIDelegate(m_sizeWin);
+    instances->setModelManagerWid(nullptr);
     // The commands point into the view's registry: they go first, without telling the page.
     disconnect(m_undoStack, nullptr, this, nullptr);
     m_undoStack->clear();
@@ -301,7 +332,61 @@ void KivoLayout::cancelAllStuff()
 
 void KivoLayout::onHotKeyPressed(QKeyEvent* event)
 {
-    Q_UNUSED(event);
+    if (!isVisible())
+        return;
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (m_operationMode != 6 && m_operationMode != 7 && m_operationMode != 8 && m_operationMode != 9)
+            getModelInstanceManager()->removeSelectedInstanceEntryList();
+    }
+}
+
+void KivoLayout::procOpereteModelInstances(QVector<KivoModelInstance*> instances, int operation)
+{
+    KivoModelInstanceManager* registry = getModelInstanceManager();
+    switch (operation) {
+    case 1:
+        registry->hideInstances(instances);
+        break;
+    case 2:
+        registry->duplicate();
+        break;
+    case 3: {
+        // Deletes on the same conditions as the key would.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), false, 1);
+        onHotKeyPressed(&press);
+        break;
+    }
+    case 4:
+        registry->mirrorInstances(instances, 1);
+        break;
+    case 5:
+        registry->mirrorInstances(instances, 2);
+        break;
+    case 6:
+        registry->mirrorInstances(instances, 4);
+        break;
+    case 7:
+        registry->floor();
+        break;
+    case 8: {
+        // Unlike the move panel's Centered, the list puts the selection down to height 0.
+        MoveCommand command;
+        command.position = QVector3D(0, 0, 0);
+        registry->updateMove(command);
+        break;
+    }
+    default:
+        registry->showInstances(instances);
+        break;
+    }
+}
+
+void KivoLayout::procSelectOrNotSelectInstance(QVector<KivoModelInstance*> instances, int operation)
+{
+    if (operation == 9)
+        getModelInstanceManager()->selectInstances(instances);
+    else if (operation == 10)
+        getModelInstanceManager()->deselectInstances(instances);
 }
 
 void KivoLayout::onHaveModel()

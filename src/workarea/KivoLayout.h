@@ -26,6 +26,11 @@
 class KivoColorSlider;
 class KivoLayoutPrompts;
 class KivoLayoutUIDelegate;
+class KivoModelInstance;
+class KivoModelManager;
+class KivoPositionWin;
+class KivoRotation;
+class KivoSizeSetWin;
 class KivoModelInstanceManager;
 class KivoSTLExport;
 class KivoSceneExporter;
@@ -60,6 +65,10 @@ public:
     KivoWorldView* worldView() const { return m_worldView; }
     KivoColorSlider* colorSlider() const { return m_colorSlider; }
     QUndoStack* undoStack() const { return m_undoStack; }
+    KivoPositionWin* positionWin() const { return m_positionWin; }
+    KivoRotation* rotationWin() const { return m_rotationWin; }
+    KivoSizeSetWin* sizeWin() const { return m_sizeWin; }
+    KivoModelManager* modelManager() const { return m_modelManager; }
     QThread* workerThread() { return &m_workerThread; }
     // The named button of the tool bar or the menu row; null for an unknown name.
     QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
@@ -80,6 +89,11 @@ public slots:
                               QString thickness = QString(), bool rvm = false, bool useparam = false);
     void cancelAllStuff();
     void onHotKeyPressed(QKeyEvent* event);
+    // The model list's operation codes: 0 show, 1 hide, 2 duplicate, 3 delete, 4 5 6 mirror
+    // X Y Z, 7 to platform, 8 centre (height 0); any other code shows.
+    void procOpereteModelInstances(QVector<KivoModelInstance*> instances, int operation);
+    // 9 makes exactly these the selection, 10 takes them out of it; other codes do nothing.
+    void procSelectOrNotSelectInstance(QVector<KivoModelInstance*> instances, int operation);
 
     void onHaveModel();
     void onNotHaveModel();
@@ -155,6 +169,10 @@ private:
     QHash<QString, QAbstractButton*> m_buttons;
     KivoWorldView* m_worldView = nullptr;
     KivoColorSlider* m_colorSlider = nullptr;
+    KivoPositionWin* m_positionWin = nullptr;
+    KivoRotation* m_rotationWin = nullptr;
+    KivoSizeSetWin* m_sizeWin = nullptr;
+    KivoModelManager* m_modelManager = nullptr;
     QUndoStack* m_undoStack = nullptr;
     int m_afterSaveAction = AfterSaveNothing;
     // Set when onSceneSave handed a write to the project writer.
