@@ -2,12 +2,15 @@
 
 #include "KivoCollectSliceInfoVisitor.h"
 #include "KivoColorSlider.h"
+#include "KivoCreateSupports.h"
+#include "KivoEventHub.h"
 #include "KivoFloorInstanceVistor.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoLayoutUIDelegate.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoModelLayout.h"
 #include "KivoModelManager.h"
 #include "KivoPositionWin.h"
 #include "KivoPrinterPropertyManager.h"
@@ -20,6 +23,8 @@
 #include "KivoSizeSetWin.h"
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportPointerTypes.h"
+#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
 #include "SliderInfo.h"
@@ -92,79 +97,12 @@ KivoLayout::KivoLayout(QWidget* parent)
     instances->registerUIDelegate(m_uiDelegate.data());
 
     m_colorSlider = new KivoColorSlider(m_worldView);
-
-    // The side panels float over the view; the operation modes show and hide them.
-    m_positionWin = new KivoPositionWin(m_worldView);
-    m_rotationWin = new KivoRotation(m_worldView);
-    m_sizeWin = new KivoSizeSetWin(m_worldView);
-    m_positionWin->setModel(instances);
-    m_rotationWin->setModel(instances);
-    m_sizeWin->setModel(instances);
-    for (QWidget* panel : std::initializer_list<QWidget*>{m_positionWin, m_rotationWin, m_sizeWin})
-        panel->hide();
-    instances->registerUIDelegate(m_positionWin);
-    instances->registerUIDelegate(m_rotationWin);
-    instances->registerUIDelegate(m_sizeWin);
-    m_modelManager = new KivoModelManager(m_worldView);
-    m_modelManager->hide();
-    instances->setModelManagerWid(m_modelManager);
-    connect(m_modelManager, &KivoModelManager::opereteModelInstances, this, &KivoLayout::procOpereteModelInstances);
-    connect(m_modelManager, &KivoModelManager::selectOrNotSelectModelItem, this,
-            &KivoLayout::procSelectOrNotSelectInstance);
     connect(this, &KivoLayout::operationModeChanged, m_colorSlider, &KivoColorSlider::onOperationModeChanged);
 
-    // The tool bar and the menu row: the buttons the page enables and disables around its jobs.
-    auto* toolBar = new QWidget(this);
-    toolBar->setObjectName(QStringLiteral("leftFrame"));
-    auto* toolLayout = new QVBoxLayout(toolBar);
-    const QList<QPair<QString, QString>> tools{
-        {QStringLiteral("ToolOpen"), tr("Open")},       {QStringLiteral("ToolMove"), tr("Move")},
-        {QStringLiteral("ToolRot"), tr("Rotate")},      {QStringLiteral("ToolSize"), tr("Scale")},
-        {QStringLiteral("ToolSupport"), tr("Support")}, {QStringLiteral("ToolSlice"), tr("Slice")},
-        {QStringLiteral("ToolUpload"), tr("Upload")},   {QStringLiteral("ToolOnePrint"), tr("One-Click Print")},
-        {QStringLiteral("ToolFont"), QString()}};
-    for (const auto& tool : tools) {
-        QAbstractButton* button = addButton(tool.first, tool.second, true);
-        // The font tool is enabled with the others but never shown.
-        if (tool.first != QLatin1String("ToolFont"))
-            toolLayout->addWidget(button);
-    }
-    toolLayout->addStretch(1);
-    m_buttons.value(QStringLiteral("ToolUpload"))->setEnabled(false);
-
-    auto* menuRow = new QWidget(this);
-    menuRow->setObjectName(QStringLiteral("newmenuWidget"));
-    auto* menuLayout = new QHBoxLayout(menuRow);
-    const QList<QPair<QString, QString>> menus{
-        {QStringLiteral("MenuNew"), tr("New")},        {QStringLiteral("MenuSave"), tr("Save")},
-        {QStringLiteral("MenuSaveAs"), tr("Save As")}, {QStringLiteral("ExportSTL"), tr("Export STL")},
-        {QStringLiteral("MenuUndo"), tr("Undo")},      {QStringLiteral("MenuRedo"), tr("Redo")}};
-    for (const auto& menu : menus)
-        menuLayout->addWidget(addButton(menu.first, menu.second, false));
-    menuLayout->addStretch(1);
-
-    auto* centre = new QVBoxLayout();
-    centre->addWidget(menuRow);
-    centre->addWidget(m_worldView, 1);
-    centre->addWidget(probar_wid);
-    auto* pageLayout = new QHBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(toolBar);
-    pageLayout->addLayout(centre, 1);
-
-    connect(m_buttons.value(QStringLiteral("ToolOpen")), &QAbstractButton::clicked, this,
-            &KivoLayout::onOpenButtonClicked);
-    connect(m_buttons.value(QStringLiteral("MenuNew")), &QAbstractButton::clicked, this,
-            [this] { sceneCreate(false); });
-    connect(m_buttons.value(QStringLiteral("MenuSave")), &QAbstractButton::clicked, this, &KivoLayout::sceneSave);
-    connect(m_buttons.value(QStringLiteral("MenuSaveAs")), &QAbstractButton::clicked, this, &KivoLayout::sceneSaveAs);
-    connect(m_buttons.value(QStringLiteral("ExportSTL")), &QAbstractButton::clicked, this, &KivoLayout::exportSTL);
-    connect(m_buttons.value(QStringLiteral("MenuUndo")), &QAbstractButton::clicked, m_undoStack, &QUndoStack::undo);
-    connect(m_buttons.value(QStringLiteral("MenuRedo")), &QAbstractButton::clicked, m_undoStack, &QUndoStack::redo);
-    connect(m_undoStack, &QUndoStack::canUndoChanged, m_buttons.value(QStringLiteral("MenuUndo")),
-            &QWidget::setEnabled);
-    connect(m_undoStack, &QUndoStack::canRedoChanged, m_buttons.value(QStringLiteral("MenuRedo")),
-            &QWidget::setEnabled);
+    InitMenu();
+    InitFrame();
+    InitToolBar();
+    InitLayout();
 
     // The main window's close question asks whether the scene holds unsaved changes.
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
@@ -181,6 +119,9 @@ KivoLayout::KivoLayout(QWidget* parent)
     qRegisterMetaType<SliderInfo>("SliderInfo");
     qRegisterMetaType<QVector<KivoModelInstance*>>("QVector<KivoModelInstance *>");
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
+    // The generation worker hands each model's supports over queued.
+    qRegisterMetaType<spKivoGroup>("spKivoGroup");
+    qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
 
     // The workers have no parent: they live on the worker thread and go when it finishes.
     m_modelLoader = new KivoModelLoader();
@@ -221,21 +162,24 @@ KivoLayout::KivoLayout(QWidget* parent)
     connect(&m_workerThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
     connect(this, &KivoLayout::slicingModel, m_sliceWorker, &KivoSliceWoker::onSlicingModel);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
-    // Until the slice panel takes the results, a slicing run ends here.
-    const auto sliceEnded = [this] {
-        setReady();
-        updateUIAfterLoading();
-        emit jobFinished();
-    };
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, sliceEnded);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, sliceEnded);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, this, sliceEnded);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, m_slicePanel,
+            &KivoSlicePanelStandin::onSliceWorkFinished);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, m_slicePanel, &KivoSlicePanelStandin::onSliceWorkFailed);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, m_slicePanel,
+            [this] { m_slicePanel->onSliceWorkFailed(KivoSliceWoker::Canceled); });
+
+    InitWorkers();
 
     m_workerThread.setObjectName(QStringLiteral("KivoWorkAreaWorker"));
     m_workerThread.start(QThread::InheritPriority);
 
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{m_positionWin, m_rotationWin, m_sizeWin, m_supportPanel, m_onePrintPanel})
+        panel->hide();
+    onChangeOperationMode(0);
     onNotHaveModel();
     updateUIAfterLoading();
+    connect(KivoEventHub::getInstance(), &KivoEventHub::keyPressed, this, &KivoLayout::onHotKeyPressed);
 }
 
 KivoLayout::~KivoLayout()
@@ -277,19 +221,6 @@ KivoSupportManager* KivoLayout::getSupportManager() const
     return m_worldView->getSupportManager();
 }
 
-QAbstractButton* KivoLayout::addButton(const QString& name, const QString& text, bool tool)
-{
-    QAbstractButton* button = nullptr;
-    if (tool)
-        button = new QToolButton(this);
-    else
-        button = new QPushButton(this);
-    button->setObjectName(name);
-    button->setText(text);
-    m_buttons.insert(name, button);
-    return button;
-}
-
 void KivoLayout::setButtonsEnabled(const QStringList& names, bool enabled)
 {
     for (const QString& name : names)
@@ -308,12 +239,6 @@ void KivoLayout::setReady()
         probar_wid->setinfo(QStringLiteral("Ready"), 100);
 }
 
-void KivoLayout::modelManagerListNeedSynch(bool need)
-{
-    // The floating model list is not on this page yet.
-    Q_UNUSED(need);
-}
-
 void KivoLayout::setEnableUpdateSlice(QString type)
 {
     static const QStringList uploadTypes{QStringLiteral("MORVO"),          QStringLiteral("MORVO+"),
@@ -325,68 +250,10 @@ void KivoLayout::setEnableUpdateSlice(QString type)
 
 void KivoLayout::cancelAllStuff()
 {
+    m_createSupports->setTaskCanceled();
     m_sceneExporter->cancel();
     m_modelLoader->cancel();
     m_sliceWorker->cancel();
-}
-
-void KivoLayout::onHotKeyPressed(QKeyEvent* event)
-{
-    if (!isVisible())
-        return;
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-        if (m_operationMode != 6 && m_operationMode != 7 && m_operationMode != 8 && m_operationMode != 9)
-            getModelInstanceManager()->removeSelectedInstanceEntryList();
-    }
-}
-
-void KivoLayout::procOpereteModelInstances(QVector<KivoModelInstance*> instances, int operation)
-{
-    KivoModelInstanceManager* registry = getModelInstanceManager();
-    switch (operation) {
-    case 1:
-        registry->hideInstances(instances);
-        break;
-    case 2:
-        registry->duplicate();
-        break;
-    case 3: {
-        // Deletes on the same conditions as the key would.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), false, 1);
-        onHotKeyPressed(&press);
-        break;
-    }
-    case 4:
-        registry->mirrorInstances(instances, 1);
-        break;
-    case 5:
-        registry->mirrorInstances(instances, 2);
-        break;
-    case 6:
-        registry->mirrorInstances(instances, 4);
-        break;
-    case 7:
-        registry->floor();
-        break;
-    case 8: {
-        // Unlike the move panel's Centered, the list puts the selection down to height 0.
-        MoveCommand command;
-        command.position = QVector3D(0, 0, 0);
-        registry->updateMove(command);
-        break;
-    }
-    default:
-        registry->showInstances(instances);
-        break;
-    }
-}
-
-void KivoLayout::procSelectOrNotSelectInstance(QVector<KivoModelInstance*> instances, int operation)
-{
-    if (operation == 9)
-        getModelInstanceManager()->selectInstances(instances);
-    else if (operation == 10)
-        getModelInstanceManager()->deselectInstances(instances);
 }
 
 void KivoLayout::onHaveModel()
