@@ -364,6 +364,7 @@ void KivoLayout::startPendingModelLoad()
 {
     const QStringList files = m_delayedFiles;
     m_delayedFiles.clear();
+    m_slicePanel->setAutoPrint(true);
     updateUIBeforeLoading();
     emit readModelFiles(files);
 }
@@ -463,14 +464,27 @@ bool KivoLayout::continueCommandLinePrint()
 {
     if (!m_printAfterLoading)
         return false;
-    // Cleared first: whatever happens next, a later load is never printed by accident.
-    m_printAfterLoading = false;
-    if (!getModelInstanceManager()->hasInstance())
+    if (!getModelInstanceManager()->hasInstance()) {
+        m_printAfterLoading = false;
         return false;
-    m_operationMode = 7;
-    emit operationModeChanged(7);
-    updateUIBeforeLoading();
-    emit slicingModel();
+    }
+    if (!m_upperThicknessWidget->isVisible())
+        onChangeOperationMode(7);
+    const QString upperError = m_upperThicknessWidget->isValid(m_printResinType, m_printThickness);
+    const QString lowerError = m_lowerThicknessWidget->isValid(m_printResinType, m_printThickness);
+    const QString error = !upperError.isEmpty() ? upperError : lowerError;
+    if (!error.isEmpty()) {
+        // The print cannot be made as asked; the application, started only for it, closes.
+        m_printAfterLoading = false;
+        m_prompts->error(nullptr, QPoint(0, 0), QStringLiteral("Error"), error, tr("OK"));
+        emit closeMainWindow();
+        if (window() != this)
+            window()->close();
+        return false;
+    }
+    // Cleared before slicing: whatever happens next, a later load is never printed by accident.
+    m_printAfterLoading = false;
+    m_slicePanel->onSliceButtonClicked();
     return true;
 }
 

@@ -32,6 +32,7 @@ class KivoOneClickPanelStandin;
 class KivoSlicePanelStandin;
 class KivoSupportGenerationStandin;
 class KivoSupportPanelStandin;
+class KivoThicknessPanelStandin;
 class QFrame;
 class QPushButton;
 class KivoLayoutPrompts;
@@ -82,6 +83,8 @@ public:
     KivoSupportPanelStandin* supportPanel() const { return m_supportPanel; }
     KivoOneClickPanelStandin* onePrintPanel() const { return m_onePrintPanel; }
     KivoSlicePanelStandin* slicePanel() const { return m_slicePanel; }
+    KivoThicknessPanelStandin* upperThicknessWidget() const { return m_upperThicknessWidget; }
+    KivoThicknessPanelStandin* lowerThicknessWidget() const { return m_lowerThicknessWidget; }
     KivoCreateSupports* supportWorker() const { return m_createSupports; }
     KivoModelLayout* modelLayout() const { return m_modelLayout; }
     QWidget* viewSelector() const { return m_viewSelector; }
@@ -153,6 +156,12 @@ public slots:
     void onBeforeSlicingModel();
     void onAfterSlicingModel();
 
+    // Places the two slice-parameter panels beside the colour slider's handle at height (slider
+    // coordinates); the other two repeat the last placement.
+    void onHandlePositionChanged(int height);
+    void onExtBtnClicked();
+    void onThicknessWidgetSizeChanged();
+
     void onHaveModel();
     void onNotHaveModel();
     void updateUIBeforeLoading();
@@ -203,6 +212,8 @@ signals:
     void startPrint(int mode);
     // Asks the slicer for a slicing run (the command-line print).
     void slicingModel();
+    // A command-line print was refused (resin type or thickness); the main window closes.
+    void closeMainWindow();
     // The page has handled the end of a job and its controls are enabled again.
     void jobFinished();
     // Queued to the generation worker's createSupport().
@@ -251,11 +262,14 @@ private:
     KivoSupportPanelStandin* m_supportPanel = nullptr;
     KivoOneClickPanelStandin* m_onePrintPanel = nullptr;
     KivoSlicePanelStandin* m_slicePanel = nullptr;
+    KivoThicknessPanelStandin* m_upperThicknessWidget = nullptr;
+    KivoThicknessPanelStandin* m_lowerThicknessWidget = nullptr;
     KivoSupportGenerationStandin* m_generationSink = nullptr;
     KivoCreateSupports* m_createSupports = nullptr;
     KivoModelLayout* m_modelLayout = nullptr;
     // Set from the start of a generation run until its end has been handled.
     bool m_generating = false;
+    int m_handleHeight = 0;
     bool m_generationCanceled = false;
     class QOpenGLContext* m_shareRoot = nullptr;
     KivoWorldView* m_worldView = nullptr;

@@ -5,6 +5,7 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
 #include "KivoProgressBar.h"
+#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 
 #include <QAction>
@@ -231,4 +232,35 @@ void KivoLayout::on_Rightbtn_clicked(QPoint globalPosition)
     connect(centered, &QAction::triggered, m_modelManager, &KivoModelManager::procInstancesCentered);
     menu.exec(globalPosition);
     qDeleteAll(all);
+}
+
+void KivoLayout::onHandlePositionChanged(int height)
+{
+    m_handleHeight = height;
+    const int y = m_colorSlider->mapTo(m_worldView, QPoint(0, height)).y();
+    const int hu = m_upperThicknessWidget->height();
+    const int hl = m_lowerThicknessWidget->height();
+    const int wu = m_upperThicknessWidget->width();
+    const int viewWidth = m_worldView->width();
+    const int viewHeight = m_worldView->height();
+    int top = 0;
+    if (viewHeight < y + 10 + hl) {
+        top = viewHeight - 10 - hu - hl;
+    } else {
+        top = y - hu;
+        if (top < 0)
+            top = -5;
+    }
+    m_upperThicknessWidget->move(viewWidth - 57 - wu, top);
+    m_lowerThicknessWidget->move(viewWidth - 57 - wu, top + hu);
+}
+
+void KivoLayout::onExtBtnClicked()
+{
+    onHandlePositionChanged(m_handleHeight);
+}
+
+void KivoLayout::onThicknessWidgetSizeChanged()
+{
+    onHandlePositionChanged(m_handleHeight);
 }

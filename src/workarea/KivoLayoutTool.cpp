@@ -114,6 +114,10 @@ void KivoLayout::InitFrame()
 
     m_slicePanel = new KivoSlicePanelStandin(m_worldView, this);
     m_slicePanel->hide();
+    m_upperThicknessWidget = new KivoThicknessPanelStandin(m_worldView, true);
+    m_lowerThicknessWidget = new KivoThicknessPanelStandin(m_worldView, false);
+    m_upperThicknessWidget->hide();
+    m_lowerThicknessWidget->hide();
     connect(m_slicePanel, &KivoSlicePanelStandin::beforeSlicingModel, this, &KivoLayout::onBeforeSlicingModel);
     connect(m_slicePanel, &KivoSlicePanelStandin::afterSlicingModel, this, &KivoLayout::onAfterSlicingModel);
     connect(m_slicePanel, &KivoSlicePanelStandin::slicingModel, this, &KivoLayout::slicingModel);

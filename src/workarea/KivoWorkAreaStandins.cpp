@@ -41,6 +41,8 @@ void KivoSlicePanelStandin::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo)
     m_dirty = false;
     if (m_page && m_page->isOnePrintMode())
         emit startPrint(1);
+    else if (m_autoPrint)
+        emit startPrint(0);
     emit afterSlicingModel();
 }
 
@@ -78,4 +80,17 @@ void KivoSupportGenerationStandin::onGenerateSupportFinish()
     m_lists.clear();
     m_commandCame = false;
     emit generationFinished(canceled);
+}
+
+KivoThicknessPanelStandin::KivoThicknessPanelStandin(QWidget* parent, bool upper)
+    : QWidget(parent)
+    , m_upper(upper)
+{
+    setObjectName(upper ? QStringLiteral("upperThicknessWidget") : QStringLiteral("lowerThicknessWidget"));
+}
+
+QString KivoThicknessPanelStandin::isValid(const QString& resinType, const QString& thickness)
+{
+    m_checked << resinType + QLatin1Char('/') + thickness;
+    return m_error;
 }

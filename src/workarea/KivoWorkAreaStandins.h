@@ -67,6 +67,9 @@ public:
     // True until a slicing run has finished; tests set it.
     bool isSliceDirty() const { return m_dirty; }
     void setSliceDirty(bool dirty) { m_dirty = dirty; }
+    // Print after a successful slice (a command-line print).
+    void setAutoPrint(bool on) { m_autoPrint = on; }
+    bool autoPrint() const { return m_autoPrint; }
 
 signals:
     void beforeSlicingModel();
@@ -83,6 +86,26 @@ public slots:
 private:
     KivoLayout* m_page = nullptr;
     bool m_dirty = true;
+    bool m_autoPrint = false;
+};
+
+// Stands for KivoThicknessConfigWidget, the upper or lower slice-parameter panel: its check of a
+// command-line print's resin type and layer thickness. The error text is set by tests.
+class KivoThicknessPanelStandin : public QWidget
+{
+    Q_OBJECT
+public:
+    KivoThicknessPanelStandin(QWidget* parent, bool upper);
+    // An error text, or empty when the resin type and thickness can be printed.
+    QString isValid(const QString& resinType, const QString& thickness);
+    void setValidationError(const QString& error) { m_error = error; }
+    QStringList checked() const { return m_checked; }
+    bool isUpper() const { return m_upper; }
+
+private:
+    bool m_upper = true;
+    QString m_error;
+    QStringList m_checked;
 };
 
 // Stands for the support manager's generation slots: it collects each model's generated group,
