@@ -270,3 +270,40 @@ TEST(KivoLayoutTool, HotKeys)
     ASSERT_EQ(f.prompts->questions.size(), 1);
     EXPECT_EQ(f.prompts->questions[0].kind, QStringLiteral("open"));
 }
+
+TEST(KivoLayoutTool, HotKeysForProjectsAndTools)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* question; // kind of the question asked, or null
+        int mode;             // operation mode afterwards
+    };
+    const Case cases[] = {
+        {"Ctrl+N asks to save the current project", Qt::Key_N, Qt::ControlModifier, "choise", 0},
+        {"Ctrl+S asks for a file name", Qt::Key_S, Qt::ControlModifier, "save", 0},
+        {"Ctrl+D is taken and does nothing", Qt::Key_D, Qt::ControlModifier, nullptr, 0},
+        {"G chooses Supports", Qt::Key_G, Qt::NoModifier, nullptr, 5},
+        {"Ctrl+G acts like G", Qt::Key_G, Qt::ControlModifier, nullptr, 5},
+        {"L chooses Slice", Qt::Key_L, Qt::NoModifier, nullptr, 7},
+        {"Alt+M acts like M", Qt::Key_M, Qt::AltModifier, nullptr, 2},
+        {"an unknown key does nothing", Qt::Key_K, Qt::NoModifier, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        ToolFixture f;
+        f.load(1);
+        f.page->show();
+        f.prompts->choiseAnswers = {0}; // the box closed: nothing happens
+        f.key(c.key, c.mods);
+        if (c.question) {
+            ASSERT_EQ(f.prompts->questions.size(), 1) << c.name;
+            EXPECT_EQ(f.prompts->questions[0].kind, QLatin1String(c.question)) << c.name;
+        } else {
+            EXPECT_TRUE(f.prompts->questions.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(f.page->operationMode(), c.mode) << c.name;
+        EXPECT_EQ(f.registry()->getAllInstances().size(), 1) << c.name;
+    }
+}
