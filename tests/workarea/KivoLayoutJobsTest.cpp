@@ -12,9 +12,12 @@
 #include "KivoSupportParam.h"
 #include "KivoTextButton.h"
 #include "KivoWorkAreaStandins.h"
+#include "KivoWorldView.h"
 #include "MoveCommand.h"
 
 #include <QAbstractButton>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -237,4 +240,24 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
         EXPECT_EQ(f.page->onePrintPanel()->donesReported(), 1) << c.name;
         EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled()) << c.name;
     }
+}
+
+TEST(KivoLayoutJobs, TheRunsContextSharesWithTheViews)
+{
+    JobsFixture f;
+    f.load(1);
+    f.page->resize(800, 600);
+    QSignalSpy swapped(f.page->worldView(), &QOpenGLWidget::frameSwapped);
+    f.page->show();
+    ASSERT_TRUE(swapped.wait(30000)) << "the view has drawn, so its context exists";
+    ASSERT_NE(f.page->worldView()->context(), nullptr);
+    QOpenGLContextGroup* viewGroup = f.page->worldView()->context()->shareGroup();
+    QOpenGLContextGroup* runGroup = nullptr;
+    KivoCreateSupports* worker = f.page->supportWorker();
+    QObject::connect(
+        worker, &KivoCreateSupports::sig_addInstanceSupport, worker,
+        [&runGroup] { runGroup = QOpenGLContext::currentContext()->shareGroup(); }, Qt::DirectConnection);
+    f.registry()->selectAllInstances();
+    ASSERT_TRUE(f.generate());
+    EXPECT_EQ(runGroup, viewGroup);
 }
