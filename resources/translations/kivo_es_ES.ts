@@ -622,40 +622,12 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Abrir</translation>
     </message>
     <message>
-        <source>Move</source>
-        <translation>Mover</translation>
-    </message>
-    <message>
-        <source>Rotate</source>
-        <translation>Rotar</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Escalar</translation>
-    </message>
-    <message>
-        <source>Support</source>
-        <translation>Soporte</translation>
-    </message>
-    <message>
         <source>Slice</source>
         <translation>Laminar</translation>
     </message>
     <message>
-        <source>One-Click Print</source>
-        <translation>Impresión en un clic</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>Nuevo</translation>
-    </message>
-    <message>
         <source>Save</source>
         <translation>Guardar</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
     </message>
     <message>
         <source>Export STL</source>
@@ -764,6 +736,90 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The project could not be saved.</source>
         <translation>No se pudo guardar el proyecto.</translation>
+    </message>
+    <message>
+        <source>Generate Supports</source>
+        <translation>Generar soportes</translation>
+    </message>
+    <message>
+        <source>Auto Arrange :</source>
+        <translation>Organizar automáticamente :</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Guardar proyecto</translation>
+    </message>
+    <message>
+        <source>Save Project as</source>
+        <translation>Guardar proyecto como</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Model List</source>
+        <translation>Lista de modelos</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>Impresión en un clic</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>Soportes</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Fuente</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>No se encontró el laminado; lamine un modelo primero.</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1032,48 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoModelManager</name>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelManagerList</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source> Model List</source>
+        <translation> Lista de modelos</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelRepair</name>
     <message>
         <source>Repairing: </source>
@@ -1007,6 +1105,57 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Cancle</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPositionWin</name>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>X: </source>
+        <translation>X: </translation>
+    </message>
+    <message>
+        <source>Y: </source>
+        <translation>Y: </translation>
+    </message>
+    <message>
+        <source>Z: </source>
+        <translation>Z: </translation>
+    </message>
+    <message>
+        <source>Spacing: </source>
+        <translation>Separación: </translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
     </message>
 </context>
 <context>
@@ -1145,6 +1294,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRotation</name>
+    <message>
+        <source>Align Bottom Plane</source>
+        <translation>Alinear plano inferior</translation>
+    </message>
+    <message>
+        <source>Reset Rotation</source>
+        <translation>Restablecer rotación</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotación</translation>
+    </message>
+</context>
+<context>
     <name>KivoSceneExporter</name>
     <message>
         <source>Saving: </source>
@@ -1168,6 +1332,37 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Remove</source>
         <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSizeSetWin</name>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Scale: </source>
+        <translation>Escala: </translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>Escalado uniforme</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>Restablecer escala</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>Unidades:</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1959,14 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi desconectada</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Organizar automáticamente</translation>
+    </message>
+    <message>
+        <source>Cancel Arrange</source>
+        <translation>Cancelar organización</translation>
     </message>
 </context>
 <context>

@@ -622,40 +622,12 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>打开</translation>
     </message>
     <message>
-        <source>Move</source>
-        <translation>移动</translation>
-    </message>
-    <message>
-        <source>Rotate</source>
-        <translation>旋转</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>缩放</translation>
-    </message>
-    <message>
-        <source>Support</source>
-        <translation>支撑</translation>
-    </message>
-    <message>
         <source>Slice</source>
         <translation>切片</translation>
     </message>
     <message>
-        <source>One-Click Print</source>
-        <translation>一键打印</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>新建</translation>
-    </message>
-    <message>
         <source>Save</source>
         <translation>保存</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>另存为</translation>
     </message>
     <message>
         <source>Export STL</source>
@@ -764,6 +736,90 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The project could not be saved.</source>
         <translation>无法保存项目。</translation>
+    </message>
+    <message>
+        <source>Generate Supports</source>
+        <translation>生成支撑</translation>
+    </message>
+    <message>
+        <source>Auto Arrange :</source>
+        <translation>自动排列 :</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>Save Project as</source>
+        <translation>项目另存为</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Model List</source>
+        <translation>模型列表</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>一键打印</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>未找到切片，请先切片模型。</translation>
     </message>
 </context>
 <context>
@@ -976,6 +1032,48 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoModelManager</name>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelManagerList</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source> Model List</source>
+        <translation> 模型列表</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelRepair</name>
     <message>
         <source>Repairing: </source>
@@ -1007,6 +1105,57 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Cancle</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPositionWin</name>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>X: </source>
+        <translation>X: </translation>
+    </message>
+    <message>
+        <source>Y: </source>
+        <translation>Y: </translation>
+    </message>
+    <message>
+        <source>Z: </source>
+        <translation>Z: </translation>
+    </message>
+    <message>
+        <source>Spacing: </source>
+        <translation>间距: </translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
     </message>
 </context>
 <context>
@@ -1145,6 +1294,21 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRotation</name>
+    <message>
+        <source>Align Bottom Plane</source>
+        <translation>底面对齐</translation>
+    </message>
+    <message>
+        <source>Reset Rotation</source>
+        <translation>重置旋转</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+</context>
+<context>
     <name>KivoSceneExporter</name>
     <message>
         <source>Saving: </source>
@@ -1168,6 +1332,37 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Remove</source>
         <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSizeSetWin</name>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Scale: </source>
+        <translation>比例: </translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>等比缩放</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>重置缩放</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>单位:</translation>
     </message>
 </context>
 <context>
@@ -1764,6 +1959,14 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi 未连接</translation>
+    </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>自动排列</translation>
+    </message>
+    <message>
+        <source>Cancel Arrange</source>
+        <translation>取消排列</translation>
     </message>
 </context>
 <context>
