@@ -85,6 +85,89 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>GeneralSupportUI</name>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>建议 5mm</translation>
+    </message>
+    <message>
+        <source>Lift Height:</source>
+        <translation>抬升高度:</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>间距:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>头部长度:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>触点大小:</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>           ADVANCED</source>
+        <translation>           高级</translation>
+    </message>
+    <message>
+        <source>Collision Detect:</source>
+        <translation>碰撞检测:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>样式:</translation>
+    </message>
+    <message>
+        <source>Shape:</source>
+        <translation>形状:</translation>
+    </message>
+    <message>
+        <source>Head Type:</source>
+        <translation>头部类型:</translation>
+    </message>
+    <message>
+        <source>Base Type:</source>
+        <translation>底座类型:</translation>
+    </message>
+    <message>
+        <source>Base Thickness:</source>
+        <translation>底座厚度:</translation>
+    </message>
+    <message>
+        <source>Title Angle:</source>
+        <translation>倾斜角度:</translation>
+    </message>
+</context>
+<context>
     <name>HellowDialog</name>
     <message>
         <source>Dialog</source>
