@@ -38,6 +38,45 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>EditSupportUI</name>
+    <message>
+        <source>Edit Supports</source>
+        <translation>Editar soportes</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>Consulte la ayuda de Editar soportes</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Diámetro:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>Longitud de cabeza:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>Tamaño de contacto:</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>Soportes secundarios</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Eliminar todo</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>

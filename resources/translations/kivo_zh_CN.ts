@@ -38,6 +38,45 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>EditSupportUI</name>
+    <message>
+        <source>Edit Supports</source>
+        <translation>编辑支撑</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>参阅编辑支撑的帮助</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>模式:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>头部长度:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>触点大小:</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>辅助支撑</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
