@@ -157,6 +157,45 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>EditSupportUI</name>
+    <message>
+        <source>Edit Supports</source>
+        <translation>Editar soportes</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>Consulte la ayuda de Editar soportes</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Diámetro:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>Longitud de cabeza:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>Tamaño de contacto:</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>Soportes secundarios</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Eliminar todo</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -201,6 +240,89 @@ Kivo es una marca de KIVO.</translation>
     <message>
         <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
         <translation>La combinación de dirección IP y máscara de subred no es válida. Introduzca una combinación válida de dirección IP y máscara de subred.</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSupportUI</name>
+    <message>
+        <source>Supports</source>
+        <translation>Soportes</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generar</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>5 mm recomendado</translation>
+    </message>
+    <message>
+        <source>Lift Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Separación:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Diámetro:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>Longitud de cabeza:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>Tamaño de contacto:</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message>
+        <source>           ADVANCED</source>
+        <translation>           AVANZADO</translation>
+    </message>
+    <message>
+        <source>Collision Detect:</source>
+        <translation>Detección de colisión:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>Patrón:</translation>
+    </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Forma:</translation>
+    </message>
+    <message>
+        <source>Head Type:</source>
+        <translation>Tipo de cabeza:</translation>
+    </message>
+    <message>
+        <source>Base Type:</source>
+        <translation>Tipo de base:</translation>
+    </message>
+    <message>
+        <source>Base Thickness:</source>
+        <translation>Grosor de base:</translation>
+    </message>
+    <message>
+        <source>Title Angle:</source>
+        <translation>Ángulo de inclinación:</translation>
     </message>
 </context>
 <context>

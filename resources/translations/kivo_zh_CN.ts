@@ -157,6 +157,45 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>EditSupportUI</name>
+    <message>
+        <source>Edit Supports</source>
+        <translation>编辑支撑</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>参阅编辑支撑的帮助</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>模式:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>头部长度:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>触点大小:</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>辅助支撑</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -201,6 +240,89 @@ Kivo 是 KIVO 的商标。</translation>
     <message>
         <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
         <translation>IP 地址与子网掩码的组合无效，请输入有效的 IP 地址和子网掩码组合。</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSupportUI</name>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>建议 5mm</translation>
+    </message>
+    <message>
+        <source>Lift Height:</source>
+        <translation>抬升高度:</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>间距:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>头部长度:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>触点大小:</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>           ADVANCED</source>
+        <translation>           高级</translation>
+    </message>
+    <message>
+        <source>Collision Detect:</source>
+        <translation>碰撞检测:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>样式:</translation>
+    </message>
+    <message>
+        <source>Shape:</source>
+        <translation>形状:</translation>
+    </message>
+    <message>
+        <source>Head Type:</source>
+        <translation>头部类型:</translation>
+    </message>
+    <message>
+        <source>Base Type:</source>
+        <translation>底座类型:</translation>
+    </message>
+    <message>
+        <source>Base Thickness:</source>
+        <translation>底座厚度:</translation>
+    </message>
+    <message>
+        <source>Title Angle:</source>
+        <translation>倾斜角度:</translation>
     </message>
 </context>
 <context>

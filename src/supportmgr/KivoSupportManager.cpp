@@ -2,23 +2,43 @@
 
 #include "AddSupportGroupsCommand.h"
 #include "BoxSelectedCommand.h"
+#include "ChangedHeadLengthCommand.h"
+#include "ChangedSupportBodyRadiusCommand.h"
+#include "ChangedSupportTouchPointCommand.h"
+#include "ChangedTouchHeadRateCommand.h"
 #include "DeleteSupportInfo.h"
 #include "DeleteSupportInstanceCommand.h"
 #include "EditAddSupportsCommand.h"
 #include "EditInstanceAddedSupportInfo.h"
+#include "KivoBodyPositionChangedVistor.h"
+#include "KivoBodyRadiusChangedVistor.h"
+#include "KivoBoundingBoxf.h"
 #include "KivoColorSetting.h"
+#include "KivoFootDataChangedVistor.h"
+#include "KivoFootPositionChangedVistor.h"
 #include "KivoGeneralSupportFactory1.h"
 #include "KivoGeometryUtils.h"
 #include "KivoGroup.h"
+#include "KivoHeadChangedVistor.h"
+#include "KivoJointPositionChangedVistor.h"
+#include "KivoJointRadiusChangedVistor.h"
 #include "KivoModelInstance.h"
 #include "KivoStateSet.h"
+#include "KivoSupportBase.h"
+#include "KivoSupportBody.h"
+#include "KivoSupportData.h"
+#include "KivoSupportFoot.h"
+#include "KivoSupportHead.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
+#include "KivoTouchPointPositionChangedVistor.h"
+#include "KivoTouchPointRadiusChangedVistor.h"
 #include "KivoUIDelegate.h"
 #include "NotifySelectedSupportArgs.h"
 #include "RemoveSupportGroupsCommand.h"
 #include "SelectSupportInstanceCommand.h"
 #include "SupportInstanceSelectedInfo.h"
+#include "SupportShowStateChangeCommand.h"
 #include "Uniform.h"
 
 #include <QMetaType>
@@ -59,27 +79,6 @@ void fillLook(KivoStateSet& set, const QColor& colour, unsigned int flags)
     const QVector3D rgb(float(colour.redF()), float(colour.greenF()), float(colour.blueF()));
     set.addUniform(QSharedPointer<Uniform>::create(kAmbient, rgb), flags);
     set.addUniform(QSharedPointer<Uniform>::create(kDiffuse, rgb), flags);
-}
-
-// Reflects a point across the plane through `at` perpendicular to the axis.
-QVector3D reflect(QVector3D point, int axis, float at)
-{
-    point[axis] = 2.0f * at - point[axis];
-    return point;
-}
-
-void mirrorRecordAndNode(const QSharedPointer<KivoSupportTreeData>& record, int axis, float at)
-{
-    if (!record)
-        return;
-    record->startPoint = reflect(record->startPoint, axis, at);
-    record->endPoint = reflect(record->endPoint, axis, at);
-    record->direction[axis] = -record->direction[axis];
-    for (QVector3D& point : record->basePoints)
-        point = reflect(point, axis, at);
-    const QSharedPointer<KivoSupportInstance> node = record->supportInstance();
-    if (node)
-        node->setPosition(reflect(node->getPosition(), axis, at));
 }
 
 float horizontalDistance(const QVector3D& a, const QVector3D& b)
@@ -371,24 +370,126 @@ void KivoSupportManager::onSelectedChanged(QVector<KivoModelInstance*> instances
 
 void KivoSupportManager::onSelectedMoving(KivoModelInstance* instance, QVector3D offset)
 {
-    if (!m_supportGroups.value(instance) || !m_supportLists.value(instance))
+    if (!m_supportGroups.contains(instance) || !m_supportLists.contains(instance) || !m_supportLists.value(instance))
         return;
-    for (const QSharedPointer<KivoSupportInstance>& support : *m_supportLists.value(instance))
-        support->setPosition(support->getPosition() + offset);
+    const KivoSupportList nodes = *m_supportLists.value(instance);
+    for (const QSharedPointer<KivoSupportInstance>& node : nodes)
+        updateSupportPosition(node, offset);
 }
 
 void KivoSupportManager::onSelectedBeginRotate(KivoModelInstance* instance, const QQuaternion& rotation)
 {
-    const KivoSupportListPtr list = m_supportLists.value(instance);
-    if (!m_supportGroups.value(instance) || !list)
+    if (!instance || !m_supportGroups.contains(instance) || !m_supportLists.contains(instance)
+        || !m_supportLists.value(instance))
         return;
     const int flags = instance->getMirrorFlag();
-    const bool oddPlaneFlags = flags == 1 || flags == 2 || flags == 5 || flags == 6;
-    const QQuaternion turn = oddPlaneFlags ? rotation.inverted() : rotation;
-    const QVector3D centre = instance->getPosition();
-    for (const QSharedPointer<KivoSupportInstance>& support : *list) {
-        support->setPosition(centre + turn.rotatedVector(support->getPosition() - centre));
-        support->setAttitude(turn * support->getAttitude());
+    // One plane mirror turns the model's sense of rotation around.
+    const bool oneSideMirrored = flags == 1 || flags == 2 || flags == 5 || flags == 6;
+    const QQuaternion applied = oneSideMirrored ? rotation.inverted() : rotation;
+    const QVector3D pivot = instance->getPosition();
+    const KivoSupportList nodes = *m_supportLists.value(instance);
+    for (const QSharedPointer<KivoSupportInstance>& node : nodes)
+        updateSupportForRotate(node, applied, pivot);
+}
+
+void KivoSupportManager::updateSupportPosition(QSharedPointer<KivoSupportInstance> node, QVector3D offset)
+{
+    QMatrix4x4 transform;
+    transform.translate(offset);
+    transformSupport(node, transform);
+}
+
+void KivoSupportManager::updateSupportForRotate(QSharedPointer<KivoSupportInstance> node, const QQuaternion& rotation,
+                                                const QVector3D& pivot)
+{
+    QMatrix4x4 transform;
+    transform.translate(pivot);
+    transform.rotate(rotation);
+    transform.translate(-pivot);
+    transformSupport(node, transform);
+}
+
+void KivoSupportManager::transformSupport(const QSharedPointer<KivoSupportInstance>& node, const QMatrix4x4& transform)
+{
+    const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+    if (!record)
+        return;
+    switch (record->type) {
+    case KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT:
+    case KivoSupportTreeData::SUPPORT_DATA_JOINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT: {
+        const QVector3D p = transform.map(node->getPosition());
+        node->setPosition(p);
+        record->startPoint = p;
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_HEAD:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD: {
+        const QVector3D s = transform.map(record->startPoint);
+        const QVector3D e = transform.map(record->endPoint);
+        if (auto* head = dynamic_cast<KivoSupportHead*>(node.data())) {
+            head->setStartCenter(s);
+            head->setEndCenter(e);
+            head->calculateMatrix();
+        }
+        record->startPoint = s;
+        record->endPoint = e;
+        record->direction = (s - e).normalized();
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_BODY:
+    case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
+    case KivoSupportTreeData::SUPPORT_DATA_LITTLE: {
+        const QVector3D s = transform.map(record->startPoint);
+        const QVector3D e = transform.map(record->endPoint);
+        if (auto* body = dynamic_cast<KivoSupportBody*>(node.data())) {
+            body->setStartPoint(s);
+            body->setEndPoint(e);
+            body->calcMatrix();
+        }
+        record->startPoint = s;
+        record->endPoint = e;
+        record->direction = (e - s).normalized();
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_FOOT: {
+        const QVector3D s = transform.map(record->startPoint);
+        const QVector3D e = transform.map(record->endPoint);
+        if (auto* foot = dynamic_cast<KivoSupportFoot*>(node.data())) {
+            foot->setStartPoint(s);
+            foot->setEndPoint(e);
+            foot->calcMatrix();
+        }
+        record->startPoint = s;
+        record->endPoint = e;
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_BASE: {
+        auto* base = dynamic_cast<KivoSupportBase*>(node.data());
+        if (!base)
+            break;
+        const QVector3D c = base->getPosition();
+        KivoBoundingBoxf box;
+        for (const QVector3D& p : qAsConst(record->basePoints))
+            box.expandBy(p);
+        // Points stored at another height are first brought to the node's height.
+        const QVector3D o = record->basePoints.isEmpty() ? QVector3D() : c - (box.min + box.max) / 2.0f;
+        QVector<QVector3D> points;
+        points.reserve(record->basePoints.size());
+        for (const QVector3D& p : qAsConst(record->basePoints))
+            points.append(transform.map(p + o));
+        record->basePoints = points;
+        KivoGeneralSupportFactory1 factory;
+        const QSharedPointer<KivoSupportInstance> temporary = factory.createSupportBaseInstance(
+            points, QVector3D(0, 0, 0), record->baseStyle, record->length, record->startRadius);
+        base->setPoints(points);
+        if (auto* built = dynamic_cast<KivoSupportBase*>(temporary.data()))
+            base->setData(built->getData());
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -486,12 +587,113 @@ KivoSupportListPtr KivoSupportManager::getSupportsByInstance(KivoModelInstance* 
 
 void KivoSupportManager::updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x)
 {
-    mirrorRecordAndNode(record, 0, x);
+    mirrorSupport(record, 0, x);
 }
 
 void KivoSupportManager::updateSupportInstanceByY(QSharedPointer<KivoSupportTreeData> record, float y)
 {
-    mirrorRecordAndNode(record, 1, y);
+    mirrorSupport(record, 1, y);
+}
+
+void KivoSupportManager::mirrorSupport(const QSharedPointer<KivoSupportTreeData>& record, int axis, float at)
+{
+    if (!record)
+        return;
+    const QSharedPointer<KivoSupportInstance> node = record->supportInstance();
+    if (!node)
+        return;
+    const int other = 1 - axis;
+    const QVector3D c = node->getPosition();
+    // Two-ended parts: mirrored about the plane through the node's midpoint.
+    auto mirrorEnds = [&]() {
+        const QVector3D half = (record->endPoint - record->startPoint) / 2.0f;
+        QVector3D s = record->startPoint;
+        QVector3D e = record->endPoint;
+        s[axis] = 2.0f * at - (c[axis] - half[axis]);
+        s[other] = c[other] - half[other];
+        e[axis] = 2.0f * at - (c[axis] + half[axis]);
+        e[other] = c[other] + half[other];
+        record->startPoint = s;
+        record->endPoint = e;
+    };
+    switch (record->type) {
+    case KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT:
+    case KivoSupportTreeData::SUPPORT_DATA_JOINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT: {
+        QVector3D p = record->startPoint;
+        p[axis] = 2.0f * at - c[axis];
+        p[other] = c[other];
+        record->startPoint = p;
+        if (record->type == KivoSupportTreeData::SUPPORT_DATA_JOINT
+            || record->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT) {
+            KivoJointPositionChangedVistor visitor(p);
+            node->accept(visitor);
+        } else {
+            KivoTouchPointPositionChangedVistor visitor(p);
+            node->accept(visitor);
+        }
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_HEAD:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD: {
+        mirrorEnds();
+        record->direction[axis] = -record->direction[axis];
+        KivoHeadChangedVistor visitor(record->startPoint, record->endPoint, record->startRadius, record->endRadius);
+        node->accept(visitor);
+        if (auto* head = dynamic_cast<KivoSupportHead*>(node.data())) {
+            head->setStartCenter(record->startPoint);
+            head->setEndCenter(record->endPoint);
+            head->setData(visitor.newSupportData());
+        }
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_BODY:
+    case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
+    case KivoSupportTreeData::SUPPORT_DATA_LITTLE: {
+        mirrorEnds();
+        record->direction[axis] = -record->direction[axis];
+        KivoBodyPositionChangedVistor visitor(record->startRadius, record->startPoint, record->endPoint);
+        node->accept(visitor);
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_FOOT: {
+        mirrorEnds();
+        KivoFootPositionChangedVistor visitor(record->startPoint, record->endPoint);
+        node->accept(visitor);
+        break;
+    }
+    case KivoSupportTreeData::SUPPORT_DATA_BASE: {
+        auto* base = dynamic_cast<KivoSupportBase*>(node.data());
+        if (!base)
+            break;
+        QVector<QVector3D> points = record->basePoints;
+        const QSharedPointer<KivoSupportData> mesh = base->getData();
+        if (!points.isEmpty()) {
+            KivoBoundingBoxf box;
+            for (const QVector3D& p : qAsConst(points))
+                box.expandBy(p);
+            const float o0 = c[axis] - (box.min[axis] + box.max[axis]) / 2.0f;
+            const float o1 = c[other] - (box.min[other] + box.max[other]) / 2.0f;
+            for (QVector3D& p : points) {
+                p[axis] = 2.0f * at - (p[axis] + o0);
+                p[other] = p[other] + o1;
+            }
+            record->basePoints = points;
+            base->setPoints(points);
+        }
+        if (mesh && mesh->getVertexArray() && !mesh->getVertexArray()->isEmpty()) {
+            KivoGeneralSupportFactory1 factory;
+            const QSharedPointer<KivoSupportInstance> temporary =
+                factory.createSupportBaseInstance(points, c, record->baseStyle, record->length, record->startRadius);
+            if (auto* built = dynamic_cast<KivoSupportBase*>(temporary.data()))
+                base->setData(built->getData());
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 // ---- Generation results -----------------------------------------------------------------------
@@ -1440,28 +1642,547 @@ void KivoSupportManager::onInternalEditKeyAddSupports(const DeleteSupportInfo& i
 
 // ---- Bodies that later editing work fills in --------------------------------------------------
 
-void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::rebuildHead(KivoSupportTreeData* head)
 {
+    const QSharedPointer<KivoSupportInstance> node = head ? head->supportInstance() : nullptr;
+    auto* cone = dynamic_cast<KivoSupportHead*>(node.data());
+    if (!cone)
+        return;
+    KivoHeadChangedVistor visitor(head->startPoint, head->endPoint, head->startRadius, head->endRadius);
+    node->accept(visitor);
+    cone->setStartCenter(head->startPoint);
+    cone->setStartRadius(head->startRadius);
+    cone->setEndCenter(head->endPoint);
+    cone->setEndRadius(head->endRadius);
+    cone->setData(visitor.newSupportData());
+}
+
+namespace {
+
+// The head of a touch point: below a top touch point, above a model touch point.
+QSharedPointer<KivoSupportTreeData> headOfTouchPoint(const KivoSupportTreeData& touch)
+{
+    if (touch.type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT)
+        return touch.nextSupport();
+    if (touch.type == KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT)
+        return touch.presSupports.value(0);
+    return {};
+}
+
+} // namespace
+
+void KivoSupportManager::updateTouchPointSize(float radius, KivoSupportInstance* node)
+{
+    const QSharedPointer<KivoSupportTreeData> touch = node ? node->treeRelation() : nullptr;
+    if (!touch)
+        return;
+    const QSharedPointer<KivoSupportTreeData> head = headOfTouchPoint(*touch);
+    if (touch->type != KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+        && touch->type != KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT)
+        return;
+    KivoTouchPointRadiusChangedVistor visitor(radius);
+    node->accept(visitor);
+    touch->startRadius = radius;
+    // A little support's ball has no head above or below it: only the ball changes.
+    if (!head
+        || (head->type != KivoSupportTreeData::SUPPORT_DATA_HEAD
+            && head->type != KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD))
+        return;
+    head->startRadius = KivoSupportParam::Instance()->currentTouchHeadRate() * radius;
+    rebuildHead(head.data());
+}
+
+void KivoSupportManager::updateHeadLength(float length, KivoSupportInstance* node)
+{
+    const QSharedPointer<KivoSupportTreeData> head = node ? node->treeRelation() : nullptr;
+    if (!head)
+        return;
+    QSharedPointer<KivoSupportTreeData> joint;
+    QSharedPointer<KivoSupportTreeData> body;
+    const bool top = head->type == KivoSupportTreeData::SUPPORT_DATA_HEAD;
+    if (top) {
+        joint = head->nextSupport();
+        body = joint ? joint->nextSupport() : nullptr;
+    } else if (head->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD) {
+        joint = head->presSupports.value(0);
+        body = joint ? joint->presSupports.value(0) : nullptr;
+    } else {
+        return;
+    }
+    head->endPoint = head->startPoint - length * head->direction;
+    head->length = head->startPoint.distanceToPoint(head->endPoint);
+    rebuildHead(head.data());
+    if (joint) {
+        joint->startPoint = head->endPoint;
+        if (const QSharedPointer<KivoSupportInstance> jointNode = joint->supportInstance()) {
+            KivoJointPositionChangedVistor visitor(head->endPoint);
+            jointNode->accept(visitor);
+        }
+    }
+    if (body) {
+        if (top)
+            body->startPoint = head->endPoint;
+        else
+            body->endPoint = head->endPoint;
+        setSpan(*body);
+        if (const QSharedPointer<KivoSupportInstance> bodyNode = body->supportInstance()) {
+            KivoBodyPositionChangedVistor visitor(body->startRadius, body->startPoint, body->endPoint);
+            bodyNode->accept(visitor);
+        }
+    }
+}
+
+void KivoSupportManager::updateBodyRadius(float radius, KivoSupportInstance* node)
+{
+    const QSharedPointer<KivoSupportTreeData> start = node ? node->treeRelation() : nullptr;
+    if (!start)
+        return;
+    // Depth first, the part before its upper branches, without recursion.
+    QVector<QSharedPointer<KivoSupportTreeData>> stack{start};
+    QSet<KivoSupportTreeData*> seen;
+    while (!stack.isEmpty()) {
+        const QSharedPointer<KivoSupportTreeData> record = stack.takeLast();
+        if (!record || seen.contains(record.data()))
+            continue;
+        seen.insert(record.data());
+        updateBodyRadius(radius, record.data());
+        for (int i = record->presSupports.size() - 1; i >= 0; --i)
+            stack.append(record->presSupports.at(i));
+    }
+}
+
+void KivoSupportManager::updateBodyRadius(float radius, KivoSupportTreeData* record)
+{
+    if (!record)
+        return;
+    const QSharedPointer<KivoSupportInstance> node = record->supportInstance();
+    switch (record->type) {
+    case KivoSupportTreeData::SUPPORT_DATA_HEAD:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD:
+        record->endRadius = radius;
+        rebuildHead(record);
+        break;
+    case KivoSupportTreeData::SUPPORT_DATA_JOINT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT:
+        record->startRadius = record->endRadius = radius;
+        if (node) {
+            KivoJointRadiusChangedVistor visitor(radius);
+            node->accept(visitor);
+        }
+        break;
+    case KivoSupportTreeData::SUPPORT_DATA_BODY:
+    case KivoSupportTreeData::SUPPORT_DATA_FOOT:
+    case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
+        record->startRadius = record->endRadius = radius;
+        if (node) {
+            KivoBodyRadiusChangedVistor visitor(radius, record->startPoint, record->endPoint);
+            node->accept(visitor);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KivoSupportManager::updateTouchHeadRate(float ratio, KivoSupportInstance* node)
+{
+    const QSharedPointer<KivoSupportTreeData> touch = node ? node->treeRelation() : nullptr;
+    if (!touch)
+        return;
+    const QSharedPointer<KivoSupportTreeData> head = headOfTouchPoint(*touch);
+    if (!head
+        || (head->type != KivoSupportTreeData::SUPPORT_DATA_HEAD
+            && head->type != KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD))
+        return;
+    head->startRadius = ratio * touch->startRadius;
+    rebuildHead(head.data());
+}
+
+void KivoSupportManager::reportSizes(const NotifySelectedSupportArgs& args)
+{
+    const QVector<KivoUIDelegate*> delegates = m_uiDelegates;
+    for (KivoUIDelegate* delegate : delegates) {
+        if (delegate)
+            delegate->onSelectedOneWholeSupports(args);
+    }
+}
+
+void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateTouchPointSize(it.value(), it.key());
+    const QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
+    if (r) {
+        NotifySelectedSupportArgs args;
+        args.touchPointRadius = r->startRadius;
+        QSharedPointer<KivoSupportTreeData> head;
+        if ((head = r->nextSupport())) {
+            args.headLength = head->length;
+            for (QSharedPointer<KivoSupportTreeData> below = head->nextSupport(); below; below = below->nextSupport()) {
+                if (below->type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
+                    args.bodyRadius = below->endRadius;
+                    break;
+                }
+            }
+        } else if (r->presSupports.size() == 1) {
+            head = r->presSupports.first();
+            args.headLength = head->length;
+            for (QSharedPointer<KivoSupportTreeData> above = head->presSupports.value(0); above;
+                 above = above->presSupports.value(0)) {
+                if (above->type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
+                    args.bodyRadius = above->endRadius;
+                    break;
+                }
+            }
+        }
+        if (head)
+            args.touchHeadRate = head->startRadius / args.touchPointRadius;
+        reportSizes(args);
+    }
     emit sig_supportChanged();
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values)
 {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateHeadLength(it.value(), it.key());
+    const QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
+    if (r) {
+        const bool top = r->type == KivoSupportTreeData::SUPPORT_DATA_HEAD;
+        const QSharedPointer<KivoSupportTreeData> touch = top ? r->presSupports.value(0) : r->nextSupport();
+        const QSharedPointer<KivoSupportTreeData> joint = top ? r->nextSupport() : r->presSupports.value(0);
+        NotifySelectedSupportArgs args;
+        if (touch)
+            args.touchPointRadius = touch->startRadius;
+        args.headLength = r->length;
+        if (joint)
+            args.bodyRadius = joint->startRadius;
+        if (touch)
+            args.touchHeadRate = r->startRadius / args.touchPointRadius;
+        reportSizes(args);
+    }
     emit sig_supportChanged();
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values)
 {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateBodyRadius(it.value(), it.key());
+    QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
+    if (r) {
+        NotifySelectedSupportArgs args;
+        QSet<KivoSupportTreeData*> seen;
+        while (r && !seen.contains(r.data())) {
+            seen.insert(r.data());
+            if (r->type == KivoSupportTreeData::SUPPORT_DATA_BODY)
+                args.bodyRadius = r->startRadius;
+            if (r->presSupports.isEmpty())
+                break;
+            r = r->presSupports.first();
+        }
+        if (r) {
+            args.touchPointRadius = r->startRadius;
+            if (const QSharedPointer<KivoSupportTreeData> head = r->nextSupport()) {
+                args.headLength = head->length;
+                args.touchHeadRate = head->startRadius / args.touchPointRadius;
+            }
+        }
+        reportSizes(args);
+    }
     emit sig_supportChanged();
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float>)
+void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values)
 {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateTouchHeadRate(it.value(), it.key());
+    const QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
+    if (r) {
+        NotifySelectedSupportArgs args;
+        args.touchPointRadius = r->startRadius;
+        if (const QSharedPointer<KivoSupportTreeData> head = headOfTouchPoint(*r)) {
+            args.headLength = head->length;
+            args.bodyRadius = head->endRadius;
+            args.touchHeadRate = head->startRadius / args.touchPointRadius;
+        }
+        reportSizes(args);
+    }
     emit sig_supportChanged();
     requestDraw();
+}
+
+// ---- Panel requests ---------------------------------------------------------------------------
+
+void KivoSupportManager::startEditSupport()
+{
+    if (KivoSupportParam::Instance()->showAllSupport())
+        changeSupportState();
+}
+
+void KivoSupportManager::applyEditSupport()
+{
+    generateAllSupportsBase();
+    resetAllSupportAttribute();
+}
+
+void KivoSupportManager::endEditSupport()
+{
+    resetAllSupportAttribute();
+}
+
+void KivoSupportManager::changeEditMode(QString mode)
+{
+    emit sig_supportEditModeChanged(mode);
+}
+
+void KivoSupportManager::beginEditTouchPointSize()
+{
+    for (const spSupportInstanceList& list : qAsConst(m_selectedSupports)) {
+        if (!list)
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            if (isTouchPoint(node.data()))
+                m_oldTouchPointSizes.insert(node.data(), node->treeRelation()->startRadius);
+        }
+    }
+}
+
+void KivoSupportManager::editTouchPointSizeChanging(float radius)
+{
+    const bool opened = m_oldTouchPointSizes.isEmpty();
+    if (opened)
+        beginEditTouchPointSize();
+    for (auto it = m_oldTouchPointSizes.cbegin(); it != m_oldTouchPointSizes.cend(); ++it)
+        updateTouchPointSize(radius, it.key());
+    if (opened)
+        endEditTouchPointSize();
+    requestDraw();
+}
+
+void KivoSupportManager::endEditTouchPointSize()
+{
+    QMap<KivoSupportInstance*, float> values;
+    const float radius = KivoSupportParam::Instance()->supportTouchPointRadius();
+    for (auto it = m_oldTouchPointSizes.cbegin(); it != m_oldTouchPointSizes.cend(); ++it)
+        values.insert(it.key(), radius);
+    push(new ChangedSupportTouchPointCommand(this, m_oldTouchPointSizes, values));
+    m_oldTouchPointSizes.clear();
+}
+
+void KivoSupportManager::beginEditSupportHeadLength()
+{
+    for (const spSupportInstanceList& list : qAsConst(m_selectedSupports)) {
+        if (!list)
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+            if (record
+                && (record->type == KivoSupportTreeData::SUPPORT_DATA_HEAD
+                    || record->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD))
+                m_oldHeadLengths.insert(node.data(), record->length);
+        }
+    }
+}
+
+void KivoSupportManager::editSupportHeadLengthChanging(float length)
+{
+    const bool opened = m_oldHeadLengths.isEmpty();
+    if (opened)
+        beginEditSupportHeadLength();
+    for (auto it = m_oldHeadLengths.cbegin(); it != m_oldHeadLengths.cend(); ++it)
+        updateHeadLength(length, it.key());
+    if (opened)
+        endEditSupportHeadLength();
+    requestDraw();
+}
+
+void KivoSupportManager::endEditSupportHeadLength()
+{
+    QMap<KivoSupportInstance*, float> values;
+    const float length = KivoSupportParam::Instance()->supportHeadLength();
+    for (auto it = m_oldHeadLengths.cbegin(); it != m_oldHeadLengths.cend(); ++it)
+        values.insert(it.key(), length);
+    push(new ChangedHeadLengthCommand(this, m_oldHeadLengths, values));
+    m_oldHeadLengths.clear();
+}
+
+void KivoSupportManager::beginEditSupportBodyRadius()
+{
+    for (const spSupportInstanceList& list : qAsConst(m_selectedSupports)) {
+        if (!list)
+            continue;
+        QSet<KivoSupportTreeData*> passed;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+            if (!record || passed.contains(record.data()))
+                continue;
+            QSet<KivoSupportTreeData*> walked{record.data()};
+            for (QSharedPointer<KivoSupportTreeData> next = record->nextSupport();
+                 next && !walked.contains(next.data()); next = record->nextSupport()) {
+                passed.insert(record.data());
+                walked.insert(next.data());
+                record = next;
+            }
+            if (const QSharedPointer<KivoSupportInstance> lowest = record->supportInstance())
+                m_oldBodyRadii.insert(lowest.data(), record->startRadius);
+        }
+    }
+}
+
+void KivoSupportManager::editSupportBodyRadiusChanging(float radius)
+{
+    if (m_oldBodyRadii.isEmpty())
+        beginEditSupportBodyRadius();
+    for (auto it = m_oldBodyRadii.cbegin(); it != m_oldBodyRadii.cend(); ++it)
+        updateBodyRadius(radius, it.key());
+    requestDraw();
+}
+
+void KivoSupportManager::endEditSupportBodyRadius()
+{
+    QMap<KivoSupportInstance*, float> values;
+    const float radius = KivoSupportParam::Instance()->supportBodyRadius();
+    for (auto it = m_oldBodyRadii.cbegin(); it != m_oldBodyRadii.cend(); ++it)
+        values.insert(it.key(), radius);
+    push(new ChangedSupportBodyRadiusCommand(this, m_oldBodyRadii, values));
+    m_oldBodyRadii.clear();
+}
+
+void KivoSupportManager::editSupportTouchAndHeadRate(float, float newRate)
+{
+    QMap<KivoSupportInstance*, float> values;
+    for (const spSupportInstanceList& list : qAsConst(m_selectedSupports)) {
+        if (!list)
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            if (!isTouchPoint(node.data()))
+                continue;
+            const QSharedPointer<KivoSupportTreeData> touch = node->treeRelation();
+            // Model touch points and little-support balls reach their head (or none) another way.
+            const QSharedPointer<KivoSupportTreeData> head = headOfTouchPoint(*touch);
+            if (!head
+                || (head->type != KivoSupportTreeData::SUPPORT_DATA_HEAD
+                    && head->type != KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD))
+                continue;
+            m_oldTouchHeadRates.insert(node.data(), head->startRadius / touch->startRadius);
+            values.insert(node.data(), newRate);
+        }
+    }
+    push(new ChangedTouchHeadRateCommand(this, m_oldTouchHeadRates, values));
+    m_oldTouchHeadRates.clear();
+}
+
+void KivoSupportManager::editCustomerGenerateChanged()
+{
+    resetAllSelectedAttribute();
+    m_selectedSupports.clear();
+}
+
+void KivoSupportManager::editSupportShowStateChanged()
+{
+    onChangeSupportShowState(KivoSupportInstance::SHOW_STATE_SHOWN);
+}
+
+void KivoSupportManager::onChangeSupportShowState(KivoSupportInstance::SupportShowState state)
+{
+    resetAllSelectedAttribute();
+    m_selectedSupports.clear();
+    if (state == KivoSupportInstance::SHOW_STATE_SHOWN)
+        push(new SupportShowStateChangeCommand(this, KivoSupportInstance::SHOW_STATE_HIDDEN,
+                                               KivoSupportInstance::SHOW_STATE_SHOWN));
+}
+
+// ---- Bases ------------------------------------------------------------------------------------
+
+void KivoSupportManager::generateAllSupportsBase()
+{
+    KivoGeneralSupportFactory1 factory;
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    for (auto it = m_supportLists.cbegin(); it != m_supportLists.cend(); ++it) {
+        const spSupportInstanceList list = it.value();
+        const spKivoGroup group = m_supportGroups.value(it.key());
+        if (!list)
+            continue;
+        const KivoSupportParam::BaseStyle style = param->baseStyle();
+        auto isBase = [](const QSharedPointer<KivoSupportInstance>& node) {
+            return node && node->treeRelation() && node->treeRelation()->type == KivoSupportTreeData::SUPPORT_DATA_BASE;
+        };
+        if (style == KivoSupportParam::BASE_STYLE_POINT && std::none_of(list->cbegin(), list->cend(), isBase))
+            continue;
+        const KivoSupportParam::SupportShape footShape = style == KivoSupportParam::BASE_STYLE_POINT
+            ? param->supportShape()
+            : KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
+        QVector<QVector3D> feet;
+        for (int i = 0; i < list->size();) {
+            const QSharedPointer<KivoSupportInstance> node = list->at(i);
+            if (isBase(node)) {
+                if (group)
+                    group->removeChild(node);
+                list->removeAt(i);
+                continue;
+            }
+            const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+            if (record && record->type == KivoSupportTreeData::SUPPORT_DATA_FOOT) {
+                record->baseStyle = style;
+                if (auto* foot = dynamic_cast<KivoSupportFoot*>(node.data())) {
+                    KivoFootDataChangedVistor visitor;
+                    visitor.setShape(footShape);
+                    node->accept(visitor);
+                    foot->setData(visitor.newSupportData());
+                    feet.append(foot->endPoint());
+                }
+            }
+            ++i;
+        }
+        if (style != KivoSupportParam::BASE_STYLE_POINT) {
+            if (feet.isEmpty())
+                continue;
+            const float thickness = float(double(param->footHeight()) + 0.001);
+            const float radius = param->supportBodyRadius();
+            const QVector3D position = it.key() ? it.key()->getPosition() : QVector3D();
+            const QSharedPointer<KivoSupportInstance> base =
+                factory.createSupportBaseInstance(feet, position, style, thickness, radius);
+            if (group)
+                group->addChild(base);
+            const auto record = QSharedPointer<KivoSupportTreeData>::create();
+            record->type = KivoSupportTreeData::SUPPORT_DATA_BASE;
+            record->baseStyle = style;
+            record->length = thickness;
+            record->startRadius = record->endRadius = radius;
+            record->basePoints = feet;
+            record->supportInstanceLink = base;
+            base->setTreeRelation(record);
+            base->setInstance(it.key());
+            base->setIndex(list->size());
+            list->append(base);
+        }
+        changeUnselecteAttribute(list);
+    }
+    requestDraw();
+}
+
+void KivoSupportManager::getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const
+{
+    minimum = QVector3D(9999, 9999, 0);
+    maximum = QVector3D(-9999, -9999, KivoSupportParam::Instance()->footHeight());
+    for (const spSupportInstanceList& list : m_supportLists) {
+        if (!list)
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+            if (!record || record->type != KivoSupportTreeData::SUPPORT_DATA_BASE)
+                continue;
+            for (const QVector3D& p : qAsConst(record->basePoints)) {
+                minimum.setX(std::min(minimum.x(), p.x()));
+                minimum.setY(std::min(minimum.y(), p.y()));
+                maximum.setX(std::max(maximum.x(), p.x()));
+                maximum.setY(std::max(maximum.y(), p.y()));
+            }
+        }
+    }
 }
 
 void KivoSupportManager::onInternalRedoRecoverDragSupport(EditDragCommandInfo&)

@@ -22,12 +22,14 @@
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPoint>
+#include <QQuaternion>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector3D>
 #include <QVector>
 
 class DeleteSupportInfo;
+class NotifySelectedSupportArgs;
 class KivoStateSet;
 class KivoSupportTreeData;
 class KivoUIDelegate;
@@ -75,6 +77,27 @@ public:
     // Support transparency 0..1 from the view angle.
     float getTransparency() const { return m_transparency; }
 
+    // The support panels' requests.
+    void startEditSupport() override;
+    // Rebuilds the bases for the current style, then gives every support the neutral look.
+    void applyEditSupport() override;
+    void endEditSupport() override;
+    void changeEditMode(QString mode) override;
+    // A changing call without an open edit opens it and closes it at once (one command per call).
+    void beginEditTouchPointSize() override;
+    void editTouchPointSizeChanging(float radius) override;
+    void endEditTouchPointSize() override;
+    void beginEditSupportHeadLength() override;
+    void editSupportHeadLengthChanging(float length) override;
+    void endEditSupportHeadLength() override;
+    // Stays open until its end call: one command for a whole slider drag.
+    void beginEditSupportBodyRadius() override;
+    void editSupportBodyRadiusChanging(float radius) override;
+    void endEditSupportBodyRadius() override;
+    void editSupportTouchAndHeadRate(float oldRate, float newRate) override;
+    void editCustomerGenerateChanged() override;
+    void editSupportShowStateChanged() override;
+
     // Delegate operations of the model registry.
     void onSelectedChanged(QVector<KivoModelInstance*> instances) override;
     void onSelectedMoving(KivoModelInstance* instance, QVector3D offset) override;
@@ -107,6 +130,27 @@ public:
     KivoSupportGroupMap getSupportGroups() const { return m_supportGroups; }
     KivoSupportGroupMap getSelectedSupportGroups() const { return m_selectedSupportGroups; }
     KivoSupportGroupMap getGeneratedSupportGroups() const { return m_generatedSupportGroups; }
+
+    // Following the model: moves (turns about `pivot`) one part node and its record. Radii and
+    // lengths stay; a base is rebuilt from its moved points.
+    void updateSupportPosition(QSharedPointer<KivoSupportInstance> node, QVector3D offset);
+    void updateSupportForRotate(QSharedPointer<KivoSupportInstance> node, const QQuaternion& rotation,
+                                const QVector3D& pivot);
+
+    // Size edits of existing supports, re-shaping the parts so that they stay joined. A node of
+    // the wrong kind is left alone; none of them signals or redraws.
+    void updateTouchPointSize(float radius, KivoSupportInstance* node);
+    void updateHeadLength(float length, KivoSupportInstance* node);
+    // From the part upward through every branch above it.
+    void updateBodyRadius(float radius, KivoSupportInstance* node);
+    void updateBodyRadius(float radius, KivoSupportTreeData* record);
+    void updateTouchHeadRate(float ratio, KivoSupportInstance* node);
+
+    // Rebuilds every model's base for the current base style (not undoable); one redraw.
+    void generateAllSupportsBase();
+    // The plate box under all bases: min (9999, 9999, 0) and max (-9999, -9999, foot height)
+    // when there is none.
+    void getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const;
 
     // Mirrors the node built from the record across the plane X = x (Y = y).
     virtual void updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x);
@@ -231,6 +275,8 @@ public slots:
     void onGenerateSupportCommand();
     // The run ended (also cancelled): pending groups are dropped, the UI delegates are told.
     void onGenerateSupportFinish();
+    // Clears the selection and its looks; the shown state is one undo step.
+    void onChangeSupportShowState(KivoSupportInstance::SupportShowState state);
 
 protected:
     // Pushes on the stack, or runs the step once without one.
@@ -239,6 +285,14 @@ protected:
 
 private:
     void initStateSet();
+    // Moves or turns one part by the transform (points mapped with w = 1).
+    void transformSupport(const QSharedPointer<KivoSupportInstance>& node, const QMatrix4x4& transform);
+    // Mirrors one part across the vertical plane at `at` on the axis (0 X, 1 Y).
+    void mirrorSupport(const QSharedPointer<KivoSupportTreeData>& record, int axis, float at);
+    // A new cone mesh for the head record's node, from the record's points and radii.
+    static void rebuildHead(KivoSupportTreeData* head);
+    // The values of the support the first changed node belongs to, told to the UI delegates.
+    void reportSizes(const NotifySelectedSupportArgs& args);
     // The mode dispatch of the looks, without a redraw.
     void recolourForMode(int mode);
     // Refreshes the transparency uniform shared by the two transparent looks.
