@@ -38,6 +38,13 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>ButtonUI</name>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -1293,8 +1300,148 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>LibraryUI</name>
     <message>
-        <source>Library</source>
-        <translation>模型库</translation>
+        <source>Example Projects</source>
+        <translation>示例项目</translation>
+    </message>
+    <message>
+        <source>Natural Peel Mode</source>
+        <translation>自然剥离模式</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>RVM 模式</translation>
+    </message>
+    <message>
+        <source>Purchased Prints</source>
+        <translation>已购模型</translation>
+    </message>
+    <message>
+        <source>History Prints</source>
+        <translation>历史切片</translation>
+    </message>
+    <message>
+        <source>Local Prints</source>
+        <translation>本地切片</translation>
+    </message>
+    <message>
+        <source>Convert SLC to Slice</source>
+        <translation>SLC 转换为切片</translation>
+    </message>
+    <message>
+        <source>Uploaded Prints</source>
+        <translation>已上传模型</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>已通过</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>等待审核</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>审核中</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>需要修改</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Download/Print</source>
+        <translation>下载/打印</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Directe to Local Directory</source>
+        <translation>选择本地文件夹</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the custom slices are stored.</source>
+        <translation>请选择存放切片文件的文件夹。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to rename slice file.</source>
+        <translation>切片文件重命名失败。</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>打开切片错误</translation>
+    </message>
+    <message>
+        <source>No slice in current file.</source>
+        <translation>当前文件中没有切片。</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
     </message>
 </context>
 <context>
