@@ -1443,6 +1443,18 @@ FUNCIONES Y MEJORAS</translation>
         <source>Select Folder</source>
         <translation>Elegir carpeta</translation>
     </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Please select a printer first.</source>
+        <translation>Seleccione primero una impresora.</translation>
+    </message>
+    <message>
+        <source>The selected printer is %1,but the selected type is %2</source>
+        <translation>La impresora seleccionada es %1, pero el tipo seleccionado es %2</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1501,6 +1513,22 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi desconectada</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>Antes de imprimir, compruebe que la cubeta de resina está limpia y en buen estado.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
     </message>
 </context>
 <context>

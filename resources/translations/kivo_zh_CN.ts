@@ -1443,6 +1443,18 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Select Folder</source>
         <translation>选择文件夹</translation>
     </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Please select a printer first.</source>
+        <translation>请先选择打印机。</translation>
+    </message>
+    <message>
+        <source>The selected printer is %1,but the selected type is %2</source>
+        <translation>所选打印机为 %1，但所选机型为 %2</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1501,6 +1513,22 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi 未连接</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>打印前请检查并确认料槽清洁完好。</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QObject>
 
 QString KivoLibraryPrompts::chooseFolder(const QString& title, const QString& start)
 {
@@ -25,4 +26,13 @@ void KivoLibraryPrompts::error(const QString& title, const QString& text, const 
 void KivoLibraryPrompts::runPreview(QDialog* dialog)
 {
     dialog->exec();
+}
+
+int KivoLibraryPrompts::resinTankCheck()
+{
+    const int answer = KivoMessageBox::choise(
+        nullptr, QPoint(), QObject::tr("Message"),
+        QObject::tr("Please check and make sure the resin tank is clean and in good condition before printing."),
+        QObject::tr("Continue"), QObject::tr("Cancel Job"), nullptr, QString());
+    return answer == 1 ? 1 : 2;
 }

@@ -17,4 +17,7 @@ public:
     virtual void error(const QString& title, const QString& text, const QString& button);
     // Runs the layer preview modally.
     virtual void runPreview(QDialog* dialog);
+    // The resin-tank check before a print: 2 when the user cancels the job (or closes the box),
+    // anything else to go on.
+    virtual int resinTankCheck();
 };

@@ -2,6 +2,7 @@
 
 #include "ButtonUI.h"
 #include "KivoCrossOS.h"
+#include "KivoLibraryPrinters.h"
 #include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -71,6 +72,7 @@ bool isPlainName(const QString& name)
 LibraryUI::LibraryUI(QWidget* parent)
     : QWidget(parent)
     , m_prompts(std::make_unique<KivoLibraryPrompts>())
+    , m_printers(std::make_unique<KivoLibraryPrinters>())
 {
     setObjectName(QStringLiteral("LibraryUI"));
     QFile style(QStringLiteral(":/qss/qss/library.qss"));
@@ -160,6 +162,11 @@ LibraryUI::~LibraryUI()
 void LibraryUI::setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts)
 {
     m_prompts = prompts ? std::move(prompts) : std::make_unique<KivoLibraryPrompts>();
+}
+
+void LibraryUI::setPrinters(std::unique_ptr<KivoLibraryPrinters> printers)
+{
+    m_printers = printers ? std::move(printers) : std::make_unique<KivoLibraryPrinters>();
 }
 
 QString LibraryUI::tr13(const char* key) const
@@ -505,6 +512,7 @@ void LibraryUI::fillList(QList<LocalItem*>& list, const QString& folder, bool& r
         item->setSize(double(file.size()));
         item->setModifiedTime(file.lastModified().toString(kTimeFormat));
         item->setName(file.absoluteFilePath());
+        connect(item, &LocalItem::sig_startPrint, this, &LibraryUI::onStartPrint);
         if (reverse)
             list.prepend(item);
         else
@@ -722,6 +730,64 @@ void LibraryUI::on_m_pBtnLast_clicked()
         listLocal(m_localFolder, Cause::PageButton);
     else
         listHistory(m_historyFolder, Cause::PageButton);
+}
+
+bool LibraryUI::isSameSeries(QString type1, QString type2)
+{
+    static const QVector<QStringList> series = {
+        {QStringLiteral("MORVO"), QStringLiteral("MORVO OL"), QStringLiteral("MORVO MED"), QStringLiteral("MORVO+"),
+         QStringLiteral("MORVO PLUS RVM"), QStringLiteral("MORVO PLUS"), QStringLiteral("MORVO PRO"),
+         QStringLiteral("MORVO PRO RVM"), QStringLiteral("MORVO PRO OL")},
+        {QStringLiteral("MORVO 2"), QStringLiteral("MORVO 2 OL"), QStringLiteral("MORVO 2 BETA")},
+        {QStringLiteral("R 2")},
+    };
+    for (const QStringList& group : series) {
+        if (group.contains(type1) && group.contains(type2))
+            return true;
+    }
+    return false;
+}
+
+void LibraryUI::onStartPrint(int kind)
+{
+    // Purchased rows join with the purchased view; local and history rows carry their path.
+    const auto* row = qobject_cast<const TabelItem*>(sender());
+    if (!row || (m_currentView != eTreeHistory && m_currentView != eTreeLocal))
+        return;
+    const QString path = QFileInfo(row->Name()).absoluteFilePath();
+
+    auto visiblePage = [this]() -> KivoLibraryPrinters::Page {
+        for (const KivoLibraryPrinters::Page& page : m_printers->pages()) {
+            if (page.visible)
+                return page;
+        }
+        return {};
+    };
+    const KivoLibraryPrinters::Page chosen = visiblePage();
+    if (chosen.serialNumber.isEmpty()) {
+        m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
+        return;
+    }
+    if (chosen.printerType != m_printerType) {
+        m_prompts->error(
+            tr("Error"),
+            tr("The selected printer is %1,but the selected type is %2").arg(chosen.printerType, m_printerType),
+            tr("OK"));
+        return;
+    }
+    if (m_prompts->resinTankCheck() == 2)
+        return;
+    // The check ran an event loop: the printer may have gone or another page may be shown now.
+    bool stillShown = false;
+    for (const KivoLibraryPrinters::Page& page : m_printers->pages())
+        stillShown |= page.serialNumber == chosen.serialNumber && page.visible;
+    if (!stillShown) {
+        m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
+        return;
+    }
+    const QString name = QFileInfo(path).completeBaseName();
+    m_printers->setSliceFilePath(chosen.serialNumber, path);
+    m_printers->startPrinterTask(chosen.serialNumber, path, kind, name);
 }
 
 void LibraryUI::updateType(const QString& type)

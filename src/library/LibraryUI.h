@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class KivoLibraryPrinters;
 class KivoLibraryPrompts;
 class LocalItem;
 class QFileSystemWatcher;
@@ -51,6 +52,9 @@ public:
 
     // Replaces the prompts (the page keeps it); null restores the default.
     void setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts);
+    // Replaces the printer pages seen by the Print button (the page keeps it); null restores the
+    // printer list bar's.
+    void setPrinters(std::unique_ptr<KivoLibraryPrinters> printers);
 
     void setTableWidgetStyle(TreeType type);
     void StartPaging();
@@ -90,6 +94,8 @@ public slots:
     void addHistorySlice(QString slicePath);
     bool addTreeItem(LibraryUI::TreeType type, QString itemName);
     void wacherDirChanged(QString path);
+    static bool isSameSeries(QString type1, QString type2);
+    void onStartPrint(int kind);
     void on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column);
     void onChangeLocalFolder();
     void onUpdateTableWidget();
@@ -138,6 +144,7 @@ private:
     QString tr13(const char* key) const;
 
     std::unique_ptr<KivoLibraryPrompts> m_prompts;
+    std::unique_ptr<KivoLibraryPrinters> m_printers;
     TreeType m_currentView = eTreePurchased;
     QString m_localFolder;
     QString m_historyFolder;

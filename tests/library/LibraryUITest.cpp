@@ -2,6 +2,8 @@
 // files are listed ten a page with the job kind of the printer type, renamed, deleted, cleared
 // and previewed, and the page bar pages through them. Folder pickers and boxes are answered by a
 // fake of the prompts seam.
+#include "ButtonUI.h"
+#include "KivoLibraryPrinters.h"
 #include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -25,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct FakePrompts : KivoLibraryPrompts
@@ -35,6 +39,9 @@ struct FakePrompts : KivoLibraryPrompts
     QStringList warnings;
     int previews = 0;
     int previewLayers = 0;
+    int tankChecks = 0;
+    int tankAnswer = 1;
+    std::function<void()> duringTankCheck;
 
     QString chooseFolder(const QString& title, const QString&) override
     {
@@ -43,11 +50,34 @@ struct FakePrompts : KivoLibraryPrompts
     }
     void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
     void error(const QString&, const QString& text, const QString&) override { errors << text; }
+    int resinTankCheck() override
+    {
+        ++tankChecks;
+        if (duringTankCheck)
+            duringTankCheck();
+        return tankAnswer;
+    }
     void runPreview(QDialog* dialog) override
     {
         ++previews;
         if (auto* view = qobject_cast<KivoSliceView*>(dialog))
             previewLayers = view->slider()->maximum();
+    }
+};
+
+struct FakePrinters : KivoLibraryPrinters
+{
+    QVector<Page> list;
+    QStringList calls;
+
+    QVector<Page> pages() const override { return list; }
+    void setSliceFilePath(const QString& serial, const QString& path) override
+    {
+        calls << QStringLiteral("path %1 %2").arg(serial, QFileInfo(path).fileName());
+    }
+    void startPrinterTask(const QString& serial, const QString& path, int kind, const QString& name) override
+    {
+        calls << QStringLiteral("start %1 %2 %3 %4").arg(serial, QFileInfo(path).fileName()).arg(kind).arg(name);
     }
 };
 
@@ -70,6 +100,9 @@ protected:
         auto owned = std::make_unique<FakePrompts>();
         prompts = owned.get();
         page->setPrompts(std::move(owned));
+        auto ownedPrinters = std::make_unique<FakePrinters>();
+        printers = ownedPrinters.get();
+        page->setPrinters(std::move(ownedPrinters));
         page->resize(900, 700);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -123,6 +156,7 @@ protected:
     QTemporaryDir local;
     std::unique_ptr<LibraryUI> page;
     FakePrompts* prompts = nullptr;
+    FakePrinters* printers = nullptr;
 };
 
 TEST_F(LibraryTest, TreeItemsShowTheirTables)
@@ -362,6 +396,69 @@ TEST_F(LibraryTest, PrinterTypeChangeRelistsTheCurrentView)
     click("Example Projects");
     QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
     EXPECT_EQ(labels(), QStringLiteral("0/0")) << "examples: the page buttons do nothing";
+}
+
+TEST(LibrarySeries, IsSameSeries)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } rows[] = {
+        {"MORVO PRO", "MORVO+", true},     {"MORVO", "MORVO PRO OL", true},
+        {"MORVO 2", "MORVO 2 BETA", true}, {"R 2", "R 2", true},
+        {"MORVO 2", "MORVO+", false},      {"MORVO C", "MORVO C", false},
+        {"MORVO", "R 2", false},           {"", "", false},
+        {"MORVO J", "MORVO J", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(LibraryUI::isSameSeries(row.a, row.b), row.same) << row.a << " / " << row.b;
+        EXPECT_EQ(LibraryUI::isSameSeries(row.b, row.a), row.same) << "symmetric: " << row.a << " / " << row.b;
+    }
+}
+
+TEST_F(LibraryTest, PrintButtonHandsTheJobToTheShownPrinter)
+{
+    ASSERT_TRUE(writeFile(local.filePath(QStringLiteral("my_part.v2.kstl")), "x"));
+    page->updateType(KivoPrinterType::MORVO);
+    click("Local Prints");
+    auto* cellButton = qobject_cast<ButtonUI*>(page->m_pTableWidget->cellWidget(0, 2));
+    ASSERT_NE(cellButton, nullptr);
+    auto press = [&] { QTest::mouseClick(cellButton->button(), Qt::LeftButton); };
+
+    press();
+    EXPECT_EQ(prompts->warnings, QStringList{QStringLiteral("Please select a printer first.")}) << "no printer";
+    EXPECT_EQ(prompts->tankChecks, 0);
+
+    printers->list = {{QStringLiteral("A1"), KivoPrinterType::MORVO, false},
+                      {QStringLiteral("B2"), KivoPrinterType::MORVO_2, true}};
+    press();
+    EXPECT_EQ(prompts->errors,
+              QStringList{QStringLiteral("The selected printer is MORVO 2,but the selected type is MORVO")})
+        << "the printer's type first";
+    EXPECT_TRUE(printers->calls.isEmpty());
+
+    printers->list[1].printerType = KivoPrinterType::MORVO;
+    prompts->tankAnswer = 2;
+    press();
+    EXPECT_EQ(prompts->tankChecks, 1);
+    EXPECT_TRUE(printers->calls.isEmpty()) << "\"Cancel Job\" or the close button sends nothing";
+
+    prompts->tankAnswer = 1;
+    press();
+    EXPECT_EQ(printers->calls,
+              (QStringList{QStringLiteral("path B2 my_part.v2.kstl"),
+                           QStringLiteral("start B2 my_part.v2.kstl 1 my_part.v2")}))
+        << "kind 1 and the whole base name, underscores included";
+
+    // The printer goes away while the resin-tank question is open.
+    printers->calls.clear();
+    prompts->warnings.clear();
+    prompts->duringTankCheck = [this] { printers->list.removeLast(); };
+    press();
+    EXPECT_TRUE(printers->calls.isEmpty()) << "an unplugged printer gets nothing";
+    EXPECT_EQ(prompts->warnings, QStringList{QStringLiteral("Please select a printer first.")});
 }
 
 } // namespace
