@@ -1,10 +1,12 @@
 #include "KivoLibraryPrompts.h"
 
+#include "KivoLoginWin.h"
 #include "KivoMainWindow.h"
 #include "KivoMessageBox.h"
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QObject>
 
 QString KivoLibraryPrompts::chooseFolder(const QString& title, const QString& start)
@@ -35,4 +37,19 @@ int KivoLibraryPrompts::resinTankCheck()
         QObject::tr("Please check and make sure the resin tank is clean and in good condition before printing."),
         QObject::tr("Continue"), QObject::tr("Cancel Job"), nullptr, QString());
     return answer == 1 ? 1 : 2;
+}
+
+bool KivoLibraryPrompts::login()
+{
+    KivoLoginWin* dialog = g_main ? g_main->loginWindow() : nullptr;
+    if (!dialog)
+        return false;
+    if (dialog->m_pLabelMessage)
+        dialog->m_pLabelMessage->clear();
+    QRect geometry = dialog->geometry();
+    geometry.moveCenter(g_main->geometry().center());
+    dialog->setGeometry(geometry);
+    dialog->raise();
+    dialog->exec();
+    return dialog->m_isLoginSuccess > 0;
 }

@@ -20,4 +20,7 @@ public:
     // The resin-tank check before a print: 2 when the user cancels the job (or closes the box),
     // anything else to go on.
     virtual int resinTankCheck();
+    // The main window's login dialog, centred over the main window and run modally: whether the
+    // user is logged in afterwards.
+    virtual bool login();
 };

@@ -7,6 +7,8 @@
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceView.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreUser.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
 #include "LocalItem.h"
@@ -68,6 +70,8 @@ bool isPlainName(const QString& name)
 }
 
 } // namespace
+
+QString LibraryUI::m_UploadModelSortby;
 
 LibraryUI::LibraryUI(QWidget* parent)
     : QWidget(parent)
@@ -375,6 +379,12 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         showTable(m_pPurchasedTableWidget);
         StartPaging();
         m_currentView = eTreePurchased;
+        // A refused login sends nothing and keeps the last click's text, so the next click on
+        // this item runs in full again.
+        if (!showPurchasedModel())
+            return;
+        KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
+                                                                  KivoStore::User::getInstance()->customer_id());
     } else if (text == tr(kHistory)) {
         resetLabels();
         StartPaging();
@@ -406,6 +416,13 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         const QStringList keys = {tr(kUploaded), tr(kPassed),      tr(kRejected),
                                   tr(kWaiting),  tr(kUnderReview), tr(kRevision)};
         m_currentView = TreeType(eTreeUploaded + keys.indexOf(text));
+        if (!showPurchasedModel())
+            return;
+        // Review states as the service numbers them, in the order of the keys above.
+        static const int statuses[] = {0, 4, 5, 1, 3, 2};
+        KivoStore::HttpOper::getInstance()->requireUploadModelIndex(statuses[keys.indexOf(text)],
+                                                                    KivoStore::User::getInstance()->email(), 1,
+                                                                    kRowsPerPage, m_UploadModelSortby);
     } else if (text == tr(kConvertSlc)) {
         m_currentView = eTreeConvertSLC;
         resetLabels();
@@ -730,6 +747,13 @@ void LibraryUI::on_m_pBtnLast_clicked()
         listLocal(m_localFolder, Cause::PageButton);
     else
         listHistory(m_historyFolder, Cause::PageButton);
+}
+
+bool LibraryUI::showPurchasedModel()
+{
+    if (KivoStore::User::getInstance()->customer_id() != -1)
+        return true;
+    return m_prompts->login();
 }
 
 bool LibraryUI::isSameSeries(QString type1, QString type2)

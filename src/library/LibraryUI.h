@@ -64,6 +64,12 @@ public:
     void changeHistorySliceParam();
     void cleanHistoryList();
     void cleanLocalList();
+    // The login gate of the online views: true at once when logged in, else whether the login
+    // dialog logged the user in.
+    bool showPurchasedModel();
+
+    // The order of every uploaded-models request; kept for the life of the process.
+    static QString m_UploadModelSortby;
 
     TreeType currentView() const { return m_currentView; }
     QString localFolder() const { return m_localFolder; }

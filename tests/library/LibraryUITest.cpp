@@ -7,10 +7,15 @@
 #include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoServiceStandin.h"
 #include "KivoSliceView.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreImpl.h"
+#include "KivoStoreUser.h"
 #include "LibraryUI.h"
 #include "LocalItem.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -42,6 +47,8 @@ struct FakePrompts : KivoLibraryPrompts
     int tankChecks = 0;
     int tankAnswer = 1;
     std::function<void()> duringTankCheck;
+    QVector<bool> loginAnswers;
+    int logins = 0;
 
     QString chooseFolder(const QString& title, const QString&) override
     {
@@ -50,6 +57,11 @@ struct FakePrompts : KivoLibraryPrompts
     }
     void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
     void error(const QString&, const QString& text, const QString&) override { errors << text; }
+    bool login() override
+    {
+        ++logins;
+        return loginAnswers.isEmpty() ? false : loginAnswers.takeFirst();
+    }
     int resinTankCheck() override
     {
         ++tankChecks;
@@ -396,6 +408,38 @@ TEST_F(LibraryTest, PrinterTypeChangeRelistsTheCurrentView)
     click("Example Projects");
     QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
     EXPECT_EQ(labels(), QStringLiteral("0/0")) << "examples: the page buttons do nothing";
+}
+
+TEST_F(LibraryTest, OnlineItemsPassTheLoginGateBeforeTheirFirstRequest)
+{
+    KivoServiceStandin store;
+    ASSERT_TRUE(store.listen());
+    const QByteArray previous = qgetenv("KIVO_SERVICE_URL");
+    qputenv("KIVO_SERVICE_URL", store.baseUrl().toUtf8());
+    ASSERT_EQ(KivoStore::User::getInstance()->customer_id(), -1) << "logged out";
+
+    prompts->loginAnswers = {false, true, true};
+    click("Purchased Prints");
+    EXPECT_EQ(prompts->logins, 1);
+    EXPECT_TRUE(page->m_pPurchasedTableWidget->isVisible());
+    EXPECT_EQ(labels(), QStringLiteral("0/0"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store.requests().isEmpty()) << "a refused login sends nothing";
+
+    click("Purchased Prints");
+    EXPECT_EQ(prompts->logins, 2) << "the same item again runs in full";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.requests().size() == 1; }, 5000));
+    EXPECT_TRUE(store.requests()[0].body.contains("start=1")) << store.requests()[0].body.toStdString();
+    EXPECT_TRUE(store.requests()[0].body.contains("num=10"));
+
+    click("Passed");
+    EXPECT_EQ(page->currentView(), LibraryUI::eTreePassed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.requests().size() == 2; }, 5000));
+    EXPECT_NE(store.requests()[1].path, store.requests()[0].path) << "the uploaded-models request";
+    // The replies land before the stand-in goes, so none leaks into another test.
+    KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
+    EXPECT_TRUE(QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; }));
+    qputenv("KIVO_SERVICE_URL", previous);
 }
 
 TEST(LibrarySeries, IsSameSeries)
