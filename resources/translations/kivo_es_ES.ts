@@ -1455,6 +1455,18 @@ FUNCIONES Y MEJORAS</translation>
         <source>The selected printer is %1,but the selected type is %2</source>
         <translation>La impresora seleccionada es %1, pero el tipo seleccionado es %2</translation>
     </message>
+    <message>
+        <source>Double-Click to Open</source>
+        <translation>Doble clic para abrir</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
+        <translation>Este proyecto es para el modo RVM; elija un tipo de impresora RVM e inténtelo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

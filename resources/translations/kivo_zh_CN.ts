@@ -1455,6 +1455,18 @@ FEATURES AND IMPROVEMENTS</source>
         <source>The selected printer is %1,but the selected type is %2</source>
         <translation>所选打印机为 %1，但所选机型为 %2</translation>
     </message>
+    <message>
+        <source>Double-Click to Open</source>
+        <translation>双击打开</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
+        <translation>当前场景文件适用于 RVM 模式，请选择支持 RVM 的打印机型号后重试。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

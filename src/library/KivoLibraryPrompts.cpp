@@ -1,13 +1,17 @@
 #include "KivoLibraryPrompts.h"
 
+#include "KivoLayout.h"
 #include "KivoLoginWin.h"
+#include "KivoMainDisplayWidget.h"
 #include "KivoMainWindow.h"
 #include "KivoMessageBox.h"
+#include "KivoTitleWidget.h"
 
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QObject>
+#include <QPushButton>
 
 QString KivoLibraryPrompts::chooseFolder(const QString& title, const QString& start)
 {
@@ -52,4 +56,17 @@ bool KivoLibraryPrompts::login()
     dialog->raise();
     dialog->exec();
     return dialog->m_isLoginSuccess > 0;
+}
+
+void KivoLibraryPrompts::openProject(const QString& path)
+{
+    if (!g_main)
+        return;
+    if (g_main->getDisplayWidget() && g_main->getDisplayWidget()->workArea())
+        g_main->getDisplayWidget()->workArea()->sceneClear();
+    if (g_main->getTitleWidget()) {
+        if (QPushButton* workArea = g_main->getTitleWidget()->pageButton(2))
+            emit workArea->clicked();
+    }
+    g_main->handleMessage(path);
 }

@@ -23,4 +23,7 @@ public:
     // The main window's login dialog, centred over the main window and run modally: whether the
     // user is logged in afterwards.
     virtual bool login();
+    // Clears the work area, shows it (the title bar's work-area button) and has the main window
+    // load the project as a file message.
+    virtual void openProject(const QString& path);
 };

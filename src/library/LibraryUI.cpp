@@ -1,6 +1,7 @@
 #include "LibraryUI.h"
 
 #include "ButtonUI.h"
+#include "ExampleItem.h"
 #include "KivoCrossOS.h"
 #include "KivoLibraryPrinters.h"
 #include "KivoLibraryPrompts.h"
@@ -149,6 +150,8 @@ LibraryUI::LibraryUI(QWidget* parent)
     connect(m_pTableWidget, &QTableWidget::cellChanged, this, &LibraryUI::on_m_pTableWidget_cellChanged);
     connect(m_pBtnLast, &QPushButton::clicked, this, &LibraryUI::on_m_pBtnLast_clicked);
     connect(m_pBtnNext, &QPushButton::clicked, this, &LibraryUI::on_m_pBtnNext_clicked);
+    connect(m_exampleTableWidget, &QTableWidget::cellDoubleClicked, this,
+            &LibraryUI::on_m_exampleTableWidget_cellDoubleClicked);
 
     initWidget();
     initParam();
@@ -161,6 +164,7 @@ LibraryUI::~LibraryUI()
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
     cleanLocalList();
     cleanHistoryList();
+    cleanExampleList();
 }
 
 void LibraryUI::setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts)
@@ -231,6 +235,7 @@ void LibraryUI::initConn()
     connect(m_localWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherDirChanged);
     connect(m_historyWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherRecentFileDirChanged);
     connect(this, &LibraryUI::sig_updateTable, this, &LibraryUI::onUpdateTableWidget);
+    connect(this, &LibraryUI::sig_updateExampleTable, this, &LibraryUI::onUpdateExampleTableWidget);
     connect(m_pTableWidget->horizontalHeader(), &QHeaderView::sectionClicked, this, &LibraryUI::on_ClickHeaderview);
     connect(m_pSLCFileConvertWidget->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &LibraryUI::on_ClickHeaderview);
@@ -403,12 +408,21 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         loadLocalSlice();
         m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         m_pBtnLast->setEnabled(false);
-    } else if (text == tr(kExample) || text == tr(kNaturalPeel) || text == tr(kRvm)) {
+    } else if (text == tr(kExample)) {
         resetLabels();
         StartPaging();
         showTable(m_exampleTableWidget);
+        cleanExampleList();
         m_exampleTableWidget->clearContents();
         m_currentView = eTreeExample;
+    } else if (text == tr(kNaturalPeel) || text == tr(kRvm)) {
+        resetLabels();
+        StartPaging();
+        showTable(m_exampleTableWidget);
+        cleanExampleList();
+        m_currentView = eTreeExample;
+        loadExampleMode(text == tr(kRvm) ? QStringLiteral(":/PartLibrary/RVM Printing Mode")
+                                         : QStringLiteral(":/PartLibrary/Normal Printing Mode"));
     } else if (text == tr(kUploaded) || text == tr(kPassed) || text == tr(kRejected) || text == tr(kWaiting)
                || text == tr(kUnderReview) || text == tr(kRevision)) {
         StartPaging();
@@ -566,6 +580,96 @@ void LibraryUI::cleanLocalList()
 {
     qDeleteAll(m_localItems);
     m_localItems.clear();
+}
+
+void LibraryUI::cleanExampleList()
+{
+    const QSignalBlocker blocker(m_exampleTableWidget);
+    m_exampleTableWidget->clearContents();
+    qDeleteAll(m_exampleItems);
+    m_exampleItems.clear();
+}
+
+void LibraryUI::loadExampleMode(const QString& folder)
+{
+    if (!isVisible())
+        return;
+    // The order of the previous listing, for the whole process.
+    static int rememberedKey = m_sortKey;
+    cleanExampleList();
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.kivo")}, QDir::Files,
+                                                           m_sortKey < 0 ? QDir::Unsorted : QDir::SortFlags(m_sortKey));
+    paging(currentPage(), files.size());
+    if (files.isEmpty())
+        return;
+    const bool prepend = m_sortKey == rememberedKey;
+    for (const QFileInfo& file : files) {
+        auto* item = new ExampleItem;
+        item->setResinType(QStringLiteral("kABS RED"));
+        item->setSupportRVM(true);
+        item->setName(file.absoluteFilePath());
+        item->setImg(QPixmap(item->Name().replace(QStringLiteral(".kivo"), QStringLiteral(".png"))));
+        connect(item, &ExampleItem::sig_open, this, &LibraryUI::onOpenKivoFile);
+        if (prepend)
+            m_exampleItems.prepend(item);
+        else
+            m_exampleItems.append(item);
+    }
+    rememberedKey = prepend ? -1 : m_sortKey;
+    onUpdateExampleTableWidget();
+}
+
+void LibraryUI::onUpdateExampleTableWidget()
+{
+    m_sortKey = -1;
+    m_exampleTableWidget->clearContents();
+    const int page = currentPage();
+    const int first = page > 0 ? (page - 1) * kRowsPerPage : 0;
+    for (int row = 0; row < kRowsPerPage && first + row < m_exampleItems.size(); ++row) {
+        ExampleItem* item = m_exampleItems.at(first + row);
+        if (!item)
+            break;
+        const QString tip = tr("Double-Click to Open");
+        item->pImgLabel()->setToolTip(tip);
+        m_exampleTableWidget->setCellWidget(row, 0, item->pImgLabel());
+        auto* name = new QTableWidgetItem(QFileInfo(item->Name()).completeBaseName());
+        name->setToolTip(tip);
+        name->setTextAlignment(Qt::AlignCenter);
+        name->setData(Qt::WhatsThisRole, item->Name());
+        m_exampleTableWidget->setItem(row, 1, name);
+        m_exampleTableWidget->setItem(row, 2, centred(QString()));
+    }
+}
+
+bool LibraryUI::printerSupportRVM()
+{
+    static const QStringList rvm = {QStringLiteral("MORVO OL"), QStringLiteral("MORVO PRO OL"),
+                                    QStringLiteral("MORVO PLUS RVM"), QStringLiteral("MORVO PRO RVM"),
+                                    QStringLiteral("MORVO J RVM")};
+    return rvm.contains(KivoUtils::getPrinterTypeValue());
+}
+
+void LibraryUI::on_m_exampleTableWidget_cellDoubleClicked(int row, int column)
+{
+    Q_UNUSED(column)
+    QTableWidgetItem* name = m_exampleTableWidget->item(row, 1);
+    if (!name)
+        return;
+    const QString path = name->data(Qt::WhatsThisRole).toString();
+    const QList<QTreeWidgetItem*> selected = m_pTreeWidget->selectedItems();
+    const bool rvmGroup =
+        !selected.isEmpty() && selected.first()->data(0, Qt::WhatsThisRole).toString() == QLatin1String(kRvm);
+    if (rvmGroup && !printerSupportRVM()) {
+        m_prompts->warning(
+            tr("Warning"),
+            tr("The current scene file supports RVM mode, please select a RVM printer type and try again."), tr("OK"));
+        return;
+    }
+    m_prompts->openProject(path);
+}
+
+void LibraryUI::onOpenKivoFile()
+{
 }
 
 void LibraryUI::cleanHistoryList()

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class ExampleItem;
 class KivoLibraryPrinters;
 class KivoLibraryPrompts;
 class LocalItem;
@@ -64,9 +65,15 @@ public:
     void changeHistorySliceParam();
     void cleanHistoryList();
     void cleanLocalList();
+    void cleanExampleList();
     // The login gate of the online views: true at once when logged in, else whether the login
     // dialog logged the user in.
     bool showPurchasedModel();
+    // Lists the example projects ("*.kivo") of a folder into the example table.
+    void loadExampleMode(const QString& folder);
+    // Whether the stored printer model can print RVM examples.
+    static bool printerSupportRVM();
+    const QList<ExampleItem*>& exampleItems() const { return m_exampleItems; }
 
     // The order of every uploaded-models request; kept for the life of the process.
     static QString m_UploadModelSortby;
@@ -115,6 +122,9 @@ public slots:
     void onPreviewSlice();
     void onDeleteFile();
     void onDeleteAllFile();
+    void onUpdateExampleTableWidget();
+    void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
+    void onOpenKivoFile();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -168,5 +178,6 @@ private:
     QString m_oldName;
     QList<LocalItem*> m_localItems;
     QList<LocalItem*> m_historyItems;
+    QList<ExampleItem*> m_exampleItems;
     QString m_printerType;
 };

@@ -3,6 +3,7 @@
 // and previewed, and the page bar pages through them. Folder pickers and boxes are answered by a
 // fake of the prompts seam.
 #include "ButtonUI.h"
+#include "ExampleItem.h"
 #include "KivoLibraryPrinters.h"
 #include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -69,6 +71,8 @@ struct FakePrompts : KivoLibraryPrompts
             duringTankCheck();
         return tankAnswer;
     }
+    QStringList opened;
+    void openProject(const QString& path) override { opened << path; }
     void runPreview(QDialog* dialog) override
     {
         ++previews;
@@ -440,6 +444,51 @@ TEST_F(LibraryTest, OnlineItemsPassTheLoginGateBeforeTheirFirstRequest)
     KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
     EXPECT_TRUE(QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; }));
     qputenv("KIVO_SERVICE_URL", previous);
+}
+
+TEST_F(LibraryTest, ExampleProjectsListAndOpenWithTheRvmCheck)
+{
+    QTemporaryDir examples;
+    ASSERT_TRUE(examples.isValid());
+    for (const char* name : {"Egg", "Rook", "Tooth"})
+        ASSERT_TRUE(writeFile(examples.filePath(QStringLiteral("%1.kivo").arg(name)), "project"));
+    QPixmap picture(8, 6);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(examples.filePath(QStringLiteral("Egg.png"))));
+    ASSERT_TRUE(writeFile(examples.filePath(QStringLiteral("notes.txt")), "not an example"));
+
+    click("Example Projects");
+    EXPECT_EQ(page->m_exampleTableWidget->item(0, 1), nullptr) << "the group item itself lists nothing";
+    click("RVM Mode");
+    page->loadExampleMode(examples.path());
+    ASSERT_EQ(page->exampleItems().size(), 3);
+    QStringList names;
+    for (int r = 0; r < 3; ++r)
+        names << page->m_exampleTableWidget->item(r, 1)->text();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Egg"), QStringLiteral("Rook"), QStringLiteral("Tooth")}));
+    EXPECT_EQ(labels(), QStringLiteral("1/1"));
+    EXPECT_EQ(page->exampleItems().first()->getResinType(), QStringLiteral("kABS RED"));
+
+    // The RVM group opens only for the RVM-capable models; column 2 opens like the name.
+    setPrinterType(KivoPrinterType::MORVO);
+    emit page->m_exampleTableWidget->cellDoubleClicked(0, 2);
+    EXPECT_TRUE(prompts->opened.isEmpty());
+    EXPECT_EQ(prompts->warnings.size(), 1);
+    setPrinterType(QStringLiteral("MORVO PRO RVM"));
+    emit page->m_exampleTableWidget->cellDoubleClicked(0, 2);
+    ASSERT_EQ(prompts->opened.size(), 1);
+    EXPECT_TRUE(prompts->opened.first().endsWith(QStringLiteral(".kivo")));
+
+    // The normal group opens for every model.
+    setPrinterType(KivoPrinterType::MORVO);
+    click("Natural Peel Mode");
+    page->loadExampleMode(examples.path());
+    emit page->m_exampleTableWidget->cellDoubleClicked(1, 1);
+    EXPECT_EQ(prompts->opened.size(), 2);
+    EXPECT_FALSE(LibraryUI::printerSupportRVM());
+    QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
+    EXPECT_EQ(page->exampleItems().size(), 3) << "the page buttons do nothing for examples";
 }
 
 TEST(LibrarySeries, IsSameSeries)
