@@ -1467,6 +1467,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
         <translation>Este proyecto es para el modo RVM; elija un tipo de impresora RVM e inténtelo de nuevo.</translation>
     </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recargar</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -1467,6 +1467,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
         <translation>当前场景文件适用于 RVM 模式，请选择支持 RVM 的打印机型号后重试。</translation>
     </message>
+    <message>
+        <source>Reload</source>
+        <translation>重新加载</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -162,6 +162,7 @@ LibraryUI::LibraryUI(QWidget* parent)
 LibraryUI::~LibraryUI()
 {
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+    KivoStore::User::getInstance()->unRegisterDelegate(this);
     cleanLocalList();
     cleanHistoryList();
     cleanExampleList();
@@ -225,6 +226,7 @@ void LibraryUI::initParam()
         m_historyWatcher->addPath(m_historyFolder);
     if (QFileInfo(m_localFolder).isDir())
         m_localWatcher->addPath(m_localFolder);
+    KivoStore::User::getInstance()->registerDelegate(this);
     m_slcWatcher = new QFileSystemWatcher(this);
     if (QFileInfo(m_slcFolder).isDir())
         m_slcWatcher->addPath(m_slcFolder);
@@ -432,11 +434,8 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         m_currentView = TreeType(eTreeUploaded + keys.indexOf(text));
         if (!showPurchasedModel())
             return;
-        // Review states as the service numbers them, in the order of the keys above.
-        static const int statuses[] = {0, 4, 5, 1, 3, 2};
-        KivoStore::HttpOper::getInstance()->requireUploadModelIndex(statuses[keys.indexOf(text)],
-                                                                    KivoStore::User::getInstance()->email(), 1,
-                                                                    kRowsPerPage, m_UploadModelSortby);
+        KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
+            uploadedStatus(), KivoStore::User::getInstance()->email(), 1, kRowsPerPage, m_UploadModelSortby);
     } else if (text == tr(kConvertSlc)) {
         m_currentView = eTreeConvertSLC;
         resetLabels();
@@ -808,14 +807,66 @@ void LibraryUI::on_ClickHeaderview(int logicalIndex)
         listHistory(m_historyFolder, cause);
 }
 
+int LibraryUI::uploadedStatus() const
+{
+    // Review states as the service numbers them, for eTreeUploaded .. eTreeRevisionNeeded.
+    static const int statuses[] = {0, 4, 5, 1, 3, 2};
+    return isUploadedView() ? statuses[m_currentView - eTreeUploaded] : 0;
+}
+
+int LibraryUI::purchasedRowsShown() const
+{
+    int rows = 0;
+    for (int r = 0; r < m_pPurchasedTableWidget->rowCount(); ++r)
+        rows += m_pPurchasedTableWidget->item(r, 1) || m_pPurchasedTableWidget->cellWidget(r, 0) ? 1 : 0;
+    return rows;
+}
+
+void LibraryUI::onReloadBuyedModel()
+{
+    StartPaging();
+    KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
+                                                              KivoStore::User::getInstance()->customer_id());
+}
+
+void LibraryUI::userLogout()
+{
+    m_pPurchasedTableWidget->clearContents();
+    KivoStore::User::getInstance()->clearBuyedModel();
+    m_pTableWidgetUploadModel->clearContents();
+    if (m_currentView == eTreePurchased || isUploadedView()) {
+        resetLabels();
+        m_pBtnLast->setEnabled(false);
+        m_pBtnNext->setEnabled(false);
+    }
+}
+
 void LibraryUI::on_m_pBtnNext_clicked()
 {
+    const int cur = currentPage();
+    if (m_currentView == eTreePurchased || isUploadedView()) {
+        // The service lists: the labels move at once, the reply's paging settles the buttons.
+        if (m_currentView == eTreePurchased) {
+            if (purchasedRowsShown() != kRowsPerPage)
+                return;
+            KivoStore::HttpOper::getInstance()->requireBuyedModelList(cur * kRowsPerPage + 1, kRowsPerPage,
+                                                                      KivoStore::User::getInstance()->customer_id());
+        } else {
+            KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
+                uploadedStatus(), KivoStore::User::getInstance()->email(), cur * kRowsPerPage + 1, kRowsPerPage,
+                m_UploadModelSortby);
+        }
+        m_pLabelCurrentpage->setText(QString::number(cur + 1));
+        if (cur + 1 == totalPages())
+            m_pBtnNext->setEnabled(false);
+        m_pBtnLast->setEnabled(true);
+        return;
+    }
     if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
         return;
     const int count = m_currentView == eTreeLocal ? m_localItems.size() : m_historyItems.size();
     if (m_rowOffset > count)
         return;
-    const int cur = currentPage();
     m_pBtnLast->setEnabled(true);
     if (cur + 1 == totalPages())
         m_pBtnNext->setEnabled(false);
@@ -834,6 +885,22 @@ void LibraryUI::on_m_pBtnNext_clicked()
 
 void LibraryUI::on_m_pBtnLast_clicked()
 {
+    const int cur = currentPage();
+    if (m_currentView == eTreePurchased) {
+        paging(cur - 1, totalPages() * kRowsPerPage);
+        KivoStore::HttpOper::getInstance()->requireBuyedModelList((cur - 2) * kRowsPerPage + 1, kRowsPerPage,
+                                                                  KivoStore::User::getInstance()->customer_id());
+        return;
+    }
+    if (isUploadedView()) {
+        KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
+            uploadedStatus(), KivoStore::User::getInstance()->email(), (cur - 2) * kRowsPerPage + 1, kRowsPerPage,
+            m_UploadModelSortby);
+        m_pLabelCurrentpage->setText(QString::number(cur - 1));
+        if (cur <= 1 || cur - 1 == 1)
+            m_pBtnLast->setEnabled(false);
+        return;
+    }
     if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
         return;
     const int c = currentPage() - 1;
@@ -966,11 +1033,14 @@ bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_pTreeWidget) {
         QTreeWidgetItem* item =
             m_pTreeWidget->itemAt(m_pTreeWidget->viewport()->mapFrom(m_pTreeWidget, menuEvent->pos()));
-        if (!item || item->text(0) != tr(kLocal))
+        if (!item || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased)))
             return QWidget::eventFilter(watched, event);
         QMenu menu;
         menu.setGeometry(QRect(QCursor::pos(), QSize(50, 20)));
-        menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeLocalFolder);
+        if (item->text(0) == tr(kLocal))
+            menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeLocalFolder);
+        else
+            menu.addAction(tr("Reload"), this, &LibraryUI::onReloadBuyedModel);
         menu.exec(QCursor::pos());
         return true;
     }

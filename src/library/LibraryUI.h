@@ -7,6 +7,7 @@
 // Folder pickers, message boxes and the modal preview go through KivoLibraryPrompts, which tests
 // replace.
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoStoreUser.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class LibraryUI : public QWidget, public KivoPrinterTypeUpdater
+class LibraryUI : public QWidget, public KivoPrinterTypeUpdater, public KivoStore::User::UserDelegate
 {
     Q_OBJECT
 public:
@@ -50,6 +51,9 @@ public:
     ~LibraryUI() override;
 
     void updateType(const QString& type) override;
+    // Logged out: the purchased and uploaded tables are emptied; their page bar is reset when one
+    // of them is shown.
+    void userLogout() override;
 
     // Replaces the prompts (the page keeps it); null restores the default.
     void setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts);
@@ -123,6 +127,8 @@ public slots:
     void onDeleteFile();
     void onDeleteAllFile();
     void onUpdateExampleTableWidget();
+    // Asks for the first page of the purchased list again (no login gate).
+    void onReloadBuyedModel();
     void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
     void onOpenKivoFile();
 
@@ -158,6 +164,9 @@ private:
     QString jobExtension() const;
     void contextMenuLocal(class QMenu* menu);
     QString tr13(const char* key) const;
+    bool isUploadedView() const { return m_currentView >= eTreeUploaded && m_currentView <= eTreeRevisionNeeded; }
+    int uploadedStatus() const;
+    int purchasedRowsShown() const;
 
     std::unique_ptr<KivoLibraryPrompts> m_prompts;
     std::unique_ptr<KivoLibraryPrinters> m_printers;

@@ -491,6 +491,61 @@ TEST_F(LibraryTest, ExampleProjectsListAndOpenWithTheRvmCheck)
     EXPECT_EQ(page->exampleItems().size(), 3) << "the page buttons do nothing for examples";
 }
 
+TEST_F(LibraryTest, ServiceListPageStepsAndLogout)
+{
+    KivoServiceStandin store;
+    ASSERT_TRUE(store.listen());
+    const QByteArray previous = qgetenv("KIVO_SERVICE_URL");
+    qputenv("KIVO_SERVICE_URL", store.baseUrl().toUtf8());
+    KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
+    auto requestCount = [&](int n) { return QTest::qWaitFor([&] { return store.requests().size() == n; }, 5000); };
+
+    prompts->loginAnswers = {true, true};
+    click("Passed");
+    ASSERT_TRUE(requestCount(1));
+    page->paging(1, 11); // what the reply of an 11-row list sets
+    EXPECT_EQ(labels(), QStringLiteral("1/2"));
+    QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
+    ASSERT_TRUE(requestCount(2));
+    EXPECT_TRUE(store.requests()[1].body.contains("start=11")) << store.requests()[1].body.toStdString();
+    EXPECT_EQ(labels(), QStringLiteral("2/2")) << "the label moves before the reply";
+    EXPECT_FALSE(page->m_pBtnNext->isEnabled());
+    EXPECT_TRUE(page->m_pBtnLast->isEnabled());
+    QTest::mouseClick(page->m_pBtnLast, Qt::LeftButton);
+    ASSERT_TRUE(requestCount(3));
+    EXPECT_TRUE(store.requests()[2].body.contains("start=1&") || store.requests()[2].body.endsWith("start=1"))
+        << store.requests()[2].body.toStdString();
+    EXPECT_EQ(labels(), QStringLiteral("1/2"));
+    EXPECT_FALSE(page->m_pBtnLast->isEnabled());
+
+    // Logout in an uploaded view resets the bar.
+    page->userLogout();
+    EXPECT_EQ(labels(), QStringLiteral("0/0"));
+    EXPECT_FALSE(page->m_pBtnNext->isEnabled());
+
+    // The purchased list refuses Next while the page shows fewer than 10 rows.
+    click("Purchased Prints");
+    ASSERT_TRUE(requestCount(4));
+    page->paging(1, 25);
+    QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
+    EXPECT_EQ(labels(), QStringLiteral("1/3"));
+    EXPECT_TRUE(QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; }));
+    EXPECT_EQ(store.requests().size(), 4) << "no request below 10 rows";
+    page->onReloadBuyedModel();
+    ASSERT_TRUE(requestCount(5)) << "Reload asks for the first page again";
+    EXPECT_EQ(labels(), QStringLiteral("0/0"));
+    EXPECT_TRUE(QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; }));
+
+    // Logout in the local view leaves its bar alone.
+    makeJobs(12);
+    click("Local Prints");
+    EXPECT_EQ(labels(), QStringLiteral("1/2"));
+    page->userLogout();
+    EXPECT_EQ(labels(), QStringLiteral("1/2"));
+    EXPECT_TRUE(page->m_pBtnNext->isEnabled());
+    qputenv("KIVO_SERVICE_URL", previous);
+}
+
 TEST(LibrarySeries, IsSameSeries)
 {
     const struct
