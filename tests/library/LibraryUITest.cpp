@@ -8,6 +8,7 @@
 #include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSceneImporter.h"
 #include "KivoServiceStandin.h"
 #include "KivoSliceView.h"
 #include "KivoStoreHttpOper.h"
@@ -544,6 +545,30 @@ TEST_F(LibraryTest, ServiceListPageStepsAndLogout)
     EXPECT_EQ(labels(), QStringLiteral("1/2"));
     EXPECT_TRUE(page->m_pBtnNext->isEnabled());
     qputenv("KIVO_SERVICE_URL", previous);
+}
+
+TEST_F(LibraryTest, BuiltInExampleGroups)
+{
+    const struct
+    {
+        const char* item;
+        int count;
+    } groups[] = {{"Natural Peel Mode", 5}, {"RVM Mode", 2}};
+    for (const auto& group : groups) {
+        click(group.item);
+        ASSERT_EQ(page->exampleItems().size(), group.count) << group.item;
+        for (int r = 0; r < group.count; ++r) {
+            const QString path = page->m_exampleTableWidget->item(r, 1)->data(Qt::WhatsThisRole).toString();
+            EXPECT_TRUE(path.startsWith(QStringLiteral(":/PartLibrary/"))) << path.toStdString();
+            QString picture = path;
+            picture.replace(QStringLiteral(".kivo"), QStringLiteral(".png"));
+            EXPECT_FALSE(QPixmap(picture).isNull()) << picture.toStdString();
+            // Every example is a project the work area's reader opens, with one model.
+            KivoSceneImporter reader;
+            const KivoSceneReadResult scene = reader.readScene(path);
+            EXPECT_EQ(scene.models.size(), 1) << path.toStdString();
+        }
+    }
 }
 
 TEST(LibrarySeries, IsSameSeries)
