@@ -38,6 +38,13 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>ButtonUI</name>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>Cool Down Time:</source>
@@ -2020,8 +2027,176 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>LibraryUI</name>
     <message>
-        <source>Library</source>
-        <translation>Biblioteca</translation>
+        <source>Example Projects</source>
+        <translation>Proyectos de ejemplo</translation>
+    </message>
+    <message>
+        <source>Natural Peel Mode</source>
+        <translation>Modo de despegue natural</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>Modo RVM</translation>
+    </message>
+    <message>
+        <source>Purchased Prints</source>
+        <translation>Impresiones compradas</translation>
+    </message>
+    <message>
+        <source>History Prints</source>
+        <translation>Impresiones recientes</translation>
+    </message>
+    <message>
+        <source>Local Prints</source>
+        <translation>Impresiones locales</translation>
+    </message>
+    <message>
+        <source>Convert SLC to Slice</source>
+        <translation>Convertir SLC en capas</translation>
+    </message>
+    <message>
+        <source>Uploaded Prints</source>
+        <translation>Impresiones subidas</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Aprobadas</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>Rechazadas</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>Esperando revisión</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>En revisión</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>Requieren cambios</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Download/Print</source>
+        <translation>Descargar/Imprimir</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>Acción</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Directe to Local Directory</source>
+        <translation>Elegir la carpeta local</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>información</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the custom slices are stored.</source>
+        <translation>Elija la carpeta donde se guardan sus archivos de capas.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Double-Click to Open</source>
+        <translation>Doble clic para abrir</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
+        <translation>Este proyecto es para el modo RVM; elija un tipo de impresora RVM e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to rename slice file.</source>
+        <translation>No se pudo renombrar el archivo de capas.</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>Error al abrir las capas</translation>
+    </message>
+    <message>
+        <source>No slice in current file.</source>
+        <translation>El archivo no contiene capas.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Please select a printer first.</source>
+        <translation>Seleccione primero una impresora.</translation>
+    </message>
+    <message>
+        <source>The selected printer is %1,but the selected type is %2</source>
+        <translation>La impresora seleccionada es %1, pero el tipo seleccionado es %2</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vaciar</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>Elegir carpeta</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recargar</translation>
     </message>
 </context>
 <context>
@@ -2089,6 +2264,22 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Cancel Arrange</source>
         <translation>Cancelar organización</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>Antes de imprimir, compruebe que la cubeta de resina está limpia y en buen estado.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,13 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>ButtonUI</name>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>Cool Down Time:</source>
@@ -2020,8 +2027,176 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>LibraryUI</name>
     <message>
-        <source>Library</source>
-        <translation>模型库</translation>
+        <source>Example Projects</source>
+        <translation>示例项目</translation>
+    </message>
+    <message>
+        <source>Natural Peel Mode</source>
+        <translation>自然剥离模式</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>RVM 模式</translation>
+    </message>
+    <message>
+        <source>Purchased Prints</source>
+        <translation>已购模型</translation>
+    </message>
+    <message>
+        <source>History Prints</source>
+        <translation>历史切片</translation>
+    </message>
+    <message>
+        <source>Local Prints</source>
+        <translation>本地切片</translation>
+    </message>
+    <message>
+        <source>Convert SLC to Slice</source>
+        <translation>SLC 转换为切片</translation>
+    </message>
+    <message>
+        <source>Uploaded Prints</source>
+        <translation>已上传模型</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>已通过</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>等待审核</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>审核中</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>需要修改</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Download/Print</source>
+        <translation>下载/打印</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Directe to Local Directory</source>
+        <translation>选择本地文件夹</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the custom slices are stored.</source>
+        <translation>请选择存放切片文件的文件夹。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Double-Click to Open</source>
+        <translation>双击打开</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
+        <translation>当前场景文件适用于 RVM 模式，请选择支持 RVM 的打印机型号后重试。</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to rename slice file.</source>
+        <translation>切片文件重命名失败。</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>打开切片错误</translation>
+    </message>
+    <message>
+        <source>No slice in current file.</source>
+        <translation>当前文件中没有切片。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Please select a printer first.</source>
+        <translation>请先选择打印机。</translation>
+    </message>
+    <message>
+        <source>The selected printer is %1,but the selected type is %2</source>
+        <translation>所选打印机为 %1，但所选机型为 %2</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>重新加载</translation>
     </message>
 </context>
 <context>
@@ -2089,6 +2264,22 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Cancel Arrange</source>
         <translation>取消排列</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>打印前请检查并确认料槽清洁完好。</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
     </message>
 </context>
 <context>

@@ -346,5 +346,44 @@ int main(int argc, char** argv)
     }
     ok &= save(roundIcon(50, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "+", 34, Qt::white); }),
                "register_img.png");
+    // The library page's pictures (resources/img/image, beside this folder): the page-bar arrows,
+    // the Print cell and the row placeholder.
+    for (const bool hover : {false, true}) {
+        for (const bool next : {false, true}) {
+            QImage arrow = blank(24, 24);
+            QPainter p(&arrow);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hover ? kBlue : QColor(120, 120, 120));
+            const QPolygonF left({QPointF(16, 4), QPointF(6, 12), QPointF(16, 20)});
+            const QPolygonF right({QPointF(8, 4), QPointF(18, 12), QPointF(8, 20)});
+            p.drawPolygon(next ? right : left);
+            p.end();
+            ok &= save(arrow, QString("../img/image/%1%2.png").arg(next ? "next" : "last", hover ? "_hover" : ""));
+        }
+    }
+    for (const bool hover : {false, true}) {
+        QImage print = blank(63, 32);
+        QPainter p(&print);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover ? QColor(0, 179, 248) : kBlue);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 62, 31), 4, 4);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(23, 9, 17, 8));
+        p.drawRect(QRectF(20, 15, 23, 8));
+        p.end();
+        ok &= save(print, hover ? "../img/image/print_hover.png" : "../img/image/print_enable.png");
+    }
+    {
+        QImage logo = blank(80, 60, QColor(234, 234, 234));
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawPolygon(QPolygonF({QPointF(40, 12), QPointF(58, 46), QPointF(22, 46)}));
+        p.end();
+        ok &= save(logo, "../img/image/logo.png");
+    }
     return ok ? 0 : 1;
 }
