@@ -378,6 +378,44 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoAlertClearDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>Antes de imprimir, compruebe que el tanque de resina esté limpio y en buen estado.</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCircleWid</name>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Reminder: It is NOT recommended to use the PAUSE function unless you have to. Pause printing may leave traces on the surface of the model or even cause a print failure.</source>
+        <translation>Aviso: NO se recomienda usar la función de PAUSA salvo que sea necesario. Pausar la impresión puede dejar marcas en la superficie del modelo o incluso hacer que la impresión falle.</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
@@ -917,10 +955,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Desconectada</translation>
     </message>
     <message>
-        <source>Print Log</source>
-        <translation>Registro de impresión</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Advertencia</translation>
     </message>
@@ -933,12 +967,20 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Aceptar</translation>
     </message>
     <message>
-        <source>Printer Settings</source>
-        <translation>Ajustes de la impresora</translation>
-    </message>
-    <message>
         <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
         <translation>La versión del firmware de la impresora es anterior a la 3.14; actualice el firmware a la última versión en la interfaz web de la impresora.</translation>
+    </message>
+    <message>
+        <source>Slice not found. Please slice a model first.</source>
+        <translation>No se encontró el laminado. Lamine primero un modelo.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please select another printer or try again later.</source>
+        <translation>La impresora está ocupada. Seleccione otra impresora o inténtelo más tarde.</translation>
     </message>
 </context>
 <context>
@@ -1236,6 +1278,121 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Library</source>
         <translation>Biblioteca</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterWidget</name>
+    <message>
+        <source>Printer Alias:</source>
+        <translation>Alias de la impresora:</translation>
+    </message>
+    <message>
+        <source>Double-click to edit</source>
+        <translation>Doble clic para editar</translation>
+    </message>
+    <message>
+        <source>Printer S/N:</source>
+        <translation>N.º de serie:</translation>
+    </message>
+    <message>
+        <source>Firmware Version:</source>
+        <translation>Versión del firmware:</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Llenar</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>Retirar</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>Limpieza de pantalla completa</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Mezclar</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>Mostrar logotipo</translation>
+    </message>
+    <message>
+        <source>Reset Z-axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Compensación del eje Z</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina</translation>
+    </message>
+    <message>
+        <source>Enable Auto Pump</source>
+        <translation>Activar bomba automática</translation>
+    </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>Ajustes de la impresora</translation>
+    </message>
+    <message>
+        <source>Pre-delivery Inspection</source>
+        <translation>Inspección previa a la entrega</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>Registro de impresión</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>TASK NAME:</source>
+        <translation>NOMBRE DE LA TAREA:</translation>
+    </message>
+    <message>
+        <source>PRINTING LAYER:</source>
+        <translation>CAPA EN IMPRESIÓN:</translation>
+    </message>
+    <message>
+        <source>TIME TO COMPLETE:</source>
+        <translation>TIEMPO RESTANTE:</translation>
+    </message>
+    <message>
+        <source>ESTIMATED TIME:</source>
+        <translation>TIEMPO ESTIMADO:</translation>
+    </message>
+    <message>
+        <source>VOLUME:</source>
+        <translation>VOLUMEN:</translation>
+    </message>
+    <message>
+        <source>RESIN LEVEL:</source>
+        <translation>NIVEL DE RESINA:</translation>
+    </message>
+    <message>
+        <source>LED TEMPERATURE:</source>
+        <translation>TEMPERATURA DEL LED:</translation>
+    </message>
+    <message>
+        <source>CONNECTION TYPE:</source>
+        <translation>TIPO DE CONEXIÓN:</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectado</translation>
+    </message>
+    <message>
+        <source>WARNING:</source>
+        <translation>ADVERTENCIA:</translation>
+    </message>
+    <message>
+        <source>LID OPEN!</source>
+        <translation>¡TAPA ABIERTA!</translation>
     </message>
 </context>
 <context>

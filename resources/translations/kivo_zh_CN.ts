@@ -378,6 +378,44 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoAlertClearDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>打印前请检查并确保树脂槽清洁且完好。</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCircleWid</name>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续打印</translation>
+    </message>
+    <message>
+        <source>Reminder: It is NOT recommended to use the PAUSE function unless you have to. Pause printing may leave traces on the surface of the model or even cause a print failure.</source>
+        <translation>提示：除非必要，不建议使用暂停功能。暂停打印可能会在模型表面留下痕迹，甚至导致打印失败。</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
@@ -917,10 +955,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>未连接</translation>
     </message>
     <message>
-        <source>Print Log</source>
-        <translation>打印日志</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -933,12 +967,20 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>确定</translation>
     </message>
     <message>
-        <source>Printer Settings</source>
-        <translation>打印机设置</translation>
-    </message>
-    <message>
         <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
         <translation>打印机固件版本低于 3.14，请在打印机网页界面中将固件更新到最新版本。</translation>
+    </message>
+    <message>
+        <source>Slice not found. Please slice a model first.</source>
+        <translation>未找到切片。请先对模型切片。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please select another printer or try again later.</source>
+        <translation>打印机忙。请选择其他打印机或稍后再试。</translation>
     </message>
 </context>
 <context>
@@ -1236,6 +1278,121 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Library</source>
         <translation>模型库</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterWidget</name>
+    <message>
+        <source>Printer Alias:</source>
+        <translation>打印机别名：</translation>
+    </message>
+    <message>
+        <source>Double-click to edit</source>
+        <translation>双击编辑</translation>
+    </message>
+    <message>
+        <source>Printer S/N:</source>
+        <translation>打印机序列号：</translation>
+    </message>
+    <message>
+        <source>Firmware Version:</source>
+        <translation>固件版本：</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>注胶</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>回抽</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>全屏清洁</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>搅拌</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>屏幕测试</translation>
+    </message>
+    <message>
+        <source>Reset Z-axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Z轴补偿</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>树脂液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Enable Auto Pump</source>
+        <translation>启用自动泵</translation>
+    </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>Pre-delivery Inspection</source>
+        <translation>出厂检测</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>打印日志</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>TASK NAME:</source>
+        <translation>任务名称：</translation>
+    </message>
+    <message>
+        <source>PRINTING LAYER:</source>
+        <translation>打印层：</translation>
+    </message>
+    <message>
+        <source>TIME TO COMPLETE:</source>
+        <translation>剩余时间：</translation>
+    </message>
+    <message>
+        <source>ESTIMATED TIME:</source>
+        <translation>预计时间：</translation>
+    </message>
+    <message>
+        <source>VOLUME:</source>
+        <translation>体积：</translation>
+    </message>
+    <message>
+        <source>RESIN LEVEL:</source>
+        <translation>树脂液位：</translation>
+    </message>
+    <message>
+        <source>LED TEMPERATURE:</source>
+        <translation>LED温度：</translation>
+    </message>
+    <message>
+        <source>CONNECTION TYPE:</source>
+        <translation>连接方式：</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>WARNING:</source>
+        <translation>警告：</translation>
+    </message>
+    <message>
+        <source>LID OPEN!</source>
+        <translation>盖子已打开！</translation>
     </message>
 </context>
 <context>

@@ -1,31 +1,48 @@
 #include "KivoPrintProcessWid.h"
 
 #include "KivoAdvanceSettingModel.h"
+#include "KivoAlertClearDialog.h"
+#include "KivoButton.h"
+#include "KivoCircleWid.h"
 #include "KivoLogManager.h"
+#include "KivoMainDisplayWidget.h"
+#include "KivoMainWindow.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterType.h"
 #include "KivoPrinterWorker.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
+#include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProgressBar>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegExp>
+#include <QRegExpValidator>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
-KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QString& printerType, QWidget* parent)
-    : QWidget(parent)
-    , m_serialNumber(serialNumber)
-    , m_printerType(printerType)
+namespace {
+
+// 1 to 15 characters, none of ~ ! # $ % ^ + * & \ / ? | : . { } ( ) ' ; = " @.
+const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,15}$");
+
+} // namespace
+
+KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
+    : KivoWidget(parent)
 {
     qRegisterMetaType<GeneralTransferFrame>("GeneralTransferFrame");
     qRegisterMetaType<USBDevice*>("USBDevice*");
@@ -35,238 +52,504 @@ KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QStr
     qRegisterMetaType<ETHNET_COMMAND>("ETHNET_COMMAND");
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
 
-    setFixedSize(300, 420);
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(printerType + QStringLiteral("\n") + serialNumber, this));
-    m_pConnectionLabel = new QLabel(this);
-    m_pConnectionLabel->setObjectName(QStringLiteral("m_pConnectionLabel"));
-    layout->addWidget(m_pConnectionLabel);
-    m_pProgressBar = new QProgressBar(this);
-    m_pProgressBar->setObjectName(QStringLiteral("m_pProgressBar"));
-    m_pProgressBar->setRange(0, 100);
-    layout->addWidget(m_pProgressBar);
-    m_pBtnPrintLog = new QPushButton(tr("Print Log"), this);
-    m_pBtnPrintLog->setObjectName(QStringLiteral("m_pBtnPrintLog"));
-    m_pBtnPrintLog->hide();
-    layout->addWidget(m_pBtnPrintLog);
-    m_pBtnPrinterSetting = new QPushButton(tr("Printer Settings"), this);
-    m_pBtnPrinterSetting->setObjectName(QStringLiteral("m_pBtnPrinterSetting"));
-    m_pBtnPrinterSetting->setCheckable(true);
-    layout->addWidget(m_pBtnPrinterSetting);
-    connect(m_pBtnPrinterSetting, &QPushButton::clicked, this, &KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked);
-    layout->addStretch(1);
-    m_pLogManager = new KivoLogManager(this);
-    m_pLogManager->hide();
-    connect(this, &KivoPrintProcessWid::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
-    connect(m_pBtnPrintLog, &QPushButton::clicked, this, &KivoPrintProcessWid::onPrintLog_clicked);
+    ui = new PrinterWidgetForm();
+    ui->setupUi(this);
+    initWidget();
+    initRightButtonStatus();
 
-    m_pCommand = new WinUSBCommand();
+    usbCommand = new WinUSBCommand();
     m_pWifiDevice = new KivoWifiDevice();
-    m_pWorker = new KivoPrinterWorker(m_pCommand);
-    m_pThread = new QThread(this);
-    m_pThread->setObjectName(QStringLiteral("PrinterWorker ") + serialNumber);
-    m_pWifiDevice->moveToThread(m_pThread);
-    m_pWorker->moveToThread(m_pThread);
-    m_pCommand->moveToThread(m_pThread);
-    connect(m_pThread, &QThread::finished, m_pWorker, &QObject::deleteLater);
-    connect(m_pThread, &QThread::finished, m_pWifiDevice, &QObject::deleteLater);
+    printerWorker = new KivoPrinterWorker(usbCommand);
+    m_pWorkerThread = new QThread(this);
+    m_pWorkerThread->setObjectName(QStringLiteral("PrinterWorker"));
+    printerWorker->moveToThread(m_pWorkerThread);
+    m_pWifiDevice->moveToThread(m_pWorkerThread);
+    // The encoder's transfer loop runs inside the worker's slots: its timers and signals belong
+    // to the worker thread too.
+    usbCommand->moveToThread(m_pWorkerThread);
+    connect(m_pWorkerThread, &QThread::finished, printerWorker, &QObject::deleteLater);
 
     using W = KivoPrinterWorker;
     using P = KivoPrintProcessWid;
-    connect(this, QOverload<int>::of(&P::sendGeneralCommand), m_pWorker, QOverload<int>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int, int>::of(&P::sendGeneralCommand), m_pWorker,
+    connect(this, &P::requestBindUSBDevice, printerWorker, &W::onBindUSBDevice);
+    connect(this, &P::requestUnbindUSBdevice, printerWorker, &W::onUnbindUSBDevice);
+    connect(printerWorker, &W::bindedUSBDevice, this, &P::onBindedUSBDevice);
+    connect(printerWorker, &W::unbindedUSBDevice, this, &P::onUnbindedUSBDevice);
+    connect(this, &P::requestBindWifiDevice, printerWorker, &W::onBindWifiDevice);
+    connect(this, &P::requestUnbindWifiDevice, printerWorker, &W::onUnbindWifiDevice);
+    connect(printerWorker, &W::bindedWifiDevice, this, &P::onBindedWifiDevice);
+    connect(printerWorker, &W::unbindedWifiDevice, this, &P::onUnbindedWifiDevice);
+    connect(printerWorker, &W::wifiErrorOccurred, this, &P::onWifiErrorOccurred);
+    connect(this, QOverload<int>::of(&P::sendGeneralCommand), printerWorker,
+            QOverload<int>::of(&W::execGeneralCommand));
+    connect(this, QOverload<int, int>::of(&P::sendGeneralCommand), printerWorker,
             QOverload<int, int>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int, QString>::of(&P::sendGeneralCommand), m_pWorker,
+    connect(this, QOverload<int, QString>::of(&P::sendGeneralCommand), printerWorker,
             QOverload<int, QString>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int, QString, QString>::of(&P::sendGeneralCommand), m_pWorker,
+    connect(this, QOverload<int, QString, QString>::of(&P::sendGeneralCommand), printerWorker,
             QOverload<int, QString, QString>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int>::of(&P::sendUserCommand), m_pWorker, QOverload<int>::of(&W::execUserCommand));
-    connect(this, QOverload<int, int>::of(&P::sendUserCommand), m_pWorker,
+    connect(this, QOverload<int>::of(&P::sendUserCommand), printerWorker, QOverload<int>::of(&W::execUserCommand));
+    connect(this, QOverload<int, int>::of(&P::sendUserCommand), printerWorker,
             QOverload<int, int>::of(&W::execUserCommand));
-    connect(this, QOverload<int, QString, QString>::of(&P::sendUserCommand), m_pWorker,
+    connect(this, QOverload<int, QString, QString>::of(&P::sendUserCommand), printerWorker,
             QOverload<int, QString, QString>::of(&W::execUserCommand));
-    connect(this, QOverload<int>::of(&P::sendFactoryCommand), m_pWorker, QOverload<int>::of(&W::execFactoryCommand));
-    connect(this, QOverload<int, int>::of(&P::sendFactoryCommand), m_pWorker,
+    connect(this, QOverload<int>::of(&P::sendFactoryCommand), printerWorker,
+            QOverload<int>::of(&W::execFactoryCommand));
+    connect(this, QOverload<int, int>::of(&P::sendFactoryCommand), printerWorker,
             QOverload<int, int>::of(&W::execFactoryCommand));
-    connect(this, QOverload<int, QString>::of(&P::sendFactoryCommand), m_pWorker,
+    connect(this, QOverload<int, QString>::of(&P::sendFactoryCommand), printerWorker,
             QOverload<int, QString>::of(&W::execFactoryCommand));
-    connect(this, QOverload<int, int, int>::of(&P::sendFactoryCommand), m_pWorker,
-            QOverload<int, int, int>::of(&W::execFactoryCommand));
-    connect(this, &P::sendWIFICommand, m_pWorker, &W::execWIFICommand, Qt::QueuedConnection);
-    connect(this, &P::sendUpdateCommand, m_pWorker, &W::execUpdateCommand, Qt::QueuedConnection);
-    connect(this, &P::sendEthnetCommand, m_pWorker, &W::execEthnetCommand, Qt::QueuedConnection);
 
-    connect(this, &P::requestBindUSBDevice, m_pWorker, &W::onBindUSBDevice);
-    connect(this, &P::requestUnbindUSBdevice, m_pWorker, &W::onUnbindUSBDevice);
-    connect(this, &P::requestBindWifiDevice, m_pWorker, &W::onBindWifiDevice);
-    connect(this, &P::requestUnbindWifiDevice, m_pWorker, &W::onUnbindWifiDevice);
-    connect(m_pWorker, &W::bindedUSBDevice, this, &P::onBindedUSBDevice);
-    connect(m_pWorker, &W::unbindedUSBDevice, this, &P::onUnbindedUSBDevice);
-    connect(m_pWorker, &W::bindedWifiDevice, this, &P::onBindedWifiDevice);
-    connect(m_pWorker, &W::unbindedWifiDevice, this, &P::onUnbindedWifiDevice);
-
+    connect(m_pWorkerThread, &QThread::finished, m_pWifiDevice, &QObject::deleteLater);
     connect(this, &P::connectToPrinter, m_pWifiDevice, &KivoWifiDevice::connectToHost);
     connect(this, &P::disConnectToPrinter, m_pWifiDevice, &KivoWifiDevice::disconnectToHost);
-    connect(m_pWifiDevice, &KivoWifiDevice::connected, this, &P::onWifiConnected);
-    connect(m_pWifiDevice, &KivoWifiDevice::disconnected, this, &P::onWifiDisconnected);
-    connect(m_pWifiDevice, &KivoWifiDevice::errorOccurred, this, &P::onWifiError);
-    m_pThread->start(QThread::InheritPriority);
+    connect(m_pWifiDevice, &KivoWifiDevice::connected, this, &P::onPrinterConnected);
+    connect(m_pWifiDevice, &KivoWifiDevice::disconnected, this, &P::onPrinterDisConnected);
+    connect(m_pWifiDevice, &KivoWifiDevice::errorOccurred, this, &P::onWifiErrorOccurred);
+    connect(this, QOverload<int, int, int>::of(&P::sendFactoryCommand), printerWorker,
+            QOverload<int, int, int>::of(&W::execFactoryCommand));
 
-    m_pReceiver = new KivoPrinterReceiver();
-    m_pStatusTimer = new QTimer(this);
-    m_pStatusTimer->setInterval(1000);
-    connect(m_pStatusTimer, &QTimer::timeout, this, &P::onTimerTicked);
+    connect(this, &P::sendWIFICommand, printerWorker, &W::execWIFICommand, Qt::QueuedConnection);
+    connect(this, &P::sendUpdateCommand, printerWorker, &W::execUpdateCommand, Qt::QueuedConnection);
+    connect(this, &P::sendEthnetCommand, printerWorker, &W::execEthnetCommand, Qt::QueuedConnection);
+
+    ui->m_pLabelUpdateFlag->hide();
+    ui->m_pLabelUpdateFlag->installEventFilter(this);
+    ui->printerVersion_lbl->installEventFilter(this);
+
+    m_pWorkerThread->start(QThread::InheritPriority);
+
+    deviceReceiver = new KivoPrinterReceiver();
+    networkManager = new QNetworkAccessManager(this);
+    statusTimer = new QTimer(this);
+    statusTimer->setInterval(1000);
+
+    ui->MenuFactory->hide();
+    m_pLogManager = new KivoLogManager(this);
+    m_pLogManager->hide();
+    ui->printLog->hide();
+
     initConn();
-    showConnection();
+
+    m_hasResinPump = true;
+    m_noPrinterSettings = false;
+    resetUIByPrinterType();
+
+    ui->m_pVersionTitle->setFixedWidth(130);
+    setFixedWidth(320);
+    adjustSize();
+}
+
+KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QString& printerType, QWidget* parent)
+    : KivoPrintProcessWid(parent)
+{
+    setDeviceSerialNumber(serialNumber);
+    setPrinterType(printerType);
 }
 
 KivoPrintProcessWid::~KivoPrintProcessWid()
 {
+    // A running transfer stops at its next piece, so the wait below is short.
+    usbCommand->setCancelTransferFile(true);
     if (m_pUsbDevice)
-        disconnect(m_pUsbDevice, &USBDevice::receivedData, m_pReceiver, &KivoPrinterReceiver::receiveData);
+        disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
     // The popup follows the page's signals: it goes first.
     destroySettingDialog();
-    m_pThread->quit();
-    m_pThread->wait();
-    delete m_pReceiver;
-    delete m_pCommand;
-    // Top-level: not a child of the page.
+    m_pWorkerThread->quit();
+    m_pWorkerThread->wait();
+    delete deviceReceiver;
+    delete usbCommand;
+    KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
+    KivoStore::User::getInstance()->unRegisterDelegate(this);
+    // A window of its own: not deleted with the page's children.
     delete m_pLogManager;
+    delete ui;
+}
+
+void KivoPrintProcessWid::initWidget()
+{
+    ui->printerSN_value->setWordWrap(true);
+    ui->printerSN_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_pAliasValidator = new QRegExpValidator(QRegExp(kAliasPattern, Qt::CaseSensitive, QRegExp::RegExp), this);
+    ui->printerAlias_edit->setValidator(m_pAliasValidator);
+    ui->printerAlias_edit->setFocusPolicy(Qt::ClickFocus);
+    ui->printerAlias_edit->installEventFilter(this);
+    ui->printerAlias_lbl->installEventFilter(this);
+
+    circleWid = new KivoCircleWid(this);
+    circleWid->setFixedSize(180, 180);
+    auto* circleLayout = new QVBoxLayout(ui->m_pWidgetCircle);
+    circleLayout->setContentsMargins(0, 0, 0, 0);
+    circleLayout->addWidget(circleWid);
+
+    ui->cancel_job->setCursor(Qt::PointingHandCursor);
+    connect(ui->cancel_job, &QPushButton::clicked, this, &KivoPrintProcessWid::cancelbtn_clicked);
+    KivoStore::HttpOper::getInstance()->registerHttpDelegate(this);
+    KivoStore::User::getInstance()->registerDelegate(this);
+    ui->lid_lbl->hide();
+    ui->lid_value->hide();
+    ui->m_pWidgetAboutPrinter->adjustSize();
+    ui->m_pUpRightWidget->adjustSize();
+    ui->m_pWidgetCircle->adjustSize();
+    ui->m_pWidgetAboutTask->adjustSize();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void KivoPrintProcessWid::initRightButtonStatus()
+{
+    for (QPushButton* button :
+         {ui->cancel_job, ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->cleanbtn, ui->mixBtn, ui->detectbtn,
+          ui->resetZbtn, ui->fineAdjustZbtn, ui->ResinLevelbtn, ui->m_pBtnPrinterSetting})
+        button->setEnabled(false);
 }
 
 void KivoPrintProcessWid::initConn()
 {
-    connect(m_pCommand, &WinUSBCommand::sendFileFailed, this, &KivoPrintProcessWid::onSendFileFailed);
-    connect(m_pCommand, &WinUSBCommand::sendPercent, this, &KivoPrintProcessWid::onSendPercent);
-    connect(m_pWifiDevice, &KivoWifiDevice::receivedData, m_pReceiver, &KivoPrinterReceiver::receiveData);
-    connect(m_pReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int>::of(&KivoPrintProcessWid::onReceiveMessage));
-    connect(m_pReceiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
-    connect(m_pReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int, int, int>::of(&KivoPrintProcessWid::onReceiveMessage));
-    // Direct: the report bytes live only while the decoder emits.
-    connect(m_pReceiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            &KivoPrintProcessWid::onReceiveReport, Qt::DirectConnection);
+    using P = KivoPrintProcessWid;
+    connect(circleWid->startButton(), &KivoButton::clicked, this, &P::onStartBtnClicked);
+    connect(circleWid->resumeButton(), &KivoButton::clicked, this, &P::onResumebtn_clicked);
+    connect(circleWid->pauseButton(), &KivoButton::clicked, this, &P::onPausebtn_clicked);
+    connect(ui->printLog, &QPushButton::clicked, this, &P::onPrintLog_clicked);
+
+    connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
+    connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);
+    connect(usbCommand, &WinUSBCommand::sendPercent, this, &P::setN);
+    connect(usbCommand, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
+    connect(m_pWifiDevice, &KivoWifiDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+
+    connect(deviceReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<int>::of(&P::onReceiveMessage));
+    connect(deviceReceiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<int, int>::of(&P::onReceiveMessage));
+    connect(deviceReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<int, int, int>::of(&P::onReceiveMessage));
     // Direct: the payloads live only while the decoder emits.
-    connect(m_pReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand), Qt::DirectConnection);
-    connect(m_pReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand),
-            Qt::DirectConnection);
-    connect(m_pReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand),
-            Qt::DirectConnection);
-    connect(m_pReceiver, &KivoPrinterReceiver::changeProcessSignal, m_pProgressBar, &QProgressBar::setValue);
+    connect(deviceReceiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            &P::onReceiveReport, Qt::DirectConnection);
+    connect(deviceReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<WIFI_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
+    connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<UPDATE_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
+    connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<ETHNET_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
+
+    connect(statusTimer, &QTimer::timeout, this, &P::onTimerTicked);
+    connect(this, &P::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
+}
+
+void KivoPrintProcessWid::setDeviceSerialNumber(const QString& serialNumber)
+{
+    deviceSerialNumber = serialNumber;
+    m_pWorkerThread->setObjectName(QStringLiteral("PrinterWorker ") + serialNumber);
+    ui->printerSN_value->setText(serialNumber);
+}
+
+void KivoPrintProcessWid::setPrinterType(const QString& type)
+{
+    m_printerType = type;
+    resetUIByPrinterType();
+}
+
+void KivoPrintProcessWid::resetUIByPrinterType()
+{
+    const auto hideResinWidgets = [this] {
+        m_hasResinPump = false;
+        for (QWidget* widget :
+             {static_cast<QWidget*>(ui->fillbtn), static_cast<QWidget*>(ui->redrawbtn),
+              static_cast<QWidget*>(ui->autoPumpBtn), static_cast<QWidget*>(ui->ResinLevelbtn),
+              static_cast<QWidget*>(ui->resin_bottle_value), static_cast<QWidget*>(ui->resin_pool_value),
+              static_cast<QWidget*>(ui->resin_lbl), ui->m_pWidgetResinLevel})
+            widget->hide();
+    };
+    if (m_printerType == KivoPrinterType::T1) {
+        hideResinWidgets();
+    } else if (m_printerType == KivoPrinterType::KRUVA_13_FF || m_printerType == KivoPrinterType::KRUVA_15
+               || m_printerType == KivoPrinterType::KRUVA_23 || m_printerType == KivoPrinterType::OKAP) {
+        hideResinWidgets();
+        m_noPrinterSettings = true;
+        ui->m_pBtnPrinterSetting->setEnabled(false);
+    } else if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA) {
+        hideResinWidgets();
+    }
+}
+
+QPushButton* KivoPrintProcessWid::settingButton() const
+{
+    return ui->m_pBtnPrinterSetting;
+}
+
+QPushButton* KivoPrintProcessWid::printLogButton() const
+{
+    return ui->printLog;
 }
 
 QString KivoPrintProcessWid::connectionText() const
 {
-    if (m_pUsbDevice)
-        return tr("USB");
-    return m_wifiConnected ? tr("LAN") : tr("Disconnected");
+    return ui->m_pUSBValue->text();
 }
 
-void KivoPrintProcessWid::showConnection()
+int KivoPrintProcessWid::getPrinterConnectionStatus() const
 {
-    m_pConnectionLabel->setText(connectionText());
+    return ui->m_pUSBValue->text() == tr("USB") ? 3 : 4;
 }
+
+QWidget* KivoPrintProcessWid::boxParent()
+{
+    if (!g_main || !g_main->getDisplayWidget())
+        return nullptr;
+    // By class name: the work area's library sits above this one.
+    const QList<QWidget*> pages =
+        g_main->getDisplayWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* page : pages) {
+        if (page->inherits("KivoLayout"))
+            return page;
+    }
+    return nullptr;
+}
+
+QPoint KivoPrintProcessWid::boxPosition()
+{
+    QWidget* parent = boxParent();
+    if (!parent)
+        return QPoint();
+    return parent->parentWidget() ? parent->parentWidget()->mapToGlobal(parent->pos()) : parent->pos();
+}
+
+void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(body);
+}
+
+void KivoPrintProcessWid::reportStatistic(int code)
+{
+    KivoStore::HttpOper::getInstance()->updateStatistics(KivoStore::User::getInstance()->email(), deviceSerialNumber,
+                                                         code, getPrinterConnectionStatus());
+}
+
+// --- Binding ----------------------------------------------------------------------------------
 
 void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
 {
     emit requestBindUSBDevice(device);
     m_pUsbDevice = device;
-    connect(device, &USBDevice::receivedData, m_pReceiver, &KivoPrinterReceiver::receiveData);
+    connect(device, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
     if (!device->isRunning())
         device->start(QThread::InheritPriority);
-    showConnection();
+    ui->m_pUSBValue->setText(tr("USB"));
 }
 
 void KivoPrintProcessWid::unbindUSBdevice()
 {
     emit requestUnbindUSBdevice();
     if (m_pUsbDevice)
-        disconnect(m_pUsbDevice, &USBDevice::receivedData, m_pReceiver, &KivoPrinterReceiver::receiveData);
+        disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
     m_pUsbDevice = nullptr;
-    showConnection();
+    ui->m_pUSBValue->setText(wifiConnection ? tr("LAN") : tr("Disconnected"));
+}
+
+void KivoPrintProcessWid::onBindedUSBDevice()
+{
+    connecttype = 1;
+}
+
+void KivoPrintProcessWid::onUnbindedUSBDevice()
+{
+    connecttype = 0;
+    resetPrinterSetting();
+    if (!wifiConnection)
+        disconnectedLook();
+    emit unbindUSBdeviceFinished();
 }
 
 void KivoPrintProcessWid::initWifiDevice(const QHostAddress& address)
 {
     m_pWifiDevice->setWifiAddress(address);
-    m_wifiInitialised = true;
-    if (!m_pUsbDevice && !m_wifiConnected)
+    wifiInit = true;
+    if (isVisible() && !wifiConnection)
         emit connectToPrinter();
 }
 
-void KivoPrintProcessWid::onBindedUSBDevice()
+void KivoPrintProcessWid::onPrinterConnected()
 {
-    m_connectType = 1;
+    emit requestBindWifiDevice(m_pWifiDevice);
 }
 
-void KivoPrintProcessWid::onUnbindedUSBDevice()
+void KivoPrintProcessWid::onPrinterDisConnected()
 {
-    m_connectType = 0;
-    destroySettingDialog();
-    emit unbindedUSBDevice();
+    emit requestUnbindWifiDevice();
 }
 
 void KivoPrintProcessWid::onBindedWifiDevice()
 {
-    showConnection();
+    wifiConnection = true;
+    if (identifyPending) {
+        emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
+        emit sendGeneralCommand(8);
+        identifyPending = false;
+    }
+    if (!m_pUsbDevice)
+        ui->m_pUSBValue->setText(tr("LAN"));
 }
 
 void KivoPrintProcessWid::onUnbindedWifiDevice()
 {
-    showConnection();
-}
-
-void KivoPrintProcessWid::onWifiConnected()
-{
-    m_wifiConnected = true;
-    emit requestBindWifiDevice(m_pWifiDevice);
-    showConnection();
-}
-
-void KivoPrintProcessWid::onWifiDisconnected()
-{
-    m_wifiConnected = false;
-    emit requestUnbindWifiDevice();
-    showConnection();
-}
-
-void KivoPrintProcessWid::onWifiError(QAbstractSocket::SocketError error)
-{
-    Q_UNUSED(error);
-    showConnection();
-}
-
-void KivoPrintProcessWid::startPrinterTask(const QString& path, const QString& kind, const QString& name)
-{
-    Q_UNUSED(kind);
-    if (m_status != FeedbackStateIdle)
+    wifiConnection = false;
+    if (m_pUsbDevice)
         return;
-    m_pCommand->setCancelTransferFile(false);
+    resetPrinterSetting();
+    disconnectedLook();
+    ui->m_pUSBValue->setText(tr("Disconnected"));
+}
+
+void KivoPrintProcessWid::onWifiErrorOccurred()
+{
+}
+
+void KivoPrintProcessWid::showAndHide()
+{
+}
+
+void KivoPrintProcessWid::resetPrinterSetting()
+{
+    destroySettingDialog();
+}
+
+void KivoPrintProcessWid::disableAllPanelStatus()
+{
+    disconnectedLook();
+}
+
+void KivoPrintProcessWid::disconnectedLook()
+{
+    printerStatus = 5;
+    lastPrinterStatus = 5;
+    changeAllBtnStatus(false);
+    circleWid->showStartBtn();
+}
+
+void KivoPrintProcessWid::changeAllBtnStatus(bool enabled)
+{
+    for (QPushButton* button : {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->cleanbtn, ui->mixBtn, ui->detectbtn,
+                                ui->resetZbtn, ui->fineAdjustZbtn, ui->ResinLevelbtn, ui->cancel_job})
+        button->setEnabled(enabled);
+    ui->m_pBtnPrinterSetting->setEnabled(enabled && !m_noPrinterSettings);
+    circleWid->startButton()->setEnabled(enabled);
+    circleWid->resumeButton()->setEnabled(enabled);
+    circleWid->pauseButton()->setEnabled(enabled);
+}
+
+// --- Job control ------------------------------------------------------------------------------
+
+void KivoPrintProcessWid::setSliceFilePath(const QString& path)
+{
+    sliceFilePath = path;
+    taskName.clear();
+}
+
+void KivoPrintProcessWid::setN(int n)
+{
+    onSendPercent(n);
+    circleWid->setProgress(n);
+    circleWid->update();
+    update();
+}
+
+void KivoPrintProcessWid::setCircleColor(int color)
+{
+    circleWid->setColorCode(color);
+}
+
+void KivoPrintProcessWid::setShine(bool on)
+{
+    if (on) {
+        circleWid->animationStart();
+        circleWid->overlay()->show();
+    } else {
+        circleWid->animationStop();
+        circleWid->overlay()->hide();
+    }
+}
+
+void KivoPrintProcessWid::onStartBtnClicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    if (sliceFilePath.isEmpty()) {
+        KivoMessageBox::warning(boxParent(), boxPosition(), tr("Warning"),
+                                tr("Slice not found. Please slice a model first."), tr("OK"), this);
+        return;
+    }
+    int result = 0;
+    {
+        KivoAlertClearDialog check;
+        // The page may go while the check waits: the check goes with it, unanswered.
+        connect(this, &QObject::destroyed, &check, &QDialog::reject);
+        result = check.exec();
+    }
+    if (!self)
+        return;
+    // Only "Continue" goes on; "Cancel Job", the close button and Escape abandon the print.
+    if (result != QDialog::Accepted)
+        return;
+    if (taskName.isEmpty())
+        taskName = QFileInfo(sliceFilePath).completeBaseName().remove(QLatin1Char('\\'));
+    startPrinterTask(sliceFilePath, 1, taskName);
+    if (!self)
+        return;
+    reportStatistic(KivoStore::HttpOper::eStatisticsStart);
+}
+
+void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
+{
+    Q_UNUSED(filePath);
+    if (printerStatus != FeedbackStateIdle) {
+        KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
+                             tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
+        return;
+    }
+    if (!m_canStartTask)
+        return;
+    if (m_pSettingDialog)
+        m_pSettingDialog->hide();
+    m_reminderStatus = true;
+    usbCommand->setCancelTransferFile(false);
+    m_canStartTask = false;
     m_percent = 0;
+    if (!fileName.isEmpty())
+        taskName = fileName;
+    emit sendGeneralCommand(5, sliceType);
+    emit sendGeneralCommand(0, sliceFilePath, fileName);
     // The print report and the print log read the printer of the task from here.
     KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-    facts->setSN(m_serialNumber);
+    facts->setSN(deviceSerialNumber);
     facts->setPrinterType(m_printerType);
-    if (!name.isEmpty())
-        facts->setTaskName(name);
-    emit sendGeneralCommand(0, path, name);
+    if (!fileName.isEmpty())
+        facts->setTaskName(fileName);
+}
+
+void KivoPrintProcessWid::onPausebtn_clicked()
+{
+    emit sendGeneralCommand(2);
+    reportStatistic(KivoStore::HttpOper::eStatisticsPause);
+}
+
+void KivoPrintProcessWid::onResumebtn_clicked()
+{
+    m_reminderStatus = true;
+    emit sendGeneralCommand(3, 1);
+    reportStatistic(KivoStore::HttpOper::eStatisticsResume);
+}
+
+void KivoPrintProcessWid::cancelbtn_clicked()
+{
+    usbCommand->setCancelTransferFile(true);
+    emit sendGeneralCommand(4);
+    reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
 
 void KivoPrintProcessWid::sendSliceFile()
 {
     emit sendGeneralCommand(9);
-}
-
-void KivoPrintProcessWid::cancelbtn_clicked()
-{
-    m_pCommand->setCancelTransferFile(true);
-    emit sendGeneralCommand(4);
 }
 
 void KivoPrintProcessWid::onTimerTicked()
@@ -281,15 +564,52 @@ void KivoPrintProcessWid::onMoving()
 void KivoPrintProcessWid::onSendPercent(int percent)
 {
     m_percent = percent;
-    m_pProgressBar->setValue(percent);
     if (percent == 100)
         emit transferEnded(100);
+}
+
+void KivoPrintProcessWid::onTransferingFile(bool transfering)
+{
+    Q_UNUSED(transfering);
 }
 
 void KivoPrintProcessWid::onSendFileFailed()
 {
     m_percent = 0;
+    // A failed transfer lets a new start through.
+    m_canStartTask = true;
     emit transferEnded(0);
+}
+
+// --- Replies ----------------------------------------------------------------------------------
+
+void KivoPrintProcessWid::setPrinterState(int state)
+{
+    if (state != printerStatus) {
+        lastPrinterStatus = printerStatus;
+        m_canStartTask = true;
+    }
+    printerStatus = state;
+    switch (state) {
+    case FeedbackStateIdle:
+        changeAllBtnStatus(true);
+        circleWid->showStartBtn();
+        break;
+    case FeedbackStatePrinting:
+        changeAllBtnStatus(false);
+        ui->cancel_job->setEnabled(true);
+        circleWid->pauseButton()->setEnabled(true);
+        circleWid->showPauseBtn();
+        break;
+    case FeedbackStatePaused:
+        changeAllBtnStatus(false);
+        ui->cancel_job->setEnabled(true);
+        circleWid->resumeButton()->setEnabled(true);
+        circleWid->showResumeBtn();
+        break;
+    default:
+        break;
+    }
 }
 
 void KivoPrintProcessWid::onReceiveMessage(int type)
@@ -299,18 +619,18 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
         sendSliceFile();
         break;
     case FeedbackStateIdle:
-        if (m_status == FeedbackStatePrinting || m_status == FeedbackStatePaused)
-            emit printFinished(m_serialNumber);
-        m_status = type;
+        if (printerStatus == FeedbackStatePrinting || printerStatus == FeedbackStatePaused)
+            emit printFinished(deviceSerialNumber);
+        setPrinterState(type);
         break;
     case FeedbackStatePrinting:
-        if (m_status != FeedbackStatePrinting)
-            emit isPrinting(m_serialNumber);
-        m_status = type;
+        if (printerStatus != FeedbackStatePrinting)
+            emit isPrinting(deviceSerialNumber);
+        setPrinterState(type);
         break;
     case FeedbackStateWaiting:
     case FeedbackStatePaused:
-        m_status = type;
+        setPrinterState(type);
         break;
     default:
         break;
@@ -359,6 +679,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
         m_firmwareMajor = first;
         m_firmwareMinor = second;
         m_printerVersion = QStringLiteral("%1.%2").arg(first).arg(second);
+        ui->printerVersion_lbl->setText(m_printerVersion);
         setFirmWareVersion(first, second);
     }
 }
@@ -369,7 +690,7 @@ void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
     const int leadingDigit = minorDigits.isEmpty() ? 0 : minorDigits.at(0).digitValue();
     const bool supported = major >= 6 || (major == 5 && leadingDigit >= 4);
     m_pLogManager->setSupportPrinLogFunctionFlag(supported);
-    m_pBtnPrintLog->setVisible(supported);
+    ui->printLog->setVisible(supported);
 }
 
 void KivoPrintProcessWid::onPrintLog_clicked()
@@ -420,16 +741,27 @@ void KivoPrintProcessWid::onReceiveReport(int type, void* data, int size)
     QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit sendTaskStatusInfo(taskId, 1); });
 }
 
+// --- Page events ------------------------------------------------------------------------------
+
+void KivoPrintProcessWid::paintEvent(QPaintEvent* event)
+{
+    KivoWidget::paintEvent(event);
+}
+
 void KivoPrintProcessWid::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_pStatusTimer->start();
+    if (!m_pUsbDevice)
+        identifyPending = true;
+    if (wifiInit && !wifiConnection)
+        emit connectToPrinter();
+    statusTimer->start();
 }
 
 void KivoPrintProcessWid::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_pStatusTimer->stop();
+    statusTimer->stop();
     emit sig_settingclose();
 }
 
@@ -442,7 +774,7 @@ void KivoPrintProcessWid::destroySettingDialog()
 {
     delete m_pSettingDialog;
     m_pSettingDialog = nullptr;
-    m_pBtnPrinterSetting->setChecked(false);
+    ui->m_pBtnPrinterSetting->setChecked(false);
 }
 
 void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
@@ -455,18 +787,21 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
         return;
     const double version = m_printerVersion.toDouble();
     if (version < 3.14 && qAbs(version - 3.12) > 1e-6) {
+        QPointer<KivoPrintProcessWid> self(this);
         KivoMessageBox::warning(this, QPoint(), tr("Warning"),
                                 tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
                                    "latest version in Printer Web Interface."),
                                 tr("OK"), this);
-        m_pBtnPrinterSetting->setChecked(false);
+        if (!self)
+            return;
+        ui->m_pBtnPrinterSetting->setChecked(false);
         return;
     }
     if (!m_pSettingDialog)
         m_pSettingDialog = new SettingDialog(this, this);
     // A top-level window: placed in global coordinates, its right edge 6 pixels left of the
     // button and its top at the button's top.
-    const QPoint buttonTopLeft = m_pBtnPrinterSetting->mapToGlobal(QPoint(0, 0));
+    const QPoint buttonTopLeft = ui->m_pBtnPrinterSetting->mapToGlobal(QPoint(0, 0));
     m_pSettingDialog->move(buttonTopLeft.x() - 6 - m_pSettingDialog->width(), buttonTopLeft.y());
     m_pSettingDialog->setLEDTime(m_ledMinutes);
     m_pSettingDialog->setLCDTime(m_lcdMinutes);

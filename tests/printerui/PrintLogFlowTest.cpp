@@ -108,7 +108,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(5000, 'k'));
         file.close();
-        page->startPrinterTask(path, QStringLiteral("kstl"), QStringLiteral("cube"));
+        page->setSliceFilePath(path);
+        page->startPrinterTask(path, 1, QStringLiteral("cube"));
         ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 10000));
     }
 
