@@ -982,6 +982,66 @@ FUNCIONES Y MEJORAS</translation>
         <source>Printer is busy. Please select another printer or try again later.</source>
         <translation>La impresora está ocupada. Seleccione otra impresora o inténtelo más tarde.</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to rename this printer.</source>
+        <translation>No se pudo cambiar el nombre de la impresora.</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>Correcto</translation>
+    </message>
+    <message>
+        <source>Set Z-axis compensation successfully.</source>
+        <translation>Compensación del eje Z establecida correctamente.</translation>
+    </message>
+    <message>
+        <source>Failed to set Z-axis compensation . Please restart the printer and try again.</source>
+        <translation>No se pudo establecer la compensación del eje Z. Reinicie la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>Supervisión remota</translation>
+    </message>
+    <message>
+        <source>Failed to register the printer in IoT. Please check network connection or restart your printer and try again.</source>
+        <translation>No se pudo registrar la impresora en IoT. Compruebe la conexión de red o reinicie la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Registration successful.</source>
+        <translation>Registro correcto.</translation>
+    </message>
+    <message>
+        <source>Failed to  turn on/off remote monitoring.Please reset printer and try again later.</source>
+        <translation>No se pudo activar o desactivar la supervisión remota. Reinicie la impresora e inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Unfortunately the current version of Printer doesn&apos;t support this function.</source>
+        <translation>Lamentablemente, la versión actual de la impresora no admite esta función.</translation>
+    </message>
+    <message>
+        <source>The resin pump tube has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>El tubo de la bomba de resina se ha usado durante %1 horas. Se recomienda sustituirlo y reiniciar su contador en el panel de control de la impresora.</translation>
+    </message>
+    <message>
+        <source>The air pump has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>La bomba de aire se ha usado durante %1 horas. Se recomienda sustituirla y reiniciar su contador en el panel de control de la impresora.</translation>
+    </message>
+    <message>
+        <source>No Resin Warning</source>
+        <translation>Aviso de falta de resina</translation>
+    </message>
+    <message>
+        <source>Not enough resin in bottle. Please replace the bottle.</source>
+        <translation>No hay suficiente resina en la botella. Sustituya la botella.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
 </context>
 <context>
     <name>KivoRSATools</name>
@@ -1393,6 +1453,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>LID OPEN!</source>
         <translation>¡TAPA ABIERTA!</translation>
+    </message>
+    <message>
+        <source>Disable Auto Pump</source>
+        <translation>Desactivar bomba automática</translation>
     </message>
 </context>
 <context>

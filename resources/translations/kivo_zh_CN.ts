@@ -982,6 +982,66 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Printer is busy. Please select another printer or try again later.</source>
         <translation>打印机忙。请选择其他打印机或稍后再试。</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to rename this printer.</source>
+        <translation>重命名打印机失败。</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Set Z-axis compensation successfully.</source>
+        <translation>Z轴补偿设置成功。</translation>
+    </message>
+    <message>
+        <source>Failed to set Z-axis compensation . Please restart the printer and try again.</source>
+        <translation>设置Z轴补偿失败。请重启打印机后重试。</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>远程监控</translation>
+    </message>
+    <message>
+        <source>Failed to register the printer in IoT. Please check network connection or restart your printer and try again.</source>
+        <translation>打印机注册到物联网失败。请检查网络连接或重启打印机后重试。</translation>
+    </message>
+    <message>
+        <source>Registration successful.</source>
+        <translation>注册成功。</translation>
+    </message>
+    <message>
+        <source>Failed to  turn on/off remote monitoring.Please reset printer and try again later.</source>
+        <translation>开启/关闭远程监控失败。请重置打印机后稍后重试。</translation>
+    </message>
+    <message>
+        <source>Unfortunately the current version of Printer doesn&apos;t support this function.</source>
+        <translation>很遗憾，当前版本的打印机不支持此功能。</translation>
+    </message>
+    <message>
+        <source>The resin pump tube has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>树脂泵软管已使用 %1 小时。建议更换新软管并在打印机控制面板上重新计时。</translation>
+    </message>
+    <message>
+        <source>The air pump has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>气泵已使用 %1 小时。建议更换新气泵并在打印机控制面板上重新计时。</translation>
+    </message>
+    <message>
+        <source>No Resin Warning</source>
+        <translation>树脂不足警告</translation>
+    </message>
+    <message>
+        <source>Not enough resin in bottle. Please replace the bottle.</source>
+        <translation>瓶中树脂不足。请更换树脂瓶。</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
 </context>
 <context>
     <name>KivoRSATools</name>
@@ -1393,6 +1453,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>LID OPEN!</source>
         <translation>盖子已打开！</translation>
+    </message>
+    <message>
+        <source>Disable Auto Pump</source>
+        <translation>关闭自动泵</translation>
     </message>
 </context>
 <context>

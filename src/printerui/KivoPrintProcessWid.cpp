@@ -11,6 +11,7 @@
 #include "KivoMessageCollection.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
+#include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterWorker.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
@@ -20,12 +21,15 @@
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegExp>
@@ -33,6 +37,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -169,6 +175,9 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 void KivoPrintProcessWid::initWidget()
 {
     ui->printerSN_value->setWordWrap(true);
+    // Texts that come from the printer are never read as markup.
+    for (QLabel* label : {ui->printerSN_value, ui->printerVersion_lbl, ui->modelname_value})
+        label->setTextFormat(Qt::PlainText);
     ui->printerSN_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_pAliasValidator = new QRegExpValidator(QRegExp(kAliasPattern, Qt::CaseSensitive, QRegExp::RegExp), this);
     ui->printerAlias_edit->setValidator(m_pAliasValidator);
@@ -223,15 +232,18 @@ void KivoPrintProcessWid::initConn()
             QOverload<int, int>::of(&P::onReceiveMessage));
     connect(deviceReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<int, int, int>::of(&P::onReceiveMessage));
+    connect(deviceReceiver, QOverload<int, QString>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            QOverload<int, QString>::of(&P::onReceiveMessage));
     // Direct: the payloads live only while the decoder emits.
     connect(deviceReceiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             &P::onReceiveReport, Qt::DirectConnection);
     connect(deviceReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<WIFI_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
+            QOverload<WIFI_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<UPDATE_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
     connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<ETHNET_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
+            QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
+    connect(deviceReceiver, &KivoPrinterReceiver::changeProcessSignal, this, &P::onChangeProgress);
 
     connect(statusTimer, &QTimer::timeout, this, &P::onTimerTicked);
     connect(this, &P::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
@@ -430,13 +442,17 @@ void KivoPrintProcessWid::disconnectedLook()
 
 void KivoPrintProcessWid::changeAllBtnStatus(bool enabled)
 {
-    for (QPushButton* button : {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->cleanbtn, ui->mixBtn, ui->detectbtn,
-                                ui->resetZbtn, ui->fineAdjustZbtn, ui->ResinLevelbtn, ui->cancel_job})
+    setPumpButtonsEnabled(enabled);
+    for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
         button->setEnabled(enabled);
-    ui->m_pBtnPrinterSetting->setEnabled(enabled && !m_noPrinterSettings);
+    if (!m_noPrinterSettings)
+        ui->m_pBtnPrinterSetting->setEnabled(enabled);
+    ui->cancel_job->setEnabled(enabled);
     circleWid->startButton()->setEnabled(enabled);
     circleWid->resumeButton()->setEnabled(enabled);
     circleWid->pauseButton()->setEnabled(enabled);
+    if (m_pSettingDialog)
+        m_pSettingDialog->setComponentEnable(enabled);
 }
 
 // --- Job control ------------------------------------------------------------------------------
@@ -549,6 +565,14 @@ void KivoPrintProcessWid::cancelbtn_clicked()
 
 void KivoPrintProcessWid::sendSliceFile()
 {
+    for (QPushButton* button :
+         {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->ResinLevelbtn, ui->m_pBtnPrinterSetting})
+        button->setEnabled(false);
+    onChangeFuncButtonStatus(false);
+    circleWid->startButton()->setEnabled(false);
+    circleWid->pauseButton()->setEnabled(false);
+    circleWid->resumeButton()->setEnabled(false);
+    ui->cancel_job->setEnabled(true);
     emit sendGeneralCommand(9);
 }
 
@@ -571,6 +595,12 @@ void KivoPrintProcessWid::onSendPercent(int percent)
 void KivoPrintProcessWid::onTransferingFile(bool transfering)
 {
     Q_UNUSED(transfering);
+    circleWid->startButton()->setEnabled(true);
+    circleWid->pauseButton()->setEnabled(false);
+    circleWid->resumeButton()->setEnabled(false);
+    ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
+    setPumpButtonsEnabled(true);
+    onChangeFuncButtonStatus(true);
 }
 
 void KivoPrintProcessWid::onSendFileFailed()
@@ -583,54 +613,73 @@ void KivoPrintProcessWid::onSendFileFailed()
 
 // --- Replies ----------------------------------------------------------------------------------
 
-void KivoPrintProcessWid::setPrinterState(int state)
+void KivoPrintProcessWid::onReceiveMessage(int type)
 {
-    if (state != printerStatus) {
-        lastPrinterStatus = printerStatus;
-        m_canStartTask = true;
-    }
-    printerStatus = state;
-    switch (state) {
-    case FeedbackStateIdle:
-        changeAllBtnStatus(true);
-        circleWid->showStartBtn();
-        break;
-    case FeedbackStatePrinting:
-        changeAllBtnStatus(false);
-        ui->cancel_job->setEnabled(true);
-        circleWid->pauseButton()->setEnabled(true);
-        circleWid->showPauseBtn();
-        break;
+    switch (type) {
+    case FeedbackStateWaiting:
     case FeedbackStatePaused:
-        changeAllBtnStatus(false);
-        ui->cancel_job->setEnabled(true);
-        circleWid->resumeButton()->setEnabled(true);
-        circleWid->showResumeBtn();
+    case 12:
+    case FeedbackStatePrinting:
+    case FeedbackStateIdle:
+        lastPrinterStatus = printerStatus;
+        printerStatus = type;
+        if (type != FeedbackStateIdle && isVisible())
+            emit isPrinting(deviceSerialNumber);
+        break;
+    case FeedbackFilling:
+    case FeedbackRedrawing:
+    case FeedbackPumpStopped:
+        lastPumpStatus = pumpStatus;
+        pumpStatus = type;
         break;
     default:
         break;
     }
-}
+    if (lastPrinterStatus != printerStatus)
+        m_canStartTask = true;
 
-void KivoPrintProcessWid::onReceiveMessage(int type)
-{
     switch (type) {
     case FeedbackJobAccepted:
         sendSliceFile();
         break;
-    case FeedbackStateIdle:
-        if (printerStatus == FeedbackStatePrinting || printerStatus == FeedbackStatePaused)
-            emit printFinished(deviceSerialNumber);
-        setPrinterState(type);
+    case FeedbackFileExists:
+        onTransferingFile(false);
         break;
-    case FeedbackStatePrinting:
-        if (printerStatus != FeedbackStatePrinting)
-            emit isPrinting(deviceSerialNumber);
-        setPrinterState(type);
+    case FeedbackJobRefused:
+        devicePrintStatus();
         break;
     case FeedbackStateWaiting:
+        waitPrint();
+        break;
     case FeedbackStatePaused:
-        setPrinterState(type);
+        pauseFinished();
+        break;
+    case 12:
+        resumeFinished();
+        break;
+    case FeedbackFilling:
+        fillStarted();
+        break;
+    case FeedbackRedrawing:
+        redrawStarted();
+        break;
+    case FeedbackPumpStopped:
+        pumpStoped();
+        break;
+    case FeedbackAutoPumpOn:
+        setAutoPump(true);
+        break;
+    case FeedbackAutoPumpOff:
+        setAutoPump(false);
+        break;
+    case FeedbackStatePrinting:
+        printing();
+        break;
+    case FeedbackStateIdle:
+        printFinished();
+        break;
+    case FeedbackUnknownGroup:
+        resetUSB();
         break;
     default:
         break;
@@ -640,33 +689,67 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
 void KivoPrintProcessWid::onReceiveMessage(int type, int value)
 {
     switch (type) {
-    case FeedbackEthernetState: {
-        const bool wired = value != 0;
-        // The popup shows either the Wi-Fi or the fixed-IP row: a change makes it stale.
-        if (wired != m_ethernetConnected)
-            destroySettingDialog();
-        m_ethernetConnected = wired;
+    case FeedbackFineAdjustmentStored:
+        setFineTuneZRLT(value);
+        break;
+    case FeedbackPrintTime:
+        setEstimatedTime(value, false);
+        KivoMessageCollection::getInstance()->setPrintTime(value);
+        break;
+    case FeedbackResinVolume: {
+        const double volume = value * 0.001;
+        setvolume(QString::number(volume, 'f', 2), false);
+        KivoMessageCollection::getInstance()->setVolume(static_cast<float>(volume));
         break;
     }
+    case FeedbackLayerCount:
+        sliceLayersCount = value;
+        KivoMessageCollection::getInstance()->setSliceLayersCount(value);
+        break;
+    case FeedbackLid:
+        setLidStatus(value);
+        break;
+    case FeedbackLedTemperature:
+        setTemperature(value);
+        break;
+    case FeedbackPrinterName:
+        setprintname(value);
+        break;
     case FeedbackRemoteMonitorState:
-        m_remoteMonitor = value;
-        if (m_pSettingDialog && m_pSettingDialog->isVisible())
-            m_pSettingDialog->setReturnMonitored(value);
+        setRMRLT(value);
+        break;
+    case FeedbackTokenStored:
+        setTopicRLT(value);
+        break;
+    case FeedbackRemoteMonitorSwitched:
+        setRMOpenOrOffRLT(value);
+        break;
+    case FeedbackEthernetState:
+        if (value != ethernetConnect) {
+            qDebug() << "ethernet state ------> " << value;
+            // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
+            destroySettingDialog();
+        }
+        ethernetConnect = value;
+        m_ethernetConnected = value != 0;
+        break;
+    case FeedbackHardwareVersion:
+        hardware = value;
         break;
     case FeedbackLedHours:
-        m_ledMinutes = value;
+        setLedOverTime(value);
         break;
     case FeedbackLcdHours:
-        m_lcdMinutes = value;
-        break;
-    case FeedbackAirPumpHours:
-        m_airPumpMinutes = value;
-        break;
-    case FeedbackWaterPumpHours:
-        m_waterPumpMinutes = value;
+        setLcdOverTime(value);
         break;
     case FeedbackResinPumpHours:
-        m_resinPumpMinutes = value;
+        setResinPumpOverTime(value);
+        break;
+    case FeedbackWaterPumpHours:
+        setWaterPumpOverTime(value);
+        break;
+    case FeedbackAirPumpHours:
+        setAirPumpOverTime(value);
         break;
     default:
         break;
@@ -675,17 +758,479 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
 
 void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
 {
-    if (type == FeedbackFirmwareVersion) {
-        m_firmwareMajor = first;
-        m_firmwareMinor = second;
-        m_printerVersion = QStringLiteral("%1.%2").arg(first).arg(second);
-        ui->printerVersion_lbl->setText(m_printerVersion);
+    if (type == FeedbackResinLevels)
+        setResinLevel(first, second);
+    else if (type == FeedbackFirmwareVersion)
         setFirmWareVersion(first, second);
+}
+
+void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
+{
+    switch (type) {
+    case FeedbackModelName:
+        setmodelname(text, false);
+        break;
+    case FeedbackPrinterName:
+        setprintname(text);
+        break;
+    case FeedbackSeries: {
+        const bool first = printerSeries.isEmpty();
+        printerSeries = text;
+        qDebug() << "printer series" << text;
+        if (first)
+            emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
+        break;
     }
+    default:
+        break;
+    }
+}
+
+void KivoPrintProcessWid::onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize)
+{
+    emit sig_recevicedCommand(commType, data, dataSize);
+}
+
+void KivoPrintProcessWid::onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize)
+{
+    emit sig_recevicedCommand(commType, data, dataSize);
+}
+
+QString KivoPrintProcessWid::timeText(int secs)
+{
+    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return two(secs / 3600) + QLatin1Char(':') + two((secs % 3600) / 60) + QLatin1Char(':') + two(secs % 60);
+}
+
+void KivoPrintProcessWid::setEstimatedTime(int secs, bool force)
+{
+    if (printerStatus == FeedbackStateIdle && !force)
+        return;
+    estimatedTime = secs;
+    ui->estimated_value->setText(timeText(secs));
+}
+
+void KivoPrintProcessWid::setRemainingTime(int secs, bool force)
+{
+    if (printerStatus == FeedbackStateIdle && !force)
+        return;
+    remainingTime = secs;
+    ui->remaining_value->setText(timeText(secs));
+}
+
+void KivoPrintProcessWid::setvolume(QString volume, bool force)
+{
+    if (printerStatus == FeedbackStateIdle && !force)
+        return;
+    ui->volume_value->setText(volume + QStringLiteral("mL"));
+}
+
+void KivoPrintProcessWid::setmodelname(QString name, bool force)
+{
+    if (printerStatus == FeedbackStateIdle && !force)
+        return;
+    KivoMessageCollection::getInstance()->setTaskName(name);
+    ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
+    // The name comes from the printer: never read as markup.
+    ui->modelname_value->setToolTip(name.toHtmlEscaped());
+}
+
+void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
+{
+    if (total > 0)
+        ui->currentLayer_value->setText(QStringLiteral("%1/%2").arg(layer).arg(total));
+}
+
+void KivoPrintProcessWid::setTemperature(int value)
+{
+    if (value < -150 || value > 150)
+        value /= 1500;
+    if (value < -150 || value > 150)
+        return;
+    const int fahrenheit = static_cast<int>(value * 1.8 + 32);
+    ui->temperature_value->setText(QStringLiteral("%1%2C %3%4F")
+                                       .arg(static_cast<double>(value), 0, 'f', 1)
+                                       .arg(QChar(0x00B0))
+                                       .arg(static_cast<double>(fahrenheit), 0, 'f', 1)
+                                       .arg(QChar(0x00B0)));
+}
+
+void KivoPrintProcessWid::setLidStatus(int lid)
+{
+    ui->lid_lbl->setVisible(lid == 1);
+    ui->lid_value->setVisible(lid == 1);
+}
+
+void KivoPrintProcessWid::setprintname(QString name)
+{
+    if (ui->printerAlias_edit->isReadOnly()) {
+        ui->printerAlias_edit->setText(name);
+        ui->printerAlias_edit->setCursorPosition(0);
+    }
+    if (m_pPrinterButtons) {
+        if (QPushButton* button = m_pPrinterButtons->value(deviceSerialNumber, nullptr)) {
+            button->setToolTip(name.toHtmlEscaped());
+            button->update();
+        }
+    }
+}
+
+void KivoPrintProcessWid::setprintname(int result)
+{
+    if (result == 0)
+        KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."), tr("OK"),
+                              this);
+}
+
+void KivoPrintProcessWid::setprintsn(QString sn)
+{
+    ui->printerSN_value->setText(sn);
+    ui->printerSN_value->setToolTip(sn.toHtmlEscaped());
+}
+
+void KivoPrintProcessWid::setprintversion(QString text)
+{
+    ui->printerVersion_lbl->setText(text);
+}
+
+void KivoPrintProcessWid::setFineTuneZRLT(int ok)
+{
+    if (ok)
+        KivoMessageBox::submit(boxParent(), boxPosition(), tr("Success"), tr("Set Z-axis compensation successfully."),
+                               tr("OK"), this);
+    else
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
+                              tr("Failed to set Z-axis compensation . Please restart the printer and try again."),
+                              tr("OK"), this);
+}
+
+void KivoPrintProcessWid::setTopicRLT(int ok)
+{
+    if (!ok) {
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
+                              tr("Failed to register the printer in IoT. Please check network connection or restart "
+                                 "your printer and try again."),
+                              tr("OK"), this);
+        return;
+    }
+    QPointer<KivoPrintProcessWid> self(this);
+    KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"), tr("Registration successful."),
+                           tr("OK"), this);
+    if (!self)
+        return;
+    emit sendUserCommand(10, 1);
+}
+
+void KivoPrintProcessWid::setRMRLT(int state)
+{
+    m_remoteMonitor = state;
+    if (m_pSettingDialog && m_pSettingDialog->isVisible())
+        m_pSettingDialog->setReturnMonitored(state);
+}
+
+void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
+{
+    if (ok == 0)
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
+                              tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."),
+                              tr("OK"), this);
+}
+
+void KivoPrintProcessWid::resetUSB()
+{
+    KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"),
+                          tr("Unfortunately the current version of Printer doesn't support this function."), tr("OK"),
+                          this);
+}
+
+namespace {
+
+bool newerThan4_4(int major, int minor)
+{
+    return major > 4 || (major == 4 && minor >= 5);
+}
+
+} // namespace
+
+void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
+{
+    m_resinPumpMinutes = minutes;
+    if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA)
+        return;
+    if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
+        return;
+    resinPumpReminder = false;
+    KivoMessageBox::info(g_main, QPoint(0, 0), tr("Warning"),
+                         tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
+                            "and retime it on printer control panel.")
+                             .arg(minutes / 60.0, 0, 'f', 1),
+                         tr("OK"), this);
+}
+
+void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
+{
+    m_airPumpMinutes = minutes;
+    if (minutes < 18001 || !KivoPrinterTypeMgr::isSeriesOne(m_printerType) || !airPumpReminder
+        || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
+        return;
+    airPumpReminder = false;
+    KivoMessageBox::info(g_main, QPoint(0, 0), tr("Warning"),
+                         tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
+                            "retime it on printer control panel.")
+                             .arg(minutes / 60.0, 0, 'f', 1),
+                         tr("OK"), this);
+}
+
+void KivoPrintProcessWid::setAutoPump(bool on)
+{
+    if (!m_hasResinPump)
+        return;
+    autoPump = on;
+    ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")
+                                   : QCoreApplication::translate("PrinterWidget", "Enable Auto Pump"));
+    ui->autoPumpBtn->setChecked(on);
+}
+
+void KivoPrintProcessWid::setResinLevel(int bottle, int tank)
+{
+    const QString type = m_printerType;
+    if (type == KivoPrinterType::T1 || type == KivoPrinterType::MORVO_C || type == KivoPrinterType::MORVO_C_BETA)
+        return;
+    QString tankPicture;
+    QString bottlePicture;
+    bool low = false;
+    if (type == QLatin1String("MORVO 2") || type == QLatin1String("MORVO 2 PRO")) {
+        if (tank == 178)
+            tankPicture = QStringLiteral(":/image/tank_g.png");
+        else if (tank == 177)
+            tankPicture = QStringLiteral(":/image/tank_y.png");
+        else if (tank == 176)
+            tankPicture = QStringLiteral(":/image/tank_r.png");
+        if (bottle == 0) {
+            bottlePicture = QStringLiteral(":/image/bottle_r.png");
+        } else {
+            for (int bit = 5; bit >= 0; --bit) {
+                if (!(bottle & (1 << bit)))
+                    continue;
+                if (bit >= 4) {
+                    bottlePicture = QStringLiteral(":/image/bottle_g.png");
+                    break;
+                }
+                if (bit >= 2) {
+                    bottlePicture = QStringLiteral(":/image/bottle_y.png");
+                    break;
+                }
+                bottlePicture = QStringLiteral(":/image/bottle_r.png");
+                low = true;
+            }
+        }
+    } else {
+        tankPicture = tank >= 10000 ? QStringLiteral(":/image/tank_g.png")
+            : tank >= 5000          ? QStringLiteral(":/image/tank_y.png")
+                                    : QStringLiteral(":/image/tank_r.png");
+        bottlePicture = bottle >= 480 ? QStringLiteral(":/image/bottle_g.png")
+            : bottle >= 160           ? QStringLiteral(":/image/bottle_y.png")
+                                      : QStringLiteral(":/image/bottle_r.png");
+        low = bottle <= 159;
+    }
+    if (!tankPicture.isEmpty()) {
+        ui->resin_pool_value->setPixmap(QPixmap(tankPicture));
+        ui->resin_pool_value->setProperty("picture", tankPicture);
+    }
+    if (!bottlePicture.isEmpty()) {
+        ui->resin_bottle_value->setPixmap(QPixmap(bottlePicture));
+        ui->resin_bottle_value->setProperty("picture", bottlePicture);
+    }
+    if (low)
+        lowResinWarning();
+}
+
+void KivoPrintProcessWid::lowResinWarning()
+{
+    if (!m_reminderStatus)
+        return;
+    m_reminderStatus = false;
+    KivoMessageBox::info(QStringLiteral("KivoPrintProcessWid::onReceiveMessage"), boxParent(), boxPosition(),
+                         tr("No Resin Warning"), tr("Not enough resin in bottle. Please replace the bottle."), tr("OK"),
+                         this);
+}
+
+// --- Print states -----------------------------------------------------------------------------
+
+void KivoPrintProcessWid::showFace(QWidget* face, bool enabled)
+{
+    KivoButton* faces[] = {circleWid->startButton(), circleWid->pauseButton(), circleWid->resumeButton()};
+    for (KivoButton* each : faces) {
+        if (each == face) {
+            each->show();
+            each->setEnabled(enabled);
+        } else {
+            each->hide();
+        }
+    }
+}
+
+void KivoPrintProcessWid::setPumpButtonsEnabled(bool enabled)
+{
+    if (!m_hasResinPump)
+        return;
+    for (QPushButton* button : {ui->fillbtn, ui->redrawbtn, ui->autoPumpBtn, ui->ResinLevelbtn})
+        button->setEnabled(enabled);
+}
+
+void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
+{
+    for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
+        button->setEnabled(status);
+    ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
+    if (m_pSettingDialog)
+        m_pSettingDialog->setComponentEnable(status);
+}
+
+void KivoPrintProcessWid::waitPrint()
+{
+    ui->remaining_value->setText(ui->estimated_value->text());
+    if (lastPrinterStatus == printerStatus)
+        return;
+    showFace(circleWid->startButton(), false);
+    ui->cancel_job->setEnabled(true);
+    setPumpButtonsEnabled(true);
+    onChangeFuncButtonStatus(false);
+    circleWid->setProgress(0);
+    update();
+}
+
+void KivoPrintProcessWid::printing()
+{
+    if (lastPrinterStatus == printerStatus)
+        return;
+    showFace(circleWid->pauseButton(), true);
+    ui->cancel_job->setEnabled(true);
+    setPumpButtonsEnabled(true);
+    onChangeFuncButtonStatus(false);
+    circleWid->setColorCode(0);
+}
+
+void KivoPrintProcessWid::pauseFinished()
+{
+    if (lastPrinterStatus == printerStatus)
+        return;
+    showFace(circleWid->resumeButton(), true);
+    ui->cancel_job->setEnabled(true);
+    setPumpButtonsEnabled(true);
+    if (pumpStatus != FeedbackFilling && pumpStatus != FeedbackRedrawing)
+        onChangeFuncButtonStatus(true);
+}
+
+void KivoPrintProcessWid::resumeFinished()
+{
+    if (lastPrinterStatus == printerStatus)
+        return;
+    showFace(circleWid->pauseButton(), true);
+    ui->cancel_job->setEnabled(true);
+    setPumpButtonsEnabled(true);
+    onChangeFuncButtonStatus(false);
+}
+
+void KivoPrintProcessWid::printFinished()
+{
+    lastProgress = -1;
+    if (lastPrinterStatus == printerStatus)
+        return;
+    qDebug() << lastPrinterStatus << ": " << printerStatus << "print has finished";
+    showFace(circleWid->startButton(), true);
+    ui->cancel_job->setEnabled(false);
+    setPumpButtonsEnabled(true);
+    if (pumpStatus != FeedbackFilling && pumpStatus != FeedbackRedrawing)
+        onChangeFuncButtonStatus(true);
+    circleWid->setProgress(0);
+    update();
+    setEstimatedTime(0, true);
+    setRemainingTime(0, true);
+    setvolume(QString(), true);
+    ui->currentLayer_value->clear();
+    ui->modelname_value->clear();
+    ui->modelname_value->setToolTip(QString());
+    if (isVisible())
+        emit KivoPrintProcessWid::printFinished(deviceSerialNumber);
+}
+
+void KivoPrintProcessWid::fillStarted()
+{
+    if (lastPumpStatus == pumpStatus)
+        return;
+    ui->redrawbtn->setEnabled(false);
+    onChangeFuncButtonStatus(false);
+    ui->fillbtn->setChecked(true);
+    ui->fillbtn->setToolTip(tr("Stop"));
+    setShine(true);
+}
+
+void KivoPrintProcessWid::redrawStarted()
+{
+    if (lastPumpStatus == pumpStatus)
+        return;
+    ui->fillbtn->setEnabled(false);
+    onChangeFuncButtonStatus(false);
+    ui->redrawbtn->setChecked(true);
+    ui->redrawbtn->setToolTip(tr("Stop"));
+    setShine(true);
+}
+
+void KivoPrintProcessWid::pumpStoped()
+{
+    if (lastPumpStatus == pumpStatus || !m_hasResinPump)
+        return;
+    ui->fillbtn->setChecked(false);
+    ui->redrawbtn->setChecked(false);
+    ui->fillbtn->setEnabled(true);
+    ui->redrawbtn->setEnabled(true);
+    ui->fillbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Fill"));
+    ui->redrawbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Redraw"));
+    if (printerStatus == FeedbackStateIdle) {
+        for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
+            button->setEnabled(true);
+        ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
+        if (m_pSettingDialog)
+            m_pSettingDialog->setComponentEnable(true);
+    }
+    setShine(false);
+}
+
+void KivoPrintProcessWid::devicePrintStatus()
+{
+    m_canStartTask = true;
+    KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
+                         tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
+}
+
+void KivoPrintProcessWid::onChangeProgress(int layer)
+{
+    if (sliceLayersCount <= 0 || layer >= sliceLayersCount || layer < lastProgress)
+        return;
+    lastProgress = layer;
+    const double fraction = static_cast<double>(layer + 1) / sliceLayersCount;
+    KivoMessageCollection::getInstance()->setPrintedLayersCount(layer + 1);
+    setRemainingTime(static_cast<int>((1.0 - fraction) * estimatedTime), false);
+    setPrintingLayer(layer + 1, sliceLayersCount);
+    circleWid->setProgress(static_cast<int>(std::ceil(fraction * 100.0)));
+    circleWid->update();
+    update();
+}
+
+int KivoPrintProcessWid::getDeviceId() const
+{
+    return m_pUsbDevice ? m_pUsbDevice->getDeviceId() : -1;
 }
 
 void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
 {
+    m_firmwareMajor = major;
+    m_firmwareMinor = minor;
+    m_printerVersion = QStringLiteral("%1.%2").arg(major).arg(minor);
+    ui->printerVersion_lbl->setText(m_printerVersion);
+    if (major < 6)
+        ui->mixBtn->hide();
     QString minorDigits = QString::number(minor);
     const int leadingDigit = minorDigits.isEmpty() ? 0 : minorDigits.at(0).digitValue();
     const bool supported = major >= 6 || (major == 5 && leadingDigit >= 4);

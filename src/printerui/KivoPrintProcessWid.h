@@ -7,6 +7,7 @@
 
 #include <QAbstractSocket>
 #include <QHostAddress>
+#include <QMap>
 #include <QPoint>
 #include <QString>
 
@@ -89,6 +90,43 @@ public:
     bool reminderStatus() const { return m_reminderStatus; }
     void setReminderStatus(bool on) { m_reminderStatus = on; }
     QString getTaskName() const { return taskName; }
+    int getPumpStatus() const { return pumpStatus; }
+    int getEstimatedTime() const { return estimatedTime; }
+    int getRemainingTime() const { return remainingTime; }
+    int getSliceLayersCount() const { return sliceLayersCount; }
+    bool getAutoPump() const { return autoPump; }
+    QString getHardware() const { return QString::number(hardware); }
+    int getDeviceId() const;
+    QString getPrinterType() const { return m_printerType; }
+
+    // Status displays; the "force" variants also write while the printer is idle.
+    void setEstimatedTime(int secs, bool force);
+    void setRemainingTime(int secs, bool force);
+    void setvolume(QString volume, bool force);
+    void setmodelname(QString name, bool force);
+    void setPrintingLayer(int layer, int total);
+    void setTemperature(int value);
+    void setLidStatus(int lid);
+    void setprintname(QString name);
+    void setprintname(int result);
+    void setprintsn(QString sn);
+    void setprintversion(QString text);
+    void setFineTuneZRLT(int ok);
+    void setTopicRLT(int ok);
+    void setRMRLT(int state);
+    void setRMOpenOrOffRLT(int ok);
+    void setLedOverTime(int minutes) { m_ledMinutes = minutes; }
+    void setLcdOverTime(int minutes) { m_lcdMinutes = minutes; }
+    void setWaterPumpOverTime(int minutes) { m_waterPumpMinutes = minutes; }
+    void setResinPumpOverTime(int minutes);
+    void setAirPumpOverTime(int minutes);
+    void setAutoPump(bool on);
+    void startUpload() {}
+    // "hh:mm:ss", hours unbounded.
+    static QString timeText(int secs);
+    // The printer list bar's button of each serial number, whose tool tip shows the printer's
+    // name (null: no bar).
+    void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_pPrinterButtons = buttons; }
 
     PrinterWidgetForm* form() const { return ui; }
     KivoCircleWid* circle() const { return circleWid; }
@@ -206,6 +244,13 @@ public slots:
     void onReceiveMessage(int type);
     void onReceiveMessage(int type, int value);
     void onReceiveMessage(int type, int first, int second);
+    void onReceiveMessage(int type, QString text);
+    void onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize);
+    void onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize);
+    // The layer being printed: moves the ring, the layer text and the remaining time.
+    void onChangeProgress(int progress);
+    // The five function buttons together; the settings button and an open popup follow.
+    void onChangeFuncButtonStatus(bool status);
     void onTransferingFile(bool transfering);
     void onSendFileFailed();
     void onPrintLog_clicked();
@@ -232,7 +277,21 @@ private:
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
     void destroySettingDialog();
-    void setPrinterState(int state);
+    void waitPrint();
+    void printing();
+    void pauseFinished();
+    void resumeFinished();
+    void printFinished();
+    void fillStarted();
+    void redrawStarted();
+    void pumpStoped();
+    void devicePrintStatus();
+    void jobCanceled() {}
+    void resetUSB();
+    void setResinLevel(int bottle, int tank);
+    void lowResinWarning();
+    void setPumpButtonsEnabled(bool enabled);
+    void showFace(QWidget* face, bool enabled);
 
     PrinterWidgetForm* ui = nullptr;
     KivoCircleWid* circleWid = nullptr;
@@ -242,6 +301,20 @@ private:
     QString taskName;
     int printerStatus = 5;
     int lastPrinterStatus = 5;
+    int pumpStatus = 0;
+    int lastPumpStatus = 0;
+    int estimatedTime = 0;
+    int remainingTime = 0;
+    int sliceLayersCount = 0;
+    int lastProgress = -1;
+    int hardware = 0;
+    int ethernetConnect = 0;
+    bool autoPump = true;
+    bool airPumpReminder = true;
+    bool resinPumpReminder = true;
+    QString printerSeries;
+    QString m_pendingTaskId;
+    const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     bool m_canStartTask = true;
     bool m_reminderStatus = false;
     int m_remoteMonitor = 0;

@@ -1,6 +1,7 @@
 // A control page driving a print over TCP and over the scripted USB bus against the emulated
 // printer: announce, pieces, start, status polls through the print, cancel and the next job; and
 // the printer list bar handing USB arrivals and departures and discovered printers to pages.
+#include "../common/KivoModalAnswerer.h"
 #include "../printer/FakeUsbBackend.h"
 #include "../printlog/PrintLogTestSupport.h"
 
@@ -15,7 +16,9 @@
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,7 +103,9 @@ protected:
     {
         QList<int> codes;
         for (const KivoEmuPrinter::Record& record : printer->records()) {
-            if (record.frame.group == 0x12)
+            // Code 19 is the update-parameter query the first series text triggers, whenever
+            // that reply lands.
+            if (record.frame.group == 0x12 && record.frame.code != 19)
                 codes.append(record.frame.code);
         }
         return codes;
@@ -124,8 +129,10 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
     printer->knobs().layers = 3;
     const int size = 3960 * 12 + 5;
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
-    QSignalSpy printing(page.get(), &KivoPrintProcessWid::isPrinting);
-    QSignalSpy finished(page.get(), &KivoPrintProcessWid::printFinished);
+    // The page is hidden: it follows the states without announcing them.
+    bool sawPrinting = false;
+    QObject::connect(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), page.get(),
+                     [&sawPrinting](int code) { sawPrinting |= code == FeedbackStatePrinting; });
     // Status polls emitted while pieces go out queue behind the transfer.
     QObject::connect(page->command(), &WinUSBCommand::sendPercent, page.get(), [this] { page->onTimerTicked(); });
     printer->clearRecords();
@@ -149,14 +156,14 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
     EXPECT_EQ(codes.at(1), 5) << "then the announcement";
     EXPECT_EQ(start, firstPiece + 13) << "every piece, then the start frame, with no poll in between";
 
-    for (int tick = 0; tick < 3 && finished.isEmpty(); ++tick) {
+    for (int tick = 0; tick < 3 && printer->printsFinished() == 0; ++tick) {
         page->onTimerTicked();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || printer->layer() > tick; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return printer->printsFinished() == 1 || printer->layer() > tick; }, 5000));
     }
-    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
-    EXPECT_EQ(finished.first().at(0).toString(), kSerial);
-    EXPECT_FALSE(printing.isEmpty()) << "the page saw the printer printing";
     EXPECT_EQ(printer->printsFinished(), 1);
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawPrinting && page->getPrinterStatus() == FeedbackStateIdle; }, 5000))
+        << "the page saw the printer print and finish";
 }
 
 TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
@@ -200,6 +207,12 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
     printer->knobs().refuseJob = true;
     QSignalSpy refused(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
     page->setSliceFilePath(writeJob(QStringLiteral("x.kstl"), 100));
+    QString boxText;
+    KivoTest::answerNextModal([&boxText](QWidget* box) {
+        for (QLabel* label : box->findChildren<QLabel*>())
+            boxText += label->text();
+        static_cast<QDialog*>(box)->reject();
+    });
     page->startPrinterTask(QString(), 1, QString());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -210,6 +223,9 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
         },
         5000));
     EXPECT_FALSE(generalCodes().contains(10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 5000));
+    EXPECT_TRUE(boxText.contains(QStringLiteral("Printer is busy."))) << "the refusal is the busy box";
+    EXPECT_TRUE(page->canStartTask()) << "a refused job may start again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PrintJobFlow, testing::Values(Link::Tcp, Link::Usb),

@@ -79,6 +79,10 @@ protected:
         printer->knobs().firmwareMajor = 5;
         printer->knobs().firmwareMinor = 4;
         printer->knobs().layers = 4;
+        // The status record reports the job's figures, which the page passes to the collection.
+        printer->knobs().totalLayers = 4;
+        printer->knobs().printSeconds = 400;
+        printer->knobs().volume = 8000;
         m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
         manager = std::make_unique<LibUsbManager>(&m_backend);
         QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);

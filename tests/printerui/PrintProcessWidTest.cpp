@@ -531,10 +531,17 @@ TEST_P(JobThroughCheck, KindBeforeJobThenPauseResumeAndUsageEvents)
     for (const KivoEmuPrinter::Record& record : printer->records())
         if (record.frame.group == 0x12)
             general.append(record.frame);
-    ASSERT_GE(general.size(), 2);
-    EXPECT_EQ(general.at(0).code, 13) << "the job kind";
-    EXPECT_EQ(general.at(0).payload, QByteArray(1, 1));
-    EXPECT_EQ(general.at(1).code, 5) << "then the job";
+    int kind = -1;
+    int job = -1;
+    for (int i = 0; i < general.size(); ++i) {
+        if (general.at(i).code == 13 && kind < 0)
+            kind = i;
+        if (general.at(i).code == 5 && job < 0)
+            job = i;
+    }
+    ASSERT_GE(kind, 0) << "the job kind";
+    EXPECT_EQ(general.at(kind).payload, QByteArray(1, 1));
+    EXPECT_GT(job, kind) << "then the job";
 
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == 31; }, 5000));
