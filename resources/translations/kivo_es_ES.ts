@@ -1042,6 +1042,70 @@ FUNCIONES Y MEJORAS</translation>
         <source>Stop</source>
         <translation>Detener</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>Limpieza de pantalla completa</translation>
+    </message>
+    <message>
+        <source>Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove the resin tank during cleaning. Please remove the solidified film attached to the bottom of the resin tank manually after exposure.</source>
+        <translation>¿Seguro que desea exponer toda la pantalla LCD para limpiar el tanque de resina? NO retire el tanque de resina durante la limpieza. Después de la exposición, retire a mano la película solidificada adherida al fondo del tanque.</translation>
+    </message>
+    <message>
+        <source>Please set Exposure Time for Full Screen Clean.</source>
+        <translation>Establezca el tiempo de exposición de la limpieza de pantalla completa.</translation>
+    </message>
+    <message>
+        <source>Exposure Time cannot be null or empty.</source>
+        <translation>El tiempo de exposición no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Mixing</source>
+        <translation>Mezclado</translation>
+    </message>
+    <message>
+        <source>Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank.</source>
+        <translation>Antes de mezclar, compruebe que la bandeja esté limpia y que no haya materia sólida en el tanque de resina.</translation>
+    </message>
+    <message>
+        <source>Please set Mix Time.</source>
+        <translation>Establezca el tiempo de mezclado.</translation>
+    </message>
+    <message>
+        <source>Mix Time cannot be null or empty.</source>
+        <translation>El tiempo de mezclado no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Screen Test</source>
+        <translation>Prueba de pantalla</translation>
+    </message>
+    <message>
+        <source>Screen test, please remove the Build Platform and Resin Tank to continue.</source>
+        <translation>Prueba de pantalla: retire la plataforma de impresión y el tanque de resina para continuar.</translation>
+    </message>
+    <message>
+        <source>Z-Axis Calibration</source>
+        <translation>Calibración del eje Z</translation>
+    </message>
+    <message>
+        <source>Are you sure to starting z axis calibration?</source>
+        <translation>¿Seguro que desea iniciar la calibración del eje Z?</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
+        <translation>Baje a mano la plataforma de impresión hasta que toque la pantalla LCD y pulse «Sí» para restablecer la posición cero del eje Z.</translation>
+    </message>
 </context>
 <context>
     <name>KivoRSATools</name>
@@ -1710,6 +1774,25 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Do you want to replace the existing file?</source>
         <translation>¿Desea reemplazar el archivo existente?</translation>
+    </message>
+</context>
+<context>
+    <name>kivoInputTime</name>
+    <message>
+        <source>Time:</source>
+        <translation>Tiempo:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
     </message>
 </context>
 </TS>

@@ -1042,6 +1042,70 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>全屏清洁</translation>
+    </message>
+    <message>
+        <source>Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove the resin tank during cleaning. Please remove the solidified film attached to the bottom of the resin tank manually after exposure.</source>
+        <translation>确定要进行LCD全屏曝光以清洁树脂槽吗？清洁期间请勿取下树脂槽。曝光后请手动去除附着在树脂槽底部的固化膜。</translation>
+    </message>
+    <message>
+        <source>Please set Exposure Time for Full Screen Clean.</source>
+        <translation>请设置全屏清洁的曝光时间。</translation>
+    </message>
+    <message>
+        <source>Exposure Time cannot be null or empty.</source>
+        <translation>曝光时间不能为空。</translation>
+    </message>
+    <message>
+        <source>Mixing</source>
+        <translation>搅拌</translation>
+    </message>
+    <message>
+        <source>Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank.</source>
+        <translation>搅拌前请确保托盘清洁，且树脂槽中没有固体物质。</translation>
+    </message>
+    <message>
+        <source>Please set Mix Time.</source>
+        <translation>请设置搅拌时间。</translation>
+    </message>
+    <message>
+        <source>Mix Time cannot be null or empty.</source>
+        <translation>搅拌时间不能为空。</translation>
+    </message>
+    <message>
+        <source>Screen Test</source>
+        <translation>屏幕测试</translation>
+    </message>
+    <message>
+        <source>Screen test, please remove the Build Platform and Resin Tank to continue.</source>
+        <translation>屏幕测试，请取下成型平台和树脂槽后继续。</translation>
+    </message>
+    <message>
+        <source>Z-Axis Calibration</source>
+        <translation>Z轴校准</translation>
+    </message>
+    <message>
+        <source>Are you sure to starting z axis calibration?</source>
+        <translation>确定要开始Z轴校准吗？</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
+        <translation>请手动将成型平台向下推至接触LCD屏幕，然后点击“是”按钮重置Z轴零点位置。</translation>
+    </message>
 </context>
 <context>
     <name>KivoRSATools</name>
@@ -1710,6 +1774,25 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Do you want to replace the existing file?</source>
         <translation>是否替换现有文件？</translation>
+    </message>
+</context>
+<context>
+    <name>kivoInputTime</name>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 </TS>

@@ -251,6 +251,17 @@ public slots:
     void onChangeProgress(int progress);
     // The five function buttons together; the settings button and an open popup follow.
     void onChangeFuncButtonStatus(bool status);
+    void onChangeCtlBtnForStartPrint();
+    void on_fillbtn_clicked(bool ischecked);
+    void on_redrawbtn_clicked(bool ischecked);
+    void on_autoPumpBtn_clicked(bool ischecked);
+    void on_cleanbtn_clicked();
+    void on_mixBtn_clicked();
+    void on_detectbtn_clicked();
+    void onResetbtn_clicked();
+    // The second step of the Z-axis zero reset, on the printer's release report (25), which
+    // repeats with every poll while the axis is released: ignored while its question is open.
+    void releaseZ();
     void onTransferingFile(bool transfering);
     void onSendFileFailed();
     void onPrintLog_clicked();
@@ -292,6 +303,11 @@ private:
     void lowResinWarning();
     void setPumpButtonsEnabled(bool enabled);
     void showFace(QWidget* face, bool enabled);
+    // A Yes/No question on the work area; true only for "Yes".
+    bool askYes(const QString& title, const QString& text);
+    // Runs the time dialog; the accepted number, 0 when cancelled or empty, -1 when the page went.
+    int askTime(const QString& title, const QString& prompt, const QString& emptyWarning);
+    bool newerThan(int major, int minor) const;
 
     PrinterWidgetForm* ui = nullptr;
     KivoCircleWid* circleWid = nullptr;
@@ -315,6 +331,7 @@ private:
     QString printerSeries;
     QString m_pendingTaskId;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
+    bool m_releaseZOpen = false;
     bool m_canStartTask = true;
     bool m_reminderStatus = false;
     int m_remoteMonitor = 0;
