@@ -1108,6 +1108,21 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoPrintSettings</name>
+    <message>
+        <source>Printer Settings</source>
+        <translation>Ajustes de la impresora</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>KivoRSATools</name>
     <message>
         <source>The job key file %1 cannot be read.</source>

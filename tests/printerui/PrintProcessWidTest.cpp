@@ -13,6 +13,7 @@
 #include "KivoEmuUsbBus.h"
 #include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrintSettings.h"
 #include "KivoPrinterDialogFrame.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterWorker.h"
@@ -24,6 +25,7 @@
 #include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
+#include "kivoInputTime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -777,6 +779,14 @@ TEST(PrinterScreenshots, PageAndCheck)
         check.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&check));
         EXPECT_TRUE(check.grab().save(dir + QStringLiteral("/resin_tank_check.png")));
+        kivoInputTime time(nullptr, QStringLiteral("Mixing"), QStringLiteral("Please set Mix Time."), QString());
+        time.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&time));
+        EXPECT_TRUE(time.grab().save(dir + QStringLiteral("/time_input.png")));
+        KivoPrintSettings model;
+        model.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&model));
+        EXPECT_TRUE(model.grab().save(dir + QStringLiteral("/printer_model.png")));
     }
     qApp->setStyleSheet(previous);
 }
