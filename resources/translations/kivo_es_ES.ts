@@ -626,6 +626,44 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoAlertClearDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>Antes de imprimir, compruebe que el tanque de resina esté limpio y en buen estado.</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCircleWid</name>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Reminder: It is NOT recommended to use the PAUSE function unless you have to. Pause printing may leave traces on the surface of the model or even cause a print failure.</source>
+        <translation>Aviso: NO se recomienda usar la función de PAUSA salvo que sea necesario. Pausar la impresión puede dejar marcas en la superficie del modelo o incluso hacer que la impresión falle.</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
@@ -1341,10 +1379,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Desconectada</translation>
     </message>
     <message>
-        <source>Print Log</source>
-        <translation>Registro de impresión</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Advertencia</translation>
     </message>
@@ -1357,12 +1391,159 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Aceptar</translation>
     </message>
     <message>
+        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
+        <translation>La versión del firmware de la impresora es anterior a la 3.14; actualice el firmware a la última versión en la interfaz web de la impresora.</translation>
+    </message>
+    <message>
+        <source>Slice not found. Please slice a model first.</source>
+        <translation>No se encontró el laminado. Lamine primero un modelo.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please select another printer or try again later.</source>
+        <translation>La impresora está ocupada. Seleccione otra impresora o inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to rename this printer.</source>
+        <translation>No se pudo cambiar el nombre de la impresora.</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>Correcto</translation>
+    </message>
+    <message>
+        <source>Set Z-axis compensation successfully.</source>
+        <translation>Compensación del eje Z establecida correctamente.</translation>
+    </message>
+    <message>
+        <source>Failed to set Z-axis compensation . Please restart the printer and try again.</source>
+        <translation>No se pudo establecer la compensación del eje Z. Reinicie la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>Supervisión remota</translation>
+    </message>
+    <message>
+        <source>Failed to register the printer in IoT. Please check network connection or restart your printer and try again.</source>
+        <translation>No se pudo registrar la impresora en IoT. Compruebe la conexión de red o reinicie la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Registration successful.</source>
+        <translation>Registro correcto.</translation>
+    </message>
+    <message>
+        <source>Failed to  turn on/off remote monitoring.Please reset printer and try again later.</source>
+        <translation>No se pudo activar o desactivar la supervisión remota. Reinicie la impresora e inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Unfortunately the current version of Printer doesn&apos;t support this function.</source>
+        <translation>Lamentablemente, la versión actual de la impresora no admite esta función.</translation>
+    </message>
+    <message>
+        <source>The resin pump tube has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>El tubo de la bomba de resina se ha usado durante %1 horas. Se recomienda sustituirlo y reiniciar su contador en el panel de control de la impresora.</translation>
+    </message>
+    <message>
+        <source>The air pump has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>La bomba de aire se ha usado durante %1 horas. Se recomienda sustituirla y reiniciar su contador en el panel de control de la impresora.</translation>
+    </message>
+    <message>
+        <source>No Resin Warning</source>
+        <translation>Aviso de falta de resina</translation>
+    </message>
+    <message>
+        <source>Not enough resin in bottle. Please replace the bottle.</source>
+        <translation>No hay suficiente resina en la botella. Sustituya la botella.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>Limpieza de pantalla completa</translation>
+    </message>
+    <message>
+        <source>Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove the resin tank during cleaning. Please remove the solidified film attached to the bottom of the resin tank manually after exposure.</source>
+        <translation>¿Seguro que desea exponer toda la pantalla LCD para limpiar el tanque de resina? NO retire el tanque de resina durante la limpieza. Después de la exposición, retire a mano la película solidificada adherida al fondo del tanque.</translation>
+    </message>
+    <message>
+        <source>Please set Exposure Time for Full Screen Clean.</source>
+        <translation>Establezca el tiempo de exposición de la limpieza de pantalla completa.</translation>
+    </message>
+    <message>
+        <source>Exposure Time cannot be null or empty.</source>
+        <translation>El tiempo de exposición no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Mixing</source>
+        <translation>Mezclado</translation>
+    </message>
+    <message>
+        <source>Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank.</source>
+        <translation>Antes de mezclar, compruebe que la bandeja esté limpia y que no haya materia sólida en el tanque de resina.</translation>
+    </message>
+    <message>
+        <source>Please set Mix Time.</source>
+        <translation>Establezca el tiempo de mezclado.</translation>
+    </message>
+    <message>
+        <source>Mix Time cannot be null or empty.</source>
+        <translation>El tiempo de mezclado no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Screen Test</source>
+        <translation>Prueba de pantalla</translation>
+    </message>
+    <message>
+        <source>Screen test, please remove the Build Platform and Resin Tank to continue.</source>
+        <translation>Prueba de pantalla: retire la plataforma de impresión y el tanque de resina para continuar.</translation>
+    </message>
+    <message>
+        <source>Z-Axis Calibration</source>
+        <translation>Calibración del eje Z</translation>
+    </message>
+    <message>
+        <source>Are you sure to starting z axis calibration?</source>
+        <translation>¿Seguro que desea iniciar la calibración del eje Z?</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
+        <translation>Baje a mano la plataforma de impresión hasta que toque la pantalla LCD y pulse «Sí» para restablecer la posición cero del eje Z.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPrintSettings</name>
+    <message>
         <source>Printer Settings</source>
         <translation>Ajustes de la impresora</translation>
     </message>
     <message>
-        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
-        <translation>La versión del firmware de la impresora es anterior a la 3.14; actualice el firmware a la última versión en la interfaz web de la impresora.</translation>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -2200,6 +2381,125 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>PrinterWidget</name>
+    <message>
+        <source>Printer Alias:</source>
+        <translation>Alias de la impresora:</translation>
+    </message>
+    <message>
+        <source>Double-click to edit</source>
+        <translation>Doble clic para editar</translation>
+    </message>
+    <message>
+        <source>Printer S/N:</source>
+        <translation>N.º de serie:</translation>
+    </message>
+    <message>
+        <source>Firmware Version:</source>
+        <translation>Versión del firmware:</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Llenar</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>Retirar</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>Limpieza de pantalla completa</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Mezclar</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>Mostrar logotipo</translation>
+    </message>
+    <message>
+        <source>Reset Z-axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Compensación del eje Z</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina</translation>
+    </message>
+    <message>
+        <source>Enable Auto Pump</source>
+        <translation>Activar bomba automática</translation>
+    </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>Ajustes de la impresora</translation>
+    </message>
+    <message>
+        <source>Pre-delivery Inspection</source>
+        <translation>Inspección previa a la entrega</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>Registro de impresión</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>TASK NAME:</source>
+        <translation>NOMBRE DE LA TAREA:</translation>
+    </message>
+    <message>
+        <source>PRINTING LAYER:</source>
+        <translation>CAPA EN IMPRESIÓN:</translation>
+    </message>
+    <message>
+        <source>TIME TO COMPLETE:</source>
+        <translation>TIEMPO RESTANTE:</translation>
+    </message>
+    <message>
+        <source>ESTIMATED TIME:</source>
+        <translation>TIEMPO ESTIMADO:</translation>
+    </message>
+    <message>
+        <source>VOLUME:</source>
+        <translation>VOLUMEN:</translation>
+    </message>
+    <message>
+        <source>RESIN LEVEL:</source>
+        <translation>NIVEL DE RESINA:</translation>
+    </message>
+    <message>
+        <source>LED TEMPERATURE:</source>
+        <translation>TEMPERATURA DEL LED:</translation>
+    </message>
+    <message>
+        <source>CONNECTION TYPE:</source>
+        <translation>TIPO DE CONEXIÓN:</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectado</translation>
+    </message>
+    <message>
+        <source>WARNING:</source>
+        <translation>ADVERTENCIA:</translation>
+    </message>
+    <message>
+        <source>LID OPEN!</source>
+        <translation>¡TAPA ABIERTA!</translation>
+    </message>
+    <message>
+        <source>Disable Auto Pump</source>
+        <translation>Desactivar bomba automática</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Tree</source>
@@ -2562,6 +2862,25 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Do you want to replace the existing file?</source>
         <translation>¿Desea reemplazar el archivo existente?</translation>
+    </message>
+</context>
+<context>
+    <name>kivoInputTime</name>
+    <message>
+        <source>Time:</source>
+        <translation>Tiempo:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
     </message>
 </context>
 </TS>

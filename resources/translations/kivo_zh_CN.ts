@@ -626,6 +626,44 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoAlertClearDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>打印前请检查并确保树脂槽清洁且完好。</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCircleWid</name>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续打印</translation>
+    </message>
+    <message>
+        <source>Reminder: It is NOT recommended to use the PAUSE function unless you have to. Pause printing may leave traces on the surface of the model or even cause a print failure.</source>
+        <translation>提示：除非必要，不建议使用暂停功能。暂停打印可能会在模型表面留下痕迹，甚至导致打印失败。</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
@@ -1341,10 +1379,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>未连接</translation>
     </message>
     <message>
-        <source>Print Log</source>
-        <translation>打印日志</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -1357,12 +1391,159 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>确定</translation>
     </message>
     <message>
+        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
+        <translation>打印机固件版本低于 3.14，请在打印机网页界面中将固件更新到最新版本。</translation>
+    </message>
+    <message>
+        <source>Slice not found. Please slice a model first.</source>
+        <translation>未找到切片。请先对模型切片。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please select another printer or try again later.</source>
+        <translation>打印机忙。请选择其他打印机或稍后再试。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to rename this printer.</source>
+        <translation>重命名打印机失败。</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Set Z-axis compensation successfully.</source>
+        <translation>Z轴补偿设置成功。</translation>
+    </message>
+    <message>
+        <source>Failed to set Z-axis compensation . Please restart the printer and try again.</source>
+        <translation>设置Z轴补偿失败。请重启打印机后重试。</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>远程监控</translation>
+    </message>
+    <message>
+        <source>Failed to register the printer in IoT. Please check network connection or restart your printer and try again.</source>
+        <translation>打印机注册到物联网失败。请检查网络连接或重启打印机后重试。</translation>
+    </message>
+    <message>
+        <source>Registration successful.</source>
+        <translation>注册成功。</translation>
+    </message>
+    <message>
+        <source>Failed to  turn on/off remote monitoring.Please reset printer and try again later.</source>
+        <translation>开启/关闭远程监控失败。请重置打印机后稍后重试。</translation>
+    </message>
+    <message>
+        <source>Unfortunately the current version of Printer doesn&apos;t support this function.</source>
+        <translation>很遗憾，当前版本的打印机不支持此功能。</translation>
+    </message>
+    <message>
+        <source>The resin pump tube has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>树脂泵软管已使用 %1 小时。建议更换新软管并在打印机控制面板上重新计时。</translation>
+    </message>
+    <message>
+        <source>The air pump has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>气泵已使用 %1 小时。建议更换新气泵并在打印机控制面板上重新计时。</translation>
+    </message>
+    <message>
+        <source>No Resin Warning</source>
+        <translation>树脂不足警告</translation>
+    </message>
+    <message>
+        <source>Not enough resin in bottle. Please replace the bottle.</source>
+        <translation>瓶中树脂不足。请更换树脂瓶。</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>全屏清洁</translation>
+    </message>
+    <message>
+        <source>Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove the resin tank during cleaning. Please remove the solidified film attached to the bottom of the resin tank manually after exposure.</source>
+        <translation>确定要进行LCD全屏曝光以清洁树脂槽吗？清洁期间请勿取下树脂槽。曝光后请手动去除附着在树脂槽底部的固化膜。</translation>
+    </message>
+    <message>
+        <source>Please set Exposure Time for Full Screen Clean.</source>
+        <translation>请设置全屏清洁的曝光时间。</translation>
+    </message>
+    <message>
+        <source>Exposure Time cannot be null or empty.</source>
+        <translation>曝光时间不能为空。</translation>
+    </message>
+    <message>
+        <source>Mixing</source>
+        <translation>搅拌</translation>
+    </message>
+    <message>
+        <source>Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank.</source>
+        <translation>搅拌前请确保托盘清洁，且树脂槽中没有固体物质。</translation>
+    </message>
+    <message>
+        <source>Please set Mix Time.</source>
+        <translation>请设置搅拌时间。</translation>
+    </message>
+    <message>
+        <source>Mix Time cannot be null or empty.</source>
+        <translation>搅拌时间不能为空。</translation>
+    </message>
+    <message>
+        <source>Screen Test</source>
+        <translation>屏幕测试</translation>
+    </message>
+    <message>
+        <source>Screen test, please remove the Build Platform and Resin Tank to continue.</source>
+        <translation>屏幕测试，请取下成型平台和树脂槽后继续。</translation>
+    </message>
+    <message>
+        <source>Z-Axis Calibration</source>
+        <translation>Z轴校准</translation>
+    </message>
+    <message>
+        <source>Are you sure to starting z axis calibration?</source>
+        <translation>确定要开始Z轴校准吗？</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
+        <translation>请手动将成型平台向下推至接触LCD屏幕，然后点击“是”按钮重置Z轴零点位置。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPrintSettings</name>
+    <message>
         <source>Printer Settings</source>
         <translation>打印机设置</translation>
     </message>
     <message>
-        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
-        <translation>打印机固件版本低于 3.14，请在打印机网页界面中将固件更新到最新版本。</translation>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -2200,6 +2381,125 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>PrinterWidget</name>
+    <message>
+        <source>Printer Alias:</source>
+        <translation>打印机别名：</translation>
+    </message>
+    <message>
+        <source>Double-click to edit</source>
+        <translation>双击编辑</translation>
+    </message>
+    <message>
+        <source>Printer S/N:</source>
+        <translation>打印机序列号：</translation>
+    </message>
+    <message>
+        <source>Firmware Version:</source>
+        <translation>固件版本：</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>注胶</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>回抽</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>全屏清洁</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>搅拌</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>屏幕测试</translation>
+    </message>
+    <message>
+        <source>Reset Z-axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Z轴补偿</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>树脂液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Enable Auto Pump</source>
+        <translation>启用自动泵</translation>
+    </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>Pre-delivery Inspection</source>
+        <translation>出厂检测</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>打印日志</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>TASK NAME:</source>
+        <translation>任务名称：</translation>
+    </message>
+    <message>
+        <source>PRINTING LAYER:</source>
+        <translation>打印层：</translation>
+    </message>
+    <message>
+        <source>TIME TO COMPLETE:</source>
+        <translation>剩余时间：</translation>
+    </message>
+    <message>
+        <source>ESTIMATED TIME:</source>
+        <translation>预计时间：</translation>
+    </message>
+    <message>
+        <source>VOLUME:</source>
+        <translation>体积：</translation>
+    </message>
+    <message>
+        <source>RESIN LEVEL:</source>
+        <translation>树脂液位：</translation>
+    </message>
+    <message>
+        <source>LED TEMPERATURE:</source>
+        <translation>LED温度：</translation>
+    </message>
+    <message>
+        <source>CONNECTION TYPE:</source>
+        <translation>连接方式：</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>WARNING:</source>
+        <translation>警告：</translation>
+    </message>
+    <message>
+        <source>LID OPEN!</source>
+        <translation>盖子已打开！</translation>
+    </message>
+    <message>
+        <source>Disable Auto Pump</source>
+        <translation>关闭自动泵</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Tree</source>
@@ -2562,6 +2862,25 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Do you want to replace the existing file?</source>
         <translation>是否替换现有文件？</translation>
+    </message>
+</context>
+<context>
+    <name>kivoInputTime</name>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 </TS>

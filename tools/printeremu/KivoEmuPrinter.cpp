@@ -178,13 +178,15 @@ QByteArray KivoEmuPrinter::statusRecord() const
         // Newer firmware keeps the progress in byte 3.
         record[3] = static_cast<char>(progress);
     }
-    putBe32(record, 16, static_cast<quint32>(m_layer * 10)); // print time
-    putBe32(record, 24, static_cast<quint32>(m_layer));      // layer count
-    record[28] = 3;                                          // pump stopped
-    record[32] = 0;                                          // automatic pumping off
-    putLe32(record, 36, 80);
-    putLe32(record, 40, 50);
-    putLe32(record, 48, 31);
+    putBe32(record, 16, static_cast<quint32>(m_knobs.printSeconds >= 0 ? m_knobs.printSeconds : m_layer * 10));
+    putBe32(record, 20, static_cast<quint32>(m_knobs.volume));
+    putBe32(record, 24, static_cast<quint32>(m_knobs.totalLayers >= 0 ? m_knobs.totalLayers : m_layer));
+    record[28] = 3; // pump stopped
+    record[32] = 0; // automatic pumping off
+    putLe32(record, 36, static_cast<quint32>(m_knobs.bottleLevel));
+    putLe32(record, 40, static_cast<quint32>(m_knobs.tankLevel));
+    putLe32(record, 44, static_cast<quint32>(m_knobs.lid));
+    putLe32(record, 48, static_cast<quint32>(m_knobs.ledTemperature));
     // Firmware: minor then major, 16-bit little-endian.
     record[52] = static_cast<char>(m_knobs.firmwareMinor & 0xFF);
     record[53] = static_cast<char>((m_knobs.firmwareMinor >> 8) & 0xFF);

@@ -42,6 +42,17 @@ public:
         bool unknownGroup = false; // every reply sent in group 0x77
         int layers = 3;
         bool keepPieces = true; // record piece frames (off for large transfers)
+        // Job figures the status record reports: print time (seconds), volume (thousandths of a
+        // millilitre) and layer count; a negative time or count reports the current layer (and
+        // ten seconds per layer) instead.
+        int printSeconds = -1;
+        int volume = 0;
+        int totalLayers = -1;
+        // Resin levels (bottle, tank), LED temperature (raw) and lid (1 open) as reported.
+        int bottleLevel = 80;
+        int tankLevel = 50;
+        int ledTemperature = 31;
+        int lid = 0;
         // The firmware the status record reports.
         int firmwareMajor = 4;
         int firmwareMinor = 5;
