@@ -45,5 +45,5 @@ void KivoLibraryPrinters::startPrinterTask(const QString& serialNumber, const QS
                                            const QString& name)
 {
     if (KivoPrintProcessWid* p = page(serialNumber))
-        p->startPrinterTask(path, QString::number(kind), name);
+        p->startPrinterTask(path, kind, name);
 }
