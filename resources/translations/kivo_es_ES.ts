@@ -864,6 +864,17 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoPrepareUpload</name>
+    <message>
+        <source>Slice not found, please slice a model first</source>
+        <translation>No se encontró el laminado; lamine primero un modelo</translation>
+    </message>
+    <message>
+        <source>Kivo not found, please add a model first</source>
+        <translation>No se encontró el proyecto Kivo; añada primero un modelo</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintLogShow</name>
     <message>
         <source>Print Log </source>
@@ -1007,6 +1018,120 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Prepare: </source>
         <translation>Preparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlc2Slice</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>No se pudo escribir el archivo:</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written.</source>
+        <translation>No se pudo escribir el archivo de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
+        <translation>El valor de %1 de la resina elegida no cabe en el archivo de trabajo (se guardaría como %2; se admite de 0 a 255).</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>exposición</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>espera</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>velocidad del motor</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>altura de elevación</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>escala de capa</translation>
+    </message>
+    <message>
+        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
+        <translation>Un vértice del archivo SLC queda fuera de lo que puede contener el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
+        <translation>No se puede codificar el comando G-code &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlcReader</name>
+    <message>
+        <source>The SLC file ends early: %1 at byte %2 needs %3 bytes, %4 are left.</source>
+        <translation>El archivo SLC termina antes de tiempo: %1 en el byte %2 necesita %3 bytes y quedan %4.</translation>
+    </message>
+    <message>
+        <source>The SLC file could not be read at byte %1.</source>
+        <translation>No se pudo leer el archivo SLC en el byte %1.</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid number (%1) at byte %2.</source>
+        <translation>El archivo SLC contiene un número no válido (%1) en el byte %2.</translation>
+    </message>
+    <message>
+        <source>The SLC file is not open for reading.</source>
+        <translation>El archivo SLC no está abierto para lectura.</translation>
+    </message>
+    <message>
+        <source>the header</source>
+        <translation>la cabecera</translation>
+    </message>
+    <message>
+        <source>the reserved area</source>
+        <translation>la zona reservada</translation>
+    </message>
+    <message>
+        <source>the sampling table</source>
+        <translation>la tabla de muestreo</translation>
+    </message>
+    <message>
+        <source>a layer</source>
+        <translation>una capa</translation>
+    </message>
+    <message>
+        <source>The SLC layer at Z %1 announces %2 boundaries, more than the %3 bytes left can hold.</source>
+        <translation>La capa SLC en Z %1 anuncia %2 contornos, más de los que caben en los %3 bytes restantes.</translation>
+    </message>
+    <message>
+        <source>a boundary</source>
+        <translation>un contorno</translation>
+    </message>
+    <message>
+        <source>An SLC boundary at Z %1 announces %2 vertices, more than the %3 bytes left can hold.</source>
+        <translation>Un contorno SLC en Z %1 anuncia %2 vértices, más de los que caben en los %3 bytes restantes.</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid vertex at byte %1.</source>
+        <translation>El archivo SLC contiene un vértice no válido en el byte %1.</translation>
     </message>
 </context>
 <context>

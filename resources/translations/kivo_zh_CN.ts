@@ -864,6 +864,17 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoPrepareUpload</name>
+    <message>
+        <source>Slice not found, please slice a model first</source>
+        <translation>未找到切片，请先对模型切片</translation>
+    </message>
+    <message>
+        <source>Kivo not found, please add a model first</source>
+        <translation>未找到 Kivo 项目，请先添加模型</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintLogShow</name>
     <message>
         <source>Print Log </source>
@@ -1007,6 +1018,120 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Prepare: </source>
         <translation>正在准备：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlc2Slice</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>未配置任务密钥：任务包需要设置 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>写入文件失败：</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written.</source>
+        <translation>无法写入任务文件 %1。</translation>
+    </message>
+    <message>
+        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
+        <translation>所选树脂的%1超出任务文件范围（将存为 %2，允许 0 到 255）。</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>等待时间</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>层厚 %1 mm 超出任务文件范围。</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>切片比例</translation>
+    </message>
+    <message>
+        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
+        <translation>SLC 文件中有顶点超出任务文件可容纳的范围。</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
+        <translation>无法编码 G-code 命令“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlcReader</name>
+    <message>
+        <source>The SLC file ends early: %1 at byte %2 needs %3 bytes, %4 are left.</source>
+        <translation>SLC 文件提前结束：位于字节 %2 的%1需要 %3 字节，只剩 %4 字节。</translation>
+    </message>
+    <message>
+        <source>The SLC file could not be read at byte %1.</source>
+        <translation>无法在字节 %1 处读取 SLC 文件。</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid number (%1) at byte %2.</source>
+        <translation>SLC 文件在字节 %2 处含有无效数值（%1）。</translation>
+    </message>
+    <message>
+        <source>The SLC file is not open for reading.</source>
+        <translation>SLC 文件未以读取方式打开。</translation>
+    </message>
+    <message>
+        <source>the header</source>
+        <translation>文件头</translation>
+    </message>
+    <message>
+        <source>the reserved area</source>
+        <translation>保留区</translation>
+    </message>
+    <message>
+        <source>the sampling table</source>
+        <translation>采样表</translation>
+    </message>
+    <message>
+        <source>a layer</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>The SLC layer at Z %1 announces %2 boundaries, more than the %3 bytes left can hold.</source>
+        <translation>Z %1 处的 SLC 层声明了 %2 个轮廓，超出剩余 %3 字节所能容纳的数量。</translation>
+    </message>
+    <message>
+        <source>a boundary</source>
+        <translation>轮廓</translation>
+    </message>
+    <message>
+        <source>An SLC boundary at Z %1 announces %2 vertices, more than the %3 bytes left can hold.</source>
+        <translation>Z %1 处的 SLC 轮廓声明了 %2 个顶点，超出剩余 %3 字节所能容纳的数量。</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid vertex at byte %1.</source>
+        <translation>SLC 文件在字节 %1 处含有无效顶点。</translation>
     </message>
 </context>
 <context>
