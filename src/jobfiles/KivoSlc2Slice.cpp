@@ -60,10 +60,6 @@ void replaceMacro(QString& line, const QString& macro, const QString& value)
 
 } // namespace
 
-const QString KivoSlc2Slice::kStartGcode = KivoJobPackageOutput::kStartGcode;
-const QString KivoSlc2Slice::kLayerGcode = KivoJobPackageOutput::kLayerGcode;
-const QString KivoSlc2Slice::kEndGcode = KivoJobPackageOutput::kEndGcode;
-
 KivoSlc2Slice::KivoSlc2Slice(QString slcPath, QString outputPath, QString resinName, int resinId)
     : m_configModel(Singleton<KivoSliceSettingManager>::getInstance()->getSliceConfigModel())
     , m_settingModel(Singleton<KivoSliceSettingManager>::getInstance()->getSliceSettingModel())
@@ -182,7 +178,7 @@ QStringList KivoSlc2Slice::layerLines(int layerIndex, double thickness, float ex
                                       int liftHeight, double runningHeight)
 {
     QStringList lines;
-    for (QString line : templateLines(kLayerGcode)) {
+    for (QString line : templateLines(KivoJobPackageOutput::kLayerGcode)) {
         replaceMacro(line, QStringLiteral("$LayerNr"), QString::number(layerIndex + 1));
         replaceMacro(line, QStringLiteral("$Thickness"), QString::number(thickness, 'f', 3));
         replaceMacro(line, QStringLiteral("$ExposureTime"), QString::number(exposure * 1000.0f, 'f', 0));
@@ -283,7 +279,7 @@ void KivoSlc2Slice::convert()
         }
         m_gcodeStream.setDevice(&m_gcode);
         m_gcodeStream.setCodec("UTF-8");
-        writeGcodeLines(templateLines(kStartGcode));
+        writeGcodeLines(templateLines(KivoJobPackageOutput::kStartGcode));
     } else {
         m_jobFile.setFileName(m_outputFile);
         if (!m_jobFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -504,7 +500,7 @@ void KivoSlc2Slice::writePackageLayer(int layerIndex, double thickness, double r
 
 void KivoSlc2Slice::finishPackage(int layerCount, double runningHeight)
 {
-    writeGcodeLines(templateLines(kEndGcode));
+    writeGcodeLines(templateLines(KivoJobPackageOutput::kEndGcode));
     m_gcodeStream.flush();
     m_gcodeStream.setDevice(nullptr);
     m_gcode.close();
@@ -530,7 +526,8 @@ void KivoSlc2Slice::finishPackage(int layerCount, double runningHeight)
     }
     const QString taskPath = m_folder + QStringLiteral("/task.xml");
     if (!m_writer->saveSliceInfo(taskPath, m_property, task, m_lastLayer, 1.1f, 0.0f, QStringLiteral("USD"),
-                                 kStartGcode, kLayerGcode, kEndGcode)) {
+                                 KivoJobPackageOutput::kStartGcode, KivoJobPackageOutput::kLayerGcode,
+                                 KivoJobPackageOutput::kEndGcode)) {
         emit fileConvertProgress(100);
         throw Failure{m_writer->lastError()};
     }

@@ -42,10 +42,8 @@ class KivoSlc2Slice : public QThread
     Q_OBJECT
 
 public:
-    // The G-code templates of a converted package: the slicer's start, layer and end templates.
-    static const QString kStartGcode;
-    static const QString kLayerGcode;
-    static const QString kEndGcode;
+    // A converted package uses the slicer's start, layer and end templates
+    // (KivoJobPackageOutput::kStartGcode, kLayerGcode, kEndGcode).
     // Every converted layer switches the light on at this power, whatever the resin says.
     static constexpr int kGcodeLedPower = 300;
 
