@@ -1364,6 +1364,33 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>PrinterUpdateObject</name>
+    <message>
+        <source>Updating:</source>
+        <translation>Actualizando:</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>Descarga de archivo</translation>
+    </message>
+    <message>
+        <source>An error has occurred during downloading. please try again.</source>
+        <translation>Se produjo un error durante la descarga. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Firmware Download</source>
+        <translation>Descarga de firmware</translation>
+    </message>
+    <message>
+        <source>An error  has occurred during downloading. Please check your network connection and try again.</source>
+        <translation>Se produjo un error durante la descarga. Compruebe la conexión de red e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Tree</source>

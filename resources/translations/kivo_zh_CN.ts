@@ -1364,6 +1364,33 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>PrinterUpdateObject</name>
+    <message>
+        <source>Updating:</source>
+        <translation>正在更新：</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>An error has occurred during downloading. please try again.</source>
+        <translation>下载过程中发生错误，请重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Firmware Download</source>
+        <translation>固件下载</translation>
+    </message>
+    <message>
+        <source>An error  has occurred during downloading. Please check your network connection and try again.</source>
+        <translation>下载过程中发生错误，请检查网络连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Tree</source>
