@@ -1003,6 +1003,53 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRemoteMonitorSwitch</name>
+    <message>
+        <source>NULL Error</source>
+        <translation>Error de valor nulo</translation>
+    </message>
+    <message>
+        <source>Printer&apos; s SN is Null or empty. Please reconnect your printer.</source>
+        <translation>El número de serie de la impresora está vacío. Vuelva a conectar la impresora.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Current firmware does not support remote monitoring. Please update firmware to the latest version.</source>
+        <translation>El firmware actual no admite la supervisión remota. Actualice el firmware a la última versión.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Are you sure to register your printer to use remote monitoring?</source>
+        <translation>¿Seguro que desea registrar la impresora para usar la supervisión remota?</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registrar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
+        <translation>No se pudo obtener el estado de registro de la impresora. Compruebe la conexión de la impresora e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
@@ -1448,6 +1495,26 @@ FUNCIONES Y MEJORAS</translation>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi desconectada</translation>
     </message>
+    <message>
+        <source>Retime LED Panel</source>
+        <translation>Reiniciar contador del panel LED</translation>
+    </message>
+    <message>
+        <source>Retime LCD Screen</source>
+        <translation>Reiniciar contador de la pantalla LCD</translation>
+    </message>
+    <message>
+        <source>Retime Air Pump</source>
+        <translation>Reiniciar contador de la bomba de aire</translation>
+    </message>
+    <message>
+        <source>Retime Water Pump</source>
+        <translation>Reiniciar contador de la bomba de agua</translation>
+    </message>
+    <message>
+        <source>Retime Resin Pump Tube</source>
+        <translation>Reiniciar contador del tubo de la bomba de resina</translation>
+    </message>
 </context>
 <context>
     <name>RepairImpl</name>
@@ -1616,6 +1683,68 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Configure Ethernet Connections</source>
         <translation>Configurar conexiones Ethernet</translation>
+    </message>
+    <message>
+        <source>H of 5000H</source>
+        <translation>H de 5000H</translation>
+    </message>
+    <message>
+        <source>H of 500H</source>
+        <translation>H de 500H</translation>
+    </message>
+    <message>
+        <source>H of 300H</source>
+        <translation>H de 300H</translation>
+    </message>
+    <message>
+        <source>H of 200H</source>
+        <translation>H de 200H</translation>
+    </message>
+    <message>
+        <source>Uesed Time </source>
+        <translation>Tiempo de uso </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LED panel? 
+Note: Please make sure you have replace the LED panel before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador del panel LED? 
+Nota: asegúrese de haber sustituido el panel LED antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LCD Screen? 
+Note: Please make sure you have replace the LCD Screen before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la pantalla LCD? 
+Nota: asegúrese de haber sustituido la pantalla LCD antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Air Pump? 
+Note: Please make sure you have replace the Air Pump before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la bomba de aire? 
+Nota: asegúrese de haber sustituido la bomba de aire antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Water Pump? 
+Note: Please make sure you have replace the Water Pump before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la bomba de agua? 
+Nota: asegúrese de haber sustituido la bomba de agua antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Resin Pump Tube? 
+Note: Please make sure you have replace the Resin Pump Tube before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador del tubo de la bomba de resina? 
+Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>

@@ -1003,6 +1003,53 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRemoteMonitorSwitch</name>
+    <message>
+        <source>NULL Error</source>
+        <translation>空值错误</translation>
+    </message>
+    <message>
+        <source>Printer&apos; s SN is Null or empty. Please reconnect your printer.</source>
+        <translation>打印机序列号为空，请重新连接打印机。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Current firmware does not support remote monitoring. Please update firmware to the latest version.</source>
+        <translation>当前固件不支持远程监控，请将固件更新到最新版本。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Are you sure to register your printer to use remote monitoring?</source>
+        <translation>确定要注册打印机以使用远程监控吗？</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
+        <translation>无法获取打印机注册状态，请检查打印机连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
@@ -1448,6 +1495,26 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi 未连接</translation>
     </message>
+    <message>
+        <source>Retime LED Panel</source>
+        <translation>重新计时 LED 面板</translation>
+    </message>
+    <message>
+        <source>Retime LCD Screen</source>
+        <translation>重新计时 LCD 屏幕</translation>
+    </message>
+    <message>
+        <source>Retime Air Pump</source>
+        <translation>重新计时气泵</translation>
+    </message>
+    <message>
+        <source>Retime Water Pump</source>
+        <translation>重新计时水泵</translation>
+    </message>
+    <message>
+        <source>Retime Resin Pump Tube</source>
+        <translation>重新计时树脂泵管</translation>
+    </message>
 </context>
 <context>
     <name>RepairImpl</name>
@@ -1616,6 +1683,68 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Configure Ethernet Connections</source>
         <translation>配置以太网连接</translation>
+    </message>
+    <message>
+        <source>H of 5000H</source>
+        <translation>H / 5000H</translation>
+    </message>
+    <message>
+        <source>H of 500H</source>
+        <translation>H / 500H</translation>
+    </message>
+    <message>
+        <source>H of 300H</source>
+        <translation>H / 300H</translation>
+    </message>
+    <message>
+        <source>H of 200H</source>
+        <translation>H / 200H</translation>
+    </message>
+    <message>
+        <source>Uesed Time </source>
+        <translation>已使用时间 </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LED panel? 
+Note: Please make sure you have replace the LED panel before re-time.</source>
+        <translation>确定要重新计时 LED 面板吗？
+注意：请确认已更换 LED 面板后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LCD Screen? 
+Note: Please make sure you have replace the LCD Screen before re-time.</source>
+        <translation>确定要重新计时 LCD 屏幕吗？
+注意：请确认已更换 LCD 屏幕后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Air Pump? 
+Note: Please make sure you have replace the Air Pump before re-time.</source>
+        <translation>确定要重新计时气泵吗？
+注意：请确认已更换气泵后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Water Pump? 
+Note: Please make sure you have replace the Water Pump before re-time.</source>
+        <translation>确定要重新计时水泵吗？
+注意：请确认已更换水泵后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Resin Pump Tube? 
+Note: Please make sure you have replace the Resin Pump Tube before re-time.</source>
+        <translation>确定要重新计时树脂泵管吗？
+注意：请确认已更换树脂泵管后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
