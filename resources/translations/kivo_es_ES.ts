@@ -1326,6 +1326,17 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoPrepareUpload</name>
+    <message>
+        <source>Slice not found, please slice a model first</source>
+        <translation>No se encontró el laminado; lamine primero un modelo</translation>
+    </message>
+    <message>
+        <source>Kivo not found, please add a model first</source>
+        <translation>No se encontró el proyecto Kivo; añada primero un modelo</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintLogShow</name>
     <message>
         <source>Print Log </source>
@@ -1597,6 +1608,53 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRemoteMonitorSwitch</name>
+    <message>
+        <source>NULL Error</source>
+        <translation>Error de valor nulo</translation>
+    </message>
+    <message>
+        <source>Printer&apos; s SN is Null or empty. Please reconnect your printer.</source>
+        <translation>El número de serie de la impresora está vacío. Vuelva a conectar la impresora.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Current firmware does not support remote monitoring. Please update firmware to the latest version.</source>
+        <translation>El firmware actual no admite la supervisión remota. Actualice el firmware a la última versión.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Are you sure to register your printer to use remote monitoring?</source>
+        <translation>¿Seguro que desea registrar la impresora para usar la supervisión remota?</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registrar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
+        <translation>No se pudo obtener el estado de registro de la impresora. Compruebe la conexión de la impresora e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
@@ -1673,6 +1731,120 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Units:</source>
         <translation>Unidades:</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlc2Slice</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>No se pudo escribir el archivo:</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written.</source>
+        <translation>No se pudo escribir el archivo de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
+        <translation>El valor de %1 de la resina elegida no cabe en el archivo de trabajo (se guardaría como %2; se admite de 0 a 255).</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>exposición</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>espera</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>velocidad del motor</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>altura de elevación</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>escala de capa</translation>
+    </message>
+    <message>
+        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
+        <translation>Un vértice del archivo SLC queda fuera de lo que puede contener el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
+        <translation>No se puede codificar el comando G-code &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlcReader</name>
+    <message>
+        <source>The SLC file ends early: %1 at byte %2 needs %3 bytes, %4 are left.</source>
+        <translation>El archivo SLC termina antes de tiempo: %1 en el byte %2 necesita %3 bytes y quedan %4.</translation>
+    </message>
+    <message>
+        <source>The SLC file could not be read at byte %1.</source>
+        <translation>No se pudo leer el archivo SLC en el byte %1.</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid number (%1) at byte %2.</source>
+        <translation>El archivo SLC contiene un número no válido (%1) en el byte %2.</translation>
+    </message>
+    <message>
+        <source>The SLC file is not open for reading.</source>
+        <translation>El archivo SLC no está abierto para lectura.</translation>
+    </message>
+    <message>
+        <source>the header</source>
+        <translation>la cabecera</translation>
+    </message>
+    <message>
+        <source>the reserved area</source>
+        <translation>la zona reservada</translation>
+    </message>
+    <message>
+        <source>the sampling table</source>
+        <translation>la tabla de muestreo</translation>
+    </message>
+    <message>
+        <source>a layer</source>
+        <translation>una capa</translation>
+    </message>
+    <message>
+        <source>The SLC layer at Z %1 announces %2 boundaries, more than the %3 bytes left can hold.</source>
+        <translation>La capa SLC en Z %1 anuncia %2 contornos, más de los que caben en los %3 bytes restantes.</translation>
+    </message>
+    <message>
+        <source>a boundary</source>
+        <translation>un contorno</translation>
+    </message>
+    <message>
+        <source>An SLC boundary at Z %1 announces %2 vertices, more than the %3 bytes left can hold.</source>
+        <translation>Un contorno SLC en Z %1 anuncia %2 vértices, más de los que caben en los %3 bytes restantes.</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid vertex at byte %1.</source>
+        <translation>El archivo SLC contiene un vértice no válido en el byte %1.</translation>
     </message>
 </context>
 <context>
@@ -2381,6 +2553,33 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>PrinterUpdateObject</name>
+    <message>
+        <source>Updating:</source>
+        <translation>Actualizando:</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>Descarga de archivo</translation>
+    </message>
+    <message>
+        <source>An error has occurred during downloading. please try again.</source>
+        <translation>Se produjo un error durante la descarga. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Firmware Download</source>
+        <translation>Descarga de firmware</translation>
+    </message>
+    <message>
+        <source>An error  has occurred during downloading. Please check your network connection and try again.</source>
+        <translation>Se produjo un error durante la descarga. Compruebe la conexión de red e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>PrinterWidget</name>
     <message>
         <source>Printer Alias:</source>
@@ -2580,6 +2779,26 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Cancel Job</source>
         <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>Retime LED Panel</source>
+        <translation>Reiniciar contador del panel LED</translation>
+    </message>
+    <message>
+        <source>Retime LCD Screen</source>
+        <translation>Reiniciar contador de la pantalla LCD</translation>
+    </message>
+    <message>
+        <source>Retime Air Pump</source>
+        <translation>Reiniciar contador de la bomba de aire</translation>
+    </message>
+    <message>
+        <source>Retime Water Pump</source>
+        <translation>Reiniciar contador de la bomba de agua</translation>
+    </message>
+    <message>
+        <source>Retime Resin Pump Tube</source>
+        <translation>Reiniciar contador del tubo de la bomba de resina</translation>
     </message>
 </context>
 <context>
@@ -2794,6 +3013,68 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Configure Ethernet Connections</source>
         <translation>Configurar conexiones Ethernet</translation>
+    </message>
+    <message>
+        <source>H of 5000H</source>
+        <translation>H de 5000H</translation>
+    </message>
+    <message>
+        <source>H of 500H</source>
+        <translation>H de 500H</translation>
+    </message>
+    <message>
+        <source>H of 300H</source>
+        <translation>H de 300H</translation>
+    </message>
+    <message>
+        <source>H of 200H</source>
+        <translation>H de 200H</translation>
+    </message>
+    <message>
+        <source>Uesed Time </source>
+        <translation>Tiempo de uso </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LED panel? 
+Note: Please make sure you have replace the LED panel before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador del panel LED? 
+Nota: asegúrese de haber sustituido el panel LED antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LCD Screen? 
+Note: Please make sure you have replace the LCD Screen before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la pantalla LCD? 
+Nota: asegúrese de haber sustituido la pantalla LCD antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Air Pump? 
+Note: Please make sure you have replace the Air Pump before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la bomba de aire? 
+Nota: asegúrese de haber sustituido la bomba de aire antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Water Pump? 
+Note: Please make sure you have replace the Water Pump before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la bomba de agua? 
+Nota: asegúrese de haber sustituido la bomba de agua antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Resin Pump Tube? 
+Note: Please make sure you have replace the Resin Pump Tube before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador del tubo de la bomba de resina? 
+Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>

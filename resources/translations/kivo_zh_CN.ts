@@ -1326,6 +1326,17 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoPrepareUpload</name>
+    <message>
+        <source>Slice not found, please slice a model first</source>
+        <translation>未找到切片，请先对模型切片</translation>
+    </message>
+    <message>
+        <source>Kivo not found, please add a model first</source>
+        <translation>未找到 Kivo 项目，请先添加模型</translation>
+    </message>
+</context>
+<context>
     <name>KivoPrintLogShow</name>
     <message>
         <source>Print Log </source>
@@ -1597,6 +1608,53 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRemoteMonitorSwitch</name>
+    <message>
+        <source>NULL Error</source>
+        <translation>空值错误</translation>
+    </message>
+    <message>
+        <source>Printer&apos; s SN is Null or empty. Please reconnect your printer.</source>
+        <translation>打印机序列号为空，请重新连接打印机。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Current firmware does not support remote monitoring. Please update firmware to the latest version.</source>
+        <translation>当前固件不支持远程监控，请将固件更新到最新版本。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Are you sure to register your printer to use remote monitoring?</source>
+        <translation>确定要注册打印机以使用远程监控吗？</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
+        <translation>无法获取打印机注册状态，请检查打印机连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
@@ -1673,6 +1731,120 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Units:</source>
         <translation>单位:</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlc2Slice</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>未配置任务密钥：任务包需要设置 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>写入文件失败：</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written.</source>
+        <translation>无法写入任务文件 %1。</translation>
+    </message>
+    <message>
+        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
+        <translation>所选树脂的%1超出任务文件范围（将存为 %2，允许 0 到 255）。</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>等待时间</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>层厚 %1 mm 超出任务文件范围。</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>切片比例</translation>
+    </message>
+    <message>
+        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
+        <translation>SLC 文件中有顶点超出任务文件可容纳的范围。</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
+        <translation>无法编码 G-code 命令“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlcReader</name>
+    <message>
+        <source>The SLC file ends early: %1 at byte %2 needs %3 bytes, %4 are left.</source>
+        <translation>SLC 文件提前结束：位于字节 %2 的%1需要 %3 字节，只剩 %4 字节。</translation>
+    </message>
+    <message>
+        <source>The SLC file could not be read at byte %1.</source>
+        <translation>无法在字节 %1 处读取 SLC 文件。</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid number (%1) at byte %2.</source>
+        <translation>SLC 文件在字节 %2 处含有无效数值（%1）。</translation>
+    </message>
+    <message>
+        <source>The SLC file is not open for reading.</source>
+        <translation>SLC 文件未以读取方式打开。</translation>
+    </message>
+    <message>
+        <source>the header</source>
+        <translation>文件头</translation>
+    </message>
+    <message>
+        <source>the reserved area</source>
+        <translation>保留区</translation>
+    </message>
+    <message>
+        <source>the sampling table</source>
+        <translation>采样表</translation>
+    </message>
+    <message>
+        <source>a layer</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>The SLC layer at Z %1 announces %2 boundaries, more than the %3 bytes left can hold.</source>
+        <translation>Z %1 处的 SLC 层声明了 %2 个轮廓，超出剩余 %3 字节所能容纳的数量。</translation>
+    </message>
+    <message>
+        <source>a boundary</source>
+        <translation>轮廓</translation>
+    </message>
+    <message>
+        <source>An SLC boundary at Z %1 announces %2 vertices, more than the %3 bytes left can hold.</source>
+        <translation>Z %1 处的 SLC 轮廓声明了 %2 个顶点，超出剩余 %3 字节所能容纳的数量。</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid vertex at byte %1.</source>
+        <translation>SLC 文件在字节 %1 处含有无效顶点。</translation>
     </message>
 </context>
 <context>
@@ -2381,6 +2553,33 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>PrinterUpdateObject</name>
+    <message>
+        <source>Updating:</source>
+        <translation>正在更新：</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>An error has occurred during downloading. please try again.</source>
+        <translation>下载过程中发生错误，请重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Firmware Download</source>
+        <translation>固件下载</translation>
+    </message>
+    <message>
+        <source>An error  has occurred during downloading. Please check your network connection and try again.</source>
+        <translation>下载过程中发生错误，请检查网络连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>PrinterWidget</name>
     <message>
         <source>Printer Alias:</source>
@@ -2580,6 +2779,26 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Cancel Job</source>
         <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>Retime LED Panel</source>
+        <translation>重新计时 LED 面板</translation>
+    </message>
+    <message>
+        <source>Retime LCD Screen</source>
+        <translation>重新计时 LCD 屏幕</translation>
+    </message>
+    <message>
+        <source>Retime Air Pump</source>
+        <translation>重新计时气泵</translation>
+    </message>
+    <message>
+        <source>Retime Water Pump</source>
+        <translation>重新计时水泵</translation>
+    </message>
+    <message>
+        <source>Retime Resin Pump Tube</source>
+        <translation>重新计时树脂泵管</translation>
     </message>
 </context>
 <context>
@@ -2794,6 +3013,68 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Configure Ethernet Connections</source>
         <translation>配置以太网连接</translation>
+    </message>
+    <message>
+        <source>H of 5000H</source>
+        <translation>H / 5000H</translation>
+    </message>
+    <message>
+        <source>H of 500H</source>
+        <translation>H / 500H</translation>
+    </message>
+    <message>
+        <source>H of 300H</source>
+        <translation>H / 300H</translation>
+    </message>
+    <message>
+        <source>H of 200H</source>
+        <translation>H / 200H</translation>
+    </message>
+    <message>
+        <source>Uesed Time </source>
+        <translation>已使用时间 </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LED panel? 
+Note: Please make sure you have replace the LED panel before re-time.</source>
+        <translation>确定要重新计时 LED 面板吗？
+注意：请确认已更换 LED 面板后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LCD Screen? 
+Note: Please make sure you have replace the LCD Screen before re-time.</source>
+        <translation>确定要重新计时 LCD 屏幕吗？
+注意：请确认已更换 LCD 屏幕后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Air Pump? 
+Note: Please make sure you have replace the Air Pump before re-time.</source>
+        <translation>确定要重新计时气泵吗？
+注意：请确认已更换气泵后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Water Pump? 
+Note: Please make sure you have replace the Water Pump before re-time.</source>
+        <translation>确定要重新计时水泵吗？
+注意：请确认已更换水泵后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Resin Pump Tube? 
+Note: Please make sure you have replace the Resin Pump Tube before re-time.</source>
+        <translation>确定要重新计时树脂泵管吗？
+注意：请确认已更换树脂泵管后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
