@@ -1,0 +1,133 @@
+// Renders the account and store widgets into PNG files for a person to look at, under the style
+// sheets the application sets, in English and in the two translated locales. The files go to
+// $KIVO_SCREENSHOT_DIR, or to "screenshots" in the working directory.
+#include "KivoLoginWin.h"
+#include "KivoMemoryCredentialStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QString resourceText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString screenshotDir()
+{
+    const QString dir = qEnvironmentVariableIsSet("KIVO_SCREENSHOT_DIR") ? qEnvironmentVariable("KIVO_SCREENSHOT_DIR")
+                                                                         : QDir::current().filePath("screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool shoot(QWidget* widget, const QString& name)
+{
+    widget->show();
+    if (!QTest::qWaitForWindowExposed(widget))
+        return false;
+    const bool saved = widget->grab().save(screenshotDir() + "/" + name + ".png");
+    widget->hide();
+    return saved;
+}
+
+class StoreScreenshotTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().remove(QStringLiteral("USERINFO"));
+        KivoCredentialStore::setInstance(&credentials);
+        qApp->setStyleSheet(resourceText(QStringLiteral(":/theme.qss")));
+    }
+    void TearDown() override
+    {
+        qApp->setStyleSheet(QString());
+        KivoCredentialStore::setInstance(nullptr);
+    }
+
+    KivoMemoryCredentialStore credentials;
+};
+
+} // namespace
+
+// The login dialog leans on the application style sheet for its title font and for the pictures
+// inside its two fields; without those rules the fields are plain white boxes.
+TEST_F(StoreScreenshotTest, LoginDialogTakesItsLookFromTheApplicationStyleSheet)
+{
+    KivoLoginWin dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    auto* title = dialog.findChild<QLabel*>(QStringLiteral("title_label"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->font().bold()) << "the title is bold";
+    EXPECT_EQ(title->font().pixelSize(), 18) << "the title is 18 px";
+
+    const struct
+    {
+        QLineEdit* edit;
+        const char* picture;
+    } fields[] = {{dialog.nameEdit(), ":/image/logwin_nameedit.png"},
+                  {dialog.passwordEdit(), ":/image/logwin_password.png"}};
+    for (const auto& field : fields) {
+        const QImage expected = QImage(QString::fromLatin1(field.picture)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << field.picture;
+        const QImage shown = field.edit->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // The icon sits at the field's left end, where no text is drawn (the text starts 25 px in);
+        // only its drawn (non-white) pixels tell the picture from a plain white field.
+        int same = 0, drawn = 0;
+        const auto close = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
+                && std::abs(qBlue(a) - qBlue(b)) < 40;
+        };
+        for (int y = 0; y < std::min(expected.height(), shown.height()); ++y) {
+            for (int x = 2; x < std::min(22, std::min(expected.width(), shown.width())); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                if (qAlpha(want) < 255 || close(want, qRgb(255, 255, 255)))
+                    continue;
+                ++drawn;
+                same += close(shown.pixel(x, y), want);
+            }
+        }
+        const int opaque = drawn;
+        ASSERT_GT(opaque, 0) << field.picture;
+        EXPECT_GT(same, opaque * 9 / 10) << field.picture << " is drawn as the field's background";
+    }
+    dialog.hide();
+}
+
+TEST_F(StoreScreenshotTest, LoginDialogInThreeLanguages)
+{
+    for (const QString& locale : {QString(), QStringLiteral("zh_CN"), QStringLiteral("es_ES")}) {
+        QTranslator translator;
+        if (!locale.isEmpty()) {
+            ASSERT_TRUE(translator.load(":/" + locale)) << locale.toStdString();
+            QCoreApplication::installTranslator(&translator);
+        }
+        {
+            KivoLoginWin dialog;
+            EXPECT_TRUE(shoot(&dialog, locale.isEmpty() ? QStringLiteral("login") : "login_" + locale))
+                << locale.toStdString();
+        }
+        if (!locale.isEmpty())
+            QCoreApplication::removeTranslator(&translator);
+    }
+    EXPECT_TRUE(QFile::exists(screenshotDir() + "/login.png"));
+}
