@@ -3,6 +3,11 @@
 // $KIVO_SCREENSHOT_DIR, or to "screenshots" in the working directory.
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
+#include "KivoStoreKivoModel.h"
+#include "ModelView.h"
+#include "ShowModelDetailUI.h"
+#include "TitleUI.h"
+#include "WaitWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,9 +15,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QTranslator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -130,4 +137,46 @@ TEST_F(StoreScreenshotTest, LoginDialogInThreeLanguages)
             QCoreApplication::removeTranslator(&translator);
     }
     EXPECT_TRUE(QFile::exists(screenshotDir() + "/login.png"));
+}
+
+// The store style sheet parses, names only shipped pictures, and the title bar over a filled grid
+// is rendered for a person to look at (store_grid.png).
+TEST_F(StoreScreenshotTest, StoreStyleSheetAndTheFilledGrid)
+{
+    const QString sheet = resourceText(QStringLiteral(":/qss/qss/store.qss"));
+    ASSERT_FALSE(sheet.isEmpty());
+    const QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
+    int pictures = 0;
+    for (auto it = url.globalMatch(sheet); it.hasNext(); ++pictures) {
+        const QString path = it.next().captured(1);
+        EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+    }
+    EXPECT_GT(pictures, 10);
+
+    // No service answers here: the pictures stay placeholders.
+    qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
+    QWidget page;
+    page.setStyleSheet(sheet);
+    page.resize(1200, 830);
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* title = new TitleUI(&page);
+    auto* grid = new ModelView(&page);
+    column->addWidget(title);
+    column->addWidget(grid);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    grid->sizeChanged(QSize(1200, 830));
+    QList<KivoStore::KivoModel*> records;
+    const float prices[] = {0.0f, 2.5f, 19.99f, 1000000.0f, 7.0f};
+    for (int i = 0; i < 5; ++i)
+        records.append(new KivoStore::KivoModel(i + 1, QString("Model %1").arg(i + 1), QString("sku-%1").arg(i + 1),
+                                                QString(), prices[i], 0, 0, 0, 0, QString(), 1));
+    grid->totalModel() = 5;
+    grid->displayDiffModel(records);
+    title->updateUI(KivoStore::HttpOper::eRequireDiffTypeModel);
+    WaitWidget::getInstance()->hide();
+    EXPECT_EQ(grid->tileAt(0, 0)->priceLabel()->text(), "Free");
+    EXPECT_TRUE(page.grab().save(screenshotDir() + "/store_grid.png"));
+    qDeleteAll(records);
 }
