@@ -1294,6 +1294,129 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>ModelDetailWidget</name>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Precio</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Resumen</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>Información de impresión</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>Tipo de impresora:</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>Consumo de resina:</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>Dimensiones (An*Pr*Al):</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Licencia</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>Sin comentarios</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>FREE</source>
+        <translation>GRATIS</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1mL</source>
+        <translation>%1mL</translation>
+    </message>
+    <message>
+        <source>%1*%2*%3mm</source>
+        <translation>%1*%2*%3mm</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocida</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>Esta obra se publica bajo la </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>licencia</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>Creative Commons - Atribución</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>Creative Commons - Atribución - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>Creative Commons - Atribución - Sin derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>Creative Commons - Atribución - No comercial</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>Creative Commons - Atribución - No comercial - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>Creative Commons - Atribución - No comercial - Sin derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>Creative Commons - Dedicación al dominio público</translation>
+    </message>
+</context>
+<context>
     <name>PageWidget</name>
     <message>
         <source>0</source>

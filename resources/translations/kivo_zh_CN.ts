@@ -1294,6 +1294,129 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>ModelDetailWidget</name>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>打印信息</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>打印机类型：</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>树脂用量：</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>尺寸(宽*深*高)：</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>打印时间：</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>许可</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>暂无评论</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>FREE</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1mL</source>
+        <translation>%1mL</translation>
+    </message>
+    <message>
+        <source>%1*%2*%3mm</source>
+        <translation>%1*%2*%3mm</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>本作品采用 </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>许可协议</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>知识共享 - 署名</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>知识共享 - 署名 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>知识共享 - 署名 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>知识共享 - 署名 - 非商业性使用</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>知识共享 - 公共领域贡献</translation>
+    </message>
+</context>
+<context>
     <name>PageWidget</name>
     <message>
         <source>0</source>

@@ -3,7 +3,10 @@
 // $KIVO_SCREENSHOT_DIR, or to "screenshots" in the working directory.
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
+#include "KivoStoreComment.h"
+#include "KivoStoreDetailModel.h"
 #include "KivoStoreKivoModel.h"
+#include "ModelDetailWidget.h"
 #include "ModelView.h"
 #include "ShowModelDetailUI.h"
 #include "TitleUI.h"
@@ -22,6 +25,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include <algorithm>
 #include <cstdlib>
@@ -179,4 +185,43 @@ TEST_F(StoreScreenshotTest, StoreStyleSheetAndTheFilledGrid)
     EXPECT_EQ(grid->tileAt(0, 0)->priceLabel()->text(), "Free");
     EXPECT_TRUE(page.grab().save(screenshotDir() + "/store_grid.png"));
     qDeleteAll(records);
+}
+
+// The detail page with reviews under the store style sheet (store_detail.png).
+TEST_F(StoreScreenshotTest, DetailPageWithReviews)
+{
+    qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
+    QWidget page;
+    page.resize(1200, 900);
+    auto* layout = new QVBoxLayout(&page);
+    auto* detail = new ModelDetailWidget(&page);
+    layout->addWidget(detail);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* model = new KivoStore::DetailModel(1, "Vase", "sku-1", QString(), 2.5f, 7, "A tall vase in one piece.");
+    model->setScore(4);
+    model->setWishNum(7);
+    model->setLicenstContents(5);
+    KivoStore::ModelSummary summary;
+    summary.setUser_information("Ann");
+    summary.setPublish_time("2026-12-16");
+    summary.setGlue_quantity("12.5");
+    summary.setModel_print_time("3725");
+    summary.setPrinter_type("MORVO 1");
+    summary.setGlue_information("Standard");
+    model->setSummary(summary);
+    detail->displayModel(model, true);
+    std::vector<std::unique_ptr<KivoStore::Comment>> comments;
+    QList<KivoStore::Comment*> list;
+    for (int i = 0; i < 3; ++i) {
+        comments.push_back(std::make_unique<KivoStore::Comment>());
+        comments.back()->setNickname(QString("User %1").arg(i + 1));
+        comments.back()->setCreatedAt("2026-12-16 10:00:00");
+        comments.back()->setDetail("Printed fine on the first try.");
+        list.append(comments.back().get());
+    }
+    detail->setCommitTotal(3);
+    detail->displayComment(list);
+    EXPECT_EQ(detail->commentWidgets().size(), 3);
+    EXPECT_TRUE(page.grab().save(screenshotDir() + "/store_detail.png"));
 }

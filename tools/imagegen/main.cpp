@@ -10,7 +10,9 @@
 #include <QPolygonF>
 #include <QTextStream>
 
+#include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -447,6 +449,50 @@ int main(int argc, char** argv)
         drawCentredText(p, QRectF(114, 114, 72, 72), "K", 56, Qt::white);
         p.end();
         ok &= storeSave(placeholder, "logo_old.png");
+    }
+    // Model detail page: default author picture, cart icon, stars, section icons and the six
+    // licence symbols (CC, BY, NC, SA, CC0, ND) as lettered discs.
+    ok &= storeSave(roundIcon(100, QColor(200, 200, 200),
+                              [](QPainter& p, const QRectF& r) {
+                                  p.setBrush(Qt::white);
+                                  p.drawEllipse(QRectF(r.center().x() - 18, r.top() + 18, 36, 36));
+                                  p.drawEllipse(QRectF(r.center().x() - 32, r.top() + 60, 64, 50));
+                              }),
+                    "defaultHeadImg.png");
+    ok &= storeSave(icon(20, 20, [&](QPainter& p) { cart(p, QRectF(2, 3, 16, 14), Qt::white); }), "whiteshopcar.png");
+    // The review entry's head frame is the registration form's picture, under the store's folder.
+    ok &=
+        storeSave(roundIcon(50, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "+", 34, Qt::white); }),
+                  "register_img.png");
+    for (const bool filled : {false, true}) {
+        ok &= storeSave(icon(16, 16,
+                             [&](QPainter& p) {
+                                 QPolygonF star;
+                                 for (int i = 0; i < 10; ++i) {
+                                     const qreal radius = i % 2 ? 3.2 : 7.5;
+                                     const qreal angle = -M_PI / 2 + i * M_PI / 5;
+                                     star << QPointF(8 + radius * std::cos(angle), 8.5 + radius * std::sin(angle));
+                                 }
+                                 p.setPen(QPen(QColor(245, 166, 35), 1));
+                                 p.setBrush(filled ? QColor(245, 166, 35) : QColor(Qt::transparent));
+                                 p.drawPolygon(star);
+                             }),
+                        filled ? "color_five_star.png" : "no_color_five_star.png");
+    }
+    const std::pair<const char*, const char*> sections[] = {
+        {"summaryImg.png", "S"}, {"modelDetailImg.png", "P"}, {"commitImg.png", "C"}, {"licenseImg.png", "L"}};
+    for (const auto& [name, letter] : sections) {
+        const QString text = QString::fromLatin1(letter);
+        ok &= storeSave(
+            roundIcon(20, kBlue, [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
+            QString::fromLatin1(name));
+    }
+    const char* const licences[] = {"cc", "BY", "NC", "SA", "0", "ND"};
+    for (int i = 0; i < 6; ++i) {
+        const QString text = QString::fromLatin1(licences[i]);
+        ok &= storeSave(roundIcon(30, QColor(60, 60, 60),
+                                  [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
+                        QString("licenseicons/license%1.png").arg(i + 1));
     }
     return ok ? 0 : 1;
 }
