@@ -1709,8 +1709,16 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>StoreWidget</name>
     <message>
-        <source>Store</source>
-        <translation>Tienda</translation>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
     </message>
 </context>
 <context>

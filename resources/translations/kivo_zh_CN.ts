@@ -1709,8 +1709,16 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>StoreWidget</name>
     <message>
-        <source>Store</source>
-        <translation>商店</translation>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
     </message>
 </context>
 <context>

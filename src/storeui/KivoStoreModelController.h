@@ -65,6 +65,8 @@ signals:
 
 private:
     ModelController();
+    // Grid visible, detail page hidden, title bar set for the reply's page kind.
+    void showGrid(KivoStore::HttpOper::OperType type);
 
     TitleUI* m_pTitleUI = nullptr;
     ModelView* m_pModelView = nullptr;
