@@ -164,6 +164,61 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>DownLoadFileUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Descargando</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>El archivo</translation>
+    </message>
+    <message>
+        <source>already exists, do you want to replace the existing file?</source>
+        <translation>ya existe, ¿desea reemplazar el archivo existente?</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>No se pudo guardar el archivo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Failed to download slice file:</source>
+        <translation>No se pudo descargar el archivo laminado:</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Redirect to:</source>
+        <translation>Redirigir a:</translation>
+    </message>
+</context>
+<context>
     <name>EditSupportUI</name>
     <message>
         <source>Edit Supports</source>
@@ -2553,6 +2608,156 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>ModelDetailWidget</name>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>Creative Commons - Atribución</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>Creative Commons - Atribución - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>Creative Commons - Atribución - Sin derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>Creative Commons - Atribución - No comercial</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>Creative Commons - Atribución - No comercial - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>Creative Commons - Atribución - No comercial - Sin derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>Creative Commons - Dedicación al dominio público</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Precio</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Resumen</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>Información de impresión</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>Tipo de impresora:</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>Consumo de resina:</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>Dimensiones (An*Pr*Al):</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Licencia</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>Sin comentarios</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>FREE</source>
+        <translation>GRATIS</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1mL</source>
+        <translation>%1mL</translation>
+    </message>
+    <message>
+        <source>%1*%2*%3mm</source>
+        <translation>%1*%2*%3mm</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocida</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>Esta obra se publica bajo la </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>licencia</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+</context>
+<context>
+    <name>PageWidget</name>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Invalid page number,please try again.</source>
+        <translation>Número de página no válido, inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>PrinterUpdateObject</name>
     <message>
         <source>Updating:</source>
@@ -3078,10 +3283,53 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     </message>
 </context>
 <context>
+    <name>ShowModelDetailUI</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Wishlist&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Añadir a la lista de deseos&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Cart&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Añadir al carrito&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Gratis</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to remove items from shopping cart.Please check your network connection.</source>
+        <translation>No se pudieron quitar los artículos del carrito. Compruebe su conexión de red.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
-        <source>Store</source>
-        <translation>Tienda</translation>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
     </message>
 </context>
 <context>
@@ -3125,6 +3373,65 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>Layer Thickness already exists. Please enter a different Layer Thickness.</source>
         <translation>El grosor de capa ya existe. Introduzca otro grosor.</translation>
+    </message>
+</context>
+<context>
+    <name>TitleUI</name>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Printer Type</source>
+        <translation>Tipo de impresora</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Sort By</source>
+        <translation>Ordenar por</translation>
+    </message>
+    <message>
+        <source>sort by</source>
+        <translation>ordenar por</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Pago</translation>
+    </message>
+    <message>
+        <source>My Wishlist</source>
+        <translation>Mi lista de deseos</translation>
+    </message>
+    <message>
+        <source>My Cart</source>
+        <translation>Mi carrito</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Please input a valid value .</source>
+        <translation>Introduzca un valor válido.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

@@ -164,6 +164,61 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>DownLoadFileUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>正在下载</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>already exists, do you want to replace the existing file?</source>
+        <translation>已存在，是否替换现有文件？</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>无法保存文件</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Failed to download slice file:</source>
+        <translation>下载切片文件失败：</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Redirect to:</source>
+        <translation>重定向到：</translation>
+    </message>
+</context>
+<context>
     <name>EditSupportUI</name>
     <message>
         <source>Edit Supports</source>
@@ -2553,6 +2608,156 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>ModelDetailWidget</name>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>知识共享 - 署名</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>知识共享 - 署名 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>知识共享 - 署名 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>知识共享 - 署名 - 非商业性使用</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>知识共享 - 公共领域贡献</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>打印信息</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>打印机类型：</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>树脂用量：</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>尺寸(宽*深*高)：</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>打印时间：</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>许可</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>暂无评论</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>FREE</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1mL</source>
+        <translation>%1mL</translation>
+    </message>
+    <message>
+        <source>%1*%2*%3mm</source>
+        <translation>%1*%2*%3mm</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>本作品采用 </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>许可协议</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论</translation>
+    </message>
+</context>
+<context>
+    <name>PageWidget</name>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Invalid page number,please try again.</source>
+        <translation>页码无效，请重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>PrinterUpdateObject</name>
     <message>
         <source>Updating:</source>
@@ -3078,10 +3283,53 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     </message>
 </context>
 <context>
+    <name>ShowModelDetailUI</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Wishlist&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;加入心愿单&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Cart&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;加入购物车&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to remove items from shopping cart.Please check your network connection.</source>
+        <translation>无法从购物车移除商品。请检查网络连接。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
-        <source>Store</source>
-        <translation>商店</translation>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
     </message>
 </context>
 <context>
@@ -3125,6 +3373,65 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>Layer Thickness already exists. Please enter a different Layer Thickness.</source>
         <translation>层厚已存在，请输入其他层厚。</translation>
+    </message>
+</context>
+<context>
+    <name>TitleUI</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Printer Type</source>
+        <translation>打印机类型</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Sort By</source>
+        <translation>排序方式</translation>
+    </message>
+    <message>
+        <source>sort by</source>
+        <translation>排序方式</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>支付</translation>
+    </message>
+    <message>
+        <source>My Wishlist</source>
+        <translation>我的心愿单</translation>
+    </message>
+    <message>
+        <source>My Cart</source>
+        <translation>我的购物车</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please input a valid value .</source>
+        <translation>请输入有效值。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
