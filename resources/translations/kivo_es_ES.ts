@@ -38,6 +38,226 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>ButtonUI</name>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Tiempo de enfriamiento:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Velocidad del motor:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Tiempo de exposición:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>Potencia LED:</translation>
+    </message>
+    <message>
+        <source>3rd Party Resin Parameters</source>
+        <translation>Parámetros de resina de terceros</translation>
+    </message>
+    <message>
+        <source>Resin Name:</source>
+        <translation>Nombre de la resina:</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings</source>
+        <translation>Ajustes de grosor de capa</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Default Preference Settings</source>
+        <translation>Ajustes de preferencia predeterminados</translation>
+    </message>
+    <message>
+        <source>First 3 Layers</source>
+        <translation>Primeras 3 capas</translation>
+    </message>
+    <message>
+        <source>Other Layers</source>
+        <translation>Otras capas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>Grosor</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(Others)</source>
+        <translation>Tiempo de exposición
+(otras)</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(First Three)</source>
+        <translation>Tiempo de exposición
+(primeras tres)</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Resin Name is Null or empty. Please try again.</source>
+        <translation>El nombre de la resina está vacío. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Resin Name contains invalid characters or starts with the occupied letter k. Please try again.</source>
+        <translation>El nombre de la resina contiene caracteres no válidos o empieza por la letra reservada k. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Resin Name already exists. Please enter a different Resin Name.</source>
+        <translation>El nombre de la resina ya existe. Introduzca otro nombre.</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings must contain at least one layer thickness.</source>
+        <translation>Los ajustes de grosor de capa deben contener al menos un grosor.</translation>
+    </message>
+</context>
+<context>
+    <name>DownLoadFileUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Descargando</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>El archivo</translation>
+    </message>
+    <message>
+        <source>already exists, do you want to replace the existing file?</source>
+        <translation>ya existe, ¿desea reemplazar el archivo existente?</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>No se pudo guardar el archivo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Failed to download slice file:</source>
+        <translation>No se pudo descargar el archivo laminado:</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Redirect to:</source>
+        <translation>Redirigir a:</translation>
+    </message>
+</context>
+<context>
+    <name>EditSupportUI</name>
+    <message>
+        <source>Edit Supports</source>
+        <translation>Editar soportes</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>Consulte la ayuda de Editar soportes</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Diámetro:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>Longitud de cabeza:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>Tamaño de contacto:</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>Soportes secundarios</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>Eliminar todo</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -82,6 +302,89 @@ Kivo es una marca de KIVO.</translation>
     <message>
         <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
         <translation>La combinación de dirección IP y máscara de subred no es válida. Introduzca una combinación válida de dirección IP y máscara de subred.</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSupportUI</name>
+    <message>
+        <source>Supports</source>
+        <translation>Soportes</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generar</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>5 mm recomendado</translation>
+    </message>
+    <message>
+        <source>Lift Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Separación:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Diámetro:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>Longitud de cabeza:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>Tamaño de contacto:</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message>
+        <source>           ADVANCED</source>
+        <translation>           AVANZADO</translation>
+    </message>
+    <message>
+        <source>Collision Detect:</source>
+        <translation>Detección de colisión:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>Patrón:</translation>
+    </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Forma:</translation>
+    </message>
+    <message>
+        <source>Head Type:</source>
+        <translation>Tipo de cabeza:</translation>
+    </message>
+    <message>
+        <source>Base Type:</source>
+        <translation>Tipo de base:</translation>
+    </message>
+    <message>
+        <source>Base Thickness:</source>
+        <translation>Grosor de base:</translation>
+    </message>
+    <message>
+        <source>Title Angle:</source>
+        <translation>Ángulo de inclinación:</translation>
     </message>
 </context>
 <context>
@@ -378,6 +681,44 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoAlertClearDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>Antes de imprimir, compruebe que el tanque de resina esté limpio y en buen estado.</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCircleWid</name>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Reminder: It is NOT recommended to use the PAUSE function unless you have to. Pause printing may leave traces on the surface of the model or even cause a print failure.</source>
+        <translation>Aviso: NO se recomienda usar la función de PAUSA salvo que sea necesario. Pausar la impresión puede dejar marcas en la superficie del modelo o incluso hacer que la impresión falle.</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
@@ -503,40 +844,12 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Abrir</translation>
     </message>
     <message>
-        <source>Move</source>
-        <translation>Mover</translation>
-    </message>
-    <message>
-        <source>Rotate</source>
-        <translation>Rotar</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>Escalar</translation>
-    </message>
-    <message>
-        <source>Support</source>
-        <translation>Soporte</translation>
-    </message>
-    <message>
         <source>Slice</source>
         <translation>Laminar</translation>
     </message>
     <message>
-        <source>One-Click Print</source>
-        <translation>Impresión en un clic</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>Nuevo</translation>
-    </message>
-    <message>
         <source>Save</source>
         <translation>Guardar</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
     </message>
     <message>
         <source>Export STL</source>
@@ -645,6 +958,90 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The project could not be saved.</source>
         <translation>No se pudo guardar el proyecto.</translation>
+    </message>
+    <message>
+        <source>Generate Supports</source>
+        <translation>Generar soportes</translation>
+    </message>
+    <message>
+        <source>Auto Arrange :</source>
+        <translation>Organizar automáticamente :</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>Guardar proyecto</translation>
+    </message>
+    <message>
+        <source>Save Project as</source>
+        <translation>Guardar proyecto como</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Model List</source>
+        <translation>Lista de modelos</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>Impresión en un clic</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>Soportes</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Fuente</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>No se encontró el laminado; lamine un modelo primero.</translation>
     </message>
 </context>
 <context>
@@ -857,10 +1254,141 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoModelManager</name>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelManagerList</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source> Model List</source>
+        <translation> Lista de modelos</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelRepair</name>
     <message>
         <source>Repairing: </source>
         <translation>Reparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoOnePrintWid</name>
+    <message>
+        <source>Quick Print</source>
+        <translation>Impresión rápida</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>Impresión con un clic</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPositionWin</name>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>X: </source>
+        <translation>X: </translation>
+    </message>
+    <message>
+        <source>Y: </source>
+        <translation>Y: </translation>
+    </message>
+    <message>
+        <source>Z: </source>
+        <translation>Z: </translation>
+    </message>
+    <message>
+        <source>Spacing: </source>
+        <translation>Separación: </translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>Al plato</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Duplicar</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>Espejo X</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Espejo Y</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Espejo Z</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPrepareUpload</name>
+    <message>
+        <source>Slice not found, please slice a model first</source>
+        <translation>No se encontró el laminado; lamine primero un modelo</translation>
+    </message>
+    <message>
+        <source>Kivo not found, please add a model first</source>
+        <translation>No se encontró el proyecto Kivo; añada primero un modelo</translation>
     </message>
 </context>
 <context>
@@ -917,10 +1445,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Desconectada</translation>
     </message>
     <message>
-        <source>Print Log</source>
-        <translation>Registro de impresión</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Advertencia</translation>
     </message>
@@ -933,12 +1457,159 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Aceptar</translation>
     </message>
     <message>
+        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
+        <translation>La versión del firmware de la impresora es anterior a la 3.14; actualice el firmware a la última versión en la interfaz web de la impresora.</translation>
+    </message>
+    <message>
+        <source>Slice not found. Please slice a model first.</source>
+        <translation>No se encontró el laminado. Lamine primero un modelo.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please select another printer or try again later.</source>
+        <translation>La impresora está ocupada. Seleccione otra impresora o inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to rename this printer.</source>
+        <translation>No se pudo cambiar el nombre de la impresora.</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>Correcto</translation>
+    </message>
+    <message>
+        <source>Set Z-axis compensation successfully.</source>
+        <translation>Compensación del eje Z establecida correctamente.</translation>
+    </message>
+    <message>
+        <source>Failed to set Z-axis compensation . Please restart the printer and try again.</source>
+        <translation>No se pudo establecer la compensación del eje Z. Reinicie la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>Supervisión remota</translation>
+    </message>
+    <message>
+        <source>Failed to register the printer in IoT. Please check network connection or restart your printer and try again.</source>
+        <translation>No se pudo registrar la impresora en IoT. Compruebe la conexión de red o reinicie la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Registration successful.</source>
+        <translation>Registro correcto.</translation>
+    </message>
+    <message>
+        <source>Failed to  turn on/off remote monitoring.Please reset printer and try again later.</source>
+        <translation>No se pudo activar o desactivar la supervisión remota. Reinicie la impresora e inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Unfortunately the current version of Printer doesn&apos;t support this function.</source>
+        <translation>Lamentablemente, la versión actual de la impresora no admite esta función.</translation>
+    </message>
+    <message>
+        <source>The resin pump tube has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>El tubo de la bomba de resina se ha usado durante %1 horas. Se recomienda sustituirlo y reiniciar su contador en el panel de control de la impresora.</translation>
+    </message>
+    <message>
+        <source>The air pump has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>La bomba de aire se ha usado durante %1 horas. Se recomienda sustituirla y reiniciar su contador en el panel de control de la impresora.</translation>
+    </message>
+    <message>
+        <source>No Resin Warning</source>
+        <translation>Aviso de falta de resina</translation>
+    </message>
+    <message>
+        <source>Not enough resin in bottle. Please replace the bottle.</source>
+        <translation>No hay suficiente resina en la botella. Sustituya la botella.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>Limpieza de pantalla completa</translation>
+    </message>
+    <message>
+        <source>Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove the resin tank during cleaning. Please remove the solidified film attached to the bottom of the resin tank manually after exposure.</source>
+        <translation>¿Seguro que desea exponer toda la pantalla LCD para limpiar el tanque de resina? NO retire el tanque de resina durante la limpieza. Después de la exposición, retire a mano la película solidificada adherida al fondo del tanque.</translation>
+    </message>
+    <message>
+        <source>Please set Exposure Time for Full Screen Clean.</source>
+        <translation>Establezca el tiempo de exposición de la limpieza de pantalla completa.</translation>
+    </message>
+    <message>
+        <source>Exposure Time cannot be null or empty.</source>
+        <translation>El tiempo de exposición no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Mixing</source>
+        <translation>Mezclado</translation>
+    </message>
+    <message>
+        <source>Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank.</source>
+        <translation>Antes de mezclar, compruebe que la bandeja esté limpia y que no haya materia sólida en el tanque de resina.</translation>
+    </message>
+    <message>
+        <source>Please set Mix Time.</source>
+        <translation>Establezca el tiempo de mezclado.</translation>
+    </message>
+    <message>
+        <source>Mix Time cannot be null or empty.</source>
+        <translation>El tiempo de mezclado no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Screen Test</source>
+        <translation>Prueba de pantalla</translation>
+    </message>
+    <message>
+        <source>Screen test, please remove the Build Platform and Resin Tank to continue.</source>
+        <translation>Prueba de pantalla: retire la plataforma de impresión y el tanque de resina para continuar.</translation>
+    </message>
+    <message>
+        <source>Z-Axis Calibration</source>
+        <translation>Calibración del eje Z</translation>
+    </message>
+    <message>
+        <source>Are you sure to starting z axis calibration?</source>
+        <translation>¿Seguro que desea iniciar la calibración del eje Z?</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
+        <translation>Baje a mano la plataforma de impresión hasta que toque la pantalla LCD y pulse «Sí» para restablecer la posición cero del eje Z.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPrintSettings</name>
+    <message>
         <source>Printer Settings</source>
         <translation>Ajustes de la impresora</translation>
     </message>
     <message>
-        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
-        <translation>La versión del firmware de la impresora es anterior a la 3.14; actualice el firmware a la última versión en la interfaz web de la impresora.</translation>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -992,10 +1663,72 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoRemoteMonitorSwitch</name>
+    <message>
+        <source>NULL Error</source>
+        <translation>Error de valor nulo</translation>
+    </message>
+    <message>
+        <source>Printer&apos; s SN is Null or empty. Please reconnect your printer.</source>
+        <translation>El número de serie de la impresora está vacío. Vuelva a conectar la impresora.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Current firmware does not support remote monitoring. Please update firmware to the latest version.</source>
+        <translation>El firmware actual no admite la supervisión remota. Actualice el firmware a la última versión.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Are you sure to register your printer to use remote monitoring?</source>
+        <translation>¿Seguro que desea registrar la impresora para usar la supervisión remota?</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registrar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
+        <translation>No se pudo obtener el estado de registro de la impresora. Compruebe la conexión de la impresora e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
         <translation>Reparando</translation>
+    </message>
+</context>
+<context>
+    <name>KivoRotation</name>
+    <message>
+        <source>Align Bottom Plane</source>
+        <translation>Alinear plano inferior</translation>
+    </message>
+    <message>
+        <source>Reset Rotation</source>
+        <translation>Restablecer rotación</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Rotación</translation>
     </message>
 </context>
 <context>
@@ -1007,6 +1740,379 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Prepare: </source>
         <translation>Preparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoSelfDefineResin</name>
+    <message>
+        <source>3rd Party Resin Settings</source>
+        <translation>Ajustes de resinas de terceros</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSizeSetWin</name>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Scale: </source>
+        <translation>Escala: </translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>Escalado uniforme</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>Restablecer escala</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>Unidades:</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlc2Slice</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>No se pudo escribir el archivo:</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written.</source>
+        <translation>No se pudo escribir el archivo de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
+        <translation>El valor de %1 de la resina elegida no cabe en el archivo de trabajo (se guardaría como %2; se admite de 0 a 255).</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>exposición</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>espera</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>velocidad del motor</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>altura de elevación</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>escala de capa</translation>
+    </message>
+    <message>
+        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
+        <translation>Un vértice del archivo SLC queda fuera de lo que puede contener el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
+        <translation>No se puede codificar el comando G-code &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlcReader</name>
+    <message>
+        <source>The SLC file ends early: %1 at byte %2 needs %3 bytes, %4 are left.</source>
+        <translation>El archivo SLC termina antes de tiempo: %1 en el byte %2 necesita %3 bytes y quedan %4.</translation>
+    </message>
+    <message>
+        <source>The SLC file could not be read at byte %1.</source>
+        <translation>No se pudo leer el archivo SLC en el byte %1.</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid number (%1) at byte %2.</source>
+        <translation>El archivo SLC contiene un número no válido (%1) en el byte %2.</translation>
+    </message>
+    <message>
+        <source>The SLC file is not open for reading.</source>
+        <translation>El archivo SLC no está abierto para lectura.</translation>
+    </message>
+    <message>
+        <source>the header</source>
+        <translation>la cabecera</translation>
+    </message>
+    <message>
+        <source>the reserved area</source>
+        <translation>la zona reservada</translation>
+    </message>
+    <message>
+        <source>the sampling table</source>
+        <translation>la tabla de muestreo</translation>
+    </message>
+    <message>
+        <source>a layer</source>
+        <translation>una capa</translation>
+    </message>
+    <message>
+        <source>The SLC layer at Z %1 announces %2 boundaries, more than the %3 bytes left can hold.</source>
+        <translation>La capa SLC en Z %1 anuncia %2 contornos, más de los que caben en los %3 bytes restantes.</translation>
+    </message>
+    <message>
+        <source>a boundary</source>
+        <translation>un contorno</translation>
+    </message>
+    <message>
+        <source>An SLC boundary at Z %1 announces %2 vertices, more than the %3 bytes left can hold.</source>
+        <translation>Un contorno SLC en Z %1 anuncia %2 vértices, más de los que caben en los %3 bytes restantes.</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid vertex at byte %1.</source>
+        <translation>El archivo SLC contiene un vértice no válido en el byte %1.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSliceModelWidget</name>
+    <message>
+        <source>Slice</source>
+        <translation>Laminar</translation>
+    </message>
+    <message>
+        <source>Show Slices</source>
+        <translation>Ver capas</translation>
+    </message>
+    <message>
+        <source>Print When Finished</source>
+        <translation>Imprimir al terminar</translation>
+    </message>
+    <message>
+        <source>There is no slice at </source>
+        <translation>No hay capa a </translation>
+    </message>
+    <message>
+        <source> and your print may fail.Please re-check your model,and try again.</source>
+        <translation> y la impresión puede fallar. Revise el modelo e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Slices Warning</source>
+        <translation>Aviso de capas</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Estimated Time </source>
+        <translation>Tiempo estimado </translation>
+    </message>
+    <message>
+        <source>Volume </source>
+        <translation>Volumen </translation>
+    </message>
+    <message>
+        <source>Layers  </source>
+        <translation>Capas  </translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Not enough space on system partition.</source>
+        <translation>No hay espacio suficiente en la partición del sistema.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>No se encontró ninguna laminación; lamine primero un modelo.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlicePreferenceDialog</name>
+    <message>
+        <source>Thickness</source>
+        <translation>Grosor</translation>
+    </message>
+    <message>
+        <source>Exposure Time</source>
+        <translation>Tiempo de exposición</translation>
+    </message>
+    <message>
+        <source>Cool Down Time</source>
+        <translation>Tiempo de enfriamiento</translation>
+    </message>
+    <message>
+        <source>Shrink</source>
+        <translation>Contracción</translation>
+    </message>
+    <message>
+        <source>LED Power</source>
+        <translation>Potencia LED</translation>
+    </message>
+    <message>
+        <source>Motor Speed</source>
+        <translation>Velocidad del motor</translation>
+    </message>
+    <message>
+        <source>Rise Height</source>
+        <translation>Altura de elevación</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>Relleno</translation>
+    </message>
+    <message>
+        <source>Edge Flickering</source>
+        <translation>Parpadeo de bordes</translation>
+    </message>
+    <message>
+        <source>Edge Mask</source>
+        <translation>Máscara de bordes</translation>
+    </message>
+    <message>
+        <source>Edge Edgexposure Dosage</source>
+        <translation>Dosis de exposición de bordes</translation>
+    </message>
+    <message>
+        <source>Preferences Editor</source>
+        <translation>Editor de preferencias</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Please select a resin first.</source>
+        <translation>Seleccione primero una resina.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSliceView</name>
+    <message>
+        <source>Slice Viewer</source>
+        <translation>Visor de capas</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>Error al abrir las capas</translation>
+    </message>
+    <message>
+        <source>Slice is not exit or it is been used by other applications.</source>
+        <translation>El archivo de capas no existe o lo está usando otra aplicación.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Thickness:          </source>
+        <translation>Grosor:             </translation>
+    </message>
+    <message>
+        <source>Exposure Time:   </source>
+        <translation>Exposición:       </translation>
+    </message>
+    <message>
+        <source>Cool Down Time: </source>
+        <translation>Enfriamiento:    </translation>
+    </message>
+    <message>
+        <source>Motor Speed:       </source>
+        <translation>Velocidad motor:   </translation>
+    </message>
+    <message>
+        <source>Rise Height:         </source>
+        <translation>Altura de subida:    </translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
     </message>
 </context>
 <context>
@@ -1134,6 +2240,101 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoThicknessConfigWidget</name>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Preference:</source>
+        <translation>Preferencia:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>Tiempo de exposición:</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>Tiempo de enfriamiento:</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Flickering Settings</source>
+        <translation>Consulte la ayuda de los ajustes de parpadeo</translation>
+    </message>
+    <message>
+        <source>Edge Flickering:</source>
+        <translation>Parpadeo de bordes:</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; Advanced</source>
+        <translation>&lt;&lt; Avanzado</translation>
+    </message>
+    <message>
+        <source>Refer to the help of printing parameters settings</source>
+        <translation>Consulte la ayuda de los parámetros de impresión</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Shrink Settings</source>
+        <translation>Consulte la ayuda de los ajustes de contracción</translation>
+    </message>
+    <message>
+        <source>Shrink:</source>
+        <translation>Contracción:</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>Velocidad del motor:</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>Altura de elevación:</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>Potencia LED:</translation>
+    </message>
+    <message>
+        <source>Infill:</source>
+        <translation>Relleno:</translation>
+    </message>
+    <message>
+        <source>RVM mode requirements and model design specification</source>
+        <translation>Requisitos del modo RVM y especificación de diseño del modelo</translation>
+    </message>
+    <message>
+        <source>RVM:</source>
+        <translation>RVM:</translation>
+    </message>
+    <message>
+        <source>Pause:</source>
+        <translation>Pausa:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; Advanced</source>
+        <translation>&gt;&gt; Avanzado</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>
@@ -1234,8 +2435,472 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>LibraryUI</name>
     <message>
-        <source>Library</source>
-        <translation>Biblioteca</translation>
+        <source>Example Projects</source>
+        <translation>Proyectos de ejemplo</translation>
+    </message>
+    <message>
+        <source>Natural Peel Mode</source>
+        <translation>Modo de despegue natural</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>Modo RVM</translation>
+    </message>
+    <message>
+        <source>Purchased Prints</source>
+        <translation>Impresiones compradas</translation>
+    </message>
+    <message>
+        <source>History Prints</source>
+        <translation>Impresiones recientes</translation>
+    </message>
+    <message>
+        <source>Local Prints</source>
+        <translation>Impresiones locales</translation>
+    </message>
+    <message>
+        <source>Convert SLC to Slice</source>
+        <translation>Convertir SLC en capas</translation>
+    </message>
+    <message>
+        <source>Uploaded Prints</source>
+        <translation>Impresiones subidas</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Aprobadas</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>Rechazadas</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>Esperando revisión</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>En revisión</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>Requieren cambios</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Download/Print</source>
+        <translation>Descargar/Imprimir</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>Acción</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Directe to Local Directory</source>
+        <translation>Elegir la carpeta local</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>información</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the custom slices are stored.</source>
+        <translation>Elija la carpeta donde se guardan sus archivos de capas.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Double-Click to Open</source>
+        <translation>Doble clic para abrir</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
+        <translation>Este proyecto es para el modo RVM; elija un tipo de impresora RVM e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to rename slice file.</source>
+        <translation>No se pudo renombrar el archivo de capas.</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>Error al abrir las capas</translation>
+    </message>
+    <message>
+        <source>No slice in current file.</source>
+        <translation>El archivo no contiene capas.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Please select a printer first.</source>
+        <translation>Seleccione primero una impresora.</translation>
+    </message>
+    <message>
+        <source>The selected printer is %1,but the selected type is %2</source>
+        <translation>La impresora seleccionada es %1, pero el tipo seleccionado es %2</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vaciar</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>Elegir carpeta</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recargar</translation>
+    </message>
+</context>
+<context>
+    <name>ModelDetailWidget</name>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>Creative Commons - Atribución</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>Creative Commons - Atribución - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>Creative Commons - Atribución - Sin derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>Creative Commons - Atribución - No comercial</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>Creative Commons - Atribución - No comercial - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>Creative Commons - Atribución - No comercial - Sin derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>Creative Commons - Dedicación al dominio público</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Precio</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Resumen</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>Información de impresión</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>Tipo de impresora:</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>Consumo de resina:</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>Dimensiones (An*Pr*Al):</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Licencia</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>Sin comentarios</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>FREE</source>
+        <translation>GRATIS</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1mL</source>
+        <translation>%1mL</translation>
+    </message>
+    <message>
+        <source>%1*%2*%3mm</source>
+        <translation>%1*%2*%3mm</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocida</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>Esta obra se publica bajo la </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>licencia</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+</context>
+<context>
+    <name>PageWidget</name>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Invalid page number,please try again.</source>
+        <translation>Número de página no válido, inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterUpdateObject</name>
+    <message>
+        <source>Updating:</source>
+        <translation>Actualizando:</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>Descarga de archivo</translation>
+    </message>
+    <message>
+        <source>An error has occurred during downloading. please try again.</source>
+        <translation>Se produjo un error durante la descarga. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Firmware Download</source>
+        <translation>Descarga de firmware</translation>
+    </message>
+    <message>
+        <source>An error  has occurred during downloading. Please check your network connection and try again.</source>
+        <translation>Se produjo un error durante la descarga. Compruebe la conexión de red e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterWidget</name>
+    <message>
+        <source>Printer Alias:</source>
+        <translation>Alias de la impresora:</translation>
+    </message>
+    <message>
+        <source>Double-click to edit</source>
+        <translation>Doble clic para editar</translation>
+    </message>
+    <message>
+        <source>Printer S/N:</source>
+        <translation>N.º de serie:</translation>
+    </message>
+    <message>
+        <source>Firmware Version:</source>
+        <translation>Versión del firmware:</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Llenar</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>Retirar</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>Limpieza de pantalla completa</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>Mezclar</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>Mostrar logotipo</translation>
+    </message>
+    <message>
+        <source>Reset Z-axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Compensación del eje Z</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina</translation>
+    </message>
+    <message>
+        <source>Enable Auto Pump</source>
+        <translation>Activar bomba automática</translation>
+    </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>Ajustes de la impresora</translation>
+    </message>
+    <message>
+        <source>Pre-delivery Inspection</source>
+        <translation>Inspección previa a la entrega</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>Registro de impresión</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>TASK NAME:</source>
+        <translation>NOMBRE DE LA TAREA:</translation>
+    </message>
+    <message>
+        <source>PRINTING LAYER:</source>
+        <translation>CAPA EN IMPRESIÓN:</translation>
+    </message>
+    <message>
+        <source>TIME TO COMPLETE:</source>
+        <translation>TIEMPO RESTANTE:</translation>
+    </message>
+    <message>
+        <source>ESTIMATED TIME:</source>
+        <translation>TIEMPO ESTIMADO:</translation>
+    </message>
+    <message>
+        <source>VOLUME:</source>
+        <translation>VOLUMEN:</translation>
+    </message>
+    <message>
+        <source>RESIN LEVEL:</source>
+        <translation>NIVEL DE RESINA:</translation>
+    </message>
+    <message>
+        <source>LED TEMPERATURE:</source>
+        <translation>TEMPERATURA DEL LED:</translation>
+    </message>
+    <message>
+        <source>CONNECTION TYPE:</source>
+        <translation>TIPO DE CONEXIÓN:</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Desconectado</translation>
+    </message>
+    <message>
+        <source>WARNING:</source>
+        <translation>ADVERTENCIA:</translation>
+    </message>
+    <message>
+        <source>LID OPEN!</source>
+        <translation>¡TAPA ABIERTA!</translation>
+    </message>
+    <message>
+        <source>Disable Auto Pump</source>
+        <translation>Desactivar bomba automática</translation>
     </message>
 </context>
 <context>
@@ -1296,6 +2961,50 @@ FUNCIONES Y MEJORAS</translation>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi desconectada</translation>
     </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>Organizar automáticamente</translation>
+    </message>
+    <message>
+        <source>Cancel Arrange</source>
+        <translation>Cancelar organización</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>Antes de imprimir, compruebe que la cubeta de resina está limpia y en buen estado.</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>Cancelar trabajo</translation>
+    </message>
+    <message>
+        <source>Retime LED Panel</source>
+        <translation>Reiniciar contador del panel LED</translation>
+    </message>
+    <message>
+        <source>Retime LCD Screen</source>
+        <translation>Reiniciar contador de la pantalla LCD</translation>
+    </message>
+    <message>
+        <source>Retime Air Pump</source>
+        <translation>Reiniciar contador de la bomba de aire</translation>
+    </message>
+    <message>
+        <source>Retime Water Pump</source>
+        <translation>Reiniciar contador de la bomba de agua</translation>
+    </message>
+    <message>
+        <source>Retime Resin Pump Tube</source>
+        <translation>Reiniciar contador del tubo de la bomba de resina</translation>
+    </message>
 </context>
 <context>
     <name>RepairImpl</name>
@@ -1310,6 +3019,51 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>RvmDialog</name>
+    <message>
+        <source>RVM Mode Requirements</source>
+        <translation>Requisitos del modo RVM</translation>
+    </message>
+    <message>
+        <source>Suitable Models For RVM Printing</source>
+        <translation>Modelos adecuados para la impresión RVM</translation>
+    </message>
+    <message>
+        <source>Maximum Printing Height For Continuous Printing In The Same Spot</source>
+        <translation>Altura máxima de impresión continua en el mismo punto</translation>
+    </message>
+    <message>
+        <source>Maximum Joined Wall Thickness</source>
+        <translation>Grosor máximo de pared unida</translation>
+    </message>
+    <message>
+        <source>RVM mode can only be used when the following requirements are met:
+1. A printer with RVM mode support is connected and selected in the interface, such as MORVO PLUS RVM.
+2. RVM resin is loaded and the corresponding resin type is selected in the interface, such as kRVM ORANGE
+3. A slice thickness supporting RVM mode is selected, such as 0.100mm.</source>
+        <translation>El modo RVM solo puede usarse si se cumplen estos requisitos:
+1. Hay una impresora compatible con el modo RVM conectada y seleccionada en la interfaz, como MORVO PLUS RVM.
+2. Hay resina RVM cargada y el tipo de resina correspondiente está seleccionado en la interfaz, como kRVM ORANGE
+3. Se ha seleccionado un grosor de capa compatible con el modo RVM, como 0.100mm.</translation>
+    </message>
+    <message>
+        <source>Due to physical limitations, models with solid cross-sections cannot be printed with RVM mode. Fully enclosed shapes will also start producing problems past a certain height. Hollow objects with a vertical release slot are recommended. For models that require 100% infill, normal mode is recommended.</source>
+        <translation>Por limitaciones físicas, los modelos con secciones macizas no pueden imprimirse en modo RVM. Las formas totalmente cerradas también dan problemas a partir de cierta altura. Se recomiendan objetos huecos con una ranura vertical de salida. Para modelos que requieren un relleno del 100%, se recomienda el modo normal.</translation>
+    </message>
+    <message>
+        <source>To prevent overheating the separation film, printing on the same location on the build platform for over a 50mm height should be avoided. Always tilt by a small angle when printing long models and supports.</source>
+        <translation>Para no sobrecalentar la película de separación, evite imprimir en el mismo lugar de la plataforma más de 50mm de altura. Incline siempre un poco los modelos largos y los soportes.</translation>
+    </message>
+    <message>
+        <source>Thicker walls require more time for resin to flow across underneath. A wall thickness over 2mm is not recommended.</source>
+        <translation>Las paredes más gruesas necesitan más tiempo para que la resina fluya por debajo. No se recomienda un grosor de pared superior a 2mm.</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>Modo RVM</translation>
     </message>
 </context>
 <context>
@@ -1465,12 +3219,219 @@ FUNCIONES Y MEJORAS</translation>
         <source>Configure Ethernet Connections</source>
         <translation>Configurar conexiones Ethernet</translation>
     </message>
+    <message>
+        <source>H of 5000H</source>
+        <translation>H de 5000H</translation>
+    </message>
+    <message>
+        <source>H of 500H</source>
+        <translation>H de 500H</translation>
+    </message>
+    <message>
+        <source>H of 300H</source>
+        <translation>H de 300H</translation>
+    </message>
+    <message>
+        <source>H of 200H</source>
+        <translation>H de 200H</translation>
+    </message>
+    <message>
+        <source>Uesed Time </source>
+        <translation>Tiempo de uso </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LED panel? 
+Note: Please make sure you have replace the LED panel before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador del panel LED? 
+Nota: asegúrese de haber sustituido el panel LED antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LCD Screen? 
+Note: Please make sure you have replace the LCD Screen before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la pantalla LCD? 
+Nota: asegúrese de haber sustituido la pantalla LCD antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Air Pump? 
+Note: Please make sure you have replace the Air Pump before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la bomba de aire? 
+Nota: asegúrese de haber sustituido la bomba de aire antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Water Pump? 
+Note: Please make sure you have replace the Water Pump before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador de la bomba de agua? 
+Nota: asegúrese de haber sustituido la bomba de agua antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Resin Pump Tube? 
+Note: Please make sure you have replace the Resin Pump Tube before re-time.</source>
+        <translation>¿Seguro que desea reiniciar el contador del tubo de la bomba de resina? 
+Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de reiniciarlo.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>ShowModelDetailUI</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Wishlist&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Añadir a la lista de deseos&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Cart&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Añadir al carrito&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Gratis</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to remove items from shopping cart.Please check your network connection.</source>
+        <translation>No se pudieron quitar los artículos del carrito. Compruebe su conexión de red.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>StoreWidget</name>
     <message>
-        <source>Store</source>
-        <translation>Tienda</translation>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+</context>
+<context>
+    <name>ThicknessEditDialog</name>
+    <message>
+        <source>Layer Thickness Parameters</source>
+        <translation>Parámetros de grosor de capa</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Grosor:</translation>
+    </message>
+    <message>
+        <source>Exposure Time(First Three):</source>
+        <translation>Tiempo de exposición (primeras tres):</translation>
+    </message>
+    <message>
+        <source>Exposure Time(Others):</source>
+        <translation>Tiempo de exposición (otras):</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Layer Thickness is Null or empty. Please try again.</source>
+        <translation>El grosor de capa está vacío. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid Layer Thickness.</source>
+        <translation>Introduzca un grosor de capa válido.</translation>
+    </message>
+    <message>
+        <source>Layer Thickness already exists. Please enter a different Layer Thickness.</source>
+        <translation>El grosor de capa ya existe. Introduzca otro grosor.</translation>
+    </message>
+</context>
+<context>
+    <name>TitleUI</name>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Printer Type</source>
+        <translation>Tipo de impresora</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Sort By</source>
+        <translation>Ordenar por</translation>
+    </message>
+    <message>
+        <source>sort by</source>
+        <translation>ordenar por</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Pago</translation>
+    </message>
+    <message>
+        <source>My Wishlist</source>
+        <translation>Mi lista de deseos</translation>
+    </message>
+    <message>
+        <source>My Cart</source>
+        <translation>Mi carrito</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Please input a valid value .</source>
+        <translation>Introduzca un valor válido.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +3450,25 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Do you want to replace the existing file?</source>
         <translation>¿Desea reemplazar el archivo existente?</translation>
+    </message>
+</context>
+<context>
+    <name>kivoInputTime</name>
+    <message>
+        <source>Time:</source>
+        <translation>Tiempo:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
     </message>
 </context>
 </TS>

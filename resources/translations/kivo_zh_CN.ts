@@ -38,6 +38,226 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>ButtonUI</name>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>冷却时间：</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>电机速度：</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>抬升高度：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>曝光时间：</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED 功率：</translation>
+    </message>
+    <message>
+        <source>3rd Party Resin Parameters</source>
+        <translation>第三方树脂参数</translation>
+    </message>
+    <message>
+        <source>Resin Name:</source>
+        <translation>树脂名称：</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings</source>
+        <translation>层厚设置</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Default Preference Settings</source>
+        <translation>默认偏好设置</translation>
+    </message>
+    <message>
+        <source>First 3 Layers</source>
+        <translation>前 3 层</translation>
+    </message>
+    <message>
+        <source>Other Layers</source>
+        <translation>其他层</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>层厚</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(Others)</source>
+        <translation>曝光时间
+(其他层)</translation>
+    </message>
+    <message>
+        <source>Exposure Time
+(First Three)</source>
+        <translation>曝光时间
+(前三层)</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Resin Name is Null or empty. Please try again.</source>
+        <translation>树脂名称为空，请重试。</translation>
+    </message>
+    <message>
+        <source>Resin Name contains invalid characters or starts with the occupied letter k. Please try again.</source>
+        <translation>树脂名称包含无效字符或以保留字母 k 开头，请重试。</translation>
+    </message>
+    <message>
+        <source>Resin Name already exists. Please enter a different Resin Name.</source>
+        <translation>树脂名称已存在，请输入其他树脂名称。</translation>
+    </message>
+    <message>
+        <source>Layer Thickness Settings must contain at least one layer thickness.</source>
+        <translation>层厚设置至少需要包含一个层厚。</translation>
+    </message>
+</context>
+<context>
+    <name>DownLoadFileUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>正在下载</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>already exists, do you want to replace the existing file?</source>
+        <translation>已存在，是否替换现有文件？</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to save the file</source>
+        <translation>无法保存文件</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Failed to download slice file:</source>
+        <translation>下载切片文件失败：</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Redirect to:</source>
+        <translation>重定向到：</translation>
+    </message>
+</context>
+<context>
+    <name>EditSupportUI</name>
+    <message>
+        <source>Edit Supports</source>
+        <translation>编辑支撑</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Edit Supports</source>
+        <translation>参阅编辑支撑的帮助</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>模式:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>头部长度:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>触点大小:</translation>
+    </message>
+    <message>
+        <source>Secondary Supports</source>
+        <translation>辅助支撑</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -82,6 +302,89 @@ Kivo 是 KIVO 的商标。</translation>
     <message>
         <source>The combination of IP address and subnet mask is invalid. Please enter a valid combination of IP address and subnet mask.</source>
         <translation>IP 地址与子网掩码的组合无效，请输入有效的 IP 地址和子网掩码组合。</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSupportUI</name>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>5mm Recommended</source>
+        <translation>建议 5mm</translation>
+    </message>
+    <message>
+        <source>Lift Height:</source>
+        <translation>抬升高度:</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>间距:</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>直径:</translation>
+    </message>
+    <message>
+        <source>Head Length:</source>
+        <translation>头部长度:</translation>
+    </message>
+    <message>
+        <source>TouchPoint Size:</source>
+        <translation>触点大小:</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>           ADVANCED</source>
+        <translation>           高级</translation>
+    </message>
+    <message>
+        <source>Collision Detect:</source>
+        <translation>碰撞检测:</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>样式:</translation>
+    </message>
+    <message>
+        <source>Shape:</source>
+        <translation>形状:</translation>
+    </message>
+    <message>
+        <source>Head Type:</source>
+        <translation>头部类型:</translation>
+    </message>
+    <message>
+        <source>Base Type:</source>
+        <translation>底座类型:</translation>
+    </message>
+    <message>
+        <source>Base Thickness:</source>
+        <translation>底座厚度:</translation>
+    </message>
+    <message>
+        <source>Title Angle:</source>
+        <translation>倾斜角度:</translation>
     </message>
 </context>
 <context>
@@ -378,6 +681,44 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoAlertClearDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>打印前请检查并确保树脂槽清洁且完好。</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCircleWid</name>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续打印</translation>
+    </message>
+    <message>
+        <source>Reminder: It is NOT recommended to use the PAUSE function unless you have to. Pause printing may leave traces on the surface of the model or even cause a print failure.</source>
+        <translation>提示：除非必要，不建议使用暂停功能。暂停打印可能会在模型表面留下痕迹，甚至导致打印失败。</translation>
+    </message>
+</context>
+<context>
     <name>KivoCreateSupports</name>
     <message>
         <source>Generating Supports: </source>
@@ -503,40 +844,12 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>打开</translation>
     </message>
     <message>
-        <source>Move</source>
-        <translation>移动</translation>
-    </message>
-    <message>
-        <source>Rotate</source>
-        <translation>旋转</translation>
-    </message>
-    <message>
-        <source>Scale</source>
-        <translation>缩放</translation>
-    </message>
-    <message>
-        <source>Support</source>
-        <translation>支撑</translation>
-    </message>
-    <message>
         <source>Slice</source>
         <translation>切片</translation>
     </message>
     <message>
-        <source>One-Click Print</source>
-        <translation>一键打印</translation>
-    </message>
-    <message>
-        <source>New</source>
-        <translation>新建</translation>
-    </message>
-    <message>
         <source>Save</source>
         <translation>保存</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>另存为</translation>
     </message>
     <message>
         <source>Export STL</source>
@@ -645,6 +958,90 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The project could not be saved.</source>
         <translation>无法保存项目。</translation>
+    </message>
+    <message>
+        <source>Generate Supports</source>
+        <translation>生成支撑</translation>
+    </message>
+    <message>
+        <source>Auto Arrange :</source>
+        <translation>自动排列 :</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>Save Project as</source>
+        <translation>项目另存为</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Model List</source>
+        <translation>模型列表</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>一键打印</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Supports</source>
+        <translation>支撑</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>未找到切片，请先切片模型。</translation>
     </message>
 </context>
 <context>
@@ -857,10 +1254,141 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoModelManager</name>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelManagerList</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source> Model List</source>
+        <translation> 模型列表</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelRepair</name>
     <message>
         <source>Repairing: </source>
         <translation>正在修复：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoOnePrintWid</name>
+    <message>
+        <source>Quick Print</source>
+        <translation>快速打印</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>One Click Print</source>
+        <translation>一键打印</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Cancle</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPositionWin</name>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>X: </source>
+        <translation>X: </translation>
+    </message>
+    <message>
+        <source>Y: </source>
+        <translation>Y: </translation>
+    </message>
+    <message>
+        <source>Z: </source>
+        <translation>Z: </translation>
+    </message>
+    <message>
+        <source>Spacing: </source>
+        <translation>间距: </translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>To Platform</source>
+        <translation>放到平台</translation>
+    </message>
+    <message>
+        <source>Centered</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Mirror X</source>
+        <translation>X 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Y</source>
+        <translation>Y 镜像</translation>
+    </message>
+    <message>
+        <source>Mirror Z</source>
+        <translation>Z 镜像</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPrepareUpload</name>
+    <message>
+        <source>Slice not found, please slice a model first</source>
+        <translation>未找到切片，请先对模型切片</translation>
+    </message>
+    <message>
+        <source>Kivo not found, please add a model first</source>
+        <translation>未找到 Kivo 项目，请先添加模型</translation>
     </message>
 </context>
 <context>
@@ -917,10 +1445,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>未连接</translation>
     </message>
     <message>
-        <source>Print Log</source>
-        <translation>打印日志</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -933,12 +1457,159 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>确定</translation>
     </message>
     <message>
+        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
+        <translation>打印机固件版本低于 3.14，请在打印机网页界面中将固件更新到最新版本。</translation>
+    </message>
+    <message>
+        <source>Slice not found. Please slice a model first.</source>
+        <translation>未找到切片。请先对模型切片。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Printer is busy. Please select another printer or try again later.</source>
+        <translation>打印机忙。请选择其他打印机或稍后再试。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to rename this printer.</source>
+        <translation>重命名打印机失败。</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Set Z-axis compensation successfully.</source>
+        <translation>Z轴补偿设置成功。</translation>
+    </message>
+    <message>
+        <source>Failed to set Z-axis compensation . Please restart the printer and try again.</source>
+        <translation>设置Z轴补偿失败。请重启打印机后重试。</translation>
+    </message>
+    <message>
+        <source>Remote Monitoring</source>
+        <translation>远程监控</translation>
+    </message>
+    <message>
+        <source>Failed to register the printer in IoT. Please check network connection or restart your printer and try again.</source>
+        <translation>打印机注册到物联网失败。请检查网络连接或重启打印机后重试。</translation>
+    </message>
+    <message>
+        <source>Registration successful.</source>
+        <translation>注册成功。</translation>
+    </message>
+    <message>
+        <source>Failed to  turn on/off remote monitoring.Please reset printer and try again later.</source>
+        <translation>开启/关闭远程监控失败。请重置打印机后稍后重试。</translation>
+    </message>
+    <message>
+        <source>Unfortunately the current version of Printer doesn&apos;t support this function.</source>
+        <translation>很遗憾，当前版本的打印机不支持此功能。</translation>
+    </message>
+    <message>
+        <source>The resin pump tube has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>树脂泵软管已使用 %1 小时。建议更换新软管并在打印机控制面板上重新计时。</translation>
+    </message>
+    <message>
+        <source>The air pump has been used for %1 hours. It is recommended to replace a new one and retime it on printer control panel.</source>
+        <translation>气泵已使用 %1 小时。建议更换新气泵并在打印机控制面板上重新计时。</translation>
+    </message>
+    <message>
+        <source>No Resin Warning</source>
+        <translation>树脂不足警告</translation>
+    </message>
+    <message>
+        <source>Not enough resin in bottle. Please replace the bottle.</source>
+        <translation>瓶中树脂不足。请更换树脂瓶。</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>全屏清洁</translation>
+    </message>
+    <message>
+        <source>Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove the resin tank during cleaning. Please remove the solidified film attached to the bottom of the resin tank manually after exposure.</source>
+        <translation>确定要进行LCD全屏曝光以清洁树脂槽吗？清洁期间请勿取下树脂槽。曝光后请手动去除附着在树脂槽底部的固化膜。</translation>
+    </message>
+    <message>
+        <source>Please set Exposure Time for Full Screen Clean.</source>
+        <translation>请设置全屏清洁的曝光时间。</translation>
+    </message>
+    <message>
+        <source>Exposure Time cannot be null or empty.</source>
+        <translation>曝光时间不能为空。</translation>
+    </message>
+    <message>
+        <source>Mixing</source>
+        <translation>搅拌</translation>
+    </message>
+    <message>
+        <source>Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank.</source>
+        <translation>搅拌前请确保托盘清洁，且树脂槽中没有固体物质。</translation>
+    </message>
+    <message>
+        <source>Please set Mix Time.</source>
+        <translation>请设置搅拌时间。</translation>
+    </message>
+    <message>
+        <source>Mix Time cannot be null or empty.</source>
+        <translation>搅拌时间不能为空。</translation>
+    </message>
+    <message>
+        <source>Screen Test</source>
+        <translation>屏幕测试</translation>
+    </message>
+    <message>
+        <source>Screen test, please remove the Build Platform and Resin Tank to continue.</source>
+        <translation>屏幕测试，请取下成型平台和树脂槽后继续。</translation>
+    </message>
+    <message>
+        <source>Z-Axis Calibration</source>
+        <translation>Z轴校准</translation>
+    </message>
+    <message>
+        <source>Are you sure to starting z axis calibration?</source>
+        <translation>确定要开始Z轴校准吗？</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
+        <translation>请手动将成型平台向下推至接触LCD屏幕，然后点击“是”按钮重置Z轴零点位置。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoPrintSettings</name>
+    <message>
         <source>Printer Settings</source>
         <translation>打印机设置</translation>
     </message>
     <message>
-        <source>Your Printer&apos;s firmware version is lower than 3.14, please update firmware to the latest version in Printer Web Interface.</source>
-        <translation>打印机固件版本低于 3.14，请在打印机网页界面中将固件更新到最新版本。</translation>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -992,10 +1663,72 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoRemoteMonitorSwitch</name>
+    <message>
+        <source>NULL Error</source>
+        <translation>空值错误</translation>
+    </message>
+    <message>
+        <source>Printer&apos; s SN is Null or empty. Please reconnect your printer.</source>
+        <translation>打印机序列号为空，请重新连接打印机。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Current firmware does not support remote monitoring. Please update firmware to the latest version.</source>
+        <translation>当前固件不支持远程监控，请将固件更新到最新版本。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Are you sure to register your printer to use remote monitoring?</source>
+        <translation>确定要注册打印机以使用远程监控吗？</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
+        <translation>无法获取打印机注册状态，请检查打印机连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>KivoRepairTool</name>
     <message>
         <source>Repairing</source>
         <translation>正在修复</translation>
+    </message>
+</context>
+<context>
+    <name>KivoRotation</name>
+    <message>
+        <source>Align Bottom Plane</source>
+        <translation>底面对齐</translation>
+    </message>
+    <message>
+        <source>Reset Rotation</source>
+        <translation>重置旋转</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
     </message>
 </context>
 <context>
@@ -1007,6 +1740,379 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Prepare: </source>
         <translation>正在准备：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSelfDefineResin</name>
+    <message>
+        <source>3rd Party Resin Settings</source>
+        <translation>第三方树脂设置</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSizeSetWin</name>
+    <message>
+        <source>Size</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>Scale: </source>
+        <translation>比例: </translation>
+    </message>
+    <message>
+        <source>Uniform Scaling</source>
+        <translation>等比缩放</translation>
+    </message>
+    <message>
+        <source>Reset Scale</source>
+        <translation>重置缩放</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>单位:</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlc2Slice</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
+        <translation>未配置任务密钥：任务包需要设置 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Faile to write file:</source>
+        <translation>写入文件失败：</translation>
+    </message>
+    <message>
+        <source>The job file %1 could not be written.</source>
+        <translation>无法写入任务文件 %1。</translation>
+    </message>
+    <message>
+        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
+        <translation>所选树脂的%1超出任务文件范围（将存为 %2，允许 0 到 255）。</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>等待时间</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>层厚 %1 mm 超出任务文件范围。</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>切片比例</translation>
+    </message>
+    <message>
+        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
+        <translation>SLC 文件中有顶点超出任务文件可容纳的范围。</translation>
+    </message>
+    <message>
+        <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
+        <translation>无法编码 G-code 命令“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlcReader</name>
+    <message>
+        <source>The SLC file ends early: %1 at byte %2 needs %3 bytes, %4 are left.</source>
+        <translation>SLC 文件提前结束：位于字节 %2 的%1需要 %3 字节，只剩 %4 字节。</translation>
+    </message>
+    <message>
+        <source>The SLC file could not be read at byte %1.</source>
+        <translation>无法在字节 %1 处读取 SLC 文件。</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid number (%1) at byte %2.</source>
+        <translation>SLC 文件在字节 %2 处含有无效数值（%1）。</translation>
+    </message>
+    <message>
+        <source>The SLC file is not open for reading.</source>
+        <translation>SLC 文件未以读取方式打开。</translation>
+    </message>
+    <message>
+        <source>the header</source>
+        <translation>文件头</translation>
+    </message>
+    <message>
+        <source>the reserved area</source>
+        <translation>保留区</translation>
+    </message>
+    <message>
+        <source>the sampling table</source>
+        <translation>采样表</translation>
+    </message>
+    <message>
+        <source>a layer</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>The SLC layer at Z %1 announces %2 boundaries, more than the %3 bytes left can hold.</source>
+        <translation>Z %1 处的 SLC 层声明了 %2 个轮廓，超出剩余 %3 字节所能容纳的数量。</translation>
+    </message>
+    <message>
+        <source>a boundary</source>
+        <translation>轮廓</translation>
+    </message>
+    <message>
+        <source>An SLC boundary at Z %1 announces %2 vertices, more than the %3 bytes left can hold.</source>
+        <translation>Z %1 处的 SLC 轮廓声明了 %2 个顶点，超出剩余 %3 字节所能容纳的数量。</translation>
+    </message>
+    <message>
+        <source>The SLC file holds an invalid vertex at byte %1.</source>
+        <translation>SLC 文件在字节 %1 处含有无效顶点。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSliceModelWidget</name>
+    <message>
+        <source>Slice</source>
+        <translation>切片</translation>
+    </message>
+    <message>
+        <source>Show Slices</source>
+        <translation>查看切片</translation>
+    </message>
+    <message>
+        <source>Print When Finished</source>
+        <translation>完成后打印</translation>
+    </message>
+    <message>
+        <source>There is no slice at </source>
+        <translation>以下高度没有切片：</translation>
+    </message>
+    <message>
+        <source> and your print may fail.Please re-check your model,and try again.</source>
+        <translation>，打印可能失败。请检查模型后重试。</translation>
+    </message>
+    <message>
+        <source>Slices Warning</source>
+        <translation>切片警告</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Estimated Time </source>
+        <translation>预计时间 </translation>
+    </message>
+    <message>
+        <source>Volume </source>
+        <translation>体积 </translation>
+    </message>
+    <message>
+        <source>Layers  </source>
+        <translation>层数  </translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Not enough space on system partition.</source>
+        <translation>系统分区空间不足。</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Slice not found, please slice a model first.</source>
+        <translation>未找到切片，请先对模型切片。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSlicePreferenceDialog</name>
+    <message>
+        <source>Thickness</source>
+        <translation>层厚</translation>
+    </message>
+    <message>
+        <source>Exposure Time</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>Cool Down Time</source>
+        <translation>冷却时间</translation>
+    </message>
+    <message>
+        <source>Shrink</source>
+        <translation>收缩</translation>
+    </message>
+    <message>
+        <source>LED Power</source>
+        <translation>LED 功率</translation>
+    </message>
+    <message>
+        <source>Motor Speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>Rise Height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>Infill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Edge Flickering</source>
+        <translation>边缘闪烁</translation>
+    </message>
+    <message>
+        <source>Edge Mask</source>
+        <translation>边缘遮罩</translation>
+    </message>
+    <message>
+        <source>Edge Edgexposure Dosage</source>
+        <translation>边缘曝光剂量</translation>
+    </message>
+    <message>
+        <source>Preferences Editor</source>
+        <translation>偏好编辑器</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please select a resin first.</source>
+        <translation>请先选择树脂。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>KivoSliceView</name>
+    <message>
+        <source>Slice Viewer</source>
+        <translation>切片预览</translation>
+    </message>
+    <message>
+        <source>2D</source>
+        <translation>2D</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>打开切片错误</translation>
+    </message>
+    <message>
+        <source>Slice is not exit or it is been used by other applications.</source>
+        <translation>切片文件不存在或正被其他程序使用。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Thickness:          </source>
+        <translation>层厚：          </translation>
+    </message>
+    <message>
+        <source>Exposure Time:   </source>
+        <translation>曝光时间：   </translation>
+    </message>
+    <message>
+        <source>Cool Down Time: </source>
+        <translation>冷却时间： </translation>
+    </message>
+    <message>
+        <source>Motor Speed:       </source>
+        <translation>电机速度：       </translation>
+    </message>
+    <message>
+        <source>Rise Height:         </source>
+        <translation>抬升高度：         </translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
     </message>
 </context>
 <context>
@@ -1134,6 +2240,101 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoThicknessConfigWidget</name>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Preference:</source>
+        <translation>偏好设置：</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Exposure Time:</source>
+        <translation>曝光时间：</translation>
+    </message>
+    <message>
+        <source>Cool Down Time:</source>
+        <translation>冷却时间：</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Flickering Settings</source>
+        <translation>参阅闪烁设置帮助</translation>
+    </message>
+    <message>
+        <source>Edge Flickering:</source>
+        <translation>边缘闪烁：</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; Advanced</source>
+        <translation>&lt;&lt; 高级</translation>
+    </message>
+    <message>
+        <source>Refer to the help of printing parameters settings</source>
+        <translation>参阅打印参数设置帮助</translation>
+    </message>
+    <message>
+        <source>Refer to the help of Shrink Settings</source>
+        <translation>参阅收缩设置帮助</translation>
+    </message>
+    <message>
+        <source>Shrink:</source>
+        <translation>收缩：</translation>
+    </message>
+    <message>
+        <source>Motor Speed:</source>
+        <translation>电机速度：</translation>
+    </message>
+    <message>
+        <source>Rise Height:</source>
+        <translation>抬升高度：</translation>
+    </message>
+    <message>
+        <source>LED Power:</source>
+        <translation>LED 功率：</translation>
+    </message>
+    <message>
+        <source>Infill:</source>
+        <translation>填充：</translation>
+    </message>
+    <message>
+        <source>RVM mode requirements and model design specification</source>
+        <translation>RVM 模式要求与模型设计规范</translation>
+    </message>
+    <message>
+        <source>RVM:</source>
+        <translation>RVM：</translation>
+    </message>
+    <message>
+        <source>Pause:</source>
+        <translation>暂停：</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; Advanced</source>
+        <translation>&gt;&gt; 高级</translation>
+    </message>
+</context>
+<context>
     <name>KivoTitleWidget</name>
     <message>
         <source>Log In</source>
@@ -1234,8 +2435,472 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>LibraryUI</name>
     <message>
-        <source>Library</source>
-        <translation>模型库</translation>
+        <source>Example Projects</source>
+        <translation>示例项目</translation>
+    </message>
+    <message>
+        <source>Natural Peel Mode</source>
+        <translation>自然剥离模式</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>RVM 模式</translation>
+    </message>
+    <message>
+        <source>Purchased Prints</source>
+        <translation>已购模型</translation>
+    </message>
+    <message>
+        <source>History Prints</source>
+        <translation>历史切片</translation>
+    </message>
+    <message>
+        <source>Local Prints</source>
+        <translation>本地切片</translation>
+    </message>
+    <message>
+        <source>Convert SLC to Slice</source>
+        <translation>SLC 转换为切片</translation>
+    </message>
+    <message>
+        <source>Uploaded Prints</source>
+        <translation>已上传模型</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>已通过</translation>
+    </message>
+    <message>
+        <source>Rejected</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>等待审核</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>审核中</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>需要修改</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Download/Print</source>
+        <translation>下载/打印</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>打印机</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Directe to Local Directory</source>
+        <translation>选择本地文件夹</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the custom slices are stored.</source>
+        <translation>请选择存放切片文件的文件夹。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Double-Click to Open</source>
+        <translation>双击打开</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The current scene file supports RVM mode, please select a RVM printer type and try again.</source>
+        <translation>当前场景文件适用于 RVM 模式，请选择支持 RVM 的打印机型号后重试。</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to rename slice file.</source>
+        <translation>切片文件重命名失败。</translation>
+    </message>
+    <message>
+        <source>Open Slice Error</source>
+        <translation>打开切片错误</translation>
+    </message>
+    <message>
+        <source>No slice in current file.</source>
+        <translation>当前文件中没有切片。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Please select a printer first.</source>
+        <translation>请先选择打印机。</translation>
+    </message>
+    <message>
+        <source>The selected printer is %1,but the selected type is %2</source>
+        <translation>所选打印机为 %1，但所选机型为 %2</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Select Folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>重新加载</translation>
+    </message>
+</context>
+<context>
+    <name>ModelDetailWidget</name>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>知识共享 - 署名</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>知识共享 - 署名 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>知识共享 - 署名 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>知识共享 - 署名 - 非商业性使用</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>知识共享 - 公共领域贡献</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>打印信息</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>打印机类型：</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>树脂用量：</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>尺寸(宽*深*高)：</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>打印时间：</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>许可</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>No Comments</source>
+        <translation>暂无评论</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>FREE</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1mL</source>
+        <translation>%1mL</translation>
+    </message>
+    <message>
+        <source>%1*%2*%3mm</source>
+        <translation>%1*%2*%3mm</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>本作品采用 </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>许可协议</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论</translation>
+    </message>
+</context>
+<context>
+    <name>PageWidget</name>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Invalid page number,please try again.</source>
+        <translation>页码无效，请重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterUpdateObject</name>
+    <message>
+        <source>Updating:</source>
+        <translation>正在更新：</translation>
+    </message>
+    <message>
+        <source>File Download</source>
+        <translation>文件下载</translation>
+    </message>
+    <message>
+        <source>An error has occurred during downloading. please try again.</source>
+        <translation>下载过程中发生错误，请重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Firmware Download</source>
+        <translation>固件下载</translation>
+    </message>
+    <message>
+        <source>An error  has occurred during downloading. Please check your network connection and try again.</source>
+        <translation>下载过程中发生错误，请检查网络连接后重试。</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterWidget</name>
+    <message>
+        <source>Printer Alias:</source>
+        <translation>打印机别名：</translation>
+    </message>
+    <message>
+        <source>Double-click to edit</source>
+        <translation>双击编辑</translation>
+    </message>
+    <message>
+        <source>Printer S/N:</source>
+        <translation>打印机序列号：</translation>
+    </message>
+    <message>
+        <source>Firmware Version:</source>
+        <translation>固件版本：</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>注胶</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>回抽</translation>
+    </message>
+    <message>
+        <source>Full Screen Clean</source>
+        <translation>全屏清洁</translation>
+    </message>
+    <message>
+        <source>Mix</source>
+        <translation>搅拌</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>屏幕测试</translation>
+    </message>
+    <message>
+        <source>Reset Z-axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Z轴补偿</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>树脂液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Enable Auto Pump</source>
+        <translation>启用自动泵</translation>
+    </message>
+    <message>
+        <source>Printer Settings</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>Pre-delivery Inspection</source>
+        <translation>出厂检测</translation>
+    </message>
+    <message>
+        <source>Print Log</source>
+        <translation>打印日志</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>TASK NAME:</source>
+        <translation>任务名称：</translation>
+    </message>
+    <message>
+        <source>PRINTING LAYER:</source>
+        <translation>打印层：</translation>
+    </message>
+    <message>
+        <source>TIME TO COMPLETE:</source>
+        <translation>剩余时间：</translation>
+    </message>
+    <message>
+        <source>ESTIMATED TIME:</source>
+        <translation>预计时间：</translation>
+    </message>
+    <message>
+        <source>VOLUME:</source>
+        <translation>体积：</translation>
+    </message>
+    <message>
+        <source>RESIN LEVEL:</source>
+        <translation>树脂液位：</translation>
+    </message>
+    <message>
+        <source>LED TEMPERATURE:</source>
+        <translation>LED温度：</translation>
+    </message>
+    <message>
+        <source>CONNECTION TYPE:</source>
+        <translation>连接方式：</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>WARNING:</source>
+        <translation>警告：</translation>
+    </message>
+    <message>
+        <source>LID OPEN!</source>
+        <translation>盖子已打开！</translation>
+    </message>
+    <message>
+        <source>Disable Auto Pump</source>
+        <translation>关闭自动泵</translation>
     </message>
 </context>
 <context>
@@ -1296,6 +2961,50 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Wi-Fi Disconnected</source>
         <translation>Wi-Fi 未连接</translation>
     </message>
+    <message>
+        <source>Auto Arrange</source>
+        <translation>自动排列</translation>
+    </message>
+    <message>
+        <source>Cancel Arrange</source>
+        <translation>取消排列</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Please check and make sure the resin tank is clean and in good condition before printing.</source>
+        <translation>打印前请检查并确认料槽清洁完好。</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Cancel Job</source>
+        <translation>取消任务</translation>
+    </message>
+    <message>
+        <source>Retime LED Panel</source>
+        <translation>重新计时 LED 面板</translation>
+    </message>
+    <message>
+        <source>Retime LCD Screen</source>
+        <translation>重新计时 LCD 屏幕</translation>
+    </message>
+    <message>
+        <source>Retime Air Pump</source>
+        <translation>重新计时气泵</translation>
+    </message>
+    <message>
+        <source>Retime Water Pump</source>
+        <translation>重新计时水泵</translation>
+    </message>
+    <message>
+        <source>Retime Resin Pump Tube</source>
+        <translation>重新计时树脂泵管</translation>
+    </message>
 </context>
 <context>
     <name>RepairImpl</name>
@@ -1310,6 +3019,51 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>RvmDialog</name>
+    <message>
+        <source>RVM Mode Requirements</source>
+        <translation>RVM 模式要求</translation>
+    </message>
+    <message>
+        <source>Suitable Models For RVM Printing</source>
+        <translation>适合 RVM 打印的模型</translation>
+    </message>
+    <message>
+        <source>Maximum Printing Height For Continuous Printing In The Same Spot</source>
+        <translation>同一位置连续打印的最大高度</translation>
+    </message>
+    <message>
+        <source>Maximum Joined Wall Thickness</source>
+        <translation>最大连接壁厚</translation>
+    </message>
+    <message>
+        <source>RVM mode can only be used when the following requirements are met:
+1. A printer with RVM mode support is connected and selected in the interface, such as MORVO PLUS RVM.
+2. RVM resin is loaded and the corresponding resin type is selected in the interface, such as kRVM ORANGE
+3. A slice thickness supporting RVM mode is selected, such as 0.100mm.</source>
+        <translation>只有满足以下条件时才能使用 RVM 模式：
+1. 已连接并在界面中选择支持 RVM 模式的打印机，例如 MORVO PLUS RVM。
+2. 已装入 RVM 树脂并在界面中选择对应的树脂类型，例如 kRVM ORANGE
+3. 已选择支持 RVM 模式的切片层厚，例如 0.100mm。</translation>
+    </message>
+    <message>
+        <source>Due to physical limitations, models with solid cross-sections cannot be printed with RVM mode. Fully enclosed shapes will also start producing problems past a certain height. Hollow objects with a vertical release slot are recommended. For models that require 100% infill, normal mode is recommended.</source>
+        <translation>由于物理限制，实心截面的模型无法使用 RVM 模式打印。完全封闭的形状超过一定高度后也会出现问题。建议打印带有竖直泄料槽的空心物体。需要 100% 填充的模型建议使用普通模式。</translation>
+    </message>
+    <message>
+        <source>To prevent overheating the separation film, printing on the same location on the build platform for over a 50mm height should be avoided. Always tilt by a small angle when printing long models and supports.</source>
+        <translation>为防止离型膜过热，应避免在打印平台同一位置连续打印超过 50mm 的高度。打印较长的模型和支撑时请始终倾斜一个小角度。</translation>
+    </message>
+    <message>
+        <source>Thicker walls require more time for resin to flow across underneath. A wall thickness over 2mm is not recommended.</source>
+        <translation>较厚的壁需要更多时间让树脂从下方流过。不建议壁厚超过 2mm。</translation>
+    </message>
+    <message>
+        <source>RVM Mode</source>
+        <translation>RVM 模式</translation>
     </message>
 </context>
 <context>
@@ -1465,12 +3219,219 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Configure Ethernet Connections</source>
         <translation>配置以太网连接</translation>
     </message>
+    <message>
+        <source>H of 5000H</source>
+        <translation>H / 5000H</translation>
+    </message>
+    <message>
+        <source>H of 500H</source>
+        <translation>H / 500H</translation>
+    </message>
+    <message>
+        <source>H of 300H</source>
+        <translation>H / 300H</translation>
+    </message>
+    <message>
+        <source>H of 200H</source>
+        <translation>H / 200H</translation>
+    </message>
+    <message>
+        <source>Uesed Time </source>
+        <translation>已使用时间 </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LED panel? 
+Note: Please make sure you have replace the LED panel before re-time.</source>
+        <translation>确定要重新计时 LED 面板吗？
+注意：请确认已更换 LED 面板后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the LCD Screen? 
+Note: Please make sure you have replace the LCD Screen before re-time.</source>
+        <translation>确定要重新计时 LCD 屏幕吗？
+注意：请确认已更换 LCD 屏幕后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Air Pump? 
+Note: Please make sure you have replace the Air Pump before re-time.</source>
+        <translation>确定要重新计时气泵吗？
+注意：请确认已更换气泵后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Water Pump? 
+Note: Please make sure you have replace the Water Pump before re-time.</source>
+        <translation>确定要重新计时水泵吗？
+注意：请确认已更换水泵后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to re-time the Resin Pump Tube? 
+Note: Please make sure you have replace the Resin Pump Tube before re-time.</source>
+        <translation>确定要重新计时树脂泵管吗？
+注意：请确认已更换树脂泵管后再重新计时。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>ShowModelDetailUI</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Wishlist&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;加入心愿单&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Add to Cart&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;加入购物车&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>$%1</source>
+        <translation>$%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to remove items from shopping cart.Please check your network connection.</source>
+        <translation>无法从购物车移除商品。请检查网络连接。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 <context>
     <name>StoreWidget</name>
     <message>
-        <source>Store</source>
-        <translation>商店</translation>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+</context>
+<context>
+    <name>ThicknessEditDialog</name>
+    <message>
+        <source>Layer Thickness Parameters</source>
+        <translation>层厚参数</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>层厚：</translation>
+    </message>
+    <message>
+        <source>Exposure Time(First Three):</source>
+        <translation>曝光时间(前三层)：</translation>
+    </message>
+    <message>
+        <source>Exposure Time(Others):</source>
+        <translation>曝光时间(其他层)：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Layer Thickness is Null or empty. Please try again.</source>
+        <translation>层厚为空，请重试。</translation>
+    </message>
+    <message>
+        <source>Please enter a valid Layer Thickness.</source>
+        <translation>请输入有效的层厚。</translation>
+    </message>
+    <message>
+        <source>Layer Thickness already exists. Please enter a different Layer Thickness.</source>
+        <translation>层厚已存在，请输入其他层厚。</translation>
+    </message>
+</context>
+<context>
+    <name>TitleUI</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Printer Type</source>
+        <translation>打印机类型</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Sort By</source>
+        <translation>排序方式</translation>
+    </message>
+    <message>
+        <source>sort by</source>
+        <translation>排序方式</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>支付</translation>
+    </message>
+    <message>
+        <source>My Wishlist</source>
+        <translation>我的心愿单</translation>
+    </message>
+    <message>
+        <source>My Cart</source>
+        <translation>我的购物车</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please input a valid value .</source>
+        <translation>请输入有效值。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +3450,25 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Do you want to replace the existing file?</source>
         <translation>是否替换现有文件？</translation>
+    </message>
+</context>
+<context>
+    <name>kivoInputTime</name>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 </TS>

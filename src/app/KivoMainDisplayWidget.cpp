@@ -56,6 +56,7 @@ void KivoMainDisplayWidget::init(PageFactory* pages)
     connect(m_pKivoLayout, &KivoLayout::sliceFileNameChanged, m_pDeviceBar,
             &KivoDeviceInformationBar::onSliceFileNameChanged);
     connect(m_pKivoLayout, &KivoLayout::startPrint, m_pDeviceBar, &KivoDeviceInformationBar::onStartPrint);
+    connect(m_pKivoLayout, &KivoLayout::findPrinters, m_pDeviceBar, &KivoDeviceInformationBar::onFindPrinters);
 }
 
 void KivoMainDisplayWidget::onMoving()

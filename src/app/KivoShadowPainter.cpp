@@ -143,3 +143,18 @@ void KivoShadowPainter::paintBandedDialog(QWidget* dialog, int k)
     band.setBrush(QBrush(QColor(0, 161, 222), Qt::SolidPattern));
     band.drawRect(0, 0, w, 50);
 }
+
+void KivoShadowPainter::paintMeasuredDialog(QWidget* dialog, int titleHeight)
+{
+    const int w = dialog->width();
+    const int h = dialog->height();
+    QPainter painter(dialog);
+    draw(painter, dialog->size(), frameWidth());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter.drawRect(12, 12, w - 24, h - 24);
+    // A 1-pixel pen strokes a rectangle one pixel wider and higher than its size.
+    painter.setPen(QPen(QColor(0, 0, 0, 50), 1));
+    painter.setBrush(QBrush(QColor(0, 161, 222), Qt::SolidPattern));
+    painter.drawRect(1, 1, w - 2, titleHeight - 1);
+}

@@ -29,4 +29,9 @@ public:
     // by 12 pixels, then a blue band 50 pixels high across the top with a faint outline. Child
     // widgets paint over it.
     static void paintBandedDialog(QWidget* dialog, int k);
+
+    // The painting of the measured frame (the layer preview): the frame of depth frameWidth(),
+    // the white body inset by 12 pixels, then the blue band from (1, 1) to (w - 1, titleHeight)
+    // inclusive, outline included.
+    static void paintMeasuredDialog(QWidget* dialog, int titleHeight);
 };

@@ -66,7 +66,8 @@ QDomElement jobElement(QDomDocument& document, const KivoSliceWoker::SliceTaskIn
         child.appendChild(document.createTextNode(text));
         job.appendChild(child);
     };
-    add("name", task.filePath);
+    // The job's local folders stay on this machine; the package names the file only.
+    add("name", QFileInfo(task.filePath).fileName());
     add("previewImage", QStringLiteral("preview.png"));
     add("layers", QString::number(task.layerCount));
     add("time", QString::number(task.printTime));

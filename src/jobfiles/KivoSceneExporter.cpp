@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuaternion>
 
 #include <quazip/quazip.h>
@@ -72,6 +73,7 @@ KivoSceneExporter::KivoSceneExporter()
     // A child, so that it follows the writer to the worker thread.
     m_progressHandler = new KivoDefaltProgressHandler(this);
     m_progressHandler->setPrefix(tr("Saving: "));
+    m_uploadCopy = false;
 }
 
 KivoSceneExporter::~KivoSceneExporter() = default;
@@ -80,6 +82,7 @@ void KivoSceneExporter::onWriteSceneFile(KivoDB::KivoSceneWriteInfo info)
 {
     m_cancelFlag.store(false, std::memory_order_relaxed);
     m_progressHandler->setPrefix(tr("Saving: "));
+    m_uploadCopy = false;
     switch (runJob(info)) {
     case JobResult::Written:
         emit writeFileFinished();
@@ -97,6 +100,7 @@ void KivoSceneExporter::onPrepareSceneFile(KivoDB::KivoSceneWriteInfo info)
 {
     m_cancelFlag.store(false, std::memory_order_relaxed);
     m_progressHandler->setPrefix(tr("Prepare: "));
+    m_uploadCopy = true;
     switch (runJob(info)) {
     case JobResult::Written:
         emit prepareSceneFileFinished();
@@ -226,7 +230,9 @@ void KivoSceneExporter::writeModels()
 void KivoSceneExporter::writeModel(KivoModelData* mesh, const QVector<KivoDB::KivoModelInstanceWithSupports>& records)
 {
     m_writer->writeStartElement(QStringLiteral("Model"));
-    m_writer->writeAttribute(QStringLiteral("name"), records.isEmpty() ? QString() : records.first().sourcePath);
+    const QString source = records.isEmpty() ? QString() : records.first().sourcePath;
+    // The upload copy leaves the machine: it names the model file without its local folders.
+    m_writer->writeAttribute(QStringLiteral("name"), m_uploadCopy ? QFileInfo(source).fileName() : source);
     writeMeshes(mesh);
     writeObjects(records);
     m_writer->writeEndElement();

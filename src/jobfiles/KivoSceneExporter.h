@@ -156,4 +156,6 @@ private:
     int m_selectedSegment = -1;
     QSharedPointer<KivoSupportTreeData> baseRecord;
     std::atomic<bool> m_cancelFlag{false};
+    // True while an upload copy is written (onPrepareSceneFile).
+    bool m_uploadCopy = false;
 };

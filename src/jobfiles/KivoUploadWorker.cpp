@@ -1,6 +1,7 @@
 #include "KivoUploadWorker.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 #include <quazip/quazip.h>
@@ -55,4 +56,45 @@ void KivoUploadWorker::compressFromIoDeveice(QMap<QString, QIODevice*> deviceMap
         return;
     }
     emit compressFinished(compressedFile, mPrintInfo);
+}
+
+void KivoUploadWorker::compressFiles(QStringList fileList, QString compressedFile, QByteArray mPrintInfo)
+{
+    QuaZip zip(compressedFile);
+    if (!zip.open(QuaZip::mdCreate)) {
+        qDebug() << "Could not create zip";
+        return;
+    }
+    char block[4096];
+    for (const QString& path : fileList) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug() << "open file is error";
+            zip.close();
+            return;
+        }
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(path).fileName()), nullptr, 0, Z_DEFLATED,
+                        Z_DEFAULT_COMPRESSION)) {
+            qDebug() << "fileInzip open is failed";
+            continue;
+        }
+        qint64 read = 0;
+        while ((read = file.read(block, sizeof block)) > 0)
+            entry.write(block, read);
+        entry.close();
+    }
+    zip.close();
+    emit compressFinished(compressedFile, mPrintInfo);
+}
+
+void KivoUploadWorker::splitFile(QString fileName)
+{
+    Q_UNUSED(fileName);
+}
+
+void KivoUploadWorker::mergeFile(QStringList subFiles, QString dstFile)
+{
+    Q_UNUSED(subFiles);
+    Q_UNUSED(dstFile);
 }

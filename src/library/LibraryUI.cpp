@@ -1,14 +1,1057 @@
 #include "LibraryUI.h"
 
+#include "ButtonUI.h"
+#include "ExampleItem.h"
+#include "KivoCrossOS.h"
+#include "KivoLibraryPrinters.h"
+#include "KivoLibraryPrompts.h"
+#include "KivoPrinterType.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSliceView.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreUser.h"
+#include "KivoUtils.h"
+#include "LabelUI.h"
+#include "LocalItem.h"
+
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+const char* const kExample = QT_TRANSLATE_NOOP("LibraryUI", "Example Projects");
+const char* const kNaturalPeel = QT_TRANSLATE_NOOP("LibraryUI", "Natural Peel Mode");
+const char* const kRvm = QT_TRANSLATE_NOOP("LibraryUI", "RVM Mode");
+const char* const kPurchased = QT_TRANSLATE_NOOP("LibraryUI", "Purchased Prints");
+const char* const kHistory = QT_TRANSLATE_NOOP("LibraryUI", "History Prints");
+const char* const kLocal = QT_TRANSLATE_NOOP("LibraryUI", "Local Prints");
+const char* const kConvertSlc = QT_TRANSLATE_NOOP("LibraryUI", "Convert SLC to Slice");
+const char* const kUploaded = QT_TRANSLATE_NOOP("LibraryUI", "Uploaded Prints");
+const char* const kPassed = QT_TRANSLATE_NOOP("LibraryUI", "Passed");
+const char* const kRejected = QT_TRANSLATE_NOOP("LibraryUI", "Rejected");
+const char* const kWaiting = QT_TRANSLATE_NOOP("LibraryUI", "Waiting For Review");
+const char* const kUnderReview = QT_TRANSLATE_NOOP("LibraryUI", "Under Review");
+const char* const kRevision = QT_TRANSLATE_NOOP("LibraryUI", "Revision Needed");
+
+constexpr int kRowsPerPage = 10;
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kHeaderStyle = QStringLiteral("QHeaderView::section{font:12pt;};");
+
+QTableWidgetItem* centred(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+// A new name must stay a plain file name in the same folder.
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString LibraryUI::m_UploadModelSortby;
 
 LibraryUI::LibraryUI(QWidget* parent)
     : QWidget(parent)
+    , m_prompts(std::make_unique<KivoLibraryPrompts>())
+    , m_printers(std::make_unique<KivoLibraryPrinters>())
 {
     setObjectName(QStringLiteral("LibraryUI"));
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(tr("Library"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    QFile style(QStringLiteral(":/qss/qss/library.qss"));
+    if (style.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(style.readAll()));
+
+    setWindowTitle(QStringLiteral("LibraryUI"));
+    resize(762, 702);
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pTreeWidget = new QTreeWidget(this);
+    m_pTreeWidget->setObjectName(QStringLiteral("m_pTreeWidget"));
+    m_pTreeWidget->setMaximumWidth(240);
+    m_pTreeWidget->setFont(QFont(QStringLiteral("Calibri"), 13));
+    m_pTreeWidget->setFocusPolicy(Qt::NoFocus);
+    m_pTreeWidget->setHeaderHidden(true);
+    m_pTreeWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTreeWidget->setDragEnabled(false);
+    m_pTreeWidget->setAnimated(false);
+    m_pTreeWidget->setStyleSheet(QStringLiteral("selection-color: rgb(60, 173, 241);"));
+    layout->addWidget(m_pTreeWidget);
+
+    auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("widget"));
+    auto* column = new QVBoxLayout(right);
+    column->setSpacing(2);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto makeTable = [&](const char* name) {
+        auto* table = new QTableWidget(right);
+        table->setObjectName(QString::fromLatin1(name));
+        table->setFont(QFont(QStringLiteral("Calibri"), 12));
+        table->verticalHeader()->setVisible(false);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setAlternatingRowColors(true);
+        column->addWidget(table);
+        return table;
+    };
+    m_exampleTableWidget = makeTable("m_exampleTableWidget");
+    m_pTableWidget = makeTable("m_pTableWidget");
+    m_pTableWidgetUploadModel = makeTable("m_pTableWidgetUploadModel");
+    m_pPurchasedTableWidget = makeTable("m_pPurchasedTableWidget");
+    m_pSLCFileConvertWidget = makeTable("m_pSLCFileConvertWidget");
+    auto* bar = new QHBoxLayout;
+    bar->setObjectName(QStringLiteral("horizontalLayout_2"));
+    bar->setSpacing(12);
+    m_pBtnLast = new QPushButton(right);
+    m_pBtnLast->setObjectName(QStringLiteral("m_pBtnLast"));
+    m_pLabelCurrentpage = new QLabel(QStringLiteral("0"), right);
+    m_pLabelCurrentpage->setObjectName(QStringLiteral("m_pLabelCurrentpage"));
+    auto* slash = new QLabel(QStringLiteral("/"), right);
+    slash->setObjectName(QStringLiteral("label_3"));
+    m_pLabelTotalPage = new QLabel(QStringLiteral("0"), right);
+    m_pLabelTotalPage->setObjectName(QStringLiteral("m_pLabelTotalPage"));
+    m_pBtnNext = new QPushButton(right);
+    m_pBtnNext->setObjectName(QStringLiteral("m_pBtnNext"));
+    bar->addStretch();
+    bar->addWidget(m_pBtnLast);
+    bar->addWidget(m_pLabelCurrentpage);
+    bar->addWidget(slash);
+    bar->addWidget(m_pLabelTotalPage);
+    bar->addWidget(m_pBtnNext);
+    bar->addStretch();
+    column->addLayout(bar);
+    layout->addWidget(right);
+
+    connect(m_pTreeWidget, &QTreeWidget::itemClicked, this, &LibraryUI::on_m_pTreeWidget_itemClicked);
+    connect(m_pTableWidget, &QTableWidget::cellClicked, this, &LibraryUI::on_m_pTableWidget_cellClicked);
+    connect(m_pTableWidget, &QTableWidget::itemDoubleClicked, this, &LibraryUI::on_m_pTableWidget_itemDoubleClicked);
+    connect(m_pTableWidget, &QTableWidget::cellChanged, this, &LibraryUI::on_m_pTableWidget_cellChanged);
+    connect(m_pBtnLast, &QPushButton::clicked, this, &LibraryUI::on_m_pBtnLast_clicked);
+    connect(m_pBtnNext, &QPushButton::clicked, this, &LibraryUI::on_m_pBtnNext_clicked);
+    connect(m_exampleTableWidget, &QTableWidget::cellDoubleClicked, this,
+            &LibraryUI::on_m_exampleTableWidget_cellDoubleClicked);
+
+    initWidget();
+    initParam();
+    initConn();
+    KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+}
+
+LibraryUI::~LibraryUI()
+{
+    KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+    KivoStore::User::getInstance()->unRegisterDelegate(this);
+    cleanLocalList();
+    cleanHistoryList();
+    cleanExampleList();
+}
+
+void LibraryUI::setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts)
+{
+    m_prompts = prompts ? std::move(prompts) : std::make_unique<KivoLibraryPrompts>();
+}
+
+void LibraryUI::setPrinters(std::unique_ptr<KivoLibraryPrinters> printers)
+{
+    m_printers = printers ? std::move(printers) : std::make_unique<KivoLibraryPrinters>();
+}
+
+QString LibraryUI::tr13(const char* key) const
+{
+    return tr(key);
+}
+
+void LibraryUI::initWidget()
+{
+    for (QWidget* watched :
+         {static_cast<QWidget*>(m_pTreeWidget), static_cast<QWidget*>(m_pTableWidget),
+          static_cast<QWidget*>(m_pPurchasedTableWidget), static_cast<QWidget*>(m_pTableWidgetUploadModel),
+          static_cast<QWidget*>(m_exampleTableWidget), static_cast<QWidget*>(m_pSLCFileConvertWidget)})
+        watched->installEventFilter(this);
+    initTreeWidget();
+    initLocalTable();
+    initPlainTable(
+        m_pPurchasedTableWidget,
+        {QString(), tr("Name"), tr("Download/Print"), tr("Time"), tr("Printer"), tr("Author"), tr("Operate")}, 4);
+    initPlainTable(m_pTableWidgetUploadModel, {QString(), tr("Name"), tr("Time"), tr("Status")}, 3);
+    initPlainTable(m_exampleTableWidget, {QString(), tr("Name"), QString()}, 2);
+    initPlainTable(m_pSLCFileConvertWidget, {QString(), tr("Name"), tr("Convert"), tr("Time"), tr("Size")}, 4);
+    for (QTableWidget* table :
+         {m_exampleTableWidget, m_pPurchasedTableWidget, m_pTableWidgetUploadModel, m_pSLCFileConvertWidget}) {
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    m_pTableWidgetUploadModel->setEditTriggers(QAbstractItemView::SelectedClicked);
+    m_pTableWidgetUploadModel->horizontalHeader()->setSectionsClickable(true);
+    m_pSLCFileConvertWidget->setTextElideMode(Qt::ElideRight);
+    hideTables();
+    m_exampleTableWidget->show();
+    StartPaging();
+
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("DefaultFolders"));
+    const QString documents = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("DOCUMENTS_DIR"));
+    m_localFolder = settings.value(QStringLiteral("localSlicesFolder"), documents).toString();
+    m_slcFolder = settings.value(QStringLiteral("convertSLCToSlicesFolder"), documents).toString();
+}
+
+void LibraryUI::initParam()
+{
+    m_localWatcher = new QFileSystemWatcher(this);
+    m_historyWatcher = new QFileSystemWatcher(this);
+    m_historyFolder = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+    if (QFileInfo(m_historyFolder).isDir())
+        m_historyWatcher->addPath(m_historyFolder);
+    if (QFileInfo(m_localFolder).isDir())
+        m_localWatcher->addPath(m_localFolder);
+    KivoStore::User::getInstance()->registerDelegate(this);
+    m_slcWatcher = new QFileSystemWatcher(this);
+    if (QFileInfo(m_slcFolder).isDir())
+        m_slcWatcher->addPath(m_slcFolder);
+}
+
+void LibraryUI::initConn()
+{
+    connect(m_localWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherDirChanged);
+    connect(m_historyWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherRecentFileDirChanged);
+    connect(this, &LibraryUI::sig_updateTable, this, &LibraryUI::onUpdateTableWidget);
+    connect(this, &LibraryUI::sig_updateExampleTable, this, &LibraryUI::onUpdateExampleTableWidget);
+    connect(m_pTableWidget->horizontalHeader(), &QHeaderView::sectionClicked, this, &LibraryUI::on_ClickHeaderview);
+    connect(m_pSLCFileConvertWidget->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &LibraryUI::on_ClickHeaderview);
+}
+
+void LibraryUI::initTreeWidget()
+{
+    auto add = [this](QTreeWidgetItem* parent, const char* key, bool keyInWhatsThis = false) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_pTreeWidget);
+        item->setText(0, tr(key));
+        item->setToolTip(0, tr(key));
+        if (keyInWhatsThis)
+            item->setData(0, Qt::WhatsThisRole, QString::fromLatin1(key));
+        return item;
+    };
+    QTreeWidgetItem* example = add(nullptr, kExample);
+    add(example, kNaturalPeel, true);
+    add(example, kRvm, true);
+    QTreeWidgetItem* uploaded = add(nullptr, kUploaded);
+    for (const char* key : {kPassed, kRejected, kWaiting, kUnderReview, kRevision})
+        add(uploaded, key);
+    for (const char* key : {kPurchased, kHistory, kLocal, kConvertSlc})
+        add(nullptr, key);
+    m_pTreeWidget->expandAll();
+}
+
+QTreeWidgetItem* LibraryUI::treeItem(const QString& key) const
+{
+    const QString text = tr(key.toLatin1().constData());
+    for (QTreeWidgetItemIterator it(m_pTreeWidget); *it; ++it) {
+        if ((*it)->text(0) == text)
+            return *it;
+    }
+    return nullptr;
+}
+
+void LibraryUI::initPlainTable(QTableWidget* table, const QStringList& labels, int lastStretched)
+{
+    table->setColumnCount(labels.size());
+    table->setHorizontalHeaderLabels(labels);
+    table->horizontalHeader()->setStyleSheet(kHeaderStyle);
+    table->horizontalHeader()->setFixedHeight(40);
+    for (int c = 1; c <= lastStretched && c < labels.size(); ++c)
+        table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    table->setShowGrid(false);
+    table->setAlternatingRowColors(true);
+    table->setRowCount(kRowsPerPage);
+    for (int r = 0; r < kRowsPerPage; ++r)
+        table->verticalHeader()->setSectionResizeMode(r, QHeaderView::Stretch);
+    table->verticalHeader()->setSectionsClickable(false);
+}
+
+void LibraryUI::initLocalTable()
+{
+    initPlainTable(m_pTableWidget, {QString(), tr("Name"), tr("Download/Print")}, 2);
+    m_pTableWidget->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_pTableWidget->setEditTriggers(QAbstractItemView::EditKeyPressed);
+}
+
+void LibraryUI::setTableWidgetStyle(TreeType type)
+{
+    if (type != eTreeDefault)
+        return;
+    initPlainTable(m_pTableWidget, {QString(), tr("Name"), tr("Print"), tr("Time"), tr("Size")}, 4);
+}
+
+void LibraryUI::hideTables()
+{
+    for (QTableWidget* table : {m_exampleTableWidget, m_pTableWidget, m_pTableWidgetUploadModel,
+                                m_pPurchasedTableWidget, m_pSLCFileConvertWidget})
+        table->hide();
+}
+
+void LibraryUI::showTable(QTableWidget* table)
+{
+    table->show();
+}
+
+void LibraryUI::resetLabels()
+{
+    m_pLabelCurrentpage->setText(QStringLiteral("0"));
+    m_pLabelTotalPage->setText(QStringLiteral("0"));
+}
+
+int LibraryUI::currentPage() const
+{
+    return m_pLabelCurrentpage->text().toInt();
+}
+
+int LibraryUI::totalPages() const
+{
+    return m_pLabelTotalPage->text().toInt();
+}
+
+void LibraryUI::StartPaging()
+{
+    resetLabels();
+    m_pBtnLast->setEnabled(false);
+    m_pBtnNext->setEnabled(false);
+}
+
+void LibraryUI::paging(int current, int count)
+{
+    const int pages = count / kRowsPerPage + (count % kRowsPerPage ? 1 : 0);
+    m_pLabelCurrentpage->setText(QString::number(current == 0 && count != 0 ? 1 : (pages == 0 ? 0 : current)));
+    const int c = currentPage();
+    if (c == pages) {
+        m_pBtnLast->setEnabled(false);
+        m_pBtnNext->setEnabled(false);
+    }
+    if (c < pages)
+        m_pBtnNext->setEnabled(true);
+    if (c > 1)
+        m_pBtnLast->setEnabled(true);
+    if (c == 1)
+        m_pBtnLast->setEnabled(false);
+    m_pLabelTotalPage->setText(QString::number(pages));
+}
+
+bool LibraryUI::addTreeItem(LibraryUI::TreeType type, QString itemName)
+{
+    const char* key = type == eTreeLocal ? kLocal
+        : type == eTreeHistory           ? kHistory
+        : type == eTreePurchased         ? kPurchased
+                                         : nullptr;
+    if (!key)
+        return false;
+    const QList<QTreeWidgetItem*> found = m_pTreeWidget->findItems(tr(key), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        return false;
+    new QTreeWidgetItem(found.first(), QStringList(itemName));
+    return true;
+}
+
+void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
+{
+    Q_UNUSED(column)
+    if (!item)
+        return;
+    const QString text = item->text(0);
+    hideTables();
+    m_rowOffset = 0;
+    // A refill deletes the cells: a rename armed before must not match a later cell.
+    m_renameCandidate = nullptr;
+    if (text == tr(kPurchased)) {
+        showTable(m_pPurchasedTableWidget);
+        StartPaging();
+        m_currentView = eTreePurchased;
+        // A refused login sends nothing and keeps the last click's text, so the next click on
+        // this item runs in full again.
+        if (!showPurchasedModel())
+            return;
+        KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
+                                                                  KivoStore::User::getInstance()->customer_id());
+    } else if (text == tr(kHistory)) {
+        resetLabels();
+        StartPaging();
+        showTable(m_pTableWidget);
+        cleanHistoryList();
+        m_currentView = eTreeHistory;
+        setTableWidgetStyle(eTreeDefault);
+        m_headerSort = false;
+        wacherRecentFileDirChanged(m_historyFolder);
+    } else if (text == tr(kLocal)) {
+        resetLabels();
+        showTable(m_pTableWidget);
+        cleanLocalList();
+        m_currentView = eTreeLocal;
+        setTableWidgetStyle(eTreeDefault);
+        loadLocalSlice();
+        m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        m_pBtnLast->setEnabled(false);
+    } else if (text == tr(kExample)) {
+        resetLabels();
+        StartPaging();
+        showTable(m_exampleTableWidget);
+        cleanExampleList();
+        m_exampleTableWidget->clearContents();
+        m_currentView = eTreeExample;
+    } else if (text == tr(kNaturalPeel) || text == tr(kRvm)) {
+        resetLabels();
+        StartPaging();
+        showTable(m_exampleTableWidget);
+        cleanExampleList();
+        m_currentView = eTreeExample;
+        loadExampleMode(text == tr(kRvm) ? QStringLiteral(":/PartLibrary/RVM Printing Mode")
+                                         : QStringLiteral(":/PartLibrary/Normal Printing Mode"));
+    } else if (text == tr(kUploaded) || text == tr(kPassed) || text == tr(kRejected) || text == tr(kWaiting)
+               || text == tr(kUnderReview) || text == tr(kRevision)) {
+        StartPaging();
+        showTable(m_pTableWidgetUploadModel);
+        const QStringList keys = {tr(kUploaded), tr(kPassed),      tr(kRejected),
+                                  tr(kWaiting),  tr(kUnderReview), tr(kRevision)};
+        m_currentView = TreeType(eTreeUploaded + keys.indexOf(text));
+        if (!showPurchasedModel())
+            return;
+        KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
+            uploadedStatus(), KivoStore::User::getInstance()->email(), 1, kRowsPerPage, m_UploadModelSortby);
+    } else if (text == tr(kConvertSlc)) {
+        m_currentView = eTreeConvertSLC;
+        resetLabels();
+        showTable(m_pSLCFileConvertWidget);
+        m_pSLCFileConvertWidget->clearContents();
+        m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        m_pBtnLast->setEnabled(false);
+    }
+    m_lastClicked = text;
+}
+
+QString LibraryUI::jobFilter() const
+{
+    return KivoUtils::getPrinterTypeValue() == KivoPrinterType::MORVO_C ? QStringLiteral("*.kcode")
+                                                                        : QStringLiteral("*.kstl");
+}
+
+QString LibraryUI::jobExtension() const
+{
+    return KivoUtils::getPrinterTypeValue() == KivoPrinterType::MORVO_C ? QStringLiteral(".kcode")
+                                                                        : QStringLiteral(".kstl");
+}
+
+QString LibraryUI::shownFolder() const
+{
+    if (m_currentView == eTreeLocal)
+        return m_localFolder;
+    if (m_currentView == eTreeHistory)
+        return m_historyFolder;
+    return QString();
+}
+
+void LibraryUI::loadLocalSlice()
+{
+    m_pTableWidget->clearContents();
+    wacherDirChanged(m_localFolder);
+}
+
+void LibraryUI::wacherDirChanged(QString path)
+{
+    listLocal(path, Cause::Change);
+}
+
+void LibraryUI::wacherRecentFileDirChanged(const QString& path)
+{
+    listHistory(path, Cause::Change);
+}
+
+void LibraryUI::listLocal(const QString& path, Cause cause)
+{
+    if (!isVisible() || m_currentView != eTreeLocal)
+        return;
+    cleanLocalList();
+    QString folder = path;
+    if (!QFileInfo(folder).isDir()) {
+        const QString chosen = m_prompts->chooseFolder(tr("Directe to Local Directory"), m_localFolder);
+        if (chosen.isEmpty()) {
+            m_prompts->warning(tr("information"),
+                               tr("Please directe to the folder where the custom slices are stored."), tr("OK"));
+            return;
+        }
+        if (!m_localWatcher->directories().isEmpty())
+            m_localWatcher->removePaths(m_localWatcher->directories());
+        m_localWatcher->addPath(chosen);
+        m_localFolder = chosen;
+        QSettings().setValue(QStringLiteral("DefaultFolders/localSlicesFolder"), chosen);
+        folder = chosen;
+    }
+    fillList(m_localItems, folder, m_localReverse, cause, true);
+}
+
+void LibraryUI::listHistory(const QString& path, Cause cause)
+{
+    if (!isVisible() || m_currentView != eTreeHistory)
+        return;
+    cleanHistoryList();
+    fillList(m_historyItems, path, m_historyReverse, cause, false);
+}
+
+void LibraryUI::fillList(QList<LocalItem*>& list, const QString& folder, bool& reverse, Cause cause, bool local)
+{
+    switch (cause) {
+    case Cause::PageButton:
+    case Cause::Change:
+        break;
+    case Cause::SameHeader:
+        reverse = !reverse;
+        break;
+    case Cause::OtherHeader:
+        reverse = local ? false : !reverse;
+        break;
+    }
+    const QFileInfoList files = QDir(folder).entryInfoList({jobFilter()}, QDir::Files, QDir::SortFlags(m_sortKey));
+    if (!local)
+        paging(currentPage(), files.size());
+    if (files.isEmpty()) {
+        m_pTableWidget->clearContents();
+        return;
+    }
+    if (local)
+        paging(currentPage(), files.size());
+    for (const QFileInfo& file : files) {
+        auto* item = new LocalItem(this);
+        item->setSize(double(file.size()));
+        item->setModifiedTime(file.lastModified().toString(kTimeFormat));
+        item->setName(file.absoluteFilePath());
+        connect(item, &LocalItem::sig_startPrint, this, &LibraryUI::onStartPrint);
+        if (reverse)
+            list.prepend(item);
+        else
+            list.append(item);
+    }
+    emit sig_updateTable();
+}
+
+void LibraryUI::onUpdateTableWidget()
+{
+    const QList<LocalItem*>* list = m_currentView == eTreeLocal ? &m_localItems
+        : m_currentView == eTreeHistory                         ? &m_historyItems
+                                                                : nullptr;
+    if (!list)
+        return;
+    m_renameCandidate = nullptr;
+    const QSignalBlocker blocker(m_pTableWidget); // filling is not an edit
+    m_pTableWidget->clearContents();
+    const int page = currentPage();
+    const int first = page > 0 ? (page - 1) * kRowsPerPage : 0;
+    for (int row = 0; row < kRowsPerPage && first + row < list->size(); ++row) {
+        LocalItem* item = list->at(first + row);
+        m_pTableWidget->setCellWidget(row, 0, item->pImgLabel());
+        m_pTableWidget->setItem(row, 1, centred(QFileInfo(item->Name()).completeBaseName()));
+        m_pTableWidget->setCellWidget(row, 2, item->pBtnPirnt());
+        m_pTableWidget->setItem(row, 3, centred(item->modifiedTime()));
+        m_pTableWidget->setItem(row, 4, centred(QStringLiteral("%1KB").arg(item->stlSize(), 0, 'g', 6)));
+        for (int c : {3, 4})
+            m_pTableWidget->item(row, c)->setFlags(m_pTableWidget->item(row, c)->flags() & ~Qt::ItemIsEditable);
+    }
+}
+
+void LibraryUI::cleanLocalList()
+{
+    qDeleteAll(m_localItems);
+    m_localItems.clear();
+}
+
+void LibraryUI::cleanExampleList()
+{
+    const QSignalBlocker blocker(m_exampleTableWidget);
+    m_exampleTableWidget->clearContents();
+    qDeleteAll(m_exampleItems);
+    m_exampleItems.clear();
+}
+
+void LibraryUI::loadExampleMode(const QString& folder)
+{
+    if (!isVisible())
+        return;
+    // The order of the previous listing, for the whole process.
+    static int rememberedKey = m_sortKey;
+    cleanExampleList();
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.kivo")}, QDir::Files,
+                                                           m_sortKey < 0 ? QDir::Unsorted : QDir::SortFlags(m_sortKey));
+    paging(currentPage(), files.size());
+    if (files.isEmpty())
+        return;
+    const bool prepend = m_sortKey == rememberedKey;
+    for (const QFileInfo& file : files) {
+        auto* item = new ExampleItem;
+        item->setResinType(QStringLiteral("kABS RED"));
+        item->setSupportRVM(true);
+        item->setName(file.absoluteFilePath());
+        item->setImg(QPixmap(item->Name().replace(QStringLiteral(".kivo"), QStringLiteral(".png"))));
+        connect(item, &ExampleItem::sig_open, this, &LibraryUI::onOpenKivoFile);
+        if (prepend)
+            m_exampleItems.prepend(item);
+        else
+            m_exampleItems.append(item);
+    }
+    rememberedKey = prepend ? -1 : m_sortKey;
+    onUpdateExampleTableWidget();
+}
+
+void LibraryUI::onUpdateExampleTableWidget()
+{
+    m_sortKey = -1;
+    m_exampleTableWidget->clearContents();
+    const int page = currentPage();
+    const int first = page > 0 ? (page - 1) * kRowsPerPage : 0;
+    for (int row = 0; row < kRowsPerPage && first + row < m_exampleItems.size(); ++row) {
+        ExampleItem* item = m_exampleItems.at(first + row);
+        if (!item)
+            break;
+        const QString tip = tr("Double-Click to Open");
+        item->pImgLabel()->setToolTip(tip);
+        m_exampleTableWidget->setCellWidget(row, 0, item->pImgLabel());
+        auto* name = new QTableWidgetItem(QFileInfo(item->Name()).completeBaseName());
+        name->setToolTip(tip);
+        name->setTextAlignment(Qt::AlignCenter);
+        name->setData(Qt::WhatsThisRole, item->Name());
+        m_exampleTableWidget->setItem(row, 1, name);
+        m_exampleTableWidget->setItem(row, 2, centred(QString()));
+    }
+}
+
+bool LibraryUI::printerSupportRVM()
+{
+    static const QStringList rvm = {QStringLiteral("MORVO OL"), QStringLiteral("MORVO PRO OL"),
+                                    QStringLiteral("MORVO PLUS RVM"), QStringLiteral("MORVO PRO RVM"),
+                                    QStringLiteral("MORVO J RVM")};
+    return rvm.contains(KivoUtils::getPrinterTypeValue());
+}
+
+void LibraryUI::on_m_exampleTableWidget_cellDoubleClicked(int row, int column)
+{
+    Q_UNUSED(column)
+    QTableWidgetItem* name = m_exampleTableWidget->item(row, 1);
+    if (!name)
+        return;
+    const QString path = name->data(Qt::WhatsThisRole).toString();
+    const QList<QTreeWidgetItem*> selected = m_pTreeWidget->selectedItems();
+    const bool rvmGroup =
+        !selected.isEmpty() && selected.first()->data(0, Qt::WhatsThisRole).toString() == QLatin1String(kRvm);
+    if (rvmGroup && !printerSupportRVM()) {
+        m_prompts->warning(
+            tr("Warning"),
+            tr("The current scene file supports RVM mode, please select a RVM printer type and try again."), tr("OK"));
+        return;
+    }
+    m_prompts->openProject(path);
+}
+
+void LibraryUI::onOpenKivoFile()
+{
+}
+
+void LibraryUI::cleanHistoryList()
+{
+    qDeleteAll(m_historyItems);
+    m_historyItems.clear();
+}
+
+void LibraryUI::onChangeLocalFolder()
+{
+    const QString chosen = m_prompts->chooseFolder(tr("Open Directory"), m_localFolder);
+    if (chosen.isEmpty())
+        return;
+    if (!m_localWatcher->directories().isEmpty())
+        m_localWatcher->removePaths(m_localWatcher->directories());
+    m_localWatcher->addPath(chosen);
+    m_localFolder = chosen;
+    wacherDirChanged(chosen);
+    QSettings().setValue(QStringLiteral("DefaultFolders/localSlicesFolder"), chosen);
+}
+
+void LibraryUI::on_m_pTableWidget_cellClicked(int row, int column)
+{
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+}
+
+void LibraryUI::on_m_pTableWidget_itemDoubleClicked(QTableWidgetItem* item)
+{
+    if (item && item->column() == 1) {
+        m_renameCandidate = item;
+        m_oldName = item->text();
+        m_pTableWidget->setEditTriggers(QAbstractItemView::DoubleClicked);
+    } else {
+        m_pTableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+}
+
+void LibraryUI::on_m_pTableWidget_cellChanged(int row, int column)
+{
+    QTableWidgetItem* item = m_pTableWidget->item(row, column);
+    if (!item || item != m_renameCandidate)
+        return;
+    renameSliceFile(m_oldName, item->text());
+}
+
+bool LibraryUI::renameSliceFile(const QString& oldName, const QString& newName)
+{
+    if (oldName == newName)
+        return true;
+    const QString folder = shownFolder();
+    if (folder.isEmpty())
+        return false;
+    const QString extension = jobExtension();
+    const bool renamed = isPlainName(newName)
+        && QFile::rename(folder + QLatin1Char('/') + oldName + extension,
+                         folder + QLatin1Char('/') + newName + extension);
+    if (!renamed) {
+        if (m_renameCandidate) {
+            const QSignalBlocker blocker(m_pTableWidget);
+            m_renameCandidate->setText(oldName);
+        }
+        m_prompts->error(tr("Error"), tr("Failed to rename slice file."), tr("OK"));
+    }
+    return renamed;
+}
+
+void LibraryUI::onPreviewSlice()
+{
+    const QString folder = shownFolder();
+    QTableWidgetItem* name = m_pTableWidget->item(m_pTableWidget->currentRow(), 1);
+    if (folder.isEmpty() || !name)
+        return;
+    const QString path = folder + QLatin1Char('/') + name->text() + jobExtension();
+    const QString type = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    bool read = false;
+    if (KivoPrinterTypeMgr::isSeriesOne(type))
+        read = KivoUtils::genSliceFileIndex(path, layers);
+    else if (KivoPrinterTypeMgr::isSeriesMORVOC(type))
+        read = KivoUtils::genSliceFileIndexC(path, layers);
+    else
+        read = KivoUtils::genSliceFileIndex2(path, layers);
+    if (!read || layers->isEmpty()) {
+        m_prompts->error(tr("Open Slice Error"), tr("No slice in current file."), tr("OK"));
+        return;
+    }
+    KivoSliceView view;
+    view.resize(1024, 720);
+    view.setSliceFileName(path);
+    view.setPrinterType(type);
+    view.setLayerInfo(layers);
+    m_prompts->runPreview(&view);
+}
+
+void LibraryUI::onDeleteFile()
+{
+    const QString folder = shownFolder();
+    QTableWidgetItem* name = m_pTableWidget->item(m_pTableWidget->currentRow(), 1);
+    if (folder.isEmpty() || !name)
+        return;
+    // The shown name is a listed file's base name: it never leaves the folder.
+    for (const char* extension : {".kstl", ".kcode"})
+        QFile::remove(folder + QLatin1Char('/') + name->text() + QLatin1String(extension));
+}
+
+void LibraryUI::onDeleteAllFile()
+{
+    const QString folder = shownFolder();
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList({QStringLiteral("*.kstl"), QStringLiteral("*.kcode")}, QDir::Files))
+        QFile::remove(dir.filePath(file));
+}
+
+void LibraryUI::on_ClickHeaderview(int logicalIndex)
+{
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+        return;
+    int key = -1;
+    if (logicalIndex == 1)
+        key = QDir::Name;
+    else if (logicalIndex == 3)
+        key = QDir::Time;
+    else if (logicalIndex == 4)
+        key = QDir::Size;
+    m_headerSort = true;
+    if (key < 0)
+        return;
+    const Cause cause = key == m_sortKey ? Cause::SameHeader : Cause::OtherHeader;
+    m_sortKey = key;
+    if (m_currentView == eTreeLocal)
+        listLocal(m_localFolder, cause);
+    else
+        listHistory(m_historyFolder, cause);
+}
+
+int LibraryUI::uploadedStatus() const
+{
+    // Review states as the service numbers them, for eTreeUploaded .. eTreeRevisionNeeded.
+    static const int statuses[] = {0, 4, 5, 1, 3, 2};
+    return isUploadedView() ? statuses[m_currentView - eTreeUploaded] : 0;
+}
+
+int LibraryUI::purchasedRowsShown() const
+{
+    int rows = 0;
+    for (int r = 0; r < m_pPurchasedTableWidget->rowCount(); ++r)
+        rows += m_pPurchasedTableWidget->item(r, 1) || m_pPurchasedTableWidget->cellWidget(r, 0) ? 1 : 0;
+    return rows;
+}
+
+void LibraryUI::onReloadBuyedModel()
+{
+    StartPaging();
+    KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
+                                                              KivoStore::User::getInstance()->customer_id());
+}
+
+void LibraryUI::userLogout()
+{
+    m_pPurchasedTableWidget->clearContents();
+    KivoStore::User::getInstance()->clearBuyedModel();
+    m_pTableWidgetUploadModel->clearContents();
+    if (m_currentView == eTreePurchased || isUploadedView()) {
+        resetLabels();
+        m_pBtnLast->setEnabled(false);
+        m_pBtnNext->setEnabled(false);
+    }
+}
+
+void LibraryUI::on_m_pBtnNext_clicked()
+{
+    const int cur = currentPage();
+    if (m_currentView == eTreePurchased || isUploadedView()) {
+        // The service lists: the labels move at once, the reply's paging settles the buttons.
+        if (m_currentView == eTreePurchased) {
+            if (purchasedRowsShown() != kRowsPerPage)
+                return;
+            KivoStore::HttpOper::getInstance()->requireBuyedModelList(cur * kRowsPerPage + 1, kRowsPerPage,
+                                                                      KivoStore::User::getInstance()->customer_id());
+        } else {
+            KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
+                uploadedStatus(), KivoStore::User::getInstance()->email(), cur * kRowsPerPage + 1, kRowsPerPage,
+                m_UploadModelSortby);
+        }
+        m_pLabelCurrentpage->setText(QString::number(cur + 1));
+        if (cur + 1 == totalPages())
+            m_pBtnNext->setEnabled(false);
+        m_pBtnLast->setEnabled(true);
+        return;
+    }
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+        return;
+    const int count = m_currentView == eTreeLocal ? m_localItems.size() : m_historyItems.size();
+    if (m_rowOffset > count)
+        return;
+    m_pBtnLast->setEnabled(true);
+    if (cur + 1 == totalPages())
+        m_pBtnNext->setEnabled(false);
+    m_pLabelCurrentpage->setText(QString::number(cur + 1));
+    m_rowOffset += kRowsPerPage;
+    if (count < m_rowOffset) {
+        m_rowOffset -= kRowsPerPage;
+        return;
+    }
+    m_headerSort = false;
+    if (m_currentView == eTreeLocal)
+        listLocal(m_localFolder, Cause::PageButton);
+    else
+        listHistory(m_historyFolder, Cause::PageButton);
+}
+
+void LibraryUI::on_m_pBtnLast_clicked()
+{
+    const int cur = currentPage();
+    if (m_currentView == eTreePurchased) {
+        paging(cur - 1, totalPages() * kRowsPerPage);
+        KivoStore::HttpOper::getInstance()->requireBuyedModelList((cur - 2) * kRowsPerPage + 1, kRowsPerPage,
+                                                                  KivoStore::User::getInstance()->customer_id());
+        return;
+    }
+    if (isUploadedView()) {
+        KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
+            uploadedStatus(), KivoStore::User::getInstance()->email(), (cur - 2) * kRowsPerPage + 1, kRowsPerPage,
+            m_UploadModelSortby);
+        m_pLabelCurrentpage->setText(QString::number(cur - 1));
+        if (cur <= 1 || cur - 1 == 1)
+            m_pBtnLast->setEnabled(false);
+        return;
+    }
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+        return;
+    const int c = currentPage() - 1;
+    if (c == 1)
+        m_pBtnLast->setEnabled(false);
+    m_pLabelCurrentpage->setText(QString::number(c));
+    const int before = m_rowOffset;
+    m_rowOffset -= kRowsPerPage;
+    if (before < kRowsPerPage) {
+        m_rowOffset = 0;
+        return;
+    }
+    m_headerSort = false;
+    if (m_currentView == eTreeLocal)
+        listLocal(m_localFolder, Cause::PageButton);
+    else
+        listHistory(m_historyFolder, Cause::PageButton);
+}
+
+bool LibraryUI::showPurchasedModel()
+{
+    if (KivoStore::User::getInstance()->customer_id() != -1)
+        return true;
+    return m_prompts->login();
+}
+
+bool LibraryUI::isSameSeries(QString type1, QString type2)
+{
+    static const QVector<QStringList> series = {
+        {QStringLiteral("MORVO"), QStringLiteral("MORVO OL"), QStringLiteral("MORVO MED"), QStringLiteral("MORVO+"),
+         QStringLiteral("MORVO PLUS RVM"), QStringLiteral("MORVO PLUS"), QStringLiteral("MORVO PRO"),
+         QStringLiteral("MORVO PRO RVM"), QStringLiteral("MORVO PRO OL")},
+        {QStringLiteral("MORVO 2"), QStringLiteral("MORVO 2 OL"), QStringLiteral("MORVO 2 BETA")},
+        {QStringLiteral("R 2")},
+    };
+    for (const QStringList& group : series) {
+        if (group.contains(type1) && group.contains(type2))
+            return true;
+    }
+    return false;
+}
+
+void LibraryUI::onStartPrint(int kind)
+{
+    // Purchased rows join with the purchased view; local and history rows carry their path.
+    const auto* row = qobject_cast<const TabelItem*>(sender());
+    if (!row || (m_currentView != eTreeHistory && m_currentView != eTreeLocal))
+        return;
+    const QString path = QFileInfo(row->Name()).absoluteFilePath();
+
+    auto visiblePage = [this]() -> KivoLibraryPrinters::Page {
+        for (const KivoLibraryPrinters::Page& page : m_printers->pages()) {
+            if (page.visible)
+                return page;
+        }
+        return {};
+    };
+    const KivoLibraryPrinters::Page chosen = visiblePage();
+    if (chosen.serialNumber.isEmpty()) {
+        m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
+        return;
+    }
+    if (chosen.printerType != m_printerType) {
+        m_prompts->error(
+            tr("Error"),
+            tr("The selected printer is %1,but the selected type is %2").arg(chosen.printerType, m_printerType),
+            tr("OK"));
+        return;
+    }
+    if (m_prompts->resinTankCheck() == 2)
+        return;
+    // The check ran an event loop: the printer may have gone or another page may be shown now.
+    bool stillShown = false;
+    for (const KivoLibraryPrinters::Page& page : m_printers->pages())
+        stillShown |= page.serialNumber == chosen.serialNumber && page.visible;
+    if (!stillShown) {
+        m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
+        return;
+    }
+    const QString name = QFileInfo(path).completeBaseName();
+    m_printers->setSliceFilePath(chosen.serialNumber, path);
+    m_printers->startPrinterTask(chosen.serialNumber, path, kind, name);
+}
+
+void LibraryUI::updateType(const QString& type)
+{
+    m_printerType = type;
+    changeHistorySliceParam();
+}
+
+void LibraryUI::changeHistorySliceParam()
+{
+    const QString folder = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+    if (folder != m_historyFolder) {
+        if (!m_historyWatcher->directories().isEmpty())
+            m_historyWatcher->removePaths(m_historyWatcher->directories());
+        m_historyFolder = folder;
+    }
+    if (QFileInfo(m_historyFolder).isDir() && !m_historyWatcher->directories().contains(m_historyFolder))
+        m_historyWatcher->addPath(m_historyFolder);
+    if (QTreeWidgetItem* current = m_pTreeWidget->currentItem())
+        emit m_pTreeWidget->itemClicked(current, 0);
+}
+
+void LibraryUI::addHistorySlice(QString slicePath)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("KivoStroe"));
+    QStringList list = settings.value(QStringLiteral("slice")).toStringList();
+    if (list.size() > 10)
+        list.removeLast();
+    list.append(slicePath);
+    settings.setValue(QStringLiteral("slice"), list);
+}
+
+void LibraryUI::contextMenuLocal(QMenu* menu)
+{
+    menu->addAction(tr("Preview"), this, &LibraryUI::onPreviewSlice);
+    menu->addSeparator();
+    menu->addAction(tr("Delete"), this, &LibraryUI::onDeleteFile);
+    menu->addSeparator();
+    menu->addAction(tr("Clear"), this, &LibraryUI::onDeleteAllFile);
+}
+
+bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return QWidget::eventFilter(watched, event);
+    auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+    if (watched == m_pTreeWidget) {
+        QTreeWidgetItem* item =
+            m_pTreeWidget->itemAt(m_pTreeWidget->viewport()->mapFrom(m_pTreeWidget, menuEvent->pos()));
+        if (!item || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased)))
+            return QWidget::eventFilter(watched, event);
+        QMenu menu;
+        menu.setGeometry(QRect(QCursor::pos(), QSize(50, 20)));
+        if (item->text(0) == tr(kLocal))
+            menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeLocalFolder);
+        else
+            menu.addAction(tr("Reload"), this, &LibraryUI::onReloadBuyedModel);
+        menu.exec(QCursor::pos());
+        return true;
+    }
+    if (watched == m_pTableWidget) {
+        if (!m_pTableWidget->currentItem() || (m_currentView != eTreeHistory && m_currentView != eTreeLocal))
+            return QWidget::eventFilter(watched, event);
+        QMenu menu;
+        menu.setGeometry(QRect(QCursor::pos(), QSize(50, 20)));
+        contextMenuLocal(&menu);
+        menu.exec(QCursor::pos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,10 +1,192 @@
 #pragma once
+// The model library page: a category tree on the left, one of five tables on the right and the
+// page bar below. This class is the frame: it builds the form, switches the views, lists the
+// local and history job files (folders watched, ten rows a page, preview, rename, delete, clear)
+// and pages through the lists. Everything runs on the GUI thread.
+//
+// Folder pickers, message boxes and the modal preview go through KivoLibraryPrompts, which tests
+// replace.
+#include "KivoPrinterTypeUpdater.h"
+#include "KivoStoreUser.h"
+
+#include <QList>
+#include <QString>
 #include <QWidget>
 
-// The model library page. For now a plain page that names itself; the model library replaces it.
-class LibraryUI : public QWidget
+#include <memory>
+
+class ExampleItem;
+class KivoLibraryPrinters;
+class KivoLibraryPrompts;
+class LocalItem;
+class QFileSystemWatcher;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class LibraryUI : public QWidget, public KivoPrinterTypeUpdater, public KivoStore::User::UserDelegate
 {
     Q_OBJECT
 public:
+    enum TreeType
+    {
+        eTreeDefault = 0,
+        eTreeExample,
+        eTreePurchased,
+        eTreeHistory,
+        eTreeLocal,
+        eTreeConvertSLC,
+        eTreeUploaded,
+        eTreePassed,
+        eTreeRejected,
+        eTreeWaitingForReview,
+        eTreeUnderReview,
+        eTreeRevisionNeeded,
+    };
+
     explicit LibraryUI(QWidget* parent = nullptr);
+    ~LibraryUI() override;
+
+    void updateType(const QString& type) override;
+    // Logged out: the purchased and uploaded tables are emptied; their page bar is reset when one
+    // of them is shown.
+    void userLogout() override;
+
+    // Replaces the prompts (the page keeps it); null restores the default.
+    void setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts);
+    // Replaces the printer pages seen by the Print button (the page keeps it); null restores the
+    // printer list bar's.
+    void setPrinters(std::unique_ptr<KivoLibraryPrinters> printers);
+
+    void setTableWidgetStyle(TreeType type);
+    void StartPaging();
+    void paging(int current, int count);
+    void loadLocalSlice();
+    bool renameSliceFile(const QString& oldName, const QString& newName);
+    void changeHistorySliceParam();
+    void cleanHistoryList();
+    void cleanLocalList();
+    void cleanExampleList();
+    // The login gate of the online views: true at once when logged in, else whether the login
+    // dialog logged the user in.
+    bool showPurchasedModel();
+    // Lists the example projects ("*.kivo") of a folder into the example table.
+    void loadExampleMode(const QString& folder);
+    // Whether the stored printer model can print RVM examples.
+    static bool printerSupportRVM();
+    const QList<ExampleItem*>& exampleItems() const { return m_exampleItems; }
+
+    // The order of every uploaded-models request; kept for the life of the process.
+    static QString m_UploadModelSortby;
+
+    TreeType currentView() const { return m_currentView; }
+    QString localFolder() const { return m_localFolder; }
+    QString historyFolder() const { return m_historyFolder; }
+    QString currentPrinterType() const { return m_printerType; }
+    const QList<LocalItem*>& localItems() const { return m_localItems; }
+    const QList<LocalItem*>& historyItems() const { return m_historyItems; }
+    // The tree item of an untranslated key ("Local Prints", ...), or null.
+    QTreeWidgetItem* treeItem(const QString& key) const;
+
+    QTreeWidget* m_pTreeWidget = nullptr;
+    QTableWidget* m_exampleTableWidget = nullptr;
+    QTableWidget* m_pTableWidget = nullptr;
+    QTableWidget* m_pTableWidgetUploadModel = nullptr;
+    QTableWidget* m_pPurchasedTableWidget = nullptr;
+    QTableWidget* m_pSLCFileConvertWidget = nullptr;
+    QPushButton* m_pBtnLast = nullptr;
+    QLabel* m_pLabelCurrentpage = nullptr;
+    QLabel* m_pLabelTotalPage = nullptr;
+    QPushButton* m_pBtnNext = nullptr;
+
+signals:
+    void sig_updateTable();
+    void sig_updatePurchasedTable();
+    void sig_updateExampleTable();
+
+public slots:
+    void addHistorySlice(QString slicePath);
+    bool addTreeItem(LibraryUI::TreeType type, QString itemName);
+    void wacherDirChanged(QString path);
+    static bool isSameSeries(QString type1, QString type2);
+    void onStartPrint(int kind);
+    void on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column);
+    void onChangeLocalFolder();
+    void onUpdateTableWidget();
+    void on_m_pTableWidget_cellClicked(int row, int column);
+    void on_ClickHeaderview(int logicalIndex);
+    void wacherRecentFileDirChanged(const QString& path);
+    void on_m_pBtnLast_clicked();
+    void on_m_pBtnNext_clicked();
+    void on_m_pTableWidget_itemDoubleClicked(QTableWidgetItem* item);
+    void on_m_pTableWidget_cellChanged(int row, int column);
+    void onPreviewSlice();
+    void onDeleteFile();
+    void onDeleteAllFile();
+    void onUpdateExampleTableWidget();
+    // Asks for the first page of the purchased list again (no login gate).
+    void onReloadBuyedModel();
+    void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
+    void onOpenKivoFile();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Why a folder is listed: the direction of its rows depends on it.
+    enum class Cause
+    {
+        Change,      // a folder change or a category selection
+        PageButton,  // Next or Previous
+        SameHeader,  // a click on the header of the current sort column
+        OtherHeader, // a click on another sortable column
+    };
+
+    void initWidget();
+    void initParam();
+    void initConn();
+    void initTreeWidget();
+    void initLocalTable();
+    void initPlainTable(QTableWidget* table, const QStringList& labels, int lastStretched);
+    void listLocal(const QString& path, Cause cause);
+    void listHistory(const QString& path, Cause cause);
+    void fillList(QList<LocalItem*>& list, const QString& folder, bool& reverse, Cause cause, bool local);
+    void showTable(QTableWidget* table);
+    void hideTables();
+    void resetLabels();
+    int currentPage() const;
+    int totalPages() const;
+    QString shownFolder() const;
+    QString jobFilter() const;
+    QString jobExtension() const;
+    void contextMenuLocal(class QMenu* menu);
+    QString tr13(const char* key) const;
+    bool isUploadedView() const { return m_currentView >= eTreeUploaded && m_currentView <= eTreeRevisionNeeded; }
+    int uploadedStatus() const;
+    int purchasedRowsShown() const;
+
+    std::unique_ptr<KivoLibraryPrompts> m_prompts;
+    std::unique_ptr<KivoLibraryPrinters> m_printers;
+    TreeType m_currentView = eTreePurchased;
+    QString m_localFolder;
+    QString m_historyFolder;
+    QString m_slcFolder;
+    QFileSystemWatcher* m_localWatcher = nullptr;
+    QFileSystemWatcher* m_historyWatcher = nullptr;
+    QFileSystemWatcher* m_slcWatcher = nullptr;
+    int m_rowOffset = 0;
+    int m_sortKey = 1; // QDir::Time
+    bool m_headerSort = false;
+    bool m_localReverse = false;
+    bool m_historyReverse = false;
+    QString m_lastClicked;
+    QTableWidgetItem* m_renameCandidate = nullptr;
+    QString m_oldName;
+    QList<LocalItem*> m_localItems;
+    QList<LocalItem*> m_historyItems;
+    QList<ExampleItem*> m_exampleItems;
+    QString m_printerType;
 };

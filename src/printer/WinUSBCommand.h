@@ -67,6 +67,7 @@ public:
     int startPrint();
     // Set by the control page (any thread) when the user cancels, cleared when a new job starts.
     void setCancelTransferFile(bool cancel) { m_cancel = cancel; }
+    bool cancelTransferFile() const { return m_cancel; }
     QByteArray jobDigest() const { return m_digest; }
     qint64 jobSize() const { return m_fileSize; }
 

@@ -64,7 +64,7 @@ void KivoDeviceInformationBar::deviceDeleted(int deviceId)
     }
     // The device goes only once the page's worker no longer sends through it.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(panel, &KivoPrintProcessWid::unbindedUSBDevice, this, [this, connection, serialNumber] {
+    *connection = connect(panel, &KivoPrintProcessWid::unbindUSBdeviceFinished, this, [this, connection, serialNumber] {
         disconnect(*connection);
         if (m_pUsbManager)
             m_pUsbManager->removeDeviceBySN(serialNumber);

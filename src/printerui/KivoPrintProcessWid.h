@@ -1,55 +1,74 @@
 #pragma once
 #include "GeneralTransferFrame.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreUser.h"
+#include "KivoWidget.h"
 #include "PrinterCommandKinds.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>
+#include <QMap>
+#include <QPoint>
 #include <QString>
-#include <QWidget>
 
+class KivoCircleWid;
 class KivoLogManager;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
 class KivoWifiDevice;
-class QLabel;
-class QProgressBar;
+class PrinterWidgetForm;
+class QNetworkAccessManager;
 class QPushButton;
+class QRegExpValidator;
 class QThread;
-class SettingDialog;
 class QTimer;
+class SettingDialog;
 class USBDevice;
 class WinUSBCommand;
 
 // The control page of one printer, shown beside the printer list bar. It owns the printer's
 // command encoder, command worker and network link, the last two on a worker thread of the page,
-// and the reply decoder on the GUI thread. Every command, the job transfer and all socket traffic
-// of the printer run on the worker thread, one after another, reached by the command signals.
+// and the reply decoder on the GUI thread. Every command leaves the page as one of its send
+// signals and is executed on the worker thread, one after another; every reply arrives as a
+// signal of the decoder.
 //
-// The page binds the printer's USB device (bindUSBDevice) and its network link (bound once the
-// link has connected); the encoder prefers USB while both are bound. For now the page shows the
-// connection, the transfer progress and the state the printer last reported; the printer's
-// controls come later.
+// Binding is two-sided: the page keeps its own view of the connection (the label "USB", "LAN"
+// or "Disconnected", changed at once) and asks the worker to bind or unbind the same device;
+// only the worker's confirmation changes connecttype and the network flag.
 //
-// Destruction asks the worker thread to quit and waits for it (the worker and the link go with
-// it), then deletes the decoder and the encoder.
-class KivoPrintProcessWid : public QWidget
+// The page may be deleted (USB unplug, a rebuild of the bar) while one of its slots waits in a
+// modal dialog or box: such slots check through a guarded pointer after each wait that the page
+// still exists, and return at once when it does not.
+//
+// Destruction stops a running transfer (cancel flag) before it quits the worker thread and waits
+// for it, so it returns within one piece of the transfer.
+class KivoPrintProcessWid : public KivoWidget,
+                            public KivoStore::HttpOper::HttpDelegate,
+                            public KivoStore::User::UserDelegate
 {
     Q_OBJECT
 public:
+    explicit KivoPrintProcessWid(QWidget* parent = nullptr);
+    // The same, with the serial number and model set as the list bar sets them.
     KivoPrintProcessWid(const QString& serialNumber, const QString& printerType, QWidget* parent = nullptr);
     ~KivoPrintProcessWid() override;
 
-    QString serialNumber() const { return m_serialNumber; }
+    void setDeviceSerialNumber(const QString& serialNumber);
+    QString getDeviceSerialNumber() const { return deviceSerialNumber; }
+    QString serialNumber() const { return deviceSerialNumber; }
+    // Stores the model and hides what the model lacks (resin pump, settings popup).
+    void setPrinterType(const QString& type);
     QString printerType() const { return m_printerType; }
+    bool hasResinPump() const { return m_hasResinPump; }
+    bool noPrinterSettings() const { return m_noPrinterSettings; }
 
     // 5 before the printer has reported, 6 waiting, 10 paused, 31 printing, 32 finished or idle.
-    int getPrinterStatus() const { return m_status; }
-    void setPrinterStatus(int status) { m_status = status; }
-    // 1 while a USB device is bound to the page, else 0.
-    int getConnecttype() const { return m_connectType; }
-    // 3 when the printer is on USB, else 4.
-    int getPrinterConnectionStatus() const { return m_connectType == 1 ? 3 : 4; }
-    QString getDeviceSerialNumber() const { return m_serialNumber; }
+    int getPrinterStatus() const { return printerStatus; }
+    void setPrinterStatus(int status) { printerStatus = status; }
+    // 1 while the worker has a USB device bound, else 0.
+    int getConnecttype() const { return connecttype; }
+    // 3 while the connection label reads "USB", else 4: the connection code of usage events.
+    int getPrinterConnectionStatus() const;
     int getFirmWareVersion_big() const { return m_firmwareMajor; }
     int getFirmWareVersion_small() const { return m_firmwareMinor; }
     // The firmware version text "major.minor" ("" until the printer has reported it).
@@ -62,35 +81,89 @@ public:
     static bool lowerLevelThan3_16(QString version);
     // The settings popup (null until the settings button first opens it) and its button.
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    QPushButton* settingButton() const { return m_pBtnPrinterSetting; }
-    // "USB", "LAN" or "Disconnected".
+    QPushButton* settingButton() const;
+    // The text of the connection label.
     QString connectionText() const;
-    bool isNetworkConnected() const { return m_wifiConnected; }
+    bool isNetworkConnected() const { return wifiConnection; }
     int transferPercent() const { return m_percent; }
+    bool canStartTask() const { return m_canStartTask; }
+    bool reminderStatus() const { return m_reminderStatus; }
+    void setReminderStatus(bool on) { m_reminderStatus = on; }
+    QString getTaskName() const { return taskName; }
+    int getPumpStatus() const { return pumpStatus; }
+    int getEstimatedTime() const { return estimatedTime; }
+    int getRemainingTime() const { return remainingTime; }
+    int getSliceLayersCount() const { return sliceLayersCount; }
+    bool getAutoPump() const { return autoPump; }
+    QString getHardware() const { return QString::number(hardware); }
+    int getDeviceId() const;
+    QString getPrinterType() const { return m_printerType; }
 
-    WinUSBCommand* command() const { return m_pCommand; }
-    KivoPrinterWorker* worker() const { return m_pWorker; }
+    // Status displays; the "force" variants also write while the printer is idle.
+    void setEstimatedTime(int secs, bool force);
+    void setRemainingTime(int secs, bool force);
+    void setvolume(QString volume, bool force);
+    void setmodelname(QString name, bool force);
+    void setPrintingLayer(int layer, int total);
+    void setTemperature(int value);
+    void setLidStatus(int lid);
+    void setprintname(QString name);
+    void setprintname(int result);
+    void setprintsn(QString sn);
+    void setprintversion(QString text);
+    void setFineTuneZRLT(int ok);
+    void setTopicRLT(int ok);
+    void setRMRLT(int state);
+    void setRMOpenOrOffRLT(int ok);
+    void setLedOverTime(int minutes) { m_ledMinutes = minutes; }
+    void setLcdOverTime(int minutes) { m_lcdMinutes = minutes; }
+    void setWaterPumpOverTime(int minutes) { m_waterPumpMinutes = minutes; }
+    void setResinPumpOverTime(int minutes);
+    void setAirPumpOverTime(int minutes);
+    void setAutoPump(bool on);
+    void startUpload() {}
+    // "hh:mm:ss", hours unbounded.
+    static QString timeText(int secs);
+    // The printer list bar's button of each serial number, whose tool tip shows the printer's
+    // name (null: no bar).
+    void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_pPrinterButtons = buttons; }
+
+    PrinterWidgetForm* form() const { return ui; }
+    KivoCircleWid* circle() const { return circleWid; }
+    WinUSBCommand* command() const { return usbCommand; }
+    KivoPrinterWorker* worker() const { return printerWorker; }
     KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
-    KivoPrinterReceiver* receiver() const { return m_pReceiver; }
-    QThread* workerThread() const { return m_pThread; }
+    KivoPrinterReceiver* receiver() const { return deviceReceiver; }
+    KivoPrinterReceiver* getDeviceReceiver() const { return deviceReceiver; }
+    QThread* workerThread() const { return m_pWorkerThread; }
     USBDevice* usbDevice() const { return m_pUsbDevice; }
 
     // Binds the printer's USB device and starts its reader.
     void bindUSBDevice(USBDevice* device);
-    // Lets the USB device go; unbindedUSBDevice() follows once the worker has let go too.
+    // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too.
     void unbindUSBdevice();
-    // Gives the link the printer's address and connects unless USB or the link is up already.
+    // Gives the link the printer's address; a shown page without a network link connects.
     void initWifiDevice(const QHostAddress& address);
-    // Announces a job while the printer is idle; the transfer follows when the printer accepts.
-    void startPrinterTask(const QString& path, const QString& kind, const QString& name);
+    // Forgets that an address was given; an open link stays open.
+    void destoyWifiDevice() { wifiInit = false; }
+    bool isUSBConnection() const { return m_pUsbDevice != nullptr; }
+    bool isWifiConnection() const { return wifiConnection; }
+    bool isWifiInit() const { return wifiInit; }
+    void resetPrinterSetting();
+    // Printer state 5, every control disabled, the start face shown.
+    void disableAllPanelStatus();
+    // Every maintenance button, the settings button, "Cancel Job" and the ring's faces.
+    void changeAllBtnStatus(bool enabled);
+
     void sendSliceFile();
-    void setSliceFilePath(const QString& path) { m_sliceFilePath = path; }
-    QString sliceFilePath() const { return m_sliceFilePath; }
+    // The job to print next; the job name is then taken from the file on the next start.
+    void setSliceFilePath(const QString& path);
+    QString getSliceFilePath() const { return sliceFilePath; }
 
     // The page's print-log window (hidden until asked for) and the button that shows it; the
     // button is shown only for firmware that keeps print logs.
     KivoLogManager* logManager() const { return m_pLogManager; }
-    QPushButton* printLogButton() const { return m_pBtnPrintLog; }
+    QPushButton* printLogButton() const;
     // Firmware 6 and later, and 5 whose minor version's leading digit is 4 or more, keep print
     // logs: the window records tasks and the button shows; otherwise neither.
     void setFirmWareVersion(int major, int minor);
@@ -100,110 +173,195 @@ public:
     // object, else cut by position from the text (the quoted value of a one-member object).
     static QString taskIdFromReport(const QByteArray& report);
 
-signals:
-    void sendGeneralCommand(int commandType);
-    void sendGeneralCommand(int commandType, int intPara);
-    void sendGeneralCommand(int commandType, QString strPara);
-    void sendGeneralCommand(int commandType, QString strParaOne, QString strParaTwo);
-    void sendUserCommand(int commandType);
-    void sendUserCommand(int commandType, int intPara);
-    void sendUserCommand(int commandType, QString strParaOne, QString strParaTwo);
-    void sendFactoryCommand(int commandType);
-    void sendFactoryCommand(int commandType, int intPara);
-    void sendFactoryCommand(int commandType, QString intPara);
-    void sendFactoryCommand(int commandType, int intParaOne, int intParaTwo);
-    void sendWIFICommand(WIFI_COMMAND type, void* data);
-    void sendUpdateCommand(UPDATE_COMMAND type, void* data, int datasize);
-    void sendEthnetCommand(ETHNET_COMMAND type, void* data, int datasize);
+    // Where the page's boxes go: the work area page of the main window and its screen position
+    // (no parent and the origin when there is no main window).
+    static QWidget* boxParent();
+    static QPoint boxPosition();
 
+    void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body) override;
+
+signals:
+    void changePrintCheckboxStatus(bool checked);
+    void printFinished(QString sn);
+    void isPrinting(QString sn);
+    void connectToPrinter();
+    void disConnectToPrinter();
     void requestBindUSBDevice(USBDevice* device);
     void requestUnbindUSBdevice();
     void requestBindWifiDevice(KivoWifiDevice* device);
     void requestUnbindWifiDevice();
-    void connectToPrinter();
-    void disConnectToPrinter();
-
-    void sig_settingclose();
+    // The worker has let the USB device go; the device may be destroyed now.
+    void unbindUSBdeviceFinished();
+    void sendGeneralCommand(int commandType);
+    void sendGeneralCommand(int commandType, int para);
+    void sendGeneralCommand(int commandType, QString para);
+    void sendGeneralCommand(int commandType, QString paraOne, QString paraTwo);
+    void sendUserCommand(int commandType);
+    void sendUserCommand(int commandType, int para);
+    void sendUserCommand(int commandType, QString paraOne, QString paraTwo);
+    void sendFactoryCommand(int commandType);
+    void sendFactoryCommand(int commandType, int para);
+    void sendFactoryCommand(int commandType, QString para);
+    void sendFactoryCommand(int commandType, int paraOne, int paraTwo);
+    void sendWIFICommand(WIFI_COMMAND type, void* data);
+    void sendUpdateCommand(UPDATE_COMMAND type, void* data, int datasize);
+    void sendEthnetCommand(ETHNET_COMMAND type, void* data, int datasize);
     // Every typed reply of the printer, re-emitted for the settings popup and its dialogs; data
     // is valid during the call only.
+    void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
     void sig_recevicedCommand(WIFI_COMMAND commtype, void* data, int dataSize);
     void sig_recevicedCommand(ETHNET_COMMAND commtype, void* data, int dataSize);
-    void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
-    void printFinished(QString serialNumber);
-    void isPrinting(QString serialNumber);
-    // The worker has let the USB device go; the device may be destroyed now.
-    void unbindedUSBDevice();
-    // The transfer of the announced job ended: 100 done, 0 failed.
-    void transferEnded(int percent);
+    void sig_settingclose();
     // A task started (status 1) or ended early (0), with the printer's task identifier.
     void sendTaskStatusInfo(QString taskId, signed char status);
+    // The transfer of the announced job ended: 100 done, 0 failed.
+    void transferEnded(int percent);
 
 public slots:
+    void setN(int n);
+    void setCircleColor(int color);
+    void setShine(bool on);
+    void onStartBtnClicked();
+    void onPausebtn_clicked();
+    void onResumebtn_clicked();
     void cancelbtn_clicked();
+    // Issues the job in the stored job file (filePath is not read: callers store the job with
+    // setSliceFilePath first) with the job kind and name, while the printer is idle and no job
+    // was issued since its last state change.
+    void startPrinterTask(QString filePath, int sliceType, QString fileName = QString());
     void onTimerTicked();
-    // Keeps an open settings pop-up beside its button after the main window moved; this page has
-    // no pop-up yet.
+    // Keeps an open settings pop-up beside its button after the main window moved.
     void onMoving();
+
+    void onBindedUSBDevice();
+    void onUnbindedUSBDevice();
+    void onBindedWifiDevice();
+    void onUnbindedWifiDevice();
+    void onPrinterConnected();
+    void onPrinterDisConnected();
+    void onWifiErrorOccurred();
 
     void onReceiveMessage(int type);
     void onReceiveMessage(int type, int value);
     void onReceiveMessage(int type, int first, int second);
+    void onReceiveMessage(int type, QString text);
+    void onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize);
+    void onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize);
+    // The layer being printed: moves the ring, the layer text and the remaining time.
+    void onChangeProgress(int progress);
+    // The five function buttons together; the settings button and an open popup follow.
+    void onChangeFuncButtonStatus(bool status);
+    void onChangeCtlBtnForStartPrint();
+    void on_fillbtn_clicked(bool ischecked);
+    void on_redrawbtn_clicked(bool ischecked);
+    void on_autoPumpBtn_clicked(bool ischecked);
+    void on_cleanbtn_clicked();
+    void on_mixBtn_clicked();
+    void on_detectbtn_clicked();
+    void onResetbtn_clicked();
+    // The second step of the Z-axis zero reset, on the printer's release report (25), which
+    // repeats with every poll while the axis is released: ignored while its question is open.
+    void releaseZ();
+    void onTransferingFile(bool transfering);
+    void onSendFileFailed();
     void onPrintLog_clicked();
     // Checked: opens the settings popup beside the button (firmware 3.14 and later); unchecked:
     // destroys it.
     void on_m_pBtnPrinterSetting_clicked(bool checked);
 
+private slots:
+    void showAndHide();
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void initWidget();
+    void initRightButtonStatus();
     void initConn();
-    void onBindedUSBDevice();
-    void onUnbindedUSBDevice();
-    void onBindedWifiDevice();
-    void onUnbindedWifiDevice();
-    void onWifiConnected();
-    void onWifiDisconnected();
-    void onWifiError(QAbstractSocket::SocketError error);
+    void resetUIByPrinterType();
+    void disconnectedLook();
+    void reportStatistic(int code);
     void onSendPercent(int percent);
-    void onSendFileFailed();
-    void showConnection();
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
     void destroySettingDialog();
+    void waitPrint();
+    void printing();
+    void pauseFinished();
+    void resumeFinished();
+    void printFinished();
+    void fillStarted();
+    void redrawStarted();
+    void pumpStoped();
+    void devicePrintStatus();
+    void jobCanceled() {}
+    void resetUSB();
+    void setResinLevel(int bottle, int tank);
+    void lowResinWarning();
+    void setPumpButtonsEnabled(bool enabled);
+    void showFace(QWidget* face, bool enabled);
+    // A Yes/No question on the work area; true only for "Yes".
+    bool askYes(const QString& title, const QString& text);
+    // Runs the time dialog; the accepted number, 0 when cancelled or empty, -1 when the page went.
+    int askTime(const QString& title, const QString& prompt, const QString& emptyWarning);
+    bool newerThan(int major, int minor) const;
 
-    QString m_serialNumber;
+    PrinterWidgetForm* ui = nullptr;
+    KivoCircleWid* circleWid = nullptr;
+    QString deviceSerialNumber;
     QString m_printerType;
-    QString m_sliceFilePath;
-    int m_status = 5;
-    int m_connectType = 0;
+    QString sliceFilePath;
+    QString taskName;
+    int printerStatus = 5;
+    int lastPrinterStatus = 5;
+    int pumpStatus = 0;
+    int lastPumpStatus = 0;
+    int estimatedTime = 0;
+    int remainingTime = 0;
+    int sliceLayersCount = 0;
+    int lastProgress = -1;
+    int hardware = 0;
+    int ethernetConnect = 0;
+    bool autoPump = true;
+    bool airPumpReminder = true;
+    bool resinPumpReminder = true;
+    QString printerSeries;
+    QString m_pendingTaskId;
+    const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
+    bool m_releaseZOpen = false;
+    bool m_canStartTask = true;
+    bool m_reminderStatus = false;
+    int m_remoteMonitor = 0;
+    USBDevice* m_pUsbDevice = nullptr;
+    KivoWifiDevice* m_pWifiDevice = nullptr;
+    bool wifiInit = false;
+    bool wifiConnection = false;
+    bool identifyPending = false;
+    int connecttype = 0;
+    WinUSBCommand* usbCommand = nullptr;
+    KivoPrinterWorker* printerWorker = nullptr;
+    QThread* m_pWorkerThread = nullptr;
+    KivoPrinterReceiver* deviceReceiver = nullptr;
+    KivoLogManager* m_pLogManager = nullptr;
+    QNetworkAccessManager* networkManager = nullptr;
+    QTimer* statusTimer = nullptr;
+    QRegExpValidator* m_pAliasValidator = nullptr;
+    SettingDialog* m_pSettingDialog = nullptr;
+    bool m_hasResinPump = true;
+    bool m_noPrinterSettings = false;
+
     int m_firmwareMajor = 0;
     int m_firmwareMinor = 0;
     int m_percent = 0;
-    bool m_wifiInitialised = false;
-    bool m_wifiConnected = false;
-
-    WinUSBCommand* m_pCommand = nullptr;
-    KivoWifiDevice* m_pWifiDevice = nullptr;
-    KivoPrinterWorker* m_pWorker = nullptr;
-    QThread* m_pThread = nullptr;
-    KivoPrinterReceiver* m_pReceiver = nullptr;
-    USBDevice* m_pUsbDevice = nullptr;
-    QTimer* m_pStatusTimer = nullptr;
-    QLabel* m_pConnectionLabel = nullptr;
-    QProgressBar* m_pProgressBar = nullptr;
-    QPushButton* m_pBtnPrintLog = nullptr;
-    KivoLogManager* m_pLogManager = nullptr;
     int m_taskReportDelayMs = 1500;
     QString m_printerVersion;
     bool m_ethernetConnected = false;
-    int m_remoteMonitor = 0;
     int m_ledMinutes = 0;
     int m_lcdMinutes = 0;
     int m_airPumpMinutes = 0;
     int m_waterPumpMinutes = 0;
     int m_resinPumpMinutes = 0;
-    QPushButton* m_pBtnPrinterSetting = nullptr;
-    SettingDialog* m_pSettingDialog = nullptr;
 };

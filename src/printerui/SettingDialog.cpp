@@ -2,10 +2,13 @@
 
 #include "EthnetModel.h"
 #include "FixedIPWidget.h"
+#include "KivoLoginWin.h"
 #include "KivoMainWindow.h"
 #include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoRemoteMonitorSwitch.h"
+#include "KivoWearPartHours.h"
 #include "SetPassWordDlg.h"
 #include "WIFIModel.h"
 #include "WIFIModelManager.h"
@@ -36,7 +39,6 @@ int s_pollIntervalMs = 5000;
 // Shared by the popups of every printer; the popup that made it deletes it.
 QMovie* s_waitMovie = nullptr;
 const SettingDialog* s_waitMovieOwner = nullptr;
-int s_lastRemoteMonitorState = 0;
 
 // Local 8-bit text cut to the field, the rest of the field left zero.
 void putText(char* field, int size, const QString& text)
@@ -89,6 +91,7 @@ SettingDialog::SettingDialog(KivoPrintProcessWid* page, QWidget* parent)
     setupUi();
     initUI();
     initConn();
+    setResetAccessoriesUI();
 }
 
 SettingDialog::~SettingDialog()
@@ -210,6 +213,32 @@ void SettingDialog::initUI()
     m_connectedWifi = false;
     m_needUpdate = false;
 
+    KivoRemoteMonitorSwitch::Host host;
+    host.serialNumber = [this] { return m_pPage->getDeviceSerialNumber(); };
+    host.firmwareMajor = [this] { return m_pPage->getFirmWareVersion_big(); };
+    host.firmwareMinor = [this] { return m_pPage->getFirmWareVersion_small(); };
+    host.remoteMonitorState = [this] { return m_pPage->getRemoteMonitor(); };
+    host.connectionStatus = [this] { return m_pPage->getPrinterConnectionStatus(); };
+    host.sendSwitch = [this](int on) { emit m_pPage->sendUserCommand(10, on); };
+    host.sendToken = [this](const QString& secret, const QString& name) {
+        emit m_pPage->sendUserCommand(9, secret, name);
+    };
+    host.login = [this] {
+        KivoLoginWin* login = g_main ? g_main->loginWindow() : nullptr;
+        if (!login)
+            return false;
+        login->m_pLabelMessage->clear();
+        login->move(g_main->geometry().center() - login->rect().center());
+        login->raise();
+        connect(m_pPage, &KivoPrintProcessWid::sig_settingclose, login, &QDialog::reject, Qt::DirectConnection);
+        login->exec();
+        disconnect(m_pPage, &KivoPrintProcessWid::sig_settingclose, login, &QDialog::reject);
+        return login->m_isLoginSuccess > 0;
+    };
+    host.startWaiting = [this] { setLabelMovie(m_pLabelRemoteMonitorSwitch, nullptr, QString()); };
+    host.popup = this;
+    m_pRemoteMonitor = new KivoRemoteMonitorSwitch(m_pLabelRemoteMonitorSwitch, host, this);
+
     for (QLabel* label :
          {m_pLabelSetWifi, m_pLabelSetwifiImg, m_pLabelUpdate, m_pLabelUpdateImg, m_pLabelRemoteMonitorSwitch,
           m_pLabelFixedIP, m_led.name, m_led.icon, m_lcd.name, m_lcd.icon, m_airPump.name, m_airPump.icon,
@@ -280,8 +309,102 @@ void SettingDialog::setComponentEnable(bool enable)
 
 void SettingDialog::setReturnMonitored(int state)
 {
-    // The remote-monitoring flow is not part of this popup yet; the reported state is kept.
-    m_remoteMonitored = state == 3;
+    m_pRemoteMonitor->setReturnMonitored(state);
+}
+
+bool SettingDialog::getB_remoteMonitored() const
+{
+    return m_pRemoteMonitor->getB_remoteMonitored();
+}
+
+void SettingDialog::setB_remoteMonitored(bool on)
+{
+    m_pRemoteMonitor->setB_remoteMonitored(on);
+}
+
+bool SettingDialog::onSwitchRemoteMonitor()
+{
+    closeWifiListIfVisible();
+    return m_pRemoteMonitor->onSwitchRemoteMonitor();
+}
+
+void SettingDialog::setLEDTime(int minutes)
+{
+    KivoWearPartHours::show(KivoWearPartHours::LedPanel, minutes, m_led.name, m_led.slider);
+}
+
+void SettingDialog::setLCDTime(int minutes)
+{
+    KivoWearPartHours::show(KivoWearPartHours::LcdScreen, minutes, m_lcd.name, m_lcd.slider);
+}
+
+void SettingDialog::setAirPumpTime(int minutes)
+{
+    KivoWearPartHours::show(KivoWearPartHours::AirPump, minutes, m_airPump.name, m_airPump.slider);
+}
+
+void SettingDialog::setWaterPumpTime(int minutes)
+{
+    KivoWearPartHours::show(KivoWearPartHours::WaterPump, minutes, m_waterPump.name, m_waterPump.slider);
+}
+
+void SettingDialog::setResinPumpTime(int minutes)
+{
+    KivoWearPartHours::show(KivoWearPartHours::ResinPumpTube, minutes, m_resinPump.name, m_resinPump.slider);
+}
+
+void SettingDialog::setResetAccessoriesUI()
+{
+    const int major = m_pPage->getFirmWareVersion_big();
+    const int minor = m_pPage->getFirmWareVersion_small();
+    const AccessoryRow* rows[] = {&m_led, &m_lcd, &m_airPump, &m_waterPump, &m_resinPump};
+    if (major < 4 || (major == 4 && minor < 5)) {
+        for (const AccessoryRow* row : rows) {
+            row->name->hide();
+            row->icon->hide();
+            row->line->hide();
+            row->slider->hide();
+        }
+        return;
+    }
+    for (int part = 0; part < 5; ++part)
+        KivoWearPartHours::setRetimeIcon(static_cast<KivoWearPartHours::Part>(part), rows[part]->icon);
+}
+
+void SettingDialog::retime(int part)
+{
+    closeWifiListIfVisible();
+    const auto which = static_cast<KivoWearPartHours::Part>(part);
+    if (!KivoWearPartHours::confirmRetime(which, this))
+        return;
+    const KivoWearPartHours::Row row = KivoWearPartHours::row(which);
+    emit m_pPage->sendUserCommand(row.command);
+    sendStatistics(row.statistics);
+}
+
+void SettingDialog::on_LED_clicked()
+{
+    retime(KivoWearPartHours::LedPanel);
+}
+
+void SettingDialog::on_LCD_clicked()
+{
+    retime(KivoWearPartHours::LcdScreen);
+}
+
+void SettingDialog::on_AirPump_clicked()
+{
+    retime(KivoWearPartHours::AirPump);
+}
+
+void SettingDialog::on_WaterPump_clicked()
+{
+    retime(KivoWearPartHours::WaterPump);
+}
+
+void SettingDialog::on_ResinPump_clicked()
+{
+    retime(KivoWearPartHours::ResinPumpTube);
 }
 
 void SettingDialog::setCurrentWifi(WIFIModel* wifi)
@@ -358,9 +481,9 @@ void SettingDialog::hideEvent(QHideEvent* event)
 {
     m_pLabelSetWifi->setText(tr("Disconnected"));
     m_pArrow->hide();
-    if (s_lastRemoteMonitorState != -1)
+    if (m_pRemoteMonitor->lastRemoteMonitorState() != -1)
         m_pLabelRemoteMonitorSwitch->clear();
-    s_lastRemoteMonitorState = -1;
+    m_pRemoteMonitor->forgetLastState();
     delete m_pWifiList;
     m_pWifiList = nullptr;
     QWidget::hideEvent(event);
@@ -410,8 +533,20 @@ bool SettingDialog::eventFilter(QObject* watched, QEvent* event)
     } else if (label == m_pLabelFixedIP) {
         if (!onSetFixedIP())
             return true;
+    } else if (label == m_pLabelRemoteMonitorSwitch) {
+        if (!m_pRemoteMonitor->isWaiting() && !onSwitchRemoteMonitor())
+            return true;
+    } else if (label == m_led.name || label == m_led.icon) {
+        on_LED_clicked();
+    } else if (label == m_lcd.name || label == m_lcd.icon) {
+        on_LCD_clicked();
+    } else if (label == m_airPump.name || label == m_airPump.icon) {
+        on_AirPump_clicked();
+    } else if (label == m_waterPump.name || label == m_waterPump.icon) {
+        on_WaterPump_clicked();
+    } else if (label == m_resinPump.name || label == m_resinPump.icon) {
+        on_ResinPump_clicked();
     }
-    // The remote-monitoring switch and the wear-part rows have no flow in this popup yet.
     return QWidget::eventFilter(watched, event);
 }
 

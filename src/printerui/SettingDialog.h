@@ -8,6 +8,7 @@
 
 class EthnetModel;
 class KivoPrintProcessWid;
+class KivoRemoteMonitorSwitch;
 class QFrame;
 class QLabel;
 class QMovie;
@@ -37,18 +38,29 @@ public:
 
     void setComponentEnable(bool enable);
     void setReturnMonitored(int state);
-    void setLEDTime(int minutes) { m_ledMinutes = minutes; }
-    void setLCDTime(int minutes) { m_lcdMinutes = minutes; }
-    void setAirPumpTime(int minutes) { m_airPumpMinutes = minutes; }
-    void setWaterPumpTime(int minutes) { m_waterPumpMinutes = minutes; }
-    void setResinPumpTime(int minutes) { m_resinPumpMinutes = minutes; }
+    void setLEDTime(int minutes);
+    void setLCDTime(int minutes);
+    void setAirPumpTime(int minutes);
+    void setWaterPumpTime(int minutes);
+    void setResinPumpTime(int minutes);
     void setUpdate(bool available);
     void setB_needUpdate(bool armed) { m_needUpdate = armed; }
     bool getB_needUpdate() const { return m_needUpdate; }
     bool isUpdating() const { return false; }
     void setB_connectedWifi(bool connected) { m_connectedWifi = connected; }
     bool getB_connectedWifi() const { return m_connectedWifi; }
-    bool getB_remoteMonitored() const { return m_remoteMonitored; }
+    bool getB_remoteMonitored() const;
+    void setB_remoteMonitored(bool on);
+    bool onSwitchRemoteMonitor();
+    KivoRemoteMonitorSwitch* remoteMonitor() const { return m_pRemoteMonitor; }
+    QLabel* remoteMonitorSwitch() const { return m_pLabelRemoteMonitorSwitch; }
+    // The wear-part rows; presses ask before re-timing.
+    void setResetAccessoriesUI();
+    void on_LED_clicked();
+    void on_LCD_clicked();
+    void on_AirPump_clicked();
+    void on_WaterPump_clicked();
+    void on_ResinPump_clicked();
     void setCurrentWifi(WIFIModel* wifi);
     WIFIModel* currentWifi() const { return m_pCurrentWifi; }
 
@@ -108,6 +120,7 @@ private:
     bool onUsb() const;
     void refuseOffUsb();
     void sendStatistics(int code);
+    void retime(int part);
     void startWifiPoll();
     void startEthernetPoll();
 
@@ -116,18 +129,13 @@ private:
     WIFIModel* m_pCurrentWifi = nullptr;
     bool m_connectedWifi = false;
     bool m_needUpdate = false;
-    bool m_remoteMonitored = false;
+    KivoRemoteMonitorSwitch* m_pRemoteMonitor = nullptr;
     QString m_downloadAddress;
     QTimer* m_pWifiTimer = nullptr;
     QTimer* m_pEthTimer = nullptr;
     WifiItemWidget* m_pWifiList = nullptr;
     int m_wifiPollCount = 0;
     int m_ethernetPollCount = 0;
-    int m_ledMinutes = 0;
-    int m_lcdMinutes = 0;
-    int m_airPumpMinutes = 0;
-    int m_waterPumpMinutes = 0;
-    int m_resinPumpMinutes = 0;
 
     // Form.
     QLabel* m_pLabelSetWifi = nullptr;
@@ -154,4 +162,10 @@ private:
     AccessoryRow m_airPump;
     AccessoryRow m_waterPump;
     AccessoryRow m_resinPump;
+
+public:
+    // The rows a test drives.
+    const AccessoryRow& ledRow() const { return m_led; }
+    const AccessoryRow& airPumpRow() const { return m_airPump; }
+    const AccessoryRow& resinPumpRow() const { return m_resinPump; }
 };

@@ -1,28 +1,156 @@
 #pragma once
-// The layer colour slider of the slice mode. So far it keeps the slice segments of the scene and
-// the selected one, which is what the work area page saves with a project and restores from it.
+// The layer-segment slider beside the 3D view. It divides the height of the models into layer
+// segments, bottom first, each with its own slice parameters; segment 0 is the first-three
+// segment (exactly three layers printed with the resin's first-layer parameters). Boundaries are
+// stored as ratios of the model height H, so they follow H; only the top of the first-three
+// segment is recomputed from its thickness.
+//
+// Boundary (handle) i, 1 <= i < count, lies between segment i - 1 and segment i. Handle 1 is
+// never moved, stepped or deleted by the user. The selection is -1 (none) or a handle index:
+// an index that names no movable boundary (0, count or more, or one shifted by a deletion below
+// it) becomes "no selection", so no operation reads outside the segment list.
+//
+// Every change of the segments is published as a SliderInfo (to the slicer, the slice panel and
+// the project) followed by a SliderShowInfo (to the 3D view). GUI thread only.
+#include "KivoModelInstanceManager.h"
+#include "SliceInfo.h"
+#include "SliceParameter.h"
 #include "SliceSegment.h"
+#include "SliderInfo.h"
+#include "SliderShowInfo.h"
 
+#include <QColor>
+#include <QMap>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
-class KivoColorSlider : public QWidget
+class KivoBoundingBoxf;
+class KivoSliceConfigureModel;
+class QKeyEvent;
+class QPainter;
+class QSpinBox;
+
+class KivoColorSlider : public QWidget, public KivoModelInstanceManager::OnBoundingBoxChangedListener
 {
     Q_OBJECT
 public:
-    explicit KivoColorSlider(QWidget* parent = nullptr);
+    // The model is not owned and must outlive the slider.
+    KivoColorSlider(QWidget* parent, KivoSliceConfigureModel* model);
+    // Unregisters from the instance manager given to setModelInstanceManager, if it still exists.
+    ~KivoColorSlider() override;
 
-    void setSegmentList(const QVector<SliceSegment>& segments) { m_segments = segments; }
+    // Registers the slider for the bounding box of all models; unregistered again on destruction.
+    void setModelInstanceManager(KivoModelInstanceManager* manager);
+
+    // Lists of fewer than two segments are ignored. Otherwise replaces the segments (the list
+    // carries its own first-three segment, so none is inserted later), notifies and repaints; a
+    // selection the new list has no boundary for is cleared.
+    void setSegmentList(const QVector<SliceSegment>& segments);
     QVector<SliceSegment> getSegmentList() const { return m_segments; }
-    void setSelected(int index) { m_selected = index; }
     int getSelected() const { return m_selected; }
-    // Removes segments from the top until at most three remain.
+    // -1, or an index that names no boundary, clears the selection.
+    void setSelected(int index);
+    // Keeps segment 0 and the two top segments; the lower of the two kept top segments then starts
+    // where segment 0 ends. Notifies when segments were removed.
     void resetSegments();
+    // Heights at or below 0 only repaint.
+    void setModelHeight(double height);
+    void onChanged(const KivoBoundingBoxf& box) override;
+
+    // Splits the segment that strictly contains the ratio; notifies in every case.
+    void addSegment(double ratio);
+    // Merges segment index into the one below; ignored for index < 1 or >= count.
+    void deleteSegment(int index);
+    // Moves the selected boundary; callers keep the ratio inside the neighbouring segments.
+    void setHandleRatio(double ratio);
+    void deSelected() { setSelected(-1); }
+
+    double getFirstLayerHeight() const;
+    double getModelHeight() const { return m_height; }
+    bool isSelected() const { return m_selected != -1; }
+    // False when no handle or handle 1 is selected, else whether the slider is visible.
+    bool canOperation() const;
+    void setPadding(int padding);
+
+    int getHandleLayerNumber() const { return m_handleLayer; }
+    int getHandleMinimum() const { return m_handleMin; }
+    int getHandleMaximum() const { return m_handleMax; }
+    bool panelsAllowed() const { return m_panelsAllowed; }
+
+    // The colour of a layer thickness (mm): the table entry, or the HSV interpolation between
+    // the neighbouring entries.
+    QColor colorOfThickness(double thickness) const;
+    static QColor interpolate(QColor from, QColor to, float factor);
+    SliceInfo spawnSliceInfo(int index) const;
+    SliderShowInfo spawnShowInfo() const;
+
+    int ratioToPixelY(double ratio) const;
+    double pixelYToRatio(int y) const;
+
+signals:
+    void changeUpViewParameter(SliceInfo sliceInfo, bool isFirstThree);
+    void changeDownViewParameter(SliceInfo sliceInfo, bool isFirstThree);
+    void showConfigureView();
+    void hideConfigureView();
+    void handlePositionChanged(int height);
+    void handleHeightChanged(double height);
+    void sliderInfoChanged(SliderInfo info);
+    void sliderShowInfoChanged(SliderShowInfo info);
 
 public slots:
+    void onHotKeyPressed(QKeyEvent* event);
+    void onInitFrinkValue(SliceInfo sliceInfo);
+    void onUpChangeParameter(SliceInfo sliceInfo);
+    void onDownChangeParameter(SliceInfo sliceInfo);
+    void onResinTypeChanged(int id);
+    void onChangedAllThickness(const QString& thickness);
     void onOperationModeChanged(int mode);
+    void onCollectInfo();
+    void onEditingLayerFinished();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QVector<SliceSegment> m_segments{SliceSegment()};
-    int m_selected = 0;
+    void drawBlock(QPainter* painter);
+    void drawHandle(QPainter* painter);
+    void drawNumber(QPainter* painter);
+
+    // deleteSegment without the notification; false when the index names no boundary.
+    bool removeSegment(int index);
+    void insertFirstThree();
+    void updateFirstThreeRatio();
+    void notifySliderInfo();
+    void emitViewParameters();
+    void updateHandleRange();
+    void updateHandleLayer();
+    // Layers whose planes fall in segments 0..last (inclusive); 0 for last < 0.
+    int countLayers(int last) const;
+    bool isValidHandle(int index) const { return index >= 1 && index < m_segments.size(); }
+    SliceSegment segmentFromParameter(const SliceParameter& parameter) const;
+    static void applyParameter(SliceSegment& segment, const SliceParameter& parameter);
+    static void applyInfo(SliceSegment& segment, const SliceInfo& info);
+
+    double m_height = 0.0;
+    QSpinBox* m_layerEditor = nullptr;
+    QMap<double, QColor> m_colorMap;
+    QVector<SliceSegment> m_segments;
+    int m_handleLayer = 0;
+    int m_handleMax = 0;
+    int m_handleMin = 0;
+    int m_selected = -1;
+    bool m_pressed = false;
+    int m_padding = 5;
+    bool m_firstThreeInserted = false;
+    bool m_panelsAllowed = false;
+    KivoSliceConfigureModel* m_model = nullptr;
+    SliceParameter m_firstThreeDefaults;
+    QPointer<KivoModelInstanceManager> m_instanceManager;
 };

@@ -84,6 +84,16 @@ void HttpOper::requireUpdateVersion(const QString& serialNumber, const QString& 
     m_pImpl->requireUpdateVersion(eRequireUpdateVersion, serialNumber, printerCode, version, series, hardwareVersion);
 }
 
+quint64 HttpOper::lastRequestId() const
+{
+    return m_pImpl->lastSerial();
+}
+
+quint64 HttpOper::answeringRequestId() const
+{
+    return m_pImpl->answering();
+}
+
 void HttpOper::requireCompareUserPrinter(const QString& serialNumber, const QString& email)
 {
     m_pImpl->requireCompareUserPrinter(eRequireCompareUserPrinter, serialNumber, email);

@@ -122,6 +122,11 @@ public:
     // Broadcasts one answer to the listeners registered when the broadcast starts, in
     // registration order; the reply is not read. With no listeners the answer is dropped.
     void NotifyDelegate(HttpOper::OperType type, const QByteArray& body, QNetworkReply* reply = nullptr);
+    // Identifies routed requests, so a listener acts only on the answer to its own: the id of the
+    // routed request sent last (read right after sending it) and the id of the request whose
+    // answer (server body, failure or time-out) is being broadcast now (0 for none).
+    quint64 lastRequestId() const;
+    quint64 answeringRequestId() const;
 
     // Stores the store-list filter: the model name, the sort text ("Newest", "Popular", "Price",
     // "Best Rated"; any other text keeps the current condition) and the price range.

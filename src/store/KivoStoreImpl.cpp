@@ -224,7 +224,10 @@ void Impl::onTimeout(quint64 serial)
     if (!takePending(serial, &pending))
         return;
     // The request runs on untouched; its end finds no entry and only releases the reply.
+    const quint64 outer = m_answering;
+    m_answering = serial;
     HttpOper::getInstance()->NotifyDelegate(pending.type, timeoutBody(), nullptr);
+    m_answering = outer;
 }
 
 void Impl::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth)
@@ -254,7 +257,11 @@ void Impl::requireFinished(HttpOper::OperType type, QNetworkReply* reply, bool i
                 body.truncate(zero);
         }
     }
+    // Listeners may run nested event loops that broadcast other answers meanwhile.
+    const quint64 outer = m_answering;
+    m_answering = reply ? reply->property(kSerialProperty).toULongLong() : 0;
     HttpOper::getInstance()->NotifyDelegate(type, body, reply);
+    m_answering = outer;
 }
 
 void Impl::updateStatistics(const QString& email, const QString& serialNumber, int code, int connection)

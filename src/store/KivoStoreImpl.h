@@ -186,6 +186,12 @@ private:
     QNetworkAccessManager* m_pManager = nullptr;
     QHash<quint64, Pending> m_replyMap;
     quint64 m_nextSerial = 1;
+    // The routed request whose answer is being broadcast; 0 outside a broadcast.
+    quint64 m_answering = 0;
+
+public:
+    quint64 lastSerial() const { return m_nextSerial - 1; }
+    quint64 answering() const { return m_answering; }
     int m_standardTimeoutMs = kStandardTimeoutMs;
     int m_paymentTimeoutMs = kPaymentTimeoutMs;
 };

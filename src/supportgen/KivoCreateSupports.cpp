@@ -47,7 +47,11 @@ KivoProgressHandler* KivoCreateSupports::createProgressHandler()
 
 void KivoCreateSupports::createSupport()
 {
-    m_taskCanceled.store(false);
+    if (m_taskCanceled.load()) {
+        emit sig_generateCanceled();
+        emit sig_generateFinish();
+        return;
+    }
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const int units =
         30 + (param->supportStyle() == KivoSupportParam::SUPPORT_STRUCTURE_TREE ? 5 : 0) + (param->hasConn() ? 5 : 0);
@@ -120,6 +124,7 @@ void KivoCreateSupports::createSupport()
         }
     } catch (const WorkStatus&) {
         context->doneCurrent();
+        emit sig_generateCanceled();
         emit sig_generateFinish();
         return;
     }

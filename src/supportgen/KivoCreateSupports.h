@@ -8,7 +8,10 @@
 // run with models ends with sig_generateCommand then sig_generateFinish; a cancelled run, an empty
 // one or one whose context cannot be made current ends with sig_generateFinish alone. The context
 // is released (doneCurrent) at the end of every run. setTaskCanceled is the only call meant for
-// another thread while a run is going.
+// another thread while a run is going. The cancel flag is cleared only by resetTaskCanceled, which
+// the caller uses before it queues a run, so a cancel raised after that is never lost: a run that
+// finds the flag already set ends at once. A cancelled run emits sig_generateCanceled before
+// sig_generateFinish.
 #include "KivoSupportPointerTypes.h"
 
 #include <QObject>
@@ -43,10 +46,13 @@ public:
     void setContext(QSharedPointer<QOpenGLContext> context);
     void setOffscreenSurface(QSharedPointer<QOffscreenSurface> surface);
     void setTaskCanceled() { m_taskCanceled.store(true); }
+    void resetTaskCanceled() { m_taskCanceled.store(false); }
 
 signals:
     void sig_generateCommand();
     void sig_generateFinish();
+    // The run was stopped by a cancel; nothing of it reaches the scene.
+    void sig_generateCanceled();
     // Declared for the page's connection; never emitted.
     void sig_cancelSupportTask();
     void sig_addInstanceSupport(KivoModelInstance* instance, spKivoGroup group, spSupportInstanceList list);

@@ -1,56 +1,233 @@
 #pragma once
+// The owner of every support in the scene of one 3D work view: per placed model, the support
+// group that hangs under the container node and the list of that model's support part nodes;
+// the pending results of a generation run; the support selection; the looks (render state sets)
+// by operation mode and view angle. Every change a user can take back goes through a command on
+// the work area's undo stack, whose redo and undo call the bodies below.
+//
+// Threading: GUI thread only, no locks. The generation worker reaches the manager through queued
+// connections to its three result slots, carrying the meta-types spKivoGroup and
+// spSupportInstanceList registered by the constructor; it does not touch what it delivered.
+//
+// Ownership: groups and nodes are shared with the scene graph; models are raw keys owned by the
+// model registry. Destroying the manager leaves the nodes hanging in the scene.
+#include "ISupportModifyObserver.h"
+#include "KivoConflictVisitor.h"
+#include "KivoIntersectFaceVisitor.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoSupportInstance.h"
 #include "KivoSupportListTypes.h"
+#include "KivoSupportPointerTypes.h"
 
+#include <QMatrix4x4>
 #include <QObject>
-#include <QStringList>
+#include <QPoint>
+#include <QQuaternion>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector3D>
+#include <QVector>
 
+class DeleteSupportInfo;
+class NotifySelectedSupportArgs;
+class KivoStateSet;
 class KivoSupportTreeData;
+class KivoUIDelegate;
+class QOpenGLContext;
+class QUndoCommand;
+class QUndoStack;
 
-// The support manager as far as the model registry and the undo commands need it so far: one
-// support group (under the support container) and one part list per model, the model selection,
-// and the delegate operations of the registry. The operations are virtual so that the real
-// support panels' manager, and test doubles, can stand in its place. GUI thread only.
-class KivoSupportManager : public QObject, public KivoModelInstanceManager::SelectedModelSupportChangedDelegate
+class KivoSupportManager : public QObject,
+                           public KivoModelInstanceManager::SelectedModelSupportChangedDelegate,
+                           public ISupportModifyObserver
 {
     Q_OBJECT
 public:
     explicit KivoSupportManager(QObject* parent = nullptr);
     ~KivoSupportManager() override;
+    KivoSupportManager(const KivoSupportManager&) = delete;
+    KivoSupportManager& operator=(const KivoSupportManager&) = delete;
 
-    void setPSupportContainerNode(const QSharedPointer<KivoGroup>& node) { m_container = node; }
-    QSharedPointer<KivoGroup> getPSupportContainerNode() const { return m_container; }
-    void setRequestDrawCallBack(KivoModelInstanceManager::RequestDrawCallBack* callBack) { m_drawCallBack = callBack; }
-    // The stack on which the removal requests push their commands; not owned.
-    void setUndoStack(class QUndoStack* stack) { m_undoStack = stack; }
+    // Wiring, done by the view and the work area before the first support operation.
+    void setPSupportContainerNode(const QSharedPointer<KivoGroup>& node) { m_pSupportContainerNode = node; }
+    QSharedPointer<KivoGroup> getPSupportContainerNode() const { return m_pSupportContainerNode; }
+    // The work area's stack (not owned). Without one, commands run once and are dropped.
+    void setUndoRedoStack(QUndoStack* stack) { m_pUndoStack = stack; }
+    void setRequestDrawCallBack(KivoModelInstanceManager::RequestDrawCallBack* callBack)
+    {
+        m_pRequestDrawCallBack = callBack;
+    }
+    // No duplicate check: a delegate added twice is told twice. Not owned.
+    void addUIDelegate(KivoUIDelegate* delegate) { m_uiDelegates.append(delegate); }
+
+    // View state, fed by the 3D view.
+    // Stores the mode, recolours for it, asks for a redraw (also when nothing is recoloured).
+    void setCurrentOperationMode(int mode);
+    int currentOperationMode() const { return m_operationMode; }
+    // The cosine between the camera axis and the downward vertical; sets the transparency.
+    void setAngleValue(float value);
+    void setFacingScreenNormal(QVector3D normal) { m_facingScreenNormal = normal; }
+    void setMatrix(QMatrix4x4 matrix) { m_matrix = matrix; }
+    void setScreenPosition(QPoint position) { m_screenPosition = position; }
+    void setSupportGrowVertical(bool vertical) { m_supportGrowVertical = vertical; }
+    bool getSupportGrowVertical() const { return m_supportGrowVertical; }
+    void onShiftKeyStatusChanged(bool pressed) { m_shiftPressed = pressed; }
+    KivoSupportInstance* getMagneticSupportInstance() const { return m_pMagneticSupportInstance; }
+    bool isGeneratingSupportByMouse() const { return m_generatingByMouse; }
+    // Support transparency 0..1 from the view angle.
+    float getTransparency() const { return m_transparency; }
+
+    // The support panels' requests.
+    void startEditSupport() override;
+    // Rebuilds the bases for the current style, then gives every support the neutral look.
+    void applyEditSupport() override;
+    void endEditSupport() override;
+    void changeEditMode(QString mode) override;
+    // A changing call without an open edit opens it and closes it at once (one command per call).
+    void beginEditTouchPointSize() override;
+    void editTouchPointSizeChanging(float radius) override;
+    void endEditTouchPointSize() override;
+    void beginEditSupportHeadLength() override;
+    void editSupportHeadLengthChanging(float length) override;
+    void endEditSupportHeadLength() override;
+    // Stays open until its end call: one command for a whole slider drag.
+    void beginEditSupportBodyRadius() override;
+    void editSupportBodyRadiusChanging(float radius) override;
+    void endEditSupportBodyRadius() override;
+    void editSupportTouchAndHeadRate(float oldRate, float newRate) override;
+    void editCustomerGenerateChanged() override;
+    void editSupportShowStateChanged() override;
 
     // Delegate operations of the model registry.
     void onSelectedChanged(QVector<KivoModelInstance*> instances) override;
     void onSelectedMoving(KivoModelInstance* instance, QVector3D offset) override;
     void onSelectedBeginRotate(KivoModelInstance* instance, const QQuaternion& rotation) override;
     void onSelectedBeginScale(KivoModelInstance* instance) override;
+    // Puts a model's group back into the scene; a model that has a group keeps it.
     void onAddSupportToTheInstance(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
                                    KivoSupportListPtr& list) override;
+    // Takes a model's group out of the scene; the caller keeps group and list.
     void onRemoveSupportFromInstance(KivoModelInstance* instance) override;
+    // One undo step; nothing is pushed when none of the models has supports.
     void onRemoveSupportsFromInstance(QVector<KivoModelInstance*> instances) override;
+    // Deletes every support of no model as one undo step (pushed even when there is none).
     void onRemoveSupportsDetached() override;
+    // Leaves both outputs unchanged for a model without supports.
     void onGetInstanceSupportInfo(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
                                   KivoSupportListPtr& list) override;
+    // The empty box when there are no such supports.
     KivoBoundingBoxf onGetSelectedBoundingBox() override;
     KivoBoundingBoxf onGetAllBoundingBox() override;
 
-    // The model's support nodes; a new empty list when it has none.
+    // Read access for saving, slicing and export.
+    KivoSupportListMap getAllSupports() const { return m_supportLists; }
+    // The model's list; a new empty list (not stored) when it has none.
     KivoSupportListPtr getSupportsByInstance(KivoModelInstance* instance);
+    // The support nodes of no model.
+    KivoSupportListPtr getDetachedSupports() const { return m_pDetachedSupports; }
+    // Per model, the selected support part nodes.
+    KivoSupportListMap getSelectedSupports() const { return m_selectedSupports; }
+    KivoSupportGroupMap getSupportGroups() const { return m_supportGroups; }
+    KivoSupportGroupMap getSelectedSupportGroups() const { return m_selectedSupportGroups; }
+    KivoSupportGroupMap getGeneratedSupportGroups() const { return m_generatedSupportGroups; }
+
+    // Following the model: moves (turns about `pivot`) one part node and its record. Radii and
+    // lengths stay; a base is rebuilt from its moved points.
+    void updateSupportPosition(QSharedPointer<KivoSupportInstance> node, QVector3D offset);
+    void updateSupportForRotate(QSharedPointer<KivoSupportInstance> node, const QQuaternion& rotation,
+                                const QVector3D& pivot);
+
+    // Size edits of existing supports, re-shaping the parts so that they stay joined. A node of
+    // the wrong kind is left alone; none of them signals or redraws.
+    void updateTouchPointSize(float radius, KivoSupportInstance* node);
+    void updateHeadLength(float length, KivoSupportInstance* node);
+    // From the part upward through every branch above it.
+    void updateBodyRadius(float radius, KivoSupportInstance* node);
+    void updateBodyRadius(float radius, KivoSupportTreeData* record);
+    void updateTouchHeadRate(float ratio, KivoSupportInstance* node);
+
+    // Rebuilds every model's base for the current base style (not undoable); one redraw.
+    void generateAllSupportsBase();
+    // The plate box under all bases: min (9999, 9999, 0) and max (-9999, -9999, foot height)
+    // when there is none.
+    void getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const;
+
     // Mirrors the node built from the record across the plane X = x (Y = y).
     virtual void updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x);
     virtual void updateSupportInstanceByY(QSharedPointer<KivoSupportTreeData> record, float y);
+
+    // Building nodes from records. Nodes are hung in `group` and returned in creation order;
+    // nothing is recorded in the manager's maps. With a model the nodes are numbered after the
+    // model's existing nodes.
+    spSupportInstanceList generateSupportInstance(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
+                                                  QVector<QSharedPointer<KivoSupportTreeData>>& records);
+    spSupportInstanceList generateSupportInstance(QSharedPointer<KivoGroup>& group,
+                                                  QVector<QSharedPointer<KivoSupportTreeData>>& records);
+    // Connection records bracing the new body to the nearest standing body of the model; empty
+    // when there is none. Needs a current OpenGL context (segment tests against the model).
+    QVector<QSharedPointer<KivoSupportTreeData>> generateSupportsConn(KivoModelInstance* instance,
+                                                                      QSharedPointer<KivoSupportTreeData> body);
+    // The zigzag of struts between two bodies, from `from` on bodyA to `to` on bodyB, climbing
+    // until a point would reach the top of its body. Bounded: ends when the bodies stand
+    // (nearly) at the same place and after a fixed number of steps.
+    void generateSupportConnection(KivoModelInstance* instance, QVector3D& from, QVector3D& to,
+                                   KivoSupportTreeData* bodyA, KivoSupportTreeData* bodyB,
+                                   QVector<QSharedPointer<KivoSupportTreeData>>& out);
+    // Whether the segment a-b passes through the model (off-screen test; needs a current context).
+    void calcIsInersectByTwoPts(KivoModelInstance* instance, QVector3D a, QVector3D b, float viewWidth, bool& collision,
+                                KivoConflictVisitor::OBSERVATION_MODE mode);
+    // Appends the record's node and, depth first, the nodes of every record above it.
+    void findAllPresSupport(QSharedPointer<KivoSupportTreeData>& record,
+                            QList<QSharedPointer<KivoSupportInstance>>& out);
+    // Appends every node of the tree that holds the record.
+    void findAllNextAndPresSupports(QSharedPointer<KivoSupportTreeData>& record,
+                                    QList<QSharedPointer<KivoSupportInstance>>& out);
+
+    // Looks.
+    void onUpdateSupportColorByOperateMode(int mode);
+    void onGeneralModelChangeColor();
+    void onAutoSupportChangeColor();
+    void changeSupportTransparentValue();
+    void changeSelectedAttribute(spSupportInstanceList list);
+    void changeUnselecteAttribute(spSupportInstanceList list);
+    void resetSelectedAttribute(const spSupportInstanceList& list);
+    void resetSelectedAttribute(KivoModelInstance* instance);
+    void resetSelectedAttribute(const KivoSupportListMap& lists);
+    void resetAllSelectedAttribute();
+    void resetAllSupportAttribute();
+    // Empties the support selection (redo and undo of the show-state command).
+    virtual void changeSupportState();
+
+    // Selection (support editing mode).
+    void onSelectedSupport(KivoSupportInstance* node);
+    void onInternalDeselectSupport();
+    bool hasSelectedThisSupport(KivoSupportInstance* node) const;
+    void beginBoxSelecteSupports();
+    void boxSelectingSupports(QVector<KivoSupportInstance*> nodes);
+    void endBoxSelecteSupports();
+
+    // Click-to-add: one support whose touch point is `point` on the model. The normal is written
+    // back when it is tilted. Refuses silently (nothing pushed) when the head would end lower than
+    // the body radius, the ray test finds an invalid point, or the temporary context cannot be
+    // made current. No context is current afterwards.
+    void onAddSupport(KivoModelInstance* instance, QVector3D& point, QVector3D& normal, QOpenGLContext* context);
+    // A ray test against the model's faces (needs a current context); `hitPoint` is kept when the
+    // ray hits nothing.
+    void calcPositionByPtAndDire(KivoModelInstance* instance, QVector3D start, QVector3D direction, float viewWidth,
+                                 float length, bool& invalidPoint, bool& hit, QVector3D& hitPoint,
+                                 QVector3D& faceNormal, KivoIntersectFaceVisitor::OBSERVATION_MODE mode);
+    // Where a body from the joint, leaning away from the model's centre by `angle` degrees,
+    // meets the plate; `foot` is kept when the line runs along the plate.
+    void rotateSupport(KivoModelInstance* instance, QVector3D joint, QVector3D& foot, float angle);
+
+    // Deletes the selected support parts as one undo step.
+    void onDeletedSelectedSupportInstance();
 
     // Bodies of the support undo commands.
     virtual void internalAddSupportByInstance(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
     virtual void internalRemoveSupportGroupsList(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
     virtual void onInternalSelectedSupport(KivoModelInstance* instance, KivoSupportListPtr& list);
     virtual void onInternalResetAndClearSelectedSupport();
-    virtual void changeSupportState();
     virtual void onInternalBoxSeleteSupport(KivoSupportListMap selection);
     virtual void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values);
     virtual void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values);
@@ -58,8 +235,8 @@ public:
     virtual void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values);
     virtual void onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
     virtual void onInternalEditRemoveSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
-    virtual void onInternalEditKeyDeleteSupports(const class DeleteSupportInfo& info);
-    virtual void onInternalEditKeyAddSupports(const class DeleteSupportInfo& info);
+    virtual void onInternalEditKeyDeleteSupports(const DeleteSupportInfo& info);
+    virtual void onInternalEditKeyAddSupports(const DeleteSupportInfo& info);
     virtual void onInternalRedoRecoverDragSupport(class EditDragCommandInfo& info);
     virtual void onInternalUndoRecoverDragSupport(class EditDragCommandInfo& info);
     virtual void onInternalRedoCustomDragSingle(KivoSupportListMap supports);
@@ -73,20 +250,108 @@ public:
     virtual void onInternalRedoCustomDragConnection(const class CustomDragConnectionCommandInfo& info);
     virtual void onInternalUndoCustomDragConnection(const class CustomDragConnectionCommandInfo& info);
 
+    // The eight shared looks.
+    QSharedPointer<KivoStateSet> editSelectedTransparentStateSet() const { return m_pEditSelectedTransparentStateSet; }
+    QSharedPointer<KivoStateSet> editUnselectedTransparentStateSet() const
+    {
+        return m_pEditUnselectedTransparentStateSet;
+    }
+    QSharedPointer<KivoStateSet> editSelectedStateSet() const { return m_pEditSelectedStateSet; }
+    QSharedPointer<KivoStateSet> editUnselectedStateSet() const { return m_pEditUnselectedStateSet; }
+    QSharedPointer<KivoStateSet> editUnselectedOverrideStateSet() const { return m_pEditUnselectedOverrideStateSet; }
+    QSharedPointer<KivoStateSet> generalSelectedStateSet() const { return m_pGeneralSelectedStateSet; }
+    QSharedPointer<KivoStateSet> generalUnselectedStateSet() const { return m_pGeneralUnselectedStateSet; }
+    QSharedPointer<KivoStateSet> sliceModeStateSet() const { return m_pSliceModeStateSet; }
+
 signals:
+    void sig_startGenerateSupport();
     void sig_supportChanged();
     void sig_supportEditModeChanged(QString mode);
 
-private:
-    // Pushes on the page's stack, or runs the step at once without one.
-    void push(class QUndoCommand* command);
+public slots:
+    // Generation results: one model's finished group and nodes, kept pending.
+    void onAddSupportsToInstance(KivoModelInstance* inst, spKivoGroup supports, spSupportInstanceList instList);
+    // The run ended normally: the pending groups become one undo step.
+    void onGenerateSupportCommand();
+    // The run ended (also cancelled): pending groups are dropped, the UI delegates are told.
+    void onGenerateSupportFinish();
+    // Clears the selection and its looks; the shown state is one undo step.
+    void onChangeSupportShowState(KivoSupportInstance::SupportShowState state);
+
+protected:
+    // Pushes on the stack, or runs the step once without one.
+    void push(QUndoCommand* command);
     void requestDraw();
 
-    QSharedPointer<KivoGroup> m_container;
-    KivoModelInstanceManager::RequestDrawCallBack* m_drawCallBack = nullptr;
-    class QUndoStack* m_undoStack = nullptr;
-    KivoSupportGroupMap m_groups;
-    KivoSupportListMap m_lists;
-    QVector<KivoModelInstance*> m_selected;
+private:
+    void initStateSet();
+    // Moves or turns one part by the transform (points mapped with w = 1).
+    void transformSupport(const QSharedPointer<KivoSupportInstance>& node, const QMatrix4x4& transform);
+    // Mirrors one part across the vertical plane at `at` on the axis (0 X, 1 Y).
+    void mirrorSupport(const QSharedPointer<KivoSupportTreeData>& record, int axis, float at);
+    // A new cone mesh for the head record's node, from the record's points and radii.
+    static void rebuildHead(KivoSupportTreeData* head);
+    // The values of the support the first changed node belongs to, told to the UI delegates.
+    void reportSizes(const NotifySelectedSupportArgs& args);
+    // The mode dispatch of the looks, without a redraw.
+    void recolourForMode(int mode);
+    // Refreshes the transparency uniform shared by the two transparent looks.
+    void updateTransparentUniform();
+    // The lowest record of a node's selection unit.
+    static QSharedPointer<KivoSupportTreeData> selectionUnitRoot(QSharedPointer<KivoSupportTreeData> record);
+    spSupportInstanceList buildSupportInstances(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
+                                                QVector<QSharedPointer<KivoSupportTreeData>>& records);
+    // Drops deleted nodes from the selection (lists are replaced, never changed in place).
+    void removeFromSelection(const KivoSupportListMap& removed);
+
+    float m_transparencyThreshold = 0.5f;
+    KivoSupportGroupMap m_generatedSupportGroups;
+    KivoSupportListMap m_generatedSupportLists;
+    KivoSupportGroupMap m_supportGroups;
+    KivoSupportGroupMap m_selectedSupportGroups;
+    KivoSupportListMap m_supportLists;
     KivoSupportListMap m_selectedSupports;
+    spSupportInstanceList m_pInternalTouchParts;
+    KivoSupportListMap m_instanceSupportMap;
+    KivoSupportListMap m_instanceFirstSelectSupportMap;
+    QMap<KivoSupportInstance*, float> m_oldTouchPointSizes;
+    QMap<KivoSupportInstance*, float> m_oldHeadLengths;
+    QMap<KivoSupportInstance*, float> m_oldBodyRadii;
+    QMap<KivoSupportInstance*, float> m_oldTouchHeadRates;
+    int m_pressedType = 0;
+    QVector3D m_pressedStartPoint;
+    QVector3D m_pressedDirection;
+    QVector3D m_pressedEndPoint;
+    float m_pressedStartRadius = 0.0f;
+    float m_pressedEndRadius = 0.0f;
+    KivoSupportConnectionMap m_oneSupportConnectionMap;
+    KivoSupportConnectionMap m_anotherSupportConnectionMap;
+    spSupportInstanceList m_pTrayDragSupports;
+    spSupportInstanceList m_pDetachedSupports;
+    KivoSupportListMap m_modelDragSupports;
+    KivoSupportInstance* m_pMagneticSupportInstance = nullptr;
+    spSupportInstanceList m_pSupportDragSupports;
+    QSharedPointer<KivoSupportTreeData> m_pDragStartSupportData;
+    QSharedPointer<KivoStateSet> m_pEditSelectedTransparentStateSet;
+    QSharedPointer<KivoStateSet> m_pEditUnselectedTransparentStateSet;
+    QSharedPointer<KivoStateSet> m_pEditSelectedStateSet;
+    QSharedPointer<KivoStateSet> m_pEditUnselectedStateSet;
+    QSharedPointer<KivoStateSet> m_pEditUnselectedOverrideStateSet;
+    QSharedPointer<KivoStateSet> m_pGeneralSelectedStateSet;
+    QSharedPointer<KivoStateSet> m_pGeneralUnselectedStateSet;
+    QSharedPointer<KivoStateSet> m_pSliceModeStateSet;
+    bool m_generatingByMouse = false;
+    bool m_shiftPressed = false;
+    bool m_supportsDragged = false;
+    bool m_supportGrowVertical = false;
+    int m_operationMode = 0;
+    QSharedPointer<KivoGroup> m_pSupportContainerNode;
+    QUndoStack* m_pUndoStack = nullptr;
+    QVector<KivoUIDelegate*> m_uiDelegates;
+    KivoModelInstanceManager::RequestDrawCallBack* m_pRequestDrawCallBack = nullptr;
+    float m_transparency = 1.0f;
+    float m_angleValue = 0.0f;
+    QPoint m_screenPosition;
+    QVector3D m_facingScreenNormal;
+    QMatrix4x4 m_matrix;
 };

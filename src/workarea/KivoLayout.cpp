@@ -2,21 +2,32 @@
 
 #include "KivoCollectSliceInfoVisitor.h"
 #include "KivoColorSlider.h"
+#include "KivoCreateSupports.h"
+#include "KivoEventHub.h"
 #include "KivoFloorInstanceVistor.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoLayoutUIDelegate.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoModelLayout.h"
+#include "KivoModelManager.h"
+#include "KivoPositionWin.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoRotation.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneInfoManager.h"
+#include "KivoSizeSetWin.h"
+#include "KivoSliceSettingManager.h"
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportPointerTypes.h"
+#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
+#include "MoveCommand.h"
 #include "SliderInfo.h"
 
 #include <QDebug>
@@ -25,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -35,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -78,67 +91,19 @@ KivoLayout::KivoLayout(QWidget* parent)
     m_worldView = new KivoWorldView();
     KivoModelInstanceManager* instances = m_worldView->getModelInstanceManager();
     instances->setUndoRedoStack(m_undoStack);
-    getSupportManager()->setUndoStack(m_undoStack);
+    getSupportManager()->setUndoRedoStack(m_undoStack);
     connect(this, &KivoLayout::operationModeChanged, m_worldView, &KivoWorldView::onOperationModeChanged);
 
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
     instances->registerUIDelegate(m_uiDelegate.data());
 
-    m_colorSlider = new KivoColorSlider(m_worldView);
+    m_colorSlider = new KivoColorSlider(m_worldView, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
     connect(this, &KivoLayout::operationModeChanged, m_colorSlider, &KivoColorSlider::onOperationModeChanged);
 
-    // The tool bar and the menu row: the buttons the page enables and disables around its jobs.
-    auto* toolBar = new QWidget(this);
-    toolBar->setObjectName(QStringLiteral("leftFrame"));
-    auto* toolLayout = new QVBoxLayout(toolBar);
-    const QList<QPair<QString, QString>> tools{
-        {QStringLiteral("ToolOpen"), tr("Open")},       {QStringLiteral("ToolMove"), tr("Move")},
-        {QStringLiteral("ToolRot"), tr("Rotate")},      {QStringLiteral("ToolSize"), tr("Scale")},
-        {QStringLiteral("ToolSupport"), tr("Support")}, {QStringLiteral("ToolSlice"), tr("Slice")},
-        {QStringLiteral("ToolUpload"), tr("Upload")},   {QStringLiteral("ToolOnePrint"), tr("One-Click Print")},
-        {QStringLiteral("ToolFont"), QString()}};
-    for (const auto& tool : tools) {
-        QAbstractButton* button = addButton(tool.first, tool.second, true);
-        // The font tool is enabled with the others but never shown.
-        if (tool.first != QLatin1String("ToolFont"))
-            toolLayout->addWidget(button);
-    }
-    toolLayout->addStretch(1);
-    m_buttons.value(QStringLiteral("ToolUpload"))->setEnabled(false);
-
-    auto* menuRow = new QWidget(this);
-    menuRow->setObjectName(QStringLiteral("newmenuWidget"));
-    auto* menuLayout = new QHBoxLayout(menuRow);
-    const QList<QPair<QString, QString>> menus{
-        {QStringLiteral("MenuNew"), tr("New")},        {QStringLiteral("MenuSave"), tr("Save")},
-        {QStringLiteral("MenuSaveAs"), tr("Save As")}, {QStringLiteral("ExportSTL"), tr("Export STL")},
-        {QStringLiteral("MenuUndo"), tr("Undo")},      {QStringLiteral("MenuRedo"), tr("Redo")}};
-    for (const auto& menu : menus)
-        menuLayout->addWidget(addButton(menu.first, menu.second, false));
-    menuLayout->addStretch(1);
-
-    auto* centre = new QVBoxLayout();
-    centre->addWidget(menuRow);
-    centre->addWidget(m_worldView, 1);
-    centre->addWidget(probar_wid);
-    auto* pageLayout = new QHBoxLayout(this);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(toolBar);
-    pageLayout->addLayout(centre, 1);
-
-    connect(m_buttons.value(QStringLiteral("ToolOpen")), &QAbstractButton::clicked, this,
-            &KivoLayout::onOpenButtonClicked);
-    connect(m_buttons.value(QStringLiteral("MenuNew")), &QAbstractButton::clicked, this,
-            [this] { sceneCreate(false); });
-    connect(m_buttons.value(QStringLiteral("MenuSave")), &QAbstractButton::clicked, this, &KivoLayout::sceneSave);
-    connect(m_buttons.value(QStringLiteral("MenuSaveAs")), &QAbstractButton::clicked, this, &KivoLayout::sceneSaveAs);
-    connect(m_buttons.value(QStringLiteral("ExportSTL")), &QAbstractButton::clicked, this, &KivoLayout::exportSTL);
-    connect(m_buttons.value(QStringLiteral("MenuUndo")), &QAbstractButton::clicked, m_undoStack, &QUndoStack::undo);
-    connect(m_buttons.value(QStringLiteral("MenuRedo")), &QAbstractButton::clicked, m_undoStack, &QUndoStack::redo);
-    connect(m_undoStack, &QUndoStack::canUndoChanged, m_buttons.value(QStringLiteral("MenuUndo")),
-            &QWidget::setEnabled);
-    connect(m_undoStack, &QUndoStack::canRedoChanged, m_buttons.value(QStringLiteral("MenuRedo")),
-            &QWidget::setEnabled);
+    InitMenu();
+    InitFrame();
+    InitToolBar();
+    InitLayout();
 
     // The main window's close question asks whether the scene holds unsaved changes.
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
@@ -155,6 +120,9 @@ KivoLayout::KivoLayout(QWidget* parent)
     qRegisterMetaType<SliderInfo>("SliderInfo");
     qRegisterMetaType<QVector<KivoModelInstance*>>("QVector<KivoModelInstance *>");
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
+    // The generation worker hands each model's supports over queued.
+    qRegisterMetaType<spKivoGroup>("spKivoGroup");
+    qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
 
     // The workers have no parent: they live on the worker thread and go when it finishes.
     m_modelLoader = new KivoModelLoader();
@@ -195,21 +163,24 @@ KivoLayout::KivoLayout(QWidget* parent)
     connect(&m_workerThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
     connect(this, &KivoLayout::slicingModel, m_sliceWorker, &KivoSliceWoker::onSlicingModel);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
-    // Until the slice panel takes the results, a slicing run ends here.
-    const auto sliceEnded = [this] {
-        setReady();
-        updateUIAfterLoading();
-        emit jobFinished();
-    };
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, sliceEnded);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, sliceEnded);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, this, sliceEnded);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, m_slicePanel,
+            &KivoSlicePanelStandin::onSliceWorkFinished);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, m_slicePanel, &KivoSlicePanelStandin::onSliceWorkFailed);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, m_slicePanel,
+            [this] { m_slicePanel->onSliceWorkFailed(KivoSliceWoker::Canceled); });
+
+    InitWorkers();
 
     m_workerThread.setObjectName(QStringLiteral("KivoWorkAreaWorker"));
     m_workerThread.start(QThread::InheritPriority);
 
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{m_positionWin, m_rotationWin, m_sizeWin, m_supportPanel, m_onePrintPanel})
+        panel->hide();
+    onChangeOperationMode(0);
     onNotHaveModel();
     updateUIAfterLoading();
+    connect(KivoEventHub::getInstance(), &KivoEventHub::keyPressed, this, &KivoLayout::onHotKeyPressed);
 }
 
 KivoLayout::~KivoLayout()
@@ -221,7 +192,12 @@ KivoLayout::~KivoLayout()
     // The exporter reads the models: it must be done before the view goes.
     if (m_stlExport)
         m_stlExport->wait();
-    getModelInstanceManager()->unregisterUIDelegate(m_uiDelegate.data());
+    KivoModelInstanceManager* instances = getModelInstanceManager();
+    instances->unregisterUIDelegate(m_uiDelegate.data());
+    instances->unregisterUIDelegate(m_positionWin);
+    instances->unregisterUIDelegate(m_rotationWin);
+    instances->unregisterUIDelegate(m_sizeWin);
+    instances->setModelManagerWid(nullptr);
     // The commands point into the view's registry: they go first, without telling the page.
     disconnect(m_undoStack, nullptr, this, nullptr);
     m_undoStack->clear();
@@ -246,19 +222,6 @@ KivoSupportManager* KivoLayout::getSupportManager() const
     return m_worldView->getSupportManager();
 }
 
-QAbstractButton* KivoLayout::addButton(const QString& name, const QString& text, bool tool)
-{
-    QAbstractButton* button = nullptr;
-    if (tool)
-        button = new QToolButton(this);
-    else
-        button = new QPushButton(this);
-    button->setObjectName(name);
-    button->setText(text);
-    m_buttons.insert(name, button);
-    return button;
-}
-
 void KivoLayout::setButtonsEnabled(const QStringList& names, bool enabled)
 {
     for (const QString& name : names)
@@ -277,12 +240,6 @@ void KivoLayout::setReady()
         probar_wid->setinfo(QStringLiteral("Ready"), 100);
 }
 
-void KivoLayout::modelManagerListNeedSynch(bool need)
-{
-    // The floating model list is not on this page yet.
-    Q_UNUSED(need);
-}
-
 void KivoLayout::setEnableUpdateSlice(QString type)
 {
     static const QStringList uploadTypes{QStringLiteral("MORVO"),          QStringLiteral("MORVO+"),
@@ -294,14 +251,10 @@ void KivoLayout::setEnableUpdateSlice(QString type)
 
 void KivoLayout::cancelAllStuff()
 {
+    m_createSupports->setTaskCanceled();
     m_sceneExporter->cancel();
     m_modelLoader->cancel();
     m_sliceWorker->cancel();
-}
-
-void KivoLayout::onHotKeyPressed(QKeyEvent* event)
-{
-    Q_UNUSED(event);
 }
 
 void KivoLayout::onHaveModel()
@@ -412,6 +365,7 @@ void KivoLayout::startPendingModelLoad()
 {
     const QStringList files = m_delayedFiles;
     m_delayedFiles.clear();
+    m_slicePanel->setAutoPrint(true);
     updateUIBeforeLoading();
     emit readModelFiles(files);
 }
@@ -511,14 +465,27 @@ bool KivoLayout::continueCommandLinePrint()
 {
     if (!m_printAfterLoading)
         return false;
-    // Cleared first: whatever happens next, a later load is never printed by accident.
-    m_printAfterLoading = false;
-    if (!getModelInstanceManager()->hasInstance())
+    if (!getModelInstanceManager()->hasInstance()) {
+        m_printAfterLoading = false;
         return false;
-    m_operationMode = 7;
-    emit operationModeChanged(7);
-    updateUIBeforeLoading();
-    emit slicingModel();
+    }
+    if (!m_upperThicknessWidget->isVisible())
+        onChangeOperationMode(7);
+    const QString upperError = m_upperThicknessWidget->isValid(m_printResinType, m_printThickness);
+    const QString lowerError = m_lowerThicknessWidget->isValid(m_printResinType, m_printThickness);
+    const QString error = !upperError.isEmpty() ? upperError : lowerError;
+    if (!error.isEmpty()) {
+        // The print cannot be made as asked; the application, started only for it, closes.
+        m_printAfterLoading = false;
+        m_prompts->error(nullptr, QPoint(0, 0), QStringLiteral("Error"), error, tr("OK"));
+        emit closeMainWindow();
+        if (window() != this)
+            window()->close();
+        return false;
+    }
+    // Cleared before slicing: whatever happens next, a later load is never printed by accident.
+    m_printAfterLoading = false;
+    m_slicePanel->onSliceButtonClicked();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "SliceSegment.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
@@ -24,8 +25,23 @@
 #include <memory>
 
 class KivoColorSlider;
+class KivoButtonGroup;
+class KivoCreateSupports;
+class KivoModelLayout;
+class KivoOneClickPanelStandin;
+class KivoSlicePanelStandin;
+class KivoSupportGenerationStandin;
+class KivoSupportPanelStandin;
+class KivoThicknessPanelStandin;
+class QFrame;
+class QPushButton;
 class KivoLayoutPrompts;
 class KivoLayoutUIDelegate;
+class KivoModelInstance;
+class KivoModelManager;
+class KivoPositionWin;
+class KivoRotation;
+class KivoSizeSetWin;
 class KivoModelInstanceManager;
 class KivoSTLExport;
 class KivoSceneExporter;
@@ -60,6 +76,23 @@ public:
     KivoWorldView* worldView() const { return m_worldView; }
     KivoColorSlider* colorSlider() const { return m_colorSlider; }
     QUndoStack* undoStack() const { return m_undoStack; }
+    KivoPositionWin* positionWin() const { return m_positionWin; }
+    KivoRotation* rotationWin() const { return m_rotationWin; }
+    KivoSizeSetWin* sizeWin() const { return m_sizeWin; }
+    KivoModelManager* modelManager() const { return m_modelManager; }
+    KivoSupportPanelStandin* supportPanel() const { return m_supportPanel; }
+    KivoOneClickPanelStandin* onePrintPanel() const { return m_onePrintPanel; }
+    KivoSlicePanelStandin* slicePanel() const { return m_slicePanel; }
+    KivoThicknessPanelStandin* upperThicknessWidget() const { return m_upperThicknessWidget; }
+    KivoThicknessPanelStandin* lowerThicknessWidget() const { return m_lowerThicknessWidget; }
+    KivoCreateSupports* supportWorker() const { return m_createSupports; }
+    KivoModelLayout* modelLayout() const { return m_modelLayout; }
+    QWidget* viewSelector() const { return m_viewSelector; }
+    QWidget* menuRow() const { return m_menuRow; }
+    QFrame* toolFrame() const { return m_toolFrame; }
+    int operationMode() const { return m_operationMode; }
+    // The progress bar's text while the arranger reports value percent.
+    static QString arrangeProgressText(int value);
     QThread* workerThread() { return &m_workerThread; }
     // The named button of the tool bar or the menu row; null for an unknown name.
     QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
@@ -80,6 +113,54 @@ public slots:
                               QString thickness = QString(), bool rvm = false, bool useparam = false);
     void cancelAllStuff();
     void onHotKeyPressed(QKeyEvent* event);
+    // The model list's operation codes: 0 show, 1 hide, 2 duplicate, 3 delete, 4 5 6 mirror
+    // X Y Z, 7 to platform, 8 centre (height 0); any other code shows.
+    void procOpereteModelInstances(QVector<KivoModelInstance*> instances, int operation);
+    // 9 makes exactly these the selection, 10 takes them out of it; other codes do nothing.
+    void procSelectOrNotSelectInstance(QVector<KivoModelInstance*> instances, int operation);
+
+    // Tool strip, operation modes and side panels.
+    void onToolBtnToggled(int id, bool checked);
+    void onChangeOperationMode(int mode);
+    void updateUIForDefaultMode();
+    void onUploadButtonClicked();
+    void showAdvancedSetting();
+    void onModelManagerButtonClicked(bool checked);
+
+    // Menu row, view buttons and the context menu.
+    void onClickedLeftView();
+    void onClickedRightView();
+    void onClickedFrontView();
+    void onClickedTopView();
+    void onClickedHome();
+    void on_undobtn_clicked();
+    void on_redobtn_clicked();
+    void changeUndoStatus(bool enabled);
+    void changeRedoStatus(bool enabled);
+    void disableUndoRedoBtn();
+    void enableUndoRedoBtn();
+    void on_Rightbtn_clicked(QPoint globalPosition);
+
+    // Support generation: removes the selected models' old supports and queues a run for them.
+    void onContextConstructed();
+    void onFinishGenerateSupport();
+    void createSupportFail();
+    void onStartGenerateSupport() {}
+    void onCancelGenerateSupport() {}
+
+    // Arrangement and the one-click print.
+    void startAutoArrange();
+    void procRedirectedProgress(int value);
+    void procLayoutInstances();
+    void oneClickPrintStart();
+    void onBeforeSlicingModel();
+    void onAfterSlicingModel();
+
+    // Places the two slice-parameter panels beside the colour slider's handle at height (slider
+    // coordinates); the other two repeat the last placement.
+    void onHandlePositionChanged(int height);
+    void onExtBtnClicked();
+    void onThicknessWidgetSizeChanged();
 
     void onHaveModel();
     void onNotHaveModel();
@@ -131,17 +212,38 @@ signals:
     void startPrint(int mode);
     // Asks the slicer for a slicing run (the command-line print).
     void slicingModel();
+    // A command-line print was refused (resin type or thickness); the main window closes.
+    void closeMainWindow();
     // The page has handled the end of a job and its controls are enabled again.
     void jobFinished();
+    // Queued to the generation worker's createSupport().
+    void startGenerateSupport();
+    // Queued to the arranger: 1 also lays each model on a bottom plane, 0 only arranges.
+    void autoArrange(int mode);
+    // Asks the main window's printer list bar to search the local network (one-click print).
+    void findPrinters();
+    // A generation run has ended and the page is enabled again; canceled when it was stopped.
+    void supportGenerationEnded(bool canceled);
     // An STL export ended; status 0 is success, otherwise message says why it failed.
     void stlExportFinished(int status, QString message);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QAbstractButton* addButton(const QString& name, const QString& text, bool tool);
+    void InitMenu();
+    void InitFrame();
+    void InitToolBar();
+    void InitLayout();
+    void InitWorkers();
+    QPushButton* addButton(const QString& name, const QString& toolTip, const QString& sprite);
+    void placePanel(QWidget* panel, const QString& buttonName, int extraY = 0);
+    void onGenerationEnded(bool canceled);
+    void endOnePrint();
+    void applyOnePrintSupportParameters();
     void setButtonsEnabled(const QStringList& names, bool enabled);
     QPoint messagePosition() const;
     void setReady();
@@ -153,8 +255,29 @@ private:
     void startPendingModelLoad();
 
     QHash<QString, QAbstractButton*> m_buttons;
+    KivoButtonGroup* m_toolGroup = nullptr;
+    QFrame* m_toolFrame = nullptr;
+    QWidget* m_menuRow = nullptr;
+    QWidget* m_viewSelector = nullptr;
+    KivoSupportPanelStandin* m_supportPanel = nullptr;
+    KivoOneClickPanelStandin* m_onePrintPanel = nullptr;
+    KivoSlicePanelStandin* m_slicePanel = nullptr;
+    KivoThicknessPanelStandin* m_upperThicknessWidget = nullptr;
+    KivoThicknessPanelStandin* m_lowerThicknessWidget = nullptr;
+    KivoSupportGenerationStandin* m_generationSink = nullptr;
+    KivoCreateSupports* m_createSupports = nullptr;
+    KivoModelLayout* m_modelLayout = nullptr;
+    // Set from the start of a generation run until its end has been handled.
+    bool m_generating = false;
+    int m_handleHeight = 0;
+    bool m_generationCanceled = false;
+    class QOpenGLContext* m_shareRoot = nullptr;
     KivoWorldView* m_worldView = nullptr;
     KivoColorSlider* m_colorSlider = nullptr;
+    KivoPositionWin* m_positionWin = nullptr;
+    KivoRotation* m_rotationWin = nullptr;
+    KivoSizeSetWin* m_sizeWin = nullptr;
+    KivoModelManager* m_modelManager = nullptr;
     QUndoStack* m_undoStack = nullptr;
     int m_afterSaveAction = AfterSaveNothing;
     // Set when onSceneSave handed a write to the project writer.

@@ -1,8 +1,11 @@
 #include "KivoLayoutPrompts.h"
 
+#include "KivoAdvancedSettingDlg.h"
 #include "KivoMessageBox.h"
 
+#include <QDebug>
 #include <QFileDialog>
+#include <QWidget>
 
 QStringList KivoLayoutPrompts::openFileNames(QWidget* parent, const QString& title, const QString& folder,
                                              const QString& filter)
@@ -31,4 +34,28 @@ int KivoLayoutPrompts::choise(QWidget* parent, QPoint position, const QString& t
                               const QString& first, const QString& second, const QString& third)
 {
     return KivoMessageBox::choise(parent, position, title, text, first, second, nullptr, third);
+}
+
+bool KivoLayoutPrompts::isLoggedIn()
+{
+    return false;
+}
+
+bool KivoLayoutPrompts::runLogin(QWidget*)
+{
+    qWarning() << "Upload: no login dialog is connected to the work area";
+    return false;
+}
+
+void KivoLayoutPrompts::showUploadWindow(QWidget*)
+{
+    qWarning() << "Upload: no upload window is connected to the work area";
+}
+
+void KivoLayoutPrompts::advancedSettings(QWidget* page)
+{
+    KivoAdvancedSettingDlg dialog;
+    const QPoint origin = page->mapToGlobal(QPoint(0, 0));
+    dialog.move(origin.x() + (page->width() - dialog.width()) / 2, origin.y() + (page->height() - dialog.height()) / 2);
+    dialog.exec();
 }

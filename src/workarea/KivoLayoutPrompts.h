@@ -25,4 +25,15 @@ public:
                         const QString& button);
     virtual int choise(QWidget* parent, QPoint position, const QString& title, const QString& text,
                        const QString& first, const QString& second, const QString& third);
+
+    // The Upload flow's account questions and window. Until the main window installs prompts
+    // that reach its store session, login dialog and upload window, nobody is logged in, the
+    // login fails and no window is shown.
+    virtual bool isLoggedIn();
+    // Runs the login dialog centred on the window; true after a successful login.
+    virtual bool runLogin(QWidget* window);
+    // Shows the upload window centred on the page.
+    virtual void showUploadWindow(QWidget* page);
+    // Runs the advanced settings dialog modally, centred on the page.
+    virtual void advancedSettings(QWidget* page);
 };

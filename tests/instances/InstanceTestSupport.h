@@ -164,7 +164,7 @@ struct Harness
         registry.setSupportManager(&supports);
         registry.setSelectedModelChangedDelegate(&supports);
         supports.setPSupportContainerNode(supportContainer);
-        supports.setUndoStack(&stack);
+        supports.setUndoRedoStack(&stack);
         QObject::connect(&supports, &KivoSupportManager::sig_supportChanged, &registry,
                          &KivoModelInstanceManager::onSupportChanged);
         registry.registerUIDelegate(&recorder);
@@ -210,6 +210,12 @@ struct Harness
             support->removeChildren(0, unsigned(support->getNumChildren()));
             support->addChild(cubeSupportMesh());
             support->setInstance(model);
+            // Supports follow their model through their records: each ball is a touch point.
+            QSharedPointer<KivoSupportTreeData> record = QSharedPointer<KivoSupportTreeData>::create();
+            record->type = KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT;
+            record->startPoint = record->endPoint = support->getPosition();
+            record->supportInstanceLink = support;
+            support->setTreeRelation(record);
             group->addChild(support);
             list->append(support);
         }

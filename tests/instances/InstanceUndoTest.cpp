@@ -105,7 +105,8 @@ TEST(InstanceUndo, MirrorRoundTrips)
     const auto hung = h.hangSupports(a.data(), 1);
     QSharedPointer<KivoTouchSupportInstance> support = hung.second->first().staticCast<KivoTouchSupportInstance>();
     QSharedPointer<KivoSupportTreeData> record = QSharedPointer<KivoSupportTreeData>::create();
-    record->startPoint = QVector3D(8, 1, 0);
+    record->type = KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT;
+    record->startPoint = QVector3D(8, 1, -1);
     record->supportInstanceLink = support;
     support->setTreeRelation(record);
     support->setPosition({8, 1, -1});
@@ -113,7 +114,7 @@ TEST(InstanceUndo, MirrorRoundTrips)
     h.registry.mirror(1);
     EXPECT_EQ(a->getMirrorFlag(), 1);
     EXPECT_EQ(support->getPosition(), QVector3D(2, 1, -1)) << "the supports are mirrored with the model";
-    EXPECT_EQ(record->startPoint, QVector3D(2, 1, 0));
+    EXPECT_EQ(record->startPoint, QVector3D(2, 1, -1));
     h.stack.undo();
     EXPECT_EQ(a->getMirrorFlag(), 0);
     EXPECT_EQ(support->getPosition(), QVector3D(8, 1, -1)) << "mirroring twice leaves everything as it was";

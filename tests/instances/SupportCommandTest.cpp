@@ -38,7 +38,9 @@ TEST(SupportCommand, EachStepForwardsOneCall)
         QString undoPayload;
     };
     const KivoSupportListMap lists;
-    KivoSupportInstance* part = reinterpret_cast<KivoSupportInstance*>(quintptr(0x10));
+    // A real node without a record: the manager's bodies look at it and leave it alone.
+    KivoSupportInstance partNode;
+    KivoSupportInstance* part = &partNode;
     const QMap<KivoSupportInstance*, float> oldValues{{part, 1.5f}};
     const QMap<KivoSupportInstance*, float> newValues{{part, 2.5f}};
     const KivoSupportListPtr oldList = KivoSupportListPtr::create();

@@ -125,7 +125,7 @@ TEST(ExportSliceTask, SlicingJobValuesFollowTheSegmentsAndTheLayerRecords)
     for (QDomElement e = job.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         jobFields << e.tagName() + "=" + e.text();
     EXPECT_EQ(jobFields,
-              QStringList({"name=/tmp/job.kcode", "previewImage=preview.png", "layers=4", "time=3725", "volumn=12.500",
+              QStringList({"name=job.kcode", "previewImage=preview.png", "layers=4", "time=3725", "volumn=12.500",
                            "price=0.000", "weight=13.750", "height=20.000"}));
 }
 

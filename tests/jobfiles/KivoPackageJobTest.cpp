@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -193,7 +194,7 @@ TEST_F(PackageJob, PackageReadsBackToTheJobsLayerRecords)
     const QDomElement root = document.documentElement();
     EXPECT_EQ(root.firstChildElement("Device").attribute("type"), kPackagePrinter);
     const QDomElement job = root.firstChildElement("Job");
-    EXPECT_EQ(job.firstChildElement("name").text(), task.filePath);
+    EXPECT_EQ(job.firstChildElement("name").text(), QFileInfo(task.filePath).fileName()) << "no local folders";
     EXPECT_EQ(job.firstChildElement("layers").text(), "10");
     EXPECT_EQ(job.firstChildElement("time").text(), QString::number(task.printTime));
     EXPECT_EQ(job.firstChildElement("volumn").text(), QString::number(task.volume, 'f', 3));

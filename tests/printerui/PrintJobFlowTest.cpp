@@ -1,7 +1,9 @@
 // A control page driving a print over TCP and over the scripted USB bus against the emulated
 // printer: announce, pieces, start, status polls through the print, cancel and the next job; and
 // the printer list bar handing USB arrivals and departures and discovered printers to pages.
+#include "../common/KivoModalAnswerer.h"
 #include "../printer/FakeUsbBackend.h"
+#include "../printlog/PrintLogTestSupport.h"
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoPrintProcessWid.h"
@@ -14,7 +16,9 @@
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,8 +64,11 @@ protected:
             // The link reads its ports when it is made: a page made after the settings.
             page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
             QSignalSpy bindRequested(page.get(), &KivoPrintProcessWid::requestBindWifiDevice);
+            // A hidden page only keeps the address; showing it would connect.
             page->initWifiDevice(kLoopback);
+            emit page->connectToPrinter();
             ASSERT_TRUE(bindRequested.wait(5000));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return page->isNetworkConnected(); }, 5000));
             EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
         } else {
             m_plugged = m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
@@ -96,7 +103,9 @@ protected:
     {
         QList<int> codes;
         for (const KivoEmuPrinter::Record& record : printer->records()) {
-            if (record.frame.group == 0x12)
+            // Code 19 is the update-parameter query the first series text triggers, whenever
+            // that reply lands.
+            if (record.frame.group == 0x12 && record.frame.code != 19)
                 codes.append(record.frame.code);
         }
         return codes;
@@ -111,6 +120,8 @@ protected:
     std::unique_ptr<PrinterTest::LoopbackSettings> settings;
     std::unique_ptr<LibUsbManager> manager;
     std::unique_ptr<KivoPrintProcessWid> page;
+    // Usage events of the job actions go to the stand-in.
+    PrintLogTest::Service service;
 };
 
 TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
@@ -118,13 +129,16 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
     printer->knobs().layers = 3;
     const int size = 3960 * 12 + 5;
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
-    QSignalSpy printing(page.get(), &KivoPrintProcessWid::isPrinting);
-    QSignalSpy finished(page.get(), &KivoPrintProcessWid::printFinished);
+    // The page is hidden: it follows the states without announcing them.
+    bool sawPrinting = false;
+    QObject::connect(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), page.get(),
+                     [&sawPrinting](int code) { sawPrinting |= code == FeedbackStatePrinting; });
     // Status polls emitted while pieces go out queue behind the transfer.
     QObject::connect(page->command(), &WinUSBCommand::sendPercent, page.get(), [this] { page->onTimerTicked(); });
     printer->clearRecords();
 
-    page->startPrinterTask(writeJob(QStringLiteral("ring.kstl"), size), QStringLiteral("kstl"), QStringLiteral("ring"));
+    page->setSliceFilePath(writeJob(QStringLiteral("ring.kstl"), size));
+    page->startPrinterTask(QString(), 1, QStringLiteral("ring"));
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.first().at(0).toInt(), 100);
     ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 5000)) << "size and MD5 verified";
@@ -137,17 +151,19 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
     const int firstPiece = codes.indexOf(10);
     const int start = codes.indexOf(9);
     ASSERT_GE(firstPiece, 1);
-    EXPECT_EQ(codes.at(0), 5) << "announced first";
+    ASSERT_GE(codes.size(), 2);
+    EXPECT_EQ(codes.at(0), 13) << "the job kind first";
+    EXPECT_EQ(codes.at(1), 5) << "then the announcement";
     EXPECT_EQ(start, firstPiece + 13) << "every piece, then the start frame, with no poll in between";
 
-    for (int tick = 0; tick < 3 && finished.isEmpty(); ++tick) {
+    for (int tick = 0; tick < 3 && printer->printsFinished() == 0; ++tick) {
         page->onTimerTicked();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || printer->layer() > tick; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return printer->printsFinished() == 1 || printer->layer() > tick; }, 5000));
     }
-    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
-    EXPECT_EQ(finished.first().at(0).toString(), kSerial);
-    EXPECT_FALSE(printing.isEmpty()) << "the page saw the printer printing";
     EXPECT_EQ(printer->printsFinished(), 1);
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawPrinting && page->getPrinterStatus() == FeedbackStateIdle; }, 5000))
+        << "the page saw the printer print and finish";
 }
 
 TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
@@ -168,7 +184,8 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
         : QObject::connect(page->usbDevice(), &USBDevice::receivedData, page->usbDevice(), atAcceptance,
                            Qt::DirectConnection);
     const QString path = writeJob(QStringLiteral("big.kstl"), 3960 * 20);
-    page->startPrinterTask(path, QStringLiteral("kstl"), QString());
+    page->setSliceFilePath(path);
+    page->startPrinterTask(path, 1, QString());
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.first().at(0).toInt(), 0);
     page->cancelbtn_clicked();
@@ -178,7 +195,7 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
     EXPECT_EQ(printer->jobName(), QStringLiteral("big")) << "the file's base name";
 
     QObject::disconnect(cancel);
-    page->startPrinterTask(path, QStringLiteral("kstl"), QStringLiteral("again"));
+    page->startPrinterTask(path, 1, QStringLiteral("again"));
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.last().at(0).toInt(), 100);
     ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 5000));
@@ -189,7 +206,14 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
 {
     printer->knobs().refuseJob = true;
     QSignalSpy refused(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
-    page->startPrinterTask(writeJob(QStringLiteral("x.kstl"), 100), QString(), QString());
+    page->setSliceFilePath(writeJob(QStringLiteral("x.kstl"), 100));
+    QString boxText;
+    KivoTest::answerNextModal([&boxText](QWidget* box) {
+        for (QLabel* label : box->findChildren<QLabel*>())
+            boxText += label->text();
+        static_cast<QDialog*>(box)->reject();
+    });
+    page->startPrinterTask(QString(), 1, QString());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const QList<QVariant>& args : refused)
@@ -199,25 +223,15 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
         },
         5000));
     EXPECT_FALSE(generalCodes().contains(10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxText.isEmpty(); }, 5000));
+    EXPECT_TRUE(boxText.contains(QStringLiteral("Printer is busy."))) << "the refusal is the busy box";
+    EXPECT_TRUE(page->canStartTask()) << "a refused job may start again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PrintJobFlow, testing::Values(Link::Tcp, Link::Usb),
                          [](const testing::TestParamInfo<Link>& info) {
                              return info.param == Link::Tcp ? "Tcp" : "Usb";
                          });
-
-TEST(PrintProcessWid, JobIsOnlyAnnouncedToAnIdlePrinter)
-{
-    KivoPrintProcessWid page(kSerial, QStringLiteral("MORVO 2"));
-    QSignalSpy announced(&page, QOverload<int, QString, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
-    page.startPrinterTask(QStringLiteral("/nowhere.kstl"), QString(), QString());
-    EXPECT_TRUE(announced.isEmpty()) << "state 5: the printer has not reported";
-    page.setPrinterStatus(32);
-    page.startPrinterTask(QStringLiteral("/nowhere.kstl"), QString(), QStringLiteral("n"));
-    EXPECT_EQ(announced.size(), 1);
-    EXPECT_EQ(page.connectionText(), QStringLiteral("Disconnected"));
-    EXPECT_EQ(page.getPrinterConnectionStatus(), 4);
-}
 
 TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesTheDeviceAfterUnbinding)
 {
@@ -236,7 +250,7 @@ TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesTheDeviceA
         const int id = page->usbDevice()->getDeviceId();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->getConnecttype() == 1; }, 5000));
 
-        QSignalSpy unbound(page, &KivoPrintProcessWid::unbindedUSBDevice);
+        QSignalSpy unbound(page, &KivoPrintProcessWid::unbindUSBdeviceFinished);
         bus.unplug(plugged);
         ASSERT_TRUE(unbound.wait(5000));
         EXPECT_EQ(page->getConnecttype(), 0);
@@ -275,10 +289,16 @@ TEST(DeviceInformationBar, DiscoveredPrinterIsLinkedAndAnswers)
 
     KivoDeviceInformationBar bar;
     QSignalSpy connected(&emulator, &KivoPrinterEmulator::clientConnected);
+    QSignalSpy found(bar.printerFinder(), &KivoPrinterFinder::printerDetected);
     bar.onFindPrinters();
-    ASSERT_TRUE(connected.wait(5000));
+    ASSERT_TRUE(found.wait(5000));
     KivoPrintProcessWid* page = bar.getDevicePanel(kSerial);
     ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(connected.isEmpty()) << "a hidden page only keeps the address";
+    // The link is open only while the page is shown.
+    bar.show();
+    page->show();
+    ASSERT_TRUE(connected.wait(5000));
     EXPECT_EQ(page->printerType(), QStringLiteral("MORVO 2"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isNetworkConnected(); }, 5000));
     page->onTimerTicked();

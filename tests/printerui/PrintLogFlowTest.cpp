@@ -79,6 +79,10 @@ protected:
         printer->knobs().firmwareMajor = 5;
         printer->knobs().firmwareMinor = 4;
         printer->knobs().layers = 4;
+        // The status record reports the job's figures, which the page passes to the collection.
+        printer->knobs().totalLayers = 4;
+        printer->knobs().printSeconds = 400;
+        printer->knobs().volume = 8000;
         m_bus.plug(kLogSerial, QStringLiteral("MORVO 2"), printer);
         manager = std::make_unique<LibUsbManager>(&m_backend);
         QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
@@ -108,7 +112,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(5000, 'k'));
         file.close();
-        page->startPrinterTask(path, QStringLiteral("kstl"), QStringLiteral("cube"));
+        page->setSliceFilePath(path);
+        page->startPrinterTask(path, 1, QStringLiteral("cube"));
         ASSERT_TRUE(QTest::qWaitFor([this] { return printer->printsStarted() == 1; }, 10000));
     }
 

@@ -493,7 +493,7 @@ TEST_F(SettingPopup, NetworkChangesRefusedOffUsb)
 {
     bindPages();
     SettingDialog* popup = openPopup(pageA.get());
-    QSignalSpy unbound(pageA.get(), &KivoPrintProcessWid::unbindedUSBDevice);
+    QSignalSpy unbound(pageA.get(), &KivoPrintProcessWid::unbindUSBdeviceFinished);
     // Off USB the page destroys the popup; a popup made for a network-only page refuses.
     pageA->unbindUSBdevice();
     ASSERT_TRUE(unbound.wait(5000));

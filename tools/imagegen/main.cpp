@@ -10,7 +10,9 @@
 #include <QPolygonF>
 #include <QTextStream>
 
+#include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -346,5 +348,176 @@ int main(int argc, char** argv)
     }
     ok &= save(roundIcon(50, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "+", 34, Qt::white); }),
                "register_img.png");
+    // The library page's pictures (resources/img/image, beside this folder): the Print cell and the
+    // row placeholder; its page-bar arrows are the store pager's, drawn below.
+    for (const bool hover : {false, true}) {
+        QImage print = blank(63, 32);
+        QPainter p(&print);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover ? QColor(0, 179, 248) : kBlue);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 62, 31), 4, 4);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(23, 9, 17, 8));
+        p.drawRect(QRectF(20, 15, 23, 8));
+        p.end();
+        ok &= save(print, hover ? "../img/image/print_hover.png" : "../img/image/print_enable.png");
+    }
+    {
+        QImage logo = blank(80, 60, QColor(234, 234, 234));
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawPolygon(QPolygonF({QPointF(40, 12), QPointF(58, 46), QPointF(22, 46)}));
+        p.end();
+        ok &= save(logo, "../img/image/logo.png");
+    }
+
+    // Store pages: title-bar, tile and pager icons, and the tile's placeholder. They go to the
+    // store's own picture folder (":/img/image/...") beside resources/image.
+    const auto storeSave = [&](const QImage& image, const QString& name) {
+        return save(image, "../img/image/" + name);
+    };
+    const QColor grey(120, 120, 120);
+    const auto icon = [](int w, int h, const std::function<void(QPainter&)>& draw) {
+        QImage image = blank(w, h);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+        return image;
+    };
+    const auto heart = [](QPainter& p, const QRectF& r, const QColor& fill, const QColor& line) {
+        QPainterPath path;
+        const qreal cx = r.center().x();
+        path.moveTo(cx, r.bottom());
+        path.cubicTo(r.left() - r.width() * 0.1, r.top() + r.height() * 0.55, r.left() + r.width() * 0.1,
+                     r.top() - r.height() * 0.1, cx, r.top() + r.height() * 0.3);
+        path.cubicTo(r.right() - r.width() * 0.1, r.top() - r.height() * 0.1, r.right() + r.width() * 0.1,
+                     r.top() + r.height() * 0.55, cx, r.bottom());
+        p.setPen(QPen(line, 1.6));
+        p.setBrush(fill);
+        p.drawPath(path);
+    };
+    const auto cart = [](QPainter& p, const QRectF& r, const QColor& colour) {
+        p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const qreal x = r.left(), y = r.top(), w = r.width(), h = r.height();
+        p.drawPolyline(QPolygonF({QPointF(x, y + h * 0.1), QPointF(x + w * 0.18, y + h * 0.1),
+                                  QPointF(x + w * 0.32, y + h * 0.65), QPointF(x + w * 0.9, y + h * 0.65),
+                                  QPointF(x + w, y + h * 0.25), QPointF(x + w * 0.24, y + h * 0.25)}));
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(x + w * 0.38, y + h * 0.88), 1.6, 1.6);
+        p.drawEllipse(QPointF(x + w * 0.82, y + h * 0.88), 1.6, 1.6);
+    };
+    ok &= storeSave(icon(25, 25,
+                         [&](QPainter& p) {
+                             p.setPen(QPen(grey, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                             p.drawPolyline(QPolygonF({QPointF(15, 5), QPointF(8, 12.5), QPointF(15, 20)}));
+                         }),
+                    "return.png");
+    ok &= storeSave(icon(24, 24,
+                         [&](QPainter& p) {
+                             p.setPen(QPen(grey, 2));
+                             p.drawEllipse(QRectF(5, 5, 10, 10));
+                             p.drawLine(QPointF(14, 14), QPointF(19, 19));
+                         }),
+                    "search.png");
+    ok &= storeSave(icon(25, 25,
+                         [&](QPainter& p) {
+                             p.setPen(QPen(grey, 1.8));
+                             p.setBrush(Qt::NoBrush);
+                             p.drawRoundedRect(QRectF(3.5, 6.5, 18, 12), 2, 2);
+                             p.drawLine(QPointF(3.5, 10.5), QPointF(21.5, 10.5));
+                         }),
+                    "payinfo.png");
+    ok &= storeSave(icon(25, 25, [&](QPainter& p) { heart(p, QRectF(4, 5, 17, 15), QColor(226, 60, 57), grey); }),
+                    "t_favorite_hover.png");
+    ok &= storeSave(icon(25, 25, [&](QPainter& p) { cart(p, QRectF(3, 5, 19, 15), grey); }), "t_shopping.png");
+    ok &= storeSave(icon(30, 29, [&](QPainter& p) { heart(p, QRectF(6, 6, 18, 16), Qt::NoBrush, grey); }),
+                    "favorite.png");
+    ok &= storeSave(
+        icon(30, 29, [&](QPainter& p) { heart(p, QRectF(6, 6, 18, 16), QColor(226, 60, 57), QColor(226, 60, 57)); }),
+        "favorite_hover.png");
+    ok &= storeSave(icon(30, 29, [&](QPainter& p) { cart(p, QRectF(5, 6, 20, 16), kBlue); }), "shopping_add.png");
+    for (const bool hover : {false, true}) {
+        ok &= storeSave(icon(27, 20,
+                             [&](QPainter& p) {
+                                 const QColor colour = hover ? QColor(226, 60, 57) : grey;
+                                 p.setPen(QPen(colour, 1.6));
+                                 p.setBrush(Qt::NoBrush);
+                                 p.drawRect(QRectF(9.5, 6.5, 8, 11));
+                                 p.drawLine(QPointF(7.5, 5.5), QPointF(19.5, 5.5));
+                                 p.drawLine(QPointF(12, 3.5), QPointF(15, 3.5));
+                             }),
+                        hover ? "shopping_del_hover.png" : "shopping_del.png");
+    }
+    for (const bool next : {false, true}) {
+        for (const bool hover : {false, true}) {
+            const QString name = QString(next ? "next" : "last") + (hover ? "_hover.png" : ".png");
+            ok &= storeSave(icon(16, 16,
+                                 [&](QPainter& p) {
+                                     p.setPen(QPen(hover ? kBlue : grey, 2, Qt::SolidLine, Qt::RoundCap));
+                                     const qreal tip = next ? 11 : 5, back = next ? 5 : 11;
+                                     p.drawPolyline(QPolygonF({QPointF(back, 3), QPointF(tip, 8), QPointF(back, 13)}));
+                                 }),
+                            name);
+        }
+    }
+    {
+        QImage placeholder = blank(300, 300, QColor(249, 249, 255));
+        QPainter p(&placeholder);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 225, 240));
+        p.drawRoundedRect(QRectF(114, 114, 72, 72), 14, 14);
+        drawCentredText(p, QRectF(114, 114, 72, 72), "K", 56, Qt::white);
+        p.end();
+        ok &= storeSave(placeholder, "logo_old.png");
+    }
+    // Model detail page: default author picture, cart icon, stars, section icons and the six
+    // licence symbols (CC, BY, NC, SA, CC0, ND) as lettered discs.
+    ok &= storeSave(roundIcon(100, QColor(200, 200, 200),
+                              [](QPainter& p, const QRectF& r) {
+                                  p.setBrush(Qt::white);
+                                  p.drawEllipse(QRectF(r.center().x() - 18, r.top() + 18, 36, 36));
+                                  p.drawEllipse(QRectF(r.center().x() - 32, r.top() + 60, 64, 50));
+                              }),
+                    "defaultHeadImg.png");
+    ok &= storeSave(icon(20, 20, [&](QPainter& p) { cart(p, QRectF(2, 3, 16, 14), Qt::white); }), "whiteshopcar.png");
+    // The review entry's head frame is the registration form's picture, under the store's folder.
+    ok &=
+        storeSave(roundIcon(50, kBlue, [](QPainter& p, const QRectF& r) { drawCentredText(p, r, "+", 34, Qt::white); }),
+                  "register_img.png");
+    for (const bool filled : {false, true}) {
+        ok &= storeSave(icon(16, 16,
+                             [&](QPainter& p) {
+                                 QPolygonF star;
+                                 for (int i = 0; i < 10; ++i) {
+                                     const qreal radius = i % 2 ? 3.2 : 7.5;
+                                     const qreal angle = -M_PI / 2 + i * M_PI / 5;
+                                     star << QPointF(8 + radius * std::cos(angle), 8.5 + radius * std::sin(angle));
+                                 }
+                                 p.setPen(QPen(QColor(245, 166, 35), 1));
+                                 p.setBrush(filled ? QColor(245, 166, 35) : QColor(Qt::transparent));
+                                 p.drawPolygon(star);
+                             }),
+                        filled ? "color_five_star.png" : "no_color_five_star.png");
+    }
+    const std::pair<const char*, const char*> sections[] = {
+        {"summaryImg.png", "S"}, {"modelDetailImg.png", "P"}, {"commitImg.png", "C"}, {"licenseImg.png", "L"}};
+    for (const auto& [name, letter] : sections) {
+        const QString text = QString::fromLatin1(letter);
+        ok &= storeSave(
+            roundIcon(20, kBlue, [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
+            QString::fromLatin1(name));
+    }
+    const char* const licences[] = {"cc", "BY", "NC", "SA", "0", "ND"};
+    for (int i = 0; i < 6; ++i) {
+        const QString text = QString::fromLatin1(licences[i]);
+        ok &= storeSave(roundIcon(30, QColor(60, 60, 60),
+                                  [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
+                        QString("licenseicons/license%1.png").arg(i + 1));
+    }
     return ok ? 0 : 1;
 }

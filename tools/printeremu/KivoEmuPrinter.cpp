@@ -10,6 +10,7 @@ namespace {
 constexpr quint16 kGeneral = 0x12;
 constexpr quint16 kWifi = 0x11;
 constexpr quint16 kEthernet = 0x10;
+constexpr quint16 kUser = 0x13;
 constexpr char kOk = 0x01;
 constexpr char kFail = static_cast<char>(0xFF);
 
@@ -80,6 +81,11 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         return answerWifi(frame);
     if (frame.group == kEthernet)
         return answerEthernet(frame);
+    if (frame.group == kUser)
+        return answerUser(frame);
+    if (frame.group == kGeneral
+        && (frame.code == 16 || frame.code == 17 || frame.code == 18 || frame.code == 19 || frame.code == 23))
+        return answerFirmware(frame);
     if (frame.group != kGeneral)
         return {reply(frame.group, frame.code, QByteArray(1, kOk))};
 
@@ -178,13 +184,15 @@ QByteArray KivoEmuPrinter::statusRecord() const
         // Newer firmware keeps the progress in byte 3.
         record[3] = static_cast<char>(progress);
     }
-    putBe32(record, 16, static_cast<quint32>(m_layer * 10)); // print time
-    putBe32(record, 24, static_cast<quint32>(m_layer));      // layer count
-    record[28] = 3;                                          // pump stopped
-    record[32] = 0;                                          // automatic pumping off
-    putLe32(record, 36, 80);
-    putLe32(record, 40, 50);
-    putLe32(record, 48, 31);
+    putBe32(record, 16, static_cast<quint32>(m_knobs.printSeconds >= 0 ? m_knobs.printSeconds : m_layer * 10));
+    putBe32(record, 20, static_cast<quint32>(m_knobs.volume));
+    putBe32(record, 24, static_cast<quint32>(m_knobs.totalLayers >= 0 ? m_knobs.totalLayers : m_layer));
+    record[28] = 3; // pump stopped
+    record[32] = 0; // automatic pumping off
+    putLe32(record, 36, static_cast<quint32>(m_knobs.bottleLevel));
+    putLe32(record, 40, static_cast<quint32>(m_knobs.tankLevel));
+    putLe32(record, 44, static_cast<quint32>(m_knobs.lid));
+    putLe32(record, 48, static_cast<quint32>(m_knobs.ledTemperature));
     // Firmware: minor then major, 16-bit little-endian.
     record[52] = static_cast<char>(m_knobs.firmwareMinor & 0xFF);
     record[53] = static_cast<char>((m_knobs.firmwareMinor >> 8) & 0xFF);
@@ -192,11 +200,16 @@ QByteArray KivoEmuPrinter::statusRecord() const
     record[55] = static_cast<char>((m_knobs.firmwareMajor >> 8) & 0xFF);
     putText(record, 56, 32, m_model.toLatin1());
     putText(record, 92, 72, QByteArray("##name##") + m_serial.right(6).toLatin1());
-    putLe32(record, 164, 1);
+    putLe32(record, 164, static_cast<quint32>(!m_tokenStored ? 1 : (m_monitorOn ? 3 : 2)));
     putText(record, 168, 16, QByteArray("MORVO"));
     putText(record, 184, 16, m_serial.left(15).toLatin1());
     putLe32(record, 200, 2);
     putLe32(record, 204, m_knobs.ethernetConnected ? 1 : 0);
+    putBe32(record, 8, static_cast<quint32>(m_knobs.waterPumpMinutes));
+    putBe32(record, 12, static_cast<quint32>(m_knobs.resinPumpMinutes));
+    putBe32(record, 248, static_cast<quint32>(m_knobs.airPumpMinutes));
+    putBe32(record, 252, static_cast<quint32>(m_knobs.ledMinutes));
+    putBe32(record, 260, static_cast<quint32>(m_knobs.lcdMinutes));
     return record;
 }
 
@@ -436,4 +449,130 @@ int KivoEmuPrinter::ethQueries() const
 {
     QMutexLocker lock(&m_mutex);
     return m_ethQueries;
+}
+
+QList<QByteArray> KivoEmuPrinter::answerUser(const KivoEmuFrame& frame)
+{
+    const QByteArray& p = frame.payload;
+    const auto answerWith = [&](bool ok) {
+        return QList<QByteArray>{reply(kUser, frame.code, QByteArray(1, ok ? kOk : 0))};
+    };
+    switch (frame.code) {
+    case 17: {
+        // Two 64-byte NUL-padded fields: device secret, device name.
+        if (m_knobs.refuseToken || p.size() < 128)
+            return answerWith(false);
+        m_deviceSecret = p.left(64);
+        m_deviceSecret.truncate(m_deviceSecret.indexOf('\0') < 0 ? 64 : m_deviceSecret.indexOf('\0'));
+        m_deviceName = p.mid(64, 64);
+        m_deviceName.truncate(m_deviceName.indexOf('\0') < 0 ? 64 : m_deviceName.indexOf('\0'));
+        m_tokenStored = true;
+        return answerWith(true);
+    }
+    case 18:
+        if (m_knobs.refuseSwitch || !m_tokenStored || p.isEmpty())
+            return answerWith(false);
+        m_monitorOn = p.at(0) == 0x01;
+        return answerWith(true);
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28: {
+        if (m_knobs.refuseRetime)
+            return answerWith(false);
+        int* counters[] = {&m_knobs.ledMinutes, &m_knobs.resinPumpMinutes, &m_knobs.waterPumpMinutes,
+                           &m_knobs.airPumpMinutes, &m_knobs.lcdMinutes};
+        *counters[frame.code - 24] = 0;
+        return answerWith(true);
+    }
+    default:
+        return answerWith(true);
+    }
+}
+
+QList<QByteArray> KivoEmuPrinter::answerFirmware(const KivoEmuFrame& frame)
+{
+    const QByteArray& p = frame.payload;
+    const auto answerWith = [&](bool ok) { return reply(kGeneral, frame.code, QByteArray(1, ok ? kOk : 0)); };
+    switch (frame.code) {
+    case 16: {
+        if (m_knobs.refuseFirmwareStart || p.size() < 8)
+            return {answerWith(false)};
+        m_firmwareSize = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(p.constData()));
+        m_firmwareDigest = p.mid(4, p.size() - 8);
+        m_firmware.clear();
+        m_firmwarePieces = 0;
+        m_firmwareChecked = false;
+        QList<QByteArray> answers;
+        for (int i = 0; i < qMax(1, m_knobs.firmwareStartAnswers); ++i)
+            answers << answerWith(true);
+        return answers;
+    }
+    case 17:
+        m_firmware += p;
+        ++m_firmwarePieces;
+        return {answerWith(true)};
+    case 23: {
+        ++m_firmwareEnds;
+        m_firmwareChecked = !m_knobs.refuseFirmwareCheck && static_cast<quint32>(m_firmware.size()) == m_firmwareSize
+            && QCryptographicHash::hash(m_firmware, QCryptographicHash::Md5).toHex() == m_firmwareDigest;
+        return {answerWith(m_firmwareChecked)};
+    }
+    case 18:
+        if (m_knobs.refuseInstall || !m_firmwareChecked)
+            return {answerWith(false)};
+        ++m_firmwareInstalls;
+        return {answerWith(true)};
+    default:
+        return {answerWith(true)};
+    }
+}
+
+int KivoEmuPrinter::remoteMonitorState() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_tokenStored ? 1 : (m_monitorOn ? 3 : 2);
+}
+
+QByteArray KivoEmuPrinter::storedDeviceSecret() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deviceSecret;
+}
+
+QByteArray KivoEmuPrinter::storedDeviceName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deviceName;
+}
+
+int KivoEmuPrinter::firmwarePieces() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_firmwarePieces;
+}
+
+QByteArray KivoEmuPrinter::firmwareReceived() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_firmware;
+}
+
+bool KivoEmuPrinter::firmwareChecked() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_firmwareChecked;
+}
+
+int KivoEmuPrinter::firmwareInstalls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_firmwareInstalls;
+}
+
+int KivoEmuPrinter::firmwareEnds() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_firmwareEnds;
 }

@@ -42,6 +42,17 @@ public:
         bool unknownGroup = false; // every reply sent in group 0x77
         int layers = 3;
         bool keepPieces = true; // record piece frames (off for large transfers)
+        // Job figures the status record reports: print time (seconds), volume (thousandths of a
+        // millilitre) and layer count; a negative time or count reports the current layer (and
+        // ten seconds per layer) instead.
+        int printSeconds = -1;
+        int volume = 0;
+        int totalLayers = -1;
+        // Resin levels (bottle, tank), LED temperature (raw) and lid (1 open) as reported.
+        int bottleLevel = 80;
+        int tankLevel = 50;
+        int ledTemperature = 31;
+        int lid = 0;
         // The firmware the status record reports.
         int firmwareMajor = 4;
         int firmwareMinor = 5;
@@ -60,6 +71,28 @@ public:
         bool ethernetConnected = false;
         bool ethNeverConnects = false;
         int ethDelayQueries = 1;
+
+        // Remote monitoring and wear parts. The token command (user 17) stores a registration and
+        // the switch command (user 18: 01 on, 02 off) needs one; each answers 01, or 00 when
+        // refused. The status record reports 1 until a token is stored, then 2 (off) or 3 (on).
+        bool refuseToken = false;
+        bool refuseSwitch = false;
+        // Used minutes the status record reports; a re-time command (user 24 to 28) zeroes its
+        // counter and answers 01, or 00 when refused.
+        int ledMinutes = 0;
+        int lcdMinutes = 0;
+        int airPumpMinutes = 0;
+        int waterPumpMinutes = 0;
+        int resinPumpMinutes = 0;
+        bool refuseRetime = false;
+        // Firmware: parameters (general 19), start (16: size, digest text, four zeros), pieces
+        // (17), end and check (23: 01 when the MD5 of what arrived is the announced one and the
+        // size matches, else 00), install (18). Each answers 01, or 00 when refused.
+        bool refuseFirmwareStart = false;
+        bool refuseFirmwareCheck = false;
+        bool refuseInstall = false;
+        // The start is answered this many times (a printer that repeats its answer).
+        int firmwareStartAnswers = 1;
     };
 
     // A 272-byte Wi-Fi record and a 104-byte Ethernet record with the given texts, each cut to
@@ -118,12 +151,25 @@ public:
     int wifiQueries() const;
     int ethQueries() const;
 
+    // Remote monitoring: 1 not registered, 2 off, 3 on; the registration last stored.
+    int remoteMonitorState() const;
+    QByteArray storedDeviceSecret() const;
+    QByteArray storedDeviceName() const;
+    // Firmware: pieces received, their bytes, whether the last check passed, installs done.
+    int firmwarePieces() const;
+    QByteArray firmwareReceived() const;
+    bool firmwareChecked() const;
+    int firmwareInstalls() const;
+    int firmwareEnds() const;
+
 private:
     QList<QByteArray> answer(const KivoEmuFrame& frame);
     QByteArray reply(quint16 group, quint16 code, const QByteArray& payload) const;
     QByteArray taskReport() const;
     QList<QByteArray> answerWifi(const KivoEmuFrame& frame);
     QList<QByteArray> answerEthernet(const KivoEmuFrame& frame);
+    QList<QByteArray> answerUser(const KivoEmuFrame& frame);
+    QList<QByteArray> answerFirmware(const KivoEmuFrame& frame);
 
     mutable QMutex m_mutex;
     QString m_serial;
@@ -157,4 +203,16 @@ private:
     QList<QByteArray> m_ethRecords;
     int m_wifiQueries = 0;
     int m_ethQueries = 0;
+
+    bool m_tokenStored = false;
+    bool m_monitorOn = false;
+    QByteArray m_deviceSecret;
+    QByteArray m_deviceName;
+    quint32 m_firmwareSize = 0;
+    QByteArray m_firmwareDigest;
+    QByteArray m_firmware;
+    int m_firmwarePieces = 0;
+    bool m_firmwareChecked = false;
+    int m_firmwareInstalls = 0;
+    int m_firmwareEnds = 0;
 };

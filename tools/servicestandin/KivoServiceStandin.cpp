@@ -21,6 +21,8 @@ QByteArray reasonPhrase(int status)
     case 201:
         return "Created";
     case 400: return "Bad Request";
+    case 302:
+        return "Found";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 413: return "Payload Too Large";
@@ -75,6 +77,17 @@ QString KivoServiceStandin::baseUrl() const
 void KivoServiceStandin::setReply(const QByteArray& method, const QByteArray& path, const Reply& reply)
 {
     m_routes.insert(qMakePair(method.toUpper(), path), reply);
+}
+
+void KivoServiceStandin::serveDownload(const QByteArray& path, const QByteArray& bytes)
+{
+    setReply("GET", path, Reply{200, "application/zip", bytes, 0, false, {}});
+}
+
+void KivoServiceStandin::serveRedirect(const QByteArray& path, const QByteArray& target)
+{
+    const QByteArray location = target.startsWith('/') ? baseUrl().toLatin1() + target : target;
+    setReply("GET", path, Reply{302, "text/plain", QByteArray(), 0, false, {{"Location", location}}});
 }
 
 void KivoServiceStandin::setHandler(const QByteArray& method, const QByteArray& pathPrefix, Handler handler)
@@ -301,7 +314,8 @@ void KivoServiceStandin::answer(QTcpSocket* socket, const Request& request)
         head += "Content-Type: " + reply.contentType + "\r\n";
         for (auto it = reply.headers.constBegin(); it != reply.headers.constEnd(); ++it)
             head += it.key() + ": " + it.value() + "\r\n";
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        head += "Content-Length: "
+            + QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
         guarded->write(head + reply.body);
         guarded->disconnectFromHost();

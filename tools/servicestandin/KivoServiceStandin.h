@@ -39,8 +39,11 @@ public:
         int delayMs = 0;
         // The request is read and recorded but never answered; the connection stays open.
         bool neverAnswer = false;
-        // Further response headers, e.g. "WWW-Authenticate".
+        // Further response headers, e.g. "WWW-Authenticate" or a redirect's "Location".
         QMap<QByteArray, QByteArray> headers;
+        // The Content-Length sent instead of the body's size when not negative: a larger one
+        // makes a cut-off body (the connection closes after the body).
+        qint64 announcedLength = -1;
     };
 
     // One part of a multipart/form-data body.
@@ -77,6 +80,10 @@ public:
 
     // Replaces the reply of a route. Unknown routes answer 404.
     void setReply(const QByteArray& method, const QByteArray& path, const Reply& reply);
+    // Firmware downloads: GET path answers 200 with the bytes as "application/zip".
+    void serveDownload(const QByteArray& path, const QByteArray& bytes);
+    // GET path answers 302 with Location target (a path of this server or a whole address).
+    void serveRedirect(const QByteArray& path, const QByteArray& target);
     // Sets (or replaces) the handler of a method and path prefix; the longest prefix wins.
     void setHandler(const QByteArray& method, const QByteArray& pathPrefix, Handler handler);
     // Serves as the payment service: POST /v1/oauth2/token (Basic credentials of the pair),

@@ -1,0 +1,10 @@
+#include "KivoCompress.h"
+
+KivoCompress::KivoCompress(QObject* parent)
+    : QThread(parent)
+{
+}
+
+void KivoCompress::run()
+{
+}

@@ -1,0 +1,87 @@
+#include "KivoPrepareUpload.h"
+#include "KivoCrossOS.h"
+#include "KivoMessageCollection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+KivoPrepareUpload::KivoPrepareUpload(const QString& tag)
+    : m_tag(tag.isNull() ? QString(QLatin1String("")) : tag)
+{
+}
+
+QString KivoPrepareUpload::findFileIgnoringSuffixCase(const QString& folder, const QString& baseName,
+                                                      const QString& suffix)
+{
+    const QString exact = folder + QLatin1Char('/') + baseName + QLatin1Char('.') + suffix;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QString wanted = baseName + QLatin1Char('.') + suffix;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        // Only the extension may differ in case: the base name is the scene's own.
+        if (name.size() == wanted.size() && name.startsWith(baseName + QLatin1Char('.'))
+            && name.endsWith(suffix, Qt::CaseInsensitive))
+            return folder + QLatin1Char('/') + name;
+    }
+    return QString();
+}
+
+bool KivoPrepareUpload::prepareFile(const QString& name)
+{
+    m_errorInfo.clear();
+    const QString temp = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
+    // The slicer writes ".kstl"; the archive entry keeps the ".kStl" spelling the store expects.
+    const QString slicePath = findFileIgnoringSuffixCase(temp, name, QStringLiteral("kstl"));
+    if (slicePath.isEmpty()) {
+        m_errorInfo = tr("Slice not found, please slice a model first");
+        return false;
+    }
+    const QString projectPath = temp + QLatin1Char('/') + name + QStringLiteral(".kivo");
+    if (!QFileInfo(projectPath).isFile()) {
+        m_errorInfo = tr("Kivo not found, please add a model first");
+        return false;
+    }
+    m_zipFile = temp + QLatin1Char('/') + name + m_tag + QStringLiteral(".zip");
+
+    m_zipFiles.clear();
+    m_sliceFile.setFileName(slicePath);
+    m_zipFiles.insert(temp + QLatin1Char('/') + name + QStringLiteral(".kStl"), &m_sliceFile);
+    m_projectFile.setFileName(projectPath);
+    m_zipFiles.insert(projectPath, &m_projectFile);
+    for (auto it = m_images.cbegin(); it != m_images.cend(); ++it)
+        m_zipFiles.insert(it.key(), it.value());
+    return true;
+}
+
+bool KivoPrepareUpload::preparePrintInfo(QString name, QString author, QString description, QString category,
+                                         QString price, int licence)
+{
+    m_images.clear();
+    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
+    QJsonObject info;
+    info.insert(QStringLiteral("model_name"), name);
+    info.insert(QStringLiteral("author_name"), author);
+    info.insert(QStringLiteral("model_description"), description);
+    info.insert(QStringLiteral("model_category"), category);
+    info.insert(QStringLiteral("model_price"), price);
+    info.insert(QStringLiteral("lic"), licence);
+    info.insert(QStringLiteral("model_length"), static_cast<double>(facts->getModelLength()));
+    info.insert(QStringLiteral("model_width"), static_cast<double>(facts->getModelWidth()));
+    info.insert(QStringLiteral("model_height"), static_cast<double>(facts->getModelHeight()));
+    info.insert(QStringLiteral("printer_sn"), facts->getSN());
+    info.insert(QStringLiteral("printer_type"), facts->getPrinterType());
+    info.insert(QStringLiteral("resin_type"), facts->getResinType());
+    info.insert(QStringLiteral("resin_consumption"), static_cast<double>(facts->getVolume()));
+    info.insert(QStringLiteral("print_time"), facts->getPrintTime());
+    info.insert(QStringLiteral("slice_time"), facts->getSliceTime());
+    m_printInfo = QJsonDocument(info).toJson(QJsonDocument::Compact);
+    return true;
+}
+
+void KivoPrepareUpload::prepareImageView(QString name, QBuffer& buffer)
+{
+    m_images.insert(name, &buffer);
+}

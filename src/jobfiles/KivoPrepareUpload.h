@@ -1,0 +1,56 @@
+#pragma once
+// Gathers what a model upload sends: the sliced layer job file and the project file of a scene
+// (both in the application's temporary folder), the view pictures held in memory, the archive's
+// path and the print-information JSON. The archive itself is written by KivoUploadWorker.
+//
+// Calling order: preparePrintInfo (which also drops earlier pictures), prepareImageView once per
+// picture, prepareFile; on success hand getZipFiles(), getZipFile() and getPrintInfo() to the
+// worker and leave the devices alone until it answers; on failure show getErrorInfo().
+// GUI thread only. The picture buffers stay owned by the caller.
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+
+class KivoPrepareUpload
+{
+    Q_DECLARE_TR_FUNCTIONS(KivoPrepareUpload)
+
+public:
+    // The tag is appended to the archive's base name; a null tag counts as empty.
+    explicit KivoPrepareUpload(const QString& tag);
+
+    // Finds TEMP_DIR/<name>.kstl (whatever the case of its extension; the archive entry is named
+    // <name>.kStl) and TEMP_DIR/<name>.kivo, sets the archive path TEMP_DIR/<name><tag>.zip and
+    // rebuilds the entry map. False, with the reason in getErrorInfo() and the previous entries
+    // and path kept, when either file is missing.
+    bool prepareFile(const QString& name);
+    // Builds the compact print-information JSON from the arguments and the message collection;
+    // always true.
+    bool preparePrintInfo(QString name, QString author, QString description, QString category, QString price,
+                          int licence);
+    // Adds or replaces one picture entry.
+    void prepareImageView(QString name, QBuffer& buffer);
+
+    QString getErrorInfo() const { return m_errorInfo; }
+    QString getZipFile() const { return m_zipFile; }
+    QMap<QString, QIODevice*> getZipFiles() const { return m_zipFiles; }
+    QByteArray getPrintInfo() const { return m_printInfo; }
+
+    // The file in `folder` named <baseName>.<suffix> with the suffix matched without regard to
+    // case (the exact spelling first); empty when there is none.
+    static QString findFileIgnoringSuffixCase(const QString& folder, const QString& baseName, const QString& suffix);
+
+private:
+    QString m_tag;
+    QString m_errorInfo;
+    QFile m_sliceFile;
+    QFile m_projectFile;
+    QString m_zipFile;
+    QByteArray m_printInfo;
+    QMap<QString, QIODevice*> m_images;
+    QMap<QString, QIODevice*> m_zipFiles;
+};

@@ -1,0 +1,49 @@
+#include "KivoLibraryPrinters.h"
+
+#include "KivoDeviceInformationBar.h"
+#include "KivoMainDisplayWidget.h"
+#include "KivoMainWindow.h"
+#include "KivoPrintProcessWid.h"
+
+namespace {
+
+KivoDeviceInformationBar* bar()
+{
+    if (!g_main || !g_main->getDisplayWidget())
+        return nullptr;
+    return g_main->getDisplayWidget()->deviceBar();
+}
+
+KivoPrintProcessWid* page(const QString& serialNumber)
+{
+    KivoDeviceInformationBar* devices = bar();
+    return devices ? devices->getPrinterPanels().value(serialNumber) : nullptr;
+}
+
+} // namespace
+
+QVector<KivoLibraryPrinters::Page> KivoLibraryPrinters::pages() const
+{
+    QVector<Page> list;
+    if (KivoDeviceInformationBar* devices = bar()) {
+        const auto& panels = devices->getPrinterPanels();
+        for (auto it = panels.cbegin(); it != panels.cend(); ++it) {
+            if (it.value())
+                list.append({it.key(), it.value()->printerType(), it.value()->isVisible()});
+        }
+    }
+    return list;
+}
+
+void KivoLibraryPrinters::setSliceFilePath(const QString& serialNumber, const QString& path)
+{
+    if (KivoPrintProcessWid* p = page(serialNumber))
+        p->setSliceFilePath(path);
+}
+
+void KivoLibraryPrinters::startPrinterTask(const QString& serialNumber, const QString& path, int kind,
+                                           const QString& name)
+{
+    if (KivoPrintProcessWid* p = page(serialNumber))
+        p->startPrinterTask(path, kind, name);
+}

@@ -1,0 +1,88 @@
+#include "KivoWearPartHours.h"
+#include "KivoMainWindow.h"
+#include "KivoMessageBox.h"
+#include "KivoStoreHttpOper.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPoint>
+#include <QSlider>
+
+KivoWearPartHours::Row KivoWearPartHours::row(Part part)
+{
+    using H = KivoStore::HttpOper;
+    switch (part) {
+    case LedPanel:
+        return {5000, QT_TRANSLATE_NOOP("SettingDialog", "H of 5000H"), 15, H::eStatisticsReclockLED};
+    case LcdScreen:
+        return {5000, QT_TRANSLATE_NOOP("SettingDialog", "H of 5000H"), 16, H::eStatisticsReclockLCD};
+    case AirPump:
+        return {500, QT_TRANSLATE_NOOP("SettingDialog", "H of 500H"), 19, H::eStatisticsReclockAirPump};
+    // The water pump's slider runs to 500 while its life text says 300.
+    case WaterPump:
+        return {500, QT_TRANSLATE_NOOP("SettingDialog", "H of 300H"), 18, H::eStatisticsReclockWaterPump};
+    case ResinPumpTube:
+        return {200, QT_TRANSLATE_NOOP("SettingDialog", "H of 200H"), 17, H::eStatisticsReclockResinPump};
+    }
+    return {0, "", 0, 0};
+}
+
+QString KivoWearPartHours::hoursText(Part part, int minutes)
+{
+    if (part == ResinPumpTube)
+        return QString::number(minutes / 60.0, 'f', 1);
+    return QString::number((minutes / 6) / 10.0, 'f', 1);
+}
+
+QString KivoWearPartHours::toolTip(Part part, int minutes)
+{
+    return QCoreApplication::translate("SettingDialog", "Uesed Time ") + hoursText(part, minutes)
+        + QCoreApplication::translate("SettingDialog", row(part).lifeText);
+}
+
+bool KivoWearPartHours::show(Part part, int minutes, QLabel* name, QSlider* slider)
+{
+    if (minutes < 0)
+        return false;
+    slider->setValue(sliderValue(minutes));
+    const QString tip = toolTip(part, minutes);
+    name->setToolTip(tip);
+    slider->setToolTip(tip);
+    return true;
+}
+
+void KivoWearPartHours::setRetimeIcon(Part part, QLabel* icon)
+{
+    static const char* const tips[] = {
+        QT_TRANSLATE_NOOP("QObject", "Retime LED Panel"), QT_TRANSLATE_NOOP("QObject", "Retime LCD Screen"),
+        QT_TRANSLATE_NOOP("QObject", "Retime Air Pump"), QT_TRANSLATE_NOOP("QObject", "Retime Water Pump"),
+        QT_TRANSLATE_NOOP("QObject", "Retime Resin Pump Tube")};
+    icon->setPixmap(QPixmap(QStringLiteral(":/image/resetprinter.png")));
+    icon->setToolTip(QCoreApplication::translate("QObject", tips[part]));
+}
+
+bool KivoWearPartHours::confirmRetime(Part part, QWidget* owner)
+{
+    static const char* const questions[] = {
+        QT_TRANSLATE_NOOP("SettingDialog",
+                          "Are you sure you want to re-time the LED panel? \nNote: Please make sure "
+                          "you have replace the LED panel before re-time."),
+        QT_TRANSLATE_NOOP("SettingDialog",
+                          "Are you sure you want to re-time the LCD Screen? \nNote: Please make sure "
+                          "you have replace the LCD Screen before re-time."),
+        QT_TRANSLATE_NOOP("SettingDialog",
+                          "Are you sure you want to re-time the Air Pump? \nNote: Please make sure "
+                          "you have replace the Air Pump before re-time."),
+        QT_TRANSLATE_NOOP("SettingDialog",
+                          "Are you sure you want to re-time the Water Pump? \nNote: Please make sure "
+                          "you have replace the Water Pump before re-time."),
+        QT_TRANSLATE_NOOP("SettingDialog",
+                          "Are you sure you want to re-time the Resin Pump Tube? \nNote: Please make "
+                          "sure you have replace the Resin Pump Tube before re-time.")};
+    const auto text = [](const char* source) { return QCoreApplication::translate("SettingDialog", source); };
+    return KivoMessageBox::choise(g_main, QPoint(0, 0), text(QT_TRANSLATE_NOOP("SettingDialog", "Confirm")),
+                                  text(questions[part]), text(QT_TRANSLATE_NOOP("SettingDialog", "Yes")),
+                                  text(QT_TRANSLATE_NOOP("SettingDialog", "No")), owner, QString())
+        == 1;
+}

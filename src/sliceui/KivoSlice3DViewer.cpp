@@ -1,0 +1,355 @@
+#include "KivoSlice3DViewer.h"
+
+#include "KivoClipGroup.h"
+#include "KivoColorSetting.h"
+#include "KivoGroup.h"
+#include "KivoModelInstance.h"
+#include "KivoOutline.h"
+#include "KivoPrinterProperty.h"
+#include "KivoPrinterPropertyManager.h"
+#include "KivoProgram.h"
+#include "KivoRenderSceneVistor.h"
+#include "KivoSliceLayer.h"
+#include "KivoStateSet.h"
+#include "KivoSupportInstance.h"
+#include "KivoTessellator.h"
+#include "KivoTriangleIndicesFunctor.h"
+#include "KivoViewSettingsUtils.h"
+#include "KivoWorldViewTransfrom.h"
+#include "KivoWorldViewTray.h"
+#include "TriangleIndexFunctor.h"
+#include "Uniform.h"
+
+#include <QMouseEvent>
+#include <QOpenGLShaderProgram>
+#include <QRect>
+#include <QVector4D>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kMinDistance = 18.0f;
+constexpr float kMaxDistance = 3500.0f;
+
+QVector3D rgb(int r, int g, int b)
+{
+    return QVector3D(r / 255.0f, g / 255.0f, b / 255.0f);
+}
+
+// The linked program of two shader resources as a state attribute; null when a shader does not
+// compile or the program does not link and `strict` is set.
+QSharedPointer<KivoProgram> resourceProgram(const QString& vertex, const QString& fragment, bool strict)
+{
+    auto program = QSharedPointer<QOpenGLShaderProgram>::create();
+    const bool built = program->addShaderFromSourceFile(QOpenGLShader::Vertex, vertex)
+        && program->addShaderFromSourceFile(QOpenGLShader::Fragment, fragment) && program->link();
+    if (!built && strict)
+        return {};
+    auto attribute = QSharedPointer<KivoProgram>::create();
+    attribute->setShaderProgram(program);
+    return attribute;
+}
+
+template <class T>
+void addUniform(KivoStateSet& set, const char* name, const T& value, unsigned int flag = KivoStateSet::ValueOn)
+{
+    set.addUniform(QSharedPointer<Uniform>::create(QString::fromLatin1(name), value), flag);
+}
+
+} // namespace
+
+KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
+    : QOpenGLWidget(parent)
+    , m_tessellator(std::make_unique<KivoTessellator>())
+    , m_renderVisitor(std::make_unique<KivoRenderSceneVistor>())
+    , m_root(QSharedPointer<KivoGroup>::create())
+    , m_camera(QSharedPointer<KivoWorldViewTransfrom>::create())
+    , m_tray(QSharedPointer<KivoWorldViewTray>::create())
+    , m_clipGroup(QSharedPointer<KivoClipGroup>::create())
+    , m_modelGroup(QSharedPointer<KivoGroup>::create())
+    , m_supportGroup(QSharedPointer<KivoGroup>::create())
+    , m_outline(QSharedPointer<KivoOutline>::create())
+    , m_sliceLayer(QSharedPointer<KivoSliceLayer>::create())
+{
+    setAttribute(Qt::WA_MouseTracking, true);
+    m_renderVisitor->setWhiteLine(false);
+    m_root->addChild(m_camera);
+    m_camera->addChild(m_tray);
+    m_camera->addChild(m_clipGroup);
+    m_clipGroup->addChild(m_modelGroup);
+    m_clipGroup->addChild(m_supportGroup);
+    m_camera->addChild(m_outline);
+    m_outline->addChild(m_sliceLayer);
+    m_outline->setColor(QVector4D(0.4f, 0.4f, 0.4f, 1.0f));
+    m_outline->setWidth(2.0f);
+    setupViewSetting(QStringLiteral("MORVO"));
+}
+
+KivoSlice3DViewer::~KivoSlice3DViewer()
+{
+    releaseGL();
+}
+
+void KivoSlice3DViewer::releaseGL()
+{
+    // The slab's and the tray's buffers and textures must go while their context is current;
+    // without a context none were made.
+    if (!context())
+        return;
+    makeCurrent();
+    m_root.reset();
+    m_camera.reset();
+    m_tray.reset();
+    m_clipGroup.reset();
+    m_modelGroup.reset();
+    m_supportGroup.reset();
+    m_outline.reset();
+    m_sliceLayer.reset();
+    doneCurrent();
+}
+
+void KivoSlice3DViewer::setupViewSetting(const QString& type)
+{
+    m_printerType = type;
+    m_initialDistance = KivoViewSettingsUtils::getCamOringin(type);
+    m_currentDistance = m_initialDistance;
+    m_previousDistance = m_initialDistance;
+    const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type);
+    float interval = 0.0f;
+    float marginX = 0.0f;
+    float marginY = 0.0f;
+    KivoViewSettingsUtils::getPanIntevalAndMargin(type, interval, marginX, marginY);
+    m_tray->setBuildArea(property.computeBuildArea());
+    m_tray->setTrayInterval(interval);
+    m_tray->setMarginX(marginX);
+    m_tray->setMarginY(marginY);
+    m_tray->build();
+    updateFrustumWidthAndHeight();
+}
+
+void KivoSlice3DViewer::setSlicedInst(const QVector<QSharedPointer<KivoModelInstance>>& instances)
+{
+    m_modelGroup->removeChildren(0, unsigned(m_modelGroup->getNumChildren()));
+    for (const auto& instance : instances)
+        m_modelGroup->addChild(instance);
+    update();
+}
+
+void KivoSlice3DViewer::setSlicedSupports(const SupportMap& supports)
+{
+    m_supportGroup->removeChildren(0, unsigned(m_supportGroup->getNumChildren()));
+    for (auto it = supports.cbegin(); it != supports.cend(); ++it) {
+        if (!it.value())
+            continue;
+        for (const auto& support : *it.value())
+            m_supportGroup->addChild(support);
+    }
+    update();
+}
+
+void KivoSlice3DViewer::setImage(const QImage& image, float height)
+{
+    const QVector3D area =
+        KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType).computeBuildArea();
+    const float x = area.x() / 2.0f;
+    const float y = area.y() / 2.0f;
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create(QVector<QVector3D>{
+        {-x, -y, height}, {x, -y, height}, {x, y, height}, {x, y, height}, {-x, y, height}, {-x, -y, height}});
+    auto indices = QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2, 3, 4, 5});
+    m_sliceLayer->setVertexArray(vertices);
+    m_sliceLayer->setIndexArray(indices);
+    m_sliceLayer->setImage(image);
+    m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, height));
+    update();
+}
+
+void KivoSlice3DViewer::setLayerPolygons(const QVector<QVector<QVector3D>>& polygons, float height)
+{
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+    QVector<QSharedPointer<QVector<unsigned int>>> contours;
+    contours.reserve(polygons.size());
+    for (const QVector<QVector3D>& polygon : polygons) {
+        auto contour = QSharedPointer<QVector<unsigned int>>::create();
+        contour->reserve(polygon.size());
+        for (const QVector3D& point : polygon) {
+            contour->append(unsigned(vertices->size()));
+            vertices->append(point);
+        }
+        contours.append(contour);
+    }
+    m_tessellator->retessellatePolygons(vertices, contours);
+    auto indices = QSharedPointer<QVector<unsigned int>>::create();
+    for (const KivoTessellator::TessellatedPrimitive& primitive : qAsConst(m_tessellator->results)) {
+        TriangleIndexFunctor<KivoTriangleIndicesFunctor> functor;
+        functor.drawElements(unsigned(primitive.type), primitive.indices->size(), primitive.indices->constData());
+        *indices += functor.indices;
+    }
+    m_sliceLayer->setVertexArray(vertices);
+    m_sliceLayer->setIndexArray(indices);
+    m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, height));
+    update();
+}
+
+float KivoSlice3DViewer::cameraDistanceGammaFilter(float d)
+{
+    const float r = d / kMaxDistance;
+    return r * r * kMaxDistance;
+}
+
+void KivoSlice3DViewer::updateFrustumWidthAndHeight()
+{
+    m_frustumHeight = cameraDistanceGammaFilter(m_currentDistance);
+    m_frustumWidth = m_aspectRatio * m_frustumHeight;
+}
+
+void KivoSlice3DViewer::buildProjection()
+{
+    m_projection.setToIdentity();
+    m_projection.ortho(-m_frustumWidth / 2.0f, m_frustumWidth / 2.0f, m_frustumHeight / 4.0f - m_frustumHeight / 2.0f,
+                       m_frustumHeight / 4.0f + m_frustumHeight / 2.0f, -1000.0f, 1000.0f);
+    m_modelView.setToIdentity();
+    m_modelView.translate(0.0f, 0.0f, -500.0f);
+}
+
+void KivoSlice3DViewer::manipulateCamera()
+{
+    buildProjection();
+}
+
+QPoint KivoSlice3DViewer::pixelOf(const QVector3D& point) const
+{
+    QMatrix4x4 camera;
+    m_camera->computeLocalToWorldMatrix(camera);
+    const QVector3D ndc = (m_projection * m_modelView * camera).map(point);
+    return QPoint(int((ndc.x() + 1.0f) / 2.0f * width()), int((1.0f - ndc.y()) / 2.0f * height()));
+}
+
+void KivoSlice3DViewer::initializeGL()
+{
+    initializeOpenGLFunctions();
+    glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
+    initRootNodeStateSet();
+    initSceneNodeStateSet();
+    initSliceLayerStateSet();
+    m_renderVisitor->initFunctionsProc();
+}
+
+void KivoSlice3DViewer::initRootNodeStateSet()
+{
+    KivoStateSet* set = m_root->getOrCreateStateSet().data();
+    set->setMode(GL_DEPTH_TEST, KivoStateSet::ValueOn);
+    set->setMode(GL_MULTISAMPLE, KivoStateSet::ValueOn);
+    set->setAttribute(
+        resourceProgram(QStringLiteral(":/shader/vshader.glsl"), QStringLiteral(":/shader/fshader.glsl"), false), 0);
+}
+
+void KivoSlice3DViewer::initSceneNodeStateSet()
+{
+    KivoStateSet& set = *m_clipGroup->getOrCreateStateSet();
+    set.setAttribute(resourceProgram(QStringLiteral(":/shader/vshaderLightSlice.glsl"),
+                                     QStringLiteral(":/shader/fshaderLightSlice.glsl"), false),
+                     0);
+    const QColor front = KivoColorSetting::SELECTED_COLOR;
+    const QVector3D frontColour = rgb(front.red(), front.green(), front.blue());
+    const QVector3D backColour = rgb(166, 71, 71);
+    const unsigned int on = KivoStateSet::ValueOn;
+    const unsigned int force = KivoStateSet::ValueOverride;
+    addUniform(set, "viewPos", QVector3D(0, 0, 0), on);
+    addUniform(set, "frontMaterial.ambient", frontColour, force);
+    addUniform(set, "frontMaterial.diffuse", frontColour, force);
+    addUniform(set, "frontMaterial.specular", QVector3D(0.2f, 0.2f, 0.2f), on);
+    addUniform(set, "frontMaterial.shininess", 16.0f, on);
+    addUniform(set, "backMaterial.ambient", backColour, force);
+    addUniform(set, "backMaterial.diffuse", backColour, force);
+    addUniform(set, "backMaterial.specular", QVector3D(0.2f, 0.2f, 0.2f), on);
+    addUniform(set, "backMaterial.shininess", 16.0f, on);
+    addUniform(set, "light.ambient", QVector3D(0.5f, 0.5f, 0.5f), on);
+    addUniform(set, "light.diffuse", QVector3D(1, 1, 1), on);
+    addUniform(set, "light.specular", QVector3D(1, 1, 1), on);
+    addUniform(set, "light.position", QVector3D(900, 900, 900), on);
+    addUniform(set, "useClipPlane", false, on);
+}
+
+void KivoSlice3DViewer::initSliceLayerStateSet()
+{
+    // Without its program the slab is simply not drawn; the models still are.
+    auto program = resourceProgram(QStringLiteral(":/shader/vshaderSliceLayer.glsl"),
+                                   QStringLiteral(":/shader/fshaderSliceLayer.glsl"), true);
+    if (!program)
+        return;
+    KivoStateSet& set = *m_outline->getOrCreateStateSet();
+    set.setAttribute(program, 0);
+    addUniform(set, "color", QVector4D(0.0f, 163.0f / 255.0f, 164.0f / 255.0f, 1.0f));
+    addUniform(set, "texture", 0);
+}
+
+void KivoSlice3DViewer::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    m_aspectRatio = float(w) / float(h == 0 ? 1 : h);
+    updateFrustumWidthAndHeight();
+}
+
+void KivoSlice3DViewer::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    buildProjection();
+    KivoRenderSceneVistor& visitor = *m_renderVisitor;
+    visitor.reset();
+    visitor.pushProjectionMatrix(m_projection);
+    visitor.pushModelViewMatrix(m_modelView);
+    m_root->accept(visitor);
+    visitor.popModelViewMatrix();
+    visitor.popProjectionMatrix();
+    visitor.ClearAllStateSet();
+}
+
+void KivoSlice3DViewer::mousePressEvent(QMouseEvent* event)
+{
+    m_lastPosition = event->localPos().toPoint();
+}
+
+void KivoSlice3DViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    Q_UNUSED(event)
+}
+
+void KivoSlice3DViewer::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint position = event->localPos().toPoint();
+    m_lastDelta = position - m_lastPosition;
+    if (event->buttons() & Qt::RightButton) {
+        m_camera->rotatePitch(m_lastDelta.y() * 0.3f);
+        m_camera->rotateYaw(m_lastDelta.x() * 0.3f);
+    } else if (event->buttons() & Qt::MiddleButton) {
+        buildProjection();
+        const QRect viewport(0, 0, width(), height());
+        const QMatrix4x4 identity;
+        const QVector3D last =
+            QVector3D(m_lastPosition.x(), height() - m_lastPosition.y(), 0).unproject(identity, m_projection, viewport);
+        const QVector3D current =
+            QVector3D(position.x(), height() - position.y(), 0).unproject(identity, m_projection, viewport);
+        m_camera->move(current - last);
+    }
+    m_lastPosition = position;
+    update();
+}
+
+void KivoSlice3DViewer::wheelEvent(QWheelEvent* event)
+{
+    const float previousHeight = cameraDistanceGammaFilter(m_previousDistance);
+    const float previousWidth = m_aspectRatio * previousHeight;
+    m_currentDistance = std::clamp(m_currentDistance - event->angleDelta().y() * 0.125f, kMinDistance, kMaxDistance);
+    updateFrustumWidthAndHeight();
+    const float w = float(width() > 0 ? width() : 1);
+    const float h = float(height() > 0 ? height() : 1);
+    const float x = float(m_lastPosition.x());
+    const float y = float(m_lastPosition.y());
+    m_camera->move(QVector3D((previousWidth - m_frustumWidth) * (0.5f - x / w),
+                             (previousHeight - m_frustumHeight) * (0.25f - (h - y) / h), 0.0f));
+    m_previousDistance = m_currentDistance;
+    update();
+    event->accept();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The 3D page of the layer preview: the placed models and supports cut at the previewed layer's
+// height, the layer as a coloured slab at that height, and the build plate. Right button orbits,
+// middle button pans, the wheel zooms toward the cursor (distance 18 .. 3500). The model and
+// support nodes are the work view's own (added as children, never copied).
+//
+// GUI thread, in the widget's own context: programs and state sets are made in initializeGL; the
+// setters only change nodes and schedule a repaint, so they work before the widget is shown.
+#include <QMap>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QSharedPointer>
+#include <QVector3D>
+#include <QVector>
+
+#include <memory>
+
+class KivoClipGroup;
+class KivoGroup;
+class KivoModelInstance;
+class KivoOutline;
+class KivoRenderSceneVistor;
+class KivoSliceLayer;
+class KivoSupportInstance;
+class KivoTessellator;
+class KivoWorldViewTransfrom;
+class KivoWorldViewTray;
+
+class KivoSlice3DViewer : public QOpenGLWidget, protected QOpenGLFunctions_2_1
+{
+    Q_OBJECT
+public:
+    using SupportMap = QMap<KivoModelInstance*, QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>>>;
+
+    explicit KivoSlice3DViewer(QWidget* parent = nullptr);
+    ~KivoSlice3DViewer() override;
+
+    void setupViewSetting(const QString& type);
+    void setPrinterType(const QString& type) { setupViewSetting(type); }
+    void setSlicedInst(const QVector<QSharedPointer<KivoModelInstance>>& instances);
+    void setSlicedSupports(const SupportMap& supports);
+
+    // A package layer: the image (already flipped top to bottom) on a slab covering the build
+    // area at `height`; models and supports above it are cut away.
+    void setImage(const QImage& image, float height);
+    // A tagged-file layer: polygons in millimetres (their Z is the layer height), filled by the
+    // non-zero rule; contours of fewer than 3 points add nothing.
+    void setLayerPolygons(const QVector<QVector<QVector3D>>& polygons, float height);
+
+    void updateFrustumWidthAndHeight();
+    void manipulateCamera();
+    static float cameraDistanceGammaFilter(float d);
+
+    float currentDistance() const { return m_currentDistance; }
+    float aspectRatio() const { return m_aspectRatio; }
+    KivoWorldViewTransfrom* camera() const { return m_camera.data(); }
+    KivoSliceLayer* sliceLayer() const { return m_sliceLayer.data(); }
+    KivoClipGroup* clipGroup() const { return m_clipGroup.data(); }
+    KivoGroup* modelGroup() const { return m_modelGroup.data(); }
+    KivoGroup* supportGroup() const { return m_supportGroup.data(); }
+    // Plate millimetres to widget pixels (y down) through the last frame's matrices.
+    QPoint pixelOf(const QVector3D& point) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private:
+    void initRootNodeStateSet();
+    void initSceneNodeStateSet();
+    void initSliceLayerStateSet();
+    void buildProjection();
+    void releaseGL();
+
+    float m_initialDistance = 0.0f;
+    float m_currentDistance = 0.0f;
+    float m_previousDistance = 0.0f;
+    float m_frustumWidth = 0.0f;
+    float m_frustumHeight = 0.0f;
+    float m_aspectRatio = 1.0f;
+    QMatrix4x4 m_projection;
+    QMatrix4x4 m_modelView;
+    QPoint m_lastPosition;
+    QPoint m_lastDelta;
+    std::unique_ptr<KivoTessellator> m_tessellator;
+    QString m_printerType;
+
+    std::unique_ptr<KivoRenderSceneVistor> m_renderVisitor;
+    QSharedPointer<KivoGroup> m_root;
+    QSharedPointer<KivoWorldViewTransfrom> m_camera;
+    QSharedPointer<KivoWorldViewTray> m_tray;
+    QSharedPointer<KivoClipGroup> m_clipGroup;
+    QSharedPointer<KivoGroup> m_modelGroup;
+    QSharedPointer<KivoGroup> m_supportGroup;
+    QSharedPointer<KivoOutline> m_outline;
+    QSharedPointer<KivoSliceLayer> m_sliceLayer;
+};

@@ -1,0 +1,183 @@
+#include "KivoSliceModelWidget.h"
+
+#include "KivoMainWindow.h"
+#include "KivoMessageBox.h"
+#include "KivoMessageCollection.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoProgressBar.h"
+#include "KivoTextButton.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kNotEnoughSpace = 3;
+
+// hh:mm:ss, each part at least two digits; the hours grow past two digits for long jobs.
+QString printTimeText(int seconds)
+{
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, zero)
+        .arg((seconds % 3600) / 60, 2, 10, zero)
+        .arg(seconds % 60, 2, 10, zero);
+}
+} // namespace
+
+KivoSliceModelWidget::KivoSliceModelWidget(QWidget* parent, QWidget* page)
+    : KivoFrameWidget(parent)
+    , m_page(page)
+{
+    setFixedWidth(224);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(18, 8, 16, 8);
+    outer->setSpacing(3);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setContentsMargins(0, 6, 0, 0);
+    titleRow->setAlignment(Qt::AlignLeft);
+    auto* title = new QLabel(tr("Slice"), this);
+    title->setObjectName(QStringLiteral("title_label"));
+    titleRow->addWidget(title);
+    outer->addLayout(titleRow);
+
+    auto* controls = new QVBoxLayout();
+    controls->setSpacing(12);
+    m_sliceButton = new KivoTextButton(this);
+    m_sliceButton->setObjectName(QStringLiteral("sliceButton"));
+    m_sliceButton->setText(tr("Slice"));
+    m_sliceButton->setFixedHeight(23);
+    m_showSliceButton = new KivoTextButton(this);
+    m_showSliceButton->setObjectName(QStringLiteral("showSliceButton"));
+    m_showSliceButton->setText(tr("Show Slices"));
+    m_showSliceButton->setFixedHeight(23);
+    m_autoPrintBox = new QCheckBox(tr("Print When Finished"), this);
+    m_autoPrintBox->setObjectName(QStringLiteral("autoPrintBox"));
+    m_autoPrintBox->setChecked(false);
+    controls->addWidget(m_sliceButton);
+    controls->addWidget(m_showSliceButton);
+    controls->addWidget(m_autoPrintBox);
+    outer->addLayout(controls);
+
+    connect(m_sliceButton, &QPushButton::clicked, this, &KivoSliceModelWidget::onSliceButtonClicked);
+    if (m_page)
+        connect(m_sliceButton, &QPushButton::clicked, m_page, [this] { m_page->setFocus(); });
+    connect(m_showSliceButton, &QPushButton::clicked, this, &KivoSliceModelWidget::onshowSliceBtnClicked);
+    KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+}
+
+KivoSliceModelWidget::~KivoSliceModelWidget()
+{
+    KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+    if (m_instanceManager)
+        m_instanceManager->unRegisterSceneDirtyListener(this);
+}
+
+void KivoSliceModelWidget::setModelInstanceManager(KivoModelInstanceManager* manager)
+{
+    if (m_instanceManager)
+        m_instanceManager->unRegisterSceneDirtyListener(this);
+    m_instanceManager = manager;
+    if (manager)
+        manager->registerSceneDirtyListener(this);
+}
+
+void KivoSliceModelWidget::setAutoPrint(bool autoPrint)
+{
+    m_autoPrintBox->setChecked(autoPrint);
+}
+
+void KivoSliceModelWidget::setControlsEnabled(bool enabled)
+{
+    m_sliceButton->setEnabled(enabled);
+    m_showSliceButton->setEnabled(enabled);
+    m_autoPrintBox->setEnabled(enabled);
+}
+
+QPoint KivoSliceModelWidget::pagePosition() const
+{
+    return m_page ? m_page->mapToGlobal(m_page->pos()) : QPoint();
+}
+
+void KivoSliceModelWidget::onSliceButtonClicked()
+{
+    setControlsEnabled(false);
+    emit beforeSlicingModel();
+    emit slicingModel();
+}
+
+void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo info)
+{
+    if (info.hasEmptyLayer) {
+        const QString text = tr("There is no slice at ") + QString::number(info.emptyLayerZ, 'g', 6)
+            + QStringLiteral(" mm, ") + tr(" and your print may fail.Please re-check your model,and try again.");
+        KivoMessageBox::warning(m_page, pagePosition(), tr("Slices Warning"), text, tr("OK"), nullptr);
+    }
+
+    m_sliceDirty = false;
+    m_sliceFilePath = info.filePath;
+    m_layers = info.layers;
+
+    const QString blanks(9, QLatin1Char(' '));
+    const QString progress = tr("Estimated Time ") + printTimeText(info.printTime) + blanks + tr("Volume ")
+        + QString::number(info.volume, 'f', 2) + QStringLiteral("mL") + blanks + tr("Layers  ")
+        + QString::number(info.layerCount);
+    if (probar_wid)
+        probar_wid->setinfo(progress, 100);
+
+    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
+    facts->setPrintTime(info.printTime);
+    facts->setVolume(info.volume);
+    facts->setPrinterType(m_printerType);
+    facts->collectApplicationInfo();
+
+    emit sliceFileNameChanged(info.filePath, m_printerType);
+    if (m_autoPrintBox->isChecked())
+        emit startPrint(0);
+    if (m_onePrintMode && m_onePrintMode())
+        emit startPrint(1);
+    emit afterSlicingModel();
+    setControlsEnabled(true);
+}
+
+void KivoSliceModelWidget::onSliceWorkFailed(int code)
+{
+    if (code == kNotEnoughSpace)
+        KivoMessageBox::warning(g_main, pagePosition(), tr("Warning"), tr("Not enough space on system partition."),
+                                tr("OK"), nullptr);
+    if (probar_wid)
+        probar_wid->setinfo(tr("Ready"), 100);
+    emit afterSlicingModel();
+    setControlsEnabled(true);
+}
+
+void KivoSliceModelWidget::onshowSliceBtnClicked()
+{
+    if (!m_layers || m_sliceDirty) {
+        KivoMessageBox::warning(m_page, QPoint(0, 0), tr("Warning"), tr("Slice not found, please slice a model first."),
+                                tr("OK"), nullptr);
+        return;
+    }
+    if (m_sliceViewOpener)
+        m_sliceViewOpener(m_sliceFilePath, m_printerType, m_layers);
+}
+
+bool KivoSliceModelWidget::senderIsVisiblePrinterPage() const
+{
+    const auto* page = qobject_cast<const QWidget*>(sender());
+    return page && page->inherits("KivoPrintProcessWid") && page->isVisible();
+}
+
+void KivoSliceModelWidget::onPrintFinished(QString)
+{
+    if (senderIsVisiblePrinterPage())
+        m_autoPrintBox->setEnabled(true);
+}
+
+void KivoSliceModelWidget::onPrinting(QString)
+{
+    if (senderIsVisiblePrinterPage())
+        m_autoPrintBox->setEnabled(false);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The slice panel of the work area: starts slicing, reports the finished job (progress bar text,
+// report facts), hands the job path on and asks for the print, and opens the layer preview of
+// the job it holds. It never slices itself: slicingModel() reaches the slicer on the page's
+// worker thread and the answer comes back queued to onSliceWorkFinished / onSliceWorkFailed.
+//
+// The slice-dirty flag says whether the held job still matches the scene and the layer segments;
+// it is set by any scene change and any slider notification and cleared only by a successful
+// slice. GUI thread only.
+#include "KivoFrameWidget.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoPrinterTypeUpdater.h"
+#include "KivoSliceWoker.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class KivoTextButton;
+class QCheckBox;
+
+class KivoSliceModelWidget : public KivoFrameWidget,
+                             public KivoPrinterTypeUpdater,
+                             public KivoModelInstanceManager::SceneDirtyListener
+{
+    Q_OBJECT
+public:
+    using LayerList = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>;
+    // Opens the layer preview of a job: path, printer type and its layer records.
+    using SliceViewOpener = std::function<void(const QString& path, const QString& printerType, LayerList layers)>;
+
+    // The page (the work area) takes the focus after a Slice click and anchors the message boxes;
+    // it is not owned. Registers the panel as a printer-type listener.
+    KivoSliceModelWidget(QWidget* parent, QWidget* page);
+    // Unregisters from the printer-type registry and, while it exists, the instance manager.
+    ~KivoSliceModelWidget() override;
+
+    // Registers the panel as scene-dirty listener of the manager.
+    void setModelInstanceManager(KivoModelInstanceManager* manager);
+    // Whether the page runs a one-click print; without it the page never is in that mode.
+    void setOnePrintModeQuery(std::function<bool()> query) { m_onePrintMode = std::move(query); }
+    // What Show Slices runs once a current job is held; without it Show Slices only checks.
+    void setSliceViewOpener(SliceViewOpener opener) { m_sliceViewOpener = std::move(opener); }
+
+    void setAutoPrint(bool autoPrint);
+    bool isSliceDirty() const { return m_sliceDirty; }
+    void updateUIBeforeSlicing() { setControlsEnabled(false); }
+    void updateUIAfterSlicing() { setControlsEnabled(true); }
+
+    int getType() override { return 5; }
+    void updateType(const QString& type) override { m_printerType = type; }
+    void sceneDirtied() override { m_sliceDirty = true; }
+
+    QString printerType() const { return m_printerType; }
+    QString sliceFilePath() const { return m_sliceFilePath; }
+    LayerList layerInfos() const { return m_layers; }
+
+signals:
+    void slicingModel();
+    void beforeSlicingModel();
+    void afterSlicingModel();
+    void sliceFileNameChanged(const QString& fileName, const QString& type);
+    void startPrint(int mode);
+
+public slots:
+    void onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo info);
+    void onSliceWorkFailed(int code);
+    void onSliderInfoChanged() { m_sliceDirty = true; }
+    void onPrintFinished(QString sn);
+    void onPrinting(QString sn);
+    void onshowSliceBtnClicked();
+    void onSliceButtonClicked();
+
+private:
+    void setControlsEnabled(bool enabled);
+    // Whether the signal being handled comes from a visible printer control page.
+    bool senderIsVisiblePrinterPage() const;
+    QPoint pagePosition() const;
+
+    QWidget* m_page = nullptr;
+    QString m_printerType;
+    QPointer<KivoModelInstanceManager> m_instanceManager;
+    QCheckBox* m_autoPrintBox = nullptr;
+    KivoTextButton* m_sliceButton = nullptr;
+    KivoTextButton* m_showSliceButton = nullptr;
+    LayerList m_layers;
+    QString m_sliceFilePath;
+    bool m_sliceDirty = true;
+    std::function<bool()> m_onePrintMode;
+    SliceViewOpener m_sliceViewOpener;
+};

@@ -1,0 +1,347 @@
+#include "KivoSliceView.h"
+
+#include "KivoImageViewer.h"
+#include "KivoLayerDecoder.h"
+#include "KivoMessageBox.h"
+#include "KivoPrinterProperty.h"
+#include "KivoPrinterPropertyManager.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoShadowPainter.h"
+#include "KivoSlice3DViewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTitleMargin = 5;
+
+} // namespace
+
+KivoSliceView::KivoSliceView(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint)
+{
+    initLayout();
+    initParameter();
+}
+
+KivoSliceView::~KivoSliceView() = default;
+
+void KivoSliceView::initLayout()
+{
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(kTitleMargin, kTitleMargin, kTitleMargin, kTitleMargin);
+    titleRow->setSpacing(0);
+    m_pLabelTitle = new QLabel(tr("Slice Viewer"), this);
+    m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
+    m_pCloseButton = new QPushButton(this);
+    m_pCloseButton->setObjectName(QStringLiteral("m_pBtnAboutusClose"));
+    titleRow->addSpacing(kTitleMargin + 15);
+    titleRow->addWidget(m_pLabelTitle);
+    titleRow->addStretch();
+    titleRow->addWidget(m_pCloseButton);
+    titleRow->addSpacing(kTitleMargin + 15);
+    connect(m_pCloseButton, &QPushButton::clicked, this, &KivoSliceView::closeView);
+
+    m_pViewButton = new QPushButton(tr("2D"), this);
+    m_pViewButton->setObjectName(QStringLiteral("slice3DBtn"));
+    m_pViewButton->setCheckable(true);
+    m_pViewButton->setChecked(true);
+    m_pViewButton->setFixedSize(70, 22);
+    m_pViewButton->setEnabled(false);
+    m_pViewButton->hide();
+    connect(m_pViewButton, &QPushButton::clicked, this, &KivoSliceView::onChangeView);
+
+    m_pSpinBox = new QSpinBox(this);
+    m_pSpinBox->setFont(QFont(QStringLiteral("Calibri"), 10));
+    m_pSpinBox->setAlignment(Qt::AlignRight);
+    m_pSpinBox->setFixedWidth(55);
+    m_pSpinBox->setStyleSheet(
+        QStringLiteral("QSpinBox{border:1px;color: rgb(63,64,48);background-color: rgb(255,255,255)}"));
+
+    m_pSlider = new QSlider(Qt::Vertical, this);
+    m_pSlider->setObjectName(QStringLiteral("sliceViewSlider"));
+    m_pSlider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_pSpinBox->setRange(1, 1);
+    m_pSlider->setRange(1, 1);
+    m_pSpinBox->setValue(1);
+    m_pSlider->setValue(1);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_pViewButton, 0, Qt::AlignHCenter);
+    column->addWidget(m_pSpinBox, 0, Qt::AlignHCenter);
+    column->addWidget(m_pSlider, 1, Qt::AlignHCenter);
+    column->addSpacing(30);
+
+    m_pStack = new QStackedWidget(this);
+    m_pStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pImageViewer = new KivoImageViewer(m_pStack);
+    m_pSlice3DViewer = new KivoSlice3DViewer(m_pStack);
+    m_pStack->addWidget(m_pImageViewer);
+    m_pStack->addWidget(m_pSlice3DViewer);
+    m_pStack->setCurrentIndex(0);
+    connect(m_pImageViewer, &KivoImageViewer::changeDetailOrGeneral, this, &KivoSliceView::changeDetailOrGeneral);
+
+    auto* lowerRow = new QHBoxLayout;
+    lowerRow->setContentsMargins(5, 5, 5, 5);
+    lowerRow->addWidget(m_pStack);
+    lowerRow->addSpacing(5);
+    lowerRow->addLayout(column);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->addLayout(titleRow);
+    main->addSpacing(8);
+    main->addLayout(lowerRow);
+
+    m_pInfoLabel = new QLabel(this);
+    m_pInfoLabel->setObjectName(QStringLiteral("layerInfo"));
+    m_pInfoLabel->hide();
+
+    connect(m_pSlider, &QSlider::valueChanged, this, &KivoSliceView::showLayerImage);
+    connect(m_pSlider, &QSlider::valueChanged, m_pSpinBox, &QSpinBox::setValue);
+    connect(m_pSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), m_pSlider, &QSlider::setValue);
+    connect(m_pSlider, &QSlider::sliderPressed, this, &KivoSliceView::showLayerInfo);
+    connect(m_pSlider, &QSlider::sliderReleased, this, &KivoSliceView::hideLayerInfo);
+}
+
+void KivoSliceView::initParameter()
+{
+    m_speedNames.insert(3, tr("High"));
+    m_speedNames.insert(5, tr("Medium"));
+    m_speedNames.insert(10, tr("Low"));
+}
+
+void KivoSliceView::setSliceFileName(const QString& path)
+{
+    m_sliceFileName = path;
+    m_packageReader.setPackagePath(path);
+}
+
+void KivoSliceView::setPrinterType(const QString& type)
+{
+    m_pSlice3DViewer->setPrinterType(type);
+    const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type);
+    m_buildArea = property.computeBuildArea();
+    m_mmToPixel = KivoLayerDecoder::mmToPixelTransform(property);
+    m_pixelToMm = KivoLayerDecoder::pixelToMmTransform(property);
+    m_printerType = type;
+}
+
+void KivoSliceView::setSliceInstances(const QVector<QSharedPointer<KivoModelInstance>>& instances)
+{
+    m_pSlice3DViewer->setSlicedInst(instances);
+    m_pViewButton->setEnabled(true);
+    m_pViewButton->show();
+    onChangeView(true);
+    m_hasModels = true;
+}
+
+void KivoSliceView::setSliceSupports(const SupportMap& supports)
+{
+    m_pSlice3DViewer->setSlicedSupports(supports);
+}
+
+void KivoSliceView::setLayerInfo(const LayerList& layers)
+{
+    m_layers = layers;
+    const int count = layers ? layers->size() : 0;
+    m_pSlider->setRange(1, qMax(1, count));
+    m_pSpinBox->setRange(1, qMax(1, count));
+}
+
+QPainterPath KivoSliceView::parsePainterPath(const QByteArray& bytes, int a) const
+{
+    return KivoLayerDecoder::parsePainterPath(bytes, a);
+}
+
+QPainterPath KivoSliceView::parsePainterPath2(const QByteArray& bytes, int a) const
+{
+    return KivoLayerDecoder::parsePainterPath2(bytes, a, m_mmToPixel);
+}
+
+void KivoSliceView::showLayerImage(int layerIndex)
+{
+    // A job without records has nothing to show, and a number outside them names no layer.
+    if (!m_layers || layerIndex < 1 || layerIndex > m_layers->size())
+        return;
+    const KivoSliceWoker::LayerInfo& record = m_layers->at(layerIndex - 1);
+    const bool shown = KivoPrinterTypeMgr::isSeriesMORVOC(m_printerType) ? showPackageLayer(layerIndex, record)
+                                                                         : showTaggedLayer(layerIndex, record);
+    if (!shown)
+        return;
+    m_shownLayer = layerIndex;
+    m_pInfoLabel->setText(layerInfoText(record));
+    placeInfo(layerIndex);
+}
+
+bool KivoSliceView::showPackageLayer(int n, const KivoSliceWoker::LayerInfo& record)
+{
+    QImage image;
+    if (m_packageReader.readLayer(n, &image) != KivoPackageLayerReader::Shown)
+        return false;
+    m_pImageViewer->setImage(image, m_viewerMode);
+    m_pSlice3DViewer->setImage(image.mirrored(false, true), record.planeHeight);
+    return true;
+}
+
+bool KivoSliceView::showTaggedLayer(int n, const KivoSliceWoker::LayerInfo& record)
+{
+    QByteArray bytes;
+    float version = 1.0f;
+    if (!KivoLayerDecoder::readTaggedLayer(m_sliceFileName, *m_layers, n, &bytes, &version)) {
+        KivoMessageBox::error(nullptr, QPoint(), tr("Open Slice Error"),
+                              tr("Slice is not exit or it is been used by other applications."), tr("OK"), nullptr);
+        return false;
+    }
+    int factor = 1;
+    const QPainterPath path =
+        KivoLayerDecoder::decodeLayer(bytes, version, m_detail, record.sliceScale, m_mmToPixel, &factor);
+    if (m_hasModels && m_pStack->currentIndex() == 1) {
+        m_pSlice3DViewer->setLayerPolygons(
+            KivoLayerDecoder::layerPolygons(path, factor, m_pixelToMm, record.planeHeight), record.planeHeight);
+    }
+    if (m_pStack->currentIndex() == 0) {
+        const KivoPrinterProperty property =
+            KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType);
+        m_pImageViewer->setImage(KivoLayerDecoder::renderLayer(path, property, factor), m_viewerMode);
+    }
+    return true;
+}
+
+QString KivoSliceView::layerInfoText(const KivoSliceWoker::LayerInfo& layer) const
+{
+    QString text;
+    text += tr("Thickness:          ") + QString::number(layer.thickness, 'f', 3) + QStringLiteral("mm\n");
+    text += tr("Exposure Time:   ") + QString::number(layer.exposure, 'f', 1) + QStringLiteral("s\n");
+    text += tr("Cool Down Time: ") + QString::number(layer.cooldown, 'f', 1) + QStringLiteral("s\n");
+    text += tr("Motor Speed:       ") + m_speedNames.value(layer.speed) + QStringLiteral(" \n");
+    text += tr("Rise Height:         ") + QString::number(layer.liftHeight) + QStringLiteral("mm\n");
+    return text;
+}
+
+void KivoSliceView::placeInfo(int value)
+{
+    const int range = m_pSlider->maximum() - m_pSlider->minimum();
+    // A one-layer job has an empty range: the overlay sits at the top.
+    const int offset = range > 0 ? (m_pSlider->maximum() - value) * m_pSlider->height() / range : 0;
+    modifyLayerInfoPos(offset);
+}
+
+void KivoSliceView::showLayerInfo()
+{
+    placeInfo(m_pSlider->sliderPosition());
+    m_pInfoLabel->show();
+    m_pInfoLabel->raise();
+}
+
+void KivoSliceView::hideLayerInfo()
+{
+    m_pInfoLabel->hide();
+}
+
+void KivoSliceView::modifyLayerInfoPos(int offset)
+{
+    const QPoint slider = m_pSlider->mapTo(this, QPoint(0, 0));
+    m_pInfoLabel->setGeometry(slider.x() - kInfoWidth - 5, int(slider.y() + offset - 0.5 * kInfoHeight), kInfoWidth,
+                              kInfoHeight);
+}
+
+void KivoSliceView::onChangeView(bool checked)
+{
+    m_pStack->setCurrentIndex(checked ? 1 : 0);
+    m_pViewButton->setText(checked ? tr("2D") : tr("3D"));
+    showLayerImage(m_pSlider->value());
+}
+
+void KivoSliceView::changeDetailOrGeneral(bool detail)
+{
+    m_viewerMode = detail ? 1 : 2;
+    m_detail = detail;
+    showLayerImage(m_pSlider->value());
+    m_viewerMode = 0;
+}
+
+void KivoSliceView::closeView()
+{
+    deleteDirectory(m_packageReader.extractionFolder());
+    m_packageReader.removeExtractionFolder();
+    close();
+}
+
+bool KivoSliceView::deleteDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isFile() || entry.isSymLink())
+            QFile::remove(entry.absoluteFilePath()); // a link is removed, never followed
+        else
+            deleteDirectory(entry.absoluteFilePath());
+    }
+    // Only this folder: removing emptied parents could take a user's folder with it.
+    const QString absolute = dir.absolutePath();
+    return QDir().rmdir(absolute);
+}
+
+void KivoSliceView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint position = event->localPos().toPoint();
+    if (event->button() == Qt::LeftButton && position.y() <= kTitleHeight) {
+        m_dragging = true;
+        m_dragStart = position;
+    } else {
+        m_dragging = false;
+    }
+}
+
+void KivoSliceView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton))
+        move(pos() + (event->localPos().toPoint() - m_dragStart));
+}
+
+void KivoSliceView::mouseReleaseEvent(QMouseEvent* event)
+{
+    Q_UNUSED(event)
+    m_dragging = false;
+}
+
+void KivoSliceView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_pSlider->setValue(m_pSpinBox->value());
+        return;
+    }
+    // Escape included: only the close button closes the preview.
+    event->ignore();
+}
+
+void KivoSliceView::paintEvent(QPaintEvent* event)
+{
+    KivoShadowPainter::paintMeasuredDialog(this, kTitleHeight);
+    QDialog::paintEvent(event);
+}
+
+void KivoSliceView::showEvent(QShowEvent* event)
+{
+    showLayerImage(1);
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The modal layer preview: steps through the layers of a job with a vertical slider and a spin
+// box, shows the chosen layer as the mask will expose it (2D page, zoomable) or the models cut at
+// its height with the layer as a slab (3D page, only when models were given), and the layer's
+// parameters in an overlay while the slider handle is held.
+//
+// Openers create it without a parent, give the job file, the printer model, optionally the models
+// and supports, then the layer records, and run exec(). The only way out is the close button,
+// which removes the folder the preview extracted package layers into (a folder of its own; a
+// user's folder is never touched). GUI thread only; every layer is read synchronously.
+#include "KivoPackageLayerReader.h"
+#include "KivoSliceWoker.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPainterPath>
+#include <QPoint>
+#include <QSharedPointer>
+#include <QString>
+#include <QTransform>
+#include <QVector3D>
+#include <QVector>
+
+class KivoImageViewer;
+class KivoModelInstance;
+class KivoSlice3DViewer;
+class KivoSupportInstance;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+
+class KivoSliceView : public QDialog
+{
+    Q_OBJECT
+public:
+    using LayerList = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>;
+    using SupportMap = QMap<KivoModelInstance*, QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>>>;
+
+    static constexpr int kTitleHeight = 50;
+    static constexpr int kInfoWidth = 165;
+    static constexpr int kInfoHeight = 125;
+
+    explicit KivoSliceView(QWidget* parent = nullptr);
+    ~KivoSliceView() override;
+
+    void setSliceFileName(const QString& path);
+    void setPrinterType(const QString& type);
+    void setSliceInstances(const QVector<QSharedPointer<KivoModelInstance>>& instances);
+    void setSliceSupports(const SupportMap& supports);
+    void setLayerInfo(const LayerList& layers);
+
+    // The decoders with this dialog's printer geometry (the second needs the printer model set).
+    QPainterPath parsePainterPath(const QByteArray& bytes, int a) const;
+    QPainterPath parsePainterPath2(const QByteArray& bytes, int a) const;
+
+    // Recursive removal of a folder's visible entries, then of the folder itself (never of its
+    // parents). An empty path is false, a missing folder true; a folder still holding hidden
+    // entries stays and gives false.
+    static bool deleteDirectory(const QString& path);
+
+    // The five-line parameter text of a record.
+    QString layerInfoText(const KivoSliceWoker::LayerInfo& layer) const;
+
+    // For tests and the opener's checks.
+    QSlider* slider() const { return m_pSlider; }
+    QSpinBox* spinBox() const { return m_pSpinBox; }
+    QPushButton* viewButton() const { return m_pViewButton; }
+    QPushButton* closeButton() const { return m_pCloseButton; }
+    QLabel* infoLabel() const { return m_pInfoLabel; }
+    QStackedWidget* stack() const { return m_pStack; }
+    KivoImageViewer* imageViewer() const { return m_pImageViewer; }
+    KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
+    QString extractionFolder() const { return m_packageReader.extractionFolder(); }
+    int extractedLayerCount() const { return m_packageReader.extractedCount(); }
+    bool isDetail() const { return m_detail; }
+    // The layer last shown (0 before the first).
+    int shownLayer() const { return m_shownLayer; }
+
+public slots:
+    void showLayerImage(int layerIndex);
+    void showLayerInfo();
+    void hideLayerInfo();
+    void modifyLayerInfoPos(int offset);
+    void onChangeView(bool checked);
+    void changeDetailOrGeneral(bool detail);
+    void closeView();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void initLayout();
+    void initParameter();
+    void placeInfo(int value);
+    bool showPackageLayer(int n, const KivoSliceWoker::LayerInfo& record);
+    bool showTaggedLayer(int n, const KivoSliceWoker::LayerInfo& record);
+
+    LayerList m_layers;
+    QString m_printerType;
+    QString m_sliceFileName;
+    QVector3D m_buildArea;
+    QTransform m_pixelToMm;
+    QTransform m_mmToPixel;
+    QMap<int, QString> m_speedNames;
+    int m_viewerMode = 0;
+    bool m_detail = false;
+    bool m_hasModels = false;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    int m_shownLayer = 0;
+    KivoPackageLayerReader m_packageReader;
+
+    QLabel* m_pLabelTitle = nullptr;
+    QPushButton* m_pCloseButton = nullptr;
+    QPushButton* m_pViewButton = nullptr;
+    QSpinBox* m_pSpinBox = nullptr;
+    QSlider* m_pSlider = nullptr;
+    QStackedWidget* m_pStack = nullptr;
+    KivoImageViewer* m_pImageViewer = nullptr;
+    KivoSlice3DViewer* m_pSlice3DViewer = nullptr;
+    QLabel* m_pInfoLabel = nullptr;
+};

@@ -1,0 +1,989 @@
+#include "KivoThicknessConfigWidget.h"
+
+#include "KivoComboBox.h"
+#include "KivoLineEdit.h"
+#include "KivoPrinterType.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSelfDefineResin.h"
+#include "KivoSharedConstants.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSlicePreferenceModel.h"
+#include "KivoTextButton.h"
+#include "ResinSetting.h"
+#include "RvmDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDefault = QStringLiteral("Default");
+constexpr int kDefaultPower = 250;
+
+// Thickness texts 0.010 to 0.500 with a third decimal of 0 or 5.
+const char* const kThicknessPattern = "0\\.0[1-9][05]|0\\.[1-4][0-9][05]|0\\.500";
+const char* const kExposurePattern =
+    "[2][5]?([.][0-5])?|[2][0-4]?([.][0-9])?|[1][0-9]?([.][0-9])?|[1-9]?([.][0-9])?|[0]?([.][1-9])?";
+const char* const kCooldownPattern = "^([0-9])|([1][0-9])|([2][0-5])$";
+const char* const kHeightPattern = "^(0?[1-9]|1[0-5])$";
+
+bool isMorvoC(const QString& type)
+{
+    return type == KivoPrinterType::MORVO_C;
+}
+
+QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    return row;
+}
+} // namespace
+
+KivoThicknessConfigWidget::KivoThicknessConfigWidget(QWidget* parent, KivoSliceConfigureModel* model, bool isUpper)
+    : KivoWidget(parent)
+    , m_model(model)
+    , m_isUpper(isUpper)
+{
+    m_urlOpener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    m_resinListOpener = [this] { KivoSelfDefineResin::execFor(m_model); };
+    m_rvmInfoOpener = [](QWidget* panel) { RvmDialog::execFor(panel); };
+    buildControls();
+    resetParameters(QString());
+    makeConnections();
+    KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+}
+
+KivoThicknessConfigWidget::~KivoThicknessConfigWidget()
+{
+    KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+}
+
+void KivoThicknessConfigWidget::buildControls()
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Basic pane.
+    m_basicPane = new QWidget(this);
+    auto* basicColumn = new QVBoxLayout(m_basicPane);
+    basicColumn->setContentsMargins(3, 3, 3, 0);
+    auto* basic = new QFormLayout();
+    basic->setVerticalSpacing(1);
+    basicColumn->addLayout(basic);
+    const auto basicLabel = [this](const QString& text) {
+        auto* label = new QLabel(text, m_basicPane);
+        label->setFixedSize(105, 20);
+        return label;
+    };
+    const auto dotsButton = [this]() {
+        auto* button = new QPushButton(QStringLiteral("..."), m_basicPane);
+        button->setObjectName(QStringLiteral("btn_myPreference"));
+        button->setFixedSize(20, 20);
+        return button;
+    };
+
+    m_resinBox = new QComboBox(m_basicPane);
+    m_resinBox->setObjectName(QStringLiteral("resinBox"));
+    m_resinBox->setFixedSize(155, 20);
+    m_resinBtn = dotsButton();
+    basic->addRow(basicLabel(tr("Resin Type:")), fieldRow(m_basicPane, {m_resinBox, m_resinBtn}));
+
+    m_preferenceBox = new QComboBox(m_basicPane);
+    m_preferenceBox->setObjectName(QStringLiteral("preferenceBox"));
+    m_preferenceBox->setFixedSize(155, 20);
+    m_preferenceBtn = dotsButton();
+    m_rowLabels[RowPreference] = basicLabel(tr("Preference:"));
+    m_rowFields[RowPreference] = fieldRow(m_basicPane, {m_preferenceBox, m_preferenceBtn});
+    basic->addRow(m_rowLabels[RowPreference], m_rowFields[RowPreference]);
+
+    m_thicknessValidator = new QRegExpValidator(QRegExp(QString::fromLatin1(kThicknessPattern)), this);
+    m_thicknessBox = new KivoComboBox(m_basicPane);
+    m_thicknessBox->setObjectName(QStringLiteral("thicknessBox"));
+    m_thicknessBox->setFixedSize(175, 20);
+    m_thicknessBox->setRegExpValidator(m_thicknessValidator);
+    m_thicknessBox->mmlabelshow();
+    basic->addRow(basicLabel(tr("Thickness:")), m_thicknessBox);
+
+    m_exposureEdit = new KivoLineEdit(m_basicPane);
+    m_exposureEdit->setObjectName(QStringLiteral("exposureEdit"));
+    m_exposureEdit->setFixedSize(175, 20);
+    m_exposureEdit->secondlabelshow();
+    m_exposureEdit->setDoubleRange(0.1f, 25.5f);
+    m_exposureEdit->setN(0.1f);
+    m_exposureEdit->m_bStepEnabled = true;
+    m_exposureEdit->setValidator(new QRegExpValidator(QRegExp(QString::fromLatin1(kExposurePattern)), m_exposureEdit));
+    basic->addRow(basicLabel(tr("Exposure Time:")), m_exposureEdit);
+
+    m_cooldownValidator = new QRegExpValidator(QRegExp(QString::fromLatin1(kCooldownPattern)), this);
+    m_cooldownBox = new KivoComboBox(m_basicPane);
+    m_cooldownBox->setObjectName(QStringLiteral("cooldownBox"));
+    m_cooldownBox->setFixedSize(175, 20);
+    m_cooldownBox->setRegExpValidator(m_cooldownValidator);
+    m_cooldownBox->secondlabelshow();
+    basic->addRow(basicLabel(tr("Cool Down Time:")), m_cooldownBox);
+
+    m_flickerBox = new QCheckBox(m_basicPane);
+    m_flickerBox->setObjectName(QStringLiteral("flickerBox"));
+    m_flickerBox->setFixedHeight(20);
+    m_flickerHelp = new QPushButton(m_basicPane);
+    m_flickerHelp->setObjectName(QStringLiteral("flickeringHelp"));
+    m_flickerHelp->setToolTip(tr("Refer to the help of Flickering Settings"));
+    m_flickerHelp->setFixedSize(20, 20);
+    auto* flickerRow = new QWidget(m_basicPane);
+    auto* flickerLayout = new QHBoxLayout(flickerRow);
+    flickerLayout->setContentsMargins(0, 0, 0, 0);
+    flickerLayout->addWidget(m_flickerBox);
+    flickerLayout->addSpacing(10);
+    flickerLayout->addWidget(m_flickerHelp);
+    flickerLayout->addSpacing(7);
+    m_rowLabels[RowFlicker] = basicLabel(tr("Edge Flickering:"));
+    m_rowFields[RowFlicker] = flickerRow;
+    basic->addRow(m_rowLabels[RowFlicker], flickerRow);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addStretch();
+    if (m_isUpper) {
+        m_advancedBtn = new KivoTextButton(m_basicPane);
+        m_advancedBtn->setObjectName(QStringLiteral("advancedButton"));
+        m_advancedBtn->setText(tr("<< Advanced"));
+        m_advancedBtn->setFixedSize(98, 20);
+        bottom->addWidget(m_advancedBtn, 0, Qt::AlignTop);
+    } else {
+        m_settingInfoBtn = new QPushButton(m_basicPane);
+        m_settingInfoBtn->setObjectName(QStringLiteral("settingInfo"));
+        m_settingInfoBtn->setToolTip(tr("Refer to the help of printing parameters settings"));
+        m_settingInfoBtn->setFixedSize(20, 20);
+        bottom->addWidget(m_settingInfoBtn, 1, Qt::AlignRight);
+    }
+    bottom->addSpacing(7);
+    basicColumn->addLayout(bottom);
+    outer->addWidget(m_basicPane);
+
+    // Advanced pane.
+    m_advancedPane = new QWidget(this);
+    auto* advanced = new QFormLayout(m_advancedPane);
+    advanced->setContentsMargins(3, 3, 3, 0);
+    advanced->setVerticalSpacing(1);
+    const auto advancedLabel = [this](const QString& text) {
+        auto* label = new QLabel(text, m_advancedPane);
+        label->setFixedWidth(80);
+        return label;
+    };
+
+    m_shrinkSpin = new QDoubleSpinBox(m_advancedPane);
+    m_shrinkSpin->setObjectName(QStringLiteral("shrinkSpin"));
+    m_shrinkSpin->setFixedSize(110, 20);
+    m_shrinkSpin->setSuffix(QStringLiteral("mm"));
+    m_shrinkSpin->setDecimals(3);
+    m_shrinkSpin->setRange(-3.0, 3.0);
+    m_shrinkSpin->setSingleStep(0.1);
+    m_shrinkSpin->setValue(0.0);
+    m_shrinkHelp = new QPushButton(m_advancedPane);
+    m_shrinkHelp->setObjectName(QStringLiteral("shrinkHelp"));
+    m_shrinkHelp->setToolTip(tr("Refer to the help of Shrink Settings"));
+    m_shrinkHelp->setFixedSize(20, 20);
+    advanced->addRow(advancedLabel(tr("Shrink:")), fieldRow(m_advancedPane, {m_shrinkSpin, m_shrinkHelp}));
+
+    m_speedBox = new QComboBox(m_advancedPane);
+    m_speedBox->setObjectName(QStringLiteral("speedBox"));
+    m_speedBox->setFixedSize(110, 20);
+    advanced->addRow(advancedLabel(tr("Motor Speed:")), m_speedBox);
+
+    m_heightValidator = new QRegExpValidator(QRegExp(QString::fromLatin1(kHeightPattern)), this);
+    m_heightBox = new KivoComboBox(m_advancedPane);
+    m_heightBox->setObjectName(QStringLiteral("heightBox"));
+    m_heightBox->setFixedSize(110, 20);
+    m_heightBox->setRegExpValidator(m_heightValidator);
+    m_heightBox->mmlabelshow();
+    advanced->addRow(advancedLabel(tr("Rise Height:")), m_heightBox);
+
+    m_powerSpin = new QSpinBox(m_advancedPane);
+    m_powerSpin->setObjectName(QStringLiteral("powerSpin"));
+    m_powerSpin->setFixedSize(110, 20);
+    m_powerSpin->setRange(1, 300);
+    m_powerSpin->setSingleStep(1);
+    m_powerSpin->setValue(kDefaultPower);
+    m_rowLabels[RowPower] = advancedLabel(tr("LED Power:"));
+    m_rowFields[RowPower] = m_powerSpin;
+    advanced->addRow(m_rowLabels[RowPower], m_powerSpin);
+
+    m_infillSlider = new QSlider(Qt::Horizontal, m_advancedPane);
+    m_infillSlider->setObjectName(QStringLiteral("infillSlider"));
+    m_infillSlider->setRange(0, 10);
+    m_infillSlider->setSingleStep(1);
+    m_infillSlider->setValue(10);
+    m_infillLabel = new QLabel(QStringLiteral("100%"), m_advancedPane);
+    m_infillLabel->setObjectName(QStringLiteral("infillLabel"));
+    m_infillLabel->setFixedWidth(27);
+    m_rowLabels[RowInfill] = advancedLabel(tr("Infill:"));
+    m_rowFields[RowInfill] = fieldRow(m_advancedPane, {m_infillSlider, m_infillLabel});
+    advanced->addRow(m_rowLabels[RowInfill], m_rowFields[RowInfill]);
+
+    m_rvmBox = new QCheckBox(m_advancedPane);
+    m_rvmBox->setObjectName(QStringLiteral("rvmBox"));
+    m_rvmBox->setFixedHeight(20);
+    m_rvmInfo = new QPushButton(m_advancedPane);
+    m_rvmInfo->setObjectName(QStringLiteral("rvmInfo"));
+    m_rvmInfo->setToolTip(tr("RVM mode requirements and model design specification"));
+    m_rvmInfo->setFixedSize(5, 18);
+    auto* rvmRow = new QWidget(m_advancedPane);
+    auto* rvmLayout = new QHBoxLayout(rvmRow);
+    rvmLayout->setContentsMargins(0, 0, 0, 0);
+    rvmLayout->addWidget(m_rvmBox);
+    rvmLayout->addSpacing(100);
+    rvmLayout->addWidget(m_rvmInfo, 1, Qt::AlignRight);
+    m_rowLabels[RowRvm] = advancedLabel(tr("RVM:"));
+    m_rowFields[RowRvm] = rvmRow;
+    advanced->addRow(m_rowLabels[RowRvm], rvmRow);
+
+    m_pauseBox = new QCheckBox(m_advancedPane);
+    m_pauseBox->setObjectName(QStringLiteral("pauseBox"));
+    m_pauseBox->setFixedHeight(20);
+    m_rowLabels[RowPause] = advancedLabel(tr("Pause:"));
+    m_rowFields[RowPause] = m_pauseBox;
+    advanced->addRow(m_rowLabels[RowPause], m_pauseBox);
+    if (!m_isUpper)
+        setRowVisible(RowPause, false);
+
+    outer->addWidget(m_advancedPane);
+    m_advancedPane->hide();
+}
+
+void KivoThicknessConfigWidget::setRowVisible(Row row, bool visible)
+{
+    m_rowLabels[row]->setVisible(visible);
+    m_rowFields[row]->setVisible(visible);
+}
+
+void KivoThicknessConfigWidget::makeConnections()
+{
+    connect(m_resinBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { on_sel_type(m_resinBox->itemText(index)); });
+    connectPreferenceBox();
+    connectThicknessBox();
+    connect(m_thicknessBox, &QComboBox::editTextChanged, this, &KivoThicknessConfigWidget::on_editChanged_thickness);
+    connect(m_exposureEdit, &QLineEdit::textChanged, this, &KivoThicknessConfigWidget::onExposureEdited);
+    connect(m_cooldownBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { onCooldownActived(m_cooldownBox->itemText(index)); });
+    connect(m_cooldownBox, &QComboBox::editTextChanged, this, &KivoThicknessConfigWidget::on_editChanged_cooldown);
+    connect(m_shrinkSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &KivoThicknessConfigWidget::onShrinkValueChanged);
+    connect(m_speedBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { onSpeedActived(m_speedBox->itemText(index)); });
+    connect(m_heightBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { onLiftHeightActived(m_heightBox->itemText(index)); });
+    connect(m_heightBox, &QComboBox::editTextChanged, this, &KivoThicknessConfigWidget::on_editChanged_height);
+    connect(m_infillSlider, &QSlider::valueChanged, this, &KivoThicknessConfigWidget::onInfillValueChanged);
+    connect(m_pauseBox, &QCheckBox::toggled, this, &KivoThicknessConfigWidget::onPauseChecked);
+    connect(m_preferenceBtn, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onPreferenceBtnClicked);
+    connect(m_flickerBox, &QCheckBox::toggled, this, &KivoThicknessConfigWidget::onFlickerChecked);
+    connect(m_rvmBox, &QCheckBox::toggled, this, &KivoThicknessConfigWidget::onRVMChecked);
+    connect(m_powerSpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &KivoThicknessConfigWidget::onPowerValueChanged);
+    connect(m_resinBtn, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onTypeBtnClicked);
+    connect(m_shrinkHelp, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onShrinkHelpBtnClicked);
+    connect(m_flickerHelp, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onFlickerHelpBtnClicked);
+    connect(m_rvmInfo, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onRvmInfoBtnClicked);
+    if (m_settingInfoBtn)
+        connect(m_settingInfoBtn, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onSettingInfoBtnClicked);
+    if (m_advancedBtn) {
+        connect(m_advancedBtn, &QPushButton::clicked, this, &KivoThicknessConfigWidget::slotExtension);
+        connect(m_advancedBtn, &QPushButton::clicked, this, &KivoThicknessConfigWidget::advanceTriggered);
+    }
+    connect(m_model, &KivoSliceConfigureModel::resinSettingAdded, this,
+            &KivoThicknessConfigWidget::onResinSettingAdded);
+    connect(m_model, &KivoSliceConfigureModel::resinSettingModified, this,
+            &KivoThicknessConfigWidget::onResinSettingModified);
+    connect(m_model, &KivoSliceConfigureModel::resinSettingRemoved, this,
+            &KivoThicknessConfigWidget::onResinSettingRemoved);
+}
+
+void KivoThicknessConfigWidget::connectThicknessBox()
+{
+    m_thicknessConnection = connect(m_thicknessBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                                    [this](int index) { on_sel_thickness(m_thicknessBox->itemText(index)); });
+}
+
+void KivoThicknessConfigWidget::disconnectThicknessBox()
+{
+    disconnect(m_thicknessConnection);
+}
+
+void KivoThicknessConfigWidget::connectPreferenceBox()
+{
+    m_preferenceConnection = connect(m_preferenceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                                     [this](int index) { onPreferenceIndexChanged(m_preferenceBox->itemText(index)); });
+}
+
+void KivoThicknessConfigWidget::disconnectPreferenceBox()
+{
+    disconnect(m_preferenceConnection);
+}
+
+void KivoThicknessConfigWidget::publish()
+{
+    emit changeParameter(m_info);
+}
+
+// ---- lists ----
+
+bool KivoThicknessConfigWidget::resinListed(const QString& binding, int id, const QString& printerType) const
+{
+    return !isMorvoC(printerType) || binding == QStringLiteral("C") || id >= 1000;
+}
+
+void KivoThicknessConfigWidget::fillResinBox(const QString& printerType)
+{
+    m_resinBox->clear();
+    for (const auto& pair : m_model->getResinNamePairList()) {
+        const ResinSetting resin = m_model->getResinSetting(pair.second);
+        if (!resinListed(resin.bindPrinter, pair.second, printerType))
+            continue;
+        m_resinBox->addItem(pair.first, pair.second);
+        m_resinBox->setItemData(m_resinBox->count() - 1, pair.first, Qt::ToolTipRole);
+    }
+    m_resinBox->setToolTip(m_resinBox->currentText());
+}
+
+void KivoThicknessConfigWidget::fillCooldownBox()
+{
+    m_cooldownBox->addItem(tr("Auto"), QStringLiteral("-1"));
+    for (const char* value : {"0", "1", "2", "3", "5", "10", "15", "20"})
+        m_cooldownBox->addItem(QString::fromLatin1(value), QString::fromLatin1(value));
+}
+
+void KivoThicknessConfigWidget::fillSpeedBox()
+{
+    m_speedBox->addItem(tr("Auto"), QStringLiteral("-1"));
+    m_speedBox->addItem(tr("High"), QStringLiteral("3"));
+    m_speedBox->addItem(tr("Medium"), QStringLiteral("5"));
+    m_speedBox->addItem(tr("Low"), QStringLiteral("10"));
+}
+
+void KivoThicknessConfigWidget::fillHeightBox()
+{
+    m_heightBox->addItem(tr("Auto"), QStringLiteral("-1"));
+    for (const char* value : {"3", "8", "15"})
+        m_heightBox->addItem(QString::fromLatin1(value), QString::fromLatin1(value));
+}
+
+void KivoThicknessConfigWidget::refillThicknessBox()
+{
+    disconnectThicknessBox();
+    m_thicknessBox->clear();
+    connectThicknessBox();
+    for (const ThicknessItem& row : m_rows)
+        m_thicknessBox->addItem(row.thickness);
+}
+
+void KivoThicknessConfigWidget::addPreferenceEntry(const QString& name)
+{
+    m_preferenceBox->addItem(name);
+    m_preferenceBox->setItemData(m_preferenceBox->count() - 1, name, Qt::ToolTipRole);
+}
+
+void KivoThicknessConfigWidget::appendStorePreferences(int resinId)
+{
+    if (!m_store)
+        return;
+    for (const SlicePreference& preference : m_store->getPreferenceListById(resinId).preferences)
+        addPreferenceEntry(preference.name);
+}
+
+// ---- publishing and printer types ----
+
+void KivoThicknessConfigWidget::resetParameters(QString printerType)
+{
+    if (printerType.isEmpty())
+        printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    if (!isMorvoC(printerType) && m_resinBox->count() == m_model->getResinNamePairList().size())
+        return;
+
+    fillResinBox(printerType);
+    if (m_thicknessBox->count() == 0)
+        m_thicknessBox->addItems(m_model->getThicknessList(m_resinBox->currentData().toInt()));
+    if (m_cooldownBox->count() == 0)
+        fillCooldownBox();
+    if (m_speedBox->count() == 0)
+        fillSpeedBox();
+    if (m_heightBox->count() == 0)
+        fillHeightBox();
+
+    // The slicer never gets an LED power the user does not see.
+    {
+        const QSignalBlocker blocker(m_powerSpin);
+        m_powerSpin->setValue(kDefaultPower);
+    }
+    m_info.preferenceName = kDefault;
+    m_info.resinId = m_resinBox->currentData().toInt();
+    m_info.thickness = m_thicknessBox->currentText().toDouble();
+    m_info.exposure = m_exposureEdit->text().toFloat();
+    m_info.cooldown = m_cooldownBox->currentData().toInt();
+    m_info.speed = m_speedBox->currentData().toInt();
+    m_info.liftHeight = m_heightBox->currentData().toInt();
+    m_info.pixelShrink = static_cast<float>(m_shrinkSpin->value());
+    m_info.infill = m_infillSlider->value();
+    m_info.pause = m_pauseBox->isChecked();
+    m_info.rvm = m_rvmBox->isChecked();
+    m_info.flicker = m_flickerBox->isChecked();
+    m_info.flickerValue = m_info.flicker ? 4.0f : 1.0f;
+    m_info.flickerRatio = m_info.flicker ? 5.0f : 0.0f;
+    m_info.ledPower = kDefaultPower;
+    publish();
+}
+
+void KivoThicknessConfigWidget::updateType(const QString& type)
+{
+    resetParameters(type);
+    updateRvmState(type);
+    updateViewByPrinterType(type);
+}
+
+void KivoThicknessConfigWidget::updateViewByPrinterType(const QString& printerType)
+{
+    if (isMorvoC(printerType)) {
+        setRowVisible(RowFlicker, true);
+        for (Row row : {RowPreference, RowPower, RowInfill, RowRvm, RowPause})
+            setRowVisible(row, false);
+        setSpeed(10);
+        m_speedBox->setEnabled(false);
+        if (m_pauseBox->isChecked()) {
+            m_pauseBox->setChecked(false);
+            emit m_pauseBox->toggled(false);
+        }
+        if (m_infillSlider->value() < m_infillSlider->maximum())
+            m_infillSlider->setValue(m_infillSlider->maximum());
+    } else {
+        setRowVisible(RowFlicker, false);
+        for (Row row : {RowPreference, RowPower, RowInfill, RowRvm, RowPause})
+            setRowVisible(row, true);
+        m_speedBox->setEnabled(true);
+    }
+}
+
+void KivoThicknessConfigWidget::initViewStatusByPrinterType()
+{
+    if (isMorvoC(KivoPrinterTypeMgr::getInstance()->getPrinterType())) {
+        setRowVisible(RowFlicker, true);
+        if (!m_flickerBox->isChecked()) {
+            m_flickerBox->setChecked(true);
+            initFrinkStatus(true);
+        }
+        for (Row row : {RowRvm, RowPause, RowInfill, RowPreference, RowPower})
+            setRowVisible(row, false);
+        if (m_pauseBox->isChecked()) {
+            m_pauseBox->setChecked(false);
+            emit m_pauseBox->toggled(false);
+        }
+        if (m_infillSlider->value() < m_infillSlider->maximum())
+            m_infillSlider->setValue(m_infillSlider->maximum());
+    } else {
+        m_rowLabels[RowFlicker]->setVisible(false);
+        m_flickerBox->setVisible(false);
+        if (m_flickerBox->isChecked()) {
+            m_flickerBox->setChecked(false);
+            initFrinkStatus(false);
+        }
+        m_flickerHelp->setVisible(false);
+        for (Row row : {RowPreference, RowPower, RowInfill})
+            setRowVisible(row, true);
+    }
+}
+
+void KivoThicknessConfigWidget::initFrinkStatus(bool flicker)
+{
+    onFlickerChecked(flicker);
+    emit initFrinkByPrinterType(m_info);
+}
+
+// ---- setters ----
+
+void KivoThicknessConfigWidget::setThickness(double thickness)
+{
+    bool found = false;
+    for (int i = 0; i < m_thicknessBox->count(); ++i) {
+        if (m_thicknessBox->itemText(i).toDouble() == thickness) {
+            m_thicknessBox->setCurrentIndex(i);
+            found = true;
+        }
+    }
+    if (!found)
+        m_thicknessBox->setEditText(QString::number(thickness, 'f', 3));
+}
+
+void KivoThicknessConfigWidget::setExposure(float exposure)
+{
+    m_exposureEdit->setText(QString::number(exposure, 'f', 1));
+}
+
+void KivoThicknessConfigWidget::setCooldown(int cooldown)
+{
+    for (int i = 0; i < m_cooldownBox->count(); ++i) {
+        if (m_cooldownBox->itemData(i).toInt() == cooldown) {
+            m_cooldownBox->setCurrentIndex(i);
+            return;
+        }
+    }
+    m_cooldownBox->setEditText(QString::number(cooldown));
+}
+
+void KivoThicknessConfigWidget::setSpeed(int speed)
+{
+    for (int i = 0; i < m_speedBox->count(); ++i) {
+        if (m_speedBox->itemData(i).toInt() == speed)
+            m_speedBox->setCurrentIndex(i);
+    }
+}
+
+void KivoThicknessConfigWidget::setHeight(int height)
+{
+    bool found = false;
+    for (int i = 0; i < m_heightBox->count(); ++i) {
+        if (m_heightBox->itemData(i).toInt() == height) {
+            m_heightBox->setCurrentIndex(i);
+            found = true;
+        }
+    }
+    if (!found)
+        m_heightBox->setEditText(QString::number(height));
+}
+
+void KivoThicknessConfigWidget::setResinType(int id)
+{
+    bool found = false;
+    for (int i = 0; i < m_resinBox->count(); ++i) {
+        if (m_resinBox->itemData(i).toInt() == id) {
+            m_resinBox->setCurrentIndex(i);
+            found = true;
+        }
+    }
+    if (!found && m_resinBox->count() > 0)
+        m_resinBox->setCurrentIndex(0);
+}
+
+void KivoThicknessConfigWidget::setPreference(const QString& name)
+{
+    for (int i = 0; i < m_preferenceBox->count(); ++i) {
+        if (m_preferenceBox->itemText(i) == name)
+            m_preferenceBox->setCurrentIndex(i);
+    }
+}
+
+void KivoThicknessConfigWidget::setPixelShrink(double shrink)
+{
+    m_shrinkSpin->setValue(shrink);
+}
+
+void KivoThicknessConfigWidget::setInfill(int infill)
+{
+    m_infillSlider->setValue(infill);
+}
+
+void KivoThicknessConfigWidget::setPower(int power)
+{
+    m_powerSpin->setValue(power);
+}
+
+void KivoThicknessConfigWidget::setFlicker(bool flicker)
+{
+    m_flickerBox->setChecked(flicker);
+    emit m_flickerBox->toggled(flicker);
+}
+
+void KivoThicknessConfigWidget::setPause(bool pause)
+{
+    m_pauseBox->setChecked(pause);
+}
+
+void KivoThicknessConfigWidget::setRvm(bool rvm)
+{
+    m_rvmBox->setChecked(rvm);
+}
+
+// ---- value slots ----
+
+void KivoThicknessConfigWidget::on_editChanged_thickness(const QString& text)
+{
+    const double value = text.toDouble();
+    if (text.isEmpty() || value == 0.0)
+        return;
+    m_info.thickness = value;
+    publish();
+}
+
+void KivoThicknessConfigWidget::onExposureEdited(const QString& text)
+{
+    m_info.exposure = text.toFloat();
+    publish();
+}
+
+void KivoThicknessConfigWidget::onCooldownActived(const QString&)
+{
+    m_info.cooldown = m_cooldownBox->currentData().toString().toInt();
+    publish();
+}
+
+void KivoThicknessConfigWidget::on_editChanged_cooldown(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_info.cooldown = text.toInt();
+    publish();
+}
+
+void KivoThicknessConfigWidget::onShrinkValueChanged(double value)
+{
+    m_info.pixelShrink = static_cast<float>(value);
+    publish();
+}
+
+void KivoThicknessConfigWidget::onSpeedActived(const QString&)
+{
+    m_info.speed = m_speedBox->currentData().toInt();
+    publish();
+}
+
+void KivoThicknessConfigWidget::onLiftHeightActived(const QString&)
+{
+    m_info.liftHeight = m_heightBox->currentData().toInt();
+    publish();
+}
+
+void KivoThicknessConfigWidget::on_editChanged_height(const QString& text)
+{
+    const int value = text.toInt();
+    if (text.isEmpty() || value == 0)
+        return;
+    m_info.liftHeight = value;
+    publish();
+}
+
+void KivoThicknessConfigWidget::onInfillValueChanged(int value)
+{
+    m_info.infill = value;
+    m_infillLabel->setText(QString::number(value * 10) + QStringLiteral("%"));
+    publish();
+}
+
+void KivoThicknessConfigWidget::onPauseChecked(bool checked)
+{
+    m_info.pause = checked;
+    publish();
+}
+
+void KivoThicknessConfigWidget::onPowerValueChanged(int value)
+{
+    m_info.ledPower = value;
+    publish();
+}
+
+void KivoThicknessConfigWidget::onFlickerChecked(bool checked)
+{
+    m_info.flicker = checked;
+    m_info.flickerValue = checked ? 4.0f : 1.0f;
+    m_info.flickerRatio = checked ? 5.0f : 0.0f;
+    publish();
+}
+
+// ---- taking over a segment ----
+
+void KivoThicknessConfigWidget::onChangeViewParameter(SliceInfo info, bool isFirstThree)
+{
+    setPreference(info.preferenceName);
+    setResinType(info.resinId);
+    m_rvmBox->setChecked(info.rvm);
+    setThickness(info.thickness);
+    setExposure(info.exposure);
+    setCooldown(info.cooldown);
+    m_shrinkSpin->setValue(info.pixelShrink);
+    setFlicker(info.flicker);
+    m_powerSpin->setValue(info.ledPower);
+    if (isMorvoC(KivoPrinterTypeMgr::getInstance()->getPrinterType()))
+        setSpeed(10);
+    else
+        setSpeed(info.speed);
+    setHeight(info.liftHeight);
+    m_infillSlider->setValue(info.infill);
+    m_pauseBox->setChecked(info.pause);
+    m_isFirstThree = isFirstThree;
+}
+
+// ---- resin, thickness, preference, RVM ----
+
+void KivoThicknessConfigWidget::on_sel_type(const QString& text)
+{
+    // A box being cleared reports "no entry": there is no resin to take over then.
+    if (m_resinBox->currentIndex() < 0)
+        return;
+    m_info.resinId = m_resinBox->currentData().toInt();
+    m_rows = m_model->getRecommendExposureList(m_info.resinId);
+
+    disconnectThicknessBox();
+    m_thicknessBox->clear();
+    m_thicknessBox->addItems(m_model->getThicknessList(m_info.resinId));
+    connectThicknessBox();
+
+    disconnectPreferenceBox();
+    m_preferenceBox->clear();
+    connectPreferenceBox();
+    addPreferenceEntry(kDefault);
+    appendStorePreferences(m_info.resinId);
+
+    m_resinBox->setToolTip(text);
+    emit resinTypeChanged(m_info.resinId);
+    updateRvmState(KivoPrinterTypeMgr::getInstance()->getPrinterType());
+}
+
+void KivoThicknessConfigWidget::on_sel_thickness(const QString& text)
+{
+    m_info.thickness = text.toDouble();
+    QString exposure = QStringLiteral("1.0");
+    for (const ThicknessItem& row : m_rows) {
+        if (row.thickness.toDouble() == m_info.thickness)
+            exposure = m_isFirstThree ? row.firstThreeExposure : row.exposure;
+    }
+    m_exposureEdit->setText(exposure);
+    publish();
+}
+
+void KivoThicknessConfigWidget::onPreferenceIndexChanged(QString name)
+{
+    m_info.preferenceName = name;
+    SliceParameter set;
+    if (name != kDefault) {
+        if (m_store)
+            set = m_store->getPreferenceById(m_info.resinId, name).parameter;
+    } else {
+        const ResinSetting resin = m_model->getResinSetting(m_info.resinId);
+        set = m_isFirstThree ? resin.firstThreePreference.parameter : resin.othersPreference.parameter;
+    }
+    m_rvmBox->setChecked(set.rvm);
+    setThickness(set.thickness);
+    setExposure(set.exposure);
+    setCooldown(set.cooldown);
+    m_shrinkSpin->setValue(set.pixelShrink);
+    setSpeed(set.speed);
+    setHeight(set.liftHeight);
+    m_infillSlider->setValue(set.infill);
+    m_powerSpin->setValue(set.ledPower);
+    m_preferenceBox->setToolTip(name);
+    publish();
+}
+
+void KivoThicknessConfigWidget::onRVMChecked(bool checked)
+{
+    m_info.rvm = checked;
+    if (checked) {
+        const RVMSetting rvm = m_model->getRVMSetting(m_info.resinId);
+        m_rows = rvm.thicknessSetting.items;
+        refillThicknessBox();
+        m_heightBox->addItem(QStringLiteral("0"), QStringLiteral("0"));
+        setCooldown(rvm.cooldown);
+        setSpeed(rvm.speed);
+        setHeight(rvm.liftHeight);
+        m_heightBox->setEnabled(false);
+        m_speedBox->setEnabled(false);
+    } else {
+        m_rows = m_model->getRecommendExposureList(m_info.resinId);
+        refillThicknessBox();
+        for (int i = m_heightBox->count() - 1; i >= 0; --i) {
+            if (m_heightBox->itemData(i).toInt() == 0)
+                m_heightBox->removeItem(i);
+        }
+        onPreferenceIndexChanged(m_preferenceBox->currentText());
+        m_heightBox->setEnabled(true);
+        m_speedBox->setEnabled(true);
+    }
+}
+
+bool KivoThicknessConfigWidget::isRvmPrinterType(const QString& printerType)
+{
+    return printerType == KivoPrinterType::MORVO_OL || printerType == KivoPrinterType::MORVO_PRO_OL
+        || printerType == KivoPrinterType::MORVO_PLUS_RVM || printerType == KivoPrinterType::MORVO_PRO_RVM
+        || printerType == KivoPrinterType::MORVO_J_RVM;
+}
+
+bool KivoThicknessConfigWidget::isRvmResinType(int id) const
+{
+    return m_model->getResinSetting(id).rvm;
+}
+
+void KivoThicknessConfigWidget::updateRvmState(const QString& printerType)
+{
+    if (isRvmPrinterType(printerType) && isRvmResinType(m_info.resinId)) {
+        m_rvmBox->setEnabled(true);
+    } else {
+        m_rvmBox->setEnabled(false);
+        m_rvmBox->setChecked(false);
+    }
+}
+
+// ---- preference store and resin table ----
+
+void KivoThicknessConfigWidget::setPreferenceModel(KivoSlicePreferenceModel* store)
+{
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        connect(m_store, &KivoSlicePreferenceModel::preferenceAdded, this,
+                &KivoThicknessConfigWidget::onPreferenceAdded);
+        connect(m_store, &KivoSlicePreferenceModel::preferenceRemoved, this,
+                &KivoThicknessConfigWidget::onPreferenceRemoved);
+        connect(m_store, &KivoSlicePreferenceModel::preferenceNameModified, this,
+                &KivoThicknessConfigWidget::onPreferenceNameModified);
+    }
+    const int resinId = m_resinBox->currentData().toInt();
+    m_rows = m_model->getRecommendExposureList(resinId);
+    addPreferenceEntry(kDefault);
+    appendStorePreferences(resinId);
+}
+
+void KivoThicknessConfigWidget::onPreferenceAdded(const QString& name)
+{
+    addPreferenceEntry(name);
+    m_preferenceBox->setToolTip(m_preferenceBox->currentText());
+}
+
+void KivoThicknessConfigWidget::onPreferenceRemoved(const QString& name)
+{
+    const int index = m_preferenceBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        m_preferenceBox->removeItem(index);
+    m_preferenceBox->setToolTip(m_preferenceBox->currentText());
+}
+
+void KivoThicknessConfigWidget::onPreferenceNameModified(const QString& oldName, const QString& newName)
+{
+    const int index = m_preferenceBox->findText(oldName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    m_preferenceBox->setItemText(index, newName);
+    m_preferenceBox->setItemData(index, newName, Qt::ToolTipRole);
+    m_preferenceBox->setToolTip(m_preferenceBox->currentText());
+}
+
+void KivoThicknessConfigWidget::onResinSettingAdded(int resinId)
+{
+    const ResinSetting resin = m_model->getResinSetting(resinId);
+    if (!resinListed(resin.bindPrinter, resinId, KivoPrinterTypeMgr::getInstance()->getPrinterType()))
+        return;
+    m_resinBox->addItem(resin.name, resinId);
+    m_resinBox->setItemData(m_resinBox->count() - 1, resin.name, Qt::ToolTipRole);
+    m_resinBox->setToolTip(m_resinBox->currentText());
+}
+
+void KivoThicknessConfigWidget::onResinSettingModified(int resinId)
+{
+    const int index = m_resinBox->findData(resinId);
+    if (index < 0)
+        return;
+    const QString name = m_model->getResinSetting(resinId).name;
+    m_resinBox->setItemText(index, name);
+    m_resinBox->setItemData(index, name, Qt::ToolTipRole);
+    m_resinBox->setToolTip(m_resinBox->currentText());
+    if (index == m_resinBox->currentIndex())
+        emit m_resinBox->currentIndexChanged(index);
+}
+
+void KivoThicknessConfigWidget::onResinSettingRemoved(int resinId)
+{
+    const int index = m_resinBox->findData(resinId);
+    if (index >= 0)
+        m_resinBox->removeItem(index);
+    m_resinBox->setToolTip(m_resinBox->currentText());
+}
+
+QString KivoThicknessConfigWidget::isValid(const QString& resinName, const QString& thickness)
+{
+    int id = -1;
+    for (const auto& pair : m_model->getResinNamePairList()) {
+        if (pair.first == resinName)
+            id = pair.second;
+    }
+    // A resin the box does not offer (another printer type's) would be replaced by the box's
+    // first entry: the print would run with another resin than asked.
+    if (id == -1 || m_resinBox->findData(id) < 0)
+        return QStringLiteral("Unknown Resin Type: %1 .").arg(resinName);
+    if (!m_model->getThicknessList(id).contains(thickness))
+        return QStringLiteral("Unknown Thickness: %1 .").arg(thickness);
+    setResinType(id);
+    setThickness(thickness.toDouble());
+    return QString();
+}
+
+// ---- buttons and size ----
+
+void KivoThicknessConfigWidget::slotExtension()
+{
+    if (m_advancedPane->isHidden()) {
+        m_advancedPane->show();
+        if (m_advancedBtn)
+            m_advancedBtn->setText(tr(">> Advanced"));
+    } else {
+        m_advancedPane->hide();
+        if (m_advancedBtn)
+            m_advancedBtn->setText(tr("<< Advanced"));
+    }
+    adjustSize();
+    emit widgetChanged();
+}
+
+void KivoThicknessConfigWidget::onPreferenceBtnClicked()
+{
+    emit sendCurrentSliceInfo(m_info);
+    emit execPreferenceDialog();
+}
+
+void KivoThicknessConfigWidget::onTypeBtnClicked()
+{
+    if (m_resinListOpener)
+        m_resinListOpener();
+}
+
+void KivoThicknessConfigWidget::onRvmInfoBtnClicked()
+{
+    if (m_rvmInfoOpener)
+        m_rvmInfoOpener(this);
+}
+
+void KivoThicknessConfigWidget::onShrinkHelpBtnClicked()
+{
+    if (m_urlOpener)
+        m_urlOpener(KivoSharedConstants::HELP_SHRINK.toUrl());
+}
+
+void KivoThicknessConfigWidget::onFlickerHelpBtnClicked()
+{
+    if (m_urlOpener)
+        m_urlOpener(KivoSharedConstants::HELP_FLICKER.toUrl());
+}
+
+void KivoThicknessConfigWidget::onSettingInfoBtnClicked()
+{
+    if (m_urlOpener)
+        m_urlOpener(KivoSharedConstants::HELP_MORVO_ARGUMENTS.toUrl());
+}
+
+void KivoThicknessConfigWidget::resizeEvent(QResizeEvent* event)
+{
+    KivoWidget::resizeEvent(event);
+    emit sizeChanged();
+}

@@ -1,0 +1,243 @@
+#include "ThicknessEditDialog.h"
+
+#include "KivoFixedDialogFrame.h"
+#include "KivoMessageBox.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kLineEditStyle =
+    "QLineEdit{font: bold 13px \"Calibri\"; color: #555555; border: 1px groove rgb(218,218,218);"
+    " border-radius: 3px; padding: 2px 4px;}";
+
+QLabel* rowLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(172);
+    return label;
+}
+
+QDoubleSpinBox* exposureBox(const QString& name, double value, QWidget* parent)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(100);
+    box->setDecimals(1);
+    box->setRange(0.1, 25.5);
+    box->setValue(value);
+    box->setSuffix(QStringLiteral("s"));
+    return box;
+}
+
+} // namespace
+
+const QString& ThicknessEditDialog::thicknessPattern()
+{
+    // One decimal 1..5; two decimals 01..50; three decimals 010..495 ending in 0 or 5, or 500.
+    static const QString pattern = QStringLiteral("0\\.(?:[1-5]|0[1-9]|[1-4][0-9]|50|(?:0[1-9]|[1-4][0-9])[05]|500)");
+    return pattern;
+}
+
+bool ThicknessEditDialog::isValidThicknessText(const QString& text)
+{
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(thicknessPattern()));
+    return whole.match(text).hasMatch();
+}
+
+ThicknessEditDialog::ThicknessEditDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setupUi();
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    // The unit picture sits inside the field's right end.
+    auto* unit = new QLabel(m_thicknessLineEdit);
+    unit->setObjectName(QStringLiteral("unitLabel"));
+    unit->setPixmap(QPixmap(QStringLiteral(":/image/unit_mm")));
+    unit->setFixedSize(16, 6);
+    unit->setStyleSheet(QStringLiteral("border: none;"));
+    auto* unitLayout = new QHBoxLayout(m_thicknessLineEdit);
+    unitLayout->setContentsMargins(0, 0, 5, 0);
+    unitLayout->addStretch();
+    unitLayout->addWidget(unit);
+    m_thicknessLineEdit->setTextMargins(0, 0, 16 + 5, 0);
+
+    m_thicknessLineEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(thicknessPattern()), m_thicknessLineEdit));
+    connect(m_pBtnAboutusClose, &QPushButton::clicked, this, &QDialog::reject);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void ThicknessEditDialog::setupUi()
+{
+    setObjectName(QStringLiteral("ThicknessEditDialog"));
+    resize(380, 182);
+    setWindowTitle(QStringLiteral("Dialog"));
+    setStyleSheet(QString::fromLatin1(kLineEditStyle)
+                  + KivoFixedDialogFrame::blueButtonStyle({QStringLiteral("ok"), QStringLiteral("cancel")}));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 0, 12, 12);
+
+    auto* title = new QHBoxLayout;
+    m_pLabelTitle = new QLabel(tr("Layer Thickness Parameters"), this);
+    m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
+    m_pLabelTitle->setMinimumHeight(33);
+    m_pBtnAboutusClose = new QPushButton(this);
+    m_pBtnAboutusClose->setObjectName(QStringLiteral("m_pBtnAboutusClose"));
+    m_pBtnAboutusClose->setText(QString());
+    title->addWidget(m_pLabelTitle);
+    title->addStretch();
+    title->addWidget(m_pBtnAboutusClose);
+    layout->addLayout(title);
+    layout->addSpacing(12);
+
+    auto* thicknessRow = new QHBoxLayout;
+    thicknessRow->addWidget(rowLabel(tr("Thickness:"), this));
+    m_thicknessLineEdit = new QLineEdit(QStringLiteral("0.100"), this);
+    m_thicknessLineEdit->setObjectName(QStringLiteral("thicknessLineEdit"));
+    m_thicknessLineEdit->setFixedWidth(100);
+    m_thicknessLineEdit->setFrame(true);
+    thicknessRow->addWidget(m_thicknessLineEdit);
+    thicknessRow->addStretch();
+    layout->addLayout(thicknessRow);
+
+    auto* firstRow = new QHBoxLayout;
+    firstRow->addWidget(rowLabel(tr("Exposure Time(First Three):"), this));
+    m_firstThreeExposure = exposureBox(QStringLiteral("firstThreeExposure"), 10.0, this);
+    firstRow->addWidget(m_firstThreeExposure);
+    firstRow->addStretch();
+    layout->addLayout(firstRow);
+
+    auto* othersRow = new QHBoxLayout;
+    othersRow->addWidget(rowLabel(tr("Exposure Time(Others):"), this));
+    m_exposureSpinBox = exposureBox(QStringLiteral("exposureSpinBox"), 3.0, this);
+    othersRow->addWidget(m_exposureSpinBox);
+    othersRow->addStretch();
+    layout->addLayout(othersRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setMinimumSize(70, 25);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setMinimumSize(70, 25);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+void ThicknessEditDialog::setThickness(double thickness)
+{
+    m_thicknessLineEdit->setText(QString::number(thickness, 'f', 3));
+}
+
+void ThicknessEditDialog::setExposure(double exposure)
+{
+    m_exposureSpinBox->setValue(exposure);
+}
+
+void ThicknessEditDialog::setFirstThreeExposure(double exposure)
+{
+    m_firstThreeExposure->setValue(exposure);
+}
+
+void ThicknessEditDialog::setExistedThickness(const QVector<double>& thicknesses)
+{
+    m_existedThickness = thicknesses;
+}
+
+double ThicknessEditDialog::getThickness() const
+{
+    return m_thicknessLineEdit->text().toDouble();
+}
+
+double ThicknessEditDialog::getExposure() const
+{
+    return m_exposureSpinBox->value();
+}
+
+double ThicknessEditDialog::getFirstThreeExposure() const
+{
+    return m_firstThreeExposure->value();
+}
+
+bool ThicknessEditDialog::isThicknessEmpty() const
+{
+    return m_thicknessLineEdit->text().isEmpty();
+}
+
+bool ThicknessEditDialog::isThicknessValid() const
+{
+    return isValidThicknessText(m_thicknessLineEdit->text());
+}
+
+bool ThicknessEditDialog::isThicknessUnique() const
+{
+    return !m_existedThickness.contains(getThickness());
+}
+
+void ThicknessEditDialog::warn(const QString& text)
+{
+    KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"), text, tr("OK"), nullptr);
+}
+
+void ThicknessEditDialog::on_ok_clicked()
+{
+    if (isThicknessEmpty()) {
+        warn(tr("Layer Thickness is Null or empty. Please try again."));
+        return;
+    }
+    if (!isThicknessValid()) {
+        warn(tr("Please enter a valid Layer Thickness."));
+        return;
+    }
+    if (!isThicknessUnique()) {
+        warn(tr("Layer Thickness already exists. Please enter a different Layer Thickness."));
+        return;
+    }
+    accept();
+}
+
+void ThicknessEditDialog::on_cancel_clicked()
+{
+    reject();
+}
+
+void ThicknessEditDialog::drawShadow(QPainter& painter)
+{
+    KivoFixedDialogFrame::drawShadow(painter, size());
+}
+
+void ThicknessEditDialog::mousePressEvent(QMouseEvent* event)
+{
+    m_drag.press(this, event);
+}
+
+void ThicknessEditDialog::mouseReleaseEvent(QMouseEvent*)
+{
+    m_drag.release();
+}
+
+void ThicknessEditDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(this, event);
+}
+
+void ThicknessEditDialog::paintEvent(QPaintEvent*)
+{
+    KivoFixedDialogFrame::paint(this);
+}

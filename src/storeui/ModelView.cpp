@@ -1,0 +1,492 @@
+#include "ModelView.h"
+
+#include "KivoLoginPrompt.h"
+#include "KivoSharedConstants.h"
+#include "KivoStoreBuyedModel.h"
+#include "KivoStoreCarModel.h"
+#include "KivoStoreFavoriteModel.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreSearchModel.h"
+#include "PageWidget.h"
+#include "ShowModelDetailUI.h"
+#include "WaitWidget.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScrollArea>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+using KivoStore::HttpOper;
+using KivoStore::User;
+
+QVector<KivoStore::CarModel*> ModelView::v_willBuyModel;
+int ModelView::s_rowCount = 3;
+int ModelView::s_columnCount = 7;
+int ModelView::s_pageSize = 21;
+
+namespace {
+
+int g_favoriteWaitMs = 0;
+
+// The fraction rounds up only when it is above one half: 510 px give 1 row of 340, 511 give 2.
+int cellsFor(int length)
+{
+    const int whole = length / 340;
+    return (length / 340.0 + 0.5 > whole + 1) ? whole + 1 : whole;
+}
+
+} // namespace
+
+void ModelView::setFavoriteWaitMs(int ms)
+{
+    g_favoriteWaitMs = ms;
+}
+
+ModelView::ModelView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ModelView"));
+    setWindowTitle(QStringLiteral("Form"));
+    auto* outer = new QGridLayout(this);
+    outer->setObjectName(QStringLiteral("gridLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(1, 1, 1, 1);
+    m_pScrollArea = new QScrollArea(this);
+    m_pScrollArea->setObjectName(QStringLiteral("scrollArea"));
+    outer->addWidget(m_pScrollArea, 0, 0);
+    auto* bottom = new QHBoxLayout;
+    auto* pagerHolder = new QWidget(this);
+    pagerHolder->setObjectName(QStringLiteral("widget_2"));
+    pagerHolder->setMinimumSize(90, 25);
+    bottom->addWidget(pagerHolder);
+    outer->addLayout(bottom, 1, 0);
+
+    if (g_main)
+        g_main->registerMainWindowSizeChangeDelegate(this);
+    initWidget();
+    auto* pagerLayout = new QHBoxLayout(pagerHolder);
+    pagerLayout->setContentsMargins(0, 0, 0, 0);
+    pagerLayout->addWidget(m_pPageWidget);
+    initConn();
+}
+
+ModelView::~ModelView()
+{
+    if (g_main)
+        g_main->unRegisterMainWindowSizeChangeDelegate(this);
+    User::getInstance()->unRegisterDelegate(this);
+}
+
+void ModelView::initWidget()
+{
+    User::getInstance()->registerDelegate(this);
+    m_pScrollArea->setFrameShape(QFrame::NoFrame);
+    m_pScrollArea->setWidgetResizable(true);
+    m_pScrollArea->setAlignment(Qt::AlignCenter);
+    m_pScrollArea->setFocusPolicy(Qt::WheelFocus);
+    m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* contents = new QWidget;
+    auto* contentsGrid = new QGridLayout(contents);
+    m_pUpWidget = new QWidget(contents);
+    m_pUpWidget->setObjectName(QStringLiteral("m_pUpWidget"));
+    m_pGridLayout = new QGridLayout(m_pUpWidget);
+    m_pGridLayout->setObjectName(QStringLiteral("m_pGridLayout"));
+    m_pGridLayout->setSpacing(1);
+    m_pGridLayout->setContentsMargins(20, 1, 1, 1);
+    contentsGrid->addWidget(m_pUpWidget, 0, 0);
+    contentsGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 1, 0);
+    contentsGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+    contentsGrid->setRowStretch(0, 1);
+    contentsGrid->setRowStretch(1, 99);
+    contentsGrid->setColumnStretch(0, 1);
+    contentsGrid->setColumnStretch(1, 99);
+    m_pScrollArea->setWidget(contents);
+
+    for (int r = 0; r < s_rowCount; ++r) {
+        for (int c = 0; c < s_columnCount; ++c) {
+            auto* tile = new ShowModelDetailUI(this);
+            connect(tile, &ShowModelDetailUI::sig_appendBuyItem, this, &ModelView::appendBuyItem);
+            tile->hide();
+            m_pGridLayout->addWidget(tile, r, c);
+            m_tiles.append(tile);
+        }
+    }
+    m_pPageWidget = new PageWidget(this);
+}
+
+void ModelView::initConn()
+{
+    connect(m_pPageWidget, &PageWidget::sig_last, this, &ModelView::lastModelPage_clicked);
+    connect(m_pPageWidget, &PageWidget::sig_next, this, &ModelView::nextModelPage_clicked);
+    connect(m_pPageWidget, &PageWidget::sig_jumpPage, this, &ModelView::editSetPage_returnPressed);
+    connect(User::getInstance(), &User::sig_logIsSuccess, this, &ModelView::slot_requireFavoriteList);
+}
+
+ShowModelDetailUI* ModelView::tileAt(int row, int column) const
+{
+    const int index = row * s_columnCount + column;
+    return (row < s_rowCount && column < s_columnCount && index < m_tiles.size()) ? m_tiles.at(index) : nullptr;
+}
+
+void ModelView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    sizeChanged(g_main ? g_main->size() : window()->size());
+}
+
+void ModelView::rebuildGrid(int rows, int columns)
+{
+    for (ShowModelDetailUI* tile : qAsConst(m_tiles)) {
+        m_pGridLayout->removeWidget(tile);
+        delete tile;
+    }
+    m_tiles.clear();
+    s_rowCount = rows;
+    s_columnCount = columns;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto* tile = new ShowModelDetailUI(this);
+            connect(tile, &ShowModelDetailUI::sig_appendBuyItem, this, &ModelView::appendBuyItem);
+            tile->hide();
+            m_pGridLayout->addWidget(tile, r, c);
+            m_tiles.append(tile);
+        }
+    }
+    s_pageSize = rows * columns == 0 ? 1 : rows * columns;
+}
+
+void ModelView::sizeChanged(QSize size)
+{
+    if (!isVisible())
+        return;
+    qDebug() << "sizeChanged" << this->size();
+    rebuildGrid(cellsFor(size.height()), cellsFor(size.width()));
+    m_startNum = 0;
+    m_curPage = 1;
+    httpRequire();
+}
+
+void ModelView::userLogin()
+{
+    // The login replaced the session cart: the ticked lines are gone.
+    clearWillBuy();
+}
+
+void ModelView::showBusy()
+{
+    WaitWidget::getInstance()->showbysize(parentWidget() ? parentWidget() : this, QString());
+}
+
+void ModelView::httpRequire()
+{
+    showBusy();
+    HttpOper* http = HttpOper::getInstance();
+    User* user = User::getInstance();
+    switch (m_modelType) {
+    case eShowAllModel:
+        http->requireDiffTypeModel(m_startNum, s_pageSize, m_printerType, -1);
+        break;
+    case eShowRecommendModel:
+        http->requireSearchModel(QString(), m_startNum, s_pageSize, m_printerType, QString(), 0, 10);
+        break;
+    case eShowShopCarModel:
+        http->requireShopCarList(user->token());
+        break;
+    case eShowDiffTypeModel:
+        http->requireDiffTypeModel(m_startNum, s_pageSize, m_printerType, m_modelCategory == 1 ? -1 : m_modelCategory);
+        break;
+    case eShowFavoriteModel:
+        http->requireFavoriteList(m_startNum, s_pageSize, user->customer_id());
+        break;
+    case eShowBuyedModel:
+        http->requireBuyedModelList(m_startNum, s_pageSize, user->customer_id());
+        break;
+    case eShowSearchModel:
+        http->requireSearchModel(m_searchText, m_startNum, s_pageSize, m_printerType, QString(), 0, 10);
+        break;
+    }
+}
+
+void ModelView::startPaging()
+{
+    const int pages = m_totalModel / s_pageSize + (m_totalModel % s_pageSize ? 1 : 0);
+    qDebug() << "total models" << m_totalModel << "pages" << pages;
+    m_pPageWidget->setTotalPage(pages);
+    if (pages < m_curPage)
+        m_curPage = 1;
+}
+
+void ModelView::hideModelWidget()
+{
+    for (ShowModelDetailUI* tile : qAsConst(m_tiles)) {
+        tile->resetModelImg();
+        tile->setSelected(false);
+        tile->hide();
+    }
+}
+
+template <typename Record>
+void ModelView::fill(const QList<Record*>& records, ShowModelType tileMode, bool markFavorite, int base)
+{
+    startPaging();
+    hideModelWidget();
+    for (int r = 0; r < s_rowCount; ++r) {
+        for (int c = 0; c < s_columnCount; ++c) {
+            const int k = r * s_columnCount + c + base;
+            if (k >= records.size())
+                goto filled;
+            ShowModelDetailUI* tile = tileAt(r, c);
+            tile->SetshowModelType(tileMode);
+            tile->displayModel(records.at(k));
+            if (markFavorite)
+                tile->setModleIsFavorite(isFavorite(records.at(k)->entity_id()));
+            tile->show();
+        }
+    }
+filled:
+    m_pPageWidget->setCurrentPage(m_curPage);
+}
+
+void ModelView::displayKivoModel(const QList<KivoStore::KivoModel*>& models)
+{
+    m_modelType = eShowAllModel;
+    emit sig_RequireSuccessModelType();
+    fill(models, eShowRecommendModel, true, 0);
+}
+
+void ModelView::displayDiffModel(const QList<KivoStore::KivoModel*>& models)
+{
+    m_modelType = eShowDiffTypeModel;
+    emit sig_RequireSuccessModelType();
+    fill(models, eShowRecommendModel, true, 0);
+}
+
+void ModelView::displayShopCarModel(const QList<KivoStore::CarModel*>& models)
+{
+    m_modelType = eShowShopCarModel;
+    fill(models, eShowShopCarModel, false, m_startNum);
+    clearWillBuy();
+}
+
+void ModelView::displayFavoriteModel(const QList<KivoStore::FavoriteModel*>& models)
+{
+    m_modelType = eShowFavoriteModel;
+    fill(models, eShowFavoriteModel, false, 0);
+}
+
+void ModelView::displayBuyedModel(const QList<KivoStore::BuyedModel*>& models)
+{
+    fill(models, eShowBuyedModel, false, 0);
+}
+
+void ModelView::dispalySearchModel(const QList<KivoStore::SearchModel*>& models)
+{
+    m_modelType = eShowSearchModel;
+    fill(models, eShowSearchModel, true, 0);
+}
+
+void ModelView::parseDataError()
+{
+    hideModelWidget();
+    m_pPageWidget->setTotalPage(1);
+}
+
+void ModelView::refreshMainPage()
+{
+    m_startNum = 0;
+    m_curPage = 1;
+    httpRequire();
+}
+
+void ModelView::setModelFavorite(int id, bool favorite)
+{
+    for (ShowModelDetailUI* tile : qAsConst(m_tiles)) {
+        if (!tile->getPModel())
+            return;
+        if (tile->getPModel()->entity_id() == id)
+            tile->setModleIsFavorite(favorite);
+    }
+}
+
+void ModelView::showModel()
+{
+    m_startNum = 0;
+    if (m_modelType == eShowRecommendModel) {
+        showBusy();
+        HttpOper::getInstance()->requireRecommendModelList(m_startNum, s_pageSize);
+    } else if (m_modelType == eShowAllModel) {
+        showBusy();
+        HttpOper::getInstance()->requireAllModelList(m_startNum, s_pageSize);
+    }
+}
+
+void ModelView::resetShowModelType()
+{
+    emit sig_ResetModelType();
+    m_modelType = m_defaultModelType;
+}
+
+void ModelView::slot_ModelChanged(KivoStore::KivoModel::ModelType type)
+{
+    m_curPage = 1;
+    m_startNum = 0;
+    m_modelCategory = type;
+}
+
+void ModelView::slot_PrinterTypeChanged(KivoStore::KivoModel::PrinterType printerType)
+{
+    m_curPage = 1;
+    m_startNum = 0;
+    m_printerType = printerType;
+}
+
+void ModelView::addFavorite(bool isAdd)
+{
+    if (isVisible() && isAdd && m_modelType == eShowFavoriteModel)
+        httpRequire();
+}
+
+void ModelView::delFavorite(bool isDel)
+{
+    if (isVisible() && isDel && m_modelType == eShowFavoriteModel)
+        httpRequire();
+}
+
+void ModelView::addFavoritModelID(int id)
+{
+    if (!m_favoriteIdList.contains(id))
+        m_favoriteIdList.append(id);
+    setModelFavorite(id, true);
+}
+
+void ModelView::delFavoritModel(int id)
+{
+    m_favoriteIdList.removeOne(id);
+    setModelFavorite(id, false);
+}
+
+void ModelView::appendBuyItem(bool isBuy, KivoStore::CarModel* line)
+{
+    if (isBuy)
+        v_willBuyModel.append(line);
+    else
+        v_willBuyModel.removeOne(line);
+}
+
+void ModelView::nextModelPage_clicked(int current, int)
+{
+    hideModelWidget();
+    m_startNum = current * s_pageSize;
+    m_curPage = current + 1;
+    httpRequire();
+}
+
+void ModelView::lastModelPage_clicked(int current, int)
+{
+    hideModelWidget();
+    m_startNum -= s_pageSize;
+    m_curPage = current - 1;
+    if (m_startNum <= 0)
+        m_startNum = s_pageSize * (current - 2);
+    httpRequire();
+}
+
+void ModelView::editSetPage_returnPressed(int page, int)
+{
+    hideModelWidget();
+    m_startNum = (page - 1) * s_pageSize;
+    m_curPage = page;
+    httpRequire();
+}
+
+void ModelView::slot_requireFavoriteList(bool isSuccess)
+{
+    if (!isSuccess)
+        return;
+    QNetworkAccessManager manager;
+    QNetworkRequest request(KivoSharedConstants::URL_WISHLIST_INDEX.toUrl());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    // The session token goes along for services that check it; others ignore the field.
+    const QByteArray body = QStringLiteral("start=0&num=40&customer_id=%1&token=%2")
+                                .arg(User::getInstance()->customer_id())
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(User::getInstance()->token())))
+                                .toUtf8();
+    std::unique_ptr<QNetworkReply> reply(manager.post(request, body));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(g_favoriteWaitMs > 0 ? g_favoriteWaitMs : 7000);
+    if (!reply->isFinished())
+        loop.exec();
+    m_favoriteIdList.clear();
+    if (!reply->isFinished())
+        reply->abort();
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    if (!doc.isObject() || doc.object().value(QStringLiteral("code")).toInt() == 0)
+        return;
+    const QJsonArray data = doc.object().value(QStringLiteral("data")).toArray();
+    for (const QJsonValue& entry : data) {
+        const int id = entry.toObject().value(QStringLiteral("entity_id")).toInt();
+        if (!m_favoriteIdList.contains(id))
+            m_favoriteIdList.append(id);
+        setModelFavorite(id, true);
+    }
+    if (isVisible())
+        httpRequire();
+}
+
+void ModelView::slot_MyShopCar()
+{
+    showBusy();
+    m_curPage = 1;
+    m_startNum = 0;
+    HttpOper::getInstance()->requireShopCarList(User::getInstance()->token());
+}
+
+void ModelView::slot_MyWishlist()
+{
+    if (!KivoLoginPrompt::ensureLoggedIn())
+        return;
+    showBusy();
+    m_curPage = 1;
+    m_startNum = 0;
+    HttpOper::getInstance()->requireFavoriteList(m_startNum, s_pageSize, User::getInstance()->customer_id());
+}
+
+void ModelView::slot_BuyedModel()
+{
+    showBusy();
+    m_startNum = 0;
+    HttpOper::getInstance()->requireBuyedModelList(m_startNum, s_pageSize, User::getInstance()->customer_id());
+}
+
+void ModelView::slot_SearchModelText(QString)
+{
+    m_curPage = 1;
+    m_startNum = 0;
+    m_modelType = eShowSearchModel;
+    httpRequire();
+}
+
+void ModelView::slot_SearchModelDiffType(QString, KivoStore::KivoModel::PrinterType printerType,
+                                         KivoStore::KivoModel::ModelType type)
+{
+    m_printerType = printerType;
+    m_modelCategory = type;
+    m_curPage = 1;
+    m_startNum = 0;
+    httpRequire();
+}

@@ -1,0 +1,384 @@
+#include "KivoGeneralSupportUI.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("GeneralSupportUI", source);
+}
+
+QDoubleSpinBox* spinBox(const QString& name, double low, double high, double step, double value,
+                        const QString& suffix = QStringLiteral(" mm"))
+{
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(name);
+    box->setDecimals(2);
+    box->setRange(low, high);
+    box->setSingleStep(step);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    return box;
+}
+
+QHBoxLayout* row(const QString& layoutName, QWidget* label, QWidget* field)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setObjectName(layoutName);
+    layout->addWidget(label);
+    layout->addWidget(field);
+    return layout;
+}
+
+QLabel* label(const QString& name, const QString& caption)
+{
+    auto* l = new QLabel(caption);
+    l->setObjectName(name);
+    return l;
+}
+
+// Lengths compared in hundredths of a millimetre, truncated toward zero.
+int hundredths(double value)
+{
+    return int(value * 100.0);
+}
+
+} // namespace
+
+KivoGeneralSupportUI::KivoGeneralSupportUI(QWidget* parent)
+    : QWidget(parent)
+{
+    buildForm();
+    initUI();
+    readOrInitParasFromReg();
+    updateUIParam();
+    changeAdvancedItemsVisiable(false);
+    colourModelHeight(m_ModelHeight->value());
+
+    connect(m_pBtnGenerateSupport, &QPushButton::clicked, this, [this] {
+        emit sig_startGenerateSupport();
+        saveParas2Reg();
+    });
+    connect(m_pBtnDeleteAllSupport, &QPushButton::clicked, this, &KivoGeneralSupportUI::sig_removeAllSupport);
+    connect(m_pBtnEditSupport, &QPushButton::clicked, this, &KivoGeneralSupportUI::sig_startEditSupport);
+    connect(m_BaseType, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        KivoSupportParam::Instance()->setBaseStyle(name, false);
+        emit sig_editedParam();
+    });
+    connect(m_pCBInternalSupport, &QCheckBox::clicked, this,
+            [](bool checked) { KivoSupportParam::Instance()->setInternalSupport(checked); });
+    connect(m_connection, &QCheckBox::clicked, this,
+            [](bool checked) { KivoSupportParam::Instance()->setHasConn(checked); });
+    connect(pushButton_advanced, &QPushButton::clicked, this, [this](bool checked) {
+        pushButton_advanced->setIcon(
+            QIcon(checked ? QStringLiteral(":/image/showadvance.png") : QStringLiteral(":/image/noshowadvance.png")));
+        changeAdvancedItemsVisiable(checked);
+        emit sig_advencedChecked(checked);
+    });
+}
+
+KivoGeneralSupportUI::~KivoGeneralSupportUI() = default;
+
+void KivoGeneralSupportUI::buildForm()
+{
+    setObjectName(QStringLiteral("GeneralSupportUI"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(224, 475);
+    setMinimumSize(224, 264);
+    setMaximumSize(224, 475);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout_2"));
+    layout->setSpacing(3);
+    layout->setContentsMargins(16, 8, 16, 8);
+
+    m_title = label(QStringLiteral("title_label"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Supports")));
+    layout->addWidget(m_title);
+
+    auto* generate = new QVBoxLayout;
+    generate->setObjectName(QStringLiteral("verticalLayout_generate"));
+    m_pBtnGenerateSupport = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Generate")));
+    m_pBtnGenerateSupport->setObjectName(QStringLiteral("m_pBtnGenerateSupport"));
+    m_pBtnGenerateSupport->setFixedHeight(23);
+    generate->addWidget(m_pBtnGenerateSupport);
+    layout->addLayout(generate);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout_6"));
+    buttons->setSpacing(12);
+    m_pBtnDeleteAllSupport = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Remove")));
+    m_pBtnDeleteAllSupport->setObjectName(QStringLiteral("m_pBtnDeleteAllSupport"));
+    m_pBtnEditSupport = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Edit")));
+    m_pBtnEditSupport->setObjectName(QStringLiteral("m_pBtnEditSupport"));
+    for (QPushButton* button : {m_pBtnDeleteAllSupport, m_pBtnEditSupport}) {
+        button->setFixedHeight(23);
+        buttons->addWidget(button, 1);
+    }
+    layout->addLayout(buttons);
+
+    m_ModelHeight = spinBox(QStringLiteral("m_ModelHeight"), -100, 100, 1, 0);
+    m_ModelHeight->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_ModelHeight->setWrapping(false);
+    m_ModelHeight->setToolTip(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "5mm Recommended")));
+    layout->addLayout(row(QStringLiteral("horizontalLayout_2"),
+                          label(QStringLiteral("label_6"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Lift Height:"))),
+                          m_ModelHeight));
+    m_Space = spinBox(QStringLiteral("m_Space"), 0.5, 10.0, 0.1, 4.8);
+    auto* space =
+        row(QStringLiteral("horizontalLayout_space"),
+            label(QStringLiteral("label_5"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Spacing:"))), m_Space);
+    space->setSpacing(6);
+    layout->addLayout(space);
+    m_Diamete = spinBox(QStringLiteral("m_Diamete"), 0.5, 3.0, 0.1, 2.0);
+    layout->addLayout(row(QStringLiteral("horizontalLayout_Diameter"),
+                          label(QStringLiteral("label_3"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Diameter:"))),
+                          m_Diamete));
+    m_HeadLength = spinBox(QStringLiteral("m_HeadLength"), 0.5, 3.5, 0.1, 3.0);
+    layout->addLayout(row(QStringLiteral("horizontalLayout_TouchPointSize"),
+                          label(QStringLiteral("label_8"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Head Length:"))),
+                          m_HeadLength));
+    m_TouchPointSize = spinBox(QStringLiteral("m_TouchPointSize"), 0.2, 2.0, 0.1, 1.0);
+    layout->addLayout(
+        row(QStringLiteral("horizontalLayout_HeadLength"),
+            label(QStringLiteral("label_7"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "TouchPoint Size:"))),
+            m_TouchPointSize));
+
+    auto* switches = new QHBoxLayout;
+    switches->setObjectName(QStringLiteral("horizontalLayout_Internal"));
+    m_pCBInternalSupport = new QCheckBox(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Internal")));
+    m_pCBInternalSupport->setObjectName(QStringLiteral("m_pCBInternalSupport"));
+    m_pCBInternalSupport->setChecked(true);
+    m_connection = new QCheckBox(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Connection")));
+    m_connection->setObjectName(QStringLiteral("m_connection"));
+    m_connection->setChecked(true);
+    switches->addWidget(m_pCBInternalSupport);
+    switches->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    switches->addWidget(m_connection);
+    layout->addLayout(switches);
+
+    auto* advanced = new QVBoxLayout;
+    advanced->setObjectName(QStringLiteral("verticalLayout_advanced"));
+    pushButton_advanced = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "           ADVANCED")));
+    pushButton_advanced->setObjectName(QStringLiteral("pushButton_advanced"));
+    pushButton_advanced->setCheckable(true);
+    pushButton_advanced->setLayoutDirection(Qt::RightToLeft);
+    pushButton_advanced->setFixedHeight(23);
+    pushButton_advanced->setIcon(QIcon(QStringLiteral(":/image/noshowadvance.png")));
+    advanced->addWidget(pushButton_advanced);
+    layout->addLayout(advanced);
+
+    label_mode = label(QStringLiteral("label_mode"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Collision Detect:")));
+    m_collisionDetectMode = new QComboBox;
+    m_collisionDetectMode->setObjectName(QStringLiteral("m_collisionDetectMode"));
+    layout->addLayout(row(QStringLiteral("horizontalLayout_mode"), label_mode, m_collisionDetectMode));
+
+    auto addAdvanced = [&](const char* layoutName, const char* labelName, const char* caption, QWidget* field) {
+        QLabel* l = label(QString::fromLatin1(labelName), text(caption));
+        layout->addLayout(row(QString::fromLatin1(layoutName), l, field));
+        m_advancedItems << l << field;
+    };
+    auto combo = [](const char* name) {
+        auto* box = new QComboBox;
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    m_SupportStyle = combo("m_SupportStyle");
+    addAdvanced("horizontalLayout_SupportStyle", "label_SupportStyle",
+                QT_TRANSLATE_NOOP("GeneralSupportUI", "Pattern:"), m_SupportStyle);
+    m_SupportShape = combo("m_SupportShape");
+    addAdvanced("horizontalLayout_SupportShape", "label_SupportShape", QT_TRANSLATE_NOOP("GeneralSupportUI", "Shape:"),
+                m_SupportShape);
+    m_HeadType = combo("m_HeadType");
+    addAdvanced("horizontalLayout_HeadType", "label_HeadType", QT_TRANSLATE_NOOP("GeneralSupportUI", "Head Type:"),
+                m_HeadType);
+    m_BaseType = combo("m_BaseType");
+    addAdvanced("horizontalLayout_BaseType", "label_BaseType", QT_TRANSLATE_NOOP("GeneralSupportUI", "Base Type:"),
+                m_BaseType);
+    m_BaseThickness = spinBox(QStringLiteral("m_BaseThickness"), 0.5, 2.0, 0.1, 1.0);
+    addAdvanced("horizontalLayout_BaseThickness", "label_BaseThickness",
+                QT_TRANSLATE_NOOP("GeneralSupportUI", "Base Thickness:"), m_BaseThickness);
+    m_TitleAngle = spinBox(QStringLiteral("m_TitleAngle"), 0, 20, 1, 0, QStringLiteral("  \u00B0"));
+    m_TitleAngle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_TitleAngle->setWrapping(false);
+    addAdvanced("horizontalLayout_TitleAngle", "label_TitleAngle",
+                QT_TRANSLATE_NOOP("GeneralSupportUI", "Title Angle:"), m_TitleAngle);
+}
+
+void KivoGeneralSupportUI::initUI()
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const QMap<QString, QString> rates = param->supportTouchHeadTouchRate();
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it)
+        m_HeadType->addItem(it.value(), it.key());
+    m_SupportStyle->addItems(param->supportStyleStringList());
+    m_BaseType->addItems(param->trayStyleStringList());
+    m_SupportShape->addItems(param->supportShapeNames());
+    m_collisionDetectMode->hide();
+    label_mode->hide();
+}
+
+void KivoGeneralSupportUI::readOrInitParasFromReg()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Supports"));
+    auto value = [&settings](const QString& key, const QVariant& fallback) {
+        if (!settings.contains(key))
+            settings.setValue(key, fallback);
+        return settings.value(key);
+    };
+    KivoSupportParam* param = KivoSupportParam::Instance();
+    param->setSupportPointSpace(value(QStringLiteral("spacing"), 4.8).toFloat(), false);
+    param->setSupportBodyRadius(value(QStringLiteral("diameter"), 2).toFloat() * 0.5f, false);
+    param->setSupportHeadLength(value(QStringLiteral("lengthOfHead"), 3.0).toFloat(), false);
+    param->setSupportTouchPointRadius(value(QStringLiteral("touchPiontSize"), 1.0).toFloat() * 0.5f, false);
+    param->setSupportStyle(KivoSupportParam::SupportStructure(value(QStringLiteral("pattern"), 0).toInt()), false);
+    param->setSupportShape(KivoSupportParam::SupportShape(value(QStringLiteral("shape"), 1).toInt()));
+    param->setCurrentTouchHeadRate(value(QStringLiteral("headRatio"), 0.8).toFloat(), false);
+    param->setBaseStyle(KivoSupportParam::BaseStyle(value(QStringLiteral("raftType"), 4).toInt()));
+    param->setFootHeight(value(QStringLiteral("raftThickness"), 1.0).toFloat(), false);
+    // Settings files give text back; toDouble keeps a fractional angle such as 7.5.
+    param->setTiltAngle(float(value(QStringLiteral("tiltAngle"), 0).toDouble()), false);
+    settings.endGroup();
+}
+
+void KivoGeneralSupportUI::saveParas2Reg()
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Supports"));
+    settings.setValue(QStringLiteral("spacing"), double(param->supportPointSpace()));
+    settings.setValue(QStringLiteral("diameter"), double(param->supportBodyRadius()) * 2.0);
+    settings.setValue(QStringLiteral("lengthOfHead"), double(param->supportHeadLength()));
+    settings.setValue(QStringLiteral("touchPiontSize"), double(param->supportTouchPointRadius()) * 2.0);
+    settings.setValue(QStringLiteral("pattern"), int(param->supportStyle()));
+    settings.setValue(QStringLiteral("shape"), int(param->supportShape()));
+    settings.setValue(QStringLiteral("headRatio"), double(param->currentTouchHeadRate()));
+    settings.setValue(QStringLiteral("raftType"), int(param->baseStyle()));
+    settings.setValue(QStringLiteral("raftThickness"), double(param->footHeight()));
+    settings.setValue(QStringLiteral("tiltAngle"), double(param->tiltAngle()));
+    settings.endGroup();
+}
+
+void KivoGeneralSupportUI::updateUIParam()
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    disconnectSigSlot();
+    m_Space->setValue(double(param->supportPointSpace()));
+    m_Diamete->setValue(double(param->supportBodyRadius()) * 2.0);
+    m_TouchPointSize->setValue(double(param->supportTouchPointRadius()) * 2.0);
+    m_HeadLength->setValue(double(param->supportHeadLength()));
+    m_HeadType->setCurrentText(QStringLiteral("%1%").arg(double(param->currentTouchHeadRate()) * 100.0, 0, 'g', 6));
+    m_SupportShape->setCurrentText(param->currentSupportShapeText());
+    m_BaseType->setCurrentText(param->trayStyleString(param->baseStyle()));
+    m_SupportStyle->setCurrentText(param->supportStyleString(param->supportStyle()));
+    m_BaseThickness->setValue(double(param->footHeight()));
+    m_TitleAngle->setValue(double(param->tiltAngle()));
+    connectSigSlot();
+}
+
+void KivoGeneralSupportUI::changeAdvancedItemsVisiable(bool visible)
+{
+    for (QWidget* widget : qAsConst(m_advancedItems))
+        widget->setVisible(visible);
+    setFixedHeight(visible ? 400 : 255);
+    updateGeometry();
+}
+
+void KivoGeneralSupportUI::colourModelHeight(double height)
+{
+    m_ModelHeight->setStyleSheet(height < 4.0 ? QStringLiteral("QDoubleSpinBox{background-color:rgb(255, 255, 127);}")
+                                              : QStringLiteral("QDoubleSpinBox{background-color:rgb(255, 255, 255);}"));
+}
+
+void KivoGeneralSupportUI::setModelHeight(const float& height)
+{
+    disconnectSigSlot();
+    m_ModelHeight->setValue(double(height));
+    connectSigSlot();
+    colourModelHeight(double(height));
+}
+
+void KivoGeneralSupportUI::changeEnable(bool enabled)
+{
+    m_pBtnGenerateSupport->setEnabled(enabled);
+    m_pBtnDeleteAllSupport->setEnabled(enabled);
+    m_ModelHeight->setEnabled(enabled);
+}
+
+void KivoGeneralSupportUI::onSpaceChanged(double value)
+{
+    if (hundredths(value) <= 300 && hundredths(value) < hundredths(m_Diamete->value()))
+        m_Diamete->setValue(value);
+    KivoSupportParam::Instance()->setSupportPointSpace(float(value), false);
+}
+
+void KivoGeneralSupportUI::onDiameterChanged(double value)
+{
+    if (hundredths(value) > hundredths(m_Space->value()))
+        m_Space->setValue(value);
+    m_TouchPointSize->setMaximum(value);
+    m_HeadLength->setMinimum(value);
+    KivoSupportParam::Instance()->setSupportBodyRadius(float(value * 0.5), false);
+    emit sig_editedParam();
+}
+
+void KivoGeneralSupportUI::connectSigSlot()
+{
+    if (!m_muted.isEmpty())
+        return;
+    KivoSupportParam* param = KivoSupportParam::Instance();
+    const auto valueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
+    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    m_muted << connect(m_Space, valueChanged, this, &KivoGeneralSupportUI::onSpaceChanged);
+    m_muted << connect(m_Diamete, valueChanged, this, &KivoGeneralSupportUI::onDiameterChanged);
+    m_muted << connect(m_TouchPointSize, valueChanged, this, [this, param](double v) {
+        param->setSupportTouchPointRadius(float(v * 0.5), false);
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_HeadLength, valueChanged, this, [this, param](double v) {
+        param->setSupportHeadLength(float(v), false);
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_HeadType, indexChanged, this, [this, param](int) {
+        param->setCurrentTouchHeadRate(m_HeadType->currentData().toString(), false);
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_BaseThickness, valueChanged, this, [this, param](double v) {
+        param->setFootHeight(float(v), false);
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_TitleAngle, valueChanged, this, [this, param](double v) {
+        param->setTiltAngle(float(v), false);
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_SupportShape, indexChanged, this, [this, param](int) {
+        param->setSupportShape(m_SupportShape->currentText());
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_SupportStyle, indexChanged, this, [this, param](int) {
+        param->setSupportStyle(m_SupportStyle->currentText(), false);
+        emit sig_editedParam();
+    });
+    m_muted << connect(m_ModelHeight, valueChanged, this, [this](double v) {
+        emit sig_modelHeightChanged(float(v));
+        colourModelHeight(v);
+    });
+}
+
+void KivoGeneralSupportUI::disconnectSigSlot()
+{
+    for (const QMetaObject::Connection& connection : qAsConst(m_muted))
+        disconnect(connection);
+    m_muted.clear();
+}

@@ -1,0 +1,279 @@
+// The control page following its printer's replies without a printer: state edges and bursts,
+// the faces and buttons of each state, the pump, print progress, and the status displays (times,
+// temperature, job name, resin pictures, firmware gates, accessory reminders).
+#include "KivoButton.h"
+#include "KivoCircleWid.h"
+#include "KivoPrintProcessWid.h"
+#include "PrinterFeedbackTypes.h"
+#include "PrinterWidgetForm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Counts the modal boxes that come up while the call runs, closing each. The watching timer
+// lives only for the call, so nothing of it is left to answer a later box.
+int boxesDuring(const std::function<void()>& call, QString* texts = nullptr)
+{
+    int count = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        ++count;
+        if (texts) {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                *texts += label->text() + QLatin1Char('\n');
+        }
+        static_cast<QDialog*>(box)->reject();
+    });
+    poll.start();
+    call();
+    return count;
+}
+
+bool functionButtonsEnabled(const KivoPrintProcessWid& page)
+{
+    PrinterWidgetForm* ui = page.form();
+    return ui->cleanbtn->isEnabled() && ui->detectbtn->isEnabled() && ui->resetZbtn->isEnabled()
+        && ui->fineAdjustZbtn->isEnabled();
+}
+
+bool functionButtonsDisabled(const KivoPrintProcessWid& page)
+{
+    PrinterWidgetForm* ui = page.form();
+    return !ui->cleanbtn->isEnabled() && !ui->detectbtn->isEnabled() && !ui->resetZbtn->isEnabled()
+        && !ui->fineAdjustZbtn->isEnabled();
+}
+
+} // namespace
+
+TEST(PrintStates, BurstsActOnEdgesAndAnnouncePrintingWhileVisible)
+{
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    page.show();
+    QSignalSpy printing(&page, &KivoPrintProcessWid::isPrinting);
+    page.onReceiveMessage(32);
+    page.onReceiveMessage(31);
+    ASSERT_TRUE(page.circle()->pauseButton()->isEnabled());
+    // A repeated state changes nothing: a face disabled by hand stays disabled.
+    page.circle()->pauseButton()->setEnabled(false);
+    page.onReceiveMessage(31);
+    page.onReceiveMessage(31);
+    EXPECT_FALSE(page.circle()->pauseButton()->isEnabled()) << "acts once";
+    EXPECT_EQ(printing.size(), 3) << "every repetition while visible";
+    page.onReceiveMessage(32);
+    EXPECT_EQ(printing.size(), 3) << "32 never announces printing";
+    page.hide();
+    page.onReceiveMessage(31);
+    EXPECT_EQ(printing.size(), 3) << "hidden: nothing";
+}
+
+TEST(PrintStates, EachStateSetsFacesAndButtons)
+{
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    KivoCircleWid* ring = page.circle();
+    PrinterWidgetForm* ui = page.form();
+    struct Row
+    {
+        int state;
+        KivoButton* face;
+        bool faceEnabled;
+        bool cancel;
+        bool functions;
+    };
+    const Row rows[] = {
+        {6, ring->startButton(), false, true, false}, {31, ring->pauseButton(), true, true, false},
+        {10, ring->resumeButton(), true, true, true}, {12, ring->pauseButton(), true, true, false},
+        {32, ring->startButton(), true, false, true},
+    };
+    for (const Row& row : rows) {
+        page.onReceiveMessage(row.state);
+        EXPECT_EQ(page.getPrinterStatus(), row.state);
+        EXPECT_FALSE(row.face->isHidden()) << row.state;
+        EXPECT_EQ(row.face->isEnabled(), row.faceEnabled) << row.state;
+        EXPECT_EQ(ui->cancel_job->isEnabled(), row.cancel) << row.state;
+        EXPECT_TRUE(ui->fillbtn->isEnabled()) << row.state << ": pump buttons";
+        EXPECT_TRUE(row.functions ? functionButtonsEnabled(page) : functionButtonsDisabled(page)) << row.state;
+    }
+    // 5: the disconnected look.
+    page.disableAllPanelStatus();
+    EXPECT_EQ(page.getPrinterStatus(), 5);
+    EXPECT_FALSE(ring->startButton()->isEnabled());
+    EXPECT_FALSE(ui->fillbtn->isEnabled());
+    EXPECT_TRUE(functionButtonsDisabled(page));
+}
+
+TEST(PrintStates, BusyPumpKeepsFunctionsOffAndT1HasNoPump)
+{
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    page.onReceiveMessage(31);
+    page.onReceiveMessage(19);
+    EXPECT_TRUE(page.form()->redrawbtn->isChecked());
+    EXPECT_FALSE(page.form()->fillbtn->isEnabled());
+    EXPECT_FALSE(page.circle()->overlay()->isHidden()) << "the animation shows";
+    page.onReceiveMessage(10);
+    EXPECT_FALSE(page.circle()->resumeButton()->isHidden());
+    EXPECT_TRUE(functionButtonsDisabled(page)) << "draining";
+    page.onReceiveMessage(21);
+    EXPECT_FALSE(page.form()->redrawbtn->isChecked());
+    EXPECT_TRUE(page.circle()->overlay()->isHidden());
+
+    KivoPrintProcessWid t1(QStringLiteral("SN2"), QStringLiteral("T1"));
+    for (const int code : {32, 6, 31, 10, 17, 21, 32})
+        t1.onReceiveMessage(code);
+    EXPECT_FALSE(t1.form()->fillbtn->isEnabled());
+    EXPECT_FALSE(t1.form()->autoPumpBtn->isEnabled());
+    EXPECT_FALSE(t1.form()->ResinLevelbtn->isEnabled());
+}
+
+TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
+{
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    page.onReceiveMessage(31);
+    page.onReceiveMessage(FeedbackLayerCount, 200);
+    page.onReceiveMessage(FeedbackPrintTime, 1000);
+    page.onChangeProgress(49);
+    EXPECT_EQ(page.circle()->progress(), 25);
+    EXPECT_EQ(page.form()->currentLayer_value->text(), QStringLiteral("50/200"));
+    EXPECT_EQ(page.form()->remaining_value->text(), QStringLiteral("00:12:30"));
+    page.onChangeProgress(48);
+    EXPECT_EQ(page.form()->currentLayer_value->text(), QStringLiteral("50/200")) << "never backwards";
+    page.onChangeProgress(200);
+    EXPECT_EQ(page.circle()->progress(), 25) << "beyond the count";
+
+    page.onReceiveMessage(FeedbackModelName, QStringLiteral("ring"));
+    page.onReceiveMessage(32);
+    EXPECT_EQ(page.form()->estimated_value->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(page.form()->remaining_value->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(page.form()->volume_value->text(), QStringLiteral("mL"));
+    EXPECT_TRUE(page.form()->currentLayer_value->text().isEmpty());
+    EXPECT_TRUE(page.form()->modelname_value->text().isEmpty());
+    EXPECT_EQ(page.circle()->progress(), 0);
+    page.onReceiveMessage(FeedbackLayerCount, 200);
+    page.onReceiveMessage(31);
+    page.onChangeProgress(0);
+    EXPECT_EQ(page.form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
+}
+
+TEST(StatusDisplay, TimesTemperaturesAndNames)
+{
+    EXPECT_EQ(KivoPrintProcessWid::timeText(3725), QStringLiteral("01:02:05"));
+    EXPECT_EQ(KivoPrintProcessWid::timeText(360000), QStringLiteral("100:00:00"));
+
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    page.onReceiveMessage(31);
+    page.onReceiveMessage(FeedbackLedTemperature, 25 * 1500);
+    EXPECT_EQ(page.form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F"));
+    page.onReceiveMessage(FeedbackLedTemperature, 200 * 1500);
+    EXPECT_EQ(page.form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F")) << "unchanged";
+
+    page.onReceiveMessage(FeedbackModelName, QStringLiteral("twelve_chars"));
+    EXPECT_EQ(page.form()->modelname_value->text(), QStringLiteral("twelve_chars"));
+    page.onReceiveMessage(FeedbackModelName, QStringLiteral("<b>irteen</b>"));
+    EXPECT_EQ(page.form()->modelname_value->text(), QStringLiteral("<b>irteen</b..."));
+    EXPECT_EQ(page.form()->modelname_value->textFormat(), Qt::PlainText) << "printer texts are not markup";
+    EXPECT_EQ(page.form()->modelname_value->toolTip(), QStringLiteral("&lt;b&gt;irteen&lt;/b&gt;"));
+
+    page.onReceiveMessage(FeedbackResinVolume, 12345);
+    EXPECT_EQ(page.form()->volume_value->text(), QStringLiteral("12.35mL"));
+    page.onReceiveMessage(FeedbackLid, 1);
+    EXPECT_FALSE(page.form()->lid_value->isHidden());
+    page.onReceiveMessage(FeedbackLid, 0);
+    EXPECT_TRUE(page.form()->lid_value->isHidden());
+}
+
+TEST(StatusDisplay, FirmwareGatesMixAndPrintLog)
+{
+    struct Case
+    {
+        int major;
+        int minor;
+        bool mixHidden;
+        bool logShown;
+    };
+    for (const Case& c :
+         {Case{5, 3, true, false}, Case{5, 4, true, true}, Case{5, 12, true, false}, Case{6, 0, false, true}}) {
+        KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+        page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
+        EXPECT_EQ(page.form()->mixBtn->isHidden(), c.mixHidden) << c.major << "." << c.minor;
+        EXPECT_EQ(!page.form()->printLog->isHidden(), c.logShown) << c.major << "." << c.minor;
+        EXPECT_EQ(page.form()->printerVersion_lbl->text(), QStringLiteral("%1.%2").arg(c.major).arg(c.minor));
+    }
+}
+
+TEST(StatusDisplay, ResinPicturesAndOneWarningPerStart)
+{
+    const auto picture = [](QLabel* label) { return label->property("picture").toString(); };
+    KivoPrintProcessWid pro(QStringLiteral("SN1"), QStringLiteral("MORVO 2 PRO"));
+    EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x30, 177); }), 0);
+    EXPECT_EQ(picture(pro.form()->resin_pool_value), QStringLiteral(":/image/tank_y.png"));
+    EXPECT_EQ(picture(pro.form()->resin_bottle_value), QStringLiteral(":/image/bottle_g.png"));
+    pro.setReminderStatus(true);
+    QString texts;
+    EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x03, 177); }, &texts), 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Not enough resin in bottle.")));
+    EXPECT_EQ(picture(pro.form()->resin_bottle_value), QStringLiteral(":/image/bottle_r.png"));
+    EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x03, 177); }), 0) << "once per start";
+
+    KivoPrintProcessWid plus(QStringLiteral("SN2"), QStringLiteral("MORVO PLUS"));
+    struct Case
+    {
+        int bottle;
+        int tank;
+        const char* bottlePicture;
+        const char* tankPicture;
+    };
+    for (const Case& c : {Case{159, 4999, ":/image/bottle_r.png", ":/image/tank_r.png"},
+                          Case{160, 5000, ":/image/bottle_y.png", ":/image/tank_y.png"},
+                          Case{480, 10000, ":/image/bottle_g.png", ":/image/tank_g.png"}}) {
+        plus.setReminderStatus(true);
+        const int boxes = boxesDuring([&] { plus.onReceiveMessage(FeedbackResinLevels, c.bottle, c.tank); });
+        EXPECT_EQ(boxes, c.bottle <= 159 ? 1 : 0) << c.bottle;
+        EXPECT_EQ(picture(plus.form()->resin_bottle_value), QLatin1String(c.bottlePicture)) << c.bottle;
+        EXPECT_EQ(picture(plus.form()->resin_pool_value), QLatin1String(c.tankPicture)) << c.tank;
+    }
+}
+
+TEST(StatusDisplay, PumpReminderOnceAboveThreeHundredHoursOnNewerFirmware)
+{
+    struct Case
+    {
+        int minor;
+        int minutes;
+        int boxes;
+    };
+    for (const Case& c : {Case{5, 18000, 0}, Case{5, 18001, 1}, Case{4, 18001, 0}}) {
+        KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+        page.onReceiveMessage(FeedbackFirmwareVersion, 4, c.minor);
+        QString texts;
+        EXPECT_EQ(boxesDuring([&] { page.onReceiveMessage(FeedbackResinPumpHours, c.minutes); }, &texts), c.boxes)
+            << c.minor << " " << c.minutes;
+        if (c.boxes)
+            EXPECT_TRUE(texts.contains(QStringLiteral("300.0 hours"))) << texts.toStdString();
+        EXPECT_EQ(boxesDuring([&] { page.onReceiveMessage(FeedbackResinPumpHours, c.minutes); }), 0) << "once";
+    }
+}
+
+TEST(StatusDisplay, PrinterNameFillsTheAliasUnlessEdited)
+{
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    page.onReceiveMessage(FeedbackPrinterName, QStringLiteral("Lab-3"));
+    EXPECT_EQ(page.form()->printerAlias_edit->text(), QStringLiteral("Lab-3"));
+    page.form()->printerAlias_edit->setReadOnly(false);
+    page.onReceiveMessage(FeedbackPrinterName, QStringLiteral("Other"));
+    EXPECT_EQ(page.form()->printerAlias_edit->text(), QStringLiteral("Lab-3")) << "being edited";
+}

@@ -1,0 +1,446 @@
+// The layer slider's segment list without events: first-three insertion and upkeep, adding,
+// deleting, resin and thickness changes, selection and what the slider publishes, in order.
+#include "KivoBoundingBoxf.h"
+#include "KivoColorSlider.h"
+#include "KivoMessageCollection.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSliceSettingManager.h"
+#include "SliceInfo.h"
+#include "SliderInfo.h"
+#include "SliderShowInfo.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+KivoSliceConfigureModel* configModel()
+{
+    return KivoSliceSettingManager::getInstance()->getSliceConfigModel();
+}
+
+// Records the names of the slider's signals in emission order, with the last payloads.
+struct SignalLog : QObject
+{
+    explicit SignalLog(KivoColorSlider* slider)
+    {
+        connect(slider, &KivoColorSlider::changeUpViewParameter, this, [this](SliceInfo info, bool flag) {
+            names << QStringLiteral("up");
+            lastUp = info;
+            upFlag = flag;
+        });
+        connect(slider, &KivoColorSlider::changeDownViewParameter, this, [this](SliceInfo info, bool flag) {
+            names << QStringLiteral("down");
+            lastDown = info;
+            downFlag = flag;
+        });
+        connect(slider, &KivoColorSlider::showConfigureView, this, [this] { names << QStringLiteral("show"); });
+        connect(slider, &KivoColorSlider::hideConfigureView, this, [this] { names << QStringLiteral("hide"); });
+        connect(slider, &KivoColorSlider::handlePositionChanged, this,
+                [this](int) { names << QStringLiteral("position"); });
+        connect(slider, &KivoColorSlider::handleHeightChanged, this, [this](double height) {
+            names << QStringLiteral("height");
+            lastHeight = height;
+        });
+        connect(slider, &KivoColorSlider::sliderInfoChanged, this, [this](SliderInfo info) {
+            names << QStringLiteral("info");
+            lastInfo = info;
+        });
+        connect(slider, &KivoColorSlider::sliderShowInfoChanged, this, [this](SliderShowInfo info) {
+            names << QStringLiteral("showInfo");
+            lastShow = info;
+        });
+    }
+    int count(const QString& name) const { return names.count(name); }
+
+    QStringList names;
+    SliceInfo lastUp, lastDown;
+    bool upFlag = false, downFlag = false;
+    double lastHeight = 0.0;
+    SliderInfo lastInfo;
+    SliderShowInfo lastShow;
+};
+
+class ColorSliderSegments : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+        slider = std::make_unique<KivoColorSlider>(nullptr, configModel());
+        slider->resize(43, 410);
+    }
+
+    // A 20 mm model whose first-three segment has layers of `firstThree` mm.
+    void heightWithFirstThree(double height, double firstThree)
+    {
+        slider->setModelHeight(height);
+        SliceInfo info = slider->spawnSliceInfo(0);
+        info.thickness = firstThree;
+        slider->onDownChangeParameter(info);
+    }
+
+    std::unique_ptr<KivoColorSlider> slider;
+};
+
+TEST_F(ColorSliderSegments, StartsWithOneSegmentOfResinZeroAndPublishesNothing)
+{
+    SignalLog log(slider.get());
+    const ResinSetting resin = configModel()->getResinSetting(0);
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 1);
+    EXPECT_EQ(segments[0].upRatio, 1.0);
+    EXPECT_EQ(segments[0].downRatio, 0.0);
+    EXPECT_EQ(segments[0].resinType, 0);
+    EXPECT_EQ(segments[0].preferenceName, QStringLiteral("Default"));
+    EXPECT_EQ(segments[0].thickness, resin.othersPreference.parameter.thickness);
+    EXPECT_EQ(segments[0].exposure, resin.othersPreference.parameter.exposure);
+    EXPECT_EQ(slider->getSelected(), -1);
+    slider->setModelHeight(0.0);
+    slider->onChanged(KivoBoundingBoxf());
+    EXPECT_TRUE(log.names.isEmpty()) << "no height yet, nothing published: " << log.names.join(',').toStdString();
+}
+
+TEST_F(ColorSliderSegments, MorvoCStartsWithFlickeringAndLowSpeed)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
+    KivoColorSlider morvoC(nullptr, configModel());
+    morvoC.setModelHeight(20.0);
+    for (const SliceSegment& segment : morvoC.getSegmentList()) {
+        EXPECT_TRUE(segment.flicker);
+        EXPECT_FLOAT_EQ(segment.flickerValue, 4.0f);
+        EXPECT_FLOAT_EQ(segment.flickerRatio, 5.0f);
+        EXPECT_EQ(segment.speed, 10);
+    }
+}
+
+TEST_F(ColorSliderSegments, FirstHeightInsertsFirstThreeAndSelectsHandleOne)
+{
+    SignalLog log(slider.get());
+    slider->onChanged(KivoBoundingBoxf(QVector3D(-5, -5, 0), QVector3D(5, 5, 20)));
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 2);
+    const double t = configModel()->getResinSetting(0).firstThreePreference.parameter.thickness;
+    EXPECT_DOUBLE_EQ(segments[0].upRatio, 3 * t / 20.0);
+    EXPECT_DOUBLE_EQ(segments[1].downRatio, segments[0].upRatio);
+    EXPECT_EQ(slider->getSelected(), 1);
+    EXPECT_TRUE(log.downFlag) << "the lower panel edits the first-three segment";
+    EXPECT_FALSE(log.upFlag);
+    EXPECT_EQ(log.count("info"), 2) << "insertion and the height each publish: " << log.names.join(',').toStdString();
+    EXPECT_EQ(log.names.first(), QStringLiteral("up"));
+    EXPECT_EQ(log.names.last(), QStringLiteral("height"));
+    EXPECT_DOUBLE_EQ(log.lastHeight, 3 * t);
+
+    // Later heights keep the boundaries' ratios but refit the first-three top.
+    slider->addSegment(0.5);
+    slider->setModelHeight(40.0);
+    const QVector<SliceSegment> after = slider->getSegmentList();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_DOUBLE_EQ(after[0].upRatio, 3 * t / 40.0);
+    EXPECT_DOUBLE_EQ(after[2].downRatio, 0.5);
+}
+
+TEST_F(ColorSliderSegments, TwentyMillimetreModelWithFiveHundredthsFirstLayers)
+{
+    SignalLog log(slider.get());
+    heightWithFirstThree(20.0, 0.05);
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    EXPECT_DOUBLE_EQ(segments[0].upRatio, 0.15 / 20.0) << "handle 1 at three layers of 0.05 mm";
+    EXPECT_DOUBLE_EQ(segments[1].downRatio, 0.15 / 20.0);
+    EXPECT_DOUBLE_EQ(log.lastInfo.startHeight, 0.025) << "the first plane lies half a layer up";
+    EXPECT_DOUBLE_EQ(log.lastInfo.endHeight, 20.0);
+    EXPECT_EQ(log.lastInfo.segments.size(), 2);
+    EXPECT_DOUBLE_EQ(slider->getFirstLayerHeight(), 0.025);
+    EXPECT_EQ(slider->getHandleLayerNumber(), 3);
+    ASSERT_EQ(log.lastShow.segments.size(), 2);
+    EXPECT_NEAR(log.lastShow.segments[0].upperHeight, 0.15, 1e-12);
+    EXPECT_NEAR(log.lastShow.segments[1].lowerHeight, 0.15, 1e-12);
+    EXPECT_DOUBLE_EQ(log.lastShow.segments[1].upperHeight, 20.0);
+    EXPECT_EQ(log.lastShow.segments[0].color, QColor(128, 84, 192));
+}
+
+TEST_F(ColorSliderSegments, ThickerFirstLayersSwallowTwoSegmentsInOneStep)
+{
+    heightWithFirstThree(20.0, 0.1); // top at 0.3 mm
+    slider->addSegment(0.4 / 20.0);
+    slider->addSegment(0.5 / 20.0);
+    ASSERT_EQ(slider->getSegmentList().size(), 4);
+    slider->setSelected(1);
+
+    SignalLog log(slider.get());
+    SliceInfo info = slider->spawnSliceInfo(0);
+    info.thickness = 0.2; // top at 0.6 mm, above both added boundaries
+    slider->onDownChangeParameter(info);
+
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 2);
+    EXPECT_DOUBLE_EQ(segments[0].upRatio, 0.6 / 20.0);
+    EXPECT_DOUBLE_EQ(segments[1].downRatio, 0.6 / 20.0);
+    EXPECT_EQ(segments[1].upRatio, 1.0) << "the merged segment keeps the top";
+    EXPECT_EQ(log.count("info"), 1) << "one publication for the whole change";
+    EXPECT_EQ(slider->getSelected(), 1);
+}
+
+TEST_F(ColorSliderSegments, UpkeepThatDeletesBelowTheSelectionClearsIt)
+{
+    heightWithFirstThree(20.0, 0.1); // top at 0.3 mm = ratio 0.015
+    slider->addSegment(0.02);
+    slider->addSegment(0.5);
+    slider->setSelected(3);
+    SignalLog log(slider.get());
+    slider->setModelHeight(10.0); // the top now lies at ratio 0.03, above boundary 2
+    EXPECT_EQ(slider->getSegmentList().size(), 3);
+    EXPECT_EQ(slider->getSelected(), -1) << "boundary 3 moved down to index 2: no selection";
+    EXPECT_TRUE(log.names.contains("hide"));
+}
+
+TEST_F(ColorSliderSegments, ModelLowerThanThreeFirstLayers)
+{
+    heightWithFirstThree(0.2, 0.1);
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 2);
+    EXPECT_DOUBLE_EQ(segments[0].upRatio, 1.5) << "the first-three top lies above the model";
+    EXPECT_DOUBLE_EQ(segments[1].downRatio, 1.5);
+    EXPECT_EQ(segments[1].upRatio, 1.0) << "the second segment starts above its own top";
+    EXPECT_LT(slider->getHandleMaximum(), slider->getHandleLayerNumber()) << "the second segment has no layers";
+}
+
+TEST_F(ColorSliderSegments, AddingSplitsStrictlyInsideAndAlwaysPublishes)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->setSelected(1);
+    SignalLog log(slider.get());
+    slider->addSegment(0.5);
+    QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_EQ(segments[1].upRatio, 0.5);
+    EXPECT_EQ(segments[2].downRatio, 0.5);
+    EXPECT_EQ(segments[2].upRatio, 1.0);
+    EXPECT_EQ(segments[2].exposure, segments[1].exposure) << "the new segment copies the split one";
+    EXPECT_EQ(slider->getSelected(), 1);
+
+    const struct
+    {
+        const char* name;
+        double ratio;
+    } unchanged[] = {{"on a boundary", 0.5}, {"at the top", 1.0}, {"above the model", 1.2}, {"at the plate", 0.0}};
+    for (const auto& row : unchanged) {
+        log.names.clear();
+        slider->addSegment(row.ratio);
+        EXPECT_EQ(slider->getSegmentList().size(), 3) << row.name;
+        EXPECT_EQ(log.count("info"), 1) << row.name << ": publishes anyway";
+    }
+}
+
+TEST_F(ColorSliderSegments, DeletingMergesIntoTheSegmentBelow)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->addSegment(0.5);
+    slider->setSelected(2);
+    SignalLog log(slider.get());
+    slider->deleteSegment(2);
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 2);
+    EXPECT_EQ(segments[1].upRatio, 1.0);
+    EXPECT_EQ(slider->getSelected(), -1);
+    EXPECT_EQ(log.names.mid(0, 2), (QStringList{"height", "hide"})) << "selection cleared first";
+
+    slider->deleteSegment(0);
+    slider->deleteSegment(5);
+    EXPECT_EQ(slider->getSegmentList().size(), 2) << "indices that name no boundary are ignored";
+}
+
+TEST_F(ColorSliderSegments, ResinChangeTakesTheResinDefaultsEverywhere)
+{
+    heightWithFirstThree(20.0, 0.1);
+    slider->addSegment(0.5);
+    SliceInfo named = slider->spawnSliceInfo(2);
+    named.preferenceName = QStringLiteral("Mine");
+    slider->setSelected(2);
+    slider->onUpChangeParameter(named);
+    ASSERT_EQ(slider->getSegmentList()[2].preferenceName, QStringLiteral("Mine"));
+
+    const int dentalCast = 17;
+    const ResinSetting resin = configModel()->getResinSetting(dentalCast);
+    SignalLog log(slider.get());
+    slider->onResinTypeChanged(dentalCast);
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    for (int i = 0; i < segments.size(); ++i) {
+        const SliceParameter& expected =
+            i == 0 ? resin.firstThreePreference.parameter : resin.othersPreference.parameter;
+        EXPECT_EQ(segments[i].resinType, dentalCast) << "segment " << i;
+        EXPECT_EQ(segments[i].preferenceName, QStringLiteral("Default")) << "segment " << i;
+        EXPECT_EQ(segments[i].thickness, expected.thickness) << "segment " << i;
+        EXPECT_EQ(segments[i].exposure, expected.exposure) << "segment " << i;
+    }
+    EXPECT_EQ(segments[2].downRatio, 0.5) << "ratios are not touched";
+    EXPECT_EQ(log.names, (QStringList{"up", "down"})) << "the panels take the new records; no publication";
+    EXPECT_EQ(log.lastUp.resinId, dentalCast);
+
+    log.names.clear();
+    slider->onResinTypeChanged(dentalCast);
+    EXPECT_TRUE(log.names.isEmpty()) << "the same resin again changes nothing";
+}
+
+TEST_F(ColorSliderSegments, AllThicknessTakesTheRowOfTheResin)
+{
+    heightWithFirstThree(20.0, 0.1);
+    slider->addSegment(0.5);
+    const QVector<ThicknessItem> rows = configModel()->getRecommendExposureList(0);
+    ASSERT_FALSE(rows.isEmpty());
+    const ThicknessItem row = rows.last();
+    slider->onChangedAllThickness(row.thickness);
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    EXPECT_EQ(segments[0].thickness, row.thickness.toDouble());
+    for (int i = 1; i < segments.size(); ++i) {
+        EXPECT_EQ(segments[i].thickness, row.thickness.toDouble()) << i;
+        EXPECT_EQ(segments[i].exposure, row.exposure.toFloat()) << i;
+    }
+    slider->onChangedAllThickness(QStringLiteral("0.0123"));
+    EXPECT_EQ(slider->getSegmentList()[1].exposure, 1.0f) << "no row: exposure 1.0";
+}
+
+TEST_F(ColorSliderSegments, SegmentListOfOneIsIgnoredAndBadSelectionsBecomeNone)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->addSegment(0.5);
+    const QVector<SliceSegment> before = slider->getSegmentList();
+    SignalLog log(slider.get());
+    slider->setSegmentList({SliceSegment()});
+    EXPECT_EQ(slider->getSegmentList().size(), before.size());
+    EXPECT_TRUE(log.names.isEmpty());
+
+    for (int bad : {0, 3, 7, -4}) {
+        slider->setSelected(2);
+        log.names.clear();
+        slider->setSelected(bad);
+        EXPECT_EQ(slider->getSelected(), -1) << "stored index " << bad;
+        EXPECT_DOUBLE_EQ(log.lastHeight, -500.0) << "stored index " << bad;
+        EXPECT_EQ(slider->getHandleLayerNumber(), 0) << "stored index " << bad;
+    }
+
+    // A stored list shorter than the selection clears it; a stored list is not given another
+    // first-three segment by a later height.
+    slider->setSelected(2);
+    QVector<SliceSegment> two = before.mid(0, 2);
+    two[1].upRatio = 1.0;
+    slider->setSegmentList(two);
+    EXPECT_EQ(slider->getSelected(), -1);
+    slider->setModelHeight(30.0);
+    EXPECT_EQ(slider->getSegmentList().size(), 2);
+}
+
+TEST_F(ColorSliderSegments, SelectingPublishesInOrder)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->addSegment(0.5);
+    slider->onOperationModeChanged(7);
+    SignalLog log(slider.get());
+    slider->setSelected(2);
+    EXPECT_EQ(log.names, (QStringList{"up", "down", "position", "height", "show"}));
+    EXPECT_FALSE(log.downFlag);
+    EXPECT_DOUBLE_EQ(log.lastHeight, 10.0);
+    log.names.clear();
+    slider->setSelected(-1);
+    EXPECT_EQ(log.names, (QStringList{"height", "hide"}));
+    EXPECT_DOUBLE_EQ(log.lastHeight, -500.0) << "the white line goes below the plate";
+
+    slider->onOperationModeChanged(3);
+    slider->setSelected(2);
+    EXPECT_FALSE(log.names.contains("show")) << "panels only in slice mode";
+}
+
+TEST_F(ColorSliderSegments, ResetKeepsFirstAndTopTwoWithoutGaps)
+{
+    heightWithFirstThree(20.0, 0.05);
+    for (double ratio : {0.2, 0.4, 0.6})
+        slider->addSegment(ratio);
+    ASSERT_EQ(slider->getSegmentList().size(), 5);
+    slider->setSelected(4);
+    SignalLog log(slider.get());
+    slider->resetSegments();
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_DOUBLE_EQ(segments[0].upRatio, 0.15 / 20.0);
+    EXPECT_DOUBLE_EQ(segments[1].downRatio, segments[0].upRatio) << "no height is left without a segment";
+    EXPECT_EQ(segments[1].upRatio, 0.6);
+    EXPECT_EQ(segments[2].downRatio, 0.6);
+    EXPECT_EQ(slider->getSelected(), -1) << "the selected boundary moved down";
+    EXPECT_EQ(log.count("info"), 1);
+
+    log.names.clear();
+    slider->resetSegments();
+    EXPECT_TRUE(log.names.isEmpty()) << "three segments: nothing to reset";
+}
+
+TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->addSegment(0.5);
+    slider->setSelected(-1);
+    SignalLog log(slider.get());
+    SliceInfo info = slider->spawnSliceInfo(1);
+    info.exposure = 9.5f;
+    slider->onUpChangeParameter(info);
+    slider->onDownChangeParameter(info);
+    EXPECT_TRUE(log.names.isEmpty());
+
+    slider->setSelected(2);
+    log.names.clear();
+    slider->onUpChangeParameter(info);
+    EXPECT_EQ(slider->getSegmentList()[2].exposure, 9.5f);
+    EXPECT_EQ(log.names, (QStringList{"info", "showInfo"}));
+
+    SliceInfo flicker;
+    flicker.flicker = true;
+    flicker.flickerValue = 3.0f;
+    flicker.flickerRatio = 2.0f;
+    log.names.clear();
+    slider->onInitFrinkValue(flicker);
+    EXPECT_TRUE(log.names.isEmpty()) << "flicker values ride along with the next publication";
+    for (const SliceSegment& segment : slider->getSegmentList())
+        EXPECT_TRUE(segment.flicker && segment.flickerValue == 3.0f && segment.flickerRatio == 2.0f);
+}
+
+TEST_F(ColorSliderSegments, ReportFactsNameTheFirstSegmentsResin)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->onResinTypeChanged(17);
+    KivoMessageCollection::getInstance()->collectApplicationInfo();
+    EXPECT_EQ(KivoMessageCollection::getInstance()->getResinType(), QStringLiteral("kDENTAL CAST"));
+}
+
+TEST(ColorSliderColours, TableAndInterpolation)
+{
+    KivoColorSlider slider(nullptr, configModel());
+    const struct
+    {
+        double thickness;
+        QColor colour;
+    } exact[] = {{0.01, {176, 96, 36}}, {0.025, {158, 94, 135}}, {0.05, {128, 84, 192}}, {0.075, {60, 49, 213}},
+                 {0.1, {1, 148, 200}},  {0.15, {17, 196, 178}},  {0.2, {148, 161, 83}},  {0.3, {61, 151, 76}}};
+    for (const auto& row : exact)
+        EXPECT_EQ(slider.colorOfThickness(row.thickness), row.colour) << row.thickness;
+
+    // Between two keys: HSV interpolation from the lower entry by the thickness's share.
+    const auto hsvMix = [](QColor from, QColor to, float f) {
+        const QColor a = from.toHsv(), b = to.toHsv();
+        return QColor::fromHsv(int((b.hsvHue() - a.hsvHue()) * f + a.hsvHue()),
+                               int((b.hsvSaturation() - a.hsvSaturation()) * f + a.hsvSaturation()),
+                               int((b.value() - a.value()) * f + a.value()))
+            .toRgb();
+    };
+    EXPECT_EQ(slider.colorOfThickness(0.0375), hsvMix({158, 94, 135}, {128, 84, 192}, 0.5f));
+    EXPECT_EQ(slider.colorOfThickness(0.25), hsvMix({148, 161, 83}, {61, 151, 76}, 0.5f));
+    EXPECT_EQ(slider.colorOfThickness(0.4), hsvMix({61, 151, 76}, {112, 176, 82}, 0.5f))
+        << "above the last key the upper colour is 112, 176, 82 at 0.5";
+    EXPECT_EQ(slider.colorOfThickness(0.005), QColor(176, 96, 36)) << "below the smallest key";
+    EXPECT_NE(slider.colorOfThickness(0.0375), slider.colorOfThickness(0.025));
+}
+
+} // namespace

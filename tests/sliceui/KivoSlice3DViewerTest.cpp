@@ -1,0 +1,174 @@
+// The 3D layer viewer under Xvfb, pixels read back: the slab at the layer height, the models cut
+// above it, zoom limits, and which buttons orbit and pan.
+#include "KivoClipGroup.h"
+#include "KivoGroup.h"
+#include "KivoMeshFixtures.h"
+#include "KivoModelInstance.h"
+#include "KivoPrinterType.h"
+#include "KivoSlice3DViewer.h"
+#include "KivoSliceLayer.h"
+#include "KivoTestModels.h"
+#include "KivoWorldViewTransfrom.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string describe(const QColor& c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+}
+
+const QColor kClear = QColor::fromRgbF(0.917, 0.917, 0.917);
+const QColor kSlab(0, 163, 164);
+
+QSharedPointer<KivoModelInstance> box(const QVector3D& size, const QVector3D& bottomCentre)
+{
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(KivoTest::complete(KivoTest::Meshes::cube(1.0f)));
+    instance->setScale(size);
+    instance->setPosition(bottomCentre - QVector3D(size.x() / 2, size.y() / 2, 0));
+    instance->setValueUnit(QStringLiteral("millimeter"));
+    return instance;
+}
+
+QVector<QVector3D> square(float half, float z)
+{
+    return {{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+}
+
+class Slice3DViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        viewer.setPrinterType(KivoPrinterType::MORVO);
+        viewer.resize(400, 300);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        ASSERT_TRUE(viewer.isValid());
+    }
+
+    QImage frame() { return viewer.grabFramebuffer().scaled(viewer.size()); }
+
+    // The zoom goes toward the last mouse position, so the cursor is moved there first; (200, 225)
+    // is the plate origin, which then stays in place.
+    void wheel(int delta, const QPoint& at = QPoint(200, 225))
+    {
+        QMouseEvent move(QEvent::MouseMove, at, viewer.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &move);
+        QWheelEvent event(QPointF(at), QPointF(viewer.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&viewer, &event);
+    }
+
+    void drag(Qt::MouseButton button, const QPoint& from, const QPoint& to)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, from, viewer.mapToGlobal(from), button, button, Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &press);
+        QMouseEvent move(QEvent::MouseMove, to, viewer.mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, viewer.mapToGlobal(to), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &release);
+    }
+
+    KivoSlice3DViewer viewer;
+};
+
+TEST_F(Slice3DViewerTest, SlabAtTheLayerHeightAndModelsCutAboveIt)
+{
+    // Zoom in so the model covers many pixels.
+    for (int i = 0; i < 30; ++i)
+        wheel(120);
+    auto model = box(QVector3D(20, 20, 40), QVector3D(0, 0, 0));
+    viewer.setSlicedInst({model});
+    frame();
+    const QPoint high = viewer.pixelOf(QVector3D(0, -10, 35));
+    const QPoint low = viewer.pixelOf(QVector3D(0, -10, 5));
+    QImage image = frame();
+    ASSERT_TRUE(image.rect().contains(high) && image.rect().contains(low))
+        << high.x() << "," << high.y() << " " << low.x() << "," << low.y() << " d " << viewer.currentDistance();
+    const QColor uncutHigh = image.pixelColor(high);
+    const QColor uncutLow = image.pixelColor(low);
+    EXPECT_FALSE(near(uncutHigh, kClear)) << "uncut, the model's top part shows";
+
+    // A slab inside the model's outline: only the cut changes the picture.
+    viewer.setLayerPolygons({square(8, 10)}, 10.0f);
+    image = frame();
+    EXPECT_FALSE(near(image.pixelColor(high), uncutHigh))
+        << "above the layer the model's front is cut away, still " << describe(image.pixelColor(high));
+    EXPECT_TRUE(near(image.pixelColor(low), uncutLow)) << "below the layer the model stays";
+
+    viewer.setLayerPolygons({square(40, 10)}, 10.0f);
+    image = frame();
+    const QPoint slab = viewer.pixelOf(QVector3D(30, -30, 10));
+    ASSERT_TRUE(image.rect().contains(slab));
+    EXPECT_TRUE(near(image.pixelColor(slab), kSlab))
+        << "the slab at height 10, got " << describe(image.pixelColor(slab));
+    EXPECT_EQ(viewer.clipGroup()->getClipPlane(), QVector4D(0, 0, -1, 10));
+
+    // A package layer: the image slab over the whole build area, black pixels left out.
+    QImage layer(64, 40, QImage::Format_RGB888);
+    layer.fill(Qt::white);
+    viewer.setImage(layer, 20.0f);
+    image = frame();
+    EXPECT_EQ(viewer.clipGroup()->getClipPlane(), QVector4D(0, 0, -1, 20));
+    const QPoint imageSlab = viewer.pixelOf(QVector3D(30, -30, 20));
+    ASSERT_TRUE(image.rect().contains(imageSlab));
+    EXPECT_TRUE(near(image.pixelColor(imageSlab), kSlab, 20)) << describe(image.pixelColor(imageSlab));
+    viewer.setSlicedInst({});
+    EXPECT_EQ(viewer.modelGroup()->getNumChildren(), 0);
+}
+
+TEST_F(Slice3DViewerTest, PolygonsOfFewerThanThreePointsAddNothing)
+{
+    viewer.setLayerPolygons({{{0, 0, 1}, {1, 0, 1}}, {}}, 1.0f);
+    EXPECT_TRUE(viewer.sliceLayer()->getIndexArray()->isEmpty());
+    viewer.setLayerPolygons({}, 1.0f);
+    EXPECT_TRUE(viewer.sliceLayer()->getIndexArray()->isEmpty());
+    viewer.setLayerPolygons({square(5, 1)}, 1.0f);
+    EXPECT_EQ(viewer.sliceLayer()->getIndexArray()->size(), 6) << "a square is two triangles";
+}
+
+TEST_F(Slice3DViewerTest, ZoomLimits)
+{
+    for (int i = 0; i < 400; ++i)
+        wheel(-120);
+    EXPECT_FLOAT_EQ(viewer.currentDistance(), 3500.0f);
+    wheel(-120);
+    EXPECT_FLOAT_EQ(viewer.currentDistance(), 3500.0f) << "a step toward the user from 3500 stays";
+    for (int i = 0; i < 400; ++i)
+        wheel(120);
+    EXPECT_FLOAT_EQ(viewer.currentDistance(), 18.0f);
+    EXPECT_FLOAT_EQ(KivoSlice3DViewer::cameraDistanceGammaFilter(1750.0f), 875.0f);
+}
+
+TEST_F(Slice3DViewerTest, RightOrbitsMiddlePansLeftDoesNothing)
+{
+    const QQuaternion attitude = viewer.camera()->getAttitude();
+    const QVector3D position = viewer.camera()->getPosition();
+    drag(Qt::LeftButton, QPoint(100, 100), QPoint(150, 130));
+    EXPECT_EQ(viewer.camera()->getAttitude(), attitude);
+    EXPECT_EQ(viewer.camera()->getPosition(), position);
+    drag(Qt::RightButton, QPoint(100, 100), QPoint(150, 100));
+    EXPECT_NE(viewer.camera()->getAttitude(), attitude) << "the right button orbits";
+    EXPECT_EQ(viewer.camera()->getPosition(), position);
+    const QQuaternion orbited = viewer.camera()->getAttitude();
+    drag(Qt::MiddleButton, QPoint(100, 100), QPoint(150, 100));
+    EXPECT_EQ(viewer.camera()->getAttitude(), orbited);
+    EXPECT_GT(viewer.camera()->getPosition().x(), position.x()) << "the middle button pans with the cursor";
+}
+
+} // namespace

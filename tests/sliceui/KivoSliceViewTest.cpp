@@ -1,0 +1,312 @@
+// The layer preview driven with real events: the first layer on opening, slider and spin box in
+// step, the overlay while the handle is held, the title-band drag, keys, detail images, package
+// layers and their folder, and jobs with one layer or none.
+#include "KivoImageViewer.h"
+#include "KivoModalAnswerer.h"
+#include "KivoPrinterType.h"
+#include "KivoSliceView.h"
+#include "SliceUiTestSupport.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace SliceUiTest;
+
+namespace {
+
+QPolygon square(int x, int y, int size)
+{
+    return QPolygon({QPoint(x, y), QPoint(x + size, y), QPoint(x + size, y + size), QPoint(x, y + size)});
+}
+
+// Where the slider's handle is, as the style draws it.
+QPoint handleCentre(QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = !slider->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
+// The overlay's top for a vertical offset: centred on the handle's height, truncated.
+int overlayTop(QSlider* slider, int offset)
+{
+    return int(slider->mapTo(slider->window(), QPoint(0, 0)).y() + offset - 0.5 * 125);
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class SliceViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A tagged job for the series-one printer: layer n holds a square at 10 n pixels (stored
+    // values x sliceScale 2).
+    void openTagged(int layers, bool withModels = false)
+    {
+        QVector<QByteArray> bytes;
+        for (int n = 1; n <= layers; ++n)
+            bytes << layer1({square(20 * n, 20 * n, 200)});
+        job = taggedJob(bytes, 0, 2);
+        path = dir.filePath(QStringLiteral("job.kstl"));
+        ASSERT_TRUE(writeFile(path, job.bytes));
+        view = std::make_unique<KivoSliceView>();
+        view->resize(1024, 720);
+        view->setSliceFileName(path);
+        view->setPrinterType(KivoPrinterType::MORVO);
+        if (withModels)
+            view->setSliceInstances({});
+        view->setLayerInfo(job.records);
+    }
+
+    void show()
+    {
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    QImage shownImage() const { return view->imageViewer()->pixmapItem()->pixmap().toImage(); }
+
+    QTemporaryDir dir;
+    Job job;
+    QString path;
+    std::unique_ptr<KivoSliceView> view;
+};
+
+TEST_F(SliceViewTest, OpensOnLayerOneAndKeepsSliderAndSpinBoxInStep)
+{
+    openTagged(3);
+    show();
+    EXPECT_EQ(view->shownLayer(), 1);
+    EXPECT_EQ(view->slider()->value(), 1);
+    EXPECT_EQ(view->spinBox()->value(), 1);
+    EXPECT_EQ(view->slider()->maximum(), 3);
+    EXPECT_EQ(shownImage().size(), QSize(2560, 1600)) << "the printer's resolution";
+    EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::white)) << "layer 1's square (stored 20 / 2)";
+    EXPECT_FALSE(view->viewButton()->isVisible()) << "no models: no 2D/3D button";
+    EXPECT_EQ(view->stack()->currentIndex(), 0);
+
+    view->slider()->setValue(3);
+    EXPECT_EQ(view->spinBox()->value(), 3);
+    EXPECT_EQ(view->shownLayer(), 3);
+    EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::black));
+    EXPECT_EQ(shownImage().pixelColor(35, 35), QColor(Qt::white));
+    view->spinBox()->setValue(2);
+    EXPECT_EQ(view->slider()->value(), 2);
+    EXPECT_EQ(view->shownLayer(), 2);
+    EXPECT_EQ(view->infoLabel()->text().toStdString(),
+              "Thickness:          0.050mm\nExposure Time:   8.0s\nCool Down Time: 2.0s\n"
+              "Motor Speed:       High \nRise Height:         5mm\n");
+}
+
+TEST_F(SliceViewTest, OverlayOnlyWhileTheHandleIsPressed)
+{
+    openTagged(3);
+    show();
+    EXPECT_FALSE(view->infoLabel()->isVisible());
+    QSlider* slider = view->slider();
+    const QPoint handle = handleCentre(slider);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle);
+    EXPECT_TRUE(view->infoLabel()->isVisible()) << "shown while the handle is held";
+    const QRect geometry = view->infoLabel()->geometry();
+    EXPECT_EQ(geometry.size(), QSize(165, 125));
+    EXPECT_EQ(geometry.right() + 1 + 5, slider->mapTo(view.get(), QPoint(0, 0)).x()) << "5 px left of the slider";
+    EXPECT_EQ(geometry.top(), overlayTop(slider, slider->height()))
+        << "layer 1 is the bottom of the slider, centred on it";
+    slider->setValue(3);
+    EXPECT_EQ(view->infoLabel()->geometry().top(), overlayTop(slider, 0))
+        << "it follows the value: the last layer is the top";
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handleCentre(slider));
+    EXPECT_FALSE(view->infoLabel()->isVisible()) << "gone on release";
+}
+
+TEST_F(SliceViewTest, DragsOnlyFromTheTitleBand)
+{
+    openTagged(1);
+    show();
+    const QPoint start = view->pos();
+    sendMouse(view.get(), QEvent::MouseButtonPress, QPoint(300, 50), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseMove, QPoint(330, 70), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view->pos(), start + QPoint(30, 20)) << "a press at y = 50 is in the band";
+    sendMouse(view.get(), QEvent::MouseButtonRelease, QPoint(330, 70), Qt::LeftButton, Qt::NoButton);
+
+    const QPoint moved = view->pos();
+    sendMouse(view.get(), QEvent::MouseButtonPress, QPoint(300, 51), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view.get(), QEvent::MouseMove, QPoint(330, 71), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view->pos(), moved) << "51 px is below it";
+    sendMouse(view.get(), QEvent::MouseButtonRelease, QPoint(330, 71), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(SliceViewTest, EscapeIsIgnoredAndReturnJumps)
+{
+    openTagged(3);
+    show();
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(view->isVisible()) << "only the close button closes";
+
+    QSpinBox* spin = view->spinBox();
+    spin->setKeyboardTracking(false); // the value arrives only with Return
+    spin->setFocus();
+    QLineEdit* edit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(view->slider()->value(), 3);
+    EXPECT_EQ(view->shownLayer(), 3);
+
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(SliceViewTest, ZoomingInBringsTheDetailImage)
+{
+    openTagged(2);
+    show();
+    KivoImageViewer* viewer = view->imageViewer();
+    while (!view->isDetail() && viewer->transform().m11() < 2.0) {
+        const QPointF at(200, 200);
+        QWheelEvent wheel(at, viewer->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewer->viewport(), &wheel);
+    }
+    ASSERT_TRUE(view->isDetail());
+    EXPECT_EQ(shownImage().size(), QSize(5120, 3200)) << "sliceScale 2: twice the resolution";
+    EXPECT_EQ(shownImage().pixelColor(30, 30), QColor(Qt::white)) << "stored pixels, not divided";
+    view->slider()->setValue(2);
+    EXPECT_EQ(shownImage().size(), QSize(5120, 3200)) << "later layers stay at detail";
+    QTest::mouseDClick(viewer->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_FALSE(view->isDetail());
+    EXPECT_EQ(shownImage().size(), QSize(2560, 1600));
+}
+
+TEST_F(SliceViewTest, ModelsStartOnThe3DPage)
+{
+    openTagged(2, true);
+    show();
+    EXPECT_TRUE(view->viewButton()->isVisible());
+    EXPECT_EQ(view->viewButton()->text(), QStringLiteral("2D"));
+    EXPECT_EQ(view->stack()->currentIndex(), 1);
+    QTest::mouseClick(view->viewButton(), Qt::LeftButton);
+    EXPECT_EQ(view->stack()->currentIndex(), 0);
+    EXPECT_EQ(view->viewButton()->text(), QStringLiteral("3D"));
+    EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::white)) << "switching pages shows the layer again";
+}
+
+TEST_F(SliceViewTest, OneLayerAndEmptyJobs)
+{
+    openTagged(1);
+    show();
+    EXPECT_EQ(view->shownLayer(), 1);
+    // An empty range leaves no room to press the handle: hold it down directly.
+    view->slider()->setSliderDown(true);
+    EXPECT_TRUE(view->infoLabel()->isVisible());
+    EXPECT_EQ(view->infoLabel()->geometry().top(), overlayTop(view->slider(), 0))
+        << "an empty range puts the overlay at offset 0";
+    view->slider()->setSliderDown(false);
+    EXPECT_FALSE(view->infoLabel()->isVisible());
+
+    KivoSliceView empty;
+    empty.setSliceFileName(dir.filePath(QStringLiteral("none.kstl")));
+    empty.setPrinterType(KivoPrinterType::MORVO);
+    empty.setLayerInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create());
+    empty.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
+    EXPECT_EQ(empty.shownLayer(), 0) << "no records: nothing read, no error box";
+    EXPECT_EQ(empty.slider()->maximum(), 1);
+}
+
+TEST_F(SliceViewTest, MissingJobFileShowsTheErrorAndKeepsTheLayer)
+{
+    openTagged(2);
+    show();
+    ASSERT_TRUE(QFile::remove(path));
+    QString title;
+    new KivoTest::ModalAnswerer([&](QWidget* box) {
+        title = box->windowTitle();
+        box->close();
+    });
+    view->slider()->setValue(2);
+    EXPECT_EQ(view->shownLayer(), 1) << "the previous layer stays";
+    EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::white));
+}
+
+TEST_F(SliceViewTest, PackageLayersAndTheirFolder)
+{
+    const QString package = dir.filePath(QStringLiteral("part.kcode"));
+    ASSERT_TRUE(writePackage(package,
+                             {{QStringLiteral("1.png"), png(layerImage(40, 24, QRect(0, 0, 4, 4)))},
+                              {QStringLiteral("2.png"), png(layerImage(40, 24, QRect(10, 10, 4, 4)))}}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("part")));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("part/keep.txt")), QByteArray("user data")));
+    job = taggedJob({QByteArray(), QByteArray(), QByteArray()});
+    view = std::make_unique<KivoSliceView>();
+    view->resize(1024, 720);
+    view->setSliceFileName(package);
+    view->setPrinterType(KivoPrinterType::MORVO_C);
+    view->setLayerInfo(job.records);
+    show();
+    EXPECT_EQ(view->shownLayer(), 1);
+    EXPECT_EQ(shownImage().size(), QSize(40, 24));
+    EXPECT_EQ(shownImage().pixelColor(1, 1), QColor(Qt::white));
+    const QString folder = view->extractionFolder();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    view->slider()->setValue(2);
+    view->slider()->setValue(1);
+    EXPECT_EQ(view->extractedLayerCount(), 2) << "layer 1 again comes from the folder";
+    view->slider()->setValue(3);
+    EXPECT_EQ(view->shownLayer(), 3);
+    EXPECT_TRUE(shownImage().isNull()) << "a missing entry shows an empty image";
+
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "closing removes the extraction folder";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("part/keep.txt")))) << "a folder of the job's name stays";
+    EXPECT_TRUE(QFileInfo::exists(package));
+}
+
+TEST(SliceViewStatic, DeleteDirectory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(KivoSliceView::deleteDirectory(QString()));
+    EXPECT_TRUE(KivoSliceView::deleteDirectory(dir.filePath(QStringLiteral("absent"))));
+    const QString tree = dir.filePath(QStringLiteral("a/b"));
+    ASSERT_TRUE(QDir().mkpath(tree));
+    ASSERT_TRUE(writeFile(tree + QStringLiteral("/x.png"), "x"));
+    EXPECT_TRUE(KivoSliceView::deleteDirectory(dir.filePath(QStringLiteral("a"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.path())) << "the emptied parent stays";
+
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("h"))));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("h/.hidden")), "x"));
+    EXPECT_FALSE(KivoSliceView::deleteDirectory(dir.filePath(QStringLiteral("h")))) << "hidden entries keep it";
+}
+
+} // namespace

@@ -1,0 +1,482 @@
+// The slice parameter panel: validators, lists and defaults, printer-type views, what each change
+// publishes, taking over a segment, the RVM mode, the preference store and isValid.
+#include "KivoComboBox.h"
+#include "KivoLineEdit.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSlicePreferenceModel.h"
+#include "KivoSliceSettingManager.h"
+#include "KivoThicknessConfigWidget.h"
+#include "SliceInfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+KivoSliceConfigureModel* configModel()
+{
+    return KivoSliceSettingManager::getInstance()->getSliceConfigModel();
+}
+
+KivoSlicePreferenceModel* preferenceStore()
+{
+    return KivoSliceSettingManager::getInstance()->getSlicePreferenceModel();
+}
+
+QStringList texts(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+bool accepts(const QValidator* validator, QString text)
+{
+    int position = 0;
+    return validator->validate(text, position) == QValidator::Acceptable;
+}
+
+class ThicknessConfigWidget : public testing::Test
+{
+protected:
+    void SetUp() override { build(QStringLiteral("MORVO PLUS"), true); }
+
+    void TearDown() override
+    {
+        panel.reset();
+        for (const auto& pair : configModel()->getUserDefineResinNamePairList())
+            configModel()->deleteResinSetting(pair.second);
+        QFile::remove(KivoSliceConfigureModel::userResinFilePath());
+        for (const QString& name : addedPreferences)
+            preferenceStore()->removePreferenceByid(addedPreferenceResin, name);
+    }
+
+    // Builds a panel as the page does, under the given printer type.
+    void build(const QString& type, bool upper)
+    {
+        panel.reset();
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(type);
+        panel = std::make_unique<KivoThicknessConfigWidget>(nullptr, configModel(), upper);
+        panel->adjustSize();
+        panel->setPreferenceModel(preferenceStore());
+        panel->initViewStatusByPrinterType();
+        panel->setUrlOpener([this](const QUrl& url) { openedUrls << url.path(); });
+    }
+
+    template <class T> T* child(const char* name) const
+    {
+        T* widget = panel->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    QComboBox* resinBox() const { return child<QComboBox>("resinBox"); }
+    QComboBox* preferenceBox() const { return child<QComboBox>("preferenceBox"); }
+    KivoComboBox* thicknessBox() const { return child<KivoComboBox>("thicknessBox"); }
+    KivoLineEdit* exposureEdit() const { return child<KivoLineEdit>("exposureEdit"); }
+    KivoComboBox* cooldownBox() const { return child<KivoComboBox>("cooldownBox"); }
+    KivoComboBox* heightBox() const { return child<KivoComboBox>("heightBox"); }
+    QComboBox* speedBox() const { return child<QComboBox>("speedBox"); }
+    QSpinBox* powerSpin() const { return child<QSpinBox>("powerSpin"); }
+    QCheckBox* rvmBox() const { return child<QCheckBox>("rvmBox"); }
+    QCheckBox* pauseBox() const { return child<QCheckBox>("pauseBox"); }
+    QCheckBox* flickerBox() const { return child<QCheckBox>("flickerBox"); }
+
+    void chooseResin(int id)
+    {
+        const int index = resinBox()->findData(id);
+        ASSERT_GE(index, 0) << id;
+        resinBox()->setCurrentIndex(index);
+    }
+
+    std::unique_ptr<KivoThicknessConfigWidget> panel;
+    QStringList openedUrls;
+    QStringList addedPreferences;
+    int addedPreferenceResin = 0;
+};
+
+TEST_F(ThicknessConfigWidget, Validators)
+{
+    const QValidator* thickness = thicknessBox()->lineEdit()->validator();
+    const QValidator* exposure = exposureEdit()->validator();
+    const QValidator* cooldown = cooldownBox()->lineEdit()->validator();
+    const QValidator* height = heightBox()->lineEdit()->validator();
+    ASSERT_TRUE(thickness && exposure && cooldown && height);
+    const struct
+    {
+        const QValidator* validator;
+        const char* name;
+        QStringList accepted;
+        QStringList refused;
+    } rows[] = {
+        {thickness,
+         "thickness",
+         {"0.050", "0.010", "0.015", "0.100", "0.495", "0.500"},
+         {"0.05", "0.005", "0.501", "0.510", "0.052", "1.000", "0.0500"}},
+        {exposure, "exposure", {"25.5", ".5", "0.1", "2.5", "12", "19.9", "0"}, {"0.0", "25.6", "26", "1.25", "-1"}},
+        {cooldown, "cool-down", {"0", "9", "10", "19", "25"}, {"26", "30", "-1", "Auto"}},
+        {height, "lift height", {"1", "01", "9", "10", "15"}, {"0", "16", "00", "-1"}},
+    };
+    for (const auto& row : rows) {
+        for (const QString& text : row.accepted)
+            EXPECT_TRUE(accepts(row.validator, text)) << row.name << " should accept " << text.toStdString();
+        for (const QString& text : row.refused)
+            EXPECT_FALSE(accepts(row.validator, text)) << row.name << " should refuse " << text.toStdString();
+    }
+}
+
+TEST_F(ThicknessConfigWidget, ListsAndDefaults)
+{
+    EXPECT_EQ(resinBox()->count(), configModel()->getResinNamePairList().size());
+    EXPECT_EQ(resinBox()->itemData(0).toInt(), 3);
+    EXPECT_EQ(texts(cooldownBox()), (QStringList{"Auto", "0", "1", "2", "3", "5", "10", "15", "20"}));
+    EXPECT_EQ(cooldownBox()->itemData(0).toString(), QStringLiteral("-1"));
+    EXPECT_EQ(texts(speedBox()), (QStringList{"Auto", "High", "Medium", "Low"}));
+    EXPECT_EQ(speedBox()->itemData(3).toString(), QStringLiteral("10"));
+    EXPECT_EQ(texts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
+    EXPECT_EQ(texts(preferenceBox()).first(), QStringLiteral("Default"));
+    EXPECT_EQ(texts(thicknessBox()), configModel()->getThicknessList(3));
+    const QDoubleSpinBox* shrink = child<QDoubleSpinBox>("shrinkSpin");
+    EXPECT_EQ(shrink->decimals(), 3);
+    EXPECT_EQ(shrink->minimum(), -3.0);
+    EXPECT_EQ(shrink->maximum(), 3.0);
+    EXPECT_EQ(powerSpin()->minimum(), 1);
+    EXPECT_EQ(powerSpin()->maximum(), 300);
+    EXPECT_EQ(child<QSlider>("infillSlider")->maximum(), 10);
+
+    // "Default" applied the resin's others set.
+    const SliceParameter others = configModel()->getResinSetting(3).othersPreference.parameter;
+    const SliceInfo info = panel->currentInfo();
+    EXPECT_EQ(info.preferenceName, QStringLiteral("Default"));
+    EXPECT_EQ(info.resinId, 3);
+    EXPECT_DOUBLE_EQ(info.thickness, others.thickness);
+    EXPECT_FLOAT_EQ(info.exposure, others.exposure);
+    EXPECT_EQ(info.ledPower, others.ledPower);
+
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("settingInfo"))) << "upper panel: Advanced only";
+    build(QStringLiteral("MORVO PLUS"), false);
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("advancedButton"))) << "lower panel: no Advanced";
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("settingInfo")));
+    panel->show();
+    EXPECT_TRUE(pauseBox()->isHidden()) << "the lower panel hides Pause at first";
+    QTest::mouseClick(child<QPushButton>("settingInfo"), Qt::LeftButton);
+    EXPECT_EQ(openedUrls, QStringList{"/support/support_morvo_arguments/"});
+}
+
+TEST_F(ThicknessConfigWidget, MorvoCView)
+{
+    ResinSetting mine = configModel()->getResinSetting(3);
+    mine.name = QStringLiteral("Mine");
+    const int userId = configModel()->addResinSetting(mine);
+    build(QStringLiteral("MORVO C"), true);
+    panel->updateViewByPrinterType(QStringLiteral("MORVO C"));
+    panel->show();
+    panel->slotExtension(); // the advanced pane open, so its rows' own visibility shows
+    ASSERT_TRUE(speedBox()->parentWidget()->isVisible());
+    EXPECT_EQ(texts(resinBox()), (QStringList{"kMUD BIEGE", "Mine"}));
+    EXPECT_EQ(resinBox()->itemData(1).toInt(), userId);
+    EXPECT_EQ(speedBox()->currentText(), QStringLiteral("Low"));
+    EXPECT_FALSE(speedBox()->isEnabled());
+    EXPECT_TRUE(flickerBox()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(flickerBox()->isChecked());
+    EXPECT_TRUE(panel->currentInfo().flicker);
+    for (const char* hidden : {"preferenceBox", "powerSpin", "infillSlider", "rvmBox", "pauseBox"})
+        EXPECT_FALSE(child<QWidget>(hidden)->isVisibleTo(panel.get())) << hidden;
+
+    SliceInfo segment = panel->currentInfo();
+    segment.speed = 3;
+    panel->onChangeViewParameter(segment, false);
+    EXPECT_EQ(speedBox()->currentText(), QStringLiteral("Low")) << "MORVO C always moves slowly";
+
+    // Back to another type: the list is refilled and the first resin applied.
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    EXPECT_EQ(resinBox()->count(), configModel()->getResinNamePairList().size());
+    EXPECT_EQ(panel->currentInfo().resinId, 3);
+    EXPECT_TRUE(speedBox()->isEnabled());
+    EXPECT_TRUE(child<QWidget>("pauseBox")->isVisibleTo(panel.get()));
+}
+
+TEST_F(ThicknessConfigWidget, EachControlChangePublishesOnce)
+{
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(const SliceInfo&)> holds;
+    } rows[] = {
+        {"shrink", [this] { child<QDoubleSpinBox>("shrinkSpin")->setValue(0.2); },
+         [](const SliceInfo& i) { return qFuzzyCompare(i.pixelShrink, 0.2f); }},
+        {"LED power", [this] { powerSpin()->setValue(120); }, [](const SliceInfo& i) { return i.ledPower == 120; }},
+        {"infill", [this] { child<QSlider>("infillSlider")->setValue(4); },
+         [](const SliceInfo& i) { return i.infill == 4; }},
+        {"pause", [this] { pauseBox()->setChecked(true); }, [](const SliceInfo& i) { return i.pause; }},
+        {"flicker", [this] { flickerBox()->setChecked(true); },
+         [](const SliceInfo& i) { return i.flicker && i.flickerValue == 4.0f && i.flickerRatio == 5.0f; }},
+        {"exposure", [this] { exposureEdit()->setText(QStringLiteral("7.5")); },
+         [](const SliceInfo& i) { return i.exposure == 7.5f; }},
+        {"speed", [this] { speedBox()->setCurrentIndex(2); }, [](const SliceInfo& i) { return i.speed == 5; }},
+    };
+    for (const auto& row : rows) {
+        published.clear();
+        row.change();
+        ASSERT_EQ(published.count(), 1) << row.name;
+        EXPECT_TRUE(row.holds(published[0][0].value<SliceInfo>())) << row.name;
+    }
+    EXPECT_EQ(child<QLabel>("infillLabel")->text(), QStringLiteral("40%"));
+
+    // setFlicker with the box's own state still recomputes and publishes.
+    published.clear();
+    panel->setFlicker(true);
+    EXPECT_EQ(published.count(), 1);
+}
+
+TEST_F(ThicknessConfigWidget, EditTextFirstThenTheEntry)
+{
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+    cooldownBox()->setCurrentIndex(3); // "2"
+    published.clear();
+    cooldownBox()->setCurrentIndex(0); // "Auto"
+    QVector<int> cooldowns;
+    for (const auto& call : published)
+        cooldowns << call[0].value<SliceInfo>().cooldown;
+    EXPECT_EQ(cooldowns, (QVector<int>{0, -1})) << "edit text \"Auto\" stores 0, then the entry's -1";
+
+    heightBox()->setCurrentIndex(0);
+    EXPECT_EQ(panel->currentInfo().liftHeight, -1) << "Auto leaves -1";
+    published.clear();
+    heightBox()->lineEdit()->selectAll();
+    QTest::keyClicks(heightBox()->lineEdit(), "0");
+    EXPECT_EQ(panel->currentInfo().liftHeight, -1) << "typing 0 changes nothing";
+}
+
+TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)
+{
+    const int sgAmber = 11;
+    SliceInfo segment;
+    segment.preferenceName = QStringLiteral("Default");
+    segment.resinId = sgAmber;
+    segment.thickness = 0.025;
+    segment.exposure = 6.5f;
+    segment.cooldown = 5;
+    segment.pixelShrink = 0.1f;
+    segment.ledPower = 200;
+    segment.speed = 5;
+    segment.liftHeight = 8;
+    segment.infill = 3;
+    segment.pause = true;
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+    QSignalSpy resin(panel.get(), &KivoThicknessConfigWidget::resinTypeChanged);
+    panel->onChangeViewParameter(segment, true);
+
+    ASSERT_EQ(resin.count(), 1);
+    EXPECT_EQ(resin[0][0].toInt(), sgAmber);
+    const SliceInfo info = panel->currentInfo();
+    EXPECT_EQ(info.resinId, sgAmber);
+    EXPECT_DOUBLE_EQ(info.thickness, 0.025);
+    EXPECT_FLOAT_EQ(info.exposure, 6.5f);
+    EXPECT_EQ(info.cooldown, 5);
+    EXPECT_FLOAT_EQ(info.pixelShrink, 0.1f);
+    EXPECT_EQ(info.ledPower, 200);
+    EXPECT_EQ(info.speed, 5);
+    EXPECT_EQ(info.liftHeight, 8);
+    EXPECT_EQ(info.infill, 3);
+    EXPECT_TRUE(info.pause);
+    EXPECT_EQ(preferenceBox()->currentText(), QStringLiteral("Default"));
+    EXPECT_TRUE(panel->isFirstThree());
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last()[0].value<SliceInfo>().preferenceName, QStringLiteral("Default"));
+    EXPECT_EQ(thicknessBox()->currentText(), QStringLiteral("0.025"));
+}
+
+TEST_F(ThicknessConfigWidget, ResetPublishesTheVisibleLedPower)
+{
+    powerSpin()->setValue(300);
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+    panel->resetParameters(QStringLiteral("MORVO C"));
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last()[0].value<SliceInfo>().ledPower, 250);
+    EXPECT_EQ(powerSpin()->value(), 250) << "the box shows what was published";
+
+    // Another type with a complete resin list: reset publishes nothing, the views still change.
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    published.clear();
+    panel->resetParameters(QStringLiteral("MORVO PLUS RVM"));
+    EXPECT_TRUE(published.isEmpty());
+}
+
+TEST_F(ThicknessConfigWidget, PauseUncheckedByMorvoCPublishesTwice)
+{
+    pauseBox()->setChecked(true);
+    QVector<bool> pauses;
+    QObject::connect(panel.get(), &KivoThicknessConfigWidget::changeParameter, panel.get(),
+                     [&](SliceInfo info) { pauses << info.pause; });
+    panel->updateViewByPrinterType(QStringLiteral("MORVO C"));
+    EXPECT_FALSE(pauseBox()->isChecked());
+    EXPECT_EQ(pauses.count(false), 2) << "the box's own toggle and the repeated one";
+}
+
+TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS RVM"));
+    const int rvmGray = 6;
+    chooseResin(rvmGray);
+    EXPECT_TRUE(rvmBox()->isEnabled());
+    powerSpin()->setValue(180);
+    rvmBox()->setChecked(true);
+    EXPECT_EQ(texts(thicknessBox()), (QStringList{"0.05", "0.075", "0.1"}));
+    SliceInfo info = panel->currentInfo();
+    EXPECT_DOUBLE_EQ(info.thickness, 0.05);
+    EXPECT_FLOAT_EQ(info.exposure, 2.5f);
+    EXPECT_EQ(info.cooldown, 0);
+    EXPECT_EQ(info.liftHeight, 0);
+    EXPECT_EQ(heightBox()->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(speedBox()->currentText(), QStringLiteral("High"));
+    EXPECT_EQ(info.ledPower, 180) << "the block's LED power is not applied";
+    EXPECT_TRUE(info.rvm);
+    EXPECT_FALSE(heightBox()->isEnabled());
+    EXPECT_FALSE(speedBox()->isEnabled());
+
+    // With the first-three flag the first RVM row's first-three exposure applies.
+    panel->onChangeViewParameter(panel->currentInfo(), true);
+    thicknessBox()->setCurrentIndex(1);
+    thicknessBox()->setCurrentIndex(0);
+    EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 12.0f);
+    panel->onChangeViewParameter(panel->currentInfo(), false);
+
+    // Unchecking restores the chosen preference ("Default": lift height Auto).
+    rvmBox()->setChecked(false);
+    EXPECT_EQ(texts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
+    EXPECT_EQ(texts(thicknessBox()), configModel()->getThicknessList(rvmGray));
+    const SliceParameter others = configModel()->getResinSetting(rvmGray).othersPreference.parameter;
+    EXPECT_EQ(panel->currentInfo().liftHeight, others.liftHeight);
+    EXPECT_TRUE(heightBox()->isEnabled());
+    EXPECT_FALSE(panel->currentInfo().rvm);
+
+    // Another resin, whose defaults have RVM off, ends with RVM unchecked and disabled.
+    rvmBox()->setChecked(true);
+    chooseResin(3);
+    EXPECT_FALSE(rvmBox()->isChecked());
+    EXPECT_FALSE(rvmBox()->isEnabled());
+    EXPECT_FALSE(texts(heightBox()).contains("0"));
+
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    chooseResin(rvmGray);
+    EXPECT_FALSE(rvmBox()->isEnabled()) << "RVM needs an RVM printer type";
+}
+
+TEST_F(ThicknessConfigWidget, IsValid)
+{
+    const struct
+    {
+        const char* type;
+        const char* resin;
+        const char* thickness;
+        const char* expected;
+    } rows[] = {
+        {"MORVO PLUS", "kABS WHITE", "0.05", ""},
+        {"MORVO PLUS", "kABS WHITE", "0.050", "Unknown Thickness: 0.050 ."},
+        {"MORVO PLUS", "kabs white", "0.05", "Unknown Resin Type: kabs white ."},
+        {"MORVO PLUS", "kDENTAL CAST", "0.1", "Unknown Thickness: 0.1 ."},
+        {"MORVO PLUS", "kDENTAL CAST", "0.05", ""},
+        {"MORVO C", "kABS WHITE", "0.05", "Unknown Resin Type: kABS WHITE ."},
+        {"MORVO C", "kMUD BIEGE", "0.1", ""},
+    };
+    for (const auto& row : rows) {
+        build(QString::fromLatin1(row.type), true);
+        EXPECT_EQ(panel->isValid(QString::fromLatin1(row.resin), QString::fromLatin1(row.thickness)),
+                  QString::fromLatin1(row.expected))
+            << row.type << " / " << row.resin << " / " << row.thickness;
+        if (row.expected[0] == '\0') {
+            EXPECT_EQ(resinBox()->currentText(), QString::fromLatin1(row.resin));
+            EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, QString::fromLatin1(row.thickness).toDouble());
+        }
+    }
+}
+
+TEST_F(ThicknessConfigWidget, PreferencesAndUserResinsFollowTheirStores)
+{
+    addedPreferenceResin = 3;
+    SlicePreference fine;
+    fine.name = QStringLiteral("Fine");
+    fine.parameter = configModel()->getResinSetting(3).othersPreference.parameter;
+    fine.parameter.exposure = 9.0f;
+    fine.parameter.thickness = 0.05;
+    preferenceStore()->addPreferenceById(3, fine);
+    addedPreferences << QStringLiteral("Fine");
+    EXPECT_EQ(texts(preferenceBox()), (QStringList{"Default", "Fine"}));
+    preferenceBox()->setCurrentIndex(1);
+    EXPECT_EQ(panel->currentInfo().preferenceName, QStringLiteral("Fine"));
+    EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 9.0f);
+    EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05);
+    preferenceStore()->modifyPreferenceNameById(3, QStringLiteral("Fine"), QStringLiteral("Finer"));
+    addedPreferences = QStringList{"Finer"};
+    EXPECT_EQ(texts(preferenceBox()), (QStringList{"Default", "Finer"}));
+    preferenceStore()->removePreferenceByid(3, QStringLiteral("Finer"));
+    addedPreferences.clear();
+    EXPECT_EQ(texts(preferenceBox()), QStringList{"Default"});
+
+    QSignalSpy execDialog(panel.get(), &KivoThicknessConfigWidget::execPreferenceDialog);
+    QSignalSpy current(panel.get(), &KivoThicknessConfigWidget::sendCurrentSliceInfo);
+    panel->onPreferenceBtnClicked();
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(execDialog.count(), 1);
+
+    // Renaming the current user resin refreshes its lists as if chosen again.
+    ResinSetting mine = configModel()->getResinSetting(17);
+    mine.name = QStringLiteral("Mine");
+    const int id = configModel()->addResinSetting(mine);
+    ASSERT_EQ(resinBox()->itemText(resinBox()->count() - 1), QStringLiteral("Mine"));
+    chooseResin(id);
+    QSignalSpy resin(panel.get(), &KivoThicknessConfigWidget::resinTypeChanged);
+    mine = configModel()->getResinSetting(id);
+    mine.name = QStringLiteral("Renamed");
+    configModel()->modifyResinSetting(id, mine);
+    EXPECT_EQ(resinBox()->currentText(), QStringLiteral("Renamed"));
+    EXPECT_EQ(resin.count(), 1);
+    configModel()->deleteResinSetting(id);
+    EXPECT_EQ(resinBox()->findData(id), -1);
+    EXPECT_EQ(panel->currentInfo().resinId, resinBox()->currentData().toInt());
+}
+
+TEST_F(ThicknessConfigWidget, AdvancedPaneAndHelpButtons)
+{
+    auto lower = std::make_unique<KivoThicknessConfigWidget>(nullptr, configModel(), false);
+    QObject::connect(panel.get(), &KivoThicknessConfigWidget::advanceTriggered, lower.get(),
+                     &KivoThicknessConfigWidget::slotExtension);
+    panel->show();
+    lower->show();
+    QSignalSpy changed(panel.get(), &KivoThicknessConfigWidget::widgetChanged);
+    auto* advanced = child<QPushButton>("advancedButton");
+    const int narrow = panel->width();
+    QTest::mouseClick(advanced, Qt::LeftButton);
+    EXPECT_EQ(advanced->text(), QStringLiteral(">> Advanced"));
+    EXPECT_TRUE(powerSpin()->isVisible());
+    EXPECT_TRUE(lower->findChild<QSpinBox*>(QStringLiteral("powerSpin"))->isVisible()) << "both panels alike";
+    EXPECT_GT(panel->width(), narrow);
+    EXPECT_EQ(changed.count(), 1);
+    QTest::mouseClick(child<QPushButton>("shrinkHelp"), Qt::LeftButton);
+    EXPECT_EQ(openedUrls, QStringList{"/support/support_shrink/"});
+    QTest::mouseClick(advanced, Qt::LeftButton);
+    EXPECT_EQ(advanced->text(), QStringLiteral("<< Advanced"));
+    EXPECT_FALSE(powerSpin()->isVisible());
+}
+
+} // namespace

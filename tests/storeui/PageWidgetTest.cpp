@@ -1,0 +1,149 @@
+// The pager's bounds, button states and the page it asks its owner for.
+#include "KivoModalAnswerer.h"
+#include "PageWidget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Buttons
+{
+    bool last;
+    bool next;
+};
+
+Buttons buttons(const PageWidget& pager)
+{
+    return {pager.lastButton()->isEnabled(), pager.nextButton()->isEnabled()};
+}
+
+} // namespace
+
+TEST(PageWidgetTest, TotalAndCurrentPageSetTheButtons)
+{
+    const struct
+    {
+        const char* name;
+        int total;
+        int page;
+        bool last;
+        bool next;
+    } cases[] = {
+        {"1 of 1", 1, 1, false, false}, {"1 of 3", 3, 1, false, true},  {"3 of 3", 3, 3, true, false},
+        {"2 of 5", 5, 2, true, true},   {"0 of 0", 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        PageWidget pager;
+        pager.setTotalPage(c.total);
+        pager.setCurrentPage(c.page);
+        EXPECT_EQ(pager.pageEdit()->text(), QString::number(c.page)) << c.name;
+        EXPECT_EQ(pager.totalLabel()->text(), QString::number(c.total)) << c.name;
+        EXPECT_EQ(buttons(pager).last, c.last) << c.name << ": previous";
+        EXPECT_EQ(buttons(pager).next, c.next) << c.name << ": next";
+    }
+}
+
+TEST(PageWidgetTest, NewTotalResetsAPageThatIsNotBelowIt)
+{
+    PageWidget pager;
+    pager.setTotalPage(9);
+    pager.setCurrentPage(5);
+    pager.setTotalPage(5);
+    EXPECT_EQ(pager.pageEdit()->text(), "1") << "page 5 is not below a total of 5";
+
+    pager.setCurrentPage(3);
+    pager.setTotalPage(5);
+    EXPECT_EQ(pager.pageEdit()->text(), "3");
+    EXPECT_FALSE(buttons(pager).last) << "buttons wait for the owner's setCurrentPage";
+    EXPECT_FALSE(buttons(pager).next);
+
+    pager.setTotalPage(0);
+    EXPECT_EQ(pager.pageEdit()->text(), "1");
+    EXPECT_FALSE(buttons(pager).last);
+    EXPECT_TRUE(buttons(pager).next) << "1 is not the total 0";
+}
+
+TEST(PageWidgetTest, ButtonsAskForTheNeighbourOrCorrectTheField)
+{
+    PageWidget pager;
+    pager.setTotalPage(5);
+    pager.setCurrentPage(2);
+    QSignalSpy last(&pager, &PageWidget::sig_last);
+    QSignalSpy next(&pager, &PageWidget::sig_next);
+    QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
+
+    QTest::mouseClick(pager.nextButton(), Qt::LeftButton);
+    ASSERT_EQ(next.count(), 1);
+    EXPECT_EQ(next.at(0), (QList<QVariant>{2, 5}));
+    EXPECT_EQ(pager.pageEdit()->text(), "2") << "the owner moves the page";
+
+    QTest::mouseClick(pager.lastButton(), Qt::LeftButton);
+    ASSERT_EQ(last.count(), 1);
+    EXPECT_EQ(last.at(0), (QList<QVariant>{2, 5}));
+
+    // A page typed out of range without Return is corrected silently with a jump.
+    pager.pageEdit()->setText("9");
+    pager.on_m_pBtnNext_clicked();
+    ASSERT_EQ(jump.count(), 1);
+    EXPECT_EQ(jump.at(0), (QList<QVariant>{5, 5}));
+    EXPECT_EQ(next.count(), 1);
+    pager.pageEdit()->setText("0");
+    pager.on_m_pBtnLast_clicked();
+    ASSERT_EQ(jump.count(), 2);
+    EXPECT_EQ(jump.at(1), (QList<QVariant>{1, 5}));
+    EXPECT_EQ(last.count(), 1);
+}
+
+TEST(PageWidgetTest, ReturnInThePageField)
+{
+    const struct
+    {
+        const char* typed;
+        bool box;
+        int page;
+        const char* shown;
+    } cases[] = {{"7", true, 5, "5"}, {"0", true, 1, "1"}, {"4", false, 4, "4"}};
+    for (const auto& c : cases) {
+        PageWidget pager;
+        pager.setTotalPage(5);
+        pager.setCurrentPage(2);
+        pager.show();
+        QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
+        pager.pageEdit()->clear();
+        QTest::keyClicks(pager.pageEdit(), c.typed);
+        QString boxText;
+        if (c.box) {
+            new KivoTest::ModalAnswerer([&](QWidget* box) {
+                if (auto* text = box->findChild<QLabel*>("m_pMessageboxLabelText"))
+                    boxText = text->text();
+                static_cast<QDialog*>(box)->accept();
+            });
+        }
+        QTest::keyClick(pager.pageEdit(), Qt::Key_Return);
+        ASSERT_EQ(jump.count(), 1) << c.typed;
+        EXPECT_EQ(jump.at(0), (QList<QVariant>{c.page, 5})) << c.typed;
+        EXPECT_EQ(pager.pageEdit()->text(), c.shown) << c.typed;
+        if (c.box) {
+            EXPECT_EQ(boxText, "Invalid page number,please try again.") << c.typed;
+        }
+    }
+}
+
+TEST(PageWidgetTest, FieldTakesFiveDigitsAtMostAndEmptyReturnIsSilent)
+{
+    PageWidget pager;
+    pager.show();
+    pager.pageEdit()->clear();
+    QTest::keyClicks(pager.pageEdit(), "123456x-");
+    EXPECT_EQ(pager.pageEdit()->text(), "12345");
+    QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
+    pager.pageEdit()->clear();
+    QTest::keyClick(pager.pageEdit(), Qt::Key_Return);
+    EXPECT_EQ(jump.count(), 0);
+}

@@ -1,0 +1,135 @@
+// The general support panel driven through its widgets, with settings in the test's home.
+#include "KivoGeneralSupportUI.h"
+#include "SupportManagerFixtures.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace SupportManagerTest;
+
+namespace {
+
+class GeneralSupportUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("Supports"));
+    }
+
+    template <class T> static T* child(QWidget& panel, const char* name)
+    {
+        T* widget = panel.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
+    ParamGuard params;
+};
+
+} // namespace
+
+TEST_F(GeneralSupportUITest, FirstRunWritesAndShowsTheDefaults)
+{
+    KivoGeneralSupportUI panel;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Supports"));
+    for (const char* key : {"spacing", "diameter", "lengthOfHead", "touchPiontSize", "pattern", "shape", "headRatio",
+                            "raftType", "raftThickness", "tiltAngle"})
+        EXPECT_TRUE(settings.contains(QString::fromLatin1(key))) << key;
+    struct Shown
+    {
+        const char* name;
+        QString text;
+    };
+    const Shown spins[] = {{"m_Space", "4.80"},          {"m_Diamete", "2.00"},       {"m_HeadLength", "3.00"},
+                           {"m_TouchPointSize", "1.00"}, {"m_BaseThickness", "1.00"}, {"m_TitleAngle", "0.00"}};
+    for (const Shown& s : spins)
+        EXPECT_EQ(child<QDoubleSpinBox>(panel, s.name)->cleanText(), s.text) << s.name;
+    const Shown combos[] = {
+        {"m_HeadType", "80%"}, {"m_SupportShape", "Plus"}, {"m_BaseType", "Full"}, {"m_SupportStyle", "Tree"}};
+    for (const Shown& s : combos)
+        EXPECT_EQ(child<QComboBox>(panel, s.name)->currentText(), s.text) << s.name;
+    EXPECT_FLOAT_EQ(params.p->supportBodyRadius(), 1.0f);
+    EXPECT_FLOAT_EQ(params.p->supportTouchPointRadius(), 0.5f);
+    EXPECT_EQ(params.p->baseStyle(), KivoSupportParam::BASE_STYLE_FULL);
+}
+
+TEST_F(GeneralSupportUITest, GenerateSignalsThenSavesAndATiltOfSevenAndAHalfComesBack)
+{
+    {
+        KivoGeneralSupportUI panel;
+        QSignalSpy generate(&panel, &KivoGeneralSupportUI::sig_startGenerateSupport);
+        bool savedBeforeSignal = true;
+        QObject::connect(&panel, &KivoGeneralSupportUI::sig_startGenerateSupport, [&] {
+            QSettings settings;
+            savedBeforeSignal = settings.value(QStringLiteral("Supports/tiltAngle")).toDouble() == 7.5;
+        });
+        params.p->setTiltAngle(7.5f, false);
+        QTest::mouseClick(child<QPushButton>(panel, "m_pBtnGenerateSupport"), Qt::LeftButton);
+        EXPECT_EQ(generate.count(), 1);
+        EXPECT_FALSE(savedBeforeSignal) << "the signal comes before the settings are written";
+    }
+    params.p->setTiltAngle(0.0f, false);
+    KivoGeneralSupportUI again;
+    EXPECT_FLOAT_EQ(params.p->tiltAngle(), 7.5f);
+    EXPECT_EQ(child<QDoubleSpinBox>(again, "m_TitleAngle")->cleanText(), QStringLiteral("7.50"));
+}
+
+TEST_F(GeneralSupportUITest, SpacingAndDiameterCoupling)
+{
+    KivoGeneralSupportUI panel;
+    auto* space = child<QDoubleSpinBox>(panel, "m_Space");
+    auto* diameter = child<QDoubleSpinBox>(panel, "m_Diamete");
+    QSignalSpy edited(&panel, &KivoGeneralSupportUI::sig_editedParam);
+    space->setValue(1.5);
+    EXPECT_DOUBLE_EQ(diameter->value(), 1.5) << "a spacing below the diameter lowers it";
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "m_TouchPointSize")->maximum(), 1.5);
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "m_HeadLength")->minimum(), 1.5);
+    EXPECT_FLOAT_EQ(params.p->supportBodyRadius(), 0.75f);
+    EXPECT_EQ(edited.count(), 1) << "only the diameter reports an edited parameter";
+
+    space->setValue(2.5);
+    diameter->setValue(3.0);
+    EXPECT_DOUBLE_EQ(space->value(), 3.0) << "a diameter above the spacing raises it";
+    EXPECT_FLOAT_EQ(params.p->supportPointSpace(), 3.0f);
+
+    child<QComboBox>(panel, "m_HeadType")->setCurrentText(QStringLiteral("60%"));
+    EXPECT_FLOAT_EQ(params.p->currentTouchHeadRate(), 0.6f);
+}
+
+TEST_F(GeneralSupportUITest, LiftHeightAdvancedRowsAndButtons)
+{
+    KivoGeneralSupportUI panel;
+    auto* height = child<QDoubleSpinBox>(panel, "m_ModelHeight");
+    QSignalSpy moved(&panel, &KivoGeneralSupportUI::sig_modelHeightChanged);
+    panel.setModelHeight(6.0f);
+    EXPECT_EQ(moved.count(), 0) << "showing a height sends nothing";
+    height->setValue(3.99);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_TRUE(height->styleSheet().contains(QStringLiteral("255, 255, 127")));
+    height->setValue(4.0);
+    EXPECT_TRUE(height->styleSheet().contains(QStringLiteral("255, 255, 255")));
+
+    EXPECT_EQ(panel.height(), 255);
+    QSignalSpy advanced(&panel, &KivoGeneralSupportUI::sig_advencedChecked);
+    QTest::mouseClick(child<QPushButton>(panel, "pushButton_advanced"), Qt::LeftButton);
+    EXPECT_EQ(panel.height(), 400);
+    ASSERT_EQ(advanced.count(), 1);
+    EXPECT_TRUE(advanced.first().first().toBool());
+
+    QSignalSpy edit(&panel, &KivoGeneralSupportUI::sig_startEditSupport);
+    QSignalSpy remove(&panel, &KivoGeneralSupportUI::sig_removeAllSupport);
+    QTest::mouseClick(child<QPushButton>(panel, "m_pBtnEditSupport"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(panel, "m_pBtnDeleteAllSupport"), Qt::LeftButton);
+    EXPECT_EQ(edit.count(), 1);
+    EXPECT_EQ(remove.count(), 1);
+    panel.changeEnable(false);
+    EXPECT_FALSE(child<QPushButton>(panel, "m_pBtnGenerateSupport")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(panel, "m_pBtnEditSupport")->isEnabled());
+}

@@ -1,0 +1,192 @@
+// The edit support panel and the panel container, driven through their widgets; the managers
+// are stood in for by a recording observer.
+#include "KivoEditSupportUI.h"
+#include "KivoGeneralSupportUI.h"
+#include "KivoSupportUIContainer.h"
+#include "NotifySelectModelArgs.h"
+#include "SupportManagerFixtures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace SupportManagerTest;
+
+namespace {
+
+class RecordingObserver : public ISupportModifyObserver
+{
+public:
+    void startEditSupport() override { calls << "startEditSupport"; }
+    void applyEditSupport() override { calls << "applyEditSupport"; }
+    void changeEditMode(QString mode) override { calls << "changeEditMode " + mode; }
+    void updateModelHeight(const float& height) override { calls << QString("updateModelHeight %1").arg(height); }
+    void editSupportBodyRadiusChanging(float radius) override
+    {
+        calls << QString("editSupportBodyRadiusChanging %1").arg(radius);
+    }
+    void endEditSupportBodyRadius() override { calls << "endEditSupportBodyRadius"; }
+    void onRemoveAllSupports() override { calls << "onRemoveAllSupports"; }
+    void onRemoveAllSupportsOnSelectedModel() override { calls << "onRemoveAllSupportsOnSelectedModel"; }
+    QStringList calls;
+};
+
+class HelpHandler : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+};
+
+class SupportPanelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("Supports"));
+    }
+
+    template <class T> static T* child(QWidget& panel, const char* name)
+    {
+        T* widget = panel.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
+    ParamGuard params;
+};
+
+} // namespace
+
+TEST_F(SupportPanelsTest, EditPanelModesAndSecondarySupports)
+{
+    KivoEditSupportUI panel;
+    auto* mode = child<QComboBox>(panel, "m_mode");
+    auto* little = child<QCheckBox>(panel, "m_pCBLittleSupport");
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Normal"));
+    EXPECT_EQ(params.p->editModeStyle(), KivoSupportParam::EDIT_MODE_NORMAL);
+    EXPECT_FALSE(little->isEnabled());
+
+    QSignalSpy modes(&panel, &KivoEditSupportUI::sig_ChangeEditMode);
+    mode->setCurrentText(QStringLiteral("Advanced"));
+    EXPECT_TRUE(little->isEnabled());
+    little->click();
+    EXPECT_TRUE(params.p->generateLittleSupport());
+    EXPECT_FALSE(child<QDoubleSpinBox>(panel, "m_Diameter")->isEnabled());
+    mode->setCurrentText(QStringLiteral("Normal"));
+    EXPECT_FALSE(little->isChecked());
+    EXPECT_FALSE(little->isEnabled());
+    EXPECT_FALSE(params.p->generateLittleSupport());
+    EXPECT_TRUE(child<QDoubleSpinBox>(panel, "m_Diameter")->isEnabled());
+    ASSERT_EQ(modes.count(), 2);
+    EXPECT_EQ(modes.at(0).at(0).toString(), QStringLiteral("Advanced"));
+    EXPECT_EQ(modes.at(1).at(0).toString(), QStringLiteral("Normal"));
+}
+
+TEST_F(SupportPanelsTest, EditPanelSizesAndHelp)
+{
+    params.p->setSupportBodyRadius(1.0f, false);
+    params.p->setSupportHeadLength(1.8f, false);
+    params.p->setSupportTouchPointRadius(0.75f, false);
+    KivoEditSupportUI panel;
+    auto* head = child<QDoubleSpinBox>(panel, "m_HeadLength");
+    auto* touch = child<QDoubleSpinBox>(panel, "m_TouchPointSize");
+    EXPECT_EQ(head->cleanText(), QStringLiteral("2.00")) << "clamped by the diameter";
+    EXPECT_FLOAT_EQ(params.p->supportHeadLength(), 1.8f) << "the store keeps its own value";
+
+    QSignalSpy touchChanging(&panel, &KivoEditSupportUI::sig_touchPointSupportChanging);
+    QSignalSpy bodyChanging(&panel, &KivoEditSupportUI::sig_supportBodyRadiusChanging);
+    touch->setValue(1.5);
+    touchChanging.clear();
+    child<QDoubleSpinBox>(panel, "m_Diameter")->setValue(1.2);
+    EXPECT_DOUBLE_EQ(touch->value(), 1.2) << "the touch-point size is lowered to the diameter";
+    EXPECT_EQ(touchChanging.count(), 1) << "and sends its own change";
+    ASSERT_EQ(bodyChanging.count(), 1);
+    EXPECT_FLOAT_EQ(bodyChanging.first().first().toFloat(), 0.6f);
+
+    HelpHandler handler;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &handler, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &handler, "open");
+    QTest::mouseClick(child<QPushButton>(panel, "settingInfo"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    ASSERT_EQ(handler.opened.size(), 1);
+    EXPECT_TRUE(handler.opened.first().toString().contains(QStringLiteral("manual_edit")));
+}
+
+TEST_F(SupportPanelsTest, ContainerSlidesAndForwards)
+{
+    RecordingObserver models;
+    RecordingObserver supports;
+    KivoSupportUIContainer container;
+    container.setModelInstanceObserver(&models);
+    container.setSupportInstanceObserver(&supports);
+    EXPECT_EQ(container.getType(), 4);
+    EXPECT_EQ(container.size(), QSize(224, 255));
+    EXPECT_GE(container.editPanel()->x(), container.width()) << "the edit panel waits outside";
+
+    QTest::mouseClick(child<QPushButton>(*container.generalPanel(), "pushButton_advanced"), Qt::LeftButton);
+    EXPECT_EQ(container.size(), QSize(224, 400));
+    QTest::mouseClick(child<QPushButton>(*container.generalPanel(), "pushButton_advanced"), Qt::LeftButton);
+    EXPECT_EQ(container.size(), QSize(224, 255));
+
+    QSignalSpy modes(&container, &KivoSupportUIContainer::changeOperationMode);
+    QTest::mouseClick(child<QPushButton>(*container.generalPanel(), "m_pBtnEditSupport"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*container.editPanel(), "m_pBtnApplyEditSupport"), Qt::LeftButton);
+    ASSERT_EQ(modes.count(), 2);
+    EXPECT_EQ(modes.at(0).at(0).toInt(), 6);
+    EXPECT_EQ(modes.at(1).at(0).toInt(), 5);
+    EXPECT_EQ(supports.calls, (QStringList{"startEditSupport", "applyEditSupport"}));
+    EXPECT_EQ(container.size(), QSize(224, 255));
+
+    supports.calls.clear();
+    auto* diameter = child<QDoubleSpinBox>(*container.editPanel(), "m_Diameter");
+    diameter->setValue(1.6);
+    emit diameter->editingFinished();
+    EXPECT_EQ(supports.calls, (QStringList{"editSupportBodyRadiusChanging 0.8", "endEditSupportBodyRadius"}));
+    EXPECT_EQ(child<QDoubleSpinBox>(*container.generalPanel(), "m_Diamete")->cleanText(), QStringLiteral("1.60"))
+        << "the general panel shows the edited value";
+
+    QTest::mouseClick(child<QPushButton>(*container.generalPanel(), "m_pBtnDeleteAllSupport"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*container.editPanel(), "m_pBtnDeleteAllSupports"), Qt::LeftButton);
+    EXPECT_EQ(models.calls, (QStringList{"onRemoveAllSupportsOnSelectedModel", "onRemoveAllSupports"}));
+
+    container.onNotHaveModel();
+    EXPECT_FALSE(container.isEnabled());
+    container.onHaveModel();
+    container.onDeselectedModel();
+    EXPECT_FALSE(child<QPushButton>(*container.generalPanel(), "m_pBtnGenerateSupport")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*container.generalPanel(), "m_pBtnEditSupport")->isEnabled());
+    NotifySelectModelArgs selected;
+    selected.position = QVector3D(1, 2, 5);
+    container.onSelectedModel(selected);
+    EXPECT_EQ(child<QDoubleSpinBox>(*container.generalPanel(), "m_ModelHeight")->cleanText(), QStringLiteral("5.00"));
+}
+
+TEST_F(SupportPanelsTest, SelectedSupportSizesReachBothPanels)
+{
+    KivoSupportUIContainer container;
+    NotifySelectedSupportArgs args;
+    args.touchPointRadius = 0.4f;
+    args.headLength = 2.0f;
+    args.bodyRadius = 0.9f;
+    args.touchHeadRate = 0.7f;
+    container.onSelectedOneWholeSupports(args);
+    KivoGeneralSupportUI& general = *container.generalPanel();
+    EXPECT_EQ(child<QDoubleSpinBox>(general, "m_TouchPointSize")->cleanText(), QStringLiteral("0.80"));
+    EXPECT_EQ(child<QDoubleSpinBox>(general, "m_HeadLength")->cleanText(), QStringLiteral("2.00"));
+    EXPECT_EQ(child<QDoubleSpinBox>(general, "m_Diamete")->cleanText(), QStringLiteral("1.80"));
+    EXPECT_EQ(child<QComboBox>(general, "m_HeadType")->currentText(), QStringLiteral("70%"));
+}
+
+#include "KivoSupportPanelsTest.moc"

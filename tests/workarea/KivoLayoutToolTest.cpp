@@ -1,0 +1,309 @@
+// The page's tool strip and operation modes, the menu row geometry, the context menu and the hot
+// keys, driven on a real page.
+#include "KivoColorSlider.h"
+#include "KivoLayoutTestSupport.h"
+#include "KivoModelInstance.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoModelManager.h"
+#include "KivoPositionWin.h"
+#include "KivoProgressBar.h"
+#include "KivoRotation.h"
+#include "KivoSizeSetWin.h"
+#include "KivoTextButton.h"
+#include "KivoWorkAreaStandins.h"
+#include "KivoWorldView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+
+using namespace KivoTest;
+
+namespace {
+
+struct ToolFixture : PageFixture
+{
+    void load(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << writeBox(dir.filePath(QStringLiteral("m%1.stl").arg(i)), QVector3D(10, 10, 10));
+        page->loadingFiles(files);
+        ASSERT_TRUE(waitForJob());
+    }
+    QAbstractButton* button(const char* name) const { return page->button(QLatin1String(name)); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        page->onHotKeyPressed(&press);
+    }
+    KivoModelInstanceManager* registry() const { return page->getModelInstanceManager(); }
+
+    QTemporaryDir dir;
+};
+
+QList<int> modes(const QSignalSpy& spy)
+{
+    QList<int> out;
+    for (const QList<QVariant>& args : spy)
+        out << args[0].toInt();
+    return out;
+}
+
+} // namespace
+
+TEST(KivoLayoutTool, SwitchingToolsPassesThroughModeZeroAndShowsOnePanel)
+{
+    ToolFixture f;
+    EXPECT_FALSE(f.button("ToolMove")->isEnabled()) << "mode buttons wait for a model";
+    EXPECT_TRUE(f.button("ToolUpload")->isEnabled());
+    f.load(1);
+    QSignalSpy spy(f.page.get(), &KivoLayout::operationModeChanged);
+
+    f.button("ToolMove")->click();
+    EXPECT_EQ(modes(spy), (QList<int>{0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_FALSE(f.page->positionWin()->isHidden());
+    EXPECT_EQ(f.page->positionWin()->pos(), QPoint(0, f.button("ToolMove")->y()));
+
+    spy.clear();
+    f.button("ToolRot")->click();
+    EXPECT_EQ(modes(spy), (QList<int>{0, 0, 0, 0, 0, 0, 3})) << "once with 0 per other member, then 3";
+    EXPECT_TRUE(f.page->positionWin()->isHidden());
+    EXPECT_FALSE(f.page->rotationWin()->isHidden());
+    EXPECT_FALSE(f.button("ToolMove")->isChecked());
+
+    // The rotate panel's face button switches to 10 and back to 3 without passing through 0.
+    spy.clear();
+    f.page->rotationWin()->alignButton()->click();
+    f.page->rotationWin()->alignButton()->click();
+    EXPECT_EQ(modes(spy), (QList<int>{10, 3}));
+    EXPECT_FALSE(f.page->rotationWin()->isHidden());
+
+    spy.clear();
+    f.button("ToolRot")->click();
+    EXPECT_EQ(modes(spy), QList<int>{0});
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{f.page->positionWin(), f.page->rotationWin(), f.page->sizeWin(),
+                                         f.page->supportPanel(), f.page->onePrintPanel(), f.page->slicePanel()})
+        EXPECT_TRUE(panel->isHidden()) << panel->metaObject()->className();
+    EXPECT_EQ(f.page->operationMode(), 0);
+}
+
+TEST(KivoLayoutTool, SupportEditingDisablesFifteenButtonsAndSliceModeHidesTheList)
+{
+    ToolFixture f;
+    f.load(1);
+    const QStringList fifteen{"ToolOpen",  "ToolMove",     "ToolRot",  "ToolSize",     "ToolSupport",
+                              "ToolSlice", "ToolOnePrint", "MenuSave", "MenuSaveAs",   "MenuNew",
+                              "ExportSTL", "MenuRedo",     "MenuUndo", "MenuSettings", "ToolModelManageList"};
+    f.button("ToolSupport")->click();
+    emit f.page->supportPanel()->changeOperationMode(6);
+    for (const QString& name : fifteen)
+        EXPECT_FALSE(f.page->button(name)->isEnabled()) << qPrintable(name) << " in support editing";
+    EXPECT_TRUE(f.button("ToolUpload")->isEnabled()) << "Upload keeps its state";
+    EXPECT_TRUE(f.button("HomeViewBtn")->isEnabled());
+    emit f.page->supportPanel()->changeOperationMode(5);
+    for (const QString& name : fifteen)
+        EXPECT_TRUE(f.page->button(name)->isEnabled()) << qPrintable(name) << " after support editing";
+    EXPECT_FALSE(f.page->supportPanel()->isHidden());
+
+    f.button("ToolModelManageList")->click();
+    EXPECT_FALSE(f.page->modelManager()->isHidden());
+    f.page->onChangeOperationMode(7);
+    EXPECT_TRUE(f.page->modelManager()->isHidden());
+    EXPECT_FALSE(f.button("ToolModelManageList")->isEnabled());
+    EXPECT_FALSE(f.page->colorSlider()->isHidden());
+    f.page->onChangeOperationMode(0);
+    EXPECT_TRUE(f.button("ToolModelManageList")->isEnabled());
+    EXPECT_FALSE(f.page->modelManager()->isHidden()) << "shown again while its button is checked";
+    f.page->modelManagerListNeedSynch(true);
+    EXPECT_TRUE(f.page->modelManager()->isHidden());
+    f.page->modelManagerListNeedSynch(false);
+    EXPECT_FALSE(f.page->modelManager()->isHidden());
+    f.page->modelManager()->listWidget()->parentWidget()->findChild<QPushButton*>("pushButton")->click();
+    EXPECT_TRUE(f.page->modelManager()->isHidden());
+    EXPECT_FALSE(f.button("ToolModelManageList")->isChecked()) << "the list's close button unchecks its button";
+}
+
+TEST(KivoLayoutTool, UploadFollowsThePrinterTypeAndNeedsACurrentSlice)
+{
+    ToolFixture f;
+    struct Case
+    {
+        const char* type;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"MORVO PRO", false}, Case{"MORVO 2 OL", true}, Case{"morvo", false}}) {
+        f.page->setEnableUpdateSlice(QLatin1String(c.type));
+        EXPECT_EQ(f.button("ToolUpload")->isEnabled(), c.enabled) << c.type;
+    }
+
+    f.page->show();
+    f.page->setEnableUpdateSlice(QStringLiteral("MORVO PRO"));
+    f.key(Qt::Key_U);
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "U follows the Upload button's printer rule";
+    f.page->setEnableUpdateSlice(QStringLiteral("MORVO"));
+    f.key(Qt::Key_U);
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].text, QStringLiteral("Slice not found, please slice a model first."))
+        << "only the warning, even with nobody logged in";
+}
+
+TEST(KivoLayoutTool, ResizeGeometry)
+{
+    struct Case
+    {
+        QSize page;
+        QRect view;
+        int barY;
+        int sliderHeight;
+        int sliderTop;
+    };
+    const Case cases[] = {{{1000, 700}, {60, 40, 950, 630}, 660, 409, 110},
+                          {{1200, 900}, {60, 40, 1150, 830}, 860, 539, 145}};
+    ToolFixture f;
+    f.page->show();
+    for (const Case& c : cases) {
+        f.page->resize(c.page);
+        QApplication::processEvents();
+        EXPECT_EQ(f.page->worldView()->geometry(), c.view) << c.page.width();
+        EXPECT_EQ(probar_wid->pos(), QPoint(60, c.barY));
+        EXPECT_EQ(f.page->colorSlider()->height(), c.sliderHeight);
+        EXPECT_EQ(f.page->colorSlider()->pos(), QPoint(c.view.width() - 55, c.sliderTop));
+        EXPECT_EQ(f.page->modelManager()->height(), c.sliderHeight);
+        EXPECT_EQ(f.page->viewSelector()->pos(), QPoint(c.view.width() - 83, 13));
+        EXPECT_EQ(f.page->modelManager()->pos(),
+                  f.button("ToolModelManageList")->mapToGlobal(QPoint(0, 0)) + QPoint(180, 40));
+    }
+}
+
+TEST(KivoLayoutTool, ContextMenuEntriesInOrderOnlyWithASelection)
+{
+    ToolFixture f;
+    f.load(1);
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+            EXPECT_TRUE(action->isEnabled());
+        }
+        menu->close();
+    });
+    f.page->on_Rightbtn_clicked(QPoint(200, 200));
+    EXPECT_EQ(texts, (QStringList{"To Platform", "Centered", "Duplicate", "Mirror X", "Delete"}));
+
+    f.registry()->deselectAllInstances();
+    f.page->on_Rightbtn_clicked(QPoint(200, 200));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no selection, no menu";
+}
+
+TEST(KivoLayoutTool, UndoButtonsFollowTheStackWithItsLimit)
+{
+    ToolFixture f;
+    f.load(1);
+    EXPECT_TRUE(f.button("MenuUndo")->isEnabled());
+    f.button("MenuUndo")->click();
+    EXPECT_FALSE(f.button("MenuUndo")->isEnabled());
+    EXPECT_TRUE(f.button("MenuRedo")->isEnabled());
+    f.button("MenuRedo")->click();
+    for (int i = 0; i < 9; ++i)
+        f.registry()->mirror(1);
+    EXPECT_EQ(f.page->undoStack()->count(), 8) << "the oldest steps leave the stack";
+}
+
+TEST(KivoLayoutTool, HotKeys)
+{
+    ToolFixture f;
+    f.load(2);
+    f.page->show();
+    KivoModelInstanceManager* r = f.registry();
+
+    f.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(r->getSelectedInstance().isEmpty()) << "Ctrl+Shift+A deselects";
+    f.key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(r->getSelectedInstance().isEmpty()) << "Ctrl+Alt+A does nothing";
+    f.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(r->getSelectedInstance().size(), 2) << "Ctrl+A selects all";
+
+    f.key(Qt::Key_M);
+    EXPECT_EQ(f.page->operationMode(), 2);
+    f.key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(f.page->operationMode(), 3) << "R switches from Move to Rotate";
+    f.key(Qt::Key_S);
+    EXPECT_EQ(f.page->operationMode(), 4) << "S alone is the Size tool";
+    f.key(Qt::Key_S);
+    EXPECT_EQ(f.page->operationMode(), 0) << "the active tool's key switches it off";
+
+    const int steps = f.page->undoStack()->index();
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.page->undoStack()->index(), steps - 1);
+    f.key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.page->undoStack()->index(), steps);
+
+    f.page->onChangeOperationMode(7);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(r->getAllInstances().size(), 2) << "Delete in slice mode deletes nothing";
+    f.page->onChangeOperationMode(6);
+    f.page->modelManager()->procInstancesDelete();
+    EXPECT_EQ(r->getAllInstances().size(), 2) << "nor the list's Delete in support editing";
+    f.page->onChangeOperationMode(0);
+    f.key(Qt::Key_Delete);
+    EXPECT_EQ(r->getAllInstances().size(), 0);
+
+    f.key(Qt::Key_G);
+    EXPECT_EQ(f.page->operationMode(), 0) << "G without a model does nothing";
+    f.page->hide();
+    f.key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "a hidden page ignores keys";
+    f.page->show();
+    f.key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].kind, QStringLiteral("open"));
+}
+
+TEST(KivoLayoutTool, HotKeysForProjectsAndTools)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* question; // kind of the question asked, or null
+        int mode;             // operation mode afterwards
+    };
+    const Case cases[] = {
+        {"Ctrl+N asks to save the current project", Qt::Key_N, Qt::ControlModifier, "choise", 0},
+        {"Ctrl+S asks for a file name", Qt::Key_S, Qt::ControlModifier, "save", 0},
+        {"Ctrl+D is taken and does nothing", Qt::Key_D, Qt::ControlModifier, nullptr, 0},
+        {"G chooses Supports", Qt::Key_G, Qt::NoModifier, nullptr, 5},
+        {"Ctrl+G acts like G", Qt::Key_G, Qt::ControlModifier, nullptr, 5},
+        {"L chooses Slice", Qt::Key_L, Qt::NoModifier, nullptr, 7},
+        {"Alt+M acts like M", Qt::Key_M, Qt::AltModifier, nullptr, 2},
+        {"an unknown key does nothing", Qt::Key_K, Qt::NoModifier, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        ToolFixture f;
+        f.load(1);
+        f.page->show();
+        f.prompts->choiseAnswers = {0}; // the box closed: nothing happens
+        f.key(c.key, c.mods);
+        if (c.question) {
+            ASSERT_EQ(f.prompts->questions.size(), 1) << c.name;
+            EXPECT_EQ(f.prompts->questions[0].kind, QLatin1String(c.question)) << c.name;
+        } else {
+            EXPECT_TRUE(f.prompts->questions.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(f.page->operationMode(), c.mode) << c.name;
+        EXPECT_EQ(f.registry()->getAllInstances().size(), 1) << c.name;
+    }
+}
