@@ -52,12 +52,6 @@ bool fitsInt(double value)
     return value > -2147483648.0 && value < 2147483647.0;
 }
 
-void replaceMacro(QString& line, const QString& macro, const QString& value)
-{
-    if (line.contains(macro))
-        line.replace(macro, value);
-}
-
 } // namespace
 
 KivoSlc2Slice::KivoSlc2Slice(QString slcPath, QString outputPath, QString resinName, int resinId)
@@ -179,14 +173,14 @@ QStringList KivoSlc2Slice::layerLines(int layerIndex, double thickness, float ex
 {
     QStringList lines;
     for (QString line : templateLines(KivoJobPackageOutput::kLayerGcode)) {
-        replaceMacro(line, QStringLiteral("$LayerNr"), QString::number(layerIndex + 1));
-        replaceMacro(line, QStringLiteral("$Thickness"), QString::number(thickness, 'f', 3));
-        replaceMacro(line, QStringLiteral("$ExposureTime"), QString::number(exposure * 1000.0f, 'f', 0));
-        replaceMacro(line, QStringLiteral("$CooldownTime"), QString::number(cooldown * 1000.0f, 'f', 0));
-        replaceMacro(line, QStringLiteral("$LiftSpeed"), QString::number(speed));
-        replaceMacro(line, QStringLiteral("$LiftHeight"), QString::number(liftHeight));
-        replaceMacro(line, QStringLiteral("$LedPower"), QString::number(kGcodeLedPower));
-        replaceMacro(line, QStringLiteral("$SliceZ"), QString::number(runningHeight, 'f', 3));
+        line.replace(QStringLiteral("$LayerNr"), QString::number(layerIndex + 1));
+        line.replace(QStringLiteral("$Thickness"), QString::number(thickness, 'f', 3));
+        line.replace(QStringLiteral("$ExposureTime"), QString::number(exposure * 1000.0f, 'f', 0));
+        line.replace(QStringLiteral("$CooldownTime"), QString::number(cooldown * 1000.0f, 'f', 0));
+        line.replace(QStringLiteral("$LiftSpeed"), QString::number(speed));
+        line.replace(QStringLiteral("$LiftHeight"), QString::number(liftHeight));
+        line.replace(QStringLiteral("$LedPower"), QString::number(kGcodeLedPower));
+        line.replace(QStringLiteral("$SliceZ"), QString::number(runningHeight, 'f', 3));
         lines << KivoJobPackageOutput::evaluateExpressions(line);
     }
     return lines;

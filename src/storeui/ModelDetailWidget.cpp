@@ -35,7 +35,7 @@ using KivoStore::User;
 namespace {
 
 const char kPlaceholder[] = ":/img/image/logo_old.png";
-const char kDefaultHead[] = ":/img/image/defaultHeadImg.png";
+const char kDetailDefaultHead[] = ":/img/image/defaultHeadImg.png";
 const char kFavorite[] = ":/img/image/favorite.png";
 const char kFavoriteHover[] = ":/img/image/favorite_hover.png";
 constexpr int kCommentsPerPage = 10;
@@ -366,7 +366,7 @@ void ModelDetailWidget::initWidget()
     m_pCommentLayout->setSpacing(2);
     m_pCommentLayout->addSpacerItem(new QSpacerItem(0, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_pWidgetPage->hide();
-    roundPixmap(m_pLabelAuthorImg, QPixmap(QString::fromLatin1(kDefaultHead)), m_pLabelAuthorImg->height());
+    roundPixmap(m_pLabelAuthorImg, QPixmap(QString::fromLatin1(kDetailDefaultHead)), m_pLabelAuthorImg->height());
     m_pBtnAddModelToShopCar->setIcon(QIcon(QStringLiteral(":/img/image/whiteshopcar.png")));
     m_pBtnAddFavorite->setIcon(QIcon(QString::fromLatin1(kFavorite)));
     m_pScrollAreaModelDetail->setWidget(m_pWidgetModelDetailContents);

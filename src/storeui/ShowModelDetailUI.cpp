@@ -34,7 +34,7 @@ QSize ShowModelDetailUI::s_size;
 
 namespace {
 
-const char kPlaceholder[] = ":/img/image/logo_old.png";
+const char kShowPlaceholder[] = ":/img/image/logo_old.png";
 
 // Puts the widget in a row of its own, centred between stretches.
 void addCentred(QVBoxLayout* column, QWidget* widget)
@@ -131,7 +131,7 @@ ShowModelDetailUI::ShowModelDetailUI(ModelView* modelView)
             &ShowModelDetailUI::on_m_pBtnDeleteFromShopingcart_clicked);
     connect(m_pCheckBoxIsbuy, &QCheckBox::toggled, this, &ShowModelDetailUI::on_m_pCheckBoxIsbuy_toggled);
 
-    m_pLabelShowImg->setPixmap(QPixmap(QString::fromLatin1(kPlaceholder)));
+    m_pLabelShowImg->setPixmap(QPixmap(QString::fromLatin1(kShowPlaceholder)));
     m_pImgLoader = new QNetworkAccessManager(this);
     connect(m_pImgLoader, &QNetworkAccessManager::finished, this, &ShowModelDetailUI::requireFinished);
     m_pLabelShowImg->installEventFilter(this);
@@ -241,7 +241,7 @@ void ShowModelDetailUI::setSelected(bool selected)
 
 void ShowModelDetailUI::resetModelImg()
 {
-    m_pLabelShowImg->setPixmap(QPixmap(QString::fromLatin1(kPlaceholder)));
+    m_pLabelShowImg->setPixmap(QPixmap(QString::fromLatin1(kShowPlaceholder)));
 }
 
 void ShowModelDetailUI::setModelImg(const QString& url)

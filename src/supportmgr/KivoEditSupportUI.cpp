@@ -15,7 +15,7 @@
 
 namespace {
 
-QString text(const char* source)
+QString editText(const char* source)
 {
     return QCoreApplication::translate("EditSupportUI", source);
 }
@@ -74,12 +74,12 @@ void KivoEditSupportUI::buildForm()
 
     auto* title = new QHBoxLayout;
     title->setObjectName(QStringLiteral("horizontalLayout"));
-    auto* titleLabel = new QLabel(text(QT_TRANSLATE_NOOP("EditSupportUI", "Edit Supports")));
+    auto* titleLabel = new QLabel(editText(QT_TRANSLATE_NOOP("EditSupportUI", "Edit Supports")));
     titleLabel->setObjectName(QStringLiteral("title_label"));
     settingInfo = new QPushButton;
     settingInfo->setObjectName(QStringLiteral("settingInfo"));
     settingInfo->setFixedSize(20, 20);
-    settingInfo->setToolTip(text(QT_TRANSLATE_NOOP("EditSupportUI", "Refer to the help of Edit Supports")));
+    settingInfo->setToolTip(editText(QT_TRANSLATE_NOOP("EditSupportUI", "Refer to the help of Edit Supports")));
     title->addWidget(titleLabel);
     title->addWidget(settingInfo);
     layout->addLayout(title);
@@ -87,21 +87,21 @@ void KivoEditSupportUI::buildForm()
     m_mode = new QComboBox;
     m_mode->setObjectName(QStringLiteral("m_mode"));
     layout->addLayout(
-        row("horizontalLayout_Diameter", "label_mode", text(QT_TRANSLATE_NOOP("EditSupportUI", "Mode:")), m_mode));
+        row("horizontalLayout_Diameter", "label_mode", editText(QT_TRANSLATE_NOOP("EditSupportUI", "Mode:")), m_mode));
     m_Diameter = spinBox("m_Diameter", 0.5, 3.0);
     layout->addLayout(row("horizontalLayout_mode", "label_Diameter",
-                          text(QT_TRANSLATE_NOOP("EditSupportUI", "Diameter:")), m_Diameter));
+                          editText(QT_TRANSLATE_NOOP("EditSupportUI", "Diameter:")), m_Diameter));
     m_HeadLength = spinBox("m_HeadLength", 0.5, 3.0);
     layout->addLayout(row("horizontalLayout_HeadLength", "label_HeadLength",
-                          text(QT_TRANSLATE_NOOP("EditSupportUI", "Head Length:")), m_HeadLength));
+                          editText(QT_TRANSLATE_NOOP("EditSupportUI", "Head Length:")), m_HeadLength));
     m_TouchPointSize = spinBox("m_TouchPointSize", 0.2, 2.0);
     layout->addLayout(row("horizontalLayout_TouchPointSize", "label_TouchPointSize",
-                          text(QT_TRANSLATE_NOOP("EditSupportUI", "TouchPoint Size:")), m_TouchPointSize));
+                          editText(QT_TRANSLATE_NOOP("EditSupportUI", "TouchPoint Size:")), m_TouchPointSize));
 
     auto* little = new QHBoxLayout;
     little->setObjectName(QStringLiteral("horizontalLayout_LittleSupport"));
     little->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pCBLittleSupport = new QCheckBox(text(QT_TRANSLATE_NOOP("EditSupportUI", "Secondary Supports")));
+    m_pCBLittleSupport = new QCheckBox(editText(QT_TRANSLATE_NOOP("EditSupportUI", "Secondary Supports")));
     m_pCBLittleSupport->setObjectName(QStringLiteral("m_pCBLittleSupport"));
     little->addWidget(m_pCBLittleSupport);
     layout->addLayout(little);
@@ -109,9 +109,9 @@ void KivoEditSupportUI::buildForm()
     auto* buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout_Buttons"));
     buttons->setSpacing(12);
-    m_pBtnDeleteAllSupports = new QPushButton(text(QT_TRANSLATE_NOOP("EditSupportUI", "Remove All")));
+    m_pBtnDeleteAllSupports = new QPushButton(editText(QT_TRANSLATE_NOOP("EditSupportUI", "Remove All")));
     m_pBtnDeleteAllSupports->setObjectName(QStringLiteral("m_pBtnDeleteAllSupports"));
-    m_pBtnApplyEditSupport = new QPushButton(text(QT_TRANSLATE_NOOP("EditSupportUI", "Apply")));
+    m_pBtnApplyEditSupport = new QPushButton(editText(QT_TRANSLATE_NOOP("EditSupportUI", "Apply")));
     m_pBtnApplyEditSupport->setObjectName(QStringLiteral("m_pBtnApplyEditSupport"));
     for (QPushButton* button : {m_pBtnDeleteAllSupports, m_pBtnApplyEditSupport}) {
         button->setFixedHeight(23);

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString text(const char* source)
+QString generalText(const char* source)
 {
     return QCoreApplication::translate("GeneralSupportUI", source);
 }
@@ -103,12 +103,12 @@ void KivoGeneralSupportUI::buildForm()
     layout->setSpacing(3);
     layout->setContentsMargins(16, 8, 16, 8);
 
-    m_title = label(QStringLiteral("title_label"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Supports")));
+    m_title = label(QStringLiteral("title_label"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Supports")));
     layout->addWidget(m_title);
 
     auto* generate = new QVBoxLayout;
     generate->setObjectName(QStringLiteral("verticalLayout_generate"));
-    m_pBtnGenerateSupport = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Generate")));
+    m_pBtnGenerateSupport = new QPushButton(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Generate")));
     m_pBtnGenerateSupport->setObjectName(QStringLiteral("m_pBtnGenerateSupport"));
     m_pBtnGenerateSupport->setFixedHeight(23);
     generate->addWidget(m_pBtnGenerateSupport);
@@ -117,9 +117,9 @@ void KivoGeneralSupportUI::buildForm()
     auto* buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout_6"));
     buttons->setSpacing(12);
-    m_pBtnDeleteAllSupport = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Remove")));
+    m_pBtnDeleteAllSupport = new QPushButton(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Remove")));
     m_pBtnDeleteAllSupport->setObjectName(QStringLiteral("m_pBtnDeleteAllSupport"));
-    m_pBtnEditSupport = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Edit")));
+    m_pBtnEditSupport = new QPushButton(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Edit")));
     m_pBtnEditSupport->setObjectName(QStringLiteral("m_pBtnEditSupport"));
     for (QPushButton* button : {m_pBtnDeleteAllSupport, m_pBtnEditSupport}) {
         button->setFixedHeight(23);
@@ -130,36 +130,38 @@ void KivoGeneralSupportUI::buildForm()
     m_ModelHeight = spinBox(QStringLiteral("m_ModelHeight"), -100, 100, 1, 0);
     m_ModelHeight->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_ModelHeight->setWrapping(false);
-    m_ModelHeight->setToolTip(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "5mm Recommended")));
-    layout->addLayout(row(QStringLiteral("horizontalLayout_2"),
-                          label(QStringLiteral("label_6"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Lift Height:"))),
-                          m_ModelHeight));
+    m_ModelHeight->setToolTip(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "5mm Recommended")));
+    layout->addLayout(
+        row(QStringLiteral("horizontalLayout_2"),
+            label(QStringLiteral("label_6"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Lift Height:"))),
+            m_ModelHeight));
     m_Space = spinBox(QStringLiteral("m_Space"), 0.5, 10.0, 0.1, 4.8);
     auto* space =
         row(QStringLiteral("horizontalLayout_space"),
-            label(QStringLiteral("label_5"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Spacing:"))), m_Space);
+            label(QStringLiteral("label_5"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Spacing:"))), m_Space);
     space->setSpacing(6);
     layout->addLayout(space);
     m_Diamete = spinBox(QStringLiteral("m_Diamete"), 0.5, 3.0, 0.1, 2.0);
-    layout->addLayout(row(QStringLiteral("horizontalLayout_Diameter"),
-                          label(QStringLiteral("label_3"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Diameter:"))),
-                          m_Diamete));
+    layout->addLayout(row(
+        QStringLiteral("horizontalLayout_Diameter"),
+        label(QStringLiteral("label_3"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Diameter:"))), m_Diamete));
     m_HeadLength = spinBox(QStringLiteral("m_HeadLength"), 0.5, 3.5, 0.1, 3.0);
-    layout->addLayout(row(QStringLiteral("horizontalLayout_TouchPointSize"),
-                          label(QStringLiteral("label_8"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Head Length:"))),
-                          m_HeadLength));
+    layout->addLayout(
+        row(QStringLiteral("horizontalLayout_TouchPointSize"),
+            label(QStringLiteral("label_8"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Head Length:"))),
+            m_HeadLength));
     m_TouchPointSize = spinBox(QStringLiteral("m_TouchPointSize"), 0.2, 2.0, 0.1, 1.0);
     layout->addLayout(
         row(QStringLiteral("horizontalLayout_HeadLength"),
-            label(QStringLiteral("label_7"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "TouchPoint Size:"))),
+            label(QStringLiteral("label_7"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "TouchPoint Size:"))),
             m_TouchPointSize));
 
     auto* switches = new QHBoxLayout;
     switches->setObjectName(QStringLiteral("horizontalLayout_Internal"));
-    m_pCBInternalSupport = new QCheckBox(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Internal")));
+    m_pCBInternalSupport = new QCheckBox(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Internal")));
     m_pCBInternalSupport->setObjectName(QStringLiteral("m_pCBInternalSupport"));
     m_pCBInternalSupport->setChecked(true);
-    m_connection = new QCheckBox(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Connection")));
+    m_connection = new QCheckBox(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Connection")));
     m_connection->setObjectName(QStringLiteral("m_connection"));
     m_connection->setChecked(true);
     switches->addWidget(m_pCBInternalSupport);
@@ -169,7 +171,7 @@ void KivoGeneralSupportUI::buildForm()
 
     auto* advanced = new QVBoxLayout;
     advanced->setObjectName(QStringLiteral("verticalLayout_advanced"));
-    pushButton_advanced = new QPushButton(text(QT_TRANSLATE_NOOP("GeneralSupportUI", "           ADVANCED")));
+    pushButton_advanced = new QPushButton(generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "           ADVANCED")));
     pushButton_advanced->setObjectName(QStringLiteral("pushButton_advanced"));
     pushButton_advanced->setCheckable(true);
     pushButton_advanced->setLayoutDirection(Qt::RightToLeft);
@@ -178,13 +180,14 @@ void KivoGeneralSupportUI::buildForm()
     advanced->addWidget(pushButton_advanced);
     layout->addLayout(advanced);
 
-    label_mode = label(QStringLiteral("label_mode"), text(QT_TRANSLATE_NOOP("GeneralSupportUI", "Collision Detect:")));
+    label_mode =
+        label(QStringLiteral("label_mode"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Collision Detect:")));
     m_collisionDetectMode = new QComboBox;
     m_collisionDetectMode->setObjectName(QStringLiteral("m_collisionDetectMode"));
     layout->addLayout(row(QStringLiteral("horizontalLayout_mode"), label_mode, m_collisionDetectMode));
 
     auto addAdvanced = [&](const char* layoutName, const char* labelName, const char* caption, QWidget* field) {
-        QLabel* l = label(QString::fromLatin1(labelName), text(caption));
+        QLabel* l = label(QString::fromLatin1(labelName), generalText(caption));
         layout->addLayout(row(QString::fromLatin1(layoutName), l, field));
         m_advancedItems << l << field;
     };
