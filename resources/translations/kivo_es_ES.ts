@@ -1043,6 +1043,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>Slice not found, please slice a model first.</source>
         <translation>No se encontró el laminado; lamine un modelo primero.</translation>
     </message>
+    <message>
+        <source>Double Click to Add More Interface</source>
+        <translation>Doble clic para añadir más interfaces</translation>
+    </message>
 </context>
 <context>
     <name>KivoLoadingBar</name>

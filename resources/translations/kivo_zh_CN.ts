@@ -1043,6 +1043,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Slice not found, please slice a model first.</source>
         <translation>未找到切片，请先切片模型。</translation>
     </message>
+    <message>
+        <source>Double Click to Add More Interface</source>
+        <translation>双击以添加更多分界面</translation>
+    </message>
 </context>
 <context>
     <name>KivoLoadingBar</name>

@@ -141,6 +141,8 @@ signals:
 public slots:
     void onOperationModeChanged(int mode);
     void onWhiteLineHeightChanged(double height);
+    // The slice bands of the layer slider's segments (see SliceBand), lowest first.
+    void onSliderShowInfoChanged(const QVector<SliceBand>& bands);
     void onCollectInfo();
     void onCollectOverview();
     void onTrackballVisibleChanged(bool visible);

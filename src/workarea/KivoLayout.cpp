@@ -12,6 +12,7 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
 #include "KivoModelManager.h"
+#include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
@@ -21,10 +22,12 @@
 #include "KivoSceneExporter.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoSizeSetWin.h"
+#include "KivoSliceModelWidget.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportPointerTypes.h"
+#include "KivoThicknessConfigWidget.h"
 #include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
@@ -97,8 +100,7 @@ KivoLayout::KivoLayout(QWidget* parent)
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
     instances->registerUIDelegate(m_uiDelegate.data());
 
-    m_colorSlider = new KivoColorSlider(m_worldView, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
-    connect(this, &KivoLayout::operationModeChanged, m_colorSlider, &KivoColorSlider::onOperationModeChanged);
+    InitSliceWidgets();
 
     InitMenu();
     InitFrame();
@@ -164,8 +166,9 @@ KivoLayout::KivoLayout(QWidget* parent)
     connect(this, &KivoLayout::slicingModel, m_sliceWorker, &KivoSliceWoker::onSlicingModel);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, m_slicePanel,
-            &KivoSlicePanelStandin::onSliceWorkFinished);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, m_slicePanel, &KivoSlicePanelStandin::onSliceWorkFailed);
+            &KivoSliceModelWidget::onSliceWorkFinished);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, m_slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
+    connect(m_colorSlider, &KivoColorSlider::sliderInfoChanged, m_sliceWorker, &KivoSliceWoker::onSliderInfoChanged);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, m_slicePanel,
             [this] { m_slicePanel->onSliceWorkFailed(KivoSliceWoker::Canceled); });
 

@@ -28,11 +28,12 @@ class KivoColorSlider;
 class KivoButtonGroup;
 class KivoCreateSupports;
 class KivoModelLayout;
-class KivoOneClickPanelStandin;
-class KivoSlicePanelStandin;
+class KivoOneClickPrintWidget;
+class KivoSliceModelWidget;
+class KivoSlicePreferenceDialog;
 class KivoSupportGenerationStandin;
 class KivoSupportPanelStandin;
-class KivoThicknessPanelStandin;
+class KivoThicknessConfigWidget;
 class QFrame;
 class QPushButton;
 class KivoLayoutPrompts;
@@ -81,10 +82,11 @@ public:
     KivoSizeSetWin* sizeWin() const { return m_sizeWin; }
     KivoModelManager* modelManager() const { return m_modelManager; }
     KivoSupportPanelStandin* supportPanel() const { return m_supportPanel; }
-    KivoOneClickPanelStandin* onePrintPanel() const { return m_onePrintPanel; }
-    KivoSlicePanelStandin* slicePanel() const { return m_slicePanel; }
-    KivoThicknessPanelStandin* upperThicknessWidget() const { return m_upperThicknessWidget; }
-    KivoThicknessPanelStandin* lowerThicknessWidget() const { return m_lowerThicknessWidget; }
+    KivoOneClickPrintWidget* onePrintPanel() const { return m_onePrintPanel; }
+    KivoSliceModelWidget* slicePanel() const { return m_slicePanel; }
+    KivoThicknessConfigWidget* upperThicknessWidget() const { return m_upperThicknessWidget; }
+    KivoThicknessConfigWidget* lowerThicknessWidget() const { return m_lowerThicknessWidget; }
+    KivoSlicePreferenceDialog* preferenceDialog() const { return m_preferenceDialog; }
     KivoCreateSupports* supportWorker() const { return m_createSupports; }
     KivoModelLayout* modelLayout() const { return m_modelLayout; }
     QWidget* viewSelector() const { return m_viewSelector; }
@@ -236,6 +238,9 @@ protected:
 private:
     void InitMenu();
     void InitFrame();
+    // The colour slider, the slice panel, the preferences dialog and the two slice-parameter
+    // panels, and the connections among them and to the page and the view.
+    void InitSliceWidgets();
     void InitToolBar();
     void InitLayout();
     void InitWorkers();
@@ -260,10 +265,11 @@ private:
     QWidget* m_menuRow = nullptr;
     QWidget* m_viewSelector = nullptr;
     KivoSupportPanelStandin* m_supportPanel = nullptr;
-    KivoOneClickPanelStandin* m_onePrintPanel = nullptr;
-    KivoSlicePanelStandin* m_slicePanel = nullptr;
-    KivoThicknessPanelStandin* m_upperThicknessWidget = nullptr;
-    KivoThicknessPanelStandin* m_lowerThicknessWidget = nullptr;
+    KivoOneClickPrintWidget* m_onePrintPanel = nullptr;
+    KivoSliceModelWidget* m_slicePanel = nullptr;
+    KivoThicknessConfigWidget* m_upperThicknessWidget = nullptr;
+    KivoThicknessConfigWidget* m_lowerThicknessWidget = nullptr;
+    KivoSlicePreferenceDialog* m_preferenceDialog = nullptr;
     KivoSupportGenerationStandin* m_generationSink = nullptr;
     KivoCreateSupports* m_createSupports = nullptr;
     KivoModelLayout* m_modelLayout = nullptr;

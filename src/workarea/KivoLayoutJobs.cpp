@@ -4,8 +4,10 @@
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
+#include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoProgressBar.h"
+#include "KivoSliceModelWidget.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoTextButton.h"
@@ -66,8 +68,8 @@ void KivoLayout::InitWorkers()
     // Direct on purpose: the cancel only clears the arranger's atomic run flag while it runs.
     connect(m_positionWin, &KivoPositionWin::cancelLayout, m_modelLayout, &KivoModelLayout::cancelAutoArrange,
             Qt::DirectConnection);
-    connect(m_onePrintPanel, &KivoOneClickPanelStandin::CancelLayout, m_modelLayout,
-            &KivoModelLayout::cancelAutoArrange, Qt::DirectConnection);
+    connect(m_onePrintPanel, &KivoOneClickPrintWidget::CancelLayout, m_modelLayout, &KivoModelLayout::cancelAutoArrange,
+            Qt::DirectConnection);
     connect(m_positionWin, &KivoPositionWin::postModelSpaceValue, m_modelLayout, &KivoModelLayout::setModelSpance,
             Qt::DirectConnection);
 }

@@ -5,6 +5,7 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
 #include "KivoProgressBar.h"
+#include "KivoThicknessConfigWidget.h"
 #include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 

@@ -8,9 +8,12 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
 #include "KivoModelManager.h"
+#include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoRotation.h"
 #include "KivoSizeSetWin.h"
+#include "KivoSliceModelWidget.h"
+#include "KivoSliceSettingManager.h"
 #include "KivoSupportManager.h"
 #include "KivoTextButton.h"
 #include "KivoWorkAreaStandins.h"
@@ -104,25 +107,14 @@ void KivoLayout::InitFrame()
     m_sizeWin->setModel(instances);
     instances->registerUIDelegate(m_sizeWin);
 
-    m_onePrintPanel = new KivoOneClickPanelStandin(m_worldView);
-    connect(m_onePrintPanel, &KivoOneClickPanelStandin::OkBtnClicked, this, &KivoLayout::oneClickPrintStart);
+    m_onePrintPanel =
+        new KivoOneClickPrintWidget(m_worldView, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
+    connect(m_onePrintPanel, &KivoOneClickPrintWidget::OkBtnClicked, this, &KivoLayout::oneClickPrintStart);
 
     m_supportPanel = new KivoSupportPanelStandin(m_worldView);
     connect(m_supportPanel, &KivoSupportPanelStandin::sig_startGenerateSupport, this,
             &KivoLayout::onContextConstructed);
     connect(m_supportPanel, &KivoSupportPanelStandin::changeOperationMode, this, &KivoLayout::onChangeOperationMode);
-
-    m_slicePanel = new KivoSlicePanelStandin(m_worldView, this);
-    m_slicePanel->hide();
-    m_upperThicknessWidget = new KivoThicknessPanelStandin(m_worldView, true);
-    m_lowerThicknessWidget = new KivoThicknessPanelStandin(m_worldView, false);
-    m_upperThicknessWidget->hide();
-    m_lowerThicknessWidget->hide();
-    connect(m_slicePanel, &KivoSlicePanelStandin::beforeSlicingModel, this, &KivoLayout::onBeforeSlicingModel);
-    connect(m_slicePanel, &KivoSlicePanelStandin::afterSlicingModel, this, &KivoLayout::onAfterSlicingModel);
-    connect(m_slicePanel, &KivoSlicePanelStandin::slicingModel, this, &KivoLayout::slicingModel);
-    connect(m_slicePanel, &KivoSlicePanelStandin::startPrint, this, &KivoLayout::startPrint);
-    connect(m_slicePanel, &KivoSlicePanelStandin::sliceFileNameChanged, this, &KivoLayout::sliceFileNameChanged);
 
     m_modelManager = new KivoModelManager(m_worldView);
     connect(m_modelManager, &KivoModelManager::opereteModelInstances, this, &KivoLayout::procOpereteModelInstances);

@@ -1,7 +1,6 @@
 #include "KivoWorkAreaStandins.h"
 
 #include "AddSupportGroupsCommand.h"
-#include "KivoLayout.h"
 
 #include <QUndoStack>
 
@@ -9,46 +8,6 @@ KivoSupportPanelStandin::KivoSupportPanelStandin(QWidget* parent)
     : KivoFrameWidget(parent)
 {
     setObjectName(QStringLiteral("KivoSupportUIContainer"));
-}
-
-KivoOneClickPanelStandin::KivoOneClickPanelStandin(QWidget* parent)
-    : KivoFrameWidget(parent)
-{
-    setObjectName(QStringLiteral("KivoOneClickPrintWidget"));
-}
-
-void KivoOneClickPanelStandin::setOnePrintDone(bool done)
-{
-    if (done)
-        ++m_dones;
-}
-
-KivoSlicePanelStandin::KivoSlicePanelStandin(QWidget* parent, KivoLayout* page)
-    : KivoFrameWidget(parent)
-    , m_page(page)
-{
-    setObjectName(QStringLiteral("KivoSliceModelWidget"));
-}
-
-void KivoSlicePanelStandin::onSliceButtonClicked()
-{
-    emit beforeSlicingModel();
-    emit slicingModel();
-}
-
-void KivoSlicePanelStandin::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo)
-{
-    m_dirty = false;
-    if (m_page && m_page->isOnePrintMode())
-        emit startPrint(1);
-    else if (m_autoPrint)
-        emit startPrint(0);
-    emit afterSlicingModel();
-}
-
-void KivoSlicePanelStandin::onSliceWorkFailed(int)
-{
-    emit afterSlicingModel();
 }
 
 KivoSupportGenerationStandin::KivoSupportGenerationStandin(KivoSupportManager* manager, QUndoStack* stack,
@@ -80,17 +39,4 @@ void KivoSupportGenerationStandin::onGenerateSupportFinish()
     m_lists.clear();
     m_commandCame = false;
     emit generationFinished(canceled);
-}
-
-KivoThicknessPanelStandin::KivoThicknessPanelStandin(QWidget* parent, bool upper)
-    : QWidget(parent)
-    , m_upper(upper)
-{
-    setObjectName(upper ? QStringLiteral("upperThicknessWidget") : QStringLiteral("lowerThicknessWidget"));
-}
-
-QString KivoThicknessPanelStandin::isValid(const QString& resinType, const QString& thickness)
-{
-    m_checked << resinType + QLatin1Char('/') + thickness;
-    return m_error;
 }

@@ -6,6 +6,7 @@
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
+#include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoProgressBar.h"
 #include "KivoSupportManager.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -182,12 +184,15 @@ TEST(KivoLayoutJobs, OneClickPrintRunsArrangeGenerateSliceSendInOrder)
     KivoSupportParam* param = KivoSupportParam::Instance();
     param->setSupportPointSpace(3.0f, false);
 
-    emit f.page->onePrintPanel()->OkBtnClicked();
+    QPushButton* quickPrint = f.page->onePrintPanel()->findChild<QPushButton*>("pushButton_OK");
+    ASSERT_NE(quickPrint, nullptr);
+    quickPrint->click();
     EXPECT_TRUE(f.page->isOnePrintMode());
+    EXPECT_FALSE(quickPrint->isEnabled()) << "the panel's button waits for the end of the run";
     ASSERT_TRUE(f.waitForJob(240000));
     EXPECT_EQ(chain, (QStringList{"find printers", "arrange 1", "generate", "slice", "print 1"}));
     EXPECT_FALSE(f.page->isOnePrintMode());
-    EXPECT_EQ(f.page->onePrintPanel()->donesReported(), 1);
+    EXPECT_TRUE(quickPrint->isEnabled());
     EXPECT_FLOAT_EQ(param->supportPointSpace(), 4.8f) << "the fixed parameters stay after the run";
     EXPECT_FLOAT_EQ(param->supportBodyRadius(), 1.0f);
     EXPECT_FLOAT_EQ(param->currentTouchHeadRate(), 0.8f);
@@ -216,7 +221,7 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
         QObject::connect(f.page.get(), &KivoLayout::startPrint, [&] { chain << "print"; });
         if (c.cancelArrangement) {
             KivoModelLayout* arranger = f.page->modelLayout();
-            KivoOneClickPanelStandin* panel = f.page->onePrintPanel();
+            KivoOneClickPrintWidget* panel = f.page->onePrintPanel();
             // The cancel must land before the page hears of the result: it is connected ahead of
             // the page's own connection.
             KivoLayout* page = f.page.get();
@@ -233,11 +238,13 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
             KivoLayout* page = f.page.get();
             QObject::connect(page, &KivoLayout::startGenerateSupport, page, [page] { page->cancelAllStuff(); });
         }
-        emit f.page->onePrintPanel()->OkBtnClicked();
+        QPushButton* quickPrint = f.page->onePrintPanel()->findChild<QPushButton*>("pushButton_OK");
+        ASSERT_NE(quickPrint, nullptr);
+        quickPrint->click();
         ASSERT_TRUE(f.waitForJob(240000)) << c.name;
         EXPECT_EQ(chain, c.cancelArrangement ? QStringList{} : QStringList{"generate"}) << c.name;
         EXPECT_FALSE(f.page->isOnePrintMode()) << c.name;
-        EXPECT_EQ(f.page->onePrintPanel()->donesReported(), 1) << c.name;
+        EXPECT_TRUE(quickPrint->isEnabled()) << c.name;
         EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled()) << c.name;
     }
 }

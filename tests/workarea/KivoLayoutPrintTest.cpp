@@ -3,9 +3,14 @@
 // the placement of the two panels beside the colour slider's handle.
 #include "KivoColorSlider.h"
 #include "KivoLayoutTestSupport.h"
-#include "KivoWorkAreaStandins.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSliceModelWidget.h"
+#include "KivoThicknessConfigWidget.h"
 #include "KivoWorldView.h"
+#include "SliceSegment.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTemporaryDir>
 
 using namespace KivoTest;
@@ -14,56 +19,64 @@ TEST(KivoLayoutPrint, CommandLinePrintIsCheckedByBothPanelsBeforeSlicing)
 {
     struct Case
     {
-        const char* name;
-        const char* upperError;
-        const char* lowerError;
+        const char* resin;
+        const char* thickness;
         const char* shown;
     };
-    const Case cases[] = {{"both accept", "", "", nullptr},
-                          {"upper refuses", "bad resin", "bad layer", "bad resin"},
-                          {"lower refuses", "", "bad layer", "bad layer"}};
+    // Resin names are matched as written; the thickness must be one of the resin's own entries.
+    const Case cases[] = {{"kABS WHITE", "0.05", nullptr},
+                          {"kabs white", "0.05", "Unknown Resin Type: kabs white ."},
+                          {"kABS WHITE", "0.050", "Unknown Thickness: 0.050 ."}};
     for (const Case& c : cases) {
+        const std::string name = QString("%1 / %2").arg(c.resin, c.thickness).toStdString();
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
         QTemporaryDir dir;
         PageFixture f;
-        f.page->upperThicknessWidget()->setValidationError(QLatin1String(c.upperError));
-        f.page->lowerThicknessWidget()->setValidationError(QLatin1String(c.lowerError));
         QSignalSpy slicing(f.page.get(), &KivoLayout::slicingModel);
         QSignalSpy closing(f.page.get(), &KivoLayout::closeMainWindow);
         QSignalSpy modes(f.page.get(), &KivoLayout::operationModeChanged);
-        f.page->loadingFiles({writeBox(dir.filePath("a.stl"), QVector3D(10, 10, 10))}, true, "Standard", "0.05");
+        f.page->loadingFiles({writeBox(dir.filePath("a.stl"), QVector3D(10, 10, 10))}, true, c.resin, c.thickness);
         if (c.shown) {
-            ASSERT_TRUE(f.waitForJob()) << c.name;
-            EXPECT_EQ(slicing.size(), 0) << c.name;
-            EXPECT_EQ(closing.size(), 1) << c.name;
-            ASSERT_FALSE(f.prompts->questions.isEmpty()) << c.name;
+            ASSERT_TRUE(f.waitForJob()) << name;
+            EXPECT_EQ(slicing.size(), 0) << name;
+            EXPECT_EQ(closing.size(), 1) << name;
+            ASSERT_FALSE(f.prompts->questions.isEmpty()) << name;
             const ScriptedPrompts::Question& q = f.prompts->questions.last();
-            EXPECT_EQ(q.kind, QStringLiteral("error")) << c.name;
-            EXPECT_EQ(q.title, QStringLiteral("Error")) << c.name;
-            EXPECT_EQ(q.text, QLatin1String(c.shown)) << c.name;
-            EXPECT_EQ(q.parent, nullptr) << c.name;
+            EXPECT_EQ(q.kind, QStringLiteral("error")) << name;
+            EXPECT_EQ(q.title, QStringLiteral("Error")) << name;
+            EXPECT_EQ(q.text, QLatin1String(c.shown)) << name;
+            EXPECT_EQ(q.parent, nullptr) << name;
         } else {
-            ASSERT_TRUE(slicing.wait(60000)) << c.name;
-            EXPECT_EQ(closing.size(), 0) << c.name;
-            ASSERT_TRUE(f.waitForJob(60000)) << c.name;
+            ASSERT_TRUE(slicing.wait(60000)) << name;
+            EXPECT_EQ(closing.size(), 0) << name;
+            ASSERT_TRUE(f.waitForJob(60000)) << name;
+            for (KivoThicknessConfigWidget* panel : {f.page->upperThicknessWidget(), f.page->lowerThicknessWidget()}) {
+                EXPECT_EQ(panel->findChild<QComboBox*>("resinBox")->currentText(), QLatin1String(c.resin)) << name;
+                EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05) << name;
+            }
+            const QVector<SliceSegment> segments = f.page->colorSlider()->getSegmentList();
+            ASSERT_FALSE(segments.isEmpty()) << name;
+            const int resinId = f.page->upperThicknessWidget()->currentInfo().resinId;
+            for (const SliceSegment& segment : segments)
+                EXPECT_EQ(segment.resinType, resinId) << name << ": the slider follows the panels";
         }
-        EXPECT_EQ(f.page->upperThicknessWidget()->checked(), QStringList{"Standard/0.05"}) << c.name;
-        EXPECT_EQ(f.page->lowerThicknessWidget()->checked(), QStringList{"Standard/0.05"}) << c.name;
         ASSERT_FALSE(modes.isEmpty());
-        EXPECT_EQ(modes.last()[0].toInt(), 7) << c.name << ": the print switches to slicing first";
+        EXPECT_EQ(modes.last()[0].toInt(), 7) << name << ": the print switches to slicing first";
     }
 }
 
 TEST(KivoLayoutPrint, UseparamLoadsLaterAndPrintsAfterSlicing)
 {
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
     QTemporaryDir dir;
     PageFixture f;
     QSignalSpy reads(f.page.get(), &KivoLayout::readModelFiles);
     QSignalSpy prints(f.page.get(), &KivoLayout::startPrint);
-    f.page->loadingFiles({writeBox(dir.filePath("a.stl"), QVector3D(10, 10, 10))}, true, "Standard", "0.05", false,
+    f.page->loadingFiles({writeBox(dir.filePath("a.stl"), QVector3D(10, 10, 10))}, true, "kABS WHITE", "0.05", false,
                          true);
     EXPECT_EQ(reads.size(), 0) << "the load waits";
     ASSERT_TRUE(reads.wait(10000));
-    EXPECT_TRUE(f.page->slicePanel()->autoPrint());
+    EXPECT_TRUE(f.page->slicePanel()->findChild<QCheckBox*>("autoPrintBox")->isChecked());
     ASSERT_TRUE(f.waitForJob(60000)) << "load";
     if (prints.isEmpty())
         ASSERT_TRUE(f.waitForJob(60000)) << "slicing";
@@ -78,8 +91,8 @@ TEST(KivoLayoutPrint, SliceParameterPanelsFollowTheHandle)
     view->setFixedSize(800, 600);
     KivoColorSlider* slider = f.page->colorSlider();
     slider->setGeometry(745, 100, 40, 400);
-    KivoThicknessPanelStandin* upper = f.page->upperThicknessWidget();
-    KivoThicknessPanelStandin* lower = f.page->lowerThicknessWidget();
+    KivoThicknessConfigWidget* upper = f.page->upperThicknessWidget();
+    KivoThicknessConfigWidget* lower = f.page->lowerThicknessWidget();
     upper->setFixedSize(200, 120);
     lower->setFixedSize(200, 80);
     struct Case

@@ -1,0 +1,6 @@
+#include "KivoWorldView.h"
+
+void KivoWorldView::onSliderShowInfoChanged(const QVector<SliceBand>& bands)
+{
+    setSliceBands(bands);
+}

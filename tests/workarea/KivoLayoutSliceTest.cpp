@@ -1,0 +1,108 @@
+// The page's slice-mode wiring: the colour slider's bands in the 3D view, the slider and the two
+// slice-parameter panels talking to each other, the panels placed beside the handle on the
+// slider's own report, and both panels feeding the one preferences dialog.
+#include "KivoColorSlider.h"
+#include "KivoLayoutTestSupport.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSegmentsShowNode.h"
+#include "KivoSliceModelWidget.h"
+#include "KivoSlicePreferenceDialog.h"
+#include "KivoThicknessConfigWidget.h"
+#include "KivoWorldView.h"
+#include "SliceInfo.h"
+#include "SliceSegment.h"
+#include "SliderShowInfo.h"
+#include "WorldViewState.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+
+using namespace KivoTest;
+
+namespace {
+
+struct SliceFixture : PageFixture
+{
+    SliceFixture()
+    {
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+        page->worldView()->setFixedSize(800, 600);
+        page->onChangeOperationMode(7);
+    }
+};
+
+} // namespace
+
+TEST(KivoLayoutSlice, SliderSegmentsReachTheViewAndThePanels)
+{
+    SliceFixture f;
+    KivoColorSlider* slider = f.page->colorSlider();
+    QSignalSpy shown(slider, &KivoColorSlider::sliderShowInfoChanged);
+    EXPECT_TRUE(f.page->slicePanel()->isSliceDirty());
+    slider->setModelHeight(20.0);
+    ASSERT_FALSE(shown.isEmpty());
+    const SliderShowInfo info = shown.last()[0].value<SliderShowInfo>();
+    ASSERT_EQ(info.segments.size(), 2);
+    const QVector<KivoSegmentsShowNode::Segment> bands =
+        f.page->worldView()->getState()->containerNode->getSliceSegments();
+    ASSERT_EQ(bands.size(), 2);
+    EXPECT_FLOAT_EQ(bands[0].clipPlane0.w(), float(info.segments[0].upperHeight)) << "the lowest band's top";
+    EXPECT_FLOAT_EQ(bands[1].clipPlane1.w(), float(-info.segments[1].lowerHeight)) << "the next band's bottom";
+    const QColor color = info.segments[1].color;
+    EXPECT_EQ(bands[1].color, QVector3D(float(color.redF()), float(color.greenF()), float(color.blueF())));
+
+    // The first height selects the upper segment: both panels show it and its neighbour.
+    ASSERT_EQ(slider->getSelected(), 1);
+    EXPECT_FALSE(f.page->upperThicknessWidget()->isHidden());
+    EXPECT_FALSE(f.page->lowerThicknessWidget()->isHidden());
+    EXPECT_TRUE(f.page->lowerThicknessWidget()->isFirstThree());
+    const QVector<SliceSegment> segments = slider->getSegmentList();
+    EXPECT_FLOAT_EQ(f.page->upperThicknessWidget()->currentInfo().exposure, segments[1].exposure);
+
+    // A resin chosen in the upper panel reaches every segment through the slider.
+    QComboBox* resinBox = f.page->upperThicknessWidget()->findChild<QComboBox*>(QStringLiteral("resinBox"));
+    ASSERT_NE(resinBox, nullptr);
+    const int other = resinBox->itemData(resinBox->count() - 1).toInt();
+    resinBox->setCurrentIndex(resinBox->count() - 1);
+    for (const SliceSegment& segment : slider->getSegmentList())
+        EXPECT_EQ(segment.resinType, other);
+    EXPECT_EQ(f.page->lowerThicknessWidget()->currentInfo().resinId, other);
+
+    slider->setSelected(-1);
+    EXPECT_TRUE(f.page->upperThicknessWidget()->isHidden());
+    EXPECT_TRUE(f.page->lowerThicknessWidget()->isHidden());
+}
+
+TEST(KivoLayoutSlice, PanelsFollowTheSlidersHandleReport)
+{
+    SliceFixture f;
+    KivoColorSlider* slider = f.page->colorSlider();
+    slider->setGeometry(745, 100, 40, 400);
+    KivoThicknessConfigWidget* upper = f.page->upperThicknessWidget();
+    KivoThicknessConfigWidget* lower = f.page->lowerThicknessWidget();
+    upper->setFixedSize(200, 120);
+    lower->setFixedSize(200, 80);
+    emit slider->handlePositionChanged(200);
+    EXPECT_EQ(upper->pos(), QPoint(543, 180));
+    EXPECT_EQ(lower->pos(), QPoint(543, 300));
+    upper->setFixedSize(200, 100);
+    emit lower->widgetChanged();
+    EXPECT_EQ(upper->pos(), QPoint(543, 200)) << "the stored handle height is used again";
+    EXPECT_EQ(lower->pos(), QPoint(543, 300));
+}
+
+TEST(KivoLayoutSlice, BothPanelsFeedThePreferencesDialog)
+{
+    SliceFixture f;
+    KivoSlicePreferenceDialog* dialog = f.page->preferenceDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), f.page.get());
+    for (KivoThicknessConfigWidget* panel : {f.page->upperThicknessWidget(), f.page->lowerThicknessWidget()}) {
+        SliceInfo info = panel->currentInfo();
+        info.resinId = panel == f.page->upperThicknessWidget() ? 3 : 5;
+        emit panel->sendCurrentSliceInfo(info);
+        EXPECT_EQ(dialog->currentResinId(), info.resinId);
+    }
+    EXPECT_GT(dialog->treeModel()->rowCount(), 0) << "the dialog lists the resins of its models";
+}
