@@ -23,7 +23,7 @@
 
 namespace {
 
-QString tempDir()
+QString packagingTempDir()
 {
     return CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
 }
@@ -60,8 +60,8 @@ struct SceneFiles
     }
     ~SceneFiles()
     {
-        for (const QString& file : QDir(tempDir()).entryList({name + ".*", name + "_a.*"}, QDir::Files))
-            QFile::remove(tempDir() + "/" + file);
+        for (const QString& file : QDir(packagingTempDir()).entryList({name + ".*", name + "_a.*"}, QDir::Files))
+            QFile::remove(packagingTempDir() + "/" + file);
     }
     QString name;
 };
@@ -75,23 +75,24 @@ TEST(KivoPrepareUpload, FindsTheSceneFilesAndNamesTheArchive)
     EXPECT_FALSE(upload.prepareFile("scene1"));
     EXPECT_EQ(upload.getErrorInfo(), "Slice not found, please slice a model first") << "both missing";
 
-    writeFile(tempDir() + "/scene1.kstl", "layers"); // the slicer's spelling
+    writeFile(packagingTempDir() + "/scene1.kstl", "layers"); // the slicer's spelling
     EXPECT_FALSE(upload.prepareFile("scene1"));
     EXPECT_EQ(upload.getErrorInfo(), "Kivo not found, please add a model first");
     EXPECT_TRUE(upload.getZipFiles().isEmpty()) << "a failure keeps the previous entries";
 
-    writeFile(tempDir() + "/scene1.kivo", "project");
+    writeFile(packagingTempDir() + "/scene1.kivo", "project");
     ASSERT_TRUE(upload.prepareFile("scene1")) << upload.getErrorInfo().toStdString();
     EXPECT_TRUE(upload.getErrorInfo().isEmpty());
-    EXPECT_EQ(upload.getZipFile(), tempDir() + "/scene1.zip") << "a null tag adds nothing";
-    EXPECT_EQ(upload.getZipFiles().keys(), (QStringList{tempDir() + "/scene1.kStl", tempDir() + "/scene1.kivo"}));
-    auto* slice = qobject_cast<QFile*>(upload.getZipFiles().value(tempDir() + "/scene1.kStl"));
+    EXPECT_EQ(upload.getZipFile(), packagingTempDir() + "/scene1.zip") << "a null tag adds nothing";
+    EXPECT_EQ(upload.getZipFiles().keys(),
+              (QStringList{packagingTempDir() + "/scene1.kStl", packagingTempDir() + "/scene1.kivo"}));
+    auto* slice = qobject_cast<QFile*>(upload.getZipFiles().value(packagingTempDir() + "/scene1.kStl"));
     ASSERT_NE(slice, nullptr);
-    EXPECT_EQ(slice->fileName(), tempDir() + "/scene1.kstl") << "the file by its real name";
+    EXPECT_EQ(slice->fileName(), packagingTempDir() + "/scene1.kstl") << "the file by its real name";
 
     KivoPrepareUpload tagged{QStringLiteral("_a")};
     ASSERT_TRUE(tagged.prepareFile("scene1"));
-    EXPECT_EQ(tagged.getZipFile(), tempDir() + "/scene1_a.zip");
+    EXPECT_EQ(tagged.getZipFile(), packagingTempDir() + "/scene1_a.zip");
 }
 
 TEST(KivoPrepareUpload, PrintInformationIsCompactWithTheRightTypes)
@@ -121,8 +122,8 @@ TEST(KivoPrepareUpload, PrintInformationIsCompactWithTheRightTypes)
 TEST(KivoPrepareUpload, WorkerArchivesFilesAndPicturesInKeyOrder)
 {
     SceneFiles files("scene2");
-    writeFile(tempDir() + "/scene2.kstl", QByteArray(10000, 's'));
-    writeFile(tempDir() + "/scene2.kivo", "project bytes");
+    writeFile(packagingTempDir() + "/scene2.kstl", QByteArray(10000, 's'));
+    writeFile(packagingTempDir() + "/scene2.kivo", "project bytes");
     QByteArray topBytes = "top", oldFront = "old", frontBytes = "front", allBytes = "all";
     QBuffer top(&topBytes), stale(&oldFront), front(&frontBytes), all(&allBytes);
 

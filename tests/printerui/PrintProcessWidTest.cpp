@@ -52,8 +52,8 @@ using PrinterTest::FakeUsbBackend;
 
 namespace {
 
-const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
-const QString kSerial = QStringLiteral("KV0450EMU000000000031");
+const QHostAddress kPageLoopback(QStringLiteral("127.0.0.1"));
+const QString kPageSerial = QStringLiteral("KV0450EMU000000000031");
 
 QString boxTexts(QWidget* box)
 {
@@ -207,7 +207,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+        page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
         page->setPrinterStatus(32);
     }
 
@@ -354,7 +354,7 @@ TEST_F(StartFlow, PauseResumeCancelSendAndReport)
     EXPECT_EQ(codes, (QList<int>{2002, 2003, 2004}));
     for (const QJsonObject& body : service.bodies("/statistics/data")) {
         EXPECT_EQ(body.value("cli").toInt(), 4) << "not on USB";
-        EXPECT_EQ(body.value("printerSn").toString(), kSerial);
+        EXPECT_EQ(body.value("printerSn").toString(), kPageSerial);
     }
 }
 
@@ -366,12 +366,12 @@ class Binding : public testing::Test
 protected:
     void SetUp() override
     {
-        printer = std::make_shared<KivoEmuPrinter>(kSerial);
+        printer = std::make_shared<KivoEmuPrinter>(kPageSerial);
         emulator = std::make_unique<KivoPrinterEmulator>(printer);
-        ASSERT_TRUE(emulator->listen(kLoopback));
+        ASSERT_TRUE(emulator->listen(kPageLoopback));
         settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
-        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
-        m_plugged = m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
+        page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
+        m_plugged = m_bus.plug(kPageSerial, QStringLiteral("MORVO 2"), printer);
         manager = std::make_unique<LibUsbManager>(&m_backend);
         QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
         manager->initRegister();
@@ -402,7 +402,7 @@ protected:
     void linkUp()
     {
         QSignalSpy bound(page->worker(), &KivoPrinterWorker::bindedWifiDevice);
-        page->initWifiDevice(kLoopback);
+        page->initWifiDevice(kPageLoopback);
         emit page->connectToPrinter();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
     }
@@ -480,7 +480,7 @@ TEST_F(Binding, UnplugClosesAnOpenPopup)
 
 TEST_F(Binding, ShownPageConnectsAndIdentifiesOnceOnTheFirstNetworkBind)
 {
-    page->initWifiDevice(kLoopback);
+    page->initWifiDevice(kPageLoopback);
     EXPECT_FALSE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 100)) << "hidden: the address is kept";
     printer->clearRecords();
     page->show();
@@ -500,20 +500,20 @@ TEST_F(Binding, ShownPageConnectsAndIdentifiesOnceOnTheFirstNetworkBind)
 // ---------------------------------------------------------------------------------------------
 // A job through the check against the emulator, over each link.
 
-enum class Link
+enum class PageLink
 {
     Tcp,
     Usb
 };
 
-class JobThroughCheck : public Binding, public testing::WithParamInterface<Link>
+class JobThroughCheck : public Binding, public testing::WithParamInterface<PageLink>
 {
 };
 
 TEST_P(JobThroughCheck, KindBeforeJobThenPauseResumeAndUsageEvents)
 {
     PrintLogTest::Service service;
-    if (GetParam() == Link::Usb)
+    if (GetParam() == PageLink::Usb)
         bindUsb();
     else
         linkUp();
@@ -558,14 +558,14 @@ TEST_P(JobThroughCheck, KindBeforeJobThenPauseResumeAndUsageEvents)
     EXPECT_TRUE(resumeWithOne);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.bodies("/statistics/data").size() == 3; }, 5000));
-    const int cli = GetParam() == Link::Usb ? 3 : 4;
+    const int cli = GetParam() == PageLink::Usb ? 3 : 4;
     for (const QJsonObject& body : service.bodies("/statistics/data"))
         EXPECT_EQ(body.value("cli").toInt(), cli);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, JobThroughCheck, testing::Values(Link::Tcp, Link::Usb),
-                         [](const testing::TestParamInfo<Link>& info) {
-                             return info.param == Link::Tcp ? "Tcp" : "Usb";
+INSTANTIATE_TEST_SUITE_P(Links, JobThroughCheck, testing::Values(PageLink::Tcp, PageLink::Usb),
+                         [](const testing::TestParamInfo<PageLink>& info) {
+                             return info.param == PageLink::Tcp ? "Tcp" : "Usb";
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -618,7 +618,7 @@ TEST_F(Binding, UnplugWhileTheCheckOrABoxIsOpenDoesNotCrash)
     EXPECT_EQ(page, nullptr);
 
     // And while its busy box is open.
-    page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+    page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
     page->setPrinterStatus(31);
     KivoTest::answerNextModal([this](QWidget* modal) {
         EXPECT_STREQ(modal->metaObject()->className(), "KivoMessageBox");
@@ -769,7 +769,7 @@ TEST(PrinterScreenshots, PageAndCheck)
         : QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     {
-        KivoPrintProcessWid page(kSerial, QStringLiteral("MORVO 2"));
+        KivoPrintProcessWid page(kPageSerial, QStringLiteral("MORVO 2"));
         page.setPrinterStatus(32);
         page.changeAllBtnStatus(true);
         page.show();

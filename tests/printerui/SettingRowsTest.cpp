@@ -33,8 +33,8 @@ using PrinterTest::FakeUsbBackend;
 
 namespace {
 
-const QString kSerialA = QStringLiteral("KV0450EMU000000000031");
-const QString kSerialB = QStringLiteral("KV0450EMU000000000032");
+const QString kRowsSerialA = QStringLiteral("KV0450EMU000000000031");
+const QString kRowsSerialB = QStringLiteral("KV0450EMU000000000032");
 
 // Clicks a button of the next message box by its object name; keeps the box's texts.
 void answerBox(const char* button, QString* texts = nullptr)
@@ -70,8 +70,8 @@ protected:
         KivoRemoteMonitorSwitch::setPendingTimeout(300);
         m_savedType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO 2"));
-        printerA = std::make_shared<KivoEmuPrinter>(kSerialA);
-        printerB = std::make_shared<KivoEmuPrinter>(kSerialB);
+        printerA = std::make_shared<KivoEmuPrinter>(kRowsSerialA);
+        printerB = std::make_shared<KivoEmuPrinter>(kRowsSerialB);
         ASSERT_TRUE(registration.listen());
         qputenv("KIVO_REGISTRATION_URL", registration.baseUrl().toUtf8());
         KivoStore::User::getInstance()->receiveUserMsg(
@@ -313,20 +313,20 @@ TEST_F(SettingRows, SerialAndFirmwareChecksComeBeforeAnyRequest)
     EXPECT_TRUE(service.bodies("/printer/beforeIot").isEmpty());
 }
 
-struct FirmwareCase
+struct RowsFirmwareCase
 {
     int major;
     int minor;
     bool passes;
 };
 
-class SettingRowsFirmware : public SettingRows, public testing::WithParamInterface<FirmwareCase>
+class SettingRowsFirmware : public SettingRows, public testing::WithParamInterface<RowsFirmwareCase>
 {
 };
 
 TEST_P(SettingRowsFirmware, Below310IsRefusedAndCancelSendsNothing)
 {
-    const FirmwareCase v = GetParam();
+    const RowsFirmwareCase v = GetParam();
     printerA->knobs().firmwareMajor = v.major;
     printerA->knobs().firmwareMinor = v.minor;
     bindPages();
@@ -349,8 +349,8 @@ TEST_P(SettingRowsFirmware, Below310IsRefusedAndCancelSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SettingRowsFirmware,
-                         testing::Values(FirmwareCase{3, 9, false}, FirmwareCase{3, 10, true},
-                                         FirmwareCase{4, 1, true}));
+                         testing::Values(RowsFirmwareCase{3, 9, false}, RowsFirmwareCase{3, 10, true},
+                                         RowsFirmwareCase{4, 1, true}));
 
 TEST_F(SettingRows, ARegistrationReachesOnlyThePopupThatAskedAndARefusalSendsNothing)
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-KivoSliceConfigureModel* configModel()
+KivoSliceConfigureModel* oneClickConfigModel()
 {
     return KivoSliceSettingManager::getInstance()->getSliceConfigModel();
 }
@@ -36,19 +36,19 @@ class OneClickPrintWidget : public testing::Test
 protected:
     void TearDown() override
     {
-        for (const auto& pair : configModel()->getUserDefineResinNamePairList())
-            configModel()->deleteResinSetting(pair.second);
+        for (const auto& pair : oneClickConfigModel()->getUserDefineResinNamePairList())
+            oneClickConfigModel()->deleteResinSetting(pair.second);
         QFile::remove(KivoSliceConfigureModel::userResinFilePath());
     }
 };
 
 TEST_F(OneClickPrintWidget, BoxesFollowTheResinTable)
 {
-    KivoOneClickPrintWidget panel(nullptr, configModel());
+    KivoOneClickPrintWidget panel(nullptr, oneClickConfigModel());
     EXPECT_FALSE(panel.isVisible()) << "hidden until the page shows it";
     EXPECT_EQ(panel.getType(), 0);
     EXPECT_EQ(panel.size(), QSize(224, 142));
-    const auto pairs = configModel()->getResinNamePairList();
+    const auto pairs = oneClickConfigModel()->getResinNamePairList();
     ASSERT_EQ(panel.resinBox()->count(), pairs.size());
     EXPECT_EQ(panel.resinBox()->itemText(0), QStringLiteral("kABS WHITE"));
     EXPECT_EQ(panel.resinBox()->itemData(0).toInt(), 3);
@@ -63,9 +63,9 @@ TEST_F(OneClickPrintWidget, BoxesFollowTheResinTable)
 
     // A user resin is appended, renamed and removed; a rename refills the thickness box for the
     // current resin, whichever resin was renamed.
-    ResinSetting mine = configModel()->getResinSetting(17);
+    ResinSetting mine = oneClickConfigModel()->getResinSetting(17);
     mine.name = QStringLiteral("My Resin");
-    const int id = configModel()->addResinSetting(mine);
+    const int id = oneClickConfigModel()->addResinSetting(mine);
     ASSERT_EQ(panel.resinBox()->count(), pairs.size() + 1);
     EXPECT_EQ(panel.resinBox()->itemText(pairs.size()), QStringLiteral("My Resin"));
     EXPECT_EQ(panel.resinBox()->itemData(pairs.size()).toInt(), id);
@@ -76,12 +76,12 @@ TEST_F(OneClickPrintWidget, BoxesFollowTheResinTable)
     mine.name = QStringLiteral("Renamed");
     mine.id = id;
     mine.userDefined = true;
-    configModel()->modifyResinSetting(id, mine);
+    oneClickConfigModel()->modifyResinSetting(id, mine);
     EXPECT_EQ(panel.resinBox()->itemText(pairs.size()), QStringLiteral("Renamed"));
     EXPECT_EQ(panel.getUserSetResintype(), QStringLiteral("kABS WHITE"));
     EXPECT_EQ(panel.getUserSetThickness(), QStringLiteral("0.1")) << "refilled for the current resin";
 
-    configModel()->deleteResinSetting(id);
+    oneClickConfigModel()->deleteResinSetting(id);
     EXPECT_EQ(panel.resinBox()->count(), pairs.size());
     panel.onResinSettingRemoved(4242);
     panel.onResinSettingModified(4242);
@@ -90,7 +90,7 @@ TEST_F(OneClickPrintWidget, BoxesFollowTheResinTable)
 
 TEST_F(OneClickPrintWidget, ButtonIsDisabledDuringARun)
 {
-    KivoOneClickPrintWidget panel(nullptr, configModel());
+    KivoOneClickPrintWidget panel(nullptr, oneClickConfigModel());
     panel.show();
     QSignalSpy start(&panel, &KivoOneClickPrintWidget::OkBtnClicked);
     QSignalSpy cancel(&panel, &KivoOneClickPrintWidget::CancelLayout);

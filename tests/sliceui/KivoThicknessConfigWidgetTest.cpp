@@ -29,7 +29,7 @@
 
 namespace {
 
-KivoSliceConfigureModel* configModel()
+KivoSliceConfigureModel* panelConfigModel()
 {
     return KivoSliceSettingManager::getInstance()->getSliceConfigModel();
 }
@@ -39,7 +39,7 @@ KivoSlicePreferenceModel* preferenceStore()
     return KivoSliceSettingManager::getInstance()->getSlicePreferenceModel();
 }
 
-QStringList texts(const QComboBox* box)
+QStringList comboTexts(const QComboBox* box)
 {
     QStringList list;
     for (int i = 0; i < box->count(); ++i)
@@ -61,8 +61,8 @@ protected:
     void TearDown() override
     {
         panel.reset();
-        for (const auto& pair : configModel()->getUserDefineResinNamePairList())
-            configModel()->deleteResinSetting(pair.second);
+        for (const auto& pair : panelConfigModel()->getUserDefineResinNamePairList())
+            panelConfigModel()->deleteResinSetting(pair.second);
         QFile::remove(KivoSliceConfigureModel::userResinFilePath());
         for (const QString& name : addedPreferences)
             preferenceStore()->removePreferenceByid(addedPreferenceResin, name);
@@ -73,7 +73,7 @@ protected:
     {
         panel.reset();
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(type);
-        panel = std::make_unique<KivoThicknessConfigWidget>(nullptr, configModel(), upper);
+        panel = std::make_unique<KivoThicknessConfigWidget>(nullptr, panelConfigModel(), upper);
         panel->adjustSize();
         panel->setPreferenceModel(preferenceStore());
         panel->initViewStatusByPrinterType();
@@ -143,15 +143,15 @@ TEST_F(ThicknessConfigWidget, Validators)
 
 TEST_F(ThicknessConfigWidget, ListsAndDefaults)
 {
-    EXPECT_EQ(resinBox()->count(), configModel()->getResinNamePairList().size());
+    EXPECT_EQ(resinBox()->count(), panelConfigModel()->getResinNamePairList().size());
     EXPECT_EQ(resinBox()->itemData(0).toInt(), 3);
-    EXPECT_EQ(texts(cooldownBox()), (QStringList{"Auto", "0", "1", "2", "3", "5", "10", "15", "20"}));
+    EXPECT_EQ(comboTexts(cooldownBox()), (QStringList{"Auto", "0", "1", "2", "3", "5", "10", "15", "20"}));
     EXPECT_EQ(cooldownBox()->itemData(0).toString(), QStringLiteral("-1"));
-    EXPECT_EQ(texts(speedBox()), (QStringList{"Auto", "High", "Medium", "Low"}));
+    EXPECT_EQ(comboTexts(speedBox()), (QStringList{"Auto", "High", "Medium", "Low"}));
     EXPECT_EQ(speedBox()->itemData(3).toString(), QStringLiteral("10"));
-    EXPECT_EQ(texts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
-    EXPECT_EQ(texts(preferenceBox()).first(), QStringLiteral("Default"));
-    EXPECT_EQ(texts(thicknessBox()), configModel()->getThicknessList(3));
+    EXPECT_EQ(comboTexts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
+    EXPECT_EQ(comboTexts(preferenceBox()).first(), QStringLiteral("Default"));
+    EXPECT_EQ(comboTexts(thicknessBox()), panelConfigModel()->getThicknessList(3));
     const QDoubleSpinBox* shrink = child<QDoubleSpinBox>("shrinkSpin");
     EXPECT_EQ(shrink->decimals(), 3);
     EXPECT_EQ(shrink->minimum(), -3.0);
@@ -161,7 +161,7 @@ TEST_F(ThicknessConfigWidget, ListsAndDefaults)
     EXPECT_EQ(child<QSlider>("infillSlider")->maximum(), 10);
 
     // "Default" applied the resin's others set.
-    const SliceParameter others = configModel()->getResinSetting(3).othersPreference.parameter;
+    const SliceParameter others = panelConfigModel()->getResinSetting(3).othersPreference.parameter;
     const SliceInfo info = panel->currentInfo();
     EXPECT_EQ(info.preferenceName, QStringLiteral("Default"));
     EXPECT_EQ(info.resinId, 3);
@@ -181,15 +181,15 @@ TEST_F(ThicknessConfigWidget, ListsAndDefaults)
 
 TEST_F(ThicknessConfigWidget, MorvoCView)
 {
-    ResinSetting mine = configModel()->getResinSetting(3);
+    ResinSetting mine = panelConfigModel()->getResinSetting(3);
     mine.name = QStringLiteral("Mine");
-    const int userId = configModel()->addResinSetting(mine);
+    const int userId = panelConfigModel()->addResinSetting(mine);
     build(QStringLiteral("MORVO C"), true);
     panel->updateViewByPrinterType(QStringLiteral("MORVO C"));
     panel->show();
     panel->slotExtension(); // the advanced pane open, so its rows' own visibility shows
     ASSERT_TRUE(speedBox()->parentWidget()->isVisible());
-    EXPECT_EQ(texts(resinBox()), (QStringList{"kMUD BIEGE", "Mine"}));
+    EXPECT_EQ(comboTexts(resinBox()), (QStringList{"kMUD BIEGE", "Mine"}));
     EXPECT_EQ(resinBox()->itemData(1).toInt(), userId);
     EXPECT_EQ(speedBox()->currentText(), QStringLiteral("Low"));
     EXPECT_FALSE(speedBox()->isEnabled());
@@ -206,7 +206,7 @@ TEST_F(ThicknessConfigWidget, MorvoCView)
 
     // Back to another type: the list is refilled and the first resin applied.
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
-    EXPECT_EQ(resinBox()->count(), configModel()->getResinNamePairList().size());
+    EXPECT_EQ(resinBox()->count(), panelConfigModel()->getResinNamePairList().size());
     EXPECT_EQ(panel->currentInfo().resinId, 3);
     EXPECT_TRUE(speedBox()->isEnabled());
     EXPECT_TRUE(child<QWidget>("pauseBox")->isVisibleTo(panel.get()));
@@ -341,7 +341,7 @@ TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
     EXPECT_TRUE(rvmBox()->isEnabled());
     powerSpin()->setValue(180);
     rvmBox()->setChecked(true);
-    EXPECT_EQ(texts(thicknessBox()), (QStringList{"0.05", "0.075", "0.1"}));
+    EXPECT_EQ(comboTexts(thicknessBox()), (QStringList{"0.05", "0.075", "0.1"}));
     SliceInfo info = panel->currentInfo();
     EXPECT_DOUBLE_EQ(info.thickness, 0.05);
     EXPECT_FLOAT_EQ(info.exposure, 2.5f);
@@ -363,9 +363,9 @@ TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
 
     // Unchecking restores the chosen preference ("Default": lift height Auto).
     rvmBox()->setChecked(false);
-    EXPECT_EQ(texts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
-    EXPECT_EQ(texts(thicknessBox()), configModel()->getThicknessList(rvmGray));
-    const SliceParameter others = configModel()->getResinSetting(rvmGray).othersPreference.parameter;
+    EXPECT_EQ(comboTexts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
+    EXPECT_EQ(comboTexts(thicknessBox()), panelConfigModel()->getThicknessList(rvmGray));
+    const SliceParameter others = panelConfigModel()->getResinSetting(rvmGray).othersPreference.parameter;
     EXPECT_EQ(panel->currentInfo().liftHeight, others.liftHeight);
     EXPECT_TRUE(heightBox()->isEnabled());
     EXPECT_FALSE(panel->currentInfo().rvm);
@@ -375,7 +375,7 @@ TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
     chooseResin(3);
     EXPECT_FALSE(rvmBox()->isChecked());
     EXPECT_FALSE(rvmBox()->isEnabled());
-    EXPECT_FALSE(texts(heightBox()).contains("0"));
+    EXPECT_FALSE(comboTexts(heightBox()).contains("0"));
 
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
     chooseResin(rvmGray);
@@ -416,22 +416,22 @@ TEST_F(ThicknessConfigWidget, PreferencesAndUserResinsFollowTheirStores)
     addedPreferenceResin = 3;
     SlicePreference fine;
     fine.name = QStringLiteral("Fine");
-    fine.parameter = configModel()->getResinSetting(3).othersPreference.parameter;
+    fine.parameter = panelConfigModel()->getResinSetting(3).othersPreference.parameter;
     fine.parameter.exposure = 9.0f;
     fine.parameter.thickness = 0.05;
     preferenceStore()->addPreferenceById(3, fine);
     addedPreferences << QStringLiteral("Fine");
-    EXPECT_EQ(texts(preferenceBox()), (QStringList{"Default", "Fine"}));
+    EXPECT_EQ(comboTexts(preferenceBox()), (QStringList{"Default", "Fine"}));
     preferenceBox()->setCurrentIndex(1);
     EXPECT_EQ(panel->currentInfo().preferenceName, QStringLiteral("Fine"));
     EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 9.0f);
     EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05);
     preferenceStore()->modifyPreferenceNameById(3, QStringLiteral("Fine"), QStringLiteral("Finer"));
     addedPreferences = QStringList{"Finer"};
-    EXPECT_EQ(texts(preferenceBox()), (QStringList{"Default", "Finer"}));
+    EXPECT_EQ(comboTexts(preferenceBox()), (QStringList{"Default", "Finer"}));
     preferenceStore()->removePreferenceByid(3, QStringLiteral("Finer"));
     addedPreferences.clear();
-    EXPECT_EQ(texts(preferenceBox()), QStringList{"Default"});
+    EXPECT_EQ(comboTexts(preferenceBox()), QStringList{"Default"});
 
     QSignalSpy execDialog(panel.get(), &KivoThicknessConfigWidget::execPreferenceDialog);
     QSignalSpy current(panel.get(), &KivoThicknessConfigWidget::sendCurrentSliceInfo);
@@ -440,25 +440,25 @@ TEST_F(ThicknessConfigWidget, PreferencesAndUserResinsFollowTheirStores)
     EXPECT_EQ(execDialog.count(), 1);
 
     // Renaming the current user resin refreshes its lists as if chosen again.
-    ResinSetting mine = configModel()->getResinSetting(17);
+    ResinSetting mine = panelConfigModel()->getResinSetting(17);
     mine.name = QStringLiteral("Mine");
-    const int id = configModel()->addResinSetting(mine);
+    const int id = panelConfigModel()->addResinSetting(mine);
     ASSERT_EQ(resinBox()->itemText(resinBox()->count() - 1), QStringLiteral("Mine"));
     chooseResin(id);
     QSignalSpy resin(panel.get(), &KivoThicknessConfigWidget::resinTypeChanged);
-    mine = configModel()->getResinSetting(id);
+    mine = panelConfigModel()->getResinSetting(id);
     mine.name = QStringLiteral("Renamed");
-    configModel()->modifyResinSetting(id, mine);
+    panelConfigModel()->modifyResinSetting(id, mine);
     EXPECT_EQ(resinBox()->currentText(), QStringLiteral("Renamed"));
     EXPECT_EQ(resin.count(), 1);
-    configModel()->deleteResinSetting(id);
+    panelConfigModel()->deleteResinSetting(id);
     EXPECT_EQ(resinBox()->findData(id), -1);
     EXPECT_EQ(panel->currentInfo().resinId, resinBox()->currentData().toInt());
 }
 
 TEST_F(ThicknessConfigWidget, AdvancedPaneAndHelpButtons)
 {
-    auto lower = std::make_unique<KivoThicknessConfigWidget>(nullptr, configModel(), false);
+    auto lower = std::make_unique<KivoThicknessConfigWidget>(nullptr, panelConfigModel(), false);
     QObject::connect(panel.get(), &KivoThicknessConfigWidget::advanceTriggered, lower.get(),
                      &KivoThicknessConfigWidget::slotExtension);
     panel->show();
