@@ -773,7 +773,7 @@ void KivoSupportManager::onInternalRedoRecoverDragSupport(EditDragCommandInfo& i
     const KivoSupportListPtr pressList = press.isEmpty() ? KivoSupportListPtr() : press.first();
     const int type = info.type();
     if (r) {
-        if (isTopEnd(type) && isTopEnd(r->type)) {
+        if ((isTopEnd(type) || type == KivoSupportTreeData::SUPPORT_DATA_LITTLE) && isTopEnd(r->type)) {
             QVector3D position = info.lastPosition();
             QVector3D normal = info.lastNormal();
             editOnUpdateTouchPosOnModel(walkUp(r).data(), position, normal);
@@ -815,7 +815,7 @@ void KivoSupportManager::onInternalUndoRecoverDragSupport(EditDragCommandInfo& i
     const int type = info.type();
     const QVector3D pressNormal = (info.endPoint() - info.startPoint()).normalized();
     if (r) {
-        if (isTopEnd(type) && isTopEnd(r->type)) {
+        if ((isTopEnd(type) || type == KivoSupportTreeData::SUPPORT_DATA_LITTLE) && isTopEnd(r->type)) {
             QVector3D position = info.startPoint();
             QVector3D normal = pressNormal;
             editOnUpdateTouchPosOnModel(walkUp(r).data(), position, normal);

@@ -161,3 +161,24 @@ TEST_F(SupportReleaseTest, LowerEndReleasedInEmptySpaceDeletesAWholeSupportThatU
     EXPECT_TRUE(h.manager.getAllSupports().value(&model) == nullptr
                 || h.manager.getAllSupports().value(&model)->isEmpty());
 }
+
+TEST_F(SupportReleaseTest, ALittleSupportsDragIsUndoneAndRedone)
+{
+    auto little = record(T::SUPPORT_DATA_LITTLE, {0, 0, 10}, {0, 0, 5}, 0.2f);
+    auto list = h.add(&model, {little});
+    const auto touch = Harness::nodeOf(list, T::SUPPORT_DATA_TOUCH_POINT);
+    ASSERT_TRUE(touch);
+    h.manager.onBeginSelectedSupportInEditMode(touch.data());
+    EXPECT_EQ(h.manager.pressedType(), T::SUPPORT_DATA_LITTLE);
+    QVector3D normal(1, 0, 0);
+    ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {2, 0, 9}, normal));
+    EXPECT_EQ(little->startPoint, QVector3D(2, 0, 9));
+    h.manager.endEditSupport({2, 0, 9}, normal, true, {});
+
+    h.stack.undo();
+    EXPECT_EQ(little->startPoint, QVector3D(0, 0, 10));
+    EXPECT_EQ(touch->treeRelation()->startPoint, QVector3D(0, 0, 10));
+    EXPECT_EQ(little->endPoint, QVector3D(0, 0, 5)) << "the lower end stays";
+    h.stack.redo();
+    EXPECT_EQ(little->startPoint, QVector3D(2, 0, 9));
+}
