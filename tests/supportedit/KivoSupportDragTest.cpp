@@ -283,3 +283,41 @@ TEST_F(SupportDragTest, FootAndLowerEndDragUndoRedo)
     h.manager.onInternalRedoRecoverDragSupport(info);
     EXPECT_TRUE(snapshot(h, &model, records) == dragged);
 }
+
+TEST_F(SupportDragTest, ShiftLeavesASupportStandingOnTheModelAlone)
+{
+    auto records = modelSupportRecords(0, 0);
+    h.add(&model, records);
+    const QVector3D lowJoint = records[4]->startPoint;
+    h.manager.onShiftKeyStatusChanged(true);
+    h.manager.onBeginSelectedSupportInEditMode(node(records[0]).data());
+    QVector3D normal(1, 0, -1);
+    ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {2, 0, 9}, normal));
+    EXPECT_EQ(records[4]->startPoint, lowJoint);
+    EXPECT_EQ(records[3]->endPoint, QVector3D(0, 0, 3)) << "the body keeps its lower end";
+}
+
+TEST_F(SupportDragTest, AStrutOfNoModelLeavesAndReturnsToTheContainer)
+{
+    auto a = loneSupportRecords(0, 0);
+    auto b = loneSupportRecords(6, 0);
+    QVector<Record> all = a + b;
+    all.append(connect(a[3], b[3]));
+    auto group = h.container;
+    auto list = h.manager.generateSupportInstance(group, all);
+    *h.manager.getDetachedSupports() += *list;
+    const int children = h.container->getNumChildren();
+    const auto strut = node(all.last());
+
+    h.manager.onBeginSelectedSupportInEditMode(node(a[4]).data());
+    h.manager.modifySelectedFootSupports_DraggingOnTray({1, 0, 0}, true);
+    h.manager.removeConnection();
+    EditDragCommandInfo info = dragInfo(h.manager, {1, 0, 0}, {0, 0, 1});
+    h.manager.onInternalRedoRecoverDragSupport(info);
+    EXPECT_EQ(h.container->getNumChildren(), children - 1);
+    EXPECT_FALSE(h.manager.getDetachedSupports()->contains(strut));
+    h.manager.onInternalUndoRecoverDragSupport(info);
+    EXPECT_EQ(h.container->getNumChildren(), children);
+    EXPECT_TRUE(h.manager.getDetachedSupports()->contains(strut));
+    EXPECT_EQ(all.last()->connectedSupports.size(), 2);
+}
