@@ -2185,16 +2185,6 @@ void KivoSupportManager::getFullTrayRect(QVector3D& minimum, QVector3D& maximum)
     }
 }
 
-void KivoSupportManager::onInternalRedoRecoverDragSupport(EditDragCommandInfo&)
-{
-    emit sig_supportChanged();
-}
-
-void KivoSupportManager::onInternalUndoRecoverDragSupport(EditDragCommandInfo&)
-{
-    emit sig_supportChanged();
-}
-
 void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListMap)
 {
     emit sig_supportChanged();

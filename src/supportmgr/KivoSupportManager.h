@@ -18,6 +18,7 @@
 #include "KivoSupportInstance.h"
 #include "KivoSupportListTypes.h"
 #include "KivoSupportPointerTypes.h"
+#include "KivoSupportTreeData.h"
 
 #include <QMatrix4x4>
 #include <QObject>
@@ -31,7 +32,6 @@
 class DeleteSupportInfo;
 class NotifySelectedSupportArgs;
 class KivoStateSet;
-class KivoSupportTreeData;
 class KivoUIDelegate;
 class QOpenGLContext;
 class QUndoCommand;
@@ -220,6 +220,83 @@ public:
     // meets the plate; `foot` is kept when the line runs along the plate.
     void rotateSupport(KivoModelInstance* instance, QVector3D joint, QVector3D& foot, float angle);
 
+    // Manual editing (support editing mode). The view calls these from its mouse and key handlers.
+    enum Direction
+    {
+        DIRECTION_UP = 0,
+        DIRECTION_DOWN = 1,
+        DIRECTION_LEFT = 2,
+        DIRECTION_RIGHT = 3
+    };
+    // Takes hold of the support by the pressed part: chooses the nodes that move together,
+    // remembers the reference record and the struts of the support's body. A body, strut or base
+    // changes nothing; a support of no model can only be held by its foot.
+    void onBeginSelectedSupportInEditMode(KivoSupportInstance* part);
+    // The moving group per model, and its copy as the press built it.
+    KivoSupportListMap getDraggedSupports() const { return m_instanceSupportMap; }
+    KivoSupportListMap getPressedSupports() const { return m_instanceFirstSelectSupportMap; }
+    int pressedType() const { return m_pressedType; }
+    QVector3D pressedStartPoint() const { return m_pressedStartPoint; }
+    QVector3D pressedDirection() const { return m_pressedDirection; }
+    QVector3D pressedEndPoint() const { return m_pressedEndPoint; }
+    float pressedStartRadius() const { return m_pressedStartRadius; }
+    float pressedEndRadius() const { return m_pressedEndRadius; }
+    KivoSupportConnectionMap getOneSupportConnectionMap() const { return m_oneSupportConnectionMap; }
+    KivoSupportConnectionMap getAnotherSupportConnectionMap() const { return m_anotherSupportConnectionMap; }
+
+    // Turn every selected head 5 degrees about its touch point (arrow keys). Not undoable.
+    void onHeadToUp();
+    void onHeadToDown();
+    void onHeadToLeft();
+    void onHeadToRigth();
+    // The axis that turns a head direction `v` toward the guide direction of `d`; `axis` is left
+    // unchanged for an unknown direction or a NaN component.
+    static void getRotateAxis(Direction d, QVector3D& axis, QVector3D v);
+    // Cuts the struts of one record out of its model's group and out of both strut lists.
+    void onRemoveBodySupportConntions(QSharedPointer<KivoSupportTreeData> record);
+
+    // Drag steps: over the model under the cursor (the normal may be turned in place; false when
+    // nothing may move), and elsewhere (on the plate when `onPlate`, else in empty space).
+    bool modifySelectedSupports_DraggingOnModel(KivoModelInstance* instance, QVector3D point, QVector3D& normal);
+    void modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate);
+    // Records the far side of the held support's struts; called after every drag step.
+    void removeConnection();
+    bool supportsDragged() const { return m_supportsDragged; }
+    // The release. `point` and `normal` are those of the last drag step, `onModel` whether it was
+    // over a model, `platePoint` the last point the cursor had on the plate. A drag that ends on a
+    // model or the plate becomes one undo step; a lower end released in empty space deletes the
+    // whole support (one undo step that brings it back whole).
+    void endEditSupport(const QVector3D& point, const QVector3D& normal, bool onModel, const QVector3D& platePoint);
+    // The release in the Advanced style: nothing changes without a drag step.
+    void onEndSelectedSupportCustormerMode(QVector3D point, QVector3D normal, bool onModel, QVector3D platePoint);
+
+    // Moving one end of one support and re-fitting the parts that hang on it. No undo, no record.
+    // The top end refuses a face turned upward (point and normal then come back as applied).
+    void editOnUpdateTouchPosOnModel(KivoSupportTreeData* touch, QVector3D& position, QVector3D& normal);
+    void editOnUpdateIntTouchPosOnModel(KivoSupportTreeData* touch, QVector3D position, QVector3D normal);
+    // Only X and Y of the position are used: a foot keeps its height.
+    void editOnUpdateFootPosOnPlate(KivoSupportTreeData* foot, QVector3D position);
+    // A foot dragged onto a model becomes an internal touch point, and back; within one drag the
+    // parts taken out first are put back by the opposite conversion.
+    void editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* foot, QVector3D position, QVector3D normal);
+    void editOnUpdateIntTouchToFoot(KivoSupportTreeData* touch, QVector3D position);
+    // Replays such a conversion for the drag command: takes one set of nodes out of the scene,
+    // the model's list and the selection, puts the other in and places the new lower end.
+    void onInternalTouchPointToFoot(KivoModelInstance* instance, spSupportInstanceList takeOut,
+                                    spSupportInstanceList putIn, QVector3D platePoint);
+    void onFootToInternalTouchPoint(KivoModelInstance* instance, spSupportInstanceList takeOut,
+                                    spSupportInstanceList putIn, QVector3D touchPosition, QVector3D jointPosition);
+    // Turns a normal flatter than 30 degrees to 30 degrees beyond the horizontal toward `reference`
+    // ((0, 0, -1) for top ends, (0, 0, 1) for internal touch points). Returns the angle beyond the
+    // horizontal before the turn.
+    static float turnFlatNormal(QVector3D& normal, const QVector3D& reference, bool internal);
+    // Cut and restore the struts a drag recorded; each strut is handled once however often it
+    // was recorded.
+    void deleteSupportConnectionWhenBeginDrag(const KivoSupportConnectionMap& one,
+                                              const KivoSupportConnectionMap& another);
+    void recoverSupportConnectionWhenEndDrag(const KivoSupportConnectionMap& one,
+                                             const KivoSupportConnectionMap& another);
+
     // Deletes the selected support parts as one undo step.
     void onDeletedSelectedSupportInstance();
 
@@ -301,6 +378,25 @@ private:
     static QSharedPointer<KivoSupportTreeData> selectionUnitRoot(QSharedPointer<KivoSupportTreeData> record);
     spSupportInstanceList buildSupportInstances(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
                                                 QVector<QSharedPointer<KivoSupportTreeData>>& records);
+    void turnSelectedHeads(Direction d);
+    // Drag helpers: add a node to the model's group and lists (and the moving group) where it is
+    // missing; the same without the moving group; take a node out of all three.
+    void enlist(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
+    void enlistScene(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
+    void takeOut(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
+    void adopt(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
+               KivoModelInstance* model);
+    static void refitHead(KivoSupportTreeData* head, const QVector3D& position, const QVector3D& normal);
+    // Hides parts in empty space; only the first hiding of a drag fills the conversion store.
+    void hideParts(KivoModelInstance* model, const QVector<QSharedPointer<KivoSupportInstance>>& nodes);
+    static void stretchBody(KivoSupportTreeData* body, const QVector3D& point);
+    // The shared half of the two replayed conversions; returns the support's body (null: nothing done).
+    QSharedPointer<KivoSupportTreeData> swapLowerEnd(KivoModelInstance* model, const spSupportInstanceList& takeOut,
+                                                     const spSupportInstanceList& putIn,
+                                                     const spSupportInstanceList& footList,
+                                                     const spSupportInstanceList& lowerList,
+                                                     KivoSupportTreeData::SupportDataType newEnd);
+    void deleteDraggedSupport(const QSharedPointer<KivoSupportInstance>& held);
     // Drops deleted nodes from the selection (lists are replaced, never changed in place).
     void removeFromSelection(const KivoSupportListMap& removed);
 

@@ -15,6 +15,8 @@
 class KivoBillBoard;
 class KivoModelInstance;
 class KivoModelInstanceManager;
+class KivoSupportEditOperations;
+class KivoSupportInstance;
 class KivoSupportManager;
 class QKeyEvent;
 class QMouseEvent;
@@ -55,6 +57,8 @@ public:
     // Owned by the view.
     KivoModelInstanceManager* getModelInstanceManager() const;
     KivoSupportManager* getSupportManager() const;
+    // The manager's manual editing (arrow keys, Escape, drawing gestures); null makes no such call.
+    void setSupportEditOperations(KivoSupportEditOperations* operations);
 
     // Shows the scene name in the corner label; an empty name clears it.
     void setViewerShowName(const QString& name);
@@ -128,6 +132,18 @@ public:
     QVector3D computeLineAndPlaneIntersectionSupport(const QPoint& position);
     // The models drawn inside the rubber band (rectMin, rectMax), ordered by their id colours.
     QVector<KivoModelInstance*> boxSelectInstances();
+    // The support part under the point, or null. With ignoreAlpha every part is pickable even
+    // while supports are shown see-through (then only touch balls are).
+    KivoSupportInstance* getSupportByScreen(QPoint position, bool ignoreAlpha);
+    // True when a support part lies under the point and its surface point lies strictly inside
+    // the plate; otherwise false with the point and normal untouched (the out support still
+    // names the part picked, if any).
+    bool getLineSupportIntersection(const QPoint& position, KivoSupportInstance** support, QVector3D& point,
+                                    QVector3D& normal, bool ignoreAlpha);
+    // The support parts drawn inside the rubber band (rectMin, rectMax), ordered by their id colours.
+    QVector<KivoSupportInstance*> boxSelectSupportInstances();
+    // A support can be added on a face that looks down or sideways (not up).
+    static bool canAddSupport(const QVector3D& normal);
     // The point of the cursor ray on the pushed ring's cylinder.
     QVector3D computeLineAndCylinderIntersection(const QPoint& position);
 
@@ -193,6 +209,9 @@ private:
     void handleLBtnReleased(const QPoint& position);
     void handleRBtnReleased(const QPoint& position);
     void handleHoverMoved(const QPoint& position);
+    void handleSupportEditHover(const QPoint& position);
+    // A support left by the hover gets its normal look back, unless selected or see-through.
+    void unhoverSupport(KivoSupportInstance* support);
     void handleRotatePan();
     void handleTranslatePan();
     void dotSelectInstance(const QPoint& position);

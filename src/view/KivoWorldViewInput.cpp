@@ -13,6 +13,8 @@
 #include "KivoSegmentsShowNode.h"
 #include "KivoSpherePlaneProjector.h"
 #include "KivoStateSet.h"
+#include "KivoSupportEditOperations.h"
+#include "KivoSupportManager.h"
 #include "KivoTrackBall.h"
 #include "KivoViewSetting.h"
 #include "KivoWorldView.h"
@@ -416,22 +418,67 @@ void KivoWorldView::wheelEvent(QWheelEvent* event)
     update();
 }
 
+void KivoWorldView::setSupportEditOperations(KivoSupportEditOperations* operations)
+{
+    state->supportEditOperations = operations;
+}
+
 void KivoWorldView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Alt && !event->isAutoRepeat() && !state->altPressed) {
-        state->altPressed = true;
-        qDebug() << "onKeyPressAlt_Growing";
-    } else if (event->key() == Qt::Key_Escape) {
+    KivoSupportManager* manager = state->supportManager.data();
+    KivoSupportEditOperations* editing = state->supportEditOperations;
+    const bool supportEdit = state->operationMode == ModeSupportEdit;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (editing)
+            editing->onHeadToLeft();
+        break;
+    case Qt::Key_Up:
+        if (editing)
+            editing->onHeadToUp();
+        break;
+    case Qt::Key_Right:
+        if (editing)
+            editing->onHeadToRigth();
+        break;
+    case Qt::Key_Down:
+        if (editing)
+            editing->onHeadToDown();
+        break;
+    case Qt::Key_Shift:
+        manager->onShiftKeyStatusChanged(true);
+        break;
+    case Qt::Key_Alt:
+        // Held Alt repeats: the manager hears of it once per press.
+        if (!event->isAutoRepeat() && !state->altPressed) {
+            state->altPressed = true;
+            qDebug() << "onKeyPressAlt_Growing";
+            manager->setSupportGrowVertical(true);
+        }
+        break;
+    case Qt::Key_Delete:
+        if (supportEdit)
+            manager->onDeletedSelectedSupportInstance();
+        break;
+    case Qt::Key_Escape:
+        if (supportEdit && editing)
+            editing->onCancelDragingGenerateSupport();
         update();
+        break;
+    default:
+        break;
     }
     QOpenGLWidget::keyPressEvent(event);
 }
 
 void KivoWorldView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Alt && state->altPressed && !event->isAutoRepeat()) {
+    if (event->key() == Qt::Key_Shift) {
+        state->supportManager->onShiftKeyStatusChanged(false);
+    } else if (event->key() == Qt::Key_Alt && state->altPressed && !event->isAutoRepeat()) {
         state->altPressed = false;
         qDebug() << "onKeyReleaseAlt_Growing";
+        state->supportManager->setSupportGrowVertical(false);
     }
     QOpenGLWidget::keyReleaseEvent(event);
 }
@@ -439,6 +486,10 @@ void KivoWorldView::keyReleaseEvent(QKeyEvent* event)
 void KivoWorldView::handleHoverMoved(const QPoint& position)
 {
     const int mode = state->operationMode;
+    if (mode == ModeSupportEdit) {
+        handleSupportEditHover(position);
+        return;
+    }
     if (mode == ModeFaceDown) {
         KivoModelInstance* model = nullptr;
         QVector3D point;
@@ -511,6 +562,7 @@ void KivoWorldView::onOperationModeChanged(int mode)
     } else {
         state->containerNode->setSupportEditShowEnable(false);
     }
+    state->supportManager->setCurrentOperationMode(mode);
     update();
 }
 

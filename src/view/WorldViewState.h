@@ -30,6 +30,8 @@ class KivoPositionAttitudeTransfrom;
 class KivoRenderSceneVistor;
 class KivoSegmentsShowNode;
 class KivoStateSet;
+class KivoSupportEditOperations;
+class KivoSupportInstance;
 class KivoSupportManager;
 class KivoTrackBall;
 class KivoTrayRotateCenterUpdater;
@@ -84,6 +86,11 @@ public:
     QVector3D hoverPoint;
     QVector3D hoverNormal;
     bool modelHit = false;
+    // Support edit: what the last hover found under the cursor, read by the next press.
+    bool supportHit = false;
+    bool canAddSupport = false;
+    KivoSupportInstance* hoveredSupport = nullptr;
+    QVector3D supportHitPoint;
 
     QQuaternion gizmoRotation;
     KivoModelInstance* pickedModel = nullptr;
@@ -133,6 +140,8 @@ public:
 
     QSharedPointer<KivoModelInstanceManager> instanceManager;
     QSharedPointer<KivoSupportManager> supportManager;
+    // The manager's manual editing, once it has one; not owned.
+    KivoSupportEditOperations* supportEditOperations = nullptr;
 
     KivoCylinder trackBallCylinder;
     KivoSphere rotateSphere;
