@@ -39,7 +39,7 @@ KivoSlicePreferenceModel* preferenceStore()
     return KivoSliceSettingManager::getInstance()->getSlicePreferenceModel();
 }
 
-QStringList comboTexts(const QComboBox* box)
+QStringList panelComboTexts(const QComboBox* box)
 {
     QStringList list;
     for (int i = 0; i < box->count(); ++i)
@@ -145,13 +145,13 @@ TEST_F(ThicknessConfigWidget, ListsAndDefaults)
 {
     EXPECT_EQ(resinBox()->count(), panelConfigModel()->getResinNamePairList().size());
     EXPECT_EQ(resinBox()->itemData(0).toInt(), 3);
-    EXPECT_EQ(comboTexts(cooldownBox()), (QStringList{"Auto", "0", "1", "2", "3", "5", "10", "15", "20"}));
+    EXPECT_EQ(panelComboTexts(cooldownBox()), (QStringList{"Auto", "0", "1", "2", "3", "5", "10", "15", "20"}));
     EXPECT_EQ(cooldownBox()->itemData(0).toString(), QStringLiteral("-1"));
-    EXPECT_EQ(comboTexts(speedBox()), (QStringList{"Auto", "High", "Medium", "Low"}));
+    EXPECT_EQ(panelComboTexts(speedBox()), (QStringList{"Auto", "High", "Medium", "Low"}));
     EXPECT_EQ(speedBox()->itemData(3).toString(), QStringLiteral("10"));
-    EXPECT_EQ(comboTexts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
-    EXPECT_EQ(comboTexts(preferenceBox()).first(), QStringLiteral("Default"));
-    EXPECT_EQ(comboTexts(thicknessBox()), panelConfigModel()->getThicknessList(3));
+    EXPECT_EQ(panelComboTexts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
+    EXPECT_EQ(panelComboTexts(preferenceBox()).first(), QStringLiteral("Default"));
+    EXPECT_EQ(panelComboTexts(thicknessBox()), panelConfigModel()->getThicknessList(3));
     const QDoubleSpinBox* shrink = child<QDoubleSpinBox>("shrinkSpin");
     EXPECT_EQ(shrink->decimals(), 3);
     EXPECT_EQ(shrink->minimum(), -3.0);
@@ -189,7 +189,7 @@ TEST_F(ThicknessConfigWidget, MorvoCView)
     panel->show();
     panel->slotExtension(); // the advanced pane open, so its rows' own visibility shows
     ASSERT_TRUE(speedBox()->parentWidget()->isVisible());
-    EXPECT_EQ(comboTexts(resinBox()), (QStringList{"kMUD BIEGE", "Mine"}));
+    EXPECT_EQ(panelComboTexts(resinBox()), (QStringList{"kMUD BIEGE", "Mine"}));
     EXPECT_EQ(resinBox()->itemData(1).toInt(), userId);
     EXPECT_EQ(speedBox()->currentText(), QStringLiteral("Low"));
     EXPECT_FALSE(speedBox()->isEnabled());
@@ -341,7 +341,7 @@ TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
     EXPECT_TRUE(rvmBox()->isEnabled());
     powerSpin()->setValue(180);
     rvmBox()->setChecked(true);
-    EXPECT_EQ(comboTexts(thicknessBox()), (QStringList{"0.05", "0.075", "0.1"}));
+    EXPECT_EQ(panelComboTexts(thicknessBox()), (QStringList{"0.05", "0.075", "0.1"}));
     SliceInfo info = panel->currentInfo();
     EXPECT_DOUBLE_EQ(info.thickness, 0.05);
     EXPECT_FLOAT_EQ(info.exposure, 2.5f);
@@ -363,8 +363,8 @@ TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
 
     // Unchecking restores the chosen preference ("Default": lift height Auto).
     rvmBox()->setChecked(false);
-    EXPECT_EQ(comboTexts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
-    EXPECT_EQ(comboTexts(thicknessBox()), panelConfigModel()->getThicknessList(rvmGray));
+    EXPECT_EQ(panelComboTexts(heightBox()), (QStringList{"Auto", "3", "8", "15"}));
+    EXPECT_EQ(panelComboTexts(thicknessBox()), panelConfigModel()->getThicknessList(rvmGray));
     const SliceParameter others = panelConfigModel()->getResinSetting(rvmGray).othersPreference.parameter;
     EXPECT_EQ(panel->currentInfo().liftHeight, others.liftHeight);
     EXPECT_TRUE(heightBox()->isEnabled());
@@ -375,7 +375,7 @@ TEST_F(ThicknessConfigWidget, RvmModeOfTheRvmResin)
     chooseResin(3);
     EXPECT_FALSE(rvmBox()->isChecked());
     EXPECT_FALSE(rvmBox()->isEnabled());
-    EXPECT_FALSE(comboTexts(heightBox()).contains("0"));
+    EXPECT_FALSE(panelComboTexts(heightBox()).contains("0"));
 
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
     chooseResin(rvmGray);
@@ -421,17 +421,17 @@ TEST_F(ThicknessConfigWidget, PreferencesAndUserResinsFollowTheirStores)
     fine.parameter.thickness = 0.05;
     preferenceStore()->addPreferenceById(3, fine);
     addedPreferences << QStringLiteral("Fine");
-    EXPECT_EQ(comboTexts(preferenceBox()), (QStringList{"Default", "Fine"}));
+    EXPECT_EQ(panelComboTexts(preferenceBox()), (QStringList{"Default", "Fine"}));
     preferenceBox()->setCurrentIndex(1);
     EXPECT_EQ(panel->currentInfo().preferenceName, QStringLiteral("Fine"));
     EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 9.0f);
     EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05);
     preferenceStore()->modifyPreferenceNameById(3, QStringLiteral("Fine"), QStringLiteral("Finer"));
     addedPreferences = QStringList{"Finer"};
-    EXPECT_EQ(comboTexts(preferenceBox()), (QStringList{"Default", "Finer"}));
+    EXPECT_EQ(panelComboTexts(preferenceBox()), (QStringList{"Default", "Finer"}));
     preferenceStore()->removePreferenceByid(3, QStringLiteral("Finer"));
     addedPreferences.clear();
-    EXPECT_EQ(comboTexts(preferenceBox()), QStringList{"Default"});
+    EXPECT_EQ(panelComboTexts(preferenceBox()), QStringList{"Default"});
 
     QSignalSpy execDialog(panel.get(), &KivoThicknessConfigWidget::execPreferenceDialog);
     QSignalSpy current(panel.get(), &KivoThicknessConfigWidget::sendCurrentSliceInfo);
