@@ -507,7 +507,7 @@ void KivoSupportManager::editOnUpdateFootPosOnPlate(KivoSupportTreeData* foot, Q
         body->startPoint.setY(position.y());
     }
     body->endPoint = QVector3D(foot->startPoint.x(), foot->startPoint.y(), foot->startPoint.z() - 0.001f);
-    body->direction = (body->endPoint - body->startPoint).normalized();
+    refreshSpan(*body);
     const QSharedPointer<KivoSupportInstance> footNode = foot->supportInstance();
     if (footNode) {
         KivoFootPositionChangedVistor visitor(foot->startPoint, foot->endPoint);
@@ -952,6 +952,7 @@ void KivoSupportManager::editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* 
         jointPoint = joint->startPoint;
     }
     bodyRecord->endPoint = jointPoint;
+    refreshSpan(*bodyRecord);
     refitBodyNode(*bodyRecord);
     changeSelectedAttribute(m_instanceSupportMap.value(model));
 }
@@ -1019,6 +1020,7 @@ void KivoSupportManager::editOnUpdateIntTouchToFoot(KivoSupportTreeData* touch, 
         body->endPoint = QVector3D(foot->startPoint.x(), foot->startPoint.y(), foot->startPoint.z() - 0.001f);
         body->nextSupportLink = foot;
         foot->presSupports.append(body);
+        refreshSpan(*body);
         refitBodyNode(*body);
         KivoGeneralSupportFactory1 factory;
         const auto footNode =
@@ -1241,7 +1243,7 @@ void KivoSupportManager::onInternalTouchPointToFoot(KivoModelInstance* instance,
     foot->endPoint.setX(platePoint.x());
     foot->endPoint.setY(platePoint.y());
     body->endPoint = QVector3D(platePoint.x(), platePoint.y(), foot->startPoint.z() - 0.001f);
-    body->direction = (body->endPoint - body->startPoint).normalized();
+    refreshSpan(*body);
     if (const QSharedPointer<KivoSupportInstance> footNode = foot->supportInstance()) {
         KivoFootPositionChangedVistor visitor(foot->startPoint, foot->endPoint);
         footNode->accept(visitor);
