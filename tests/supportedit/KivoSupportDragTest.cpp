@@ -54,11 +54,6 @@ Snapshot snapshot(const Harness& h, KivoModelInstance* model, const QVector<Reco
     return s;
 }
 
-QSharedPointer<KivoSupportInstance> node(const Record& r)
-{
-    return r->supportInstance();
-}
-
 // Fills the drag record as the release does after a drag that ended at `position`.
 EditDragCommandInfo dragInfo(const KivoSupportManager& m, const QVector3D& position, const QVector3D& normal)
 {

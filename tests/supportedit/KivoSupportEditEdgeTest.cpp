@@ -10,11 +10,6 @@ using T = KivoSupportTreeData;
 
 namespace {
 
-QSharedPointer<KivoSupportInstance> node(const Record& r)
-{
-    return r->supportInstance();
-}
-
 bool inGroup(const QSharedPointer<KivoGroup>& group, const QSharedPointer<KivoSupportInstance>& n)
 {
     if (!group)

@@ -7,11 +7,6 @@ using T = KivoSupportTreeData;
 
 namespace {
 
-QSharedPointer<KivoSupportInstance> releaseNode(const Record& r)
-{
-    return r->supportInstance();
-}
-
 struct State
 {
     QVector<QVector3D> points;
@@ -67,7 +62,7 @@ TEST_F(SupportReleaseTest, ADragOnTheModelIsOneUndoStepAndStrutsAreCutOnce)
     const State pressed = state(h, &model, all);
     const int steps = h.stack.count();
 
-    h.manager.onBeginSelectedSupportInEditMode(releaseNode(a[1]).data());
+    h.manager.onBeginSelectedSupportInEditMode(node(a[1]).data());
     QVector3D normal;
     for (int i = 0; i < 4; ++i) {
         normal = QVector3D(1, 0, -1);
@@ -98,7 +93,7 @@ TEST_F(SupportReleaseTest, PressAndReleaseWithoutAStepChangesNothing)
     h.add(&model, a);
     const int steps = h.stack.count();
     const State before = state(h, &model, a);
-    h.manager.onBeginSelectedSupportInEditMode(releaseNode(a[0]).data());
+    h.manager.onBeginSelectedSupportInEditMode(node(a[0]).data());
     h.manager.onEndSelectedSupportCustormerMode({}, {}, true, {});
     EXPECT_EQ(h.stack.count(), steps);
     EXPECT_TRUE(state(h, &model, a) == before);
@@ -110,7 +105,7 @@ TEST_F(SupportReleaseTest, FootDraggedOntoTheModelUndoesToTheSameFoot)
     h.add(&model, a);
     const State pressed = state(h, &model, a);
     const Record body = a[3], foot = a[4];
-    h.manager.onBeginSelectedSupportInEditMode(releaseNode(foot).data());
+    h.manager.onBeginSelectedSupportInEditMode(node(foot).data());
     QVector3D normal(0, 0, 1);
     h.manager.modifySelectedSupports_DraggingOnModel(&model, {1, 0, 4}, normal);
     h.manager.endEditSupport({1, 0, 4}, normal, true, {});
@@ -135,7 +130,7 @@ TEST_F(SupportReleaseTest, LowerEndReleasedInEmptySpaceDeletesAWholeSupportThatU
     const State pressed = state(h, &model, all);
     const int steps = h.stack.count();
 
-    h.manager.onBeginSelectedSupportInEditMode(releaseNode(a[5]).data());
+    h.manager.onBeginSelectedSupportInEditMode(node(a[5]).data());
     h.manager.modifySelectedFootSupports_DraggingOnTray({3, 3, 5}, false);
     h.manager.removeConnection();
     h.manager.modifySelectedFootSupports_DraggingOnTray({4, 3, 5}, false);
@@ -153,10 +148,10 @@ TEST_F(SupportReleaseTest, LowerEndReleasedInEmptySpaceDeletesAWholeSupportThatU
     // Push the deletion off the stack, then delete the survivor: no strut may point at a freed body.
     h.stack.redo();
     for (int i = 0; i < 8; ++i) {
-        h.manager.onSelectedSupport(releaseNode(b[0]).data());
+        h.manager.onSelectedSupport(node(b[0]).data());
         h.manager.onInternalDeselectSupport();
     }
-    h.manager.onSelectedSupport(releaseNode(b[3]).data());
+    h.manager.onSelectedSupport(node(b[3]).data());
     h.manager.onDeletedSelectedSupportInstance();
     EXPECT_TRUE(h.manager.getAllSupports().value(&model) == nullptr
                 || h.manager.getAllSupports().value(&model)->isEmpty());

@@ -4,6 +4,12 @@
 
 namespace SupportManagerTest {
 
+// The node a support record stands for.
+inline QSharedPointer<KivoSupportInstance> node(const Record& r)
+{
+    return r->supportInstance();
+}
+
 // A support hanging from the model: top end as the lone support, body ending in a lower joint,
 // lower head and internal touch point that rest on the model below.
 inline QVector<Record> modelSupportRecords(float x, float y)
