@@ -18,12 +18,15 @@
 #include "SettingDialog.h"
 #include "USBDevice.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,7 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& message)
 class SettingRows : public testing::Test
 {
 protected:
+    QTimer m_confirmations;
     void SetUp() override
     {
         KivoRemoteMonitorSwitch::setPendingTimeout(300);
@@ -76,9 +80,25 @@ protected:
         qputenv("KIVO_REGISTRATION_URL", registration.baseUrl().toUtf8());
         KivoStore::User::getInstance()->receiveUserMsg(
             R"({"state":"1","user_msg":{"customer_Id":"77","email":"maker@example.com"}})");
+        // The page confirms every accepted registration with a box; these tests look at what the
+        // printer and the popup do, so the confirmation is acknowledged whenever it comes up.
+        m_confirmations.setInterval(10);
+        QObject::connect(&m_confirmations, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String("Registration successful.")) {
+                    box->accept();
+                    return;
+                }
+            }
+        });
+        m_confirmations.start();
     }
     void TearDown() override
     {
+        m_confirmations.stop();
         pageB.reset();
         pageA.reset();
         manager.reset();

@@ -14,11 +14,14 @@
 #include "StoreWidget.h"
 #include "TitleUI.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,15 @@ protected:
         // A listing the page can show: a failed one would open an "Error" box nobody answers.
         service.setReply("POST", "/product/category", KivoTest::replyOf("application/json", kList));
         service.setReply("POST", "/product/search", KivoTest::replyOf("application/json", kList));
+        // Requests earlier tests left without a service can fail while the page is shown and
+        // open an "Error" box; close any such box so the set-up never waits on it.
+        QTimer staleErrors;
+        staleErrors.setInterval(0);
+        QObject::connect(&staleErrors, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        staleErrors.start();
         host.resize(1200, 830);
         store = new StoreWidget(&host);
         auto* layout = new QVBoxLayout(&host);
