@@ -27,8 +27,8 @@
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportPointerTypes.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoThicknessConfigWidget.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
 #include "SliderInfo.h"
@@ -200,6 +200,7 @@ KivoLayout::~KivoLayout()
     instances->unregisterUIDelegate(m_positionWin);
     instances->unregisterUIDelegate(m_rotationWin);
     instances->unregisterUIDelegate(m_sizeWin);
+    instances->unregisterUIDelegate(m_supportPanel);
     instances->setModelManagerWid(nullptr);
     // The commands point into the view's registry: they go first, without telling the page.
     disconnect(m_undoStack, nullptr, this, nullptr);
