@@ -95,6 +95,8 @@ KivoLayout::KivoLayout(QWidget* parent)
     KivoModelInstanceManager* instances = m_worldView->getModelInstanceManager();
     instances->setUndoRedoStack(m_undoStack);
     getSupportManager()->setUndoRedoStack(m_undoStack);
+    // The view's arrow keys turn the selected heads through the page's own manager.
+    m_worldView->setSupportEditOperations(getSupportManager());
     connect(this, &KivoLayout::operationModeChanged, m_worldView, &KivoWorldView::onOperationModeChanged);
 
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
