@@ -15,6 +15,7 @@
 #include "KivoConflictVisitor.h"
 #include "KivoIntersectFaceVisitor.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoSupportEditOperations.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportListTypes.h"
 #include "KivoSupportPointerTypes.h"
@@ -39,7 +40,8 @@ class QUndoStack;
 
 class KivoSupportManager : public QObject,
                            public KivoModelInstanceManager::SelectedModelSupportChangedDelegate,
-                           public ISupportModifyObserver
+                           public ISupportModifyObserver,
+                           public KivoSupportEditOperations
 {
     Q_OBJECT
 public:
@@ -245,10 +247,14 @@ public:
     KivoSupportConnectionMap getAnotherSupportConnectionMap() const { return m_anotherSupportConnectionMap; }
 
     // Turn every selected head 5 degrees about its touch point (arrow keys). Not undoable.
-    void onHeadToUp();
-    void onHeadToDown();
-    void onHeadToLeft();
-    void onHeadToRigth();
+    // The view reaches these through KivoSupportEditOperations.
+    void onHeadToUp() override;
+    void onHeadToDown() override;
+    void onHeadToLeft() override;
+    void onHeadToRigth() override;
+    // Escape in support editing: there is no support being drawn with the mouse yet, so nothing
+    // to drop.
+    void onCancelDragingGenerateSupport() override;
     // The axis that turns a head direction `v` toward the guide direction of `d`; `axis` is left
     // unchanged for an unknown direction or a NaN component.
     static void getRotateAxis(Direction d, QVector3D& axis, QVector3D v);

@@ -27,8 +27,8 @@
 #include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportPointerTypes.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoThicknessConfigWidget.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
 #include "SliderInfo.h"
@@ -95,6 +95,8 @@ KivoLayout::KivoLayout(QWidget* parent)
     KivoModelInstanceManager* instances = m_worldView->getModelInstanceManager();
     instances->setUndoRedoStack(m_undoStack);
     getSupportManager()->setUndoRedoStack(m_undoStack);
+    // The view's arrow keys turn the selected heads through the page's own manager.
+    m_worldView->setSupportEditOperations(getSupportManager());
     connect(this, &KivoLayout::operationModeChanged, m_worldView, &KivoWorldView::onOperationModeChanged);
 
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
@@ -200,6 +202,7 @@ KivoLayout::~KivoLayout()
     instances->unregisterUIDelegate(m_positionWin);
     instances->unregisterUIDelegate(m_rotationWin);
     instances->unregisterUIDelegate(m_sizeWin);
+    instances->unregisterUIDelegate(m_supportPanel);
     instances->setModelManagerWid(nullptr);
     // The commands point into the view's registry: they go first, without telling the page.
     disconnect(m_undoStack, nullptr, this, nullptr);

@@ -31,8 +31,7 @@ class KivoModelLayout;
 class KivoOneClickPrintWidget;
 class KivoSliceModelWidget;
 class KivoSlicePreferenceDialog;
-class KivoSupportGenerationStandin;
-class KivoSupportPanelStandin;
+class KivoSupportUIContainer;
 class KivoThicknessConfigWidget;
 class QFrame;
 class QPushButton;
@@ -81,7 +80,7 @@ public:
     KivoRotation* rotationWin() const { return m_rotationWin; }
     KivoSizeSetWin* sizeWin() const { return m_sizeWin; }
     KivoModelManager* modelManager() const { return m_modelManager; }
-    KivoSupportPanelStandin* supportPanel() const { return m_supportPanel; }
+    KivoSupportUIContainer* supportPanel() const { return m_supportPanel; }
     KivoOneClickPrintWidget* onePrintPanel() const { return m_onePrintPanel; }
     KivoSliceModelWidget* slicePanel() const { return m_slicePanel; }
     KivoThicknessConfigWidget* upperThicknessWidget() const { return m_upperThicknessWidget; }
@@ -264,13 +263,12 @@ private:
     QFrame* m_toolFrame = nullptr;
     QWidget* m_menuRow = nullptr;
     QWidget* m_viewSelector = nullptr;
-    KivoSupportPanelStandin* m_supportPanel = nullptr;
+    KivoSupportUIContainer* m_supportPanel = nullptr;
     KivoOneClickPrintWidget* m_onePrintPanel = nullptr;
     KivoSliceModelWidget* m_slicePanel = nullptr;
     KivoThicknessConfigWidget* m_upperThicknessWidget = nullptr;
     KivoThicknessConfigWidget* m_lowerThicknessWidget = nullptr;
     KivoSlicePreferenceDialog* m_preferenceDialog = nullptr;
-    KivoSupportGenerationStandin* m_generationSink = nullptr;
     KivoCreateSupports* m_createSupports = nullptr;
     KivoModelLayout* m_modelLayout = nullptr;
     // Set from the start of a generation run until its end has been handled.

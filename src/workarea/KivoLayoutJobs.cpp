@@ -10,8 +10,8 @@
 #include "KivoSliceModelWidget.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 
 #include <QAbstractButton>
@@ -45,18 +45,20 @@ void KivoLayout::InitWorkers()
     m_createSupports->moveToThread(&m_workerThread);
     connect(&m_workerThread, &QThread::finished, m_createSupports, &QObject::deleteLater);
     connect(this, &KivoLayout::startGenerateSupport, m_createSupports, &KivoCreateSupports::createSupport);
-    m_generationSink = new KivoSupportGenerationStandin(getSupportManager(), m_undoStack, this);
-    connect(m_createSupports, &KivoCreateSupports::sig_addInstanceSupport, m_generationSink,
-            &KivoSupportGenerationStandin::onAddSupportsToInstance);
-    connect(m_createSupports, &KivoCreateSupports::sig_generateCommand, m_generationSink,
-            &KivoSupportGenerationStandin::onGenerateSupportCommand);
+    // The manager's slots are connected before the page's, so a run's results are in the manager
+    // (and on the stack) by the time the page closes the run's undo step.
+    KivoSupportManager* supports = getSupportManager();
+    connect(m_createSupports, &KivoCreateSupports::sig_addInstanceSupport, supports,
+            &KivoSupportManager::onAddSupportsToInstance);
+    connect(m_createSupports, &KivoCreateSupports::sig_generateCommand, supports,
+            &KivoSupportManager::onGenerateSupportCommand);
     connect(m_createSupports, &KivoCreateSupports::sig_generateCanceled, this, [this] { m_generationCanceled = true; });
-    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, m_generationSink,
-            &KivoSupportGenerationStandin::onGenerateSupportFinish);
-    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, m_generationSink,
-            &KivoSupportGenerationStandin::onGenerateSupportFinish);
-    connect(m_generationSink, &KivoSupportGenerationStandin::generationFinished, this,
-            [this](bool) { onFinishGenerateSupport(); });
+    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, supports,
+            &KivoSupportManager::onGenerateSupportFinish);
+    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, supports,
+            &KivoSupportManager::onGenerateSupportFinish);
+    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, this, &KivoLayout::onFinishGenerateSupport);
+    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, this, &KivoLayout::onFinishGenerateSupport);
 
     m_modelLayout = new KivoModelLayout();
     m_modelLayout->setModelInstanceManager(instances);

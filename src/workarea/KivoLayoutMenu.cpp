@@ -5,8 +5,8 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
 #include "KivoProgressBar.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoThicknessConfigWidget.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 
 #include <QAction>

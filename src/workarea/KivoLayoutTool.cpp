@@ -15,8 +15,8 @@
 #include "KivoSliceModelWidget.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
 
@@ -111,10 +111,13 @@ void KivoLayout::InitFrame()
         new KivoOneClickPrintWidget(m_worldView, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
     connect(m_onePrintPanel, &KivoOneClickPrintWidget::OkBtnClicked, this, &KivoLayout::oneClickPrintStart);
 
-    m_supportPanel = new KivoSupportPanelStandin(m_worldView);
-    connect(m_supportPanel, &KivoSupportPanelStandin::sig_startGenerateSupport, this,
-            &KivoLayout::onContextConstructed);
-    connect(m_supportPanel, &KivoSupportPanelStandin::changeOperationMode, this, &KivoLayout::onChangeOperationMode);
+    m_supportPanel = new KivoSupportUIContainer(m_worldView);
+    m_supportPanel->setModelInstanceObserver(instances);
+    m_supportPanel->setSupportInstanceObserver(getSupportManager());
+    instances->registerUIDelegate(m_supportPanel);
+    getSupportManager()->addUIDelegate(m_supportPanel);
+    connect(m_supportPanel, &KivoSupportUIContainer::sig_startGenerateSupport, this, &KivoLayout::onContextConstructed);
+    connect(m_supportPanel, &KivoSupportUIContainer::changeOperationMode, this, &KivoLayout::onChangeOperationMode);
 
     m_modelManager = new KivoModelManager(m_worldView);
     connect(m_modelManager, &KivoModelManager::opereteModelInstances, this, &KivoLayout::procOpereteModelInstances);

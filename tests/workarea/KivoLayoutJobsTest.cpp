@@ -11,12 +11,13 @@
 #include "KivoProgressBar.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
 
 #include <QAbstractButton>
+#include <QDoubleSpinBox>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPushButton>
@@ -55,7 +56,11 @@ struct JobsFixture : PageFixture
     bool generate(bool* canceled = nullptr, const std::function<void()>& afterStart = {})
     {
         QSignalSpy ended(page.get(), &KivoLayout::supportGenerationEnded);
-        emit page->supportPanel()->sig_startGenerateSupport();
+        // Through the real panel's own Generate button, so the container's wiring is on the path.
+        auto* button = page->supportPanel()->findChild<QAbstractButton*>(QStringLiteral("m_pBtnGenerateSupport"));
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
         if (afterStart)
             afterStart();
         if (!ended.wait(120000))
@@ -200,7 +205,7 @@ TEST(KivoLayoutJobs, OneClickPrintRunsArrangeGenerateSliceSendInOrder)
     EXPECT_FLOAT_EQ(param->supportHeadLength(), 3.0f);
     EXPECT_EQ(param->baseStyle(), KivoSupportParam::BASE_STYLE_FULL);
     EXPECT_FLOAT_EQ(param->footHeight(), 1.0f);
-    EXPECT_FLOAT_EQ(f.page->supportPanel()->modelHeight(), 5.0f);
+    EXPECT_DOUBLE_EQ(f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"))->value(), 5.0);
     for (const char* name : {"ToolOpen", "ToolMove", "ToolSlice", "MenuNew", "MenuSave"})
         EXPECT_TRUE(f.page->button(QLatin1String(name))->isEnabled()) << name;
 }

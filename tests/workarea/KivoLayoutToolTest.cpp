@@ -11,8 +11,8 @@
 #include "KivoRotation.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
+#include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
-#include "KivoWorkAreaStandins.h"
 #include "KivoWorldView.h"
 
 #include <QAbstractButton>
