@@ -34,11 +34,15 @@ protected:
         DownLoadFileUI::setFolderChooserForTesting({});
         StoreServiceFixture::TearDown();
     }
-    QTemporaryDir folder;
+    // The chosen folder sits inside a private parent, so the "stays in the folder" check does not
+    // depend on what else lives in the system's temporary folder.
+    QTemporaryDir parentFolder;
+    QTemporaryDir folder{parentFolder.filePath("chosen-XXXXXX")};
 };
 
 TEST_F(DownLoadFileUIStandinTest, SavesIntoTheFolderAndCancelRemovesThePartialFile)
 {
+    ASSERT_TRUE(parentFolder.isValid());
     ASSERT_TRUE(folder.isValid());
     DownLoadFileUI::setFolderChooserForTesting([this] { return folder.path(); });
     service.setReply("GET", "/", KivoTest::replyOf("text/html", "<html>hello</html>"));
