@@ -9,6 +9,9 @@
 #include "RecordingSupportEditOperations.h"
 #include "ViewInputSupport.h"
 
+// The support manager's own record builders, so the supports here are built as its tests build them.
+#include "../supportmgr/SupportManagerFixtures.h"
+
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVector3D>
@@ -495,26 +498,12 @@ TEST_F(SupportEditTest, NoEditingOperationsNoCallsAndTheEditModeSignalDropsTheHe
 class SupportEditManagerTest : public SupportEditTest
 {
 protected:
-    // One support of the manager's own under cube A's front, built the way a click builds it.
-    KivoSupportListPtr addSupport(float x)
+    // One whole support of the manager's own (touch point, head, joint, body, foot) standing on
+    // the plate in front of cube A, its tip at `top`, built the way a click builds it.
+    KivoSupportListPtr addSupport(float x, float top = 10.0f)
     {
         KivoSupportManager* manager = view->getSupportManager();
-        const QVector3D tip(x, -13, 10);
-        auto record = [](T::SupportDataType type, const QVector3D& s, const QVector3D& e, float r) {
-            auto d = QSharedPointer<KivoSupportTreeData>::create();
-            d->type = type;
-            d->startPoint = s;
-            d->endPoint = e;
-            d->startRadius = d->endRadius = r;
-            d->direction = (e - s).normalized();
-            d->length = s.distanceToPoint(e);
-            return d;
-        };
-        auto touch = record(T::SUPPORT_DATA_TOUCH_POINT, tip, tip, 0.5f);
-        auto body = record(T::SUPPORT_DATA_BODY, tip, QVector3D(x, -13, 0), 2.0f);
-        touch->nextSupportLink = body;
-        body->presSupports.append(touch);
-        QVector<QSharedPointer<KivoSupportTreeData>> records{touch, body};
+        QVector<QSharedPointer<KivoSupportTreeData>> records = SupportManagerTest::loneSupportRecords(x, -13, top);
         auto group = QSharedPointer<KivoGroup>::create();
         KivoSupportListPtr nodes = manager->generateSupportInstance(a.data(), group, records);
         KivoSupportGroupMap groups;
@@ -524,6 +513,12 @@ protected:
         manager->onInternalEditAddSupports(groups, lists);
         return nodes;
     }
+    static QSharedPointer<KivoSupportInstance> partOf(const KivoSupportListPtr& list, T::SupportDataType type)
+    {
+        return SupportManagerTest::Harness::nodeOf(list, type);
+    }
+
+    SupportManagerTest::ParamGuard params;
 };
 
 TEST_F(SupportEditManagerTest, SelectionGesturesReachTheManager)
@@ -534,14 +529,15 @@ TEST_F(SupportEditManagerTest, SelectionGesturesReachTheManager)
     const KivoSupportListPtr left = addSupport(-40);
     const KivoSupportListPtr right = addSupport(-20);
     frame();
-    KivoSupportInstance* leftBody = left->at(1).data();
+    KivoSupportInstance* leftBody = partOf(left, T::SUPPORT_DATA_BODY).data();
+    KivoSupportInstance* rightBody = partOf(right, T::SUPPORT_DATA_BODY).data();
 
     const QPoint onBody = pixelOf(QVector3D(-40, -13, 4));
     hover(onBody);
     ASSERT_EQ(state->hoveredSupport, leftBody);
     click(onBody);
     EXPECT_TRUE(manager->hasSelectedThisSupport(leftBody));
-    EXPECT_FALSE(manager->hasSelectedThisSupport(right->at(1).data()));
+    EXPECT_FALSE(manager->hasSelectedThisSupport(rightBody));
 
     // A rubber band over both supports selects both; a click on nothing drops the selection.
     const QPoint from = pixelOf(QVector3D(-47, -16, 0));
@@ -551,7 +547,7 @@ TEST_F(SupportEditManagerTest, SelectionGesturesReachTheManager)
     drag(to);
     release(to);
     EXPECT_TRUE(manager->hasSelectedThisSupport(leftBody));
-    EXPECT_TRUE(manager->hasSelectedThisSupport(right->at(1).data()));
+    EXPECT_TRUE(manager->hasSelectedThisSupport(rightBody));
     hover(pixelOf(emptyPlate));
     click(pixelOf(emptyPlate));
     EXPECT_TRUE(manager->getSelectedSupports().isEmpty());
@@ -559,6 +555,30 @@ TEST_F(SupportEditManagerTest, SelectionGesturesReachTheManager)
     KivoSupportEditOperations* ops = manager;
     manager->setSupportGrowVertical(true);
     EXPECT_TRUE(ops->getSupportGrowVertical()) << "the manager's own answer";
+}
+
+TEST_F(SupportEditManagerTest, DraggingATouchPointOntoTheModelMovesItInTheManager)
+{
+    enter(KivoSupportParam::EDIT_MODE_NORMAL);
+    KivoSupportManager* manager = view->getSupportManager();
+    view->setSupportEditOperations(manager);
+    const KivoSupportListPtr support = addSupport(-34, 14);
+    frame();
+    const auto touch = partOf(support, T::SUPPORT_DATA_TOUCH_POINT);
+    const QPoint onTouch = pixelOf(QVector3D(-34, -13, 14));
+    hover(onTouch);
+    ASSERT_EQ(state->hoveredSupport, touch.data());
+    press(onTouch);
+    EXPECT_FALSE(manager->getDraggedSupports().isEmpty()) << "the press took hold of the support";
+
+    const QPoint onFace = pixelOf(QVector3D(-34, -10, 16));
+    drag(onFace);
+    release(onFace);
+    const QVector3D tip = touch->treeRelation()->startPoint;
+    EXPECT_NEAR(tip.y(), -10.0f, 0.05f) << "the touch point sits on the front face";
+    EXPECT_NEAR(tip.x(), -34.0f, 1.0f);
+    EXPECT_NEAR(tip.z(), 16.0f, 1.0f);
+    EXPECT_TRUE(state->editNormal.isNull());
 }
 
 } // namespace
