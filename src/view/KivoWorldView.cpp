@@ -542,6 +542,8 @@ void KivoWorldView::onSaveOverview(QString path)
 
 void KivoWorldView::onSupportEditModeChanged(QString)
 {
+    // A support held in one edit style is not carried into the other.
+    state->editSelectedSupport = nullptr;
     update();
 }
 

@@ -15,6 +15,8 @@
 class KivoBillBoard;
 class KivoModelInstance;
 class KivoModelInstanceManager;
+class KivoNode;
+class KivoNodeVistor;
 class KivoSupportEditOperations;
 class KivoSupportInstance;
 class KivoSupportManager;
@@ -212,6 +214,17 @@ private:
     void handleSupportEditHover(const QPoint& position);
     // A support left by the hover gets its normal look back, unless selected or see-through.
     void unhoverSupport(KivoSupportInstance* support);
+    // Support editing with the left button in the support-edit mode: the manager does the
+    // editing through the support edit operations; nothing is called without them.
+    void onSupportEditModePressed(const QPoint& position);
+    void onSupportEditModeDragging(const QPoint& position);
+    void onSupportEditModeReleased(const QPoint& position);
+    void dragSupportsNormalStyle(const QPoint& position, KivoSupportEditOperations& editing);
+    void dragSupportsAdvancedStyle(const QPoint& position, KivoSupportEditOperations& editing);
+    // The rubber band over supports: drawn like the models' one, its parts go to the manager.
+    void boxSelectSupports(KivoSupportEditOperations& editing);
+    // The remembered hovered model gets its look back and is forgotten.
+    void restoreHoveredModelLook();
     void handleRotatePan();
     void handleTranslatePan();
     void dotSelectInstance(const QPoint& position);
@@ -222,6 +235,8 @@ private:
     bool pushTrackballCylinder(const QPoint& position);
     void dragTrackballCylinder(const QPoint& position);
     void calculateRectBound();
+    // Shows the rubber band from the press to the cursor and sets boxSelecting.
+    void showRubberBand();
     void setHandlesVisible(bool trackBall, bool translate, bool scale, bool box);
 
     // The GL window point (x, H - y) of a widget point, in widget pixels.
@@ -231,6 +246,11 @@ private:
     void releasePickFramebuffer();
     // The colour of the device pixel under the widget point in the bound pick framebuffer.
     QColor readPickPixel(const QPoint& position);
+    // Draws through `faceVisitor` (set up by the caller to draw one node's triangles in their
+    // pick colours), reads the triangle under the point and meets the cursor ray with it on
+    // `node`. False, with the outputs untouched, when the pixel names no triangle of it.
+    bool intersectPickedTriangle(const QPoint& position, KivoNodeVistor& faceVisitor, KivoNode& node, QVector3D& point,
+                                 QVector3D& normal);
 
     WorldViewState* state = nullptr;
 };

@@ -110,6 +110,9 @@ void KivoWorldView::handleLBtnPressed(const QPoint& position)
     case ModeScale:
         onTransformModePushed(position);
         break;
+    case ModeSupportEdit:
+        onSupportEditModePressed(position);
+        break;
     case ModeFaceDown:
         if (state->hoveredModel)
             state->instanceManager->rotateInstance(state->hoveredModel,
@@ -274,19 +277,26 @@ void KivoWorldView::handleLBtnDragged(const QPoint& position)
     state->leftMoveDelta = position - state->lastLeftPos;
     state->lastLeftPos = position;
     if (isSelectBoxMode()) {
-        state->boxSelecting = true;
-        calculateRectBound();
-        state->dragRect->setMouseStartPoint(state->rectMin)
-            .setMouseEndPoint(state->rectMax)
-            .setProjectMatrix(state->projectionMatrix)
-            .setWindowRect(QRect(0, 0, width(), height()));
-        state->dragRect->build();
-        state->dragRect->setVisible(true);
+        showRubberBand();
         state->instanceManager->onSelecting(boxSelectInstances());
         return;
     }
     if (state->operationMode == ModeMove || state->operationMode == ModeRotate || state->operationMode == ModeScale)
         onTransformModeDragged(position);
+    else if (state->operationMode == ModeSupportEdit)
+        onSupportEditModeDragging(position);
+}
+
+void KivoWorldView::showRubberBand()
+{
+    state->boxSelecting = true;
+    calculateRectBound();
+    state->dragRect->setMouseStartPoint(state->rectMin)
+        .setMouseEndPoint(state->rectMax)
+        .setProjectMatrix(state->projectionMatrix)
+        .setWindowRect(QRect(0, 0, width(), height()));
+    state->dragRect->build();
+    state->dragRect->setVisible(true);
 }
 
 void KivoWorldView::onTransformModeDragged(const QPoint& position)
@@ -337,7 +347,7 @@ void KivoWorldView::onSelectModeReleased()
     }
 }
 
-void KivoWorldView::handleLBtnReleased(const QPoint&)
+void KivoWorldView::handleLBtnReleased(const QPoint& position)
 {
     KivoModelInstanceManager& registry = *state->instanceManager;
     switch (state->operationMode) {
@@ -378,6 +388,9 @@ void KivoWorldView::handleLBtnReleased(const QPoint&)
         } else {
             onSelectModeReleased();
         }
+        break;
+    case ModeSupportEdit:
+        onSupportEditModeReleased(position);
         break;
     default:
         break;

@@ -128,25 +128,17 @@ KivoBillBoard* KivoWorldView::getBillboardByScreen(const QPoint& position)
     return visitor.queryPickedBillboard(color);
 }
 
-bool KivoWorldView::getLineModelIntersection(const QPoint& position, KivoModelInstance** model, QVector3D& point,
-                                             QVector3D& normal)
+bool KivoWorldView::intersectPickedTriangle(const QPoint& position, KivoNodeVistor& faceVisitor, KivoNode& node,
+                                            QVector3D& point, QVector3D& normal)
 {
-    KivoModelInstance* picked = getInstanceByScreen(position);
-    if (model)
-        *model = picked;
-    if (!picked || !state->pickFaceProgram)
+    if (!state->pickFaceProgram)
         return false;
     bindPickFramebuffer();
     glEnable(GL_DEPTH_TEST);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     state->pickFaceProgram->bind();
-    KivoRenderInstancePickedVistor visitor;
-    visitor.setProgram(state->pickFaceProgram.data());
-    visitor.setProjectionMatrix(state->projectionMatrix);
-    visitor.setViewMatrix(state->modelViewMatrix);
-    visitor.setRenderedInstance(picked);
-    state->rootNode->accept(visitor);
+    state->rootNode->accept(faceVisitor);
     const QColor color = readPickPixel(position);
     glDisable(GL_DEPTH_TEST);
     releasePickFramebuffer();
@@ -155,13 +147,29 @@ bool KivoWorldView::getLineModelIntersection(const QPoint& position, KivoModelIn
     triangle.setTriangleColor(color);
     triangle.setMousePos(glPoint(position));
     triangle.setMVPWMatrix(obtainWorldViewTrayMVPWMatrix());
-    picked->accept(triangle);
+    node.accept(triangle);
     // A misread pixel (white, or past the mesh's triangles) names no triangle: no point to give.
     if (!triangle.hasTriangle())
         return false;
     point = triangle.getIntersection();
     normal = triangle.getNormal();
     return true;
+}
+
+bool KivoWorldView::getLineModelIntersection(const QPoint& position, KivoModelInstance** model, QVector3D& point,
+                                             QVector3D& normal)
+{
+    KivoModelInstance* picked = getInstanceByScreen(position);
+    if (model)
+        *model = picked;
+    if (!picked)
+        return false;
+    KivoRenderInstancePickedVistor visitor;
+    visitor.setProgram(state->pickFaceProgram.data());
+    visitor.setProjectionMatrix(state->projectionMatrix);
+    visitor.setViewMatrix(state->modelViewMatrix);
+    visitor.setRenderedInstance(picked);
+    return intersectPickedTriangle(position, visitor, *picked, point, normal);
 }
 
 QVector3D KivoWorldView::computeLineAndPlaneIntersectionModel(const QPoint& position)

@@ -11,13 +11,11 @@
 #include "KivoSupportInstance.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportTreeData.h"
-#include "KivoTriangleIntersectVistor.h"
 #include "KivoWorldView.h"
 #include "Uniform.h"
 #include "WorldViewState.h"
 
 #include <QMap>
-#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QQuaternion>
 #include <QVector4D>
@@ -63,36 +61,22 @@ bool KivoWorldView::getLineSupportIntersection(const QPoint& position, KivoSuppo
     KivoSupportInstance* picked = getSupportByScreen(position, ignoreAlpha);
     if (support)
         *support = picked;
-    if (!picked || !state->pickFaceProgram)
+    if (!picked)
         return false;
-    bindPickFramebuffer();
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    state->pickFaceProgram->bind();
     KivoRendOneSupportPickVistor visitor;
     visitor.setProgram(state->pickFaceProgram.data());
     visitor.setProjectionMatrix(state->projectionMatrix);
     visitor.setViewMatrix(state->modelViewMatrix);
     visitor.setRenderedSupportInstance(picked);
-    state->rootNode->accept(visitor);
-    const QColor color = readPickPixel(position);
-    glDisable(GL_DEPTH_TEST);
-    releasePickFramebuffer();
-
-    KivoTriangleIntersectVistor triangle;
-    triangle.setTriangleColor(color);
-    triangle.setMousePos(glPoint(position));
-    triangle.setMVPWMatrix(obtainWorldViewTrayMVPWMatrix());
-    picked->accept(triangle);
-    if (!triangle.hasTriangle())
+    QVector3D hit;
+    QVector3D hitNormal;
+    if (!intersectPickedTriangle(position, visitor, *picked, hit, hitNormal))
         return false;
-    const QVector3D hit = triangle.getIntersection();
     // Strict edges: a support point on the plate's border is not over the plate.
     if (!(std::fabs(hit.x()) < state->buildArea.x() / 2 && std::fabs(hit.y()) < state->buildArea.y() / 2))
         return false;
     point = hit;
-    normal = triangle.getNormal();
+    normal = hitNormal;
     return true;
 }
 

@@ -91,6 +91,14 @@ public:
     bool canAddSupport = false;
     KivoSupportInstance* hoveredSupport = nullptr;
     QVector3D supportHitPoint;
+    // Support edit gestures: the support held since the press, the point and normal of the last
+    // drag step ((0, 0, 0) normal: nothing dragged since the last "Normal" release), the last
+    // cursor point on the plate, and where the drawn support snapped ((0, 0) for none).
+    KivoSupportInstance* editSelectedSupport = nullptr;
+    QVector3D editPoint;
+    QVector3D editNormal;
+    QVector3D lastPlatePoint;
+    QPoint magnetSnapPos;
 
     QQuaternion gizmoRotation;
     KivoModelInstance* pickedModel = nullptr;

@@ -1,7 +1,7 @@
 // Keys that reach the support manager: arrows and Escape through the manual-editing entry
 // points, Alt as the vertical-growth switch, whatever the key repeat does.
-#include "KivoSupportEditOperations.h"
 #include "KivoSupportManager.h"
+#include "RecordingSupportEditOperations.h"
 #include "ViewInputSupport.h"
 
 #include <QStringList>
@@ -9,17 +9,6 @@
 using namespace ViewTest;
 
 namespace {
-
-class RecordingEditOperations : public KivoSupportEditOperations
-{
-public:
-    void onHeadToLeft() override { calls << "left"; }
-    void onHeadToUp() override { calls << "up"; }
-    void onHeadToRigth() override { calls << "right"; }
-    void onHeadToDown() override { calls << "down"; }
-    void onCancelDragingGenerateSupport() override { calls << "cancel"; }
-    QStringList calls;
-};
 
 class SupportKeysTest : public InputFixture
 {
@@ -34,7 +23,7 @@ protected:
         key(QEvent::KeyPress, k);
         key(QEvent::KeyRelease, k);
     }
-    RecordingEditOperations editing;
+    RecordingSupportEditOperations editing;
 };
 
 TEST_F(SupportKeysTest, ArrowsInEveryModeEscapeOnlyInSupportEdit)
@@ -42,12 +31,13 @@ TEST_F(SupportKeysTest, ArrowsInEveryModeEscapeOnlyInSupportEdit)
     view->setSupportEditOperations(&editing);
     for (int mode : {0, 6}) {
         view->onOperationModeChanged(mode);
-        editing.calls.clear();
+        editing.clear();
         for (int k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape})
             tap(k);
-        const QStringList expected = mode == 6 ? QStringList{"left", "up", "right", "down", "cancel"}
-                                               : QStringList{"left", "up", "right", "down"};
-        EXPECT_EQ(editing.calls, expected) << "mode " << mode;
+        QStringList expected{"onHeadToLeft", "onHeadToUp", "onHeadToRigth", "onHeadToDown"};
+        if (mode == 6)
+            expected << "onCancelDragingGenerateSupport";
+        EXPECT_EQ(editing.names(), expected) << "mode " << mode;
     }
     view->setSupportEditOperations(nullptr);
     tap(Qt::Key_Left);

@@ -17,37 +17,8 @@ using namespace ViewTest;
 
 namespace {
 
-class SupportPickTest : public InputFixture
+class SupportPickTest : public SupportSceneFixture
 {
-protected:
-    // A flat square support part of the given kind, `half` mm from centre to edge, facing up at
-    // `centre`, added to the scene's container.
-    QSharedPointer<KivoSupportInstance> addPart(KivoSupportTreeData::SupportDataType type, const QVector3D& centre,
-                                                float half = 5.0f)
-    {
-        auto node = QSharedPointer<KivoSupportInstance>::create();
-        auto record = QSharedPointer<KivoSupportTreeData>::create();
-        record->type = type;
-        node->setTreeRelation(record);
-        node->setPosition(centre);
-        auto mesh = QSharedPointer<KivoSupportData>::create();
-        mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(
-            QVector<QVector3D>{{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}}));
-        mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2, 0, 2, 3}));
-        mesh->finishMesh();
-        node->addChild(mesh);
-        state->containerNode->addChild(node);
-        parts << node;
-        return node;
-    }
-
-    QPoint glOf(const QVector3D& p) const
-    {
-        const QPoint w = pixelOf(p);
-        return QPoint(w.x(), view->height() - w.y());
-    }
-
-    QVector<QSharedPointer<KivoSupportInstance>> parts;
 };
 
 TEST_F(SupportPickTest, PartUnderThePointAndItsSurfacePoint)
