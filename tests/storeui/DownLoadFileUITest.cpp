@@ -34,7 +34,22 @@ protected:
         DownLoadFileUI::setFolderChooserForTesting({});
         StoreServiceFixture::TearDown();
     }
-    QTemporaryDir folder;
+    // The chosen folder sits inside a temporary folder of its own, so "outside the folder" is a
+    // place no other program writes to.
+    QTemporaryDir outer;
+    QDir folderDir{outer.path() + "/chosen"};
+    struct ChosenFolder
+    {
+        const QDir& dir;
+        bool isValid() const { return dir.exists(); }
+        QString path() const { return dir.path(); }
+        QString filePath(const QString& name) const { return dir.filePath(name); }
+    } folder{folderDir};
+    void SetUp() override
+    {
+        StoreServiceFixture::SetUp();
+        QDir().mkpath(folderDir.path());
+    }
 };
 
 TEST_F(DownLoadFileUIStandinTest, SavesIntoTheFolderAndCancelRemovesThePartialFile)
