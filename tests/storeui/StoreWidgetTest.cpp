@@ -404,3 +404,18 @@ TEST_F(StoreDispatchTest, TileOpensTheDetailPageAndBackReturns)
     EXPECT_FALSE(KivoTest::requestsTo(service, "/product/category").isEmpty());
     EXPECT_EQ(boxes.count("Error"), 0) << boxes.describe();
 }
+
+TEST_F(StoreDispatchTest, BoxesOnlyWhileThePageShowsAndTheTextIsNotEmpty)
+{
+    const QByteArray silent = R"({"code":0,"msg":"","data":[]})";
+    store->hide();
+    dispatch(HttpOper::eRequireSearchModel, kFailed);
+    store->success("Hidden page.");
+    store->show();
+    dispatch(HttpOper::eRequireSearchModel, silent);
+    store->success(QString());
+    store->success("Shown page.");
+    ASSERT_TRUE(boxes.waitFor("Message", "Shown page."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.boxes().size(), 1) << boxes.describe();
+}
