@@ -25,3 +25,5 @@ if(KIVO_BUILD_BENCH)
 endif()
 # The log mail reads its account password from the system keychain.
 find_package(Qt5Keychain REQUIRED)
+# The web-channel transport over a web socket of the store's unconnected widgets.
+find_package(Qt5 5.15 REQUIRED COMPONENTS WebSockets WebChannel)

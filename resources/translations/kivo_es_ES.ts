@@ -1118,6 +1118,37 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Remeber Me</source>
+        <translation>Recordarme</translation>
+    </message>
+    <message>
+        <source>Forgot Password?</source>
+        <translation>¿Olvidó la contraseña?</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>Registrarse</translation>
+    </message>
+</context>
+<context>
     <name>KivoLoginWin</name>
     <message>
         <source>Login</source>
@@ -2735,6 +2766,29 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>ModelView</name>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Please select at least one item. </source>
+        <translation>Seleccione al menos un artículo. </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>El pago ha fallado. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Cannot Connect to Paypal. Please check your network connection and try again.</source>
+        <translation>No se puede conectar con PayPal. Compruebe su conexión de red e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
     <name>PageWidget</name>
     <message>
         <source>0</source>
@@ -2759,6 +2813,45 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentModeSelectWidget</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Payment Mode</source>
+        <translation>Forma de pago</translation>
+    </message>
+    <message>
+        <source> Paypal</source>
+        <translation> PayPal</translation>
+    </message>
+    <message>
+        <source>Need Pay for: $ </source>
+        <translation>Importe a pagar: $ </translation>
+    </message>
+    <message>
+        <source>balance ($ </source>
+        <translation>saldo ($ </translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Pago</translation>
+    </message>
+    <message>
+        <source>Paypal </source>
+        <translation>PayPal </translation>
+    </message>
+    <message>
+        <source>pay $ </source>
+        <translation>pagar $ </translation>
+    </message>
+    <message>
+        <source>Balance </source>
+        <translation>Saldo </translation>
     </message>
 </context>
 <context>
@@ -3008,6 +3101,25 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Retime Resin Pump Tube</source>
         <translation>Reiniciar contador del tubo de la bomba de resina</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionMessage</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Do you finish your bill?</source>
+        <translation>¿Ha completado el pago?</translation>
+    </message>
+    <message>
+        <source>Complete payment</source>
+        <translation>Pago completado</translation>
+    </message>
+    <message>
+        <source>Have problems</source>
+        <translation>Tengo problemas</translation>
     </message>
 </context>
 <context>
@@ -3322,6 +3434,13 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     </message>
 </context>
 <context>
+    <name>StartPanelUI</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
         <source>Error</source>
@@ -3436,6 +3555,17 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>WebView</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Pago</translation>
     </message>
 </context>
 <context>

@@ -1118,6 +1118,37 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoLogWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>电子邮箱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Remeber Me</source>
+        <translation>记住我</translation>
+    </message>
+    <message>
+        <source>Forgot Password?</source>
+        <translation>忘记密码？</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>注册</translation>
+    </message>
+</context>
+<context>
     <name>KivoLoginWin</name>
     <message>
         <source>Login</source>
@@ -2735,6 +2766,29 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>ModelView</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please select at least one item. </source>
+        <translation>请至少选择一项。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Your payment failed. Please try again.</source>
+        <translation>支付失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Cannot Connect to Paypal. Please check your network connection and try again.</source>
+        <translation>无法连接到 PayPal，请检查网络连接后重试。</translation>
+    </message>
+</context>
+<context>
     <name>PageWidget</name>
     <message>
         <source>0</source>
@@ -2759,6 +2813,45 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentModeSelectWidget</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Payment Mode</source>
+        <translation>支付方式</translation>
+    </message>
+    <message>
+        <source> Paypal</source>
+        <translation> PayPal</translation>
+    </message>
+    <message>
+        <source>Need Pay for: $ </source>
+        <translation>需支付：$ </translation>
+    </message>
+    <message>
+        <source>balance ($ </source>
+        <translation>余额 ($ </translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>支付</translation>
+    </message>
+    <message>
+        <source>Paypal </source>
+        <translation>PayPal </translation>
+    </message>
+    <message>
+        <source>pay $ </source>
+        <translation>支付 $ </translation>
+    </message>
+    <message>
+        <source>Balance </source>
+        <translation>余额 </translation>
     </message>
 </context>
 <context>
@@ -3008,6 +3101,25 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Retime Resin Pump Tube</source>
         <translation>重新计时树脂泵管</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionMessage</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Do you finish your bill?</source>
+        <translation>您是否已完成付款？</translation>
+    </message>
+    <message>
+        <source>Complete payment</source>
+        <translation>已完成付款</translation>
+    </message>
+    <message>
+        <source>Have problems</source>
+        <translation>遇到问题</translation>
     </message>
 </context>
 <context>
@@ -3322,6 +3434,13 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     </message>
 </context>
 <context>
+    <name>StartPanelUI</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
     <name>StoreWidget</name>
     <message>
         <source>Error</source>
@@ -3436,6 +3555,17 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>WebView</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>支付</translation>
     </message>
 </context>
 <context>

@@ -63,6 +63,14 @@ void ModelController::parseError(HttpOper::OperType type)
     notify(type, false);
 }
 
+void ModelController::failPaypalStep()
+{
+    // A payment-service step failed: the payer learns why, and the half-made payment is dropped.
+    m_pModelView->resetPaypalData();
+    WaitWidget::getInstance()->setVisible(false);
+    emit sig_error(JsonParse::getInstance()->getMsg());
+}
+
 void ModelController::showGrid(HttpOper::OperType type)
 {
     m_pModelView->setVisible(true);
@@ -204,6 +212,58 @@ void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArra
         overlay->setVisible(false);
         notify(type, true);
         m_pTitleUI->on_m_pBtnMycar_clicked();
+        return;
+    case HttpOper::eRequirePaymentOrder: {
+        QString orderId;
+        if (!parse->parsePaymentOrder(body, orderId)) {
+            parseError(type);
+            return;
+        }
+        m_pModelView->setPaypalOrder(orderId);
+        HttpOper::getInstance()->requireBalanceinfo(user->email(), user->jwt());
+        return;
+    }
+    case HttpOper::eRequireBalanceinfo: {
+        double sum = 0.0;
+        if (!parse->paraseBalanceInfo(body, sum)) {
+            parseError(type);
+            return;
+        }
+        overlay->setVisible(false);
+        user->setBalanceNum(sum);
+        m_pModelView->displaySelectPayMode();
+        return;
+    }
+    case HttpOper::eRequireGetPaypalToken: {
+        QString token;
+        if (!parse->parseToken(body, token)) {
+            failPaypalStep();
+            return;
+        }
+        m_pModelView->setPaypalToken(token);
+        HttpOper::getInstance()->requirePayment(m_pModelView->getPaypalPrice(), token);
+        return;
+    }
+    case HttpOper::eRequirePayment: {
+        QString paymentId;
+        QString approvalUrl;
+        QString executeUrl;
+        if (!parse->parsePayment(body, paymentId, approvalUrl, executeUrl)) {
+            failPaypalStep();
+            return;
+        }
+        m_pModelView->setPaypalPaymentID(paymentId);
+        m_pModelView->setPaypalredirectURL(approvalUrl);
+        m_pModelView->setPaypayExecuteURL(executeUrl);
+        m_pModelView->startPaypalTransaction();
+        return;
+    }
+    case HttpOper::eRequirePaymentExecutePayment:
+        if (!parse->parseExecutePayment(body)) {
+            failPaypalStep();
+            return;
+        }
+        HttpOper::getInstance()->requireCheckPayment(m_pModelView->getPaymentID(), m_pModelView->getOrderID());
         return;
     case HttpOper::eRequireCheckPayment:
         overlay->setVisible(false);

@@ -67,6 +67,8 @@ private:
     ModelController();
     // Grid visible, detail page hidden, title bar set for the reply's page kind.
     void showGrid(KivoStore::HttpOper::OperType type);
+    // Ends the PayPal chain after a failed token, payment or execution reply.
+    void failPaypalStep();
 
     TitleUI* m_pTitleUI = nullptr;
     ModelView* m_pModelView = nullptr;

@@ -1,26 +1,34 @@
 #include "ModelView.h"
 
 #include "KivoLoginPrompt.h"
+#include "KivoMessageBox.h"
+#include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreFavoriteModel.h"
 #include "KivoStoreHttpOper.h"
+#include "KivoStoreModelController.h"
 #include "KivoStoreSearchModel.h"
 #include "PageWidget.h"
+#include "PaymentModeSelectWidget.h"
 #include "ShowModelDetailUI.h"
+#include "Util.h"
 #include "WaitWidget.h"
+#include "WebView.h"
 
 #include <QDebug>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +46,33 @@ int ModelView::s_pageSize = 21;
 namespace {
 
 int g_favoriteWaitMs = 0;
+
+bool paymentHostIsLoopback(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The approval page is the payer's login: only over https, or plain http to a loopback host.
+bool paymentApprovalAllowed(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    return url.scheme() == QLatin1String("http") && paymentHostIsLoopback(url.host());
+}
+
+// The access token may only go to the configured payment service: same scheme, host and port.
+bool paymentExecuteAllowed(const QUrl& url)
+{
+    const QUrl service(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment));
+    const auto defaultPort = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return url.isValid() && !url.host().isEmpty() && url.scheme() == service.scheme()
+        && url.host().compare(service.host(), Qt::CaseInsensitive) == 0 && defaultPort(url) == defaultPort(service);
+}
 
 // The fraction rounds up only when it is above one half: 510 px give 1 row of 340, 511 give 2.
 int cellsFor(int length)
@@ -123,6 +158,8 @@ void ModelView::initWidget()
         }
     }
     m_pPageWidget = new PageWidget(this);
+    m_pPaymentModeSelect = new PaymentModeSelectWidget(this);
+    m_pPaymentModeSelect->hide();
 }
 
 void ModelView::initConn()
@@ -131,6 +168,10 @@ void ModelView::initConn()
     connect(m_pPageWidget, &PageWidget::sig_next, this, &ModelView::nextModelPage_clicked);
     connect(m_pPageWidget, &PageWidget::sig_jumpPage, this, &ModelView::editSetPage_returnPressed);
     connect(User::getInstance(), &User::sig_logIsSuccess, this, &ModelView::slot_requireFavoriteList);
+    connect(m_pPaymentModeSelect, &PaymentModeSelectWidget::sig_paypalPaymentmodeSelect, this,
+            &ModelView::slot_PaypalPayment);
+    connect(m_pPaymentModeSelect, &PaymentModeSelectWidget::sig_balancePaymentModeSelect, this,
+            &ModelView::slot_BalancePayment);
 }
 
 ShowModelDetailUI* ModelView::tileAt(int row, int column) const
@@ -488,5 +529,106 @@ void ModelView::slot_SearchModelDiffType(QString, KivoStore::KivoModel::PrinterT
     m_modelCategory = type;
     m_curPage = 1;
     m_startNum = 0;
+    httpRequire();
+}
+
+// --- Payment ------------------------------------------------------------------------------------
+
+void ModelView::slot_Payment()
+{
+    WaitWidget* overlay = WaitWidget::getInstance();
+    overlay->showbysize(parentWidget() ? parentWidget() : this, QString());
+    if (v_willBuyModel.isEmpty()) {
+        overlay->setVisible(false);
+        KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"), tr("Please select at least one item. "), tr("OK"),
+                                nullptr);
+        return;
+    }
+    QString goods;
+    QString items;
+    float total = 0.0f;
+    for (int i = 0; i < v_willBuyModel.size(); ++i) {
+        const KivoStore::CarModel* line = v_willBuyModel.at(i);
+        goods += QString::number(line->getProduct_id());
+        items += QString::number(line->itemId());
+        total += line->price();
+        if (i + 1 < v_willBuyModel.size()) {
+            goods += QLatin1Char(' ');
+            items += QLatin1Char(' ');
+        }
+    }
+    User* user = User::getInstance();
+    if (UTIL::Util().isZero(total)) {
+        HttpOper::getInstance()->requireBuyFreeModel(user->customer_id(), goods, items, user->token());
+        return;
+    }
+    const QString subtotal = QString::number(total, 'f', 2);
+    m_paymentInfo.amount = subtotal.toFloat();
+    HttpOper::getInstance()->requirePaymentOrder(user->customer_id(), user->token(), goods, items, subtotal);
+}
+
+void ModelView::displaySelectPayMode()
+{
+    m_pPaymentModeSelect->setUserBalanceAndConsume(User::getInstance()->balance(), m_paymentInfo.amount);
+}
+
+void ModelView::slot_PaypalPayment()
+{
+    WaitWidget::getInstance()->setVisible(true);
+    HttpOper::getInstance()->requireGetPaypalToken();
+}
+
+void ModelView::slot_BalancePayment()
+{
+    WaitWidget::getInstance()->setVisible(true);
+    User* user = User::getInstance();
+    HttpOper::getInstance()->requireBalancePayment(user->email(), user->jwt(), m_paymentInfo.orderId,
+                                                   QString::number(m_paymentInfo.amount, 'f', 2));
+}
+
+void ModelView::setPaypayExecuteURL(QString url)
+{
+    m_paymentInfo.executeUrl = url;
+    qDebug() << "payment execute address" << url;
+}
+
+void ModelView::failPayment()
+{
+    WaitWidget::getInstance()->setVisible(false);
+    resetPaypalData();
+    emit KivoStore::ModelController::getInstance()->sig_error(tr("Your payment failed. Please try again."));
+}
+
+void ModelView::startPaypalTransaction()
+{
+    WaitWidget* overlay = WaitWidget::getInstance();
+    overlay->setVisible(false);
+    // The payer's login page and the token's destination come from the service's reply: neither
+    // is followed unless it is where it must be.
+    if (!paymentApprovalAllowed(QUrl(m_paymentInfo.approvalUrl))
+        || !paymentExecuteAllowed(QUrl(m_paymentInfo.executeUrl))) {
+        failPayment();
+        return;
+    }
+    // The page runs its own event loop: the grid page may go meanwhile (and the page with it).
+    QPointer<ModelView> self(this);
+    QPointer<WebView> page = new WebView(this);
+    page->setUrl(m_paymentInfo.approvalUrl);
+    page->exec();
+    if (!self || !page)
+        return;
+    const QString payerId = page->getPayerID();
+    delete page;
+    if (!payerId.isEmpty()) {
+        overlay->setVisible(true);
+        HttpOper::getInstance()->requirePaymentExecutePayment(m_paymentInfo.accessToken, m_paymentInfo.executeUrl,
+                                                              payerId);
+        return;
+    }
+    KivoMessageBox::warning(g_main, g_main ? g_main->pos() : QPoint(0, 0), tr("Warning"),
+                            tr("Cannot Connect to Paypal. Please check your network connection and try again."),
+                            tr("OK"), nullptr);
+    m_startNum = 0;
+    m_curPage = 1;
     httpRequire();
 }

@@ -2,6 +2,7 @@
 #include "KivoMainWindow.h"
 #include "KivoStoreKivoModel.h"
 #include "KivoStoreUser.h"
+#include "PaypalPaymentInfo.h"
 #include "ShowModelType.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 class PageWidget;
+class PaymentModeSelectWidget;
 class QGridLayout;
 class QScrollArea;
 class ShowModelDetailUI;
@@ -78,6 +80,23 @@ public:
     // Empties v_willBuyModel; called wherever the session cart's lines are replaced or deleted.
     static void clearWillBuy() { v_willBuyModel.clear(); }
 
+    // The payment in progress, filled by the dispatcher as the order, token and payment replies
+    // arrive.
+    void displaySelectPayMode();
+    void startPaypalTransaction();
+    void setPaypalOrder(QString order) { m_paymentInfo.orderId = order; }
+    void setPaypalToken(QString token) { m_paymentInfo.accessToken = token; }
+    void setPaypalPaymentID(QString paymentID) { m_paymentInfo.paymentId = paymentID; }
+    void setPaypalredirectURL(QString url) { m_paymentInfo.approvalUrl = url; }
+    void setPaypayExecuteURL(QString url);
+    void setPaypalPrice(float price) { m_paymentInfo.amount = price; }
+    QString getPaymentID() const { return m_paymentInfo.paymentId; }
+    QString getOrderID() const { return m_paymentInfo.orderId; }
+    float getPaypalPrice() const { return m_paymentInfo.amount; }
+    void resetPaypalData() { m_paymentInfo.reset(); }
+    const PaypalPaymentInfo& paymentInfo() const { return m_paymentInfo; }
+    PaymentModeSelectWidget* paymentModeSelect() const { return m_pPaymentModeSelect; }
+
 signals:
     void sig_ResetModelType();
     void sig_RequireSuccessModelType();
@@ -100,6 +119,9 @@ public slots:
     void slot_SearchModelText(QString modelName);
     void slot_SearchModelDiffType(QString modelName, KivoStore::KivoModel::PrinterType printerType,
                                   KivoStore::KivoModel::ModelType type);
+    void slot_Payment();
+    void slot_PaypalPayment();
+    void slot_BalancePayment();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent*) override {}
@@ -110,6 +132,8 @@ private:
     void initConn();
     void rebuildGrid(int rows, int columns);
     void showBusy();
+    // Ends a PayPal payment that may not go on: the record is cleared and the "Error" box tells.
+    void failPayment();
     // Fills the tiles with a page of records: r-major, from index base, each tile in the mode.
     template <typename Record>
     void fill(const QList<Record*>& records, ShowModelType tileMode, bool markFavorite, int base);
@@ -128,4 +152,6 @@ private:
     int m_curPage = 1;
     int m_totalModel = 0;
     PageWidget* m_pPageWidget = nullptr;
+    PaymentModeSelectWidget* m_pPaymentModeSelect = nullptr;
+    PaypalPaymentInfo m_paymentInfo;
 };

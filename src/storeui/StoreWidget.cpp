@@ -94,6 +94,7 @@ void StoreWidget::initConn()
     ModelController* controller = ModelController::getInstance();
     connect(m_pTitleUI, &TitleUI::sig_PrinterTypeChanged, m_pModelView, &ModelView::slot_PrinterTypeChanged);
     connect(m_pTitleUI, &TitleUI::sig_ModelChanged, m_pModelView, &ModelView::slot_ModelChanged);
+    connect(m_pTitleUI, &TitleUI::sig_payment, m_pModelView, &ModelView::slot_Payment);
     connect(m_pTitleUI, &TitleUI::sig_back, m_pModelDetail, &ModelDetailWidget::onBackward);
     connect(controller, &ModelController::sig_error, this, &StoreWidget::error);
     connect(controller, &ModelController::sig_success, this, &StoreWidget::success);

@@ -3,26 +3,35 @@
 // $KIVO_SCREENSHOT_DIR, or to "screenshots" in the working directory.
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
+#include "KivoServiceStandin.h"
+#include "KivoStoreCarModel.h"
 #include "KivoStoreComment.h"
 #include "KivoStoreDetailModel.h"
 #include "KivoStoreKivoModel.h"
 #include "ModelDetailWidget.h"
 #include "ModelView.h"
+#include "PaymentModeSelectWidget.h"
 #include "ShowModelDetailUI.h"
 #include "TitleUI.h"
 #include "WaitWidget.h"
+#include "WebView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -224,4 +234,80 @@ TEST_F(StoreScreenshotTest, DetailPageWithReviews)
     detail->displayComment(list);
     EXPECT_EQ(detail->commentWidgets().size(), 3);
     EXPECT_TRUE(page.grab().save(screenshotDir() + "/store_detail.png"));
+}
+
+// The cart page, the payment-mode dialog and the payment page with a page from the stand-in
+// (store_cart.png, payment_mode.png, payment_page.png).
+TEST_F(StoreScreenshotTest, CartModeDialogAndPaymentPage)
+{
+    qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
+    {
+        QWidget page;
+        page.setStyleSheet(resourceText(QStringLiteral(":/qss/qss/store.qss")));
+        page.resize(1200, 830);
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* title = new TitleUI(&page);
+        auto* grid = new ModelView(&page);
+        column->addWidget(title);
+        column->addWidget(grid);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        grid->sizeChanged(QSize(1200, 830));
+        std::vector<std::unique_ptr<KivoStore::CarModel>> lines;
+        QList<KivoStore::CarModel*> list;
+        for (int i = 0; i < 3; ++i) {
+            lines.push_back(std::make_unique<KivoStore::CarModel>(i + 1, QString("Line %1").arg(i + 1),
+                                                                  QString("sku-%1").arg(i + 1), QString(),
+                                                                  2.5f * (i + 1), 100 + i, i + 1, 1, false));
+            list.append(lines.back().get());
+        }
+        grid->setModelType(eShowShopCarModel);
+        grid->totalModel() = 3;
+        grid->displayShopCarModel(list);
+        title->updateUI(KivoStore::HttpOper::eRequireShopCarList);
+        WaitWidget::getInstance()->hide();
+        EXPECT_TRUE(page.grab().save(screenshotDir() + "/store_cart.png"));
+        ModelView::clearWillBuy();
+    }
+
+    PaymentModeSelectWidget modes;
+    modes.setUserBalanceAndConsume(3.0, 12.5);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modes));
+    EXPECT_TRUE(modes.grab().save(screenshotDir() + "/payment_mode.png"));
+    modes.hide();
+
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    KivoServiceStandin payment;
+    ASSERT_TRUE(payment.listen());
+    KivoServiceStandin::Reply approval;
+    approval.contentType = "text/html; charset=utf-8";
+    approval.body = "<html><body style='font-family:sans-serif'><h2>Approve your payment</h2>"
+                    "<p>Order total: $ 12.50</p><button>Continue</button></body></html>";
+    payment.setReply("GET", "/approve", approval);
+    WebView view;
+    QSignalSpy loaded(view.webEngineView(), &QWebEngineView::loadFinished);
+    view.setUrl(payment.baseUrl() + "/approve");
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(loaded.at(0).at(0).toBool());
+    // The engine composites the page outside the widget tree: the window is taken from the
+    // screen once the page has been drawn.
+    QPixmap shot;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(view.winId());
+            const QImage image = shot.toImage();
+            // The heading's dark text somewhere in the page's top left.
+            for (int y = 60; y < std::min(120, image.height()); ++y)
+                for (int x = 5; x < std::min(200, image.width()); ++x)
+                    if (qGray(image.pixel(x, y)) < 80)
+                        return true;
+            return false;
+        },
+        10000);
+    EXPECT_TRUE(drawn) << "the approval page was drawn";
+    EXPECT_TRUE((shot.isNull() ? view.grab() : shot).save(screenshotDir() + "/payment_page.png"));
 }

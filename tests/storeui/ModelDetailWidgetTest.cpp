@@ -7,6 +7,7 @@
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
+#include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
 #include "ModelDetailWidget.h"
 #include "PageWidget.h"
@@ -223,6 +224,34 @@ TEST_F(DetailTest, CarouselTicksThroughThePictures)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(second, &leave);
     EXPECT_TRUE(second->styleSheet().contains("border-width:0px;"));
+
+    QPixmap green(40, 40);
+    green.fill(Qt::green);
+    second->setPixmap(green);
+    const int index = page->imageIndex();
+    QTest::mousePress(second, Qt::LeftButton);
+    const QImage big = page->bigPixmapLabel()->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_FALSE(big.isNull());
+    EXPECT_EQ(big.pixelColor(big.width() / 2, big.height() / 2), QColor(Qt::green)) << "the pressed picture shows";
+    EXPECT_EQ(page->imageIndex(), index) << "the index stays";
+}
+
+TEST_F(DetailTest, AddToCartSendsTheSessionCartAndTheSku)
+{
+    logIn(42, "tok-42");
+    KivoStore::User::getInstance()->setPUserCar(new KivoStore::BuyCar(77));
+    page->displayModel(model(), false);
+    ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
+    service.clearRequests();
+    QTest::mouseClick(page->addCarButton(), Qt::LeftButton);
+    ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
+    const auto sent = KivoTest::requestsTo(service, "/cart/add");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(KivoTest::field(sent[0], "token"), "tok-42");
+    EXPECT_EQ(KivoTest::field(sent[0], "quote_id"), "77");
+    EXPECT_EQ(KivoTest::field(sent[0], "sku"), "sku-11");
+    EXPECT_EQ(KivoTest::field(sent[0], "qty"), "1");
+    EXPECT_TRUE(WaitWidget::getInstance()->isVisible()) << "busy until the reply";
 }
 
 TEST_F(DetailTest, ReviewsPageByPageWithRecordedBodies)

@@ -1,19 +1,28 @@
 #pragma once
 // Helpers of the store page tests: the service stand-in on loopback as the store service, form
 // bodies read back as fields, and waiting on recorded requests without sleeping.
+#include "KivoMessageBox.h"
 #include "KivoServiceStandin.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreImpl.h"
 #include "KivoStoreUser.h"
 #include "WaitWidget.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace KivoTest {
 
@@ -59,6 +68,98 @@ inline bool waitForRequests(KivoServiceStandin& service, int count, int timeoutM
     return service.requests().size() >= count;
 }
 
+// Runs the event loop until the condition holds (checked on every 5 ms tick of the loop, never
+// sleeping); false when it did not within the time.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    tick.start();
+    limit.start(timeoutMs);
+    loop.exec();
+    return condition();
+}
+
+// Lets the service client's requests in flight end (replies handled, or their failures) so none
+// reaches the next test; gives up after the time.
+inline void drainReplies(int timeoutMs = 3000)
+{
+    waitUntil([] { return KivoStore::HttpOper::getInstance()->impl()->pendingCount() == 0; }, timeoutMs);
+}
+
+// Answers every message box that opens while it lives and keeps its title and text, so a store
+// page that shows (and the late failure of an earlier test's request) never leaves a test
+// waiting on a box. Other modal windows (the payment page) are left alone.
+class MessageBoxRecorder : public QObject
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+    };
+
+    MessageBoxRecorder()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { answer(); });
+        m_poll.start();
+    }
+
+    const QVector<Box>& boxes() const { return m_boxes; }
+    void clear() { m_boxes.clear(); }
+    // The number of boxes with this title (and this text, when given).
+    int count(const QString& title, const QString& text = QString()) const
+    {
+        int n = 0;
+        for (const Box& box : m_boxes)
+            if (box.title == title && (text.isNull() || box.text == text))
+                ++n;
+        return n;
+    }
+    // Waits for a box with this title (and this text, when given).
+    bool waitFor(const QString& title, const QString& text = QString(), int timeoutMs = 10000)
+    {
+        return waitUntil([&] { return count(title, text) > 0; }, timeoutMs);
+    }
+    std::string describe() const
+    {
+        QString all;
+        for (const Box& box : m_boxes)
+            all += box.title + QLatin1String(": ") + box.text + QLatin1Char('\n');
+        return all.toStdString();
+    }
+
+private:
+    void answer()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<KivoMessageBox*>(window);
+            if (!box || !box->isVisible() || m_answered.contains(box))
+                continue;
+            m_answered.append(box);
+            const auto* title = box->findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelTitle"));
+            const auto* text = box->findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"));
+            m_boxes.append({title ? title->text() : QString(), text ? text->text() : QString()});
+            box->reject();
+        }
+    }
+
+    QTimer m_poll;
+    QVector<Box> m_boxes;
+    QVector<QPointer<KivoMessageBox>> m_answered;
+};
+
 inline KivoServiceStandin::Reply replyOf(const QByteArray& contentType, const QByteArray& body)
 {
     KivoServiceStandin::Reply reply;
@@ -90,6 +191,7 @@ protected:
     }
     void TearDown() override
     {
+        drainReplies();
         // A pop-up left up would take the input of the next test.
         WaitWidget::getInstance()->hide();
         KivoStore::User::getInstance()->Logout();

@@ -9,6 +9,7 @@
 #include "ModelDetailWidget.h"
 #include "ModelView.h"
 #include "PageWidget.h"
+#include "PaymentModeSelectWidget.h"
 #include "ShowModelDetailUI.h"
 #include "StoreTestSupport.h"
 #include "StoreWidget.h"
@@ -144,4 +145,277 @@ TEST(StoreAutoLoginTest, ReadsThePasswordFromTheCredentialStore)
     KivoCredentialStore::setInstance(nullptr);
     User::getInstance()->Logout();
     qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
+}
+
+namespace {
+
+const QByteArray kDispatchList =
+    R"({"code":1,"msg":"ok","total":2,"data":[{"entity_id":1,"name":"A","sku":"a","price":1},)"
+    R"({"entity_id":2,"name":"B","sku":"b","price":2}]})";
+const QByteArray kDispatchOk = R"({"code":1,"msg":"Done.","data":[]})";
+const QByteArray kDispatchFailed = R"({"code":0,"msg":"Refused.","data":[]})";
+
+// A second store page in the same process, shown so its boxes appear: every box is answered and
+// recorded, so late failures of earlier tests cannot leave it waiting.
+class StoreDispatchTest : public KivoTest::StoreServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreServiceFixture::SetUp();
+        service.setReply("POST", "/product/category", KivoTest::replyOf("application/json", kDispatchList));
+        service.setReply("POST", "/product/search", KivoTest::replyOf("application/json", kDispatchList));
+        service.setReply("POST", "/cart/index", KivoTest::replyOf("application/json", kFailed));
+        service.setReply("POST", "/balance/index", KivoTest::replyOf("application/json", kFailed));
+        host.resize(1200, 830);
+        store = new StoreWidget(&host);
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(store);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
+        ASSERT_TRUE(KivoTest::waitUntil([this] { return store->modelView()->tileAt(0, 0)->isVisible(); }))
+            << "the first listing fills the grid";
+        logIn();
+        service.clearRequests();
+        boxes.clear();
+    }
+    void TearDown() override
+    {
+        delete store;
+        StoreServiceFixture::TearDown();
+    }
+
+    void dispatch(HttpOper::OperType type, const QByteArray& body)
+    {
+        ModelController::getInstance()->httpRequireResult(type, body);
+    }
+    bool asked(const char* path)
+    {
+        return KivoTest::waitUntil([&] { return !KivoTest::requestsTo(service, path).isEmpty(); });
+    }
+
+    KivoTest::MessageBoxRecorder boxes;
+    QWidget host;
+    StoreWidget* store = nullptr;
+};
+
+} // namespace
+
+TEST_F(StoreDispatchTest, TypesOutsideTheTableAndEarlyRecommendedRepliesChangeNothing)
+{
+    ModelView* grid = store->modelView();
+    WaitWidget::getInstance()->showbysize(grid, QString());
+    for (const HttpOper::OperType type :
+         {HttpOper::eRequireBuyedModelList, HttpOper::eRequireAddComment, HttpOper::eRequireCommitOrder,
+          HttpOper::eRequireClearShopCar, static_cast<HttpOper::OperType>(30)}) {
+        dispatch(type, kFailed);
+        dispatch(type, kDispatchList);
+    }
+    EXPECT_TRUE(grid->tileAt(0, 0)->isVisible());
+    EXPECT_TRUE(WaitWidget::getInstance()->isVisible()) << "the overlay is not theirs to take down";
+
+    // A recommended list before the pages are handed over: ignored entirely.
+    ModelController* controller = ModelController::getInstance();
+    controller->setPModelView(nullptr);
+    controller->setPModelDetail(nullptr);
+    controller->setPTitleUI(nullptr);
+    dispatch(HttpOper::eRequireRecommendModelList, kFailed);
+    dispatch(HttpOper::eRequireRecommendModelList, kDispatchList);
+    EXPECT_TRUE(WaitWidget::getInstance()->isVisible());
+    controller->setPModelView(grid);
+    controller->setPModelDetail(store->modelDetail());
+    controller->setPTitleUI(store->titleUi());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.boxes().size(), 0) << boxes.describe();
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(StoreDispatchTest, ListFailuresShowTheMessageOrGoBack)
+{
+    ModelView* grid = store->modelView();
+    // Category failure: the list controls, an emptied grid and the box.
+    dispatch(HttpOper::eRequireDiffTypeModel, kFailed);
+    EXPECT_FALSE(grid->tileAt(0, 0)->isVisible());
+    ASSERT_TRUE(boxes.waitFor("Error"));
+    EXPECT_EQ(boxes.count("Error", "Something failed."), 1);
+
+    // Search failure: the box, the grid untouched.
+    dispatch(HttpOper::eRequireDiffTypeModel, kDispatchList);
+    ASSERT_TRUE(grid->tileAt(0, 0)->isVisible());
+    boxes.clear();
+    dispatch(HttpOper::eRequireSearchModel, kFailed);
+    ASSERT_TRUE(boxes.waitFor("Error"));
+    EXPECT_TRUE(grid->tileAt(0, 0)->isVisible());
+
+    // Cart failure: in cart mode back to the category list without a box, elsewhere the box.
+    const struct
+    {
+        ShowModelType mode;
+        int errorBoxes;
+    } carts[] = {{eShowShopCarModel, 0}, {eShowDiffTypeModel, 1}};
+    for (const auto& c : carts) {
+        boxes.clear();
+        service.clearRequests();
+        grid->setModelType(c.mode);
+        ModelView::v_willBuyModel.append(nullptr); // a stale tick must not survive the reply
+        dispatch(HttpOper::eRequireShopCarList, kFailed);
+        EXPECT_TRUE(ModelView::v_willBuyModel.isEmpty());
+        if (c.errorBoxes == 0) {
+            EXPECT_TRUE(asked("/product/category")) << "back to the category list";
+        } else {
+            ASSERT_TRUE(boxes.waitFor("Error"));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.count("Error"), c.errorBoxes) << c.mode;
+    }
+
+    // Wishlist failure: with Back hidden the box and the category list, with Back shown only the
+    // category list.
+    for (const bool backShown : {false, true}) {
+        boxes.clear();
+        service.clearRequests();
+        store->titleUi()->returnButton()->setVisible(backShown);
+        dispatch(HttpOper::eRequireFavoriteList, kFailed);
+        EXPECT_TRUE(asked("/product/category")) << backShown;
+        if (!backShown) {
+            EXPECT_TRUE(boxes.waitFor("Error"));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.count("Error"), backShown ? 0 : 1) << backShown;
+    }
+}
+
+TEST_F(StoreDispatchTest, PurchaseRepliesReportAndMoveOn)
+{
+    ModelView* grid = store->modelView();
+    // Add to cart: the service's message, the page as it was.
+    User::getInstance()->setPUserCar(new KivoStore::BuyCar(1));
+    dispatch(HttpOper::eRequireAddModelToShopCar, R"({"code":1,"msg":"Added to your cart.","total":0,"data":[]})");
+    ASSERT_TRUE(boxes.waitFor("Message"));
+    EXPECT_EQ(boxes.count("Message", "Added to your cart."), 1);
+    EXPECT_TRUE(grid->tileAt(0, 0)->isVisible());
+
+    // A free model: tiles hidden, the message, the cart asked.
+    boxes.clear();
+    service.clearRequests();
+    dispatch(HttpOper::eRequireBuyFreeModel, kDispatchOk);
+    EXPECT_FALSE(grid->tileAt(0, 0)->isVisible());
+    ASSERT_TRUE(boxes.waitFor("Message"));
+    EXPECT_EQ(boxes.count("Message", "Your purchase was successful."), 1);
+    EXPECT_TRUE(asked("/cart/index"));
+
+    // A balance payment reloads the list whatever its outcome.
+    for (const QByteArray& body : {kDispatchOk, kDispatchFailed}) {
+        boxes.clear();
+        service.clearRequests();
+        grid->setModelType(eShowDiffTypeModel);
+        dispatch(HttpOper::eRequireBalancePayment, body);
+        EXPECT_TRUE(asked("/product/category")) << body.constData();
+        EXPECT_TRUE(boxes.waitFor(body == kDispatchOk ? "Message" : "Error")) << body.constData();
+    }
+}
+
+TEST_F(StoreDispatchTest, PaymentRowsDriveTheGridPagesPayment)
+{
+    ModelView* grid = store->modelView();
+    User::getInstance()->setEmail("ann@example.org");
+    User::getInstance()->setjwt("jwt-1");
+
+    // Order: a failure shows the message; a success keeps the order and asks the balance.
+    dispatch(HttpOper::eRequirePaymentOrder, kDispatchFailed);
+    ASSERT_TRUE(boxes.waitFor("Error"));
+    EXPECT_EQ(boxes.count("Error", "Refused."), 1);
+    dispatch(HttpOper::eRequirePaymentOrder, R"({"code":1,"msg":"ok","data":{"order_id":"ORD-1"}})");
+    EXPECT_EQ(grid->getOrderID(), "ORD-1");
+    EXPECT_TRUE(asked("/balance/index"));
+    EXPECT_EQ(KivoTest::field(KivoTest::requestsTo(service, "/balance/index")[0], "jwt"), "jwt-1");
+
+    // Balance: the mode dialog with the session's balance.
+    grid->setPaypalPrice(12.5f);
+    dispatch(HttpOper::eRequireBalanceinfo, R"({"code":1,"msg":"ok","data":{"sum":3}})");
+    EXPECT_DOUBLE_EQ(User::getInstance()->balance(), 3.0);
+    EXPECT_TRUE(grid->paymentModeSelect()->isVisible());
+    EXPECT_EQ(grid->paymentModeSelect()->balanceLabel()->text(), "balance ($ 3.00 )");
+    grid->paymentModeSelect()->hide();
+    boxes.clear();
+    dispatch(HttpOper::eRequireBalanceinfo, kDispatchFailed);
+    ASSERT_TRUE(boxes.waitFor("Error"));
+
+    // Token, payment and execution failures: the overlay down, the parser's message, the record
+    // cleared.
+    const struct
+    {
+        HttpOper::OperType type;
+        QByteArray body;
+        const char* message;
+    } failures[] = {
+        {HttpOper::eRequireGetPaypalToken, R"({"error":"invalid_client"})",
+         "Cannot connect to Paypal website, please check your network connection and try again."},
+        {HttpOper::eRequirePayment, R"({"id":"PAY-1","links":[]})",
+         "Cannot connect to Paypal website, please check your network connection and try again."},
+        {HttpOper::eRequirePaymentExecutePayment, R"({"id":"PAY-1","state":"failed"})",
+         "Your payment failed. Please try again."},
+    };
+    for (const auto& f : failures) {
+        boxes.clear();
+        grid->setPaypalOrder("ORD-1");
+        grid->setPaypalToken("T");
+        WaitWidget::getInstance()->showbysize(grid, QString());
+        dispatch(f.type, f.body);
+        EXPECT_FALSE(WaitWidget::getInstance()->isVisible()) << f.type;
+        EXPECT_TRUE(grid->getOrderID().isEmpty()) << f.type;
+        EXPECT_TRUE(grid->paymentInfo().accessToken.isEmpty()) << f.type;
+        ASSERT_TRUE(boxes.waitFor("Error")) << f.type;
+        EXPECT_EQ(boxes.count("Error", f.message), 1) << f.type << boxes.describe();
+    }
+
+    // Execution approved: the check with the payment and order ids.
+    service.clearRequests();
+    grid->setPaypalOrder("ORD-1");
+    grid->setPaypalPaymentID("PAY-1");
+    dispatch(HttpOper::eRequirePaymentExecutePayment, R"({"id":"PAY-1","state":"approved"})");
+    ASSERT_TRUE(asked("/product/paypal"));
+    const auto check = KivoTest::requestsTo(service, "/product/paypal")[0];
+    EXPECT_EQ(KivoTest::field(check, "payment_id"), "PAY-1");
+    EXPECT_EQ(KivoTest::field(check, "order_id"), "ORD-1");
+}
+
+TEST_F(StoreDispatchTest, TileOpensTheDetailPageAndBackReturns)
+{
+    service.setReply(
+        "POST", "/product/detail",
+        KivoTest::replyOf("application/json",
+                          R"({"code":1,"msg":"ok","data":[{"entity_id":1,"name":"A","sku":"a","price":1,"imgs":[],)"
+                          R"("summary":[{"author_name":"Ann"}]}]})"));
+    service.setReply("POST", "/review/index", KivoTest::replyOf("application/json", kFailed));
+    ShowModelDetailUI* tile = store->modelView()->tileAt(0, 0);
+    QTest::mouseClick(tile->imageLabel(), Qt::LeftButton);
+    ASSERT_TRUE(KivoTest::waitUntil([this] { return store->modelDetail()->isVisible(); })) << boxes.describe();
+    EXPECT_FALSE(store->modelView()->isVisible());
+    EXPECT_EQ(KivoTest::field(KivoTest::requestsTo(service, "/product/detail")[0], "entity_id"), "1");
+    EXPECT_TRUE(store->titleUi()->returnIsVisible()) << "Back is offered on the detail page";
+
+    service.clearRequests();
+    store->titleUi()->returnButton()->click();
+    ASSERT_TRUE(KivoTest::waitUntil([this] { return store->modelView()->isVisible(); })) << boxes.describe();
+    EXPECT_FALSE(store->modelDetail()->isVisible());
+    EXPECT_FALSE(KivoTest::requestsTo(service, "/product/category").isEmpty());
+    EXPECT_EQ(boxes.count("Error"), 0) << boxes.describe();
+}
+
+TEST_F(StoreDispatchTest, BoxesOnlyWhileThePageShowsAndTheTextIsNotEmpty)
+{
+    const QByteArray silent = R"({"code":0,"msg":"","data":[]})";
+    store->hide();
+    dispatch(HttpOper::eRequireSearchModel, kFailed);
+    store->success("Hidden page.");
+    store->show();
+    dispatch(HttpOper::eRequireSearchModel, silent);
+    store->success(QString());
+    store->success("Shown page.");
+    ASSERT_TRUE(boxes.waitFor("Message", "Shown page."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.boxes().size(), 1) << boxes.describe();
 }

@@ -519,5 +519,12 @@ int main(int argc, char** argv)
                                   [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
                         QString("licenseicons/license%1.png").arg(i + 1));
     }
+    // Payment-mode choices: a "P" badge for PayPal and a coin for the balance.
+    ok &= storeSave(roundIcon(25, QColor(0, 48, 135),
+                              [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, "P", 14, Qt::white); }),
+                    "balance/paypalIcon.png");
+    ok &= storeSave(roundIcon(25, QColor(245, 166, 35),
+                              [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, "$", 14, Qt::white); }),
+                    "balance/balanceIcon.png");
     return ok ? 0 : 1;
 }

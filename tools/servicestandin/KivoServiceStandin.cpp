@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -186,6 +188,40 @@ void KivoServiceStandin::servePayment(const PaymentConfig& config)
                                 {"state", "created"},
                                 {"transactions", document.object().value("transactions")},
                                 {"links", links}});
+    });
+}
+
+void KivoServiceStandin::serveApproval(const QByteArray& payerId)
+{
+    QPointer<KivoServiceStandin> self(this);
+    setHandler("GET", "/approve", [self, payerId](const Request& request) {
+        Reply reply;
+        reply.status = 404;
+        reply.body = R"({"error":"no payment"})";
+        if (!self)
+            return reply;
+        QJsonObject payment;
+        for (const Request& earlier : self->requests())
+            if (earlier.method == "POST" && earlier.path == "/v1/payments/payment")
+                payment = QJsonDocument::fromJson(earlier.body).object();
+        const QJsonObject redirects = payment.value("redirect_urls").toObject();
+        if (redirects.isEmpty())
+            return reply;
+        const QUrlQuery asked(QString::fromLatin1(request.query));
+        const QString token = asked.queryItemValue("token");
+        QUrl target(redirects.value(payerId.isEmpty() ? "cancel_url" : "return_url").toString());
+        QUrlQuery query;
+        if (!payerId.isEmpty())
+            query.addQueryItem("paymentId", "PAY-STANDIN-1");
+        query.addQueryItem("token", token);
+        if (!payerId.isEmpty())
+            query.addQueryItem("PayerID", QString::fromLatin1(payerId));
+        target.setQuery(query);
+        reply.status = 302;
+        reply.contentType = "text/html";
+        reply.body = "<html><body>Redirecting</body></html>";
+        reply.headers.insert("Location", target.toEncoded());
+        return reply;
     });
 }
 

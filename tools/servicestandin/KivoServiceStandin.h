@@ -90,6 +90,11 @@ public:
     // POST /v1/payments/payment (Bearer token; the reply's execute link points back here) and
     // POST /v1/payments/payment/<id>/execute (Bearer token, JSON payer id).
     void servePayment(const PaymentConfig& config);
+    // The payer's approval page of the payment instance (GET /approve, the approval link of the
+    // payment creation reply): it sends the browser on (302) to the return URL of the latest
+    // payment creation request with "paymentId", "token" and "PayerID" in the query, or, when the
+    // payer id is empty, to its cancel URL (the payer cancelled). 404 before any payment.
+    void serveApproval(const QByteArray& payerId);
 
     // The parts of a multipart/form-data request in order; empty when it is none.
     static QVector<Part> parseMultipart(const Request& request);
