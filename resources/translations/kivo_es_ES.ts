@@ -1600,6 +1600,62 @@ FUNCIONES Y MEJORAS</translation>
         <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
         <translation>Baje a mano la plataforma de impresión hasta que toque la pantalla LCD y pulse «Sí» para restablecer la posición cero del eje Z.</translation>
     </message>
+    <message>
+        <source>Printer name cannot be empty.</source>
+        <translation>El nombre de la impresora no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Double click to update.</source>
+        <translation>Haga doble clic para actualizar.</translation>
+    </message>
+    <message>
+        <source>Up To Date</source>
+        <translation>Actualizado</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>Actualizar firmware</translation>
+    </message>
+    <message>
+        <source>A new firmware v</source>
+        <translation>Hay un nuevo firmware v</translation>
+    </message>
+    <message>
+        <source> is available. We strongly recommend that you upgrade the device.</source>
+        <translation> disponible. Le recomendamos encarecidamente que actualice el dispositivo.</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>View Release Notes</source>
+        <translation>Ver notas de la versión</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Upgrade complete. Please restart your printer.</source>
+        <translation>Actualización completada. Reinicie la impresora.</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>Error de actualización del firmware</translation>
+    </message>
+    <message>
+        <source>Firmware file read error. Please try again later.</source>
+        <translation>Error al leer el archivo de firmware. Vuelva a intentarlo más tarde.</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
+        <translation>La actualización del firmware ha fallado. Puede deberse a una imagen incorrecta o a un error de transmisión. Compruebe la versión del firmware y vuelva a intentarlo.</translation>
+    </message>
 </context>
 <context>
     <name>KivoPrintSettings</name>
@@ -2241,6 +2297,41 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>50%</source>
         <translation>50 %</translation>
+    </message>
+</context>
+<context>
+    <name>KivoTaskReport</name>
+    <message>
+        <source>Task Name:</source>
+        <translation>Nombre de la tarea:</translation>
+    </message>
+    <message>
+        <source>Producted:</source>
+        <translation>Generado:</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>Tipo de impresora:</translation>
+    </message>
+    <message>
+        <source>Printer SN:</source>
+        <translation>N.º de serie de la impresora:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volumen:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Capas:</translation>
+    </message>
+    <message>
+        <source>Printer Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>Models on Tray:</source>
+        <translation>Modelos en la bandeja:</translation>
     </message>
 </context>
 <context>

@@ -1600,6 +1600,62 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
         <translation>请手动将成型平台向下推至接触LCD屏幕，然后点击“是”按钮重置Z轴零点位置。</translation>
     </message>
+    <message>
+        <source>Printer name cannot be empty.</source>
+        <translation>打印机名称不能为空。</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Double click to update.</source>
+        <translation>双击以更新。</translation>
+    </message>
+    <message>
+        <source>Up To Date</source>
+        <translation>已是最新</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>A new firmware v</source>
+        <translation>新固件 v</translation>
+    </message>
+    <message>
+        <source> is available. We strongly recommend that you upgrade the device.</source>
+        <translation> 可用。强烈建议您升级设备。</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>View Release Notes</source>
+        <translation>查看发布说明</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Upgrade complete. Please restart your printer.</source>
+        <translation>升级完成。请重启打印机。</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>固件升级错误</translation>
+    </message>
+    <message>
+        <source>Firmware file read error. Please try again later.</source>
+        <translation>固件文件读取错误。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
+        <translation>固件升级失败。可能是固件映像不正确或传输出错。请检查固件版本后重试。</translation>
+    </message>
 </context>
 <context>
     <name>KivoPrintSettings</name>
@@ -2241,6 +2297,41 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>50%</source>
         <translation>50%</translation>
+    </message>
+</context>
+<context>
+    <name>KivoTaskReport</name>
+    <message>
+        <source>Task Name:</source>
+        <translation>任务名称：</translation>
+    </message>
+    <message>
+        <source>Producted:</source>
+        <translation>生成时间：</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>打印机型号：</translation>
+    </message>
+    <message>
+        <source>Printer SN:</source>
+        <translation>打印机序列号：</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>体积：</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>层数：</translation>
+    </message>
+    <message>
+        <source>Printer Time:</source>
+        <translation>打印时间：</translation>
+    </message>
+    <message>
+        <source>Models on Tray:</source>
+        <translation>托盘上的模型：</translation>
     </message>
 </context>
 <context>
