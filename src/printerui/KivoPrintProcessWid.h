@@ -210,6 +210,8 @@ public:
     static void setInstallWaits(int longMs, int shortMs);
     // Writes the PDF task report of the job just issued (when reports are switched on).
     void generateReports();
+    // Whether the 1000 ms status poll runs (only while shown).
+    bool isPolling() const;
 
 public slots:
     // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.

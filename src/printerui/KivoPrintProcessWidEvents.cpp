@@ -210,6 +210,11 @@ void KivoPrintProcessWid::hideEvent(QHideEvent* event)
     KivoWidget::hideEvent(event);
 }
 
+bool KivoPrintProcessWid::isPolling() const
+{
+    return statusTimer->isActive();
+}
+
 void KivoPrintProcessWid::placeSettingDialog()
 {
     if (!m_pSettingDialog)
