@@ -222,6 +222,7 @@ void KivoPrintProcessWid::initConn()
     connect(circleWid->pauseButton(), &KivoButton::clicked, this, &P::onPausebtn_clicked);
     connect(ui->printLog, &QPushButton::clicked, this, &P::onPrintLog_clicked);
     connect(ui->resetZbtn, &QPushButton::clicked, this, &P::onResetbtn_clicked);
+    connect(ui->MenuFactory, &QPushButton::clicked, this, &P::onMenuFactory_clicked);
 
     connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
     connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);

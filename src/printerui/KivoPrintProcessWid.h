@@ -223,6 +223,8 @@ public slots:
     void Record_Command(QString str);
     // Hides (true) or shows (false) an open settings popup.
     void hideSettingDialog(bool hide);
+    // The hidden "Pre-delivery Inspection" button: the factory test dialog.
+    void onMenuFactory_clicked();
 
 public:
 signals:

@@ -2,6 +2,7 @@
 // printer-name editing with its rename request, and what showing, hiding, resizing and moving do.
 #include "KivoPrintProcessWid.h"
 
+#include "FactorySetting.h"
 #include "KivoAdvanceSettingModel.h"
 #include "KivoMainWindow.h"
 #include "KivoMessageBox.h"
@@ -250,4 +251,21 @@ void KivoPrintProcessWid::hideSettingDialog(bool hide)
         m_pSettingDialog->hide();
     else
         m_pSettingDialog->show();
+}
+
+void KivoPrintProcessWid::onMenuFactory_clicked()
+{
+    auto* dialog = new FactorySetting(nullptr, deviceReceiver);
+    if (!dialog->initSN(deviceSerialNumber)) {
+        delete dialog;
+        return;
+    }
+    if (QWidget* workArea = boxParent())
+        dialog->move(workArea->mapToGlobal(workArea->rect().center()) - dialog->rect().center());
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<FactorySetting> guarded(dialog);
+    // The page may go while the dialog runs: the dialog closes with it.
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    dialog->exec();
+    delete guarded;
 }
