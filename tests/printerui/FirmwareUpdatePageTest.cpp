@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -290,6 +291,25 @@ TEST_F(FirmwarePage, UpgradeCreatesTheUpdaterAndReports3004)
     // Hiding stops and removes the updater.
     page->hide();
     EXPECT_EQ(page->updateObject(), nullptr);
+    PrinterUpdateObject::setStartDelay(1000);
+}
+
+TEST_F(FirmwarePage, DestroyingThePageEndsTheUpdater)
+{
+    PrinterUpdateObject::setStartDelay(60000);
+    setVersion(QStringLiteral("4.5"));
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    page->onUpdatePrinterVersion();
+    QPointer<PrinterUpdateObject> updater(page->updateObject());
+    ASSERT_FALSE(updater.isNull());
+    QSignalSpy stopped(updater.data(), &PrinterUpdateObject::sig_setThreadRunning);
+    page.reset();
+    EXPECT_TRUE(updater.isNull()) << "deleted with the page, not later";
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_FALSE(stopped.first().at(0).toBool());
     PrinterUpdateObject::setStartDelay(1000);
 }
 
