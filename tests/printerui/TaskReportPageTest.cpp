@@ -11,6 +11,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoStoreUser.h"
 #include "KivoTaskReport.h"
 #include "LibUsbManager.h"
 #include "PrinterWidgetForm.h"
@@ -376,6 +377,34 @@ INSTANTIATE_TEST_SUITE_P(Versions, PageRename,
                          [](const testing::TestParamInfo<RenameCase>& info) {
                              return QString::fromLatin1(info.param.version).replace('.', '_').toStdString();
                          });
+
+TEST(PageRenameSession, TheRequestCarriesTheSessionsTokenWhileLoggedIn)
+{
+    PrintLogTest::Service service;
+    service.reply("/printer/alias", R"({"code":0,"msg":"refused"})");
+    KivoStore::User* user = KivoStore::User::getInstance();
+    const int previousId = user->customer_id();
+    const QString previousToken = user->token();
+    user->setCustomer_id(77);
+    user->setToken(QStringLiteral("session-token"));
+    {
+        KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        page.form()->printerVersion_lbl->setText(QStringLiteral("3.10"));
+        QLineEdit* alias = page.form()->printerAlias_edit;
+        QTest::mouseDClick(alias, Qt::LeftButton);
+        alias->setText(QStringLiteral("Bench"));
+        QTest::keyClick(alias, Qt::Key_Return);
+        EXPECT_TRUE(alias->isReadOnly()) << "a refusal by the service shows nothing";
+    }
+    user->setCustomer_id(previousId);
+    user->setToken(previousToken);
+    ASSERT_EQ(service.standin->requests().size(), 1);
+    const KivoServiceStandin::Request request = service.standin->requests().first();
+    EXPECT_EQ(request.headers.value("authorization"), QByteArray("Bearer session-token"));
+    EXPECT_EQ(request.headers.value("content-type"), QByteArray("application/json"));
+}
 
 TEST(PageRenameBlank, BlankNameIsRefusedAndStaysEditable)
 {
