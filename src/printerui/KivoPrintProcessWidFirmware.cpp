@@ -143,6 +143,7 @@ void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, 
     firmwareSha256 = data.value(QStringLiteral("sha256")).toString().trimmed().toLower();
     if (available && !fwUsableAddress(firmwarePath)) {
         qWarning() << "firmware check: refusing a firmware address that is neither https nor local";
+        firmwarePath.clear();
         available = false;
     }
     setPrinterUpdateState(available);
@@ -181,6 +182,10 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
         return;
     if (printerInstalls) {
         emit sendUserCommand(14);
+        return;
+    }
+    if (!fwUsableAddress(firmwarePath)) {
+        qWarning() << "firmware update: no usable firmware address";
         return;
     }
     delete printerUpdateObject;

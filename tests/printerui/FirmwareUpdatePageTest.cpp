@@ -193,6 +193,11 @@ TEST_F(FirmwarePage, PlainHttpAddressesElsewhereAreRefused)
     page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
                             fwServiceAnswer(QStringLiteral("http://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
     EXPECT_TRUE(page->form()->m_pLabelUpdateFlag->isHidden());
+    setVersion(QStringLiteral("4.5"));
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    page->onUpdatePrinterVersion();
+    EXPECT_EQ(page->updateObject(), nullptr) << "nothing is downloaded from a refused address";
     page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
                             fwServiceAnswer(QStringLiteral("http://127.0.0.1:9/a.bin"), QStringLiteral("4.6")));
     EXPECT_TRUE(page->form()->m_pLabelUpdateFlag->isVisible()) << "the local machine may use http";
@@ -446,6 +451,24 @@ TEST_F(FirmwareFlow, GoodArchiveDisablesTheLongModelForItsWait)
     EXPECT_TRUE(done.texts.contains(QStringLiteral("Upgrade complete. Please restart your printer.")));
     EXPECT_TRUE(page->isEnabled());
     EXPECT_EQ(printer->firmwareInstalls(), 1);
+}
+
+TEST_F(FirmwareFlow, ThePrintersOwnCheckLetsItUpgradeItself)
+{
+    printer->setNewFirmwareAvailable(true);
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    page->queryPrinterNeedUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 5000)) << "answer 33 while idle";
+    const auto upgrades = [&] {
+        int count = 0;
+        for (const KivoEmuPrinter::Record& record : printer->records())
+            count += record.frame.group == 0x13 && record.frame.code == 13 && record.frame.payload.startsWith('\x07');
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upgrades() == 1; }, 5000)) << "user command 14 reached the printer";
+    EXPECT_EQ(printer->versionQueries(), 1);
+    EXPECT_EQ(page->updateObject(), nullptr);
 }
 
 TEST_F(FirmwareFlow, BadArchiveShowsTheReadError)
