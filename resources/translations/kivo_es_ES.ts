@@ -258,6 +258,333 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>FactorySetting</name>
+    <message>
+        <source>No Printer Error</source>
+        <translation>Impresora no encontrada</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> La impresora </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> no se ha podido detectar.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>LED POWER CAL</source>
+        <translation>CALIBRACIÓN DE POTENCIA LED</translation>
+    </message>
+    <message>
+        <source>POWER</source>
+        <translation>POTENCIA</translation>
+    </message>
+    <message>
+        <source>CAL</source>
+        <translation>CAL</translation>
+    </message>
+    <message>
+        <source>SET POWER </source>
+        <translation>FIJAR POTENCIA </translation>
+    </message>
+    <message>
+        <source>SET CAL</source>
+        <translation>FIJAR CAL</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Calibrar</translation>
+    </message>
+    <message>
+        <source>LED ON</source>
+        <translation>LED ENCENDIDO</translation>
+    </message>
+    <message>
+        <source>LED OFF</source>
+        <translation>LED APAGADO</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>Vacío</translation>
+    </message>
+    <message>
+        <source>Low Threshold</source>
+        <translation>Umbral bajo</translation>
+    </message>
+    <message>
+        <source>High Threshold</source>
+        <translation>Umbral alto</translation>
+    </message>
+    <message>
+        <source>Tank Reading</source>
+        <translation>Lectura del tanque</translation>
+    </message>
+    <message>
+        <source>Calibration Tank Level</source>
+        <translation>Nivel de calibración del tanque</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>Cal</source>
+        <translation>Cal</translation>
+    </message>
+    <message>
+        <source>Bottle Reading</source>
+        <translation>Lectura de la botella</translation>
+    </message>
+    <message>
+        <source>Calibration Bottle Reading</source>
+        <translation>Lectura de calibración de la botella</translation>
+    </message>
+    <message>
+        <source>Printer Information</source>
+        <translation>Información de la impresora</translation>
+    </message>
+    <message>
+        <source>S/N</source>
+        <translation>N.º de serie</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>Versión del firmware</translation>
+    </message>
+    <message>
+        <source>Resin Pump Test</source>
+        <translation>Prueba de la bomba de resina</translation>
+    </message>
+    <message>
+        <source>CW</source>
+        <translation>Horario</translation>
+    </message>
+    <message>
+        <source>CCW</source>
+        <translation>Antihorario</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Z-axis Test</source>
+        <translation>Prueba del eje Z</translation>
+    </message>
+    <message>
+        <source>Z-axis  Down</source>
+        <translation>Eje Z  abajo</translation>
+    </message>
+    <message>
+        <source>Z-axis  Up</source>
+        <translation>Eje Z  arriba</translation>
+    </message>
+    <message>
+        <source>Senser  Test</source>
+        <translation>Prueba de  sensores</translation>
+    </message>
+    <message>
+        <source>RFID</source>
+        <translation>RFID</translation>
+    </message>
+    <message>
+        <source>Top Limit</source>
+        <translation>Límite superior</translation>
+    </message>
+    <message>
+        <source>LED Temp</source>
+        <translation>Temp. LED</translation>
+    </message>
+    <message>
+        <source>CPU Temp</source>
+        <translation>Temp. CPU</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>Tapa</translation>
+    </message>
+    <message>
+        <source>Soft reset</source>
+        <translation>Reinicio suave</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Fijar</translation>
+    </message>
+    <message>
+        <source>Cooling Pump Test</source>
+        <translation>Prueba de la bomba de refrigeración</translation>
+    </message>
+    <message>
+        <source>Pump On</source>
+        <translation>Bomba encendida</translation>
+    </message>
+    <message>
+        <source>Pump Stop</source>
+        <translation>Bomba parada</translation>
+    </message>
+    <message>
+        <source>Fan Test</source>
+        <translation>Prueba del ventilador</translation>
+    </message>
+    <message>
+        <source>Fan On</source>
+        <translation>Ventilador encendido</translation>
+    </message>
+    <message>
+        <source>Fan  Low Speed</source>
+        <translation>Ventilador  velocidad baja</translation>
+    </message>
+    <message>
+        <source>Other Test</source>
+        <translation>Otras pruebas</translation>
+    </message>
+    <message>
+        <source>Front Button Test</source>
+        <translation>Prueba del botón frontal</translation>
+    </message>
+    <message>
+        <source>Camera  Test</source>
+        <translation>Prueba de  cámara</translation>
+    </message>
+    <message>
+        <source>Activate Remote Monitoring</source>
+        <translation>Activar la supervisión remota</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Power can not be zero or empty.</source>
+        <translation>La potencia no puede ser cero ni estar vacía.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Value is empty,please click Read Button to acquire reading.</source>
+        <translation>El valor está vacío; pulse el botón Leer para obtener una lectura.</translation>
+    </message>
+    <message>
+        <source>Value is invalid,Please click Read Button to re-acquire.</source>
+        <translation>El valor no es válido; pulse el botón Leer para volver a obtenerlo.</translation>
+    </message>
+    <message>
+        <source>High Threshold must be greater than Low Threshold.</source>
+        <translation>El umbral alto debe ser mayor que el umbral bajo.</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>ACTIVADO</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>DESACTIVADO</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Executed successfully.</source>
+        <translation>Ejecutado correctamente.</translation>
+    </message>
+    <message>
+        <source>Failed to test camera, please try again.</source>
+        <translation>No se ha podido probar la cámara; vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Failed to calibrate level, please try again.</source>
+        <translation>No se ha podido calibrar el nivel; vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>S/N is NULL, please try again.</source>
+        <translation>El número de serie está vacío; vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation>Error de red</translation>
+    </message>
+    <message>
+        <source>Failed to connect to KIVO server, please check the network and try again later.</source>
+        <translation>No se ha podido conectar con el servidor de KIVO; compruebe la red y vuelva a intentarlo más tarde.</translation>
+    </message>
+    <message>
+        <source>S/N is empty, please re-entry.</source>
+        <translation>El número de serie está vacío; vuelva a introducirlo.</translation>
+    </message>
+    <message>
+        <source>The length of S/N must be equal to 32 characters, please re-entry.</source>
+        <translation>El número de serie debe tener exactamente 32 caracteres; vuelva a introducirlo.</translation>
+    </message>
+    <message>
+        <source>Reset S/N</source>
+        <translation>Restablecer el número de serie</translation>
+    </message>
+    <message>
+        <source>Are you sure to reset printer&apos;s S/N ?</source>
+        <translation>¿Seguro que desea restablecer el número de serie de la impresora?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Printer&apos;s S/N reset successfully.</source>
+        <translation>El número de serie de la impresora se ha restablecido correctamente.</translation>
+    </message>
+    <message>
+        <source>Register Error</source>
+        <translation>Error de registro</translation>
+    </message>
+    <message>
+        <source>S/N is NULL,please click Read Button to acquire it</source>
+        <translation>El número de serie está vacío; pulse el botón Leer para obtenerlo</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the server. Please check your network connection and try again later.</source>
+        <translation>No se ha podido conectar con el servidor. Compruebe la conexión de red y vuelva a intentarlo más tarde.</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -1631,6 +1958,62 @@ FUNCIONES Y MEJORAS</translation>
         <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
         <translation>Baje a mano la plataforma de impresión hasta que toque la pantalla LCD y pulse «Sí» para restablecer la posición cero del eje Z.</translation>
     </message>
+    <message>
+        <source>Printer name cannot be empty.</source>
+        <translation>El nombre de la impresora no puede estar vacío.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Double click to update.</source>
+        <translation>Haga doble clic para actualizar.</translation>
+    </message>
+    <message>
+        <source>Up To Date</source>
+        <translation>Actualizado</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>Actualizar firmware</translation>
+    </message>
+    <message>
+        <source>A new firmware v</source>
+        <translation>Hay un nuevo firmware v</translation>
+    </message>
+    <message>
+        <source> is available. We strongly recommend that you upgrade the device.</source>
+        <translation> disponible. Le recomendamos encarecidamente que actualice el dispositivo.</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>View Release Notes</source>
+        <translation>Ver notas de la versión</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Upgrade complete. Please restart your printer.</source>
+        <translation>Actualización completada. Reinicie la impresora.</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>Error de actualización del firmware</translation>
+    </message>
+    <message>
+        <source>Firmware file read error. Please try again later.</source>
+        <translation>Error al leer el archivo de firmware. Vuelva a intentarlo más tarde.</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
+        <translation>La actualización del firmware ha fallado. Puede deberse a una imagen incorrecta o a un error de transmisión. Compruebe la versión del firmware y vuelva a intentarlo.</translation>
+    </message>
 </context>
 <context>
     <name>KivoPrintSettings</name>
@@ -2272,6 +2655,41 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>50%</source>
         <translation>50 %</translation>
+    </message>
+</context>
+<context>
+    <name>KivoTaskReport</name>
+    <message>
+        <source>Task Name:</source>
+        <translation>Nombre de la tarea:</translation>
+    </message>
+    <message>
+        <source>Producted:</source>
+        <translation>Generado:</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>Tipo de impresora:</translation>
+    </message>
+    <message>
+        <source>Printer SN:</source>
+        <translation>N.º de serie de la impresora:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volumen:</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>Capas:</translation>
+    </message>
+    <message>
+        <source>Printer Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>Models on Tray:</source>
+        <translation>Modelos en la bandeja:</translation>
     </message>
 </context>
 <context>

@@ -258,6 +258,333 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>FactorySetting</name>
+    <message>
+        <source>No Printer Error</source>
+        <translation>未找到打印机</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> 打印机 </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> 未能检测到。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>LED POWER CAL</source>
+        <translation>LED 功率校准</translation>
+    </message>
+    <message>
+        <source>POWER</source>
+        <translation>功率</translation>
+    </message>
+    <message>
+        <source>CAL</source>
+        <translation>校准值</translation>
+    </message>
+    <message>
+        <source>SET POWER </source>
+        <translation>设置功率 </translation>
+    </message>
+    <message>
+        <source>SET CAL</source>
+        <translation>设置校准值</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>LED ON</source>
+        <translation>LED 开</translation>
+    </message>
+    <message>
+        <source>LED OFF</source>
+        <translation>LED 关</translation>
+    </message>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>树脂液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>空</translation>
+    </message>
+    <message>
+        <source>Low Threshold</source>
+        <translation>低阈值</translation>
+    </message>
+    <message>
+        <source>High Threshold</source>
+        <translation>高阈值</translation>
+    </message>
+    <message>
+        <source>Tank Reading</source>
+        <translation>树脂槽读数</translation>
+    </message>
+    <message>
+        <source>Calibration Tank Level</source>
+        <translation>树脂槽液位校准</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Cal</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>Bottle Reading</source>
+        <translation>树脂瓶读数</translation>
+    </message>
+    <message>
+        <source>Calibration Bottle Reading</source>
+        <translation>树脂瓶读数校准</translation>
+    </message>
+    <message>
+        <source>Printer Information</source>
+        <translation>打印机信息</translation>
+    </message>
+    <message>
+        <source>S/N</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>网址</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>Resin Pump Test</source>
+        <translation>树脂泵测试</translation>
+    </message>
+    <message>
+        <source>CW</source>
+        <translation>顺时针</translation>
+    </message>
+    <message>
+        <source>CCW</source>
+        <translation>逆时针</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Z-axis Test</source>
+        <translation>Z轴测试</translation>
+    </message>
+    <message>
+        <source>Z-axis  Down</source>
+        <translation>Z轴  下降</translation>
+    </message>
+    <message>
+        <source>Z-axis  Up</source>
+        <translation>Z轴  上升</translation>
+    </message>
+    <message>
+        <source>Senser  Test</source>
+        <translation>传感器  测试</translation>
+    </message>
+    <message>
+        <source>RFID</source>
+        <translation>RFID</translation>
+    </message>
+    <message>
+        <source>Top Limit</source>
+        <translation>上限位</translation>
+    </message>
+    <message>
+        <source>LED Temp</source>
+        <translation>LED 温度</translation>
+    </message>
+    <message>
+        <source>CPU Temp</source>
+        <translation>CPU 温度</translation>
+    </message>
+    <message>
+        <source>Cover</source>
+        <translation>盖子</translation>
+    </message>
+    <message>
+        <source>Soft reset</source>
+        <translation>软复位</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Cooling Pump Test</source>
+        <translation>冷却泵测试</translation>
+    </message>
+    <message>
+        <source>Pump On</source>
+        <translation>泵开</translation>
+    </message>
+    <message>
+        <source>Pump Stop</source>
+        <translation>泵停</translation>
+    </message>
+    <message>
+        <source>Fan Test</source>
+        <translation>风扇测试</translation>
+    </message>
+    <message>
+        <source>Fan On</source>
+        <translation>风扇开</translation>
+    </message>
+    <message>
+        <source>Fan  Low Speed</source>
+        <translation>风扇  低速</translation>
+    </message>
+    <message>
+        <source>Other Test</source>
+        <translation>其他测试</translation>
+    </message>
+    <message>
+        <source>Front Button Test</source>
+        <translation>前按钮测试</translation>
+    </message>
+    <message>
+        <source>Camera  Test</source>
+        <translation>摄像头  测试</translation>
+    </message>
+    <message>
+        <source>Activate Remote Monitoring</source>
+        <translation>启用远程监控</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Power can not be zero or empty.</source>
+        <translation>功率不能为零或空。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Value is empty,please click Read Button to acquire reading.</source>
+        <translation>数值为空，请点击读取按钮获取读数。</translation>
+    </message>
+    <message>
+        <source>Value is invalid,Please click Read Button to re-acquire.</source>
+        <translation>数值无效，请点击读取按钮重新获取。</translation>
+    </message>
+    <message>
+        <source>High Threshold must be greater than Low Threshold.</source>
+        <translation>高阈值必须大于低阈值。</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Executed successfully.</source>
+        <translation>执行成功。</translation>
+    </message>
+    <message>
+        <source>Failed to test camera, please try again.</source>
+        <translation>摄像头测试失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Failed to calibrate level, please try again.</source>
+        <translation>液位校准失败，请重试。</translation>
+    </message>
+    <message>
+        <source>S/N is NULL, please try again.</source>
+        <translation>序列号为空，请重试。</translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>Failed to connect to KIVO server, please check the network and try again later.</source>
+        <translation>无法连接 KIVO 服务器，请检查网络后稍后再试。</translation>
+    </message>
+    <message>
+        <source>S/N is empty, please re-entry.</source>
+        <translation>序列号为空，请重新输入。</translation>
+    </message>
+    <message>
+        <source>The length of S/N must be equal to 32 characters, please re-entry.</source>
+        <translation>序列号长度必须为 32 个字符，请重新输入。</translation>
+    </message>
+    <message>
+        <source>Reset S/N</source>
+        <translation>重置序列号</translation>
+    </message>
+    <message>
+        <source>Are you sure to reset printer&apos;s S/N ?</source>
+        <translation>确定要重置打印机的序列号吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Printer&apos;s S/N reset successfully.</source>
+        <translation>打印机序列号重置成功。</translation>
+    </message>
+    <message>
+        <source>Register Error</source>
+        <translation>注册错误</translation>
+    </message>
+    <message>
+        <source>S/N is NULL,please click Read Button to acquire it</source>
+        <translation>序列号为空，请点击读取按钮获取</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the server. Please check your network connection and try again later.</source>
+        <translation>无法连接服务器。请检查网络连接后稍后再试。</translation>
+    </message>
+</context>
+<context>
     <name>FixedIPWidget</name>
     <message>
         <source>Obtain an IP address automatically</source>
@@ -1631,6 +1958,62 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Please push the build platform down manually to touch the LCD screen, then click &apos;Yes&apos; button to reset z axis zero&apos; position.</source>
         <translation>请手动将成型平台向下推至接触LCD屏幕，然后点击“是”按钮重置Z轴零点位置。</translation>
     </message>
+    <message>
+        <source>Printer name cannot be empty.</source>
+        <translation>打印机名称不能为空。</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Double click to update.</source>
+        <translation>双击以更新。</translation>
+    </message>
+    <message>
+        <source>Up To Date</source>
+        <translation>已是最新</translation>
+    </message>
+    <message>
+        <source>Upgrade Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>A new firmware v</source>
+        <translation>新固件 v</translation>
+    </message>
+    <message>
+        <source> is available. We strongly recommend that you upgrade the device.</source>
+        <translation> 可用。强烈建议您升级设备。</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>View Release Notes</source>
+        <translation>查看发布说明</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Upgrade complete. Please restart your printer.</source>
+        <translation>升级完成。请重启打印机。</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>固件升级错误</translation>
+    </message>
+    <message>
+        <source>Firmware file read error. Please try again later.</source>
+        <translation>固件文件读取错误。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
+        <translation>固件升级失败。可能是固件映像不正确或传输出错。请检查固件版本后重试。</translation>
+    </message>
 </context>
 <context>
     <name>KivoPrintSettings</name>
@@ -2272,6 +2655,41 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>50%</source>
         <translation>50%</translation>
+    </message>
+</context>
+<context>
+    <name>KivoTaskReport</name>
+    <message>
+        <source>Task Name:</source>
+        <translation>任务名称：</translation>
+    </message>
+    <message>
+        <source>Producted:</source>
+        <translation>生成时间：</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>打印机型号：</translation>
+    </message>
+    <message>
+        <source>Printer SN:</source>
+        <translation>打印机序列号：</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>体积：</translation>
+    </message>
+    <message>
+        <source>Layers:</source>
+        <translation>层数：</translation>
+    </message>
+    <message>
+        <source>Printer Time:</source>
+        <translation>打印时间：</translation>
+    </message>
+    <message>
+        <source>Models on Tray:</source>
+        <translation>托盘上的模型：</translation>
     </message>
 </context>
 <context>

@@ -160,8 +160,9 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     usbCommand->setCancelTransferFile(true);
     if (m_pUsbDevice)
         disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
-    // The popup follows the page's signals: it goes first.
+    // The popup and the updater follow the page's signals: they go first.
     destroySettingDialog();
+    stopUpdater();
     m_pWorkerThread->quit();
     m_pWorkerThread->wait();
     delete deviceReceiver;
@@ -221,6 +222,7 @@ void KivoPrintProcessWid::initConn()
     connect(circleWid->pauseButton(), &KivoButton::clicked, this, &P::onPausebtn_clicked);
     connect(ui->printLog, &QPushButton::clicked, this, &P::onPrintLog_clicked);
     connect(ui->resetZbtn, &QPushButton::clicked, this, &P::onResetbtn_clicked);
+    connect(ui->MenuFactory, &QPushButton::clicked, this, &P::onMenuFactory_clicked);
 
     connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
     connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);
@@ -242,7 +244,12 @@ void KivoPrintProcessWid::initConn()
     connect(deviceReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<WIFI_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<UPDATE_COMMAND, void*, int>::of(&P::sig_recevicedCommand), Qt::DirectConnection);
+            QOverload<UPDATE_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
+    // The printer knows of newer firmware: it may install it itself.
+    connect(deviceReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this, [this](int type) {
+        if (type == FeedbackNewVersion)
+            updateFirmware();
+    });
     connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, &KivoPrinterReceiver::changeProcessSignal, this, &P::onChangeProgress);
@@ -327,12 +334,6 @@ QPoint KivoPrintProcessWid::boxPosition()
     if (!parent)
         return QPoint();
     return parent->parentWidget() ? parent->parentWidget()->mapToGlobal(parent->pos()) : parent->pos();
-}
-
-void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)
-{
-    Q_UNUSED(type);
-    Q_UNUSED(body);
 }
 
 void KivoPrintProcessWid::reportStatistic(int code)
@@ -543,6 +544,7 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     facts->setPrinterType(m_printerType);
     if (!fileName.isEmpty())
         facts->setTaskName(fileName);
+    generateReports();
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -581,10 +583,6 @@ void KivoPrintProcessWid::sendSliceFile()
 void KivoPrintProcessWid::onTimerTicked()
 {
     emit sendGeneralCommand(7);
-}
-
-void KivoPrintProcessWid::onMoving()
-{
 }
 
 void KivoPrintProcessWid::onSendPercent(int percent)
@@ -1298,23 +1296,6 @@ void KivoPrintProcessWid::paintEvent(QPaintEvent* event)
     KivoWidget::paintEvent(event);
 }
 
-void KivoPrintProcessWid::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_pUsbDevice)
-        identifyPending = true;
-    if (wifiInit && !wifiConnection)
-        emit connectToPrinter();
-    statusTimer->start();
-}
-
-void KivoPrintProcessWid::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    statusTimer->stop();
-    emit sig_settingclose();
-}
-
 bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
 {
     return version.toDouble() < 3.16;
@@ -1335,8 +1316,7 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
     }
     if (m_printerVersion.isEmpty())
         return;
-    const double version = m_printerVersion.toDouble();
-    if (version < 3.14 && qAbs(version - 3.12) > 1e-6) {
+    if (lowerLevelThan3_12_14(m_printerVersion)) {
         QPointer<KivoPrintProcessWid> self(this);
         KivoMessageBox::warning(this, QPoint(), tr("Warning"),
                                 tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
@@ -1349,10 +1329,7 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
     }
     if (!m_pSettingDialog)
         m_pSettingDialog = new SettingDialog(this, this);
-    // A top-level window: placed in global coordinates, its right edge 6 pixels left of the
-    // button and its top at the button's top.
-    const QPoint buttonTopLeft = ui->m_pBtnPrinterSetting->mapToGlobal(QPoint(0, 0));
-    m_pSettingDialog->move(buttonTopLeft.x() - 6 - m_pSettingDialog->width(), buttonTopLeft.y());
+    placeSettingDialog();
     m_pSettingDialog->setLEDTime(m_ledMinutes);
     m_pSettingDialog->setLCDTime(m_lcdMinutes);
     m_pSettingDialog->setAirPumpTime(m_airPumpMinutes);

@@ -16,6 +16,7 @@ class KivoLogManager;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
 class KivoWifiDevice;
+class PrinterUpdateObject;
 class PrinterWidgetForm;
 class QNetworkAccessManager;
 class QPushButton;
@@ -178,8 +179,54 @@ public:
     static QWidget* boxParent();
     static QPoint boxPosition();
 
+    // The firmware check's service answer: only while shown, only eRequireUpdateVersion.
     void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body) override;
 
+    // --- Firmware update, task report and page events ---------------------------------------
+    // The update parameters the printer reported (or the page filled in for old firmware).
+    struct UpdateParam
+    {
+        QString sn;
+        QString printer_code;
+        QString version;
+        QString hardwareVersion;
+    };
+    const UpdateParam& updateParam() const { return m_UpdateParam; }
+    QString getFirmwarePath() const { return firmwarePath; }
+    QString getFirmwareVersion() const { return firmwareVersion; }
+    PrinterUpdateObject* updateObject() const { return printerUpdateObject; }
+    // True unless the version, read as a number, is 3.12 or 3.14 and later.
+    static bool lowerLevelThan3_12_14(QString printerVersion);
+    // Shows the update label (newer firmware named by the service) or hides it ("Up To Date").
+    void setPrinterUpdateState(bool available);
+    // A double click on the update label: the upgrade question, then the updater.
+    void onUpdatePrinterVersion();
+    // The printer knows of newer firmware (reply 33): it may upgrade itself, while idle.
+    void updateFirmware();
+    // The check that runs 5000 ms after each showing (only while still shown).
+    void startupCheck();
+    // The waits after a good archive check before the installation counts as complete
+    // (25000 ms for the large models, 5000 ms for the others); for tests.
+    static void setInstallWaits(int longMs, int shortMs);
+    // Writes the PDF task report of the job just issued (when reports are switched on).
+    void generateReports();
+    // Whether the 1000 ms status poll runs (only while shown).
+    bool isPolling() const;
+
+public slots:
+    // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
+    void onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize);
+    // The updater's download failed: disposed of once its signal has returned.
+    void downloadFileError();
+    void queryPrinterNeedUpdate();
+    // Appends the text and a line feed to "command.txt" beside the executable.
+    void Record_Command(QString str);
+    // Hides (true) or shows (false) an open settings popup.
+    void hideSettingDialog(bool hide);
+    // The hidden "Pre-delivery Inspection" button: the factory test dialog.
+    void onMenuFactory_clicked();
+
+public:
 signals:
     void changePrintCheckboxStatus(bool checked);
     void printFinished(QString sn);
@@ -276,6 +323,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void initWidget();
@@ -364,4 +413,22 @@ private:
     int m_airPumpMinutes = 0;
     int m_waterPumpMinutes = 0;
     int m_resinPumpMinutes = 0;
+
+    // Firmware update, task report and page events.
+    void placeSettingDialog();
+    void onUpdateParameters(const void* data, int dataSize);
+    void onArchiveChecked(bool good);
+    void askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls);
+    void stopUpdater();
+    // Return or Enter in the alias field: checks the name, renames the printer and tells the
+    // service.
+    void commitAlias();
+    void postAlias(const QString& name);
+    // Whether the firmware's digest matches the one the service named (true when it named none).
+    bool firmwareDigestMatches() const;
+    UpdateParam m_UpdateParam;
+    QString firmwarePath;
+    QString firmwareVersion;
+    QString firmwareSha256;
+    PrinterUpdateObject* printerUpdateObject = nullptr;
 };

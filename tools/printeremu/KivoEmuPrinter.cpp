@@ -77,6 +77,12 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
 {
     const QByteArray& p = frame.payload;
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.constData());
+    if (frame.group == 0x15)
+        return answerFactory(frame);
+    if (frame.group == kGeneral && frame.code == 19)
+        return answerUpdateParameters();
+    if (frame.group == kUser && frame.code == 13 && p.size() >= 1 && p.at(0) == 0x06)
+        return answerVersionQuery();
     if (frame.group == kWifi)
         return answerWifi(frame);
     if (frame.group == kEthernet)

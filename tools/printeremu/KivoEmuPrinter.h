@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -162,7 +163,52 @@ public:
     int firmwareInstalls() const;
     int firmwareEnds() const;
 
+    // --- Update parameters, the firmware-version query and the factory group -----------------
+    // The text answering the update-parameter query (general 19); empty (the default) answers
+    // {"sn","printer_code","version"} of this printer with the firmware of the knobs.
+    void setUpdateParameters(const QByteArray& text);
+    // Whether the version query (user 13, sub 6) finds newer firmware: answered 06 01 (the page's
+    // reply 33), else 06 FF.
+    void setNewFirmwareAvailable(bool available);
+    int versionQueries() const;
+    // What the factory group (0x15) reports: readings as 32-bit little-endian values, the S/N
+    // in a 64-byte field, network name, password and address in three 64-byte fields.
+    struct FactoryValues
+    {
+        QByteArray serial = "KV0450EMU000000000001";
+        QByteArray ssid = "emu-net";
+        QByteArray password = "emu-secret";
+        QByteArray ip = "127.0.0.1";
+        int bottle = 300;
+        int level = 512;
+        int micromotion = 1;
+        int temperature = 23;
+        int h3Temperature = 30000;
+        int silence = 0;
+        int resetSwitch = 1;
+        int lid = 0;
+        int camera = 1;
+        int rfid = 4711;
+        // Acknowledgements (01) of LED on, threshold calibration and S/N write; 00 when false.
+        bool acknowledge = true;
+    };
+    void setFactoryValues(const FactoryValues& values);
+    // The S/N texts written (factory 33) and the values of the value-carrying factory commands
+    // (power 12, calibration 13, bottle 7, level 9; threshold 31 as two values), in order.
+    QList<QByteArray> serialsWritten() const;
+    QList<QPair<quint16, QList<int>>> factoryValuesReceived() const;
+
 private:
+    QList<QByteArray> answerFactory(const KivoEmuFrame& frame);
+    QList<QByteArray> answerUpdateParameters();
+    QList<QByteArray> answerVersionQuery();
+    QByteArray m_updateParameters;
+    bool m_newFirmware = false;
+    int m_versionQueries = 0;
+    FactoryValues m_factory;
+    QList<QByteArray> m_serialsWritten;
+    QList<QPair<quint16, QList<int>>> m_factoryValues;
+
     QList<QByteArray> answer(const KivoEmuFrame& frame);
     QByteArray reply(quint16 group, quint16 code, const QByteArray& payload) const;
     QByteArray taskReport() const;

@@ -1,0 +1,271 @@
+// The control page around its printer: the task report of an issued job, the command log, the
+// printer-name editing with its rename request, and what showing, hiding, resizing and moving do.
+#include "KivoPrintProcessWid.h"
+
+#include "FactorySetting.h"
+#include "KivoAdvanceSettingModel.h"
+#include "KivoMainWindow.h"
+#include "KivoMessageBox.h"
+#include "KivoMessageCollection.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSharedConstants.h"
+#include "KivoSliceSettingManager.h"
+#include "KivoStoreImpl.h"
+#include "KivoTaskReport.h"
+#include "KivoTitleWidget.h"
+#include "PrinterWidgetForm.h"
+#include "SettingDialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+constexpr int kAliasWaitMs = 7000;
+
+} // namespace
+
+// --- Task report and command log --------------------------------------------------------------
+
+void KivoPrintProcessWid::generateReports()
+{
+    const KivoAdvanceSettingModel* advanced =
+        Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel();
+    if (!advanced->getOutReports())
+        return;
+    KivoTaskReport::Content content;
+    if (!KivoTaskReport::readSummary(sliceFilePath, KivoPrinterTypeMgr::isSeriesOne(m_printerType), &content.summary))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    content.taskName = taskName;
+    content.produced = now.toString(QStringLiteral("MMM dd,yyyy hh:mm:ss"));
+    if (g_main && g_main->getTitleWidget())
+        content.printerType = g_main->getTitleWidget()->printerModelList()->currentText();
+    content.serialNumber = deviceSerialNumber;
+    // Only a job issued from the work area shows the models on its tray.
+    QWidget* workArea = boxParent();
+    content.withOverview = workArea && workArea->isVisible();
+    if (content.withOverview) {
+        KivoMessageCollection* facts = KivoMessageCollection::getInstance();
+        facts->collectOverviewInfo();
+        content.overview = facts->getOverviewImage();
+    }
+    const QString path =
+        advanced->getOutReportsDir() + QLatin1Char('/') + now.toString(QStringLiteral("yyyyMMddhhmmss")) + ".pdf";
+    if (!KivoTaskReport::write(path, content))
+        qWarning() << "task report: cannot write" << path;
+}
+
+void KivoPrintProcessWid::Record_Command(QString str)
+{
+    QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/command.txt"));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return;
+    QTextStream stream(&file);
+    stream << str << "\n";
+}
+
+// --- Printer name -----------------------------------------------------------------------------
+
+bool KivoPrintProcessWid::eventFilter(QObject* watched, QEvent* event)
+{
+    QLineEdit* alias = ui->printerAlias_edit;
+    if (watched == alias) {
+        if (event->type() == QEvent::MouseButtonDblClick && alias->isReadOnly()) {
+            alias->setFrame(true);
+            alias->setReadOnly(false);
+            alias->setStyleSheet(QStringLiteral("QLineEdit{background:white;}"));
+            alias->setFocus();
+            alias->selectAll();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !alias->isReadOnly()) {
+                QPointer<QLineEdit> field(alias);
+                commitAlias();
+                // The field goes with the page, which a box or the rename wait may outlive.
+                return !field;
+            }
+        }
+    } else if (watched == ui->m_pLabelUpdateFlag && event->type() == QEvent::MouseButtonDblClick
+               && ui->m_pLabelUpdateFlag->isVisible()) {
+        onUpdatePrinterVersion();
+        return true;
+    }
+    return KivoWidget::eventFilter(watched, event);
+}
+
+void KivoPrintProcessWid::commitAlias()
+{
+    QLineEdit* alias = ui->printerAlias_edit;
+    const QString name = alias->text().trimmed();
+    if (name.isEmpty()) {
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"), tr("Printer name cannot be empty."), tr("OK"),
+                              this);
+        return;
+    }
+    alias->setFrame(false);
+    alias->deselect();
+    alias->setReadOnly(true);
+    alias->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"));
+    const QStringList parts = ui->printerVersion_lbl->text().trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 2)
+        return;
+    const int major = parts.at(0).toInt();
+    const int minor = parts.at(1).toInt();
+    // Firmware 3.10 and later can be renamed.
+    if (!(major > 3 || (major == 3 && minor > 9)))
+        return;
+    emit sendGeneralCommand(6, name);
+    postAlias(name);
+}
+
+void KivoPrintProcessWid::postAlias(const QString& name)
+{
+    QNetworkRequest request =
+        KivoStore::Impl::makeRequest(KivoSharedConstants::URL_PRINTER_ALIAS, QByteArrayLiteral("application/json"));
+    const QJsonObject object{{QStringLiteral("sn"), deviceSerialNumber}, {QStringLiteral("alias"), name}};
+    QPointer<QNetworkReply> reply = networkManager->post(request, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QPointer<KivoPrintProcessWid> self(this);
+    {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // The page (and the reply with its manager) may go during the wait.
+        connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
+        timer.start(kAliasWaitMs);
+        if (!reply->isFinished())
+            loop.exec();
+    }
+    if (!self || !reply)
+        return;
+    if (!reply->isFinished()) {
+        // Too late: the answer no longer counts.
+        reply->abort();
+        reply->deleteLater();
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject() || !document.object().contains(QStringLiteral("code")))
+        return;
+    const QJsonValue code = document.object().value(QStringLiteral("code"));
+    if (code.isDouble() && code.toDouble() != 1)
+        qDebug() << "Failed to update MORVO's alias";
+    else
+        qDebug() << " Update MORVO's alias successfully";
+}
+
+// --- Showing, hiding, resizing, moving --------------------------------------------------------
+
+void KivoPrintProcessWid::showEvent(QShowEvent* event)
+{
+    if (wifiInit && !wifiConnection)
+        emit connectToPrinter();
+    // The printer flashes its red light, so the user sees which printer the page controls; a
+    // printer on the network only does so once its link is bound.
+    if (m_pUsbDevice)
+        emit sendGeneralCommand(8);
+    else
+        identifyPending = true;
+    QTimer::singleShot(5000, this, [this] {
+        if (isVisible())
+            startupCheck();
+    });
+    if (!statusTimer->isActive())
+        statusTimer->start(1000);
+    KivoWidget::showEvent(event);
+}
+
+void KivoPrintProcessWid::hideEvent(QHideEvent* event)
+{
+    emit sig_settingclose();
+    if (wifiConnection)
+        emit disConnectToPrinter();
+    statusTimer->stop();
+    if (m_pSettingDialog)
+        destroySettingDialog();
+    stopUpdater();
+    KivoWidget::hideEvent(event);
+}
+
+bool KivoPrintProcessWid::isPolling() const
+{
+    return statusTimer->isActive();
+}
+
+void KivoPrintProcessWid::placeSettingDialog()
+{
+    if (!m_pSettingDialog)
+        return;
+    // A window of its own: left of the settings button, top edges aligned, 5 pixels apart.
+    const QPoint button = ui->m_pBtnPrinterSetting->mapToGlobal(QPoint(0, 0));
+    m_pSettingDialog->move(button.x() - m_pSettingDialog->width() - 5, button.y());
+}
+
+void KivoPrintProcessWid::resizeEvent(QResizeEvent* event)
+{
+    if (m_pSettingDialog) {
+        placeSettingDialog();
+        m_pSettingDialog->raise();
+        m_pSettingDialog->show();
+    }
+    KivoWidget::resizeEvent(event);
+}
+
+void KivoPrintProcessWid::onMoving()
+{
+    if (!m_pSettingDialog)
+        return;
+    placeSettingDialog();
+    m_pSettingDialog->raise();
+}
+
+void KivoPrintProcessWid::hideSettingDialog(bool hide)
+{
+    if (!m_pSettingDialog)
+        return;
+    if (hide)
+        m_pSettingDialog->hide();
+    else
+        m_pSettingDialog->show();
+}
+
+void KivoPrintProcessWid::onMenuFactory_clicked()
+{
+    auto* dialog = new FactorySetting(nullptr, deviceReceiver);
+    if (!dialog->initSN(deviceSerialNumber)) {
+        delete dialog;
+        return;
+    }
+    if (QWidget* workArea = boxParent())
+        dialog->move(workArea->mapToGlobal(workArea->rect().center()) - dialog->rect().center());
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<FactorySetting> guarded(dialog);
+    // The page may go while the dialog runs: the dialog closes with it.
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    dialog->exec();
+    delete guarded;
+}

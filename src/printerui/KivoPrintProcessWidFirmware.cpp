@@ -1,0 +1,322 @@
+// The control page's side of the firmware update: the update parameters, the service check and
+// its label, the version gates, the two installation roads (the updater, or the printer itself on
+// reply 33) and the firmware-update replies.
+#include "KivoPrintProcessWid.h"
+
+#include "KivoMainWindow.h"
+#include "KivoMessageBox.h"
+#include "KivoPrinterReceiver.h"
+#include "KivoPrinterType.h"
+#include "KivoProgressBar.h"
+#include "KivoSharedConstants.h"
+#include "KivoStoreJsonParse.h"
+#include "PrinterFeedbackTypes.h"
+#include "PrinterUpdateObject.h"
+#include "PrinterWidgetForm.h"
+#include "SettingDialog.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+int s_fwLongInstallWaitMs = 25000;
+int s_fwShortInstallWaitMs = 5000;
+
+// The firmware address is used only over https, or plain http to the local machine (the same
+// rule as for the service addresses).
+bool fwUsableAddress(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QHostAddress host(url.host());
+    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || (!host.isNull() && host.isLoopback());
+}
+
+// The models whose installation takes longer.
+bool fwLongInstall(const QString& model)
+{
+    return model == QLatin1String("MORVO 2") || model == KivoPrinterType::MORVO_C_BETA
+        || model == QLatin1String("MORVO 2 PRO");
+}
+
+void fwProgressReady()
+{
+    if (probar_wid)
+        probar_wid->setinfo(KivoPrintProcessWid::tr("Ready"), 100);
+}
+
+} // namespace
+
+bool KivoPrintProcessWid::lowerLevelThan3_12_14(QString printerVersion)
+{
+    const float version = printerVersion.toFloat();
+    return !(version >= 3.14f || qAbs(version - 3.12f) < 1e-6f);
+}
+
+void KivoPrintProcessWid::setInstallWaits(int longMs, int shortMs)
+{
+    s_fwLongInstallWaitMs = longMs;
+    s_fwShortInstallWaitMs = shortMs;
+}
+
+void KivoPrintProcessWid::queryPrinterNeedUpdate()
+{
+    emit sendUserCommand(13);
+}
+
+void KivoPrintProcessWid::startupCheck()
+{
+    const float version = getPrinterVersion().toFloat();
+    if (version >= 3.136f) {
+        emit sendUpdateCommand(UPDATE_PARAMETERS, nullptr, 0);
+        if (ethernetConnect != 0)
+            emit sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
+        else
+            emit sendWIFICommand(WIFI_QUERY_STATE, nullptr);
+        return;
+    }
+    // Older firmware cannot report its parameters: the page knows them.
+    m_UpdateParam.sn = deviceSerialNumber;
+    m_UpdateParam.version = ui->printerVersion_lbl->text();
+    m_UpdateParam.printer_code = m_printerType;
+    m_UpdateParam.hardwareVersion = QString::number(hardware);
+    qDebug() << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
+    qDebug() << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
+    qDebug() << "m_UpdateParam.version------->" << m_UpdateParam.version;
+    qDebug() << "m_UpdateParam.hardwareVersion------->" << m_UpdateParam.hardwareVersion;
+}
+
+void KivoPrintProcessWid::onUpdateParameters(const void* data, int dataSize)
+{
+    QByteArray bytes;
+    if (data) {
+        const char* text = static_cast<const char*>(data);
+        bytes = dataSize < 0 ? QByteArray(text, static_cast<int>(std::strlen(text))) : QByteArray(text, dataSize);
+    }
+    // Fixed-size answers pad the text with NULs, which no JSON parser accepts.
+    const int end = bytes.indexOf('\0');
+    if (end >= 0)
+        bytes.truncate(end);
+    const QString text = QString::fromLocal8Bit(bytes);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    qDebug() << error.errorString() << "----" << text;
+    m_UpdateParam.sn = object.value(QStringLiteral("sn")).toString();
+    m_UpdateParam.printer_code = object.value(QStringLiteral("printer_code")).toString();
+    m_UpdateParam.version = object.value(QStringLiteral("version")).toString();
+    qDebug() << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
+    qDebug() << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
+    qDebug() << "m_UpdateParam.version------->" << m_UpdateParam.version;
+    KivoStore::HttpOper::getInstance()->requireUpdateVersion(
+        m_UpdateParam.sn, m_UpdateParam.printer_code, m_UpdateParam.version, printerSeries, QString::number(hardware));
+}
+
+void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)
+{
+    if (!isVisible() || type != KivoStore::HttpOper::eRequireUpdateVersion)
+        return;
+    qDebug() << "eRequireUpdateVersion" << body;
+    KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
+    bool available = parser->parseUpdateVersion(body, firmwarePath, firmwareVersion);
+    const QString message = parser->getMsg();
+    const QJsonObject data = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toObject();
+    firmwareSha256 = data.value(QStringLiteral("sha256")).toString().trimmed().toLower();
+    if (available && !fwUsableAddress(firmwarePath)) {
+        qWarning() << "firmware check: refusing a firmware address that is neither https nor local";
+        firmwarePath.clear();
+        available = false;
+    }
+    setPrinterUpdateState(available);
+    qDebug() << message;
+}
+
+void KivoPrintProcessWid::setPrinterUpdateState(bool available)
+{
+    QLabel* label = ui->m_pLabelUpdateFlag;
+    label->setVisible(available);
+    if (available) {
+        const QPixmap picture(QStringLiteral(":/image/exclamation_mark.png"));
+        label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+        label->setToolTip(tr("Double click to update."));
+    } else {
+        label->setToolTip(tr("Up To Date"));
+    }
+}
+
+void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls)
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    const int result =
+        KivoMessageBox::choise(boxOwner, position, tr("Upgrade Firmware"),
+                               tr("A new firmware v") + firmwareVersion
+                                   + tr(" is available. We strongly recommend that you upgrade the device."),
+                               tr("Upgrade"), tr("View Release Notes"), this, QString());
+    if (!self)
+        return;
+    qDebug() << "upgrade firmware answer" << result;
+    if (result == 2) {
+        QDesktopServices::openUrl(KivoSharedConstants::HELP_FIRMWARE_RELEASE_NOTES.toUrl());
+        return;
+    }
+    if (result != 1)
+        return;
+    if (printerInstalls) {
+        emit sendUserCommand(14);
+        return;
+    }
+    if (!fwUsableAddress(firmwarePath)) {
+        qWarning() << "firmware update: no usable firmware address";
+        return;
+    }
+    delete printerUpdateObject;
+    printerUpdateObject = new PrinterUpdateObject(firmwarePath, this, nullptr);
+    qDebug() << firmwarePath;
+    connect(printerUpdateObject, &PrinterUpdateObject::sig_hasError, this, &KivoPrintProcessWid::downloadFileError);
+    reportStatistic(KivoStore::HttpOper::eStatisticsUpdateFirmware);
+}
+
+void KivoPrintProcessWid::onUpdatePrinterVersion()
+{
+    qDebug() << "on_m_pBtnUpdate_clicked";
+    const QString version = ui->printerVersion_lbl->text();
+    if (version.isEmpty())
+        return;
+    if (lowerLevelThan3_12_14(version)) {
+        KivoMessageBox::info(g_main, QPoint(0, 0), tr("Upgrade Firmware"),
+                             tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+                                "latest version in Printer Web Interface."),
+                             tr("OK"), this);
+        return;
+    }
+    askUpgrade(g_main, QPoint(0, 0), false);
+}
+
+void KivoPrintProcessWid::updateFirmware()
+{
+    if (printerStatus != FeedbackStateIdle)
+        return;
+    if (lowerLevelThan3_12_14(ui->printerVersion_lbl->text())) {
+        KivoMessageBox::info(boxParent(), boxPosition(), tr("Upgrade Firmware"),
+                             tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+                                "latest version in Printer Web Interface."),
+                             tr("OK"), this);
+        return;
+    }
+    askUpgrade(boxParent(), boxPosition(), true);
+}
+
+void KivoPrintProcessWid::downloadFileError()
+{
+    // Called from inside the updater's own signal: it goes once that has returned.
+    if (printerUpdateObject)
+        printerUpdateObject->deleteLater();
+    printerUpdateObject = nullptr;
+}
+
+void KivoPrintProcessWid::stopUpdater()
+{
+    if (!printerUpdateObject)
+        return;
+    fwProgressReady();
+    emit printerUpdateObject->sig_setThreadRunning(false);
+    delete printerUpdateObject;
+    printerUpdateObject = nullptr;
+}
+
+bool KivoPrintProcessWid::firmwareDigestMatches() const
+{
+    if (firmwareSha256.isEmpty() || !printerUpdateObject)
+        return true;
+    QFile file(printerUpdateObject->filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex()) == firmwareSha256;
+}
+
+void KivoPrintProcessWid::onArchiveChecked(bool good)
+{
+    qDebug() << "KIVO_UPDATE_ZIP_CRC";
+    if (good) {
+        emit sendUpdateCommand(UPDATE_INSTALL, nullptr, 0);
+        setEnabled(false);
+        const int wait = fwLongInstall(m_printerType) ? s_fwLongInstallWaitMs : s_fwShortInstallWaitMs;
+        QTimer::singleShot(wait, this, [this] {
+            setEnabled(true);
+            fwProgressReady();
+            KivoMessageBox::info(g_main, QPoint(0, 0), tr("Info"), tr("Upgrade complete. Please restart your printer."),
+                                 tr("OK"), this);
+        });
+    } else {
+        setEnabled(true);
+        fwProgressReady();
+    }
+    // The updater's work ends with the check; it goes before any box waits.
+    delete printerUpdateObject;
+    printerUpdateObject = nullptr;
+    if (!good)
+        KivoMessageBox::error(g_main, QPoint(0, 0), tr("Firmware Upgrade Error"),
+                              tr("Firmware file read error. Please try again later."), tr("OK"), this);
+}
+
+void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize)
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    const bool hasByte = data && dataSize != 0;
+    const unsigned char first = hasByte ? *static_cast<const unsigned char*>(data) : 0;
+    switch (commtype) {
+    case UPDATE_PARAMETERS:
+        onUpdateParameters(data, dataSize);
+        break;
+    case UPDATE_START:
+        // A firmware whose digest is not the one the service named is not uploaded.
+        if (printerUpdateObject && !firmwareDigestMatches()) {
+            qWarning() << "firmware update: the downloaded file does not match the announced digest";
+            QFile::remove(printerUpdateObject->filePath());
+            stopUpdater();
+            KivoMessageBox::error(g_main, QPoint(0, 0), tr("Firmware Upgrade Error"),
+                                  tr("Firmware file read error. Please try again later."), tr("OK"), this);
+        }
+        break;
+    case UPDATE_INSTALL:
+        if (hasByte && first == 0) {
+            qDebug() << "KIVO_UPDATE_CMD error";
+            KivoMessageBox::error(g_main, QPoint(0, 0), tr("Firmware Upgrade Error"),
+                                  tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
+                                     "transmission. Please check the firmware version and try again."),
+                                  tr("OK"), this);
+        }
+        break;
+    case UPDATE_END:
+        if (hasByte)
+            onArchiveChecked(first != 0);
+        break;
+    default:
+        break;
+    }
+    // The payload lives only while the decoder emits: a box above may have outlived the page.
+    if (!self)
+        return;
+    emit sig_recevicedCommand(commtype, data, dataSize);
+}

@@ -1,0 +1,526 @@
+// The control page's firmware update: the version gates, the service check and its label, the
+// triggers of the update-parameter query, both installation roads and the whole flow against the
+// emulated printer and the service stand-in.
+#include "../common/KivoModalAnswerer.h"
+#include "../printer/FakeUsbBackend.h"
+#include "../printlog/PrintLogTestSupport.h"
+
+#include "KivoEmuPrinter.h"
+#include "KivoPrintProcessWid.h"
+#include "KivoPrinterEmulator.h"
+#include "KivoPrinterReceiver.h"
+#include "KivoPrinterWorker.h"
+#include "PrinterFeedbackTypes.h"
+#include "PrinterUpdateObject.h"
+#include "PrinterWidgetForm.h"
+#include "SendFileThread.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kFwSerial = QStringLiteral("KV0450EMU000000000053");
+const QHostAddress kFwLoopback(QStringLiteral("127.0.0.1"));
+
+QString fwBoxTexts(QWidget* box)
+{
+    QString text;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        text += label->text() + QLatin1Char('\n');
+    return text;
+}
+
+// What the next modal box said; pressed names the button to press ("" closes it).
+struct FwSeen
+{
+    bool shown = false;
+    QString texts;
+};
+
+void fwAnswerNext(FwSeen* seen, const QString& pressed = QString())
+{
+    KivoTest::answerNextModal([seen, pressed](QWidget* box) {
+        seen->shown = true;
+        seen->texts = fwBoxTexts(box);
+        if (!pressed.isEmpty()) {
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->text() == pressed) {
+                    button->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << pressed.toStdString();
+        }
+        static_cast<QDialog*>(box)->reject();
+    });
+}
+
+QByteArray fwServiceAnswer(const QString& path, const QString& version, const QString& sha256 = QString())
+{
+    QJsonObject data{{QStringLiteral("path"), path}, {QStringLiteral("fv"), version}};
+    if (!sha256.isEmpty())
+        data.insert(QStringLiteral("sha256"), sha256);
+    return QJsonDocument(QJsonObject{{QStringLiteral("code"), 1},
+                                     {QStringLiteral("msg"), QStringLiteral("ok")},
+                                     {QStringLiteral("data"), data}})
+        .toJson(QJsonDocument::Compact);
+}
+
+const QByteArray kFwNoFirmware = R"({"code":0,"msg":"up to date","data":{}})";
+
+// Records the addresses the page hands to the system's browser.
+class FwUrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    FwUrlCatcher()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~FwUrlCatcher() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+} // namespace
+
+TEST(FirmwareGates, LowerLevelThan3_12_14AndThan3_16)
+{
+    struct Case
+    {
+        const char* version;
+        bool below3_12_14;
+        bool below3_16;
+    };
+    for (const Case& c :
+         {Case{"3.9", false, false}, Case{"3.11", true, true}, Case{"3.12", false, true}, Case{"3.13", true, true},
+          Case{"3.14", false, true}, Case{"3.16", false, false}, Case{"4.5", false, false}, Case{"", true, true}}) {
+        EXPECT_EQ(KivoPrintProcessWid::lowerLevelThan3_12_14(QString::fromLatin1(c.version)), c.below3_12_14)
+            << c.version;
+        EXPECT_EQ(KivoPrintProcessWid::lowerLevelThan3_16(QString::fromLatin1(c.version)), c.below3_16) << c.version;
+    }
+}
+
+// A shown page without a link: what it sends is read from its signals.
+class FirmwarePage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<KivoPrintProcessWid>(kFwSerial, QStringLiteral("MORVO 2"));
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void setVersion(const QString& version) { page->form()->printerVersion_lbl->setText(version); }
+    QList<QJsonObject> statistics() const { return service.bodies("/statistics/data"); }
+
+    PrintLogTest::Service service;
+    std::unique_ptr<KivoPrintProcessWid> page;
+};
+
+TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
+{
+    page->onReceiveMessage(FeedbackSeries, QStringLiteral("MORVO-S"));
+    page->onReceiveMessage(FeedbackHardwareVersion, 7);
+    QSignalSpy replies(page.get(),
+                       QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand));
+    QByteArray text = R"({"sn":"SN-1","printer_code":"MORVO 2","version":"4.5"})";
+    text.append(3, '\0');
+    page->onReceiveMessage(UPDATE_PARAMETERS, text.data(), text.size());
+    EXPECT_EQ(replies.size(), 1) << "passed on";
+    EXPECT_EQ(page->updateParam().sn, QStringLiteral("SN-1"));
+    EXPECT_EQ(page->updateParam().version, QStringLiteral("4.5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.standin->requests().isEmpty(); }, 5000));
+    const KivoServiceStandin::Request request = service.standin->requests().last();
+    EXPECT_EQ(request.path, QByteArray("/printer/upgrade"));
+    const QUrlQuery form(QString::fromUtf8(request.body));
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("printer_code"), QUrl::FullyDecoded), QStringLiteral("MORVO 2"));
+    EXPECT_TRUE(request.body.contains("MORVO-S")) << request.body.constData();
+
+    // Not JSON: empty parameters, the check is sent all the same.
+    service.standin->clearRequests();
+    QByteArray broken = "not json";
+    page->onReceiveMessage(UPDATE_PARAMETERS, broken.data(), broken.size());
+    EXPECT_TRUE(page->updateParam().sn.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.standin->requests().isEmpty(); }, 5000));
+}
+
+TEST_F(FirmwarePage, LabelShowsThenHidesOnlyWhileShown)
+{
+    QLabel* label = page->form()->m_pLabelUpdateFlag;
+    EXPECT_TRUE(label->isHidden()) << "hidden from construction";
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Double click to update."));
+    EXPECT_FALSE(label->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(page->getFirmwareVersion(), QStringLiteral("4.6"));
+
+    page->httpRequireResult(KivoStore::HttpOper::eRequireCompareUserPrinter, kFwNoFirmware);
+    EXPECT_TRUE(label->isVisible()) << "other request types are not the page's";
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion, kFwNoFirmware);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Up To Date"));
+
+    page->hide();
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    EXPECT_TRUE(label->isHidden()) << "a hidden page ignores the answer";
+}
+
+TEST_F(FirmwarePage, PlainHttpAddressesElsewhereAreRefused)
+{
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("http://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    EXPECT_TRUE(page->form()->m_pLabelUpdateFlag->isHidden());
+    setVersion(QStringLiteral("4.5"));
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    page->onUpdatePrinterVersion();
+    EXPECT_EQ(page->updateObject(), nullptr) << "nothing is downloaded from a refused address";
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("http://127.0.0.1:9/a.bin"), QStringLiteral("4.6")));
+    EXPECT_TRUE(page->form()->m_pLabelUpdateFlag->isVisible()) << "the local machine may use http";
+}
+
+TEST_F(FirmwarePage, ASeriesTextQueriesOnce)
+{
+    QSignalSpy queries(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
+    page->onReceiveMessage(FeedbackSeries, QStringLiteral("MORVO-S"));
+    page->onReceiveMessage(FeedbackSeries, QStringLiteral("MORVO-S"));
+    ASSERT_EQ(queries.size(), 1);
+    EXPECT_EQ(queries.first().at(0).value<UPDATE_COMMAND>(), UPDATE_PARAMETERS);
+}
+
+TEST_F(FirmwarePage, StartupCheckBy3_13And3_14)
+{
+    QSignalSpy queries(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
+    QSignalSpy wifi(page.get(), &KivoPrintProcessWid::sendWIFICommand);
+    QSignalSpy ethernet(page.get(), &KivoPrintProcessWid::sendEthnetCommand);
+    page->onReceiveMessage(FeedbackHardwareVersion, 3);
+    page->setFirmWareVersion(3, 13);
+    page->startupCheck();
+    EXPECT_TRUE(queries.isEmpty());
+    EXPECT_TRUE(wifi.isEmpty());
+    EXPECT_EQ(page->updateParam().sn, kFwSerial);
+    EXPECT_EQ(page->updateParam().version, QStringLiteral("3.13"));
+    EXPECT_EQ(page->updateParam().printer_code, QStringLiteral("MORVO 2"));
+    EXPECT_EQ(page->updateParam().hardwareVersion, QStringLiteral("3"));
+
+    page->setFirmWareVersion(3, 14);
+    page->startupCheck();
+    EXPECT_EQ(queries.size(), 1);
+    EXPECT_EQ(wifi.size(), 1) << "no wired port reported";
+    page->onReceiveMessage(FeedbackEthernetState, 1);
+    page->startupCheck();
+    EXPECT_EQ(ethernet.size(), 1);
+    EXPECT_EQ(wifi.size(), 1);
+}
+
+struct FwGateCase
+{
+    const char* version;
+    bool offered;
+};
+
+class FirmwareGateRoads : public FirmwarePage, public testing::WithParamInterface<FwGateCase>
+{
+};
+
+TEST_P(FirmwareGateRoads, BothRoadsFollowTheGate)
+{
+    const FwGateCase& c = GetParam();
+    setVersion(QString::fromLatin1(c.version));
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    for (int road = 0; road < 2; ++road) {
+        FwSeen seen;
+        fwAnswerNext(&seen);
+        if (road == 0) {
+            page->onUpdatePrinterVersion();
+        } else {
+            page->setPrinterStatus(32);
+            page->updateFirmware();
+        }
+        ASSERT_TRUE(seen.shown) << c.version << " road " << road;
+        EXPECT_EQ(seen.texts.contains(QStringLiteral("A new firmware v4.6 is available.")), c.offered)
+            << c.version << " road " << road << ": " << seen.texts.toStdString();
+        EXPECT_EQ(seen.texts.contains(QStringLiteral("lower than 3.14")), !c.offered) << c.version;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, FirmwareGateRoads,
+                         testing::Values(FwGateCase{"3.9", true}, FwGateCase{"3.11", false}, FwGateCase{"3.12", true},
+                                         FwGateCase{"3.13", false}, FwGateCase{"3.14", true}),
+                         [](const testing::TestParamInfo<FwGateCase>& info) {
+                             return QString::fromLatin1(info.param.version).replace('.', '_').toStdString();
+                         });
+
+TEST_F(FirmwarePage, UpgradeCreatesTheUpdaterAndReports3004)
+{
+    PrinterUpdateObject::setStartDelay(60000);
+    setVersion(QStringLiteral("4.5"));
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page->form()->m_pLabelUpdateFlag, &press);
+    ASSERT_TRUE(seen.shown) << "the double click on the label asks";
+    ASSERT_NE(page->updateObject(), nullptr);
+    EXPECT_EQ(page->updateObject()->address(), QStringLiteral("https://fw.kivo.example/a.bin"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics().isEmpty(); }, 5000));
+    EXPECT_EQ(statistics().first().value("ope").toInt(), 3004);
+    EXPECT_EQ(statistics().first().value("cli").toInt(), 4);
+
+    // Hiding stops and removes the updater.
+    page->hide();
+    EXPECT_EQ(page->updateObject(), nullptr);
+    PrinterUpdateObject::setStartDelay(1000);
+}
+
+TEST_F(FirmwarePage, DestroyingThePageEndsTheUpdater)
+{
+    PrinterUpdateObject::setStartDelay(60000);
+    setVersion(QStringLiteral("4.5"));
+    page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
+                            fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    page->onUpdatePrinterVersion();
+    QPointer<PrinterUpdateObject> updater(page->updateObject());
+    ASSERT_FALSE(updater.isNull());
+    QSignalSpy stopped(updater.data(), &PrinterUpdateObject::sig_setThreadRunning);
+    page.reset();
+    EXPECT_TRUE(updater.isNull()) << "deleted with the page, not later";
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_FALSE(stopped.first().at(0).toBool());
+    PrinterUpdateObject::setStartDelay(1000);
+}
+
+TEST_F(FirmwarePage, ReleaseNotesChangeNothingElse)
+{
+    FwUrlCatcher catcher;
+    setVersion(QStringLiteral("4.5"));
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("View Release Notes"));
+    page->onUpdatePrinterVersion();
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_TRUE(catcher.opened.first().path().contains(QStringLiteral("firmware_release_notes")));
+    EXPECT_EQ(page->updateObject(), nullptr);
+}
+
+TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
+{
+    setVersion(QStringLiteral("4.5"));
+    QSignalSpy user(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
+    page->setPrinterStatus(31);
+    emit page->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
+    EXPECT_TRUE(user.isEmpty()) << "nothing while printing";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    page->setPrinterStatus(32);
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    emit page->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
+    ASSERT_TRUE(seen.shown);
+    ASSERT_EQ(user.size(), 1);
+    EXPECT_EQ(user.first().at(0).toInt(), 14) << "the printer upgrades itself";
+    EXPECT_EQ(page->updateObject(), nullptr);
+
+    page->queryPrinterNeedUpdate();
+    EXPECT_EQ(user.last().at(0).toInt(), 13);
+}
+
+TEST_F(FirmwarePage, InstallAndCheckReplies)
+{
+    page->setPrinterType(QStringLiteral("MORVO PLUS"));
+    KivoPrintProcessWid::setInstallWaits(60000, 50);
+    QSignalSpy commands(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
+    char bad = 0;
+    FwSeen seen;
+    fwAnswerNext(&seen);
+    page->onReceiveMessage(UPDATE_INSTALL, &bad, 1);
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware upgrade unsuccessfully."))) << seen.texts.toStdString();
+
+    FwSeen readError;
+    fwAnswerNext(&readError);
+    page->onReceiveMessage(UPDATE_END, &bad, 1);
+    EXPECT_TRUE(readError.texts.contains(QStringLiteral("Firmware file read error. Please try again later.")));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(commands.isEmpty());
+
+    char good = 1;
+    page->onReceiveMessage(UPDATE_END, &good, 1);
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands.first().at(0).value<UPDATE_COMMAND>(), UPDATE_INSTALL);
+    EXPECT_FALSE(page->isEnabled());
+    FwSeen done;
+    fwAnswerNext(&done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.shown; }, 5000)) << "a short wait for a MORVO PLUS";
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(done.texts.contains(QStringLiteral("Upgrade complete. Please restart your printer.")));
+    KivoPrintProcessWid::setInstallWaits(25000, 5000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole road against the emulated printer on loopback TCP and the service stand-in.
+
+class FirmwareFlow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrinterUpdateObject::setStartDelay(0);
+        SendFileThread::setPieceInterval(1);
+        printer = std::make_shared<KivoEmuPrinter>(kFwSerial, QStringLiteral("MORVO 2 PRO"));
+        emulator = std::make_unique<KivoPrinterEmulator>(printer);
+        ASSERT_TRUE(emulator->listen(kFwLoopback));
+        settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
+        page = std::make_unique<KivoPrintProcessWid>(kFwSerial, QStringLiteral("MORVO 2 PRO"));
+        page->initWifiDevice(kFwLoopback);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == 32; }, 5000));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PrinterUpdateObject::setStartDelay(1000);
+        SendFileThread::setPieceInterval(150);
+        KivoPrintProcessWid::setInstallWaits(25000, 5000);
+    }
+
+    // Serves the archive and lets the printer's parameters reach the service.
+    void offer(const QByteArray& archive, const QString& sha256 = QString())
+    {
+        const QString address = service.standin->baseUrl() + QStringLiteral("/fw/morvo.zip");
+        service.standin->serveDownload("/fw/morvo.zip", archive);
+        service.reply("/printer/upgrade", fwServiceAnswer(address, QStringLiteral("4.6"), sha256));
+        emit page->sendUpdateCommand(UPDATE_PARAMETERS, nullptr, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->form()->m_pLabelUpdateFlag->isVisible(); }, 5000));
+    }
+    void upgrade()
+    {
+        FwSeen seen;
+        fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+        page->onUpdatePrinterVersion();
+        ASSERT_TRUE(seen.shown);
+    }
+
+    PrintLogTest::Service service;
+    std::shared_ptr<KivoEmuPrinter> printer;
+    std::unique_ptr<KivoPrinterEmulator> emulator;
+    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
+    std::unique_ptr<KivoPrintProcessWid> page;
+};
+
+TEST_F(FirmwareFlow, GoodArchiveDisablesTheLongModelForItsWait)
+{
+    KivoPrintProcessWid::setInstallWaits(400, 1);
+    const QByteArray archive(7000, 'k');
+    offer(archive, QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()));
+    upgrade();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isEnabled(); }, 10000)) << "the archive check passed";
+    EXPECT_EQ(printer->firmwareReceived(), archive);
+    EXPECT_EQ(page->updateObject(), nullptr) << "the updater goes with the check";
+    FwSeen done;
+    fwAnswerNext(&done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.shown; }, 5000));
+    EXPECT_TRUE(done.texts.contains(QStringLiteral("Upgrade complete. Please restart your printer.")));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(printer->firmwareInstalls(), 1);
+}
+
+TEST_F(FirmwareFlow, ThePrintersOwnCheckLetsItUpgradeItself)
+{
+    printer->setNewFirmwareAvailable(true);
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("Upgrade"));
+    page->queryPrinterNeedUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 5000)) << "answer 33 while idle";
+    const auto upgrades = [&] {
+        int count = 0;
+        for (const KivoEmuPrinter::Record& record : printer->records())
+            count += record.frame.group == 0x13 && record.frame.code == 13 && record.frame.payload.startsWith('\x07');
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return upgrades() == 1; }, 5000)) << "user command 14 reached the printer";
+    EXPECT_EQ(printer->versionQueries(), 1);
+    EXPECT_EQ(page->updateObject(), nullptr);
+}
+
+TEST_F(FirmwareFlow, BadArchiveShowsTheReadError)
+{
+    printer->knobs().refuseFirmwareCheck = true;
+    offer(QByteArray(4000, 'b'));
+    FwSeen seen;
+    upgrade();
+    fwAnswerNext(&seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000));
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware file read error. Please try again later.")));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(printer->firmwareInstalls(), 0);
+}
+
+TEST_F(FirmwareFlow, FailedInstallShowsItsError)
+{
+    printer->knobs().refuseInstall = true;
+    offer(QByteArray(4000, 'i'));
+    upgrade();
+    FwSeen seen;
+    fwAnswerNext(&seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000));
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware upgrade unsuccessfully."))) << seen.texts.toStdString();
+}
+
+TEST_F(FirmwareFlow, WrongDigestUploadsNothing)
+{
+    offer(QByteArray(4000, 'd'), QString(64, QLatin1Char('0')));
+    upgrade();
+    FwSeen seen;
+    fwAnswerNext(&seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000));
+    EXPECT_EQ(page->updateObject(), nullptr);
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware file read error.")));
+    EXPECT_EQ(printer->firmwarePieces(), 0);
+    EXPECT_EQ(printer->firmwareEnds(), 0);
+}
+
+TEST_F(FirmwareFlow, DownloadErrorRemovesTheUpdater)
+{
+    offer(QByteArray(10, 'x'));
+    KivoServiceStandin::Reply missing;
+    missing.status = 404;
+    missing.body = "gone";
+    service.standin->setReply("GET", "/fw/morvo.zip", missing);
+    upgrade();
+    FwSeen seen;
+    fwAnswerNext(&seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000)) << "the updater reports the failure";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->updateObject() == nullptr; }, 5000));
+    EXPECT_EQ(printer->firmwarePieces(), 0);
+}
+
+#include "FirmwareUpdatePageTest.moc"
