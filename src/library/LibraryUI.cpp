@@ -12,7 +12,9 @@
 #include "KivoStoreUser.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
+#include "LicenseShowUI.h"
 #include "LocalItem.h"
+#include "PurchasedItem.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -157,12 +159,15 @@ LibraryUI::LibraryUI(QWidget* parent)
     initParam();
     initConn();
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+    KivoStore::HttpOper::getInstance()->registerHttpDelegate(this);
 }
 
 LibraryUI::~LibraryUI()
 {
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
+    KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
+    cleanPurchasedList();
     cleanLocalList();
     cleanHistoryList();
     cleanExampleList();
@@ -192,9 +197,7 @@ void LibraryUI::initWidget()
         watched->installEventFilter(this);
     initTreeWidget();
     initLocalTable();
-    initPlainTable(
-        m_pPurchasedTableWidget,
-        {QString(), tr("Name"), tr("Download/Print"), tr("Time"), tr("Printer"), tr("Author"), tr("Operate")}, 4);
+    initPurchasedTable();
     initPlainTable(m_pTableWidgetUploadModel, {QString(), tr("Name"), tr("Time"), tr("Status")}, 3);
     initPlainTable(m_exampleTableWidget, {QString(), tr("Name"), QString()}, 2);
     initPlainTable(m_pSLCFileConvertWidget, {QString(), tr("Name"), tr("Convert"), tr("Time"), tr("Size")}, 4);
@@ -238,6 +241,7 @@ void LibraryUI::initConn()
     connect(m_historyWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherRecentFileDirChanged);
     connect(this, &LibraryUI::sig_updateTable, this, &LibraryUI::onUpdateTableWidget);
     connect(this, &LibraryUI::sig_updateExampleTable, this, &LibraryUI::onUpdateExampleTableWidget);
+    connect(this, &LibraryUI::sig_updatePurchasedTable, this, &LibraryUI::onUpdatePurchasedTableWidget);
     connect(m_pTableWidget->horizontalHeader(), &QHeaderView::sectionClicked, this, &LibraryUI::on_ClickHeaderview);
     connect(m_pSLCFileConvertWidget->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &LibraryUI::on_ClickHeaderview);
@@ -378,6 +382,8 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
     if (!item)
         return;
     const QString text = item->text(0);
+    if (text == m_lastClicked && refuseWhileDownloading())
+        return;
     hideTables();
     m_rowOffset = 0;
     // A refill deletes the cells: a rename armed before must not match a later cell.
@@ -825,7 +831,8 @@ int LibraryUI::purchasedRowsShown() const
 void LibraryUI::onReloadBuyedModel()
 {
     StartPaging();
-    KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
+    m_purchasedStart = 1;
+    KivoStore::HttpOper::getInstance()->requireBuyedModelList(m_purchasedStart, kRowsPerPage,
                                                               KivoStore::User::getInstance()->customer_id());
 }
 
@@ -833,6 +840,7 @@ void LibraryUI::userLogout()
 {
     m_pPurchasedTableWidget->clearContents();
     KivoStore::User::getInstance()->clearBuyedModel();
+    cleanPurchasedList();
     m_pTableWidgetUploadModel->clearContents();
     if (m_currentView == eTreePurchased || isUploadedView()) {
         resetLabels();
@@ -847,7 +855,7 @@ void LibraryUI::on_m_pBtnNext_clicked()
     if (m_currentView == eTreePurchased || isUploadedView()) {
         // The service lists: the labels move at once, the reply's paging settles the buttons.
         if (m_currentView == eTreePurchased) {
-            if (purchasedRowsShown() != kRowsPerPage)
+            if (refuseWhileDownloading() || purchasedRowsShown() != kRowsPerPage)
                 return;
             KivoStore::HttpOper::getInstance()->requireBuyedModelList(cur * kRowsPerPage + 1, kRowsPerPage,
                                                                       KivoStore::User::getInstance()->customer_id());
@@ -887,6 +895,8 @@ void LibraryUI::on_m_pBtnLast_clicked()
 {
     const int cur = currentPage();
     if (m_currentView == eTreePurchased) {
+        if (refuseWhileDownloading())
+            return;
         paging(cur - 1, totalPages() * kRowsPerPage);
         KivoStore::HttpOper::getInstance()->requireBuyedModelList((cur - 2) * kRowsPerPage + 1, kRowsPerPage,
                                                                   KivoStore::User::getInstance()->customer_id());
@@ -947,9 +957,20 @@ void LibraryUI::onStartPrint(int kind)
 {
     // Purchased rows join with the purchased view; local and history rows carry their path.
     const auto* row = qobject_cast<const TabelItem*>(sender());
-    if (!row || (m_currentView != eTreeHistory && m_currentView != eTreeLocal))
+    const auto* purchased = qobject_cast<const PurchasedItem*>(row);
+    QString path;
+    if (purchased && m_currentView == eTreePurchased) {
+        const QString current = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+        if (!isSameSeries(purchased->getPrintType(), current)) {
+            m_prompts->error(tr("Reminder"), tr("The online model could not be printed by ") + current, tr("OK"));
+            return;
+        }
+        path = QFileInfo(purchased->getFilePath()).absoluteFilePath();
+    } else if (row && !purchased && (m_currentView == eTreeHistory || m_currentView == eTreeLocal)) {
+        path = QFileInfo(row->Name()).absoluteFilePath();
+    } else {
         return;
-    const QString path = QFileInfo(row->Name()).absoluteFilePath();
+    }
 
     auto visiblePage = [this]() -> KivoLibraryPrinters::Page {
         for (const KivoLibraryPrinters::Page& page : m_printers->pages()) {
@@ -980,7 +1001,9 @@ void LibraryUI::onStartPrint(int kind)
         m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
         return;
     }
-    const QString name = QFileInfo(path).completeBaseName();
+    QString name = QFileInfo(path).completeBaseName();
+    if (purchased)
+        name = name.left(qMax(0, name.lastIndexOf(QLatin1Char('_'))));
     m_printers->setSliceFilePath(chosen.serialNumber, path);
     m_printers->startPrinterTask(chosen.serialNumber, path, kind, name);
 }

@@ -7,6 +7,7 @@
 // Folder pickers, message boxes and the modal preview go through KivoLibraryPrompts, which tests
 // replace.
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 
 #include <QList>
@@ -16,6 +17,8 @@
 #include <memory>
 
 class ExampleItem;
+class LicenseShowUI;
+class PurchasedItem;
 class KivoLibraryPrinters;
 class KivoLibraryPrompts;
 class LocalItem;
@@ -27,7 +30,10 @@ class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class LibraryUI : public QWidget, public KivoPrinterTypeUpdater, public KivoStore::User::UserDelegate
+class LibraryUI : public QWidget,
+                  public KivoStore::HttpOper::HttpDelegate,
+                  public KivoStore::User::UserDelegate,
+                  public KivoPrinterTypeUpdater
 {
     Q_OBJECT
 public:
@@ -51,6 +57,8 @@ public:
     ~LibraryUI() override;
 
     void updateType(const QString& type) override;
+    // Acts on the login (2) and purchased-list (13) replies; every other type is ignored here.
+    void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& data) override;
     // Logged out: the purchased and uploaded tables are emptied; their page bar is reset when one
     // of them is shown.
     void userLogout() override;
@@ -78,6 +86,13 @@ public:
     // Whether the stored printer model can print RVM examples.
     static bool printerSupportRVM();
     const QList<ExampleItem*>& exampleItems() const { return m_exampleItems; }
+
+    // Purchased prints: the rows of the last successful list reply, in reply order.
+    void initPurchasedTable();
+    bool modelIsDownloading();
+    void cleanPurchasedList();
+    const QList<PurchasedItem*>& purchasedItems() const { return m_purchasedItems; }
+    LicenseShowUI* licenseWindow() const { return m_pLicenseShowUI; }
 
     // The order of every uploaded-models request; kept for the life of the process.
     static QString m_UploadModelSortby;
@@ -129,6 +144,7 @@ public slots:
     void onUpdateExampleTableWidget();
     // Asks for the first page of the purchased list again (no login gate).
     void onReloadBuyedModel();
+    void onUpdatePurchasedTableWidget();
     void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
     void onOpenKivoFile();
 
@@ -167,6 +183,9 @@ private:
     bool isUploadedView() const { return m_currentView >= eTreeUploaded && m_currentView <= eTreeRevisionNeeded; }
     int uploadedStatus() const;
     int purchasedRowsShown() const;
+    void purchasedListReply(const QByteArray& data);
+    // Shows the downloading warning when a purchased job is downloading: true when it did.
+    bool refuseWhileDownloading();
 
     std::unique_ptr<KivoLibraryPrompts> m_prompts;
     std::unique_ptr<KivoLibraryPrinters> m_printers;
@@ -189,4 +208,7 @@ private:
     QList<LocalItem*> m_historyItems;
     QList<ExampleItem*> m_exampleItems;
     QString m_printerType;
+    QList<PurchasedItem*> m_purchasedItems;
+    int m_purchasedStart = 1;
+    LicenseShowUI* m_pLicenseShowUI = nullptr;
 };
