@@ -701,4 +701,22 @@ TEST_F(PurchasedTest, TableAndDialogsRenderToPng)
     qApp->setStyleSheet(previousStyle);
 }
 
+// The page acts on the login and purchased-list replies and leaves every other type alone.
+TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
+{
+    KivoStore::HttpOper* client = KivoStore::HttpOper::getInstance();
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelDetail,
+                           R"({"code":1,"msg":"","data":{"name":"x"}})");
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, R"({"code":0,"msg":"no","data":[]})");
+    ASSERT_EQ(fake->errors.size(), 1) << "a failed list reply while the page is shown";
+    EXPECT_EQ(page->purchasedItems().size(), 0);
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireUserLogin,
+                           R"({"code":1,"msg":"","data":{"customer_id":42,"email":"a@b.c","firstname":"A",)"
+                           R"("lastname":"B","token":"t","jwt":"j","quote_id":1}})");
+    EXPECT_EQ(KivoStore::User::getInstance()->customer_id(), 42) << "a login reply reaches the session";
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, listBody());
+    EXPECT_EQ(page->purchasedItems().size(), 3);
+    EXPECT_EQ(fake->errors.size(), 1);
+}
+
 } // namespace
