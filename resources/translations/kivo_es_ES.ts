@@ -2711,6 +2711,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>Slice file is downloading. Please try again later.</source>
         <translation>El archivo de capas se está descargando. Inténtelo más tarde.</translation>
     </message>
+    <message>
+        <source>Please directe to the folder where the SLC files are stored.</source>
+        <translation>Seleccione la carpeta donde se guardan los archivos SLC.</translation>
+    </message>
 </context>
 <context>
     <name>LicenseShowUI</name>
@@ -3591,6 +3595,60 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>WifiItemWidget</source>
         <translation>WifiItemWidget</translation>
+    </message>
+</context>
+<context>
+    <name>convertButtonWidget</name>
+    <message>
+        <source>Convert</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>Failed to open %1.</source>
+        <translation>No se pudo abrir %1.</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>No se pudo escribir %1.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>convertFileParamWidget</name>
+    <message>
+        <source>Convert Setting</source>
+        <translation>Ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>Convert Settings</source>
+        <translation>Ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>Resin Type</source>
+        <translation>Tipo de resina</translation>
+    </message>
+    <message>
+        <source>Output Folder</source>
+        <translation>Carpeta de salida</translation>
+    </message>
+    <message>
+        <source>Change Output Folder</source>
+        <translation>Cambiar carpeta de salida</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Abrir carpeta</translation>
     </message>
 </context>
 <context>

@@ -2711,6 +2711,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Slice file is downloading. Please try again later.</source>
         <translation>切片文件正在下载，请稍后再试。</translation>
     </message>
+    <message>
+        <source>Please directe to the folder where the SLC files are stored.</source>
+        <translation>请选择存放 SLC 文件的文件夹。</translation>
+    </message>
 </context>
 <context>
     <name>LicenseShowUI</name>
@@ -3591,6 +3595,60 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>WifiItemWidget</source>
         <translation>WifiItemWidget</translation>
+    </message>
+</context>
+<context>
+    <name>convertButtonWidget</name>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Failed to open %1.</source>
+        <translation>无法打开 %1。</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>convertFileParamWidget</name>
+    <message>
+        <source>Convert Setting</source>
+        <translation>转换设置</translation>
+    </message>
+    <message>
+        <source>Convert Settings</source>
+        <translation>转换设置</translation>
+    </message>
+    <message>
+        <source>Resin Type</source>
+        <translation>树脂类型</translation>
+    </message>
+    <message>
+        <source>Output Folder</source>
+        <translation>输出文件夹</translation>
+    </message>
+    <message>
+        <source>Change Output Folder</source>
+        <translation>更改输出文件夹</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开文件夹</translation>
     </message>
 </context>
 <context>

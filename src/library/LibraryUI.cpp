@@ -168,6 +168,7 @@ LibraryUI::~LibraryUI()
     KivoStore::User::getInstance()->unRegisterDelegate(this);
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     cleanPurchasedList();
+    cleanConvertList();
     cleanLocalList();
     cleanHistoryList();
     cleanExampleList();
@@ -200,7 +201,7 @@ void LibraryUI::initWidget()
     initPurchasedTable();
     initPlainTable(m_pTableWidgetUploadModel, {QString(), tr("Name"), tr("Time"), tr("Status")}, 3);
     initPlainTable(m_exampleTableWidget, {QString(), tr("Name"), QString()}, 2);
-    initPlainTable(m_pSLCFileConvertWidget, {QString(), tr("Name"), tr("Convert"), tr("Time"), tr("Size")}, 4);
+    initSLCFileConvertWidget();
     for (QTableWidget* table :
          {m_exampleTableWidget, m_pPurchasedTableWidget, m_pTableWidgetUploadModel, m_pSLCFileConvertWidget}) {
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -239,6 +240,7 @@ void LibraryUI::initConn()
 {
     connect(m_localWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherDirChanged);
     connect(m_historyWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherRecentFileDirChanged);
+    connect(m_slcWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherConvertFileDirChanged);
     connect(this, &LibraryUI::sig_updateTable, this, &LibraryUI::onUpdateTableWidget);
     connect(this, &LibraryUI::sig_updateExampleTable, this, &LibraryUI::onUpdateExampleTableWidget);
     connect(this, &LibraryUI::sig_updatePurchasedTable, this, &LibraryUI::onUpdatePurchasedTableWidget);
@@ -447,6 +449,8 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         resetLabels();
         showTable(m_pSLCFileConvertWidget);
         m_pSLCFileConvertWidget->clearContents();
+        m_slcCount = -1;
+        wacherConvertFileDirChanged(m_slcFolder);
         m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         m_pBtnLast->setEnabled(false);
     }
@@ -559,6 +563,10 @@ void LibraryUI::fillList(QList<LocalItem*>& list, const QString& folder, bool& r
 
 void LibraryUI::onUpdateTableWidget()
 {
+    if (m_currentView == eTreeConvertSLC) {
+        fillSlcPage();
+        return;
+    }
     const QList<LocalItem*>* list = m_currentView == eTreeLocal ? &m_localItems
         : m_currentView == eTreeHistory                         ? &m_historyItems
                                                                 : nullptr;
@@ -793,7 +801,7 @@ void LibraryUI::onDeleteAllFile()
 
 void LibraryUI::on_ClickHeaderview(int logicalIndex)
 {
-    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory && m_currentView != eTreeConvertSLC)
         return;
     int key = -1;
     if (logicalIndex == 1)
@@ -807,10 +815,14 @@ void LibraryUI::on_ClickHeaderview(int logicalIndex)
         return;
     const Cause cause = key == m_sortKey ? Cause::SameHeader : Cause::OtherHeader;
     m_sortKey = key;
-    if (m_currentView == eTreeLocal)
+    if (m_currentView == eTreeLocal) {
         listLocal(m_localFolder, cause);
-    else
+    } else if (m_currentView == eTreeConvertSLC) {
+        m_slcCount = -1;
+        listSlc(m_slcFolder, cause);
+    } else {
         listHistory(m_historyFolder, cause);
+    }
 }
 
 int LibraryUI::uploadedStatus() const
@@ -870,9 +882,11 @@ void LibraryUI::on_m_pBtnNext_clicked()
         m_pBtnLast->setEnabled(true);
         return;
     }
-    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory && m_currentView != eTreeConvertSLC)
         return;
-    const int count = m_currentView == eTreeLocal ? m_localItems.size() : m_historyItems.size();
+    const int count = m_currentView == eTreeLocal ? m_localItems.size()
+        : m_currentView == eTreeHistory           ? m_historyItems.size()
+                                                  : m_slcItems.size();
     if (m_rowOffset > count)
         return;
     m_pBtnLast->setEnabled(true);
@@ -885,10 +899,19 @@ void LibraryUI::on_m_pBtnNext_clicked()
         return;
     }
     m_headerSort = false;
-    if (m_currentView == eTreeLocal)
+    relistForPage();
+}
+
+void LibraryUI::relistForPage()
+{
+    if (m_currentView == eTreeLocal) {
         listLocal(m_localFolder, Cause::PageButton);
-    else
+    } else if (m_currentView == eTreeConvertSLC) {
+        m_slcCount = -1;
+        listSlc(m_slcFolder, Cause::PageButton);
+    } else {
         listHistory(m_historyFolder, Cause::PageButton);
+    }
 }
 
 void LibraryUI::on_m_pBtnLast_clicked()
@@ -911,7 +934,7 @@ void LibraryUI::on_m_pBtnLast_clicked()
             m_pBtnLast->setEnabled(false);
         return;
     }
-    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory && m_currentView != eTreeConvertSLC)
         return;
     const int c = currentPage() - 1;
     if (c == 1)
@@ -924,10 +947,7 @@ void LibraryUI::on_m_pBtnLast_clicked()
         return;
     }
     m_headerSort = false;
-    if (m_currentView == eTreeLocal)
-        listLocal(m_localFolder, Cause::PageButton);
-    else
-        listHistory(m_historyFolder, Cause::PageButton);
+    relistForPage();
 }
 
 bool LibraryUI::showPurchasedModel()
@@ -1056,12 +1076,15 @@ bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_pTreeWidget) {
         QTreeWidgetItem* item =
             m_pTreeWidget->itemAt(m_pTreeWidget->viewport()->mapFrom(m_pTreeWidget, menuEvent->pos()));
-        if (!item || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased)))
+        if (!item
+            || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased) && item->text(0) != tr(kConvertSlc)))
             return QWidget::eventFilter(watched, event);
         QMenu menu;
         menu.setGeometry(QRect(QCursor::pos(), QSize(50, 20)));
         if (item->text(0) == tr(kLocal))
             menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeLocalFolder);
+        else if (item->text(0) == tr(kConvertSlc))
+            menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeSLCConvertFolder);
         else
             menu.addAction(tr("Reload"), this, &LibraryUI::onReloadBuyedModel);
         menu.exec(QCursor::pos());

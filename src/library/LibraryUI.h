@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class ConvertSLCToSliceItem;
 class ExampleItem;
 class LicenseShowUI;
 class PurchasedItem;
@@ -94,6 +95,12 @@ public:
     const QList<PurchasedItem*>& purchasedItems() const { return m_purchasedItems; }
     LicenseShowUI* licenseWindow() const { return m_pLicenseShowUI; }
 
+    // SLC conversion: every SLC file of the SLC folder, in display order.
+    void initSLCFileConvertWidget();
+    void cleanConvertList();
+    const QList<ConvertSLCToSliceItem*>& slcItems() const { return m_slcItems; }
+    QString slcFolder() const { return m_slcFolder; }
+
     // The order of every uploaded-models request; kept for the life of the process.
     static QString m_UploadModelSortby;
 
@@ -145,6 +152,9 @@ public slots:
     // Asks for the first page of the purchased list again (no login gate).
     void onReloadBuyedModel();
     void onUpdatePurchasedTableWidget();
+    void wacherConvertFileDirChanged(QString path);
+    void onChangeSLCConvertFolder();
+    void onStartConvert();
     void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
     void onOpenKivoFile();
 
@@ -186,6 +196,10 @@ private:
     void purchasedListReply(const QByteArray& data);
     // Shows the downloading warning when a purchased job is downloading: true when it did.
     bool refuseWhileDownloading();
+    void listSlc(const QString& path, Cause cause);
+    void moveSlcFolder(const QString& folder);
+    void fillSlcPage();
+    void relistForPage();
 
     std::unique_ptr<KivoLibraryPrompts> m_prompts;
     std::unique_ptr<KivoLibraryPrinters> m_printers;
@@ -211,4 +225,7 @@ private:
     QList<PurchasedItem*> m_purchasedItems;
     int m_purchasedStart = 1;
     LicenseShowUI* m_pLicenseShowUI = nullptr;
+    QList<ConvertSLCToSliceItem*> m_slcItems;
+    int m_slcCount = -1; // SLC files of the last listing; -1 forces the next one
+    bool m_slcReverse = false;
 };
