@@ -493,6 +493,12 @@ TEST_F(PurchasedTest, CancelDeletesThePartialFileLogoutAndReloadKeepIt)
     EXPECT_EQ(fake->warnings.first(), QStringLiteral("Slice file is downloading. Please try again later."));
     EXPECT_EQ(store.requests().size(), requests);
 
+    // Another item switches the view and leaves the download running in the hidden table.
+    clickTree("History Prints");
+    EXPECT_EQ(page->currentView(), LibraryUI::eTreeHistory);
+    EXPECT_TRUE(gear->getIsDownloading());
+    EXPECT_EQ(fake->warnings.size(), 3);
+
     // Logout stops it quietly and keeps the bytes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(gear->partialPath()).size() > 0; }, 5000));
     KivoStore::User::getInstance()->Logout();
