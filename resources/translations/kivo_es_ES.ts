@@ -2715,6 +2715,22 @@ FUNCIONES Y MEJORAS</translation>
         <source>Please directe to the folder where the SLC files are stored.</source>
         <translation>Seleccione la carpeta donde se guardan los archivos SLC.</translation>
     </message>
+    <message>
+        <source>Failed to delete this item. Please try again.</source>
+        <translation>No se pudo eliminar este elemento. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Model is deleted successfully!</source>
+        <translation>¡El modelo se ha eliminado!</translation>
+    </message>
+    <message>
+        <source>Model is failed to delete, please try again!</source>
+        <translation>No se pudo eliminar el modelo, ¡inténtelo de nuevo!</translation>
+    </message>
+    <message>
+        <source>Free models cannot be deleted within 90 days.</source>
+        <translation>Los modelos gratuitos no se pueden eliminar en 90 días.</translation>
+    </message>
 </context>
 <context>
     <name>LicenseShowUI</name>

@@ -2715,6 +2715,22 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Please directe to the folder where the SLC files are stored.</source>
         <translation>请选择存放 SLC 文件的文件夹。</translation>
     </message>
+    <message>
+        <source>Failed to delete this item. Please try again.</source>
+        <translation>删除失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Model is deleted successfully!</source>
+        <translation>模型已成功删除！</translation>
+    </message>
+    <message>
+        <source>Model is failed to delete, please try again!</source>
+        <translation>模型删除失败，请重试！</translation>
+    </message>
+    <message>
+        <source>Free models cannot be deleted within 90 days.</source>
+        <translation>免费模型在 90 天内不能删除。</translation>
+    </message>
 </context>
 <context>
     <name>LicenseShowUI</name>

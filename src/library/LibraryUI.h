@@ -58,7 +58,8 @@ public:
     ~LibraryUI() override;
 
     void updateType(const QString& type) override;
-    // Acts on the login (2) and purchased-list (13) replies; every other type is ignored here.
+    // Acts on the login (2), purchased-list (13), uploaded-list (47) and delete (49) replies;
+    // every other type is ignored here.
     void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& data) override;
     // Logged out: the purchased and uploaded tables are emptied; their page bar is reset when one
     // of them is shown.
@@ -194,6 +195,8 @@ private:
     int uploadedStatus() const;
     int purchasedRowsShown() const;
     void purchasedListReply(const QByteArray& data);
+    void uploadModelIndexReply(const QByteArray& data);
+    void uploadModelDeleteReply(const QByteArray& data);
     // Shows the downloading warning when a purchased job is downloading: true when it did.
     bool refuseWhileDownloading();
     void listSlc(const QString& path, Cause cause);

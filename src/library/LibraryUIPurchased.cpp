@@ -61,6 +61,12 @@ void LibraryUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QByt
     case KivoStore::HttpOper::eRequireBuyedModelList:
         purchasedListReply(data);
         break;
+    case KivoStore::HttpOper::eRequireUploadModelIndex:
+        uploadModelIndexReply(data);
+        break;
+    case KivoStore::HttpOper::eRequireUploadModelDelete:
+        uploadModelDeleteReply(data);
+        break;
     default:
         break;
     }

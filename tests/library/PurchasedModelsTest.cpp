@@ -56,6 +56,11 @@ struct PmPrompts : KivoLibraryPrompts
     int logins = 0;
     void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
     void error(const QString& title, const QString& text, const QString&) override { errors << title + ": " + text; }
+    QStringList messages;
+    void message(const QString& title, const QString& text, const QString&) override
+    {
+        messages << title + ": " + text;
+    }
     bool login() override
     {
         ++logins;
@@ -723,6 +728,63 @@ TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
     client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, listBody());
     EXPECT_EQ(page->purchasedItems().size(), 3);
     EXPECT_EQ(fake->errors.size(), 1);
+}
+
+// The uploaded lists' replies: a page fills names and times and sets the bar; a failed page
+// empties the table with "0/0"; a deletion answers with the message of its result code and
+// reloads only on success.
+TEST_F(PurchasedTest, UploadedListAndDeleteReplies)
+{
+    KivoStore::HttpOper* client = KivoStore::HttpOper::getInstance();
+    logIn();
+    clickTree("Passed");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.requests().size() == 1; }, 5000));
+    KivoStore::Impl* impl = client->impl();
+    ASSERT_TRUE(QTest::qWaitFor([impl] { return impl->pendingCount() == 0 && impl->liveReplyCount() == 0; }));
+    client->NotifyDelegate(
+        KivoStore::HttpOper::eRequireUploadModelIndex,
+        R"({"code":1,"msg":"","total":11,"data":[{"id":5,"model_name":"Rook","created_at":"2026-03-01"},)"
+        R"({"id":6,"model_name":"Egg","created_at":"2026-03-02"}]})");
+    QTableWidget* table = page->m_pTableWidgetUploadModel;
+    ASSERT_NE(table->item(1, 1), nullptr);
+    EXPECT_EQ(table->item(0, 1)->text() + " " + table->item(0, 2)->text(), QStringLiteral("Rook 2026-03-01"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Egg"));
+    EXPECT_EQ(page->m_pLabelCurrentpage->text() + "/" + page->m_pLabelTotalPage->text(), QStringLiteral("1/2"));
+    page->m_pLabelCurrentpage->setText("2");
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelIndex, R"({"code":0,"msg":"no"})");
+    EXPECT_EQ(table->item(0, 1), nullptr) << "a failed page leaves the table empty";
+    EXPECT_EQ(page->m_pLabelCurrentpage->text() + "/" + page->m_pLabelTotalPage->text(), QStringLiteral("0/0"));
+    EXPECT_TRUE(fake->errors.isEmpty()) << "no message for a failed page";
+
+    struct
+    {
+        const char* body;
+        const char* shown;
+        bool reloads;
+    } deletions[] = {
+        {R"({"code":0,"msg":"x"})", "Error: Failed to delete this item. Please try again.", false},
+        {R"({"code":1,"msg":"","msg0":"011004"})", "Message: Model is failed to delete, please try again!", false},
+        {R"({"code":1,"msg":"","msg0":"011009"})", "Message: Free models cannot be deleted within 90 days.", false},
+        {R"({"code":1,"msg":"","msg0":"123"})", "Message: ", false},
+        {R"({"code":1,"msg":"","msg0":"100000"})", "Message: Model is deleted successfully!", true},
+    };
+    for (const auto& d : deletions) {
+        fake->errors.clear();
+        fake->messages.clear();
+        const int before = store.requests().size();
+        client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelDelete, d.body);
+        const QStringList shown = fake->errors + fake->messages;
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(d.shown)}) << d.body;
+        if (d.reloads) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return store.requests().size() == before + 1; }, 5000)) << d.body;
+            const QUrlQuery form(QString::fromUtf8(store.requests().last().body));
+            EXPECT_EQ(form.queryItemValue("status"), "4") << "the Passed list again";
+            EXPECT_EQ(form.queryItemValue("start"), "1");
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(store.requests().size(), before) << d.body;
+        }
+    }
 }
 
 } // namespace
