@@ -504,22 +504,6 @@ int main(int argc, char** argv)
                              }),
                         filled ? "color_five_star.png" : "no_color_five_star.png");
     }
-    const std::pair<const char*, const char*> sections[] = {
-        {"summaryImg.png", "S"}, {"modelDetailImg.png", "P"}, {"commitImg.png", "C"}, {"licenseImg.png", "L"}};
-    for (const auto& [name, letter] : sections) {
-        const QString text = QString::fromLatin1(letter);
-        ok &= storeSave(
-            roundIcon(20, kBlue, [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
-            QString::fromLatin1(name));
-    }
-    const char* const licences[] = {"cc", "BY", "NC", "SA", "0", "ND"};
-    for (int i = 0; i < 6; ++i) {
-        const QString text = QString::fromLatin1(licences[i]);
-        ok &= storeSave(roundIcon(30, QColor(60, 60, 60),
-                                  [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
-                        QString("licenseicons/license%1.png").arg(i + 1));
-    }
-
     // Purchased rows of the library page: the cloud Download button and the comment dialog's
     // close button.
     for (const bool hover : {false, true}) {
@@ -546,6 +530,22 @@ int main(int argc, char** argv)
         c.drawLine(QPointF(9, 1), QPointF(1, 9));
         c.end();
         ok &= storeSave(close, hover ? "title_close_hover.png" : "title_close.png");
+    }
+
+    const std::pair<const char*, const char*> sections[] = {
+        {"summaryImg.png", "S"}, {"modelDetailImg.png", "P"}, {"commitImg.png", "C"}, {"licenseImg.png", "L"}};
+    for (const auto& [name, letter] : sections) {
+        const QString text = QString::fromLatin1(letter);
+        ok &= storeSave(
+            roundIcon(20, kBlue, [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
+            QString::fromLatin1(name));
+    }
+    const char* const licences[] = {"cc", "BY", "NC", "SA", "0", "ND"};
+    for (int i = 0; i < 6; ++i) {
+        const QString text = QString::fromLatin1(licences[i]);
+        ok &= storeSave(roundIcon(30, QColor(60, 60, 60),
+                                  [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, text, 12, Qt::white); }),
+                        QString("licenseicons/license%1.png").arg(i + 1));
     }
     return ok ? 0 : 1;
 }
