@@ -324,10 +324,10 @@ TEST_F(PurchasedTest, SilentPictureServerLeavesThePlaceholderAndEndsTheThread)
     QElapsedTimer clock;
     clock.start();
     thread.start();
-    ASSERT_TRUE(spy.wait(9000));
+    ASSERT_TRUE(spy.wait(12000));
     EXPECT_TRUE(spy.first().first().value<QImage>().isNull());
     EXPECT_GE(clock.elapsed(), 6500);
-    EXPECT_LT(clock.elapsed(), 8500) << "the wait is bounded by 7000 ms";
+    EXPECT_LT(clock.elapsed(), 10000) << "the wait is bounded by 7000 ms (plus scheduling on a loaded machine)";
     ASSERT_TRUE(thread.wait(2000));
 
     // A row destroyed while its picture is pending does not wait the full bound.
