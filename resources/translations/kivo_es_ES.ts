@@ -45,6 +45,44 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>CommitDialog</name>
+    <message>
+        <source>Leave a Reply</source>
+        <translation>Deja una respuesta</translation>
+    </message>
+    <message>
+        <source>Click to rate:</source>
+        <translation>Haz clic para valorar:</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comentario</translation>
+    </message>
+    <message>
+        <source>Enter your comment here...</source>
+        <translation>Escribe tu comentario aquí...</translation>
+    </message>
+    <message>
+        <source>Post Comment</source>
+        <translation>Publicar comentario</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>CommitWidget</name>
+    <message>
+        <source>Comment</source>
+        <translation>Comentario</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>Cool Down Time:</source>
@@ -161,6 +199,45 @@ Kivo es una marca de KIVO.</translation>
     <message>
         <source>Layer Thickness Settings must contain at least one layer thickness.</source>
         <translation>Los ajustes de grosor de capa deben contener al menos un grosor.</translation>
+    </message>
+</context>
+<context>
+    <name>DownLoadBtnUI</name>
+    <message>
+        <source>Download</source>
+        <translation>Descargar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>the file name is not valid</source>
+        <translation>el nombre del archivo no es válido</translation>
+    </message>
+    <message>
+        <source>the address is not secure</source>
+        <translation>la dirección no es segura</translation>
+    </message>
+    <message>
+        <source>unexpected answer</source>
+        <translation>respuesta inesperada</translation>
+    </message>
+    <message>
+        <source>the file could not be moved into place</source>
+        <translation>no se pudo mover el archivo a su destino</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Failed to download slice file:</source>
+        <translation>No se pudo descargar el archivo de capas:</translation>
     </message>
 </context>
 <context>
@@ -3059,6 +3136,97 @@ FUNCIONES Y MEJORAS</translation>
         <source>Reload</source>
         <translation>Recargar</translation>
     </message>
+    <message>
+        <source>Reminder</source>
+        <translation>Recordatorio</translation>
+    </message>
+    <message>
+        <source>The online model could not be printed by </source>
+        <translation>El modelo en línea no se puede imprimir con </translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Licencia</translation>
+    </message>
+    <message>
+        <source>Request Error</source>
+        <translation>Error de solicitud</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the server. Please check the connection and try again.</source>
+        <translation>No se pudo conectar con el servidor. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Slice file is downloading. Please try again later.</source>
+        <translation>El archivo de capas se está descargando. Inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the SLC files are stored.</source>
+        <translation>Seleccione la carpeta donde se guardan los archivos SLC.</translation>
+    </message>
+    <message>
+        <source>Failed to delete this item. Please try again.</source>
+        <translation>No se pudo eliminar este elemento. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Model is deleted successfully!</source>
+        <translation>¡El modelo se ha eliminado!</translation>
+    </message>
+    <message>
+        <source>Model is failed to delete, please try again!</source>
+        <translation>No se pudo eliminar el modelo, ¡inténtelo de nuevo!</translation>
+    </message>
+    <message>
+        <source>Free models cannot be deleted within 90 days.</source>
+        <translation>Los modelos gratuitos no se pueden eliminar en 90 días.</translation>
+    </message>
+</context>
+<context>
+    <name>LicenseShowUI</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocida</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>Creative Commons - Reconocimiento</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>Creative Commons - Reconocimiento - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>Creative Commons - Reconocimiento - Sin obras derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>Creative Commons - Reconocimiento - No comercial</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>Creative Commons - Reconocimiento - No comercial - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>Creative Commons - Reconocimiento - No comercial - Sin obras derivadas</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>Creative Commons - Dedicación al dominio público</translation>
+    </message>
+    <message>
+        <source>AGREE &amp;&amp; DOWNLOAD</source>
+        <translation>ACEPTAR &amp;&amp; DESCARGAR</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>Esta obra se publica bajo la </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>licencia</translation>
+    </message>
 </context>
 <context>
     <name>ModelDetailWidget</name>
@@ -3991,6 +4159,60 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>WifiItemWidget</source>
         <translation>WifiItemWidget</translation>
+    </message>
+</context>
+<context>
+    <name>convertButtonWidget</name>
+    <message>
+        <source>Convert</source>
+        <translation>Convertir</translation>
+    </message>
+    <message>
+        <source>Failed to open %1.</source>
+        <translation>No se pudo abrir %1.</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>No se pudo escribir %1.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>convertFileParamWidget</name>
+    <message>
+        <source>Convert Setting</source>
+        <translation>Ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>Convert Settings</source>
+        <translation>Ajustes de conversión</translation>
+    </message>
+    <message>
+        <source>Resin Type</source>
+        <translation>Tipo de resina</translation>
+    </message>
+    <message>
+        <source>Output Folder</source>
+        <translation>Carpeta de salida</translation>
+    </message>
+    <message>
+        <source>Change Output Folder</source>
+        <translation>Cambiar carpeta de salida</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Abrir carpeta</translation>
     </message>
 </context>
 <context>

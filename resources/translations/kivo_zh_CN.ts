@@ -45,6 +45,44 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>CommitDialog</name>
+    <message>
+        <source>Leave a Reply</source>
+        <translation>发表评论</translation>
+    </message>
+    <message>
+        <source>Click to rate:</source>
+        <translation>点击评分：</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Enter your comment here...</source>
+        <translation>请在此输入评论...</translation>
+    </message>
+    <message>
+        <source>Post Comment</source>
+        <translation>发表评论</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CommitWidget</name>
+    <message>
+        <source>Comment</source>
+        <translation>评论</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>Cool Down Time:</source>
@@ -161,6 +199,45 @@ Kivo 是 KIVO 的商标。</translation>
     <message>
         <source>Layer Thickness Settings must contain at least one layer thickness.</source>
         <translation>层厚设置至少需要包含一个层厚。</translation>
+    </message>
+</context>
+<context>
+    <name>DownLoadBtnUI</name>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>the file name is not valid</source>
+        <translation>文件名无效</translation>
+    </message>
+    <message>
+        <source>the address is not secure</source>
+        <translation>地址不安全</translation>
+    </message>
+    <message>
+        <source>unexpected answer</source>
+        <translation>意外的响应</translation>
+    </message>
+    <message>
+        <source>the file could not be moved into place</source>
+        <translation>无法将文件移动到目标位置</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Failed to download slice file:</source>
+        <translation>下载切片文件失败：</translation>
     </message>
 </context>
 <context>
@@ -3059,6 +3136,97 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Reload</source>
         <translation>重新加载</translation>
     </message>
+    <message>
+        <source>Reminder</source>
+        <translation>提醒</translation>
+    </message>
+    <message>
+        <source>The online model could not be printed by </source>
+        <translation>该在线模型无法用以下机型打印：</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>许可</translation>
+    </message>
+    <message>
+        <source>Request Error</source>
+        <translation>请求错误</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the server. Please check the connection and try again.</source>
+        <translation>无法连接服务器，请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>Slice file is downloading. Please try again later.</source>
+        <translation>切片文件正在下载，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Please directe to the folder where the SLC files are stored.</source>
+        <translation>请选择存放 SLC 文件的文件夹。</translation>
+    </message>
+    <message>
+        <source>Failed to delete this item. Please try again.</source>
+        <translation>删除失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Model is deleted successfully!</source>
+        <translation>模型已成功删除！</translation>
+    </message>
+    <message>
+        <source>Model is failed to delete, please try again!</source>
+        <translation>模型删除失败，请重试！</translation>
+    </message>
+    <message>
+        <source>Free models cannot be deleted within 90 days.</source>
+        <translation>免费模型在 90 天内不能删除。</translation>
+    </message>
+</context>
+<context>
+    <name>LicenseShowUI</name>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>知识共享 - 署名</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>知识共享 - 署名 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>知识共享 - 署名 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>知识共享 - 署名 - 非商业性使用</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>知识共享 - 公共领域贡献</translation>
+    </message>
+    <message>
+        <source>AGREE &amp;&amp; DOWNLOAD</source>
+        <translation>同意并下载</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>本作品采用 </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>许可协议</translation>
+    </message>
 </context>
 <context>
     <name>ModelDetailWidget</name>
@@ -3991,6 +4159,60 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>WifiItemWidget</source>
         <translation>WifiItemWidget</translation>
+    </message>
+</context>
+<context>
+    <name>convertButtonWidget</name>
+    <message>
+        <source>Convert</source>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Failed to open %1.</source>
+        <translation>无法打开 %1。</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>convertFileParamWidget</name>
+    <message>
+        <source>Convert Setting</source>
+        <translation>转换设置</translation>
+    </message>
+    <message>
+        <source>Convert Settings</source>
+        <translation>转换设置</translation>
+    </message>
+    <message>
+        <source>Resin Type</source>
+        <translation>树脂类型</translation>
+    </message>
+    <message>
+        <source>Output Folder</source>
+        <translation>输出文件夹</translation>
+    </message>
+    <message>
+        <source>Change Output Folder</source>
+        <translation>更改输出文件夹</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开文件夹</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,11 @@ void KivoLibraryPrompts::error(const QString& title, const QString& text, const 
     KivoMessageBox::error(g_main, g_main ? g_main->pos() : QPoint(), title, text, button, nullptr);
 }
 
+void KivoLibraryPrompts::message(const QString& title, const QString& text, const QString& button)
+{
+    KivoMessageBox::submit(g_main, g_main ? g_main->pos() : QPoint(), title, text, button, nullptr);
+}
+
 void KivoLibraryPrompts::runPreview(QDialog* dialog)
 {
     dialog->exec();

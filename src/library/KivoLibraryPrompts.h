@@ -15,6 +15,8 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& start);
     virtual void warning(const QString& title, const QString& text, const QString& button);
     virtual void error(const QString& title, const QString& text, const QString& button);
+    // A plain one-button message.
+    virtual void message(const QString& title, const QString& text, const QString& button);
     // Runs the layer preview modally.
     virtual void runPreview(QDialog* dialog);
     // The resin-tank check before a print: 2 when the user cancels the job (or closes the box),

@@ -12,7 +12,9 @@
 #include "KivoStoreUser.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
+#include "LicenseShowUI.h"
 #include "LocalItem.h"
+#include "PurchasedItem.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -157,12 +159,16 @@ LibraryUI::LibraryUI(QWidget* parent)
     initParam();
     initConn();
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+    KivoStore::HttpOper::getInstance()->registerHttpDelegate(this);
 }
 
 LibraryUI::~LibraryUI()
 {
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
+    KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
+    cleanPurchasedList();
+    cleanConvertList();
     cleanLocalList();
     cleanHistoryList();
     cleanExampleList();
@@ -192,12 +198,10 @@ void LibraryUI::initWidget()
         watched->installEventFilter(this);
     initTreeWidget();
     initLocalTable();
-    initPlainTable(
-        m_pPurchasedTableWidget,
-        {QString(), tr("Name"), tr("Download/Print"), tr("Time"), tr("Printer"), tr("Author"), tr("Operate")}, 4);
+    initPurchasedTable();
     initPlainTable(m_pTableWidgetUploadModel, {QString(), tr("Name"), tr("Time"), tr("Status")}, 3);
     initPlainTable(m_exampleTableWidget, {QString(), tr("Name"), QString()}, 2);
-    initPlainTable(m_pSLCFileConvertWidget, {QString(), tr("Name"), tr("Convert"), tr("Time"), tr("Size")}, 4);
+    initSLCFileConvertWidget();
     for (QTableWidget* table :
          {m_exampleTableWidget, m_pPurchasedTableWidget, m_pTableWidgetUploadModel, m_pSLCFileConvertWidget}) {
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -236,8 +240,10 @@ void LibraryUI::initConn()
 {
     connect(m_localWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherDirChanged);
     connect(m_historyWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherRecentFileDirChanged);
+    connect(m_slcWatcher, &QFileSystemWatcher::directoryChanged, this, &LibraryUI::wacherConvertFileDirChanged);
     connect(this, &LibraryUI::sig_updateTable, this, &LibraryUI::onUpdateTableWidget);
     connect(this, &LibraryUI::sig_updateExampleTable, this, &LibraryUI::onUpdateExampleTableWidget);
+    connect(this, &LibraryUI::sig_updatePurchasedTable, this, &LibraryUI::onUpdatePurchasedTableWidget);
     connect(m_pTableWidget->horizontalHeader(), &QHeaderView::sectionClicked, this, &LibraryUI::on_ClickHeaderview);
     connect(m_pSLCFileConvertWidget->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &LibraryUI::on_ClickHeaderview);
@@ -378,6 +384,8 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
     if (!item)
         return;
     const QString text = item->text(0);
+    if (text == m_lastClicked && refuseWhileDownloading())
+        return;
     hideTables();
     m_rowOffset = 0;
     // A refill deletes the cells: a rename armed before must not match a later cell.
@@ -441,6 +449,8 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         resetLabels();
         showTable(m_pSLCFileConvertWidget);
         m_pSLCFileConvertWidget->clearContents();
+        m_slcCount = -1;
+        wacherConvertFileDirChanged(m_slcFolder);
         m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         m_pBtnLast->setEnabled(false);
     }
@@ -553,6 +563,10 @@ void LibraryUI::fillList(QList<LocalItem*>& list, const QString& folder, bool& r
 
 void LibraryUI::onUpdateTableWidget()
 {
+    if (m_currentView == eTreeConvertSLC) {
+        fillSlcPage();
+        return;
+    }
     const QList<LocalItem*>* list = m_currentView == eTreeLocal ? &m_localItems
         : m_currentView == eTreeHistory                         ? &m_historyItems
                                                                 : nullptr;
@@ -787,7 +801,7 @@ void LibraryUI::onDeleteAllFile()
 
 void LibraryUI::on_ClickHeaderview(int logicalIndex)
 {
-    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory && m_currentView != eTreeConvertSLC)
         return;
     int key = -1;
     if (logicalIndex == 1)
@@ -801,10 +815,14 @@ void LibraryUI::on_ClickHeaderview(int logicalIndex)
         return;
     const Cause cause = key == m_sortKey ? Cause::SameHeader : Cause::OtherHeader;
     m_sortKey = key;
-    if (m_currentView == eTreeLocal)
+    if (m_currentView == eTreeLocal) {
         listLocal(m_localFolder, cause);
-    else
+    } else if (m_currentView == eTreeConvertSLC) {
+        m_slcCount = -1;
+        listSlc(m_slcFolder, cause);
+    } else {
         listHistory(m_historyFolder, cause);
+    }
 }
 
 int LibraryUI::uploadedStatus() const
@@ -825,7 +843,8 @@ int LibraryUI::purchasedRowsShown() const
 void LibraryUI::onReloadBuyedModel()
 {
     StartPaging();
-    KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
+    m_purchasedStart = 1;
+    KivoStore::HttpOper::getInstance()->requireBuyedModelList(m_purchasedStart, kRowsPerPage,
                                                               KivoStore::User::getInstance()->customer_id());
 }
 
@@ -833,6 +852,7 @@ void LibraryUI::userLogout()
 {
     m_pPurchasedTableWidget->clearContents();
     KivoStore::User::getInstance()->clearBuyedModel();
+    cleanPurchasedList();
     m_pTableWidgetUploadModel->clearContents();
     if (m_currentView == eTreePurchased || isUploadedView()) {
         resetLabels();
@@ -847,7 +867,7 @@ void LibraryUI::on_m_pBtnNext_clicked()
     if (m_currentView == eTreePurchased || isUploadedView()) {
         // The service lists: the labels move at once, the reply's paging settles the buttons.
         if (m_currentView == eTreePurchased) {
-            if (purchasedRowsShown() != kRowsPerPage)
+            if (refuseWhileDownloading() || purchasedRowsShown() != kRowsPerPage)
                 return;
             KivoStore::HttpOper::getInstance()->requireBuyedModelList(cur * kRowsPerPage + 1, kRowsPerPage,
                                                                       KivoStore::User::getInstance()->customer_id());
@@ -862,9 +882,11 @@ void LibraryUI::on_m_pBtnNext_clicked()
         m_pBtnLast->setEnabled(true);
         return;
     }
-    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory && m_currentView != eTreeConvertSLC)
         return;
-    const int count = m_currentView == eTreeLocal ? m_localItems.size() : m_historyItems.size();
+    const int count = m_currentView == eTreeLocal ? m_localItems.size()
+        : m_currentView == eTreeHistory           ? m_historyItems.size()
+                                                  : m_slcItems.size();
     if (m_rowOffset > count)
         return;
     m_pBtnLast->setEnabled(true);
@@ -877,16 +899,27 @@ void LibraryUI::on_m_pBtnNext_clicked()
         return;
     }
     m_headerSort = false;
-    if (m_currentView == eTreeLocal)
+    relistForPage();
+}
+
+void LibraryUI::relistForPage()
+{
+    if (m_currentView == eTreeLocal) {
         listLocal(m_localFolder, Cause::PageButton);
-    else
+    } else if (m_currentView == eTreeConvertSLC) {
+        m_slcCount = -1;
+        listSlc(m_slcFolder, Cause::PageButton);
+    } else {
         listHistory(m_historyFolder, Cause::PageButton);
+    }
 }
 
 void LibraryUI::on_m_pBtnLast_clicked()
 {
     const int cur = currentPage();
     if (m_currentView == eTreePurchased) {
+        if (refuseWhileDownloading())
+            return;
         paging(cur - 1, totalPages() * kRowsPerPage);
         KivoStore::HttpOper::getInstance()->requireBuyedModelList((cur - 2) * kRowsPerPage + 1, kRowsPerPage,
                                                                   KivoStore::User::getInstance()->customer_id());
@@ -901,7 +934,7 @@ void LibraryUI::on_m_pBtnLast_clicked()
             m_pBtnLast->setEnabled(false);
         return;
     }
-    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory)
+    if (m_currentView != eTreeLocal && m_currentView != eTreeHistory && m_currentView != eTreeConvertSLC)
         return;
     const int c = currentPage() - 1;
     if (c == 1)
@@ -914,10 +947,7 @@ void LibraryUI::on_m_pBtnLast_clicked()
         return;
     }
     m_headerSort = false;
-    if (m_currentView == eTreeLocal)
-        listLocal(m_localFolder, Cause::PageButton);
-    else
-        listHistory(m_historyFolder, Cause::PageButton);
+    relistForPage();
 }
 
 bool LibraryUI::showPurchasedModel()
@@ -947,9 +977,20 @@ void LibraryUI::onStartPrint(int kind)
 {
     // Purchased rows join with the purchased view; local and history rows carry their path.
     const auto* row = qobject_cast<const TabelItem*>(sender());
-    if (!row || (m_currentView != eTreeHistory && m_currentView != eTreeLocal))
+    const auto* purchased = qobject_cast<const PurchasedItem*>(row);
+    QString path;
+    if (purchased && m_currentView == eTreePurchased) {
+        const QString current = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+        if (!isSameSeries(purchased->getPrintType(), current)) {
+            m_prompts->error(tr("Reminder"), tr("The online model could not be printed by ") + current, tr("OK"));
+            return;
+        }
+        path = QFileInfo(purchased->getFilePath()).absoluteFilePath();
+    } else if (row && !purchased && (m_currentView == eTreeHistory || m_currentView == eTreeLocal)) {
+        path = QFileInfo(row->Name()).absoluteFilePath();
+    } else {
         return;
-    const QString path = QFileInfo(row->Name()).absoluteFilePath();
+    }
 
     auto visiblePage = [this]() -> KivoLibraryPrinters::Page {
         for (const KivoLibraryPrinters::Page& page : m_printers->pages()) {
@@ -980,7 +1021,9 @@ void LibraryUI::onStartPrint(int kind)
         m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
         return;
     }
-    const QString name = QFileInfo(path).completeBaseName();
+    QString name = QFileInfo(path).completeBaseName();
+    if (purchased)
+        name = name.left(qMax(0, name.lastIndexOf(QLatin1Char('_'))));
     m_printers->setSliceFilePath(chosen.serialNumber, path);
     m_printers->startPrinterTask(chosen.serialNumber, path, kind, name);
 }
@@ -1033,12 +1076,15 @@ bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_pTreeWidget) {
         QTreeWidgetItem* item =
             m_pTreeWidget->itemAt(m_pTreeWidget->viewport()->mapFrom(m_pTreeWidget, menuEvent->pos()));
-        if (!item || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased)))
+        if (!item
+            || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased) && item->text(0) != tr(kConvertSlc)))
             return QWidget::eventFilter(watched, event);
         QMenu menu;
         menu.setGeometry(QRect(QCursor::pos(), QSize(50, 20)));
         if (item->text(0) == tr(kLocal))
             menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeLocalFolder);
+        else if (item->text(0) == tr(kConvertSlc))
+            menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeSLCConvertFolder);
         else
             menu.addAction(tr("Reload"), this, &LibraryUI::onReloadBuyedModel);
         menu.exec(QCursor::pos());

@@ -7,6 +7,7 @@
 // Folder pickers, message boxes and the modal preview go through KivoLibraryPrompts, which tests
 // replace.
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 
 #include <QList>
@@ -15,7 +16,10 @@
 
 #include <memory>
 
+class ConvertSLCToSliceItem;
 class ExampleItem;
+class LicenseShowUI;
+class PurchasedItem;
 class KivoLibraryPrinters;
 class KivoLibraryPrompts;
 class LocalItem;
@@ -27,7 +31,10 @@ class QTableWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class LibraryUI : public QWidget, public KivoPrinterTypeUpdater, public KivoStore::User::UserDelegate
+class LibraryUI : public QWidget,
+                  public KivoStore::HttpOper::HttpDelegate,
+                  public KivoStore::User::UserDelegate,
+                  public KivoPrinterTypeUpdater
 {
     Q_OBJECT
 public:
@@ -51,6 +58,9 @@ public:
     ~LibraryUI() override;
 
     void updateType(const QString& type) override;
+    // Acts on the login (2), purchased-list (13), uploaded-list (47) and delete (49) replies;
+    // every other type is ignored here.
+    void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& data) override;
     // Logged out: the purchased and uploaded tables are emptied; their page bar is reset when one
     // of them is shown.
     void userLogout() override;
@@ -78,6 +88,19 @@ public:
     // Whether the stored printer model can print RVM examples.
     static bool printerSupportRVM();
     const QList<ExampleItem*>& exampleItems() const { return m_exampleItems; }
+
+    // Purchased prints: the rows of the last successful list reply, in reply order.
+    void initPurchasedTable();
+    bool modelIsDownloading();
+    void cleanPurchasedList();
+    const QList<PurchasedItem*>& purchasedItems() const { return m_purchasedItems; }
+    LicenseShowUI* licenseWindow() const { return m_pLicenseShowUI; }
+
+    // SLC conversion: every SLC file of the SLC folder, in display order.
+    void initSLCFileConvertWidget();
+    void cleanConvertList();
+    const QList<ConvertSLCToSliceItem*>& slcItems() const { return m_slcItems; }
+    QString slcFolder() const { return m_slcFolder; }
 
     // The order of every uploaded-models request; kept for the life of the process.
     static QString m_UploadModelSortby;
@@ -129,6 +152,10 @@ public slots:
     void onUpdateExampleTableWidget();
     // Asks for the first page of the purchased list again (no login gate).
     void onReloadBuyedModel();
+    void onUpdatePurchasedTableWidget();
+    void wacherConvertFileDirChanged(QString path);
+    void onChangeSLCConvertFolder();
+    void onStartConvert();
     void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
     void onOpenKivoFile();
 
@@ -167,6 +194,15 @@ private:
     bool isUploadedView() const { return m_currentView >= eTreeUploaded && m_currentView <= eTreeRevisionNeeded; }
     int uploadedStatus() const;
     int purchasedRowsShown() const;
+    void purchasedListReply(const QByteArray& data);
+    void uploadModelIndexReply(const QByteArray& data);
+    void uploadModelDeleteReply(const QByteArray& data);
+    // Shows the downloading warning when a purchased job is downloading: true when it did.
+    bool refuseWhileDownloading();
+    void listSlc(const QString& path, Cause cause);
+    void moveSlcFolder(const QString& folder);
+    void fillSlcPage();
+    void relistForPage();
 
     std::unique_ptr<KivoLibraryPrompts> m_prompts;
     std::unique_ptr<KivoLibraryPrinters> m_printers;
@@ -189,4 +225,10 @@ private:
     QList<LocalItem*> m_historyItems;
     QList<ExampleItem*> m_exampleItems;
     QString m_printerType;
+    QList<PurchasedItem*> m_purchasedItems;
+    int m_purchasedStart = 1;
+    LicenseShowUI* m_pLicenseShowUI = nullptr;
+    QList<ConvertSLCToSliceItem*> m_slcItems;
+    int m_slcCount = -1; // SLC files of the last listing; -1 forces the next one
+    bool m_slcReverse = false;
 };

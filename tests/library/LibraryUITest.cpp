@@ -501,10 +501,17 @@ TEST_F(LibraryTest, ServiceListPageStepsAndLogout)
     KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
     auto requestCount = [&](int n) { return QTest::qWaitFor([&] { return store.requests().size() == n; }, 5000); };
 
+    // An 11-row list: every page reply keeps the bar at two pages.
+    KivoServiceStandin::Reply eleven;
+    eleven.body = R"({"code":1,"msg":"","total":11,"data":[]})";
+    store.setReply("POST", "/operate/index", eleven);
+    auto answered = [client] {
+        return QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; });
+    };
     prompts->loginAnswers = {true, true};
     click("Passed");
     ASSERT_TRUE(requestCount(1));
-    page->paging(1, 11); // what the reply of an 11-row list sets
+    ASSERT_TRUE(answered());
     EXPECT_EQ(labels(), QStringLiteral("1/2"));
     QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
     ASSERT_TRUE(requestCount(2));
@@ -527,6 +534,7 @@ TEST_F(LibraryTest, ServiceListPageStepsAndLogout)
     // The purchased list refuses Next while the page shows fewer than 10 rows.
     click("Purchased Prints");
     ASSERT_TRUE(requestCount(4));
+    ASSERT_TRUE(answered());
     page->paging(1, 25);
     QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
     EXPECT_EQ(labels(), QStringLiteral("1/3"));

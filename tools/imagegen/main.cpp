@@ -504,6 +504,34 @@ int main(int argc, char** argv)
                              }),
                         filled ? "color_five_star.png" : "no_color_five_star.png");
     }
+    // Purchased rows of the library page: the cloud Download button and the comment dialog's
+    // close button.
+    for (const bool hover : {false, true}) {
+        QImage cloud = blank(38, 23);
+        QPainter p(&cloud);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover ? QColor(0, 179, 248) : kBlue);
+        p.drawEllipse(QRectF(2, 8, 14, 13));
+        p.drawEllipse(QRectF(9, 2, 18, 18));
+        p.drawEllipse(QRectF(21, 8, 15, 13));
+        p.drawRect(QRectF(8, 13, 22, 8));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(13, 11), QPointF(25, 11), QPointF(19, 18)}));
+        p.drawRect(QRectF(17, 5, 4, 7));
+        p.end();
+        ok &= storeSave(cloud, hover ? "cloud_download_hover.png" : "cloud_download.png");
+
+        QImage close = blank(10, 10);
+        QPainter c(&close);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setPen(QPen(hover ? QColor(255, 210, 210) : Qt::white, 1.6));
+        c.drawLine(QPointF(1, 1), QPointF(9, 9));
+        c.drawLine(QPointF(9, 1), QPointF(1, 9));
+        c.end();
+        ok &= storeSave(close, hover ? "title_close_hover.png" : "title_close.png");
+    }
+
     const std::pair<const char*, const char*> sections[] = {
         {"summaryImg.png", "S"}, {"modelDetailImg.png", "P"}, {"commitImg.png", "C"}, {"licenseImg.png", "L"}};
     for (const auto& [name, letter] : sections) {

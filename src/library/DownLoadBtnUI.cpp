@@ -1,0 +1,387 @@
+#include "DownLoadBtnUI.h"
+
+#include "KivoPurchasePaths.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+// "bytes <first>-<last>/<total>" or "bytes */<total>": first (-1 for "*") and total (-1 when
+// unknown).
+void dlParseContentRange(const QByteArray& header, qint64& first, qint64& total)
+{
+    first = -1;
+    total = -1;
+    QByteArray value = header.trimmed();
+    if (!value.startsWith("bytes "))
+        return;
+    value = value.mid(6).trimmed();
+    const int slash = value.indexOf('/');
+    if (slash < 0)
+        return;
+    bool ok = false;
+    const qint64 t = value.mid(slash + 1).toLongLong(&ok);
+    if (ok)
+        total = t;
+    const QByteArray span = value.left(slash);
+    const int dash = span.indexOf('-');
+    if (dash > 0) {
+        const qint64 f = span.left(dash).toLongLong(&ok);
+        if (ok)
+            first = f;
+    }
+}
+
+QWidget* dlCentredRow(QWidget* parent, const char* name, std::initializer_list<QWidget*> widgets)
+{
+    auto* area = new QWidget(parent);
+    area->setObjectName(QString::fromLatin1(name));
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    for (QWidget* widget : widgets) {
+        widget->setParent(area);
+        row->addWidget(widget);
+    }
+    row->addStretch();
+    return area;
+}
+
+} // namespace
+
+DownLoadBtnUI::DownLoadBtnUI(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DownLoadBtnUI"));
+    resize(281, 209);
+    setWindowTitle(QStringLiteral("Form"));
+    const QFont calibri(QStringLiteral("Calibri"));
+    m_pBtnDownLoad = new QPushButton;
+    m_pBtnDownLoad->setObjectName(QStringLiteral("m_pBtnDownLoad"));
+    m_pBtnDownLoad->setFixedSize(63, 32);
+    m_pBtnDownLoad->setFont(calibri);
+    m_pBtnDownLoad->setToolTip(tr("Download"));
+    m_pProgress = new QProgressBar;
+    m_pProgress->setObjectName(QStringLiteral("m_pProgress"));
+    m_pProgress->setValue(0);
+    m_pProgress->setAlignment(Qt::AlignCenter);
+    m_pProgress->setFont(calibri);
+    m_pBtnCancelDownload = new QPushButton(QStringLiteral("x"));
+    m_pBtnCancelDownload->setObjectName(QStringLiteral("m_pBtnCancelDownload"));
+    m_pBtnCancelDownload->setFlat(true);
+    m_pBtnCancelDownload->setMaximumSize(25, 25);
+    m_pBtnCancelDownload->setToolTip(tr("Cancel"));
+    m_pBtnPrint = new QPushButton;
+    m_pBtnPrint->setObjectName(QStringLiteral("m_pBtnPrint"));
+    m_pBtnPrint->setFixedSize(63, 32);
+    m_pBtnPrint->setFont(calibri);
+    m_pBtnPrint->setToolTip(tr("Print"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->addStretch();
+    m_UpWidget = dlCentredRow(this, "m_UpWidget", {m_pBtnDownLoad});
+    m_MidWidget = dlCentredRow(this, "m_MidWidget", {m_pProgress, m_pBtnCancelDownload});
+    m_BottomWidget = dlCentredRow(this, "m_BottomWidget", {m_pBtnPrint});
+    column->addWidget(m_UpWidget);
+    column->addWidget(m_MidWidget);
+    column->addWidget(m_BottomWidget);
+    column->addStretch();
+
+    connect(m_pBtnDownLoad, &QPushButton::clicked, this, &DownLoadBtnUI::on_m_pBtnDownLoad_clicked);
+    connect(m_pBtnPrint, &QPushButton::clicked, this, &DownLoadBtnUI::on_m_pBtnPrint_clicked);
+    connect(m_pBtnCancelDownload, &QPushButton::clicked, this, &DownLoadBtnUI::on_m_pBtnCancelDownload_clicked);
+
+    KivoStore::User::getInstance()->registerDelegate(this);
+    m_BottomWidget->hide();
+    m_MidWidget->hide();
+    m_manager = new QNetworkAccessManager(this);
+}
+
+DownLoadBtnUI::~DownLoadBtnUI()
+{
+    KivoStore::User::getInstance()->unRegisterDelegate(this);
+    if (m_reply) {
+        // The partial file stays for a later resume.
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    m_partial.close();
+}
+
+void DownLoadBtnUI::userLogout()
+{
+    if (!m_isDownloading)
+        return;
+    m_isDownloading = false;
+    if (m_reply)
+        m_reply->close();
+}
+
+void DownLoadBtnUI::setSaveFilePath(const QString& folder)
+{
+    m_saveFolder = folder;
+}
+
+void DownLoadBtnUI::setKStlFileUrl(const QString& url)
+{
+    if (url != m_url)
+        m_url = url;
+}
+
+void DownLoadBtnUI::setDownfileName(const QString& name)
+{
+    const QStringList fields = m_url.split(QLatin1Char('_'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const QString suffix = fields.size() >= 2 ? fields.at(1) : QString();
+    m_fileName = name + QLatin1Char('_') + suffix;
+    computePaths();
+    if (!m_targetPath.isEmpty() && QFileInfo::exists(m_targetPath))
+        showPresent();
+}
+
+void DownLoadBtnUI::computePaths()
+{
+    const QString target =
+        m_saveFolder + QLatin1Char('/') + KivoPurchasePaths::safeName(m_fileName) + QStringLiteral(".kstl");
+    // The name comes from the service: it must not lead out of the purchase folder.
+    if (KivoPurchasePaths::isUnder(m_saveFolder, target)) {
+        m_targetPath = target;
+        m_partialPath = target + QStringLiteral("_tmp");
+    } else {
+        m_targetPath.clear();
+        m_partialPath.clear();
+    }
+}
+
+void DownLoadBtnUI::setProgressValue(int value)
+{
+    m_pProgress->setValue(value);
+}
+
+void DownLoadBtnUI::on_m_pBtnDownLoad_clicked()
+{
+    m_isAsking = true;
+    emit sig_click(m_licenseCode);
+}
+
+void DownLoadBtnUI::on_stareDownload()
+{
+    if (!m_isAsking)
+        return;
+    m_isAsking = false;
+    if (m_isDownloading)
+        return;
+    computePaths();
+    if (m_partialPath.isEmpty()) {
+        failBox(tr("the file name is not valid"));
+        return;
+    }
+    if (!KivoPurchasePaths::isFetchable(QUrl(m_url, QUrl::TolerantMode))) {
+        failBox(tr("the address is not secure"));
+        return;
+    }
+    const QFileInfo partial(m_partialPath);
+    m_offset = partial.exists() ? partial.size() : 0;
+    m_isDownloading = true;
+    m_restarted = false;
+    emit sig_downLoad();
+    showDownloading();
+    startRequest();
+}
+
+void DownLoadBtnUI::startRequest()
+{
+    QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
+    request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(m_offset).toLatin1());
+    m_use = BodyUse::Undecided;
+    m_416Total = -1;
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownLoadBtnUI::decideBodyUse);
+    connect(m_reply, &QNetworkReply::finished, this, &DownLoadBtnUI::httpFinished);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &DownLoadBtnUI::onDownError);
+    connect(m_reply, &QNetworkReply::readyRead, this, &DownLoadBtnUI::httpReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &DownLoadBtnUI::updateDataReadProgress);
+}
+
+void DownLoadBtnUI::decideBodyUse()
+{
+    if (!m_reply || m_use != BodyUse::Undecided)
+        return;
+    const QVariant statusValue = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusValue.isValid())
+        return;
+    const int status = statusValue.toInt();
+    qint64 first = -1;
+    qint64 total = -1;
+    dlParseContentRange(m_reply->rawHeader("Content-Range"), first, total);
+    if (status == 206) {
+        if (first != m_offset) {
+            m_use = BodyUse::Restart;
+            return;
+        }
+        m_use = BodyUse::Write;
+        m_partial.setFileName(m_partialPath);
+        m_partial.open(QIODevice::WriteOnly | QIODevice::Append);
+    } else if (status == 200) {
+        // The whole file: what is on disk would only corrupt it.
+        m_offset = 0;
+        m_use = BodyUse::Write;
+        m_partial.setFileName(m_partialPath);
+        m_partial.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    } else if (status == 416) {
+        m_use = BodyUse::Range416;
+        m_416Total = total;
+    } else {
+        m_use = BodyUse::Discard;
+    }
+}
+
+void DownLoadBtnUI::httpReadyRead()
+{
+    if (!m_isDownloading || !m_reply)
+        return;
+    decideBodyUse();
+    if (m_use != BodyUse::Write) {
+        if (m_use != BodyUse::Undecided)
+            m_reply->readAll();
+        return;
+    }
+    if (!m_partial.isOpen() && !m_partial.open(QIODevice::WriteOnly | QIODevice::Append))
+        return; // the bytes wait in the reply for the next call
+    const QByteArray bytes = m_reply->readAll();
+    m_partial.write(bytes);
+}
+
+void DownLoadBtnUI::updateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
+{
+    if (m_use == BodyUse::Discard || m_use == BodyUse::Range416 || m_use == BodyUse::Restart)
+        return;
+    qint64 maximum = m_offset + qMax<qint64>(totalBytes, 0);
+    qint64 value = m_offset + bytesRead;
+    // The bar counts in int: large files are shown in coarser steps.
+    while (maximum > INT_MAX) {
+        maximum >>= 1;
+        value >>= 1;
+    }
+    m_pProgress->setMaximum(int(maximum));
+    m_pProgress->setValue(int(qMin(value, maximum)));
+}
+
+void DownLoadBtnUI::onDownError(QNetworkReply::NetworkError error)
+{
+    Q_UNUSED(error)
+    if (m_reply)
+        qDebug() << "error------------------>" << m_reply->errorString();
+}
+
+void DownLoadBtnUI::httpFinished()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    m_reply = nullptr;
+    m_pProgress->setValue(0);
+    if (m_use == BodyUse::Write && m_isDownloading && reply->bytesAvailable() > 0 && m_partial.isOpen())
+        m_partial.write(reply->readAll());
+    m_partial.close();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    const BodyUse use = m_use;
+    reply->deleteLater();
+
+    const bool cancelled = error == QNetworkReply::OperationCanceledError || !m_isDownloading;
+    if (!cancelled && use == BodyUse::Range416) {
+        const QFileInfo partial(m_partialPath);
+        if (m_416Total >= 0 && partial.exists() && partial.size() == m_416Total) {
+            finishPartialFile();
+            return;
+        }
+    }
+    if (!cancelled && !m_restarted && (use == BodyUse::Range416 || use == BodyUse::Restart)) {
+        // What the server holds does not continue our bytes: start again from the beginning.
+        m_restarted = true;
+        QFile::remove(m_partialPath);
+        m_offset = 0;
+        startRequest();
+        return;
+    }
+    if (cancelled || error != QNetworkReply::NoError || use != BodyUse::Write) {
+        m_isDownloading = false;
+        showIdle();
+        if (!cancelled)
+            failBox(error != QNetworkReply::NoError ? errorText : tr("unexpected answer"));
+        return;
+    }
+    finishPartialFile();
+}
+
+void DownLoadBtnUI::finishPartialFile()
+{
+    // An older file at the target is replaced.
+    if (QFileInfo::exists(m_targetPath))
+        QFile::remove(m_targetPath);
+    const bool moved = QFile::rename(m_partialPath, m_targetPath);
+    qDebug() << "rename" << (moved ? "true" : "false");
+    m_isDownloading = false;
+    if (!moved) {
+        showIdle();
+        failBox(tr("the file could not be moved into place"));
+        return;
+    }
+    showPresent();
+}
+
+void DownLoadBtnUI::failBox(const QString& reason)
+{
+    QMessageBox::information(
+        this, tr("HTTP"), tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reason), QMessageBox::Ok);
+}
+
+void DownLoadBtnUI::on_m_pBtnCancelDownload_clicked()
+{
+    if (m_reply)
+        m_reply->close();
+    m_partial.close();
+    if (!m_partialPath.isEmpty() && QFileInfo::exists(m_partialPath))
+        QFile::remove(m_partialPath);
+}
+
+void DownLoadBtnUI::on_m_pBtnPrint_clicked()
+{
+    emit sig_startPrint(0);
+}
+
+void DownLoadBtnUI::showIdle()
+{
+    m_UpWidget->show();
+    m_MidWidget->hide();
+    m_BottomWidget->hide();
+}
+
+void DownLoadBtnUI::showDownloading()
+{
+    m_UpWidget->hide();
+    m_MidWidget->show();
+    m_BottomWidget->hide();
+}
+
+void DownLoadBtnUI::showPresent()
+{
+    m_UpWidget->hide();
+    m_MidWidget->hide();
+    m_BottomWidget->show();
+}

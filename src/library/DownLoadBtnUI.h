@@ -1,0 +1,108 @@
+#pragma once
+// The "Download/Print" cell of a purchased row: asks for the model's licence terms, downloads the
+// job file into the account's purchase folder with resume, and then offers Print. Three faces
+// tell the state: Download (idle), progress with a cancel button (downloading) and Print (the
+// file is present).
+//
+// Resume: bytes go to "<target>_tmp", kept open while the download runs; a new start asks for
+// "bytes=<size of the partial file>-". Only a 206 whose Content-Range starts at that offset is
+// appended; a 200 rewrites the partial file from its start; a 416 whose total equals the partial
+// file's size completes it, any other 416 (or a 206 at another offset) starts again from 0. An
+// error page is never written into the file. The partial file survives errors, logout and the
+// control's destruction; only Cancel deletes it. Everything runs on the GUI thread.
+#include "KivoStoreUser.h"
+
+#include <QFile>
+#include <QNetworkReply>
+#include <QString>
+#include <QWidget>
+
+class QNetworkAccessManager;
+class QProgressBar;
+class QPushButton;
+
+class DownLoadBtnUI : public QWidget, public KivoStore::User::UserDelegate
+{
+    Q_OBJECT
+public:
+    explicit DownLoadBtnUI(QWidget* parent = nullptr);
+    ~DownLoadBtnUI() override;
+
+    void userLogout() override;
+
+    void setSaveFilePath(const QString& folder);
+    void setLicenseContents(int code) { m_licenseCode = code; }
+    // Assigns only a different address.
+    void setKStlFileUrl(const QString& url);
+    // The file name is the model name, "_" and the address's second "_" field; a file already at
+    // the target offers Print at once.
+    void setDownfileName(const QString& name);
+    void setProgressValue(int value);
+    // The target path; empty when the service's names would leave the purchase folder.
+    QString getFilePath() const { return m_targetPath; }
+    QString partialPath() const { return m_partialPath; }
+    bool getIsDownloading() const { return m_isDownloading; }
+    bool isAsking() const { return m_isAsking; }
+    // Forgets a Download click whose terms were not agreed to.
+    void clearAsking() { m_isAsking = false; }
+    qint64 resumeOffset() const { return m_offset; }
+
+    QWidget* m_UpWidget = nullptr;
+    QWidget* m_MidWidget = nullptr;
+    QWidget* m_BottomWidget = nullptr;
+    QPushButton* m_pBtnDownLoad = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pBtnCancelDownload = nullptr;
+    QPushButton* m_pBtnPrint = nullptr;
+
+signals:
+    void sig_downLoad();
+    void sig_click(int code);
+    void sig_startPrint(int kind);
+
+public slots:
+    void on_m_pBtnDownLoad_clicked();
+    void on_stareDownload();
+    void on_m_pBtnPrint_clicked();
+    void httpFinished();
+    void httpReadyRead();
+    void updateDataReadProgress(qint64 bytesRead, qint64 totalBytes);
+    void onDownError(QNetworkReply::NetworkError error);
+    void on_m_pBtnCancelDownload_clicked();
+
+private:
+    // How the body of the current reply is used, decided from its status line.
+    enum class BodyUse
+    {
+        Undecided,
+        Write,   // 206 at the offset (append) or 200 (from the start)
+        Restart, // 206 at another offset: start again from 0
+        Range416,
+        Discard, // anything else: an error page
+    };
+
+    void computePaths();
+    void startRequest();
+    void decideBodyUse();
+    void showIdle();
+    void showDownloading();
+    void showPresent();
+    void failBox(const QString& reason);
+    void finishPartialFile();
+
+    bool m_isAsking = false;
+    bool m_isDownloading = false;
+    QString m_url;
+    QString m_saveFolder;
+    QString m_fileName;
+    QString m_targetPath;
+    QString m_partialPath;
+    QNetworkAccessManager* m_manager = nullptr;
+    QNetworkReply* m_reply = nullptr;
+    qint64 m_offset = 0;
+    int m_licenseCode = 0;
+    QFile m_partial;
+    BodyUse m_use = BodyUse::Undecided;
+    qint64 m_416Total = -1;
+    bool m_restarted = false;
+};

@@ -1,0 +1,790 @@
+// Purchased prints against the service stand-in and its file server on loopback: the list and
+// its rows, the resumable job download with its faults (cut-off body, 200 to a ranged request,
+// 416, cancel, logout), the licence window and the rating dialog. Boxes are answered by a fake of
+// the prompts seam or, for the boxes the controls open themselves, from the event loop.
+#include "CommitDialog.h"
+#include "CommitWidget.h"
+#include "DownLoadBtnUI.h"
+#include "DownloadPurchasedImgThread.h"
+#include "KivoCrossOS.h"
+#include "KivoLibraryPrinters.h"
+#include "KivoLibraryPrompts.h"
+#include "KivoModalAnswerer.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoPurchasePaths.h"
+#include "KivoServiceStandin.h"
+#include "KivoStandinFileServer.h"
+#include "KivoStandinPurchases.h"
+#include "KivoStoreBuyedModel.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreImpl.h"
+#include "KivoStoreUser.h"
+#include "LabelUI.h"
+#include "LibraryUI.h"
+#include "LicenseShowUI.h"
+#include "PurchasedItem.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PmPrompts : KivoLibraryPrompts
+{
+    QStringList errors;
+    QStringList warnings;
+    QVector<bool> loginAnswers;
+    int logins = 0;
+    void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
+    void error(const QString& title, const QString& text, const QString&) override { errors << title + ": " + text; }
+    QStringList messages;
+    void message(const QString& title, const QString& text, const QString&) override
+    {
+        messages << title + ": " + text;
+    }
+    bool login() override
+    {
+        ++logins;
+        return loginAnswers.isEmpty() ? false : loginAnswers.takeFirst();
+    }
+    int resinTankCheck() override { return 1; }
+};
+
+struct PmPrinters : KivoLibraryPrinters
+{
+    QVector<Page> list;
+    QStringList calls;
+    QVector<Page> pages() const override { return list; }
+    void setSliceFilePath(const QString&, const QString&) override {}
+    void startPrinterTask(const QString& serial, const QString& path, int kind, const QString& name) override
+    {
+        calls << QStringLiteral("start %1 %2 %3 %4").arg(serial, QFileInfo(path).fileName()).arg(kind).arg(name);
+    }
+};
+
+QByteArray pmJob(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + 7) & 0xff);
+    return bytes;
+}
+
+QByteArray pmPng()
+{
+    QImage image(12, 9, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray pmReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void pmWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Answers every box a control opens itself for as long as it lives, recording its text.
+class PmBoxes : public QObject
+{
+public:
+    QStringList texts;
+    PmBoxes()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class PurchasedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.listen());
+        ASSERT_TRUE(files.listen());
+        previousUrl = qgetenv("KIVO_SERVICE_URL");
+        qputenv("KIVO_SERVICE_URL", store.baseUrl().toUtf8());
+        QSettings().setValue(QStringLiteral("Device/Model"), QStringLiteral("MORVO+"));
+        previousType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+        base = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("PurchasedModelPath_DIR"));
+        QDir(base).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(base));
+        job = pmJob(50000);
+        files.serveBytes("/jobs/P_Q_R", job);
+        files.serveBytes("/jobs/plain", job);
+        files.serveBytes("/pic/1.png", pmPng(), "image/png");
+        KivoStandinPurchases::servePurchasedList(store, "tok", listBody());
+        page = std::make_unique<LibraryUI>();
+        auto prompts = std::make_unique<PmPrompts>();
+        fake = prompts.get();
+        page->setPrompts(std::move(prompts));
+        auto printers = std::make_unique<PmPrinters>();
+        printerFake = printers.get();
+        page->setPrinters(std::move(printers));
+        page->resize(1000, 700);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
+        EXPECT_TRUE(QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; }));
+        KivoStore::User* user = KivoStore::User::getInstance();
+        user->setCustomer_id(-1);
+        user->setToken(QString());
+        user->setEmail(QString());
+        user->clearBuyedModel();
+        qputenv("KIVO_SERVICE_URL", previousUrl);
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(previousType);
+    }
+
+    QByteArray listBody() const
+    {
+        const QByteArray files_ = files.baseUrl().toUtf8();
+        return R"({"code":1,"msg":"ok","total":3,"data":[)"
+               R"({"entity_id":11,"name":"Gear","img":")"
+            + files_ + R"(/pic/1.png","kstl":")" + files_
+            + R"(/jobs/P_Q_R","purchased_time":"2026-01-02 03:04:05","lic":6,)"
+              R"("author_infos":{"printer_type":"MORVO PRO","author_info":"Ann"}},)"
+              R"({"entity_id":12,"name":"Plain","img":"","kstl":")"
+            + files_
+            + R"(/jobs/plain","purchased_time":"","lic":1,"author_infos":{"printer_type":"","author_info":""}},)"
+              R"({"entity_id":13,"name":"Far","img":"http://example.invalid/p.png","kstl":"http://example.invalid/a_B",)"
+              R"("purchased_time":"2026-02-02 00:00:00","lic":7,"author_infos":{"printer_type":"MORVO 2"}}]})";
+    }
+
+    void logIn()
+    {
+        KivoStore::User* user = KivoStore::User::getInstance();
+        user->setCustomer_id(7);
+        user->setEmail(QStringLiteral("ann.lee@mail.example"));
+        user->setToken(QStringLiteral("tok"));
+    }
+
+    void clickTree(const char* key)
+    {
+        QTreeWidgetItem* item = page->treeItem(QString::fromLatin1(key));
+        ASSERT_NE(item, nullptr);
+        QTreeWidget* tree = page->m_pTreeWidget;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+
+    // Logs in, opens the purchased view and waits for its three rows.
+    void listThree()
+    {
+        logIn();
+        clickTree("Purchased Prints");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->purchasedItems().size() == 3; }, 5000));
+    }
+
+    DownLoadBtnUI* control(int row) { return page->purchasedItems().at(row)->downloadControl(); }
+
+    // Download click and agreement, then the wait for the end of the download.
+    void downloadRow(int row)
+    {
+        DownLoadBtnUI* asking = control(row);
+        // After a finished download the Download face is hidden: the click goes to its slot.
+        if (asking->m_pBtnDownLoad->isVisibleTo(asking))
+            QTest::mouseClick(asking->m_pBtnDownLoad, Qt::LeftButton);
+        else
+            asking->on_m_pBtnDownLoad_clicked();
+        ASSERT_TRUE(page->licenseWindow()->isVisible());
+        QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !control(row)->getIsDownloading(); }, 10000));
+    }
+
+    QString folder() const { return base + QStringLiteral("/annleemailexample"); }
+
+    KivoServiceStandin store;
+    KivoStandinFileServer files;
+    QByteArray previousUrl;
+    QString previousType;
+    QString base;
+    QByteArray job;
+    std::unique_ptr<LibraryUI> page;
+    PmPrompts* fake = nullptr;
+    PmPrinters* printerFake = nullptr;
+};
+
+TEST_F(PurchasedTest, ListFillsRowsWithDefaultsAndPictures)
+{
+    listThree();
+    ASSERT_EQ(store.requests().size(), 1);
+    const KivoServiceStandin::Request& request = store.requests().first();
+    EXPECT_EQ(request.headers.value("authorization"), QByteArray("Bearer tok")) << "the account's credential";
+    const QUrlQuery form(QString::fromUtf8(request.body));
+    EXPECT_EQ(form.queryItemValue("start"), "1");
+    EXPECT_EQ(form.queryItemValue("num"), "10");
+    EXPECT_EQ(form.queryItemValue("customer_id"), "7");
+
+    QTableWidget* table = page->m_pPurchasedTableWidget;
+    const QStringList expected[] = {
+        {"Gear", "2026-01-02 03:04:05", "MORVO PRO", "Ann"},
+        {"Plain", "00-00-00 00:00:00", "MORVO", "Unknown"},
+        {"Far", "2026-02-02 00:00:00", "MORVO 2", "Unknown"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const QStringList cells = {table->item(r, 1)->text(), table->item(r, 3)->text(), table->item(r, 4)->text(),
+                                   table->item(r, 5)->text()};
+        EXPECT_EQ(cells, expected[r]) << "row " << r;
+        EXPECT_NE(table->cellWidget(r, 0), nullptr);
+        EXPECT_NE(qobject_cast<DownLoadBtnUI*>(table->cellWidget(r, 2)), nullptr);
+        EXPECT_NE(qobject_cast<CommitWidget*>(table->cellWidget(r, 6)), nullptr);
+        EXPECT_EQ(table->item(r, 1)->textAlignment(), int(Qt::AlignCenter));
+    }
+    for (int r = 3; r < 10; ++r)
+        EXPECT_EQ(table->item(r, 1), nullptr) << "row " << r << " stays empty";
+    EXPECT_EQ(page->m_pLabelCurrentpage->text() + "/" + page->m_pLabelTotalPage->text(), QStringLiteral("1/1"));
+    EXPECT_TRUE(QFileInfo(folder()).isDir()) << "the account folder without '@' and '.'";
+
+    // The served picture replaces the placeholder; the one at a plain-http address is not fetched.
+    PurchasedItem* gear = page->purchasedItems().at(0);
+    ASSERT_TRUE(QTest::qWaitFor([gear] { return !gear->pictureThread().isRunning(); }, 9000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return gear->pImgLabel()->label()->pixmap(Qt::ReturnByValue).width() == 12; }, 2000));
+    EXPECT_EQ(files.requestCount(), 1) << "only the loopback picture was asked for";
+}
+
+TEST_F(PurchasedTest, FailedListShowsTheErrorOnlyWhileVisibleAndZeroesTheLabels)
+{
+    // Logged out, Reload sends customer id -1 without a credential: the service refuses it.
+    page->onReloadBuyedModel();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake->errors.isEmpty(); }, 5000));
+    EXPECT_TRUE(QUrlQuery(QString::fromUtf8(store.requests().first().body)).queryItemValue("customer_id") == "-1");
+    EXPECT_FALSE(store.requests().first().headers.contains("authorization"));
+    EXPECT_TRUE(fake->errors.first().startsWith("Request Error: Failed to connect to the server."))
+        << fake->errors.first().toStdString();
+
+    listThree();
+    page->m_pLabelCurrentpage->setText("2");
+    page->m_pLabelTotalPage->setText("3");
+    store.setHandler("POST", "/product/purchased", [](const KivoServiceStandin::Request&) {
+        KivoServiceStandin::Reply reply;
+        reply.body = R"({"code":0,"msg":"no","data":[]})";
+        return reply;
+    });
+    page->hide();
+    const int errorsBefore = fake->errors.size();
+    KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, 10, 7);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->m_pLabelTotalPage->text() == "0"; }, 5000));
+    EXPECT_EQ(page->m_pLabelCurrentpage->text(), "0");
+    EXPECT_EQ(fake->errors.size(), errorsBefore) << "no box while the page is hidden";
+    EXPECT_EQ(page->purchasedItems().size(), 3) << "the rows stay";
+}
+
+TEST_F(PurchasedTest, SilentPictureServerLeavesThePlaceholderAndEndsTheThread)
+{
+    KivoStandinFileServer silent;
+    ASSERT_TRUE(silent.listen());
+    silent.setFault(KivoStandinFileServer::Fault::Silent);
+    DownloadPurchasedImgThread thread;
+    QSignalSpy spy(&thread, &DownloadPurchasedImgThread::sig_setPixmap);
+    thread.setPath(silent.baseUrl() + "/pic.png");
+    QElapsedTimer clock;
+    clock.start();
+    thread.start();
+    ASSERT_TRUE(spy.wait(12000));
+    EXPECT_TRUE(spy.first().first().value<QImage>().isNull());
+    EXPECT_GE(clock.elapsed(), 6500);
+    EXPECT_LT(clock.elapsed(), 10000) << "the wait is bounded by 7000 ms (plus scheduling on a loaded machine)";
+    ASSERT_TRUE(thread.wait(2000));
+
+    // A row destroyed while its picture is pending does not wait the full bound.
+    DownloadPurchasedImgThread early;
+    early.setPath(silent.baseUrl() + "/pic.png");
+    early.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.requestCount() == 2; }, 5000));
+    clock.restart();
+    early.stop();
+    EXPECT_TRUE(early.wait(3000));
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST_F(PurchasedTest, FreshDownloadMovesThePartialFileAndPrintsWithKindZero)
+{
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    EXPECT_EQ(gear->getFilePath(), folder() + "/Gear_Q.kstl");
+    EXPECT_EQ(control(1)->getFilePath(), folder() + "/Plain_.kstl") << "an address without '_'";
+    QSignalSpy moved(&files, &KivoStandinFileServer::bodySent);
+    downloadRow(0);
+    EXPECT_TRUE(files.ranges().contains(QByteArray("bytes=0-"))) << "the first download asks from 0";
+    EXPECT_FALSE(QFileInfo::exists(gear->partialPath()));
+    EXPECT_EQ(pmReadAll(gear->getFilePath()), job);
+    EXPECT_TRUE(gear->m_BottomWidget->isVisibleTo(gear)) << "Print is offered";
+    EXPECT_FALSE(gear->m_UpWidget->isVisibleTo(gear));
+    EXPECT_FALSE(control(1)->getIsDownloading()) << "only the asking row starts";
+    EXPECT_EQ(files.requestCount(), 2) << "one picture, one job";
+
+    // Print: series check against the current type, then kind 0 and the name cut before "_".
+    printerFake->list = {{QStringLiteral("SN1"), QStringLiteral("MORVO+"), true}};
+    // The type change runs the tree click again: a new page of rows, the file already there.
+    const PurchasedItem* before = page->purchasedItems().at(0);
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO+"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->purchasedItems().size() == 3 && page->purchasedItems().at(0) != before; }, 5000));
+    EXPECT_TRUE(control(0)->m_BottomWidget->isVisibleTo(control(0))) << "an existing target offers Print at once";
+    QTest::mouseClick(control(0)->m_pBtnPrint, Qt::LeftButton);
+    ASSERT_EQ(printerFake->calls.size(), 1) << fake->errors.join(";").toStdString();
+    EXPECT_EQ(printerFake->calls.first(), QStringLiteral("start SN1 Gear_Q.kstl 0 Gear"));
+
+    // A job made for another series is refused with the reminder.
+    page->purchasedItems().at(2)->setPrintType(QStringLiteral("MORVO 2"));
+    emit page->purchasedItems().at(2)->sig_startPrint(0);
+    ASSERT_FALSE(fake->errors.isEmpty());
+    EXPECT_EQ(fake->errors.last(), QStringLiteral("Reminder: The online model could not be printed by MORVO+"));
+    EXPECT_EQ(printerFake->calls.size(), 1);
+}
+
+TEST_F(PurchasedTest, CutOffBodyResumesFromThePartialFile)
+{
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    files.setFault(KivoStandinFileServer::Fault::CutOff);
+    files.setCutAfter(20000);
+    {
+        PmBoxes boxes;
+        downloadRow(0);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: "))
+            << boxes.texts.first().toStdString();
+    }
+    EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear)) << "back to Download";
+    EXPECT_EQ(QFileInfo(gear->partialPath()).size(), 20000) << "the received bytes are kept";
+    EXPECT_FALSE(QFileInfo::exists(gear->getFilePath()));
+
+    files.setFault(KivoStandinFileServer::Fault::None);
+    int firstValue = -1;
+    int firstMaximum = -1;
+    QObject::connect(gear->m_pProgress, &QProgressBar::valueChanged, gear, [&](int value) {
+        if (firstValue < 0 && value > 0) {
+            firstValue = value;
+            firstMaximum = gear->m_pProgress->maximum();
+        }
+    });
+    downloadRow(0);
+    EXPECT_EQ(files.ranges().last(), QByteArray("bytes=20000-"));
+    EXPECT_GE(firstValue, 20000) << "the bar starts where the file had got to";
+    EXPECT_EQ(firstMaximum, 50000);
+    EXPECT_EQ(pmReadAll(gear->getFilePath()), job);
+}
+
+// How each answer to a resume is used: the partial file before, the fault, what the file holds
+// afterwards and the ranges asked for.
+struct PmResumeCase
+{
+    const char* name;
+    int partialBytes; // of junk (-1: the job's own first bytes)
+    KivoStandinFileServer::Fault fault;
+    QList<QByteArray> ranges;
+    bool completes;
+};
+
+TEST_F(PurchasedTest, ResumeAnswersTable)
+{
+    const PmResumeCase cases[] = {
+        {"200 to a ranged request rewrites the file",
+         1000,
+         KivoStandinFileServer::Fault::IgnoreRange,
+         {"bytes=1000-"},
+         true},
+        {"206 at the offset appends", -1, KivoStandinFileServer::Fault::None, {"bytes=30000-"}, true},
+        {"416 with the partial size complete", 50000, KivoStandinFileServer::Fault::Always416, {"bytes=50000-"}, true},
+        {"416 of another size restarts from 0",
+         60000,
+         KivoStandinFileServer::Fault::None,
+         {"bytes=60000-", "bytes=0-"},
+         true},
+        {"416 twice gives up", 60000, KivoStandinFileServer::Fault::Always416, {"bytes=60000-", "bytes=0-"}, false},
+    };
+    listThree();
+    PurchasedItem* first = page->purchasedItems().at(0);
+    ASSERT_TRUE(QTest::qWaitFor([first] { return !first->pictureThread().isRunning(); }, 9000));
+    for (const PmResumeCase& c : cases) {
+        DownLoadBtnUI* gear = control(0);
+        QFile::remove(gear->getFilePath());
+        if (c.partialBytes == 50000)
+            pmWrite(gear->partialPath(), job);
+        else if (c.partialBytes < 0)
+            pmWrite(gear->partialPath(), job.left(30000));
+        else
+            pmWrite(gear->partialPath(), QByteArray(c.partialBytes, 'j'));
+        files.setFault(c.fault);
+        const int before = files.ranges().size();
+        PmBoxes boxes;
+        downloadRow(0);
+        EXPECT_EQ(files.ranges().mid(before), c.ranges) << c.name;
+        if (c.completes) {
+            EXPECT_EQ(pmReadAll(gear->getFilePath()), job) << c.name;
+            EXPECT_TRUE(boxes.texts.isEmpty()) << c.name;
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(gear->getFilePath())) << c.name;
+            EXPECT_EQ(boxes.texts.size(), 1) << c.name;
+        }
+    }
+}
+
+TEST_F(PurchasedTest, CancelDeletesThePartialFileLogoutAndReloadKeepIt)
+{
+    listThree();
+    files.setFault(KivoStandinFileServer::Fault::Slow);
+    files.setSlow(2000, 20);
+    DownLoadBtnUI* gear = control(0);
+    PmBoxes boxes;
+
+    // Cancel.
+    QTest::mouseClick(gear->m_pBtnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+    ASSERT_TRUE(gear->getIsDownloading());
+    EXPECT_TRUE(gear->m_MidWidget->isVisibleTo(gear));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(gear->partialPath()).size() > 0; }, 5000));
+    QTest::mouseClick(gear->m_pBtnCancelDownload, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gear->getIsDownloading(); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(gear->partialPath()));
+    EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear));
+
+    // A running download blocks a re-click of the tree item and the page steps.
+    int asked = files.requestCount();
+    QTest::mouseClick(gear->m_pBtnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.requestCount() > asked; }, 5000));
+    EXPECT_EQ(files.ranges().last(), QByteArray("bytes=0-")) << "after a cancel the next starts at 0";
+    const int requests = store.requests().size();
+    clickTree("Purchased Prints");
+    page->on_m_pBtnNext_clicked();
+    page->on_m_pBtnLast_clicked();
+    EXPECT_EQ(fake->warnings.size(), 3);
+    EXPECT_EQ(fake->warnings.first(), QStringLiteral("Slice file is downloading. Please try again later."));
+    EXPECT_EQ(store.requests().size(), requests);
+
+    // Another item switches the view and leaves the download running in the hidden table.
+    clickTree("History Prints");
+    EXPECT_EQ(page->currentView(), LibraryUI::eTreeHistory);
+    EXPECT_TRUE(gear->getIsDownloading());
+    EXPECT_EQ(fake->warnings.size(), 3);
+
+    // Logout stops it quietly and keeps the bytes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(gear->partialPath()).size() > 0; }, 5000));
+    KivoStore::User::getInstance()->Logout();
+    EXPECT_TRUE(page->purchasedItems().isEmpty()) << "logout drops the rows";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString partial = folder() + "/Gear_Q.kstl_tmp";
+    EXPECT_GT(QFileInfo(partial).size(), 0) << "the partial file stays";
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "no message for cancel or logout";
+
+    // Reload during a download: the rows go, the partial file stays.
+    listThree();
+    gear = control(0);
+    const qint64 kept = QFileInfo(partial).size();
+    asked = files.requestCount();
+    QTest::mouseClick(gear->m_pBtnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return files.ranges().mid(asked).contains(QStringLiteral("bytes=%1-").arg(kept).toLatin1()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() > kept; }, 5000));
+    page->onReloadBuyedModel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !page->purchasedItems().isEmpty() && page->purchasedItems().at(0)->downloadControl() != gear; },
+        5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_GT(QFileInfo(partial).size(), kept);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(PurchasedTest, OnlyTheAskingRowStartsAndClosingForgetsTheAsk)
+{
+    listThree();
+    files.setFault(KivoStandinFileServer::Fault::Slow);
+    files.setSlow(5000, 10);
+    DownLoadBtnUI* a = control(0);
+    DownLoadBtnUI* b = control(1);
+    QTest::mouseClick(b->m_pBtnDownLoad, Qt::LeftButton);
+    QTest::mouseClick(a->m_pBtnDownLoad, Qt::LeftButton);
+    EXPECT_FALSE(b->isAsking()) << "a Download click clears the other rows' marks";
+    QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+    EXPECT_TRUE(a->getIsDownloading());
+    EXPECT_FALSE(b->getIsDownloading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !a->getIsDownloading(); }, 10000));
+
+    // Closing the licence window without agreeing starts nothing, later either.
+    QTest::mouseClick(b->m_pBtnDownLoad, Qt::LeftButton);
+    page->licenseWindow()->on_m_pBtnKivoDialogClose_clicked();
+    EXPECT_FALSE(page->licenseWindow()->isVisible());
+    EXPECT_FALSE(b->isAsking());
+    emit page->licenseWindow()->agreeBtnClicked();
+    EXPECT_FALSE(b->getIsDownloading());
+}
+
+TEST_F(PurchasedTest, FailedMoveLeavesTheRowIdleAndUnsafeNamesStayInTheFolder)
+{
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    // A folder with content at the target cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(gear->getFilePath() + "/inside"));
+    PmBoxes boxes;
+    downloadRow(0);
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear));
+    EXPECT_EQ(pmReadAll(gear->partialPath()), job) << "the bytes wait for the next try";
+
+    // Plain http to another host is never fetched.
+    DownLoadBtnUI* far = control(2);
+    const int asked = files.requestCount();
+    downloadRow(2);
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(far->m_UpWidget->isVisibleTo(far));
+    EXPECT_EQ(files.requestCount(), asked);
+
+    struct
+    {
+        const char* name;
+        const char* safe;
+    } names[] = {{"Gear", "Gear"}, {"a/b\\c", "a_b_c"}, {"../../evil", "____evil"}, {"x\ny", "x_y"}, {"v1.2", "v1.2"}};
+    for (const auto& n : names)
+        EXPECT_EQ(KivoPurchasePaths::safeName(QString::fromLatin1(n.name)), QString::fromLatin1(n.safe)) << n.name;
+    DownLoadBtnUI evil;
+    evil.setSaveFilePath(folder());
+    evil.setKStlFileUrl(QStringLiteral("http://127.0.0.1:1/x_/../../y"));
+    evil.setDownfileName(QStringLiteral(".."));
+    EXPECT_TRUE(KivoPurchasePaths::isUnder(folder(), evil.getFilePath())) << evil.getFilePath().toStdString();
+    for (const char* url : {"https://store.example/a", "http://127.0.0.1:8/a", "http://localhost/a"})
+        EXPECT_TRUE(KivoPurchasePaths::isFetchable(QUrl(QString::fromLatin1(url)))) << url;
+    for (const char* url : {"http://store.example/a", "ftp://127.0.0.1/a", "file:///etc/passwd", ""})
+        EXPECT_FALSE(KivoPurchasePaths::isFetchable(QUrl(QString::fromLatin1(url)))) << url;
+}
+
+TEST(PurchasedLicence, CodesShowTheirMarksAndSentence)
+{
+    LicenseShowUI window(QStringLiteral("License"), nullptr);
+    EXPECT_FALSE(window.isVisible());
+    struct
+    {
+        int code;
+        QVector<int> marks;
+        const char* text;
+    } cases[] = {
+        {0, {}, "Unknown"},
+        {1, {0, 1}, "This production is licensed under the Creative Commons - Attribution license"},
+        {6,
+         {0, 1, 2, 5},
+         "This production is licensed under the Creative Commons - Attribution - Non-commercial - No Derivatives license"},
+        {7, {0, 4}, "This production is licensed under the Creative Commons - Public Domain Dedication license"},
+        {9, {}, "This production is licensed under the  license"},
+    };
+    for (const auto& c : cases) {
+        window.setLicenseContents(c.code);
+        QVector<int> shown;
+        for (int i = 0; i < 6; ++i) {
+            if (!window.pushButton_icon[i]->isHidden())
+                shown << i;
+        }
+        EXPECT_EQ(shown, c.marks) << "code " << c.code;
+        EXPECT_EQ(window.textBrowser->toPlainText(), QString::fromLatin1(c.text)) << "code " << c.code;
+        EXPECT_TRUE(window.isVisible());
+    }
+    QSignalSpy agreed(&window, &LicenseShowUI::agreeBtnClicked);
+    QSignalSpy dismissed(&window, &LicenseShowUI::sig_dismissed);
+    QTest::mouseClick(window.pushButton_Agree, Qt::LeftButton);
+    EXPECT_EQ(agreed.size(), 1);
+    EXPECT_EQ(dismissed.size(), 0);
+    EXPECT_FALSE(window.isVisible());
+    window.setLicenseContents(1);
+    window.on_m_pBtnKivoDialogClose_clicked();
+    EXPECT_EQ(agreed.size(), 1);
+    EXPECT_EQ(dismissed.size(), 1);
+}
+
+TEST_F(PurchasedTest, CommentDialogRatesAndPosts)
+{
+    logIn();
+    KivoStandinPurchases::serveReviewAdd(store, "tok", R"({"code":0,"msg":"Review refused","data":[]})");
+    KivoStore::BuyedModel model(11, "Gear", "", "", 1.0f, "", "", "", KivoStore::ModelSummary());
+    CommitDialog dialog(&model, nullptr);
+    dialog.show();
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(dialog.m_pBtnRate[k]->isChecked()) << "five stars at start";
+    EXPECT_EQ(dialog.rate(), 5);
+    QTest::mouseClick(dialog.m_pBtnRate[1], Qt::LeftButton);
+    EXPECT_EQ(dialog.rate(), 2);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(dialog.m_pBtnRate[k]->isChecked(), k < 2) << "star " << k + 1;
+
+    QTest::mouseClick(dialog.m_pBtnCommitComment, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store.requests().isEmpty()) << "an empty text sends nothing";
+    EXPECT_TRUE(dialog.m_pLabelWaiting->isHidden());
+
+    QTest::mouseClick(dialog.m_pBtnRate[2], Qt::LeftButton);
+    dialog.m_pTextEditView->setPlainText(QStringLiteral("Nice & clean"));
+    QStringList infos;
+    auto answer = [&infos](QWidget* box) {
+        infos << box->findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText"))->text();
+        static_cast<QDialog*>(box)->accept();
+    };
+    new KivoTest::ModalAnswerer(answer);
+    QTest::mouseClick(dialog.m_pBtnCommitComment, Qt::LeftButton);
+    EXPECT_FALSE(dialog.m_pLabelWaiting->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return infos.size() == 1; }, 5000));
+    const QUrlQuery form(QString::fromUtf8(store.requests().first().body));
+    EXPECT_EQ(form.queryItemValue("entity_id"), "11");
+    EXPECT_EQ(form.queryItemValue("customer_id"), "7");
+    EXPECT_TRUE(form.hasQueryItem("title"));
+    EXPECT_EQ(form.queryItemValue("title"), "");
+    EXPECT_EQ(form.queryItemValue("detail", QUrl::FullyDecoded), "Nice & clean");
+    EXPECT_EQ(form.queryItemValue("score"), "3");
+    EXPECT_EQ(infos.first(), "Review refused");
+    EXPECT_TRUE(dialog.isVisible()) << "a refusal keeps the dialog open";
+    EXPECT_TRUE(dialog.m_pLabelWaiting->isHidden());
+
+    KivoStandinPurchases::serveReviewAdd(store, "tok", R"({"code":1,"msg":"Thanks","data":[]})");
+    new KivoTest::ModalAnswerer(answer);
+    QTest::mouseClick(dialog.m_pBtnCommitComment, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return infos.size() == 2; }, 5000));
+    EXPECT_EQ(infos.last(), "Thanks");
+    EXPECT_FALSE(dialog.isVisible()) << "success closes it";
+}
+
+// The purchased table with its rows, the licence window and the rating dialog under the
+// application style sheet, saved beside the page's other screenshots for a person to look at.
+TEST_F(PurchasedTest, TableAndDialogsRenderToPng)
+{
+    const QString dir = qEnvironmentVariableIsSet("KIVO_SCREENSHOT_DIR")
+        ? qEnvironmentVariable("KIVO_SCREENSHOT_DIR")
+        : QDir::current().filePath(QStringLiteral("screenshots"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile theme(QStringLiteral(":/theme.qss"));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    const QString previousStyle = qApp->styleSheet();
+    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    listThree();
+    PurchasedItem* gear = page->purchasedItems().at(0);
+    ASSERT_TRUE(QTest::qWaitFor([gear] { return !gear->pictureThread().isRunning(); }, 9000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->grab().save(dir + QStringLiteral("/library_purchased_rows.png")));
+    page->licenseWindow()->setLicenseContents(6);
+    EXPECT_TRUE(page->licenseWindow()->grab().save(dir + QStringLiteral("/library_licence_window.png")));
+    page->licenseWindow()->hide();
+    CommitDialog dialog(gear->model(), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/library_comment_dialog.png")));
+    qApp->setStyleSheet(previousStyle);
+}
+
+// The page acts on the login and purchased-list replies and leaves every other type alone.
+TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
+{
+    KivoStore::HttpOper* client = KivoStore::HttpOper::getInstance();
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelDetail,
+                           R"({"code":1,"msg":"","data":{"name":"x"}})");
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, R"({"code":0,"msg":"no","data":[]})");
+    ASSERT_EQ(fake->errors.size(), 1) << "a failed list reply while the page is shown";
+    EXPECT_EQ(page->purchasedItems().size(), 0);
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireUserLogin,
+                           R"({"code":1,"msg":"","data":{"customer_id":42,"email":"a@b.c","firstname":"A",)"
+                           R"("lastname":"B","token":"t","jwt":"j","quote_id":1}})");
+    EXPECT_EQ(KivoStore::User::getInstance()->customer_id(), 42) << "a login reply reaches the session";
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, listBody());
+    EXPECT_EQ(page->purchasedItems().size(), 3);
+    EXPECT_EQ(fake->errors.size(), 1);
+}
+
+// The uploaded lists' replies: a page fills names and times and sets the bar; a failed page
+// empties the table with "0/0"; a deletion answers with the message of its result code and
+// reloads only on success.
+TEST_F(PurchasedTest, UploadedListAndDeleteReplies)
+{
+    KivoStore::HttpOper* client = KivoStore::HttpOper::getInstance();
+    logIn();
+    clickTree("Passed");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.requests().size() == 1; }, 5000));
+    KivoStore::Impl* impl = client->impl();
+    ASSERT_TRUE(QTest::qWaitFor([impl] { return impl->pendingCount() == 0 && impl->liveReplyCount() == 0; }));
+    client->NotifyDelegate(
+        KivoStore::HttpOper::eRequireUploadModelIndex,
+        R"({"code":1,"msg":"","total":11,"data":[{"id":5,"model_name":"Rook","created_at":"2026-03-01"},)"
+        R"({"id":6,"model_name":"Egg","created_at":"2026-03-02"}]})");
+    QTableWidget* table = page->m_pTableWidgetUploadModel;
+    ASSERT_NE(table->item(1, 1), nullptr);
+    EXPECT_EQ(table->item(0, 1)->text() + " " + table->item(0, 2)->text(), QStringLiteral("Rook 2026-03-01"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Egg"));
+    EXPECT_EQ(page->m_pLabelCurrentpage->text() + "/" + page->m_pLabelTotalPage->text(), QStringLiteral("1/2"));
+    page->m_pLabelCurrentpage->setText("2");
+    client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelIndex, R"({"code":0,"msg":"no"})");
+    EXPECT_EQ(table->item(0, 1), nullptr) << "a failed page leaves the table empty";
+    EXPECT_EQ(page->m_pLabelCurrentpage->text() + "/" + page->m_pLabelTotalPage->text(), QStringLiteral("0/0"));
+    EXPECT_TRUE(fake->errors.isEmpty()) << "no message for a failed page";
+
+    struct
+    {
+        const char* body;
+        const char* shown;
+        bool reloads;
+    } deletions[] = {
+        {R"({"code":0,"msg":"x"})", "Error: Failed to delete this item. Please try again.", false},
+        {R"({"code":1,"msg":"","msg0":"011004"})", "Message: Model is failed to delete, please try again!", false},
+        {R"({"code":1,"msg":"","msg0":"011009"})", "Message: Free models cannot be deleted within 90 days.", false},
+        {R"({"code":1,"msg":"","msg0":"123"})", "Message: ", false},
+        {R"({"code":1,"msg":"","msg0":"100000"})", "Message: Model is deleted successfully!", true},
+    };
+    for (const auto& d : deletions) {
+        fake->errors.clear();
+        fake->messages.clear();
+        const int before = store.requests().size();
+        client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelDelete, d.body);
+        const QStringList shown = fake->errors + fake->messages;
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(d.shown)}) << d.body;
+        if (d.reloads) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return store.requests().size() == before + 1; }, 5000)) << d.body;
+            const QUrlQuery form(QString::fromUtf8(store.requests().last().body));
+            EXPECT_EQ(form.queryItemValue("status"), "4") << "the Passed list again";
+            EXPECT_EQ(form.queryItemValue("start"), "1");
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(store.requests().size(), before) << d.body;
+        }
+    }
+}
+
+} // namespace
