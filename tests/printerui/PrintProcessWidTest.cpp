@@ -16,6 +16,7 @@
 #include "KivoPrintSettings.h"
 #include "KivoPrinterDialogFrame.h"
 #include "KivoPrinterEmulator.h"
+#include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
 #include "KivoStoreUser.h"
 #include "KivoWifiDevice.h"
@@ -476,6 +477,43 @@ TEST_F(Binding, UnplugClosesAnOpenPopup)
     unbindUsb();
     EXPECT_EQ(page->settingDialog(), nullptr);
     EXPECT_FALSE(page->settingButton()->isChecked());
+}
+
+TEST_F(Binding, EthernetChangeClosesAnOpenPopupOnce)
+{
+    bindUsb();
+    becomeIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->getPrinterVersion().isEmpty(); }, 5000));
+    page->show();
+    page->settingButton()->click();
+    ASSERT_NE(page->settingDialog(), nullptr);
+    EXPECT_FALSE(page->Ethernet_Connect());
+
+    const auto ethernetReported = [this](QSignalSpy& spy) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& args : spy)
+                    if (args.at(0).toInt() == FeedbackEthernetState)
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    printer->knobs().ethernetConnected = true;
+    QSignalSpy first(page->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->onTimerTicked();
+    ASSERT_TRUE(ethernetReported(first));
+    EXPECT_EQ(page->settingDialog(), nullptr) << "the cable came: the popup's network rows are stale";
+    EXPECT_FALSE(page->settingButton()->isChecked());
+    EXPECT_TRUE(page->Ethernet_Connect());
+
+    page->settingButton()->click();
+    ASSERT_NE(page->settingDialog(), nullptr);
+    QSignalSpy again(page->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->onTimerTicked();
+    ASSERT_TRUE(ethernetReported(again));
+    EXPECT_NE(page->settingDialog(), nullptr) << "the same state again changes nothing";
+    EXPECT_TRUE(page->settingButton()->isChecked());
 }
 
 TEST_F(Binding, ShownPageConnectsAndIdentifiesOnceOnTheFirstNetworkBind)
