@@ -126,6 +126,9 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
 KivoDeviceInformationBar::~KivoDeviceInformationBar()
 {
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+    // The pages outlive the bar (they belong to the display widget): they must not reach its map.
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+        page->setPrinterButtons(nullptr);
     // Buttons off the shown button page have no parent; the shown ones leave the bar's children
     // as they go.
     const QList<QPushButton*> buttons = m_btnList;

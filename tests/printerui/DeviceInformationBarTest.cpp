@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalSpy>
@@ -253,6 +254,21 @@ TEST(DeviceBar, JobGoesOnlyToPagesOfItsType)
     EXPECT_TRUE(bar.getDevicePanel(QStringLiteral("D4"))->getSliceFilePath().isEmpty());
     EXPECT_EQ(bar.getDevicePanel(QStringLiteral("E5"))->getSliceFilePath(), QStringLiteral("/jobs/a.kcode"));
     EXPECT_EQ(bar.getCurrentTypePrinter(kBarType).keys(), (QStringList{"A1", "E5"}));
+}
+
+TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)
+{
+    QWidget display;
+    auto* bar = new KivoDeviceInformationBar(&display);
+    for (int i = 0; i < 17; ++i) // one button off the shown page, without a parent
+        bar->addDevice(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), kBarType, 32);
+    QPointer<QPushButton> offPage = bar->buttonList().last();
+    ASSERT_EQ(offPage->parentWidget(), nullptr);
+    KivoPrintProcessWid* page = bar->getDevicePanel(QStringLiteral("P00"));
+    delete bar;
+    EXPECT_TRUE(offPage.isNull()) << "the bar releases the buttons it keeps";
+    page->setprintname(QStringLiteral("renamed")); // a late name reply
+    EXPECT_EQ(barPrinterName(page), QStringLiteral("renamed"));
 }
 
 // Print requests: which page's Start is pressed, or which warning shows.
