@@ -459,6 +459,24 @@ TEST_F(DeviceBarLinks, UsbOnlyPrinterLeavesWithItsCable)
     EXPECT_EQ(m_bus.refCount(device), 0);
 }
 
+TEST_F(DeviceBarLinks, UnplugWhileTheStartCheckIsOpen)
+{
+    libusb_device* device = plug(kBarSerial);
+    bar->updateType(kBarType);
+    bar->onSliceFileNameChanged(QStringLiteral("/jobs/part.kcode"), kBarType);
+    QPointer<KivoPrintProcessWid> page = bar->getDevicePanel(kBarSerial);
+    bool checkSeen = false;
+    KivoTest::answerNextModal([&](QWidget* modal) {
+        checkSeen = QString::fromLatin1(modal->metaObject()->className()) == QStringLiteral("KivoAlertClearDialog");
+        m_bus.unplug(device); // the departure arrives while the check waits
+    });
+    bar->onStartPrint(1);
+    EXPECT_TRUE(checkSeen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }, 5000)) << "the page went with its cable";
+    EXPECT_TRUE(bar->getPrinterPanels().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the check went with its page";
+}
+
 TEST_F(DeviceBarLinks, LanScanPrunesPagesOnNeitherLink)
 {
     plug(QStringLiteral("U1"));
