@@ -1130,6 +1130,33 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoDeviceInformationBar</name>
+    <message>
+        <source>List LAN Printers</source>
+        <translation>Buscar impresoras en la red local</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>No %1 found, please connect your printer via usb or LAN.</source>
+        <translation>No se encontró ninguna %1; conecte su impresora por USB o por la red local.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>No idle %1 found. Please check your printer or try again later.</source>
+        <translation>No se encontró ninguna %1 libre. Revise su impresora o inténtelo más tarde.</translation>
+    </message>
+    <message>
+        <source>Printer detected does not match the selected type!</source>
+        <translation>¡La impresora detectada no coincide con el tipo seleccionado!</translation>
+    </message>
+</context>
+<context>
     <name>KivoDialog</name>
     <message>
         <source>Dialog</source>

@@ -1130,6 +1130,33 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoDeviceInformationBar</name>
+    <message>
+        <source>List LAN Printers</source>
+        <translation>搜索局域网打印机</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No %1 found, please connect your printer via usb or LAN.</source>
+        <translation>未找到 %1，请通过 USB 或局域网连接打印机。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>No idle %1 found. Please check your printer or try again later.</source>
+        <translation>未找到空闲的 %1。请检查打印机或稍后再试。</translation>
+    </message>
+    <message>
+        <source>Printer detected does not match the selected type!</source>
+        <translation>检测到的打印机与所选型号不符！</translation>
+    </message>
+</context>
+<context>
     <name>KivoDialog</name>
     <message>
         <source>Dialog</source>

@@ -1,32 +1,139 @@
 #include "KivoDeviceInformationBar.h"
 
 #include "GeneralTransferFrame.h"
+#include "KivoButton.h"
+#include "KivoCircleWid.h"
+#include "KivoMainWindow.h"
+#include "KivoMessageBox.h"
+#include "KivoMessageCollection.h"
+#include "KivoNativeEventManager.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterBtn.h"
 #include "KivoPrinterFinder.h"
+#include "KivoPrinterType.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoUtils.h"
 #include "LibUsbManager.h"
 #include "USBDevice.h"
 
-#include <memory>
-
+#include <QBrush>
+#include <QColor>
+#include <QDebug>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// The strip's fixed parts (search button, spacings, paging controls) and one button with the
+// column spacing, in pixels.
+constexpr int kBarFixedHeight = 140;
+constexpr int kBarButtonPitch = 34;
+constexpr int kBarPageTop = 40;
+
+unsigned int barPagesFor(int buttons, unsigned int perPage)
+{
+    const unsigned int p = perPage == 0 ? 1 : perPage;
+    const unsigned int n = static_cast<unsigned int>(buttons);
+    return qMax(1u, (n + p - 1) / p);
+}
+
+// A discovery answer is untrusted: its serial number becomes map keys, labels and tool tips.
+bool barAcceptableSerial(const QString& sn)
+{
+    if (sn.isEmpty() || sn.size() > KivoDeviceInformationBar::kMaxSerialLength)
+        return false;
+    for (const QChar ch : sn) {
+        if (ch.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QWidget* barBoxParent()
+{
+    return g_main;
+}
+
+} // namespace
 
 KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     : QWidget(parent)
+    , m_pParentWidget(parent)
 {
+    setObjectName(QStringLiteral("KivoDeviceInformationBar"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    const QBrush background(QColor(64, 64, 64), Qt::SolidPattern);
+    palette.setBrush(QPalette::Active, QPalette::Window, background);
+    palette.setBrush(QPalette::Inactive, QPalette::Window, background);
+    setPalette(palette);
+
+    auto* findButton = new QPushButton(this);
+    findButton->setObjectName(QStringLiteral("MenuWifi"));
+    findButton->setFixedSize(32, 32);
+    findButton->setToolTip(tr("List LAN Printers"));
+    m_pBtnPrevious = new QPushButton(this);
+    m_pBtnPrevious->setObjectName(QStringLiteral("printerPrevious"));
+    m_pBtnPrevious->setFixedSize(20, 20);
+    m_pBtnPrevious->setToolTip(QStringLiteral("Previous"));
+    m_pBtnNext = new QPushButton(this);
+    m_pBtnNext->setObjectName(QStringLiteral("printerNext"));
+    m_pBtnNext->setFixedSize(20, 20);
+    m_pBtnNext->setToolTip(QStringLiteral("Next"));
+    m_pPageLabel = new QLabel(this);
+    m_pPageLabel->setObjectName(QStringLiteral("PrinterPage"));
+    m_pPageLabel->setFixedSize(32, 12);
+    m_pPageLabel->setAlignment(Qt::AlignCenter);
+
+    m_pOuterLayout = new QVBoxLayout(this);
+    m_pOuterLayout->setContentsMargins(0, 0, 0, 0);
+    m_pOuterLayout->addSpacing(5);
+    m_pOuterLayout->addSpacing(4);
+    m_pOuterLayout->addWidget(findButton, 0, Qt::AlignHCenter);
+    m_pOuterLayout->addSpacing(5);
+    m_pBtnLayout = new QVBoxLayout();
+    m_pBtnLayout->setSpacing(2);
+    m_pOuterLayout->addLayout(m_pBtnLayout);
+    m_pOuterLayout->addSpacing(20);
+    m_pOuterLayout->addStretch(1);
+    m_pOuterLayout->addWidget(m_pBtnPrevious, 0, Qt::AlignHCenter);
+    m_pOuterLayout->addWidget(m_pPageLabel, 0, Qt::AlignHCenter);
+    m_pOuterLayout->addWidget(m_pBtnNext, 0, Qt::AlignHCenter);
+
+    m_usbButtonStyle = KivoUtils::loadStyleSheet(QStringLiteral(":/qss/usb_button.qss"));
+    m_wifiButtonStyle = KivoUtils::loadStyleSheet(QStringLiteral(":/qss/wifi_button.qss"));
     // Printer readers hand their frames to the reply decoder across threads.
     qRegisterMetaType<GeneralTransferFrame>("GeneralTransferFrame");
-    setObjectName(QStringLiteral("KivoDeviceInformationBar"));
-    setFixedWidth(64);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 8, 4, 8);
-    layout->setSpacing(6);
-    m_pButtonLayout = new QVBoxLayout();
-    layout->addLayout(m_pButtonLayout);
-    layout->addStretch(1);
 
     m_pFinder = new KivoPrinterFinder(this);
     connect(m_pFinder, &KivoPrinterFinder::printerDetected, this, &KivoDeviceInformationBar::onPrinterDetected);
+    connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindPrinters);
+    connect(m_pBtnPrevious, &QPushButton::clicked, this, &KivoDeviceInformationBar::onUpPageBtnClicked);
+    connect(m_pBtnNext, &QPushButton::clicked, this, &KivoDeviceInformationBar::onDownPageBtnClicked);
+
+    updatePageIndex();
+    setFixedWidth(50);
+
+    KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+    connect(KivoNativeEventManager::getInstance(), &KivoNativeEventManager::execNativeEvent, this,
+            &KivoDeviceInformationBar::onExecNativeEvent);
+}
+
+KivoDeviceInformationBar::~KivoDeviceInformationBar()
+{
+    KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
+    // The pages outlive the bar (they belong to the display widget): they must not reach its map.
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+        page->setPrinterButtons(nullptr);
+    // Buttons off the shown button page have no parent; the shown ones leave the bar's children
+    // as they go.
+    const QList<QPushButton*> buttons = m_btnList;
+    m_btnList.clear();
+    qDeleteAll(buttons);
 }
 
 void KivoDeviceInformationBar::initUSB()
@@ -37,16 +144,116 @@ void KivoDeviceInformationBar::initUSB()
             Qt::UniqueConnection);
     connect(m_pUsbManager, &LibUsbManager::deviceDetached, this, &KivoDeviceInformationBar::deviceDeleted,
             Qt::UniqueConnection);
+    connect(this, &KivoDeviceInformationBar::donotMatch, this, &KivoDeviceInformationBar::onDonotMatch,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     m_pUsbManager->initRegister();
     m_pUsbManager->start(QThread::InheritPriority);
 }
 
+QString KivoDeviceInformationBar::getDeviceType(const QString& product)
+{
+    QString result = product;
+    if (result.startsWith(QLatin1String("morvo-h3")))
+        result = KivoPrinterType::MORVO;
+    if (result.startsWith(QLatin1String("morvo-plus")))
+        result = KivoPrinterType::MORVO_PLUSSIGN;
+    if (result.startsWith(QLatin1String("MORVO+")))
+        result = KivoPrinterType::MORVO_PLUS;
+    if (result.startsWith(QLatin1String("MORVO DJ")))
+        result = KivoPrinterType::MORVO_DO2;
+    return result;
+}
+
+QWidget* KivoDeviceInformationBar::pageParent()
+{
+    // Without a display widget (a bar on its own) the pages stay with the bar.
+    return m_pParentWidget ? m_pParentWidget : this;
+}
+
+int KivoDeviceInformationBar::pageLeft(const KivoPrintProcessWid* page, int barWidth) const
+{
+    const int width = m_pParentWidget ? m_pParentWidget->width() : this->width();
+    return width - barWidth - page->width();
+}
+
+QString KivoDeviceInformationBar::jobPathFor(const QString& printerType) const
+{
+    return !printerType.isEmpty() && printerType == m_sliceFileType ? m_sliceFileName : QString();
+}
+
+void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const QString& styleSheet)
+{
+    auto* button = new KivoPrinterBtn();
+    button->setObjectName(QStringLiteral("printerBtn"));
+    button->setToolTip(serialNumber.left(21).toHtmlEscaped());
+    button->setCheckable(true);
+    button->setFixedSize(32, 32);
+    button->setBtnName(serialNumber);
+    button->setDisPlayPosition(QPoint(0, 18));
+    button->setStyleSheet(styleSheet);
+    addDeviceBtn(button);
+    m_printerBtnMap.insert(serialNumber, button);
+
+    auto* page = new KivoPrintProcessWid(pageParent());
+    page->setPrinterButtons(&m_printerBtnMap);
+    page->setDeviceSerialNumber(serialNumber);
+    // The page has no printer type yet: the callers hand it the job once its type is set.
+    page->setSliceFilePath(jobPathFor(page->getPrinterType()));
+    page->setprintsn(serialNumber);
+    page->setprintname(serialNumber.left(12) + QStringLiteral("..."));
+    page->move(pageLeft(page, 48), kBarPageTop);
+    page->hide();
+    m_printerWidMap.insert(serialNumber, page);
+
+    connect(button, &QPushButton::clicked, this, &KivoDeviceInformationBar::onDeviceBtnClicked);
+    connect(button, &QPushButton::toggled, this, &KivoDeviceInformationBar::onDeviceBtnToggled);
+    connect(page, &KivoPrintProcessWid::unbindUSBdeviceFinished, this,
+            &KivoDeviceInformationBar::onUnbindUSBdeviceFinished);
+}
+
+void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QString& printerType, int status)
+{
+    if (m_printerWidMap.contains(serialNumber))
+        return;
+    addItemToBar(serialNumber, m_wifiButtonStyle);
+    KivoPrintProcessWid* page = m_printerWidMap.value(serialNumber);
+    page->setPrinterType(printerType);
+    page->setSliceFilePath(jobPathFor(printerType));
+    page->setPrinterStatus(status);
+}
+
 void KivoDeviceInformationBar::deviceAdded(USBDevice* device)
 {
-    const QString serialNumber = device->getSerialNum();
-    addDevice(serialNumber, device->getIProduct(), 5);
-    if (KivoPrintProcessWid* panel = getDevicePanel(serialNumber))
-        panel->bindUSBDevice(device);
+    if (!device)
+        return;
+    const QString type = getDeviceType(device->getIProduct());
+    const QString sn = device->getSerialNum();
+    if (KivoPrintProcessWid* page = m_printerWidMap.value(sn, nullptr)) {
+        page->bindUSBDevice(device);
+        if (QPushButton* button = m_printerBtnMap.value(sn, nullptr))
+            button->setStyleSheet(m_usbButtonStyle);
+        return;
+    }
+    qDebug() << "=== libusb add new device!";
+    addItemToBar(sn, m_usbButtonStyle);
+    KivoPrintProcessWid* page = m_printerWidMap.value(sn);
+    page->setPrinterType(type);
+    page->setSliceFilePath(jobPathFor(type));
+    page->bindUSBDevice(device);
+    KivoMessageCollection::getInstance()->setSN(sn);
+}
+
+void KivoDeviceInformationBar::removePrinter(const QString& serialNumber)
+{
+    if (serialNumber == m_selectedSN)
+        m_selectedSN.clear();
+    QPushButton* button = m_printerBtnMap.take(serialNumber);
+    KivoPrintProcessWid* page = m_printerWidMap.take(serialNumber);
+    if (button) {
+        delDeviceBtn(button);
+        delete button;
+    }
+    delete page;
 }
 
 void KivoDeviceInformationBar::deviceDeleted(int deviceId)
@@ -54,46 +261,258 @@ void KivoDeviceInformationBar::deviceDeleted(int deviceId)
     if (!m_pUsbManager)
         return;
     USBDevice* device = m_pUsbManager->getDevice(deviceId);
+    // A device the manager never held (or already forgot) has nothing to take away.
     if (!device)
         return;
-    const QString serialNumber = device->getSerialNum();
-    KivoPrintProcessWid* panel = getDevicePanel(serialNumber);
-    if (!panel || panel->usbDevice() != device) {
-        m_pUsbManager->removeDeviceBySN(serialNumber);
+    const QString sn = device->getSerialNum();
+    KivoPrintProcessWid* page = m_printerWidMap.value(sn, nullptr);
+    if (!page) {
+        m_pUsbManager->removeDeviceBySN(sn);
         return;
     }
-    // The device goes only once the page's worker no longer sends through it.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(panel, &KivoPrintProcessWid::unbindUSBdeviceFinished, this, [this, connection, serialNumber] {
-        disconnect(*connection);
-        if (m_pUsbManager)
-            m_pUsbManager->removeDeviceBySN(serialNumber);
-    });
-    panel->unbindUSBdevice();
+    if (page->isWifiInit()) {
+        // The network side goes on; the device goes once the page's worker has let it go.
+        page->unbindUSBdevice();
+        if (QPushButton* button = m_printerBtnMap.value(sn, nullptr))
+            button->setStyleSheet(m_wifiButtonStyle);
+        return;
+    }
+    // The page's destructor stops its worker, so nothing sends through the device afterwards.
+    removePrinter(sn);
+    m_pUsbManager->removeDeviceBySN(sn);
+    emit deviceChanged();
+}
+
+void KivoDeviceInformationBar::onUnbindUSBdeviceFinished()
+{
+    QString sn;
+    bool found = false;
+    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+        if (it.value() == sender()) {
+            sn = it.key();
+            found = true;
+        }
+    }
+    if (found && m_pUsbManager)
+        m_pUsbManager->removeDeviceBySN(sn);
 }
 
 void KivoDeviceInformationBar::onFindPrinters()
 {
+    const QStringList serialNumbers = m_printerWidMap.keys();
+    for (const QString& sn : serialNumbers) {
+        KivoPrintProcessWid* page = m_printerWidMap.value(sn);
+        if (page->isUSBConnection()) {
+            page->destoyWifiDevice();
+            continue;
+        }
+        if (page->isWifiConnection())
+            continue;
+        removePrinter(sn);
+    }
     m_pFinder->getPrinterAddress();
 }
 
-void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printers)
+void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerSettingList)
 {
-    for (const PrinterSettings& printer : printers) {
-        addDevice(printer.sn, printer.printer_type, 5);
-        if (KivoPrintProcessWid* panel = getDevicePanel(printer.sn))
-            panel->initWifiDevice(printer.address);
+    for (const PrinterSettings& printer : qAsConst(printerSettingList)) {
+        if (!barAcceptableSerial(printer.sn)) {
+            qDebug() << "discovery answer dropped: unusable serial number";
+            continue;
+        }
+        const QString type = getDeviceType(printer.printer_type);
+        if (KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn, nullptr)) {
+            page->initWifiDevice(printer.address);
+            continue;
+        }
+        if (m_printerWidMap.size() >= kMaxDiscoveredPrinters) {
+            qDebug() << "discovery answer dropped: the bar holds" << m_printerWidMap.size() << "printers";
+            continue;
+        }
+        addItemToBar(printer.sn, m_wifiButtonStyle);
+        KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn);
+        page->setPrinterType(type);
+        page->setSliceFilePath(jobPathFor(type));
+        page->initWifiDevice(printer.address);
+        KivoMessageCollection::getInstance()->setSN(printer.sn);
+        KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
+}
+
+void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)
+{
+    QString sn;
+    bool found = false;
+    for (auto it = m_printerBtnMap.cbegin(); it != m_printerBtnMap.cend(); ++it) {
+        if (it.value() == sender()) {
+            sn = it.key();
+            found = true;
+            break;
+        }
+    }
+    KivoPrintProcessWid* page = found ? m_printerWidMap.value(sn, nullptr) : nullptr;
+    if (!page)
+        return;
+    if (checked) {
+        if (m_selectedSN != sn) {
+            if (KivoPrintProcessWid* shown = m_printerWidMap.value(m_selectedSN, nullptr)) {
+                shown->hide();
+                if (QPushButton* button = m_printerBtnMap.value(m_selectedSN, nullptr))
+                    button->setChecked(false);
+            }
+        }
+        page->show();
+        page->raise();
+        m_selectedSN = sn;
+        // A printer of the current type has no type to switch to: applying it again would only
+        // tell every printer-type listener once more.
+        if (page->getPrinterType() != m_currentType)
+            emit changeDeviceType(page->getPrinterType());
+    } else {
+        page->hide();
+        m_selectedSN.clear();
+    }
+}
+
+void KivoDeviceInformationBar::onDeviceBtnToggled(bool checked)
+{
+    if (auto* button = qobject_cast<KivoPrinterBtn*>(sender()))
+        button->setBtnColor(checked);
+}
+
+void KivoDeviceInformationBar::addDeviceBtn(QPushButton* button)
+{
+    const unsigned int n = static_cast<unsigned int>(m_btnList.size());
+    if (m_numPerPage == 0)
+        m_numPerPage = 1;
+    if (n < m_numPerPage * m_curPageIndex)
+        m_pBtnLayout->addWidget(button, 0, Qt::AlignHCenter);
+    m_btnList.append(button);
+    m_totalPageIndex = barPagesFor(m_btnList.size(), m_numPerPage);
+    updatePageIndex();
+}
+
+void KivoDeviceInformationBar::delDeviceBtn(QPushButton* button)
+{
+    const int index = m_btnList.indexOf(button);
+    if (index >= 0)
+        m_btnList.removeAt(index);
+    if (m_numPerPage == 0)
+        m_numPerPage = 1;
+    m_totalPageIndex = barPagesFor(m_btnList.size(), m_numPerPage);
+    if (m_curPageIndex > m_totalPageIndex) {
+        m_curPageIndex = m_totalPageIndex;
+        refreshCurrentPage();
+        updatePageIndex();
+    }
+    // An absent button (-1) reads as the largest unsigned value and never counts.
+    if (static_cast<unsigned int>(index) < m_curPageIndex * m_numPerPage)
+        refreshCurrentPage();
+    updatePageIndex();
+}
+
+void KivoDeviceInformationBar::removeAllWidget()
+{
+    while (QLayoutItem* item = m_pBtnLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->setParent(nullptr);
+        delete item;
+    }
+}
+
+void KivoDeviceInformationBar::refreshCurrentPage()
+{
+    removeAllWidget();
+    if (m_numPerPage == 0)
+        m_numPerPage = 1;
+    const int n = m_btnList.size();
+    const int first = static_cast<int>((m_curPageIndex - 1) * m_numPerPage);
+    const int end = qMin(static_cast<int>(m_curPageIndex * m_numPerPage), n);
+    for (int i = qMax(0, first); i < end; ++i) {
+        m_pBtnLayout->addWidget(m_btnList.at(i), 0, Qt::AlignHCenter);
+        m_btnList.at(i)->show();
+    }
+}
+
+void KivoDeviceInformationBar::calculateTotalPageIndex()
+{
+    m_totalPageIndex = barPagesFor(m_btnList.size(), m_numPerPage);
+}
+
+void KivoDeviceInformationBar::updatePageIndex()
+{
+    m_pPageLabel->setText(QString::number(m_curPageIndex) + QLatin1Char('/') + QString::number(m_totalPageIndex));
+    m_pBtnPrevious->setEnabled(m_curPageIndex != 1);
+    m_pBtnNext->setEnabled(m_curPageIndex != m_totalPageIndex);
+}
+
+void KivoDeviceInformationBar::onUpPageBtnClicked()
+{
+    if (m_curPageIndex > 1) {
+        --m_curPageIndex;
+        refreshCurrentPage();
+        updatePageIndex();
+    }
+}
+
+void KivoDeviceInformationBar::onDownPageBtnClicked()
+{
+    if (m_curPageIndex < m_totalPageIndex) {
+        ++m_curPageIndex;
+        refreshCurrentPage();
+        updatePageIndex();
+    }
+}
+
+void KivoDeviceInformationBar::changePageIndex(int index)
+{
+    if (index < 1 || static_cast<unsigned int>(index) == m_curPageIndex)
+        return;
+    m_curPageIndex = static_cast<unsigned int>(index);
+    refreshCurrentPage();
+    updatePageIndex();
+}
+
+void KivoDeviceInformationBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+        page->move(pageLeft(page, 50), kBarPageTop);
+
+    const int h = event->size().height();
+    const int q = (h - kBarFixedHeight) / kBarButtonPitch;
+    if (q >= 0 && static_cast<unsigned int>(q) == m_numPerPage)
+        return;
+    m_numPerPage = h >= kBarFixedHeight + kBarButtonPitch ? static_cast<unsigned int>(q) : 1u;
+    m_totalPageIndex = barPagesFor(m_btnList.size(), m_numPerPage);
+    if (m_curPageIndex > m_totalPageIndex)
+        m_curPageIndex = m_totalPageIndex;
+    refreshCurrentPage();
+    updatePageIndex();
+}
+
+void KivoDeviceInformationBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+        page->setVisible(false);
 }
 
 void KivoDeviceInformationBar::removeAllDevices()
 {
-    for (QPushButton* button : qAsConst(m_buttons))
-        delete button;
-    for (KivoPrintProcessWid* panel : qAsConst(m_panels))
-        delete panel;
-    m_buttons.clear();
-    m_panels.clear();
+    const QStringList serialNumbers = m_printerWidMap.keys();
+    for (const QString& sn : serialNumbers) {
+        QPushButton* button = m_printerBtnMap.value(sn, nullptr);
+        if (button) {
+            delDeviceBtn(button);
+            delete button;
+        }
+        delete m_printerWidMap.value(sn);
+    }
+    // Emptied before the signal, so no listener meets a deleted page.
+    m_selectedSN.clear();
+    m_printerBtnMap.clear();
+    m_printerWidMap.clear();
     emit deviceChanged();
 }
 
@@ -104,43 +523,21 @@ QVector<KivoDeviceInformationBar::ConnectedPrinter> KivoDeviceInformationBar::co
 
 void KivoDeviceInformationBar::renewalDevices()
 {
-    const QVector<ConnectedPrinter> printers = connectedPrinters();
-    for (const ConnectedPrinter& printer : printers)
+    for (const ConnectedPrinter& printer : connectedPrinters())
         addDevice(printer.serialNumber, printer.printerType, printer.status);
-    // USB printers the watcher holds whose page went (removeAllDevices) get one again.
     if (!m_pUsbManager)
         return;
-    for (USBDevice* device : m_pUsbManager->getAllDevices()) {
-        const KivoPrintProcessWid* panel = getDevicePanel(device->getSerialNum());
-        if (!panel || !panel->usbDevice())
-            deviceAdded(device);
-    }
-}
-
-void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QString& printerType, int status)
-{
-    if (m_buttons.contains(serialNumber))
-        return;
-    auto* button = new QPushButton(printerType.section(QLatin1Char(' '), -1), this);
-    button->setCheckable(true);
-    button->setToolTip(printerType + QStringLiteral(" ") + serialNumber);
-    auto* panel = new KivoPrintProcessWid(serialNumber, printerType, parentWidget() ? parentWidget() : this);
-    panel->setPrinterStatus(status);
-    panel->hide();
-    connect(button, &QPushButton::clicked, panel, [panel](bool checked) { panel->setVisible(checked); });
-    m_buttons.insert(serialNumber, button);
-    m_panels.insert(serialNumber, panel);
-    // Buttons are laid out in serial-number order, like the map.
-    const int index = static_cast<int>(std::distance(m_buttons.begin(), m_buttons.find(serialNumber)));
-    m_pButtonLayout->insertWidget(index, button);
-    emit deviceChanged();
+    const std::vector<USBDevice*> devices = m_pUsbManager->getAllDevices();
+    qDebug() << "libUSB ====" << devices.size();
+    for (USBDevice* device : devices)
+        deviceAdded(device);
 }
 
 QMap<QString, KivoPrintProcessWid*> KivoDeviceInformationBar::getCurrentTypePrinter(QString type) const
 {
     QMap<QString, KivoPrintProcessWid*> result;
-    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
-        if (it.value()->printerType() == type)
+    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+        if (it.value()->getPrinterType() == type)
             result.insert(it.key(), it.value());
     }
     return result;
@@ -148,32 +545,84 @@ QMap<QString, KivoPrintProcessWid*> KivoDeviceInformationBar::getCurrentTypePrin
 
 KivoPrintProcessWid* KivoDeviceInformationBar::getDevicePanel(QString serialNumber) const
 {
-    return m_panels.value(serialNumber, nullptr);
+    return m_printerWidMap.value(serialNumber, nullptr);
 }
 
 void KivoDeviceInformationBar::hideUnselectedPrinterView(const QString& type)
 {
-    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
-        if (it.value()->printerType() == type || !it.value()->isVisible())
+    const QStringList serialNumbers = m_printerWidMap.keys();
+    for (const QString& sn : serialNumbers) {
+        KivoPrintProcessWid* page = m_printerWidMap.value(sn, nullptr);
+        if (!page || page->getPrinterType() == type || !page->isVisible())
             continue;
-        QPushButton* button = m_buttons.value(it.key(), nullptr);
-        if (!button)
-            continue;
-        button->setChecked(false);
-        emit button->clicked(false);
+        if (QPushButton* button = m_printerBtnMap.value(sn, nullptr)) {
+            button->setChecked(false);
+            emit button->clicked(false);
+        }
     }
 }
 
-void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, const QString& sliceName)
+void KivoDeviceInformationBar::updateType(const QString& type)
 {
-    Q_UNUSED(sliceName);
+    m_currentType = type;
+}
+
+void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, const QString& type)
+{
     m_sliceFileName = fileName;
+    m_sliceFileType = type;
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+        page->setSliceFilePath(page->getPrinterType() == type ? fileName : QString());
 }
 
 void KivoDeviceInformationBar::onStartPrint(int mode)
 {
-    // Printing from the work area needs the printer control that replaces this bar.
     Q_UNUSED(mode);
+    if (m_printerWidMap.isEmpty()) {
+        KivoMessageBox::warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
+                                tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType),
+                                tr("OK"), nullptr);
+        return;
+    }
+    QString chosen;
+    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+        const KivoPrintProcessWid* page = it.value();
+        qDebug().noquote() << "List Printers:" << page->getPrinterType();
+        if (page->isVisible() && page->getPrinterStatus() == 32 && page->getPrinterType() == m_currentType)
+            chosen = it.key();
+    }
+    if (chosen.isEmpty()) {
+        for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+            const int status = it.value()->getPrinterStatus();
+            if ((status == 5 || status == 32) && it.value()->getPrinterType() == m_currentType) {
+                chosen = it.key();
+                break;
+            }
+        }
+    }
+    if (chosen.isEmpty()) {
+        KivoMessageBox::warning(
+            barBoxParent(), QPoint(0, 0), tr("Warning"),
+            tr("No idle %1 found. Please check your printer or try again later.").arg(m_currentType), tr("OK"),
+            nullptr);
+        return;
+    }
+    KivoPrintProcessWid* page = m_printerWidMap.value(chosen);
+    if (!page->isVisible()) {
+        if (QPushButton* button = m_printerBtnMap.value(chosen, nullptr)) {
+            button->setChecked(true);
+            emit button->clicked(true);
+        }
+    }
+    emit page->circle()->startButton()->clicked(false);
+}
+
+void KivoDeviceInformationBar::onDonotMatch(QString first, QString second)
+{
+    Q_UNUSED(first);
+    Q_UNUSED(second);
+    KivoMessageBox::warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
+                            tr("Printer detected does not match the selected type!"), tr("OK"), nullptr);
 }
 
 void KivoDeviceInformationBar::onExecNativeEvent(const QByteArray& eventType, void* message, long* result)

@@ -1,6 +1,8 @@
 #pragma once
+#include "KivoPrinterTypeUpdater.h"
 #include "PrinterSettings.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -11,18 +13,34 @@ class KivoPrinterFinder;
 class KivoPrintProcessWid;
 class LibUsbManager;
 class USBDevice;
+class QHideEvent;
+class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QVBoxLayout;
 
-// The printer list bar: one checkable button per connected printer, ordered by serial number,
-// and one control page per printer beside the bar. Printers come from the USB hot-plug watcher
-// (initUSB) and from network searches (onFindPrinters); each gets a control page, which binds the
-// USB device or connects the network link.
-class KivoDeviceInformationBar : public QWidget
+// The printer list bar: the 50-pixel strip at the right edge of the main display widget. It keeps
+// one printer button and one control page for every serial number met over USB hot-plug or a LAN
+// search; a page is a child of the display widget (the bar's parent) and is placed by hand just
+// left of the strip. More buttons than fit the strip's height are split into button pages.
+//
+// The bar hands every sliced job to the pages of the printer type it was sliced for, and on a
+// print request presses Start on an idle page of the current type.
+//
+// Buttons that are not on the shown button page have no parent between refreshes; the bar keeps
+// them in its button list and deletes them when it goes. The pages go with the display widget.
+// Everything runs on the GUI thread; the USB manager's signals arrive queued.
+class KivoDeviceInformationBar : public QWidget, public KivoPrinterTypeUpdater
 {
     Q_OBJECT
 public:
-    // A printer as the USB manager reports it.
+    // Discovery answers are untrusted: serial numbers longer than this are dropped, and answers
+    // never raise the bar above kMaxDiscoveredPrinters printers.
+    static constexpr int kMaxSerialLength = 64;
+    static constexpr int kMaxDiscoveredPrinters = 64;
+
+    // A printer that renewalDevices() adds besides the USB manager's devices (none here;
+    // application tests script them).
     struct ConnectedPrinter
     {
         QString serialNumber;
@@ -31,58 +49,108 @@ public:
     };
 
     explicit KivoDeviceInformationBar(QWidget* parent = nullptr);
+    ~KivoDeviceInformationBar() override;
 
-    // Starts watching for USB printers: the application's hot-plug watcher unless setUsbManager
-    // named another before.
+    // Starts USB hot-plug handling: the application's manager unless setUsbManager named another.
     void initUSB();
     void setUsbManager(LibUsbManager* manager) { m_pUsbManager = manager; }
     KivoPrinterFinder* printerFinder() const { return m_pFinder; }
-    // Deletes every printer button and control page and emits deviceChanged().
+
+    // Deletes every button and page and emits deviceChanged(); the USB manager keeps its devices.
     void removeAllDevices();
-    // Adds a button and a control page for every connected printer the bar does not hold yet.
+    // deviceAdded() for every device the USB manager holds, in its order.
     void renewalDevices();
-    // Adds one printer; an already held serial number is left as it is.
+    // Adds a printer that is on no link yet (Wi-Fi button style); a known serial number is left
+    // as it is.
     void addDevice(const QString& serialNumber, const QString& printerType, int status);
+    // Creates the button and the hidden page of a new serial number with the given button style.
+    void addItemToBar(const QString& serialNumber, const QString& styleSheet);
 
-    // Serial number to control page of the printers whose model equals type.
+    // The pages whose printer type equals type, keyed by serial number (a new map).
     QMap<QString, KivoPrintProcessWid*> getCurrentTypePrinter(QString type) const;
-    // The control page of that printer, or null.
+    // The page of that serial number, or null.
     KivoPrintProcessWid* getDevicePanel(QString serialNumber) const;
-    const QMap<QString, QPushButton*>& getPrinterButtons() const { return m_buttons; }
-    const QMap<QString, KivoPrintProcessWid*>& getPrinterPanels() const { return m_panels; }
+    const QMap<QString, QPushButton*>& getPrinterButtons() const { return m_printerBtnMap; }
+    const QMap<QString, KivoPrintProcessWid*>& getPrinterPanels() const { return m_printerWidMap; }
+    // Every printer button in the order of creation: it fixes the button pages.
+    const QList<QPushButton*>& buttonList() const { return m_btnList; }
+    QString selectedSerialNumber() const { return m_selectedSN; }
+    QString currentPrinterType() const { return m_currentType; }
+    QString sliceFileName() const { return m_sliceFileName; }
+    unsigned int totalPages() const { return m_totalPageIndex; }
+    unsigned int currentPage() const { return m_curPageIndex; }
+    unsigned int buttonsPerPage() const { return m_numPerPage; }
 
-    // Unchecks the button of every visible control page of another type and emits its
-    // clicked(false), which hides the page.
+    // Closes a shown page of another printer type through its button; all buttons stay.
     void hideUnselectedPrinterView(const QString& type);
+    void updateType(const QString& type) override;
+    // The printer model of a USB product string or a discovery answer's printer type.
+    static QString getDeviceType(const QString& product);
+
+    void addDeviceBtn(QPushButton* button);
+    void delDeviceBtn(QPushButton* button);
+    void refreshCurrentPage();
+    void removeAllWidget();
+    void calculateTotalPageIndex();
+    void updatePageIndex();
+    void changePageIndex(int index);
 
 signals:
-    // A printer type the bar wants the application to select.
-    void changeDeviceType(QString type);
     void deviceChanged();
+    // The printer type of the page a button click has just shown, when it is not the current
+    // type already.
+    void changeDeviceType(QString type);
+    void donotMatch(QString first, QString second);
 
 public slots:
-    // A USB printer arrived: its page binds the device.
     void deviceAdded(USBDevice* device);
-    // A USB printer left: its page lets the device go, then the watcher destroys it.
     void deviceDeleted(int deviceId);
-    // Starts a network search.
+    // Drops the printers on neither link, then starts a LAN search.
     void onFindPrinters();
-    // Every printer found gets a page whose link connects to the address it answered from.
-    void onPrinterDetected(QList<PrinterSettings> printers);
-    void onSliceFileNameChanged(const QString& fileName, const QString& sliceName);
+    void onPrinterDetected(QList<PrinterSettings> printerSettingList);
+    void onUnbindUSBdeviceFinished();
+    void onDeviceBtnClicked(bool checked);
+    void onDeviceBtnToggled(bool checked);
+    void onUpPageBtnClicked();
+    void onDownPageBtnClicked();
+    // The job file of the last slice and the printer type it was sliced for.
+    void onSliceFileNameChanged(const QString& fileName, const QString& type);
+    // Presses Start on an idle page of the current printer type; the argument is not used.
     void onStartPrint(int mode);
+    void onDonotMatch(QString first, QString second);
     void onExecNativeEvent(const QByteArray& eventType, void* message, long* result);
 
 protected:
-    // The printers the USB manager holds now.
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     virtual QVector<ConnectedPrinter> connectedPrinters() const;
 
 private:
-    QVBoxLayout* m_pButtonLayout = nullptr;
-    KivoPrinterFinder* m_pFinder = nullptr;
+    // Removes one printer's button and page and forgets the serial number.
+    void removePrinter(const QString& serialNumber);
+    // The job path a page of that type may print: the last job only when sliced for its type.
+    QString jobPathFor(const QString& printerType) const;
+    QWidget* pageParent();
+    int pageLeft(const KivoPrintProcessWid* page, int barWidth) const;
+
+    QWidget* m_pParentWidget = nullptr;
+    QVBoxLayout* m_pOuterLayout = nullptr;
+    QMap<QString, QPushButton*> m_printerBtnMap;
+    QMap<QString, KivoPrintProcessWid*> m_printerWidMap;
     LibUsbManager* m_pUsbManager = nullptr;
-    QMap<QString, QPushButton*> m_buttons;
-    QMap<QString, KivoPrintProcessWid*> m_panels;
-    // What the work area last handed over, for the printer control that replaces this bar.
+    KivoPrinterFinder* m_pFinder = nullptr;
+    QString m_selectedSN;
+    QVBoxLayout* m_pBtnLayout = nullptr;
+    QPushButton* m_pBtnPrevious = nullptr;
+    QPushButton* m_pBtnNext = nullptr;
+    QLabel* m_pPageLabel = nullptr;
+    QString m_wifiButtonStyle;
+    QString m_usbButtonStyle;
+    QString m_currentType;
+    QList<QPushButton*> m_btnList;
+    unsigned int m_totalPageIndex = 1;
+    unsigned int m_curPageIndex = 1;
+    unsigned int m_numPerPage = 15;
     QString m_sliceFileName;
+    QString m_sliceFileType;
 };

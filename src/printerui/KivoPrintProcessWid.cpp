@@ -13,9 +13,11 @@
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterWorker.h"
+#include "KivoProgressBar.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
+#include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 #include "USBDevice.h"
@@ -169,9 +171,26 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     delete usbCommand;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
+    if (printerUpdateObject) {
+        // The update dies with its page; the shared progress bar must not stay on its figures.
+        if (probar_wid)
+            probar_wid->setinfo(QStringLiteral("Ready"), 100);
+        emit printerUpdateObject->sig_setThreadRunning(false);
+        delete printerUpdateObject.data();
+    }
     // A window of its own: not deleted with the page's children.
     delete m_pLogManager;
     delete ui;
+}
+
+PrinterUpdateObject* KivoPrintProcessWid::updateObject() const
+{
+    return printerUpdateObject.data();
+}
+
+void KivoPrintProcessWid::setUpdateObject(PrinterUpdateObject* updater)
+{
+    printerUpdateObject = updater;
 }
 
 void KivoPrintProcessWid::initWidget()

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class KivoCircleWid;
@@ -136,6 +137,10 @@ public:
     KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
     KivoPrinterReceiver* receiver() const { return deviceReceiver; }
     KivoPrinterReceiver* getDeviceReceiver() const { return deviceReceiver; }
+    // The running firmware update, owned by the page: destroying the page stops it and puts the
+    // application progress bar back to "Ready".
+    PrinterUpdateObject* updateObject() const;
+    void setUpdateObject(PrinterUpdateObject* updater);
     QThread* workerThread() const { return m_pWorkerThread; }
     USBDevice* usbDevice() const { return m_pUsbDevice; }
 
@@ -399,6 +404,8 @@ private:
     QTimer* statusTimer = nullptr;
     QRegExpValidator* m_pAliasValidator = nullptr;
     SettingDialog* m_pSettingDialog = nullptr;
+    // Guarded: an updater that failed disposes of itself.
+    QPointer<PrinterUpdateObject> printerUpdateObject;
     bool m_hasResinPump = true;
     bool m_noPrinterSettings = false;
 

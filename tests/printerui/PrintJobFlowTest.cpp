@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Links, PrintJobFlow, testing::Values(Link::Tcp, Link::U
                              return info.param == Link::Tcp ? "Tcp" : "Usb";
                          });
 
-TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesTheDeviceAfterUnbinding)
+TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesPageAndDevice)
 {
     KivoEmuUsbBus bus;
     FakeUsbBackend backend(bus);
@@ -250,13 +250,11 @@ TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesTheDeviceA
         const int id = page->usbDevice()->getDeviceId();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->getConnecttype() == 1; }, 5000));
 
-        QSignalSpy unbound(page, &KivoPrintProcessWid::unbindUSBdeviceFinished);
+        QSignalSpy changed(&bar, &KivoDeviceInformationBar::deviceChanged);
         bus.unplug(plugged);
-        ASSERT_TRUE(unbound.wait(5000));
-        EXPECT_EQ(page->getConnecttype(), 0);
-        EXPECT_EQ(page->connectionText(), QStringLiteral("Disconnected"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return manager.getDevice(id) == nullptr; }, 5000))
-            << "removed once the page let it go";
+        ASSERT_TRUE(changed.wait(5000));
+        EXPECT_EQ(bar.getDevicePanel(kSerial), nullptr) << "a printer on USB only leaves with its cable";
+        EXPECT_EQ(manager.getDevice(id), nullptr);
     }
     EXPECT_EQ(bus.refCount(plugged), 0);
 }

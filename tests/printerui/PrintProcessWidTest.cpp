@@ -16,11 +16,14 @@
 #include "KivoPrintSettings.h"
 #include "KivoPrinterDialogFrame.h"
 #include "KivoPrinterEmulator.h"
+#include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
+#include "KivoProgressBar.h"
 #include "KivoStoreUser.h"
 #include "KivoWifiDevice.h"
 #include "LibUsbManager.h"
 #include "PrinterFeedbackTypes.h"
+#include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 #include "USBDevice.h"
@@ -36,7 +39,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -478,6 +483,43 @@ TEST_F(Binding, UnplugClosesAnOpenPopup)
     EXPECT_FALSE(page->settingButton()->isChecked());
 }
 
+TEST_F(Binding, EthernetChangeClosesAnOpenPopupOnce)
+{
+    bindUsb();
+    becomeIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->getPrinterVersion().isEmpty(); }, 5000));
+    page->show();
+    page->settingButton()->click();
+    ASSERT_NE(page->settingDialog(), nullptr);
+    EXPECT_FALSE(page->Ethernet_Connect());
+
+    const auto ethernetReported = [this](QSignalSpy& spy) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& args : spy)
+                    if (args.at(0).toInt() == FeedbackEthernetState)
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    printer->knobs().ethernetConnected = true;
+    QSignalSpy first(page->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->onTimerTicked();
+    ASSERT_TRUE(ethernetReported(first));
+    EXPECT_EQ(page->settingDialog(), nullptr) << "the cable came: the popup's network rows are stale";
+    EXPECT_FALSE(page->settingButton()->isChecked());
+    EXPECT_TRUE(page->Ethernet_Connect());
+
+    page->settingButton()->click();
+    ASSERT_NE(page->settingDialog(), nullptr);
+    QSignalSpy again(page->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->onTimerTicked();
+    ASSERT_TRUE(ethernetReported(again));
+    EXPECT_NE(page->settingDialog(), nullptr) << "the same state again changes nothing";
+    EXPECT_TRUE(page->settingButton()->isChecked());
+}
+
 TEST_F(Binding, ShownPageConnectsAndIdentifiesOnceOnTheFirstNetworkBind)
 {
     page->initWifiDevice(kPageLoopback);
@@ -754,6 +796,72 @@ TEST(DialogFrame, WholeDialogDragNeedsTheLeftButtonAlone)
     EXPECT_EQ(dialog.pos(), start + QPoint(10, 10));
     send(&dialog, QEvent::MouseButtonRelease, QPoint(110, 130), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(dialog.frame.isDragging());
+}
+
+TEST(PrintProcessWidUpdate, DestroyingThePageStopsItsFirmwareUpdate)
+{
+    KivoProgressBar progress;
+    KivoProgressBar* const previousBar = probar_wid;
+    probar_wid = &progress;
+    // The download would start only after this wait: the updater stays idle in the test.
+    PrinterUpdateObject::setStartDelay(600000);
+    {
+        auto page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
+        QPointer<PrinterUpdateObject> updater =
+            new PrinterUpdateObject(QStringLiteral("http://127.0.0.1:1/firmware.bin"), page.get());
+        page->setUpdateObject(updater);
+        QSignalSpy running(updater.data(), &PrinterUpdateObject::sig_setThreadRunning);
+        progress.setinfo(QStringLiteral("Downloading"), 0);
+        ASSERT_EQ(progress.getText(), QStringLiteral("Downloading"));
+        page.reset();
+        EXPECT_TRUE(updater.isNull()) << "the page owns its update";
+        ASSERT_EQ(running.size(), 1);
+        EXPECT_FALSE(running.first().at(0).toBool());
+        EXPECT_EQ(progress.getText(), QStringLiteral("Ready"));
+        EXPECT_EQ(progress.getPercent(), 100);
+    }
+    {
+        // An update that already disposed of itself is not touched again.
+        auto page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
+        auto* updater = new PrinterUpdateObject(QStringLiteral("http://127.0.0.1:1/firmware.bin"), page.get());
+        page->setUpdateObject(updater);
+        delete updater;
+        progress.setinfo(QStringLiteral("Downloading"), 0);
+        page.reset();
+        EXPECT_EQ(progress.getText(), QStringLiteral("Downloading"));
+    }
+    PrinterUpdateObject::setStartDelay(1000);
+    probar_wid = previousBar;
+}
+
+// Every icon button of the page's right-hand column takes a four-frame strip (normal, hover,
+// checked or pressed, disabled) from the application style sheet by its object name.
+TEST(PrintProcessWidIcons, EveryIconButtonHasAPictureStrip)
+{
+    QFile theme(QStringLiteral(":/theme.qss"));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    const QString sheet = QString::fromUtf8(theme.readAll());
+    KivoPrintProcessWid page(kPageSerial, QStringLiteral("MORVO 2"));
+    const char* const names[] = {
+        "fillbtn",     "redrawbtn",      "cleanbtn",      "mixBtn",      "detectbtn",
+        "resetZbtn",   "fineAdjustZbtn", "ResinLevelbtn", "autoPumpBtn", "m_pBtnPrinterSetting",
+        "MenuFactory", "printLog"};
+    QStringList pictures;
+    for (const char* name : names) {
+        const QString objectName = QString::fromLatin1(name);
+        ASSERT_NE(page.findChild<QPushButton*>(objectName), nullptr) << name;
+        const QRegularExpression rule(
+            QStringLiteral("QPushButton#%1 \\{\\s*border-image: url\\(([^)]+)\\) 0 93 0 0;").arg(objectName));
+        const QRegularExpressionMatch match = rule.match(sheet);
+        ASSERT_TRUE(match.hasMatch()) << name << ": a normal-state rule";
+        for (const char* state : {":hover", ":checked", ":disabled"})
+            EXPECT_TRUE(sheet.contains(QStringLiteral("QPushButton#%1%2").arg(objectName, QString::fromLatin1(state))))
+                << name << state;
+        const QImage strip(match.captured(1));
+        EXPECT_EQ(strip.size(), QSize(4 * 31, 31)) << name << ": four 31-pixel frames";
+        EXPECT_FALSE(pictures.contains(match.captured(1))) << name << ": a picture of its own";
+        pictures.append(match.captured(1));
+    }
 }
 
 // The page and the resin-tank check under the application style sheet, as PNG files for a person

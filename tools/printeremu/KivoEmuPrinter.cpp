@@ -103,6 +103,17 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
             ++m_printsFinished;
         }
         QByteArray status = statusRecord();
+        if (!m_statusScript.isEmpty()) {
+            const StatusStep step = m_statusScript.takeFirst();
+            status[0] = static_cast<char>(step.state);
+            status[1] = status[2] = status[3] = 0;
+            if (step.progress <= 0xFF) {
+                status[3] = static_cast<char>(step.progress);
+            } else {
+                status[1] = static_cast<char>(step.progress & 0xFF);
+                status[2] = static_cast<char>((step.progress >> 8) & 0xFF);
+            }
+        }
         return {reply(kGeneral, 4, status)};
     }
     case 5: {
@@ -204,10 +215,11 @@ QByteArray KivoEmuPrinter::statusRecord() const
     record[53] = static_cast<char>((m_knobs.firmwareMinor >> 8) & 0xFF);
     record[54] = static_cast<char>(m_knobs.firmwareMajor & 0xFF);
     record[55] = static_cast<char>((m_knobs.firmwareMajor >> 8) & 0xFF);
-    putText(record, 56, 32, m_model.toLatin1());
-    putText(record, 92, 72, QByteArray("##name##") + m_serial.right(6).toLatin1());
+    putText(record, 56, 32, m_jobNameSet ? m_jobNameText : m_model.toLatin1());
+    putText(record, 92, 72,
+            m_printerNameSet ? m_printerNameText : QByteArray("##name##") + m_serial.right(6).toLatin1());
     putLe32(record, 164, static_cast<quint32>(!m_tokenStored ? 1 : (m_monitorOn ? 3 : 2)));
-    putText(record, 168, 16, QByteArray("MORVO"));
+    putText(record, 168, 16, m_seriesText);
     putText(record, 184, 16, m_serial.left(15).toLatin1());
     putLe32(record, 200, 2);
     putLe32(record, 204, m_knobs.ethernetConnected ? 1 : 0);
@@ -581,4 +593,36 @@ int KivoEmuPrinter::firmwareEnds() const
 {
     QMutexLocker lock(&m_mutex);
     return m_firmwareEnds;
+}
+
+void KivoEmuPrinter::scriptStatus(const QList<StatusStep>& steps)
+{
+    QMutexLocker lock(&m_mutex);
+    m_statusScript = steps;
+}
+
+int KivoEmuPrinter::scriptedStepsLeft() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_statusScript.size();
+}
+
+void KivoEmuPrinter::setJobNameText(const QByteArray& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_jobNameText = text;
+    m_jobNameSet = true;
+}
+
+void KivoEmuPrinter::setPrinterNameText(const QByteArray& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_printerNameText = text;
+    m_printerNameSet = true;
+}
+
+void KivoEmuPrinter::setSeriesText(const QByteArray& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_seriesText = text;
 }

@@ -140,6 +140,24 @@ public:
     QString taskId() const;
     void clearRecords();
 
+    // Scripted status records. Each status query takes the next step: the state byte it
+    // reports (1 idle, 2 printing, 3 waiting, 4 paused, 7 Z released) and the progress figure
+    // (byte 3 up to 255, else bytes 1-2 as older firmware has it); a step leaves the emulator's
+    // own print untouched. An empty script reports the emulator's own state.
+    struct StatusStep
+    {
+        int state = 1;
+        int progress = 0;
+    };
+    void scriptStatus(const QList<StatusStep>& steps);
+    int scriptedStepsLeft() const;
+    // The texts of the status record: the job name (offset 56, the model by default), the
+    // printer name field (offset 92, "##name##" and the serial number's last six characters by
+    // default) and the series text (offset 168, "MORVO" by default). Each is cut to its field.
+    void setJobNameText(const QByteArray& text);
+    void setPrinterNameText(const QByteArray& text);
+    void setSeriesText(const QByteArray& text);
+
     // The network the printer is on (272 bytes; all zero while on none) and the wired port.
     void setWifiCurrent(const QByteArray& record);
     QByteArray wifiCurrent() const;
@@ -261,4 +279,11 @@ private:
     bool m_firmwareChecked = false;
     int m_firmwareInstalls = 0;
     int m_firmwareEnds = 0;
+
+    QList<StatusStep> m_statusScript;
+    QByteArray m_jobNameText;
+    QByteArray m_printerNameText;
+    QByteArray m_seriesText = QByteArray("MORVO");
+    bool m_jobNameSet = false;
+    bool m_printerNameSet = false;
 };
