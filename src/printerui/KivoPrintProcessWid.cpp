@@ -171,13 +171,6 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     delete usbCommand;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
-    if (printerUpdateObject) {
-        // The update dies with its page; the shared progress bar must not stay on its figures.
-        if (probar_wid)
-            probar_wid->setinfo(QStringLiteral("Ready"), 100);
-        emit printerUpdateObject->sig_setThreadRunning(false);
-        delete printerUpdateObject.data();
-    }
     // A window of its own: not deleted with the page's children.
     delete m_pLogManager;
     delete ui;

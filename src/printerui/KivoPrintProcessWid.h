@@ -139,7 +139,6 @@ public:
     KivoPrinterReceiver* getDeviceReceiver() const { return deviceReceiver; }
     // The running firmware update, owned by the page: destroying the page stops it and puts the
     // application progress bar back to "Ready".
-    PrinterUpdateObject* updateObject() const;
     void setUpdateObject(PrinterUpdateObject* updater);
     QThread* workerThread() const { return m_pWorkerThread; }
     USBDevice* usbDevice() const { return m_pUsbDevice; }
@@ -199,7 +198,7 @@ public:
     const UpdateParam& updateParam() const { return m_UpdateParam; }
     QString getFirmwarePath() const { return firmwarePath; }
     QString getFirmwareVersion() const { return firmwareVersion; }
-    PrinterUpdateObject* updateObject() const { return printerUpdateObject; }
+    PrinterUpdateObject* updateObject() const;
     // True unless the version, read as a number, is 3.12 or 3.14 and later.
     static bool lowerLevelThan3_12_14(QString printerVersion);
     // Shows the update label (newer firmware named by the service) or hides it ("Up To Date").
@@ -404,8 +403,6 @@ private:
     QTimer* statusTimer = nullptr;
     QRegExpValidator* m_pAliasValidator = nullptr;
     SettingDialog* m_pSettingDialog = nullptr;
-    // Guarded: an updater that failed disposes of itself.
-    QPointer<PrinterUpdateObject> printerUpdateObject;
     bool m_hasResinPump = true;
     bool m_noPrinterSettings = false;
 
@@ -437,5 +434,6 @@ private:
     QString firmwarePath;
     QString firmwareVersion;
     QString firmwareSha256;
-    PrinterUpdateObject* printerUpdateObject = nullptr;
+    // Guarded: an updater that failed disposes of itself.
+    QPointer<PrinterUpdateObject> printerUpdateObject;
 };
