@@ -81,6 +81,12 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         return answerWifi(frame);
     if (frame.group == kEthernet)
         return answerEthernet(frame);
+    QList<QByteArray> maintenanceReplies;
+    const auto encode = [this](quint16 group, quint16 code, const QByteArray& payload) {
+        return reply(group, code, payload);
+    };
+    if (m_maintenance.answer(frame, encode, &maintenanceReplies))
+        return maintenanceReplies;
     if (frame.group == kUser)
         return answerUser(frame);
     if (frame.group == kGeneral
@@ -178,7 +184,8 @@ QString KivoEmuPrinter::taskId() const
 QByteArray KivoEmuPrinter::statusRecord() const
 {
     QByteArray record(264, '\0');
-    record[0] = static_cast<char>(m_state);
+    // A released Z axis is reported until its reset, unless a print runs.
+    record[0] = static_cast<char>(m_state == Idle && m_maintenance.zReleased ? 7 : m_state);
     if (m_state != Idle) {
         const int progress = m_knobs.layers > 0 ? m_layer * 100 / m_knobs.layers : 0;
         // Newer firmware keeps the progress in byte 3.
@@ -575,4 +582,16 @@ int KivoEmuPrinter::firmwareEnds() const
 {
     QMutexLocker lock(&m_mutex);
     return m_firmwareEnds;
+}
+
+KivoEmuMaintenance KivoEmuPrinter::maintenance() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maintenance;
+}
+
+void KivoEmuPrinter::editMaintenance(const std::function<void(KivoEmuMaintenance&)>& edit)
+{
+    QMutexLocker lock(&m_mutex);
+    edit(m_maintenance);
 }

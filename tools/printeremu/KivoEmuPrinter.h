@@ -1,5 +1,6 @@
 #pragma once
 #include "KivoEmuFrame.h"
+#include "KivoEmuMaintenance.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -7,6 +8,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The printer behind every emulated transport: checks and records each frame it is handed, keeps
@@ -162,6 +164,11 @@ public:
     int firmwareInstalls() const;
     int firmwareEnds() const;
 
+    // Maintenance commands and factory sensors (KivoEmuMaintenance): a copy as it stands, and a
+    // change made under the lock (scripted readings, refusals), safe while traffic runs.
+    KivoEmuMaintenance maintenance() const;
+    void editMaintenance(const std::function<void(KivoEmuMaintenance&)>& edit);
+
 private:
     QList<QByteArray> answer(const KivoEmuFrame& frame);
     QByteArray reply(quint16 group, quint16 code, const QByteArray& payload) const;
@@ -215,4 +222,5 @@ private:
     bool m_firmwareChecked = false;
     int m_firmwareInstalls = 0;
     int m_firmwareEnds = 0;
+    KivoEmuMaintenance m_maintenance;
 };
