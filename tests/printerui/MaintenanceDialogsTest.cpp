@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -137,7 +138,7 @@ struct MaintEmulatedPrinter
         return QTest::qWaitFor([page] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000);
     }
 
-    // The user (0x13) and factory (0x15) frames received, as "u13:05", "f31".
+    // The user (0x13) and factory (0x15) frames received, as "u13:05", "u7:0a", "f31".
     QStringList maintenanceFrames() const
     {
         QStringList frames;
@@ -146,7 +147,9 @@ struct MaintEmulatedPrinter
             if (group != 0x13 && group != 0x15)
                 continue;
             QString text = QStringLiteral("%1%2").arg(group == 0x13 ? 'u' : 'f').arg(record.frame.code);
-            if (group == 0x13 && record.frame.code == 13)
+            // The sub-command of 13 and the time of cleaning (7) and mixing (30).
+            const quint16 code = record.frame.code;
+            if (group == 0x13 && (code == 13 || code == 7 || code == 30))
                 text += QLatin1Char(':') + QString::fromLatin1(record.frame.payload.toHex());
             frames << text;
         }
@@ -186,6 +189,66 @@ struct MaintPrinterTypeScope
 };
 
 } // namespace
+
+// ---- The maintenance column against the printer ------------------------------------------------
+
+struct MaintColumnCase
+{
+    int major;
+    int minor;
+    bool timeDialog;
+};
+
+class MaintenanceColumnThroughPage : public testing::TestWithParam<MaintColumnCase>
+{
+};
+
+// Cleaning and mixing reach the printer with the fixed time 1 up to firmware 4.2 and with the
+// asked time (10, as the dialog opens) after it; the pump buttons and the automatic pump follow.
+TEST_P(MaintenanceColumnThroughPage, CommandsReachThePrinter)
+{
+    const MaintColumnCase c = GetParam();
+    PrintLogTest::Service service;
+    MaintEmulatedPrinter emulated(QStringLiteral("MORVO 2"), c.major, c.minor);
+    KivoPrintProcessWid page(kMaintSerial, QStringLiteral("MORVO 2"));
+    ASSERT_TRUE(emulated.bind(&page));
+    if (c.minor == 0)
+        page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
+    emulated.printer->clearRecords();
+
+    for (const auto& run : {std::function<void()>([&] { page.on_cleanbtn_clicked(); }),
+                            std::function<void()>([&] { page.on_mixBtn_clicked(); })}) {
+        maintPressNext(QStringLiteral("Yes"), [&c](QWidget*) {
+            if (c.timeDialog)
+                maintPressNext(QStringLiteral("OK"));
+        });
+        run();
+    }
+    PrinterWidgetForm* ui = page.form();
+    ui->redrawbtn->setChecked(true);
+    ui->fillbtn->setEnabled(true);
+    ui->fillbtn->click();
+    EXPECT_FALSE(ui->redrawbtn->isChecked()) << "fill unchecks drain";
+    ui->fillbtn->click();
+    page.on_autoPumpBtn_clicked(true);
+    page.on_autoPumpBtn_clicked(false);
+
+    const QString time = c.timeDialog ? QStringLiteral("0a") : QStringLiteral("01");
+    const QStringList expected{"u7:" + time, "u30:" + time, "u11", "u12", "u14", "u15"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return emulated.maintenanceFrames().size() >= expected.size(); }, 5000));
+    EXPECT_EQ(emulated.maintenanceFrames(), expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maintUsageEvents(service).size() >= 4; }, 5000));
+    QList<int> events = maintUsageEvents(service);
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (QList<int>{2005, 2007, 3001, 3002})) << "mixing and stopping report nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, MaintenanceColumnThroughPage,
+                         testing::Values(MaintColumnCase{4, 2, false}, MaintColumnCase{4, 3, true},
+                                         MaintColumnCase{5, 0, true}),
+                         [](const testing::TestParamInfo<MaintColumnCase>& info) {
+                             return "v" + std::to_string(info.param.major) + "_" + std::to_string(info.param.minor);
+                         });
 
 // ---- Z-axis zero reset -------------------------------------------------------------------------
 
