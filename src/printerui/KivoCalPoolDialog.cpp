@@ -30,7 +30,8 @@ void KivoCalPoolDialog::setupUi()
     setObjectName(QStringLiteral("KivoCalPoolDialog"));
     resize(469, 330);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 14, 24, 24);
+    layout->setContentsMargins(24, 14, 24, 14);
+    layout->setSpacing(4);
 
     auto* titleRow = new QHBoxLayout();
     m_pLabelTitle = new QLabel(this);
@@ -54,6 +55,8 @@ void KivoCalPoolDialog::setupUi()
     m_pLabelContent->setObjectName(QStringLiteral("label_content"));
     m_pLabelContent->setFont(QFont(QStringLiteral("Calibri"), 9));
     m_pLabelContent->setWordWrap(true);
+    // Room for the longest instructions (step 1, three wrapped lines) at the dialog's width.
+    m_pLabelContent->setMinimumHeight(100);
     layout->addWidget(m_pLabelContent);
 
     const auto field = [this](const char* name) {
