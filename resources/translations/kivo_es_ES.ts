@@ -1108,6 +1108,182 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoCalBottleDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Calibration of Bottle Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina de la botella</translation>
+    </message>
+    <message>
+        <source>Resin bottle empty liquid level calibration</source>
+        <translation>Calibración del nivel vacío de la botella de resina</translation>
+    </message>
+    <message>
+        <source> 1. Install the resin bottle
+ 2. Click the &apos;Read&apos; button to read the liquid level information
+ 3. Click the &apos;Calibrate&apos; button to set the current level value as the &apos;empty&apos; level</source>
+        <translation> 1. Instale la botella de resina
+ 2. Pulse el botón &apos;Leer&apos; para leer el nivel de líquido
+ 3. Pulse el botón &apos;Calibrar&apos; para fijar el nivel actual como nivel &apos;vacío&apos;</translation>
+    </message>
+    <message>
+        <source>Bottle Reading</source>
+        <translation>Lectura de la botella</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>Calibration Bottle Level</source>
+        <translation>Nivel de calibración de la botella</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Calibrar</translation>
+    </message>
+    <message>
+        <source>Bottle Level(Low)</source>
+        <translation>Nivel de la botella (bajo)</translation>
+    </message>
+    <message>
+        <source>Bottle Level(High)</source>
+        <translation>Nivel de la botella (alto)</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Value is empty,please click Read Button to acquire reading.</source>
+        <translation>El valor está vacío; pulse el botón Leer para obtener una lectura.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCalPoolDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Calibration of Tank Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina del tanque</translation>
+    </message>
+    <message>
+        <source>Tank Reading</source>
+        <translation>Lectura del tanque</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>Calibration Tank Level</source>
+        <translation>Nivel de calibración del tanque</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Calibrar</translation>
+    </message>
+    <message>
+        <source>Tank Level(Low Threshold)</source>
+        <translation>Nivel del tanque (umbral bajo)</translation>
+    </message>
+    <message>
+        <source>Tank Level(High Threshold)</source>
+        <translation>Nivel del tanque (umbral alto)</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Llenar</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>Retirar</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Resin Tank empty liquid level calibration</source>
+        <translation>Calibración del nivel vacío del tanque de resina</translation>
+    </message>
+    <message>
+        <source> 1. Install resin tank on a printer
+ 2. Install the liquid level sensor
+ 3. Click &apos;Read&apos; button to obtain the liquid level
+ 4. Click &apos;Calibrate&apos; button to set the current level value as &apos;empty&apos; level</source>
+        <translation> 1. Instale el tanque de resina en la impresora
+ 2. Instale el sensor de nivel de líquido
+ 3. Pulse el botón &apos;Leer&apos; para obtener el nivel de líquido
+ 4. Pulse el botón &apos;Calibrar&apos; para fijar el nivel actual como nivel &apos;vacío&apos;</translation>
+    </message>
+    <message>
+        <source>Resin tank low / high level calibration</source>
+        <translation>Calibración de los niveles bajo / alto del tanque de resina</translation>
+    </message>
+    <message>
+        <source> 1. Add 3mm height resin into the resin tank. Install the liquid level sensor. Click the &apos;Read&apos; button 
+ 2. Add 9 mm height resin into the resin tank. Install the liquid level sensor. Click the &apos;Read&apos; button 
+ 3. Click the &apos;Calibrate&apos; button to set the minimum and maximum liquid level of the resin tank</source>
+        <translation> 1. Añada 3 mm de resina al tanque. Instale el sensor de nivel de líquido. Pulse el botón &apos;Leer&apos; 
+ 2. Añada 9 mm de resina al tanque. Instale el sensor de nivel de líquido. Pulse el botón &apos;Leer&apos; 
+ 3. Pulse el botón &apos;Calibrar&apos; para fijar los niveles mínimo y máximo del tanque de resina</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Value is empty,please click Read Button to acquire reading.</source>
+        <translation>El valor está vacío; pulse el botón Leer para obtener una lectura.</translation>
+    </message>
+    <message>
+        <source>Value is invalid,Please click Read Button to re-acquire.</source>
+        <translation>El valor no es válido; pulse el botón Leer para volver a obtenerlo.</translation>
+    </message>
+    <message>
+        <source>High Threshold must be greater than Low Threshold</source>
+        <translation>El umbral alto debe ser mayor que el umbral bajo</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+</context>
+<context>
     <name>KivoCircleWid</name>
     <message>
         <source>Start</source>
@@ -2236,6 +2412,108 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Repairing</source>
         <translation>Reparando</translation>
+    </message>
+</context>
+<context>
+    <name>KivoResetZAxizDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>Restablecer el cero del eje Z</translation>
+    </message>
+    <message>
+        <source>1. Press the Platform down to the LCD screen to ensure a tight contact;
+2. If the platform is adjustable, it is required to lock the platform and then manually adjust it; otherwise, It it&apos;s not adjustable, pls ignore this step;
+3. Click the &quot;Yes&quot; button to complete z-axis calibration.</source>
+        <translation>1. Presione la plataforma contra la pantalla LCD para asegurar un contacto firme;
+2. Si la plataforma es ajustable, bloquéela y ajústela manualmente; si no es ajustable, omita este paso;
+3. Pulse el botón &quot;Sí&quot; para completar la calibración del eje Z.</translation>
+    </message>
+    <message>
+        <source>Platform：</source>
+        <translation>Plataforma:</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Bloquear</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Desbloquear</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No Printer Error</source>
+        <translation>Error: no hay impresora</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> La impresora </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> no se pudo detectar.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>KivoResinLevelDialog</name>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>Calibración del sensor de nivel de resina</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Calibrar</translation>
+    </message>
+    <message>
+        <source>Calibration Tank Level</source>
+        <translation>Nivel de calibración del tanque</translation>
+    </message>
+    <message>
+        <source>Calibration Bottle Level</source>
+        <translation>Nivel de calibración de la botella</translation>
+    </message>
+    <message>
+        <source>Resin Bottle Level</source>
+        <translation>Nivel de la botella de resina</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>Cal</source>
+        <translation>Cal</translation>
+    </message>
+    <message>
+        <source>No Printer Error</source>
+        <translation>Error: no hay impresora</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> La impresora </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> no se pudo detectar.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -4270,6 +4548,49 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>Warning</source>
         <translation>Advertencia</translation>
+    </message>
+</context>
+<context>
+    <name>kivofineadjustzdialog</name>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Compensación del eje Z</translation>
+    </message>
+    <message>
+        <source>Micro-adjustment Value</source>
+        <translation>Valor de microajuste</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>No Printer Error</source>
+        <translation>Error: no hay impresora</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> La impresora </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> no se pudo detectar.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Value cannot be null or empty.</source>
+        <translation>El valor no puede estar vacío.</translation>
     </message>
 </context>
 </TS>

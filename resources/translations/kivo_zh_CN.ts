@@ -1108,6 +1108,182 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoCalBottleDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Calibration of Bottle Resin Level Sensor</source>
+        <translation>料瓶液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Resin bottle empty liquid level calibration</source>
+        <translation>料瓶空液位校准</translation>
+    </message>
+    <message>
+        <source> 1. Install the resin bottle
+ 2. Click the &apos;Read&apos; button to read the liquid level information
+ 3. Click the &apos;Calibrate&apos; button to set the current level value as the &apos;empty&apos; level</source>
+        <translation> 1. 安装料瓶
+ 2. 点击“读取”按钮读取液位信息
+ 3. 点击“校准”按钮将当前液位值设为“空”液位</translation>
+    </message>
+    <message>
+        <source>Bottle Reading</source>
+        <translation>料瓶读数</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Calibration Bottle Level</source>
+        <translation>校准料瓶液位</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>Bottle Level(Low)</source>
+        <translation>料瓶液位(低)</translation>
+    </message>
+    <message>
+        <source>Bottle Level(High)</source>
+        <translation>料瓶液位(高)</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Value is empty,please click Read Button to acquire reading.</source>
+        <translation>数值为空，请点击读取按钮获取读数。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoCalPoolDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Calibration of Tank Resin Level Sensor</source>
+        <translation>料槽液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Tank Reading</source>
+        <translation>料槽读数</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Calibration Tank Level</source>
+        <translation>校准料槽液位</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>Tank Level(Low Threshold)</source>
+        <translation>料槽液位(低阈值)</translation>
+    </message>
+    <message>
+        <source>Tank Level(High Threshold)</source>
+        <translation>料槽液位(高阈值)</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>注胶</translation>
+    </message>
+    <message>
+        <source>Redraw</source>
+        <translation>回抽</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Resin Tank empty liquid level calibration</source>
+        <translation>料槽空液位校准</translation>
+    </message>
+    <message>
+        <source> 1. Install resin tank on a printer
+ 2. Install the liquid level sensor
+ 3. Click &apos;Read&apos; button to obtain the liquid level
+ 4. Click &apos;Calibrate&apos; button to set the current level value as &apos;empty&apos; level</source>
+        <translation> 1. 在打印机上安装料槽
+ 2. 安装液位传感器
+ 3. 点击“读取”按钮获取液位
+ 4. 点击“校准”按钮将当前液位值设为“空”液位</translation>
+    </message>
+    <message>
+        <source>Resin tank low / high level calibration</source>
+        <translation>料槽低/高液位校准</translation>
+    </message>
+    <message>
+        <source> 1. Add 3mm height resin into the resin tank. Install the liquid level sensor. Click the &apos;Read&apos; button 
+ 2. Add 9 mm height resin into the resin tank. Install the liquid level sensor. Click the &apos;Read&apos; button 
+ 3. Click the &apos;Calibrate&apos; button to set the minimum and maximum liquid level of the resin tank</source>
+        <translation> 1. 向料槽加入3mm高的树脂，安装液位传感器，点击“读取”按钮 
+ 2. 向料槽加入9mm高的树脂，安装液位传感器，点击“读取”按钮 
+ 3. 点击“校准”按钮设置料槽的最低和最高液位</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Value is empty,please click Read Button to acquire reading.</source>
+        <translation>数值为空，请点击读取按钮获取读数。</translation>
+    </message>
+    <message>
+        <source>Value is invalid,Please click Read Button to re-acquire.</source>
+        <translation>数值无效，请点击读取按钮重新获取。</translation>
+    </message>
+    <message>
+        <source>High Threshold must be greater than Low Threshold</source>
+        <translation>高阈值必须大于低阈值</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
     <name>KivoCircleWid</name>
     <message>
         <source>Start</source>
@@ -2236,6 +2412,108 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Repairing</source>
         <translation>正在修复</translation>
+    </message>
+</context>
+<context>
+    <name>KivoResetZAxizDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Reset Z-Axis Zero Position</source>
+        <translation>重置Z轴零点</translation>
+    </message>
+    <message>
+        <source>1. Press the Platform down to the LCD screen to ensure a tight contact;
+2. If the platform is adjustable, it is required to lock the platform and then manually adjust it; otherwise, It it&apos;s not adjustable, pls ignore this step;
+3. Click the &quot;Yes&quot; button to complete z-axis calibration.</source>
+        <translation>1. 将平台向下压至LCD屏幕，确保紧密接触；
+2. 如果平台可调，需要锁定平台后再手动调节；如果平台不可调，请忽略此步骤；
+3. 点击“是”按钮完成Z轴校准。</translation>
+    </message>
+    <message>
+        <source>Platform：</source>
+        <translation>平台：</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No Printer Error</source>
+        <translation>未找到打印机</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> 打印机 </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> 未能检测到。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>KivoResinLevelDialog</name>
+    <message>
+        <source>Calibration of Resin Level Sensor</source>
+        <translation>树脂液位传感器校准</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>Calibration Tank Level</source>
+        <translation>校准料槽液位</translation>
+    </message>
+    <message>
+        <source>Calibration Bottle Level</source>
+        <translation>校准料瓶液位</translation>
+    </message>
+    <message>
+        <source>Resin Bottle Level</source>
+        <translation>料瓶液位</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Cal</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>No Printer Error</source>
+        <translation>未找到打印机</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> 打印机 </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> 未能检测到。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -4270,6 +4548,49 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>kivofineadjustzdialog</name>
+    <message>
+        <source>Z-axis Compensation</source>
+        <translation>Z轴补偿</translation>
+    </message>
+    <message>
+        <source>Micro-adjustment Value</source>
+        <translation>微调值</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>No Printer Error</source>
+        <translation>未找到打印机</translation>
+    </message>
+    <message>
+        <source> The printer </source>
+        <translation> 打印机 </translation>
+    </message>
+    <message>
+        <source> could not be detected.</source>
+        <translation> 未能检测到。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Value cannot be null or empty.</source>
+        <translation>数值不能为空。</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "KivoLogManager.h"
 #include "KivoMainDisplayWidget.h"
 #include "KivoMainWindow.h"
+#include "KivoMaintenanceDialogs.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterReceiver.h"
@@ -14,6 +15,8 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterWorker.h"
 #include "KivoProgressBar.h"
+#include "KivoResetZAxizDlg.h"
+#include "KivoResinLevelDialog.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
@@ -23,6 +26,7 @@
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 #include "kivoInputTime.h"
+#include "kivofineadjustzdialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -235,6 +239,8 @@ void KivoPrintProcessWid::initConn()
     connect(ui->printLog, &QPushButton::clicked, this, &P::onPrintLog_clicked);
     connect(ui->resetZbtn, &QPushButton::clicked, this, &P::onResetbtn_clicked);
     connect(ui->MenuFactory, &QPushButton::clicked, this, &P::onMenuFactory_clicked);
+    connect(ui->fineAdjustZbtn, &QPushButton::clicked, this, &P::onFineadjustbtn_clicked);
+    connect(ui->ResinLevelbtn, &QPushButton::clicked, this, &P::onResinlevelbtn_clicked);
 
     connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
     connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);
@@ -1479,12 +1485,21 @@ void KivoPrintProcessWid::releaseZ()
 {
     if (m_releaseZOpen)
         return;
-    if (newerThan(5, 3)) {
-        // The Z-axis dialog of newer firmware is not part of this page yet.
-        return;
-    }
     m_releaseZOpen = true;
     QPointer<KivoPrintProcessWid> self(this);
+    if (newerThan(5, 3)) {
+        QPointer<KivoResetZAxizDlg> dialog = new KivoResetZAxizDlg(this, this);
+        connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+        if (dialog->setSN(deviceSerialNumber)) {
+            KivoMaintenanceDialogs::centreOverWorkArea(dialog);
+            dialog->exec();
+        }
+        if (!self)
+            return;
+        delete dialog;
+        m_releaseZOpen = false;
+        return;
+    }
     const bool yes = askYes(tr("Reset Z-Axis Zero Position"),
                             tr("Please push the build platform down manually to touch the LCD screen, then click 'Yes' "
                                "button to reset z axis zero' position."));
@@ -1495,4 +1510,33 @@ void KivoPrintProcessWid::releaseZ()
         return;
     emit sendUserCommand(5);
     reportStatistic(KivoStore::HttpOper::eStatisticsResetZ);
+}
+
+void KivoPrintProcessWid::onFineadjustbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, deviceReceiver);
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    int result = 0;
+    if (dialog->setSN(deviceSerialNumber)) {
+        KivoMaintenanceDialogs::centreOverWorkArea(dialog);
+        result = dialog->exec();
+    }
+    delete dialog;
+    if (self && result == 5)
+        reportStatistic(KivoStore::HttpOper::eStatisticsFineAdjustZ);
+}
+
+void KivoPrintProcessWid::onResinlevelbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, deviceReceiver);
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    if (dialog->setSN(deviceSerialNumber)) {
+        dialog->setPrinterType(m_printerType);
+        KivoMaintenanceDialogs::centreOverWorkArea(dialog);
+        dialog->exec();
+    }
+    if (self)
+        delete dialog;
 }

@@ -311,8 +311,13 @@ public slots:
     void on_detectbtn_clicked();
     void onResetbtn_clicked();
     // The second step of the Z-axis zero reset, on the printer's release report (25), which
-    // repeats with every poll while the axis is released: ignored while its question is open.
+    // repeats with every poll while the axis is released: ignored while its question or dialog
+    // is open.
     void releaseZ();
+    // The Z-axis compensation dialog; a submitted value reports its usage event.
+    void onFineadjustbtn_clicked();
+    // The resin-level sensor dialog of the printer's model.
+    void onResinlevelbtn_clicked();
     void onTransferingFile(bool transfering);
     void onSendFileFailed();
     void onPrintLog_clicked();

@@ -77,8 +77,22 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
 {
     const QByteArray& p = frame.payload;
     const auto* bytes = reinterpret_cast<const unsigned char*>(p.constData());
-    if (frame.group == 0x15)
+    QList<QByteArray> maintenanceReplies;
+    const auto encode = [this](quint16 group, quint16 code, const QByteArray& payload) {
+        return reply(group, code, payload);
+    };
+    if (frame.group == 0x15) {
+        // The factory test and the calibration dialogs share the factory group: scripted readings
+        // and the level sensor answer from the maintenance record, stored levels are recorded by
+        // both, everything else comes from the factory values.
+        const bool scripted = (frame.code == 6 && !m_maintenance.bottleReadings.isEmpty())
+            || (frame.code == 8 && !m_maintenance.tankReadings.isEmpty()) || frame.code == 49 || frame.code == 59;
+        if (scripted && m_maintenance.answer(frame, encode, &maintenanceReplies))
+            return maintenanceReplies;
+        if (frame.code == 7 || frame.code == 9 || frame.code == 31)
+            m_maintenance.answer(frame, encode, &maintenanceReplies);
         return answerFactory(frame);
+    }
     if (frame.group == kGeneral && frame.code == 19)
         return answerUpdateParameters();
     if (frame.group == kUser && frame.code == 13 && p.size() >= 1 && p.at(0) == 0x06)
@@ -87,6 +101,8 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         return answerWifi(frame);
     if (frame.group == kEthernet)
         return answerEthernet(frame);
+    if (m_maintenance.answer(frame, encode, &maintenanceReplies))
+        return maintenanceReplies;
     if (frame.group == kUser)
         return answerUser(frame);
     if (frame.group == kGeneral
@@ -195,7 +211,8 @@ QString KivoEmuPrinter::taskId() const
 QByteArray KivoEmuPrinter::statusRecord() const
 {
     QByteArray record(264, '\0');
-    record[0] = static_cast<char>(m_state);
+    // A released Z axis is reported until its reset, unless a print runs.
+    record[0] = static_cast<char>(m_state == Idle && m_maintenance.zReleased ? 7 : m_state);
     if (m_state != Idle) {
         const int progress = m_knobs.layers > 0 ? m_layer * 100 / m_knobs.layers : 0;
         // Newer firmware keeps the progress in byte 3.
@@ -625,4 +642,16 @@ void KivoEmuPrinter::setSeriesText(const QByteArray& text)
 {
     QMutexLocker lock(&m_mutex);
     m_seriesText = text;
+}
+
+KivoEmuMaintenance KivoEmuPrinter::maintenance() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maintenance;
+}
+
+void KivoEmuPrinter::editMaintenance(const std::function<void(KivoEmuMaintenance&)>& edit)
+{
+    QMutexLocker lock(&m_mutex);
+    edit(m_maintenance);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "KivoEmuFrame.h"
+#include "KivoEmuMaintenance.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The printer behind every emulated transport: checks and records each frame it is handed, keeps
@@ -215,6 +217,10 @@ public:
     // (power 12, calibration 13, bottle 7, level 9; threshold 31 as two values), in order.
     QList<QByteArray> serialsWritten() const;
     QList<QPair<quint16, QList<int>>> factoryValuesReceived() const;
+    // Maintenance commands and factory sensors (KivoEmuMaintenance): a copy as it stands, and a
+    // change made under the lock (scripted readings, refusals), safe while traffic runs.
+    KivoEmuMaintenance maintenance() const;
+    void editMaintenance(const std::function<void(KivoEmuMaintenance&)>& edit);
 
 private:
     QList<QByteArray> answerFactory(const KivoEmuFrame& frame);
@@ -286,4 +292,5 @@ private:
     QByteArray m_seriesText = QByteArray("MORVO");
     bool m_jobNameSet = false;
     bool m_printerNameSet = false;
+    KivoEmuMaintenance m_maintenance;
 };

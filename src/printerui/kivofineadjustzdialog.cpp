@@ -1,0 +1,198 @@
+#include "kivofineadjustzdialog.h"
+
+#include "KivoLineEdit.h"
+#include "KivoMaintenanceDialogs.h"
+#include "KivoMessageBox.h"
+#include "KivoPrintProcessWid.h"
+#include "KivoPrinterReceiver.h"
+#include "KivoPrinterType.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoPushButton.h"
+#include "KivoTextButton.h"
+#include "PrinterFeedbackTypes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFineAdjustStepsPerMm = 6400;
+constexpr int kFineAdjustStepsPerMmSmall = 5120;
+
+bool fineAdjustUsesSmallSteps()
+{
+    const QString type = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    return type == KivoPrinterType::KRUVA_15 || type == KivoPrinterType::OKAP || type == KivoPrinterType::KRUVA_13_FF
+        || type == KivoPrinterType::KRUVA_23;
+}
+
+} // namespace
+
+kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterReceiver* receiver)
+    : QDialog(parent)
+    , m_pReceiver(receiver)
+{
+    setWindowFlags(Qt::FramelessWindowHint);
+
+    m_pBtnClose = new KivoPushButton(this);
+    m_pBtnClose->loadPixmap(QStringLiteral(":/image/logwin_close"), false);
+    m_pHeading = new QLabel(tr("Z-axis Compensation"), this);
+    m_pHeading->setObjectName(QStringLiteral("title_label"));
+    m_pValueLabel = new QLabel(tr("Micro-adjustment Value"), this);
+    m_pValueLabel->setFixedWidth(185);
+    m_pValueEdit = new KivoLineEdit(this);
+    m_pBtnCancel = new KivoTextButton(this);
+    m_pBtnCancel->setText(tr("Cancel"));
+    m_pBtnCancel->setFixedSize(90, 23);
+    m_pBtnSubmit = new KivoTextButton(this);
+    m_pBtnSubmit->setText(tr("Submit"));
+    m_pBtnSubmit->setFixedSize(90, 23);
+    m_pBtnSubmit->setDefault(true);
+
+    auto* titleRow = new QHBoxLayout();
+    auto* titleLabel = new QLabel(tr("Z-axis Compensation"), this);
+    titleLabel->setObjectName(QStringLiteral("m_pLabelTitle"));
+    titleLabel->setFixedHeight(23);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleRow->addWidget(titleLabel);
+    titleRow->addStretch(1);
+    titleRow->addWidget(m_pBtnClose, 0, Qt::AlignRight);
+
+    m_pValueEdit->setDoubleRange(0, 2);
+    // After the range, which would rewrite "0.00" as "0": the field shows two decimals until the
+    // printer answers.
+    m_pValueEdit->setText(QStringLiteral("0.00"));
+    m_pValueEdit->setTextMargins(5, 0, 0, 0);
+    m_pValueEdit->setN(0.01f);
+    m_pValueEdit->m_bStepEnabled = true;
+    m_pValueEdit->mmlabelshow();
+    // Exactly 2.00, or 0 or 1 with two decimals.
+    m_pValueEdit->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("[2]\\.[0]{2}|([1])\\.([0-9]{2})|[0]\\.([0-9]{2})"), Qt::CaseSensitive), m_pValueEdit));
+
+    auto* valueRow = new QHBoxLayout();
+    valueRow->addSpacing(10);
+    valueRow->addWidget(m_pValueLabel);
+    valueRow->addSpacing(5);
+    valueRow->addWidget(m_pValueEdit);
+    valueRow->addSpacing(10);
+    auto* buttonRow = new QHBoxLayout();
+    buttonRow->addWidget(m_pBtnSubmit);
+    buttonRow->addWidget(m_pBtnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 12, 20, 12);
+    layout->addLayout(titleRow);
+    layout->addSpacing(15);
+    layout->addWidget(m_pHeading, 0, Qt::AlignHCenter);
+    layout->addSpacing(10);
+    layout->addLayout(valueRow);
+    layout->addSpacing(10);
+    layout->addLayout(buttonRow);
+    layout->addStretch(1);
+
+    connect(m_pBtnClose, &QPushButton::clicked, this, &kivofineadjustzdialog::on_cancle_clicked);
+    connect(m_pBtnCancel, &QPushButton::clicked, this, &kivofineadjustzdialog::on_cancle_clicked);
+    connect(m_pBtnSubmit, &QPushButton::clicked, this, &kivofineadjustzdialog::on_submit_clicked);
+    if (m_pReceiver) {
+        connect(m_pReceiver.data(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFactoryFeedback), this,
+                &kivofineadjustzdialog::receiveFeedback);
+    }
+    setFixedSize(300, 180);
+}
+
+kivofineadjustzdialog::~kivofineadjustzdialog() = default;
+
+int kivofineadjustzdialog::stepsPerMillimetre()
+{
+    return fineAdjustUsesSmallSteps() ? kFineAdjustStepsPerMmSmall : kFineAdjustStepsPerMm;
+}
+
+int kivofineadjustzdialog::stepsFor(float millimetres)
+{
+    const float steps = millimetres * static_cast<float>(kFineAdjustStepsPerMm);
+    if (fineAdjustUsesSmallSteps())
+        return static_cast<int>(static_cast<double>(steps) * 0.8);
+    return static_cast<int>(steps);
+}
+
+bool kivofineadjustzdialog::setSN(QString serialNumber)
+{
+    m_serialNumber = std::move(serialNumber);
+    m_pPage = KivoMaintenanceDialogs::findPage(m_serialNumber);
+    if (m_pPage) {
+        connect(this, QOverload<int>::of(&kivofineadjustzdialog::sendUserCommand), m_pPage,
+                QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
+        connect(this, QOverload<int, int>::of(&kivofineadjustzdialog::sendUserCommand), m_pPage,
+                QOverload<int, int>::of(&KivoPrintProcessWid::sendUserCommand));
+        emit sendUserCommand(7);
+        return true;
+    }
+    KivoMessageBox::error(nullptr, QPoint(0, 0), tr("No Printer Error"),
+                          tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"), nullptr);
+    close();
+    return false;
+}
+
+void kivofineadjustzdialog::on_submit_clicked()
+{
+    const QString text = m_pValueEdit->text();
+    if (text.isEmpty()) {
+        KivoMessageBox::info(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(), tr("Warning"),
+                             tr("Value cannot be null or empty."), tr("OK"), nullptr);
+        return;
+    }
+    bool ok = false;
+    const float millimetres = text.toFloat(&ok);
+    if (ok) {
+        emit sendUserCommand(8, stepsFor(millimetres));
+        done(5);
+    }
+    stopListening();
+    close();
+}
+
+void kivofineadjustzdialog::on_cancle_clicked()
+{
+    stopListening();
+    close();
+}
+
+void kivofineadjustzdialog::stopListening()
+{
+    if (m_pReceiver) {
+        disconnect(m_pReceiver.data(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFactoryFeedback), this,
+                   &kivofineadjustzdialog::receiveFeedback);
+    }
+}
+
+void kivofineadjustzdialog::receiveFeedback(int receiveType, int value)
+{
+    if (receiveType != FactoryFineAdjustment)
+        return;
+    m_pValueEdit->setText(QString::number(static_cast<double>(value) / stepsPerMillimetre(), 'f', 2));
+}
+
+void kivofineadjustzdialog::mousePressEvent(QMouseEvent* event)
+{
+    m_frame.mousePress(event);
+}
+
+void kivofineadjustzdialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_frame.mouseRelease(event);
+}
+
+void kivofineadjustzdialog::mouseMoveEvent(QMouseEvent* event)
+{
+    m_frame.mouseMove(event);
+}
+
+void kivofineadjustzdialog::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    m_frame.paint();
+}
