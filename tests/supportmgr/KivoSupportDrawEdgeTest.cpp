@@ -291,3 +291,57 @@ TEST_F(SupportDrawEdgeTest, EscapeAndReleases)
     EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
     EXPECT_EQ(h.stack.count(), 1);
 }
+
+TEST_F(SupportDrawEdgeTest, TargetsOfOtherModelsOwnNodesAndEmptySpace)
+{
+    auto others = loneSupportRecords(30, 0);
+    h.add(&other, others);
+    KivoSupportInstance* const otherBody = drawnNode(others[3]).data();
+
+    // Over the plate, a body of another model is named but nothing moves.
+    h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
+    const KivoSupportListPtr list = drawnList();
+    const Record body = typed(list, T::SUPPORT_DATA_BODY);
+    const QVector3D before = body->endPoint;
+    h.manager.onDraging_GenSup_OnTray(QVector3D(3, 0, 0), true, otherBody, QVector3D(30, 0, 5));
+    EXPECT_EQ(body->endPoint, before);
+    EXPECT_EQ(h.manager.getMagneticSupportInstance(), otherBody);
+
+    // One of the drawn support's own nodes is no target.
+    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, list->at(0).data(), QVector3D(0, 0, 12));
+    EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr);
+    EXPECT_TRUE(typed(list, T::SUPPORT_DATA_MODEL_TOUCH_POINT)) << "it landed on the model instead";
+
+    // Off the plate the lower end goes and the body hangs one radius short of the point.
+    const QVector3D aim(3, 0, -20);
+    h.manager.onDraging_GenSup_OnTray(aim, false, nullptr, QVector3D());
+    EXPECT_FALSE(typed(list, T::SUPPORT_DATA_MODEL_TOUCH_POINT));
+    EXPECT_EQ(body->nextSupport(), Record());
+    EXPECT_NEAR(body->endPoint.distanceToPoint(aim), 0.5f, 1e-4f);
+    EXPECT_NEAR(body->length, body->startPoint.distanceToPoint(body->endPoint), 1e-4f);
+    h.manager.onDragingEnd_GenSup_OnTray(aim, false);
+    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
+    for (const auto& n : *list)
+        EXPECT_FALSE(listed()->contains(n)) << "discarded";
+
+    // A strut drawn between supports of two models joins the start model.
+    h.stack.clear();
+    h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
+    const KivoSupportListPtr strut = h.manager.getSupportDragSupports();
+    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, otherBody, QVector3D(30, 0, 6));
+    h.manager.onDragingEnd_GenSup_onSupport(nullptr, QVector3D());
+    ASSERT_EQ(h.stack.count(), 1);
+    EXPECT_EQ(commandKind(h.stack.command(0)), "connection");
+    const Record c = strut->at(0)->treeRelation();
+    EXPECT_EQ(c->type, T::SUPPORT_DATA_CONNECTION);
+    EXPECT_TRUE(target[3]->connections.contains(c) && others[3]->connections.contains(c));
+    EXPECT_TRUE(listed()->contains(strut->at(0)));
+    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
+    h.stack.undo();
+    EXPECT_FALSE(listed()->contains(strut->at(0)));
+    EXPECT_TRUE(target[3]->connections.isEmpty() && c->connectedSupports.isEmpty());
+    h.stack.redo();
+    EXPECT_TRUE(listed()->contains(strut->at(0)));
+    EXPECT_EQ(target[3]->connections.count(c), 1) << "one link each after redo";
+    EXPECT_EQ(c->connectedSupports.size(), 2);
+}
