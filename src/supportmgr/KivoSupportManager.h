@@ -336,8 +336,8 @@ public:
     void onDragingEnd_GenSup_onSupport(KivoSupportInstance* support, QVector3D supportPoint);
     // The point under the cursor on the screen-facing plane through `anchor`, its height corrected
     // for the view tilt. When the view looks (nearly) straight down the height cannot be told: the
-    // projected point comes back uncorrected and `heightTaken` (when given) is set false.
-    QVector3D computeLineAndPlaneIntersection(QVector3D anchor, bool* heightTaken = nullptr);
+    // projected point comes back uncorrected.
+    QVector3D computeLineAndPlaneIntersection(QVector3D anchor);
     // Landings of a drawing from a model: the body's lower end on the model (a foot standing
     // below it is replaced), and on the plate (a lower end on the model is replaced). Each pushes
     // one undo step.
@@ -472,6 +472,8 @@ private:
     void adoptDrawnNode(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
     // A support of no model and its foot joining `model`.
     void adoptFreeSupport(const QSharedPointer<KivoSupportTreeData>& record, KivoModelInstance* model);
+    // As computeLineAndPlaneIntersection; `heightTaken` tells whether the height was corrected.
+    QVector3D projectCursor(const QVector3D& anchor, bool& heightTaken);
     // The plate-drawn body's top follows the cursor height.
     void raiseDrawnPlateBody(const spSupportInstanceList& list);
     void attachDrawnOnModel(const QSharedPointer<KivoSupportTreeData>& moving, KivoModelInstance* model,

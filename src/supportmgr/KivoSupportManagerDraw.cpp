@@ -183,6 +183,8 @@ DrawRec drawFootBelow(const DrawRec& body, const QVector3D& platePoint)
 void KivoSupportManager::onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal)
 {
     qDebug("onDragingStart_GenSup_fromModel");
+    // A target named by an earlier drawing may be gone by now.
+    m_pMagneticSupportInstance = nullptr;
     m_instanceSupportMap.remove(model);
     QVector3D turned = normal;
     const float a = turnFlatNormal(turned, kDrawDown, false);
@@ -249,6 +251,8 @@ void KivoSupportManager::onDragingStart_GenSup_fromModel(KivoModelInstance* mode
 void KivoSupportManager::onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance*)
 {
     qDebug("onDragingStart_GenSup_fromTray");
+    // A target named by an earlier drawing may be gone by now.
+    m_pMagneticSupportInstance = nullptr;
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const float rb = param->supportBodyRadius();
     const float hf = param->footHeight();
@@ -285,6 +289,8 @@ void KivoSupportManager::onDragingStart_GenSup_fromTray(QVector3D point, KivoSup
 void KivoSupportManager::onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point)
 {
     qDebug("onDragingStart_GenSup_fromSupport");
+    // A target named by an earlier drawing may be gone by now.
+    m_pMagneticSupportInstance = nullptr;
     KivoModelInstance* const model = support ? support->instance() : nullptr;
     m_instanceSupportMap.remove(model);
     const KivoSupportParam* param = KivoSupportParam::Instance();
@@ -478,7 +484,13 @@ void KivoSupportManager::adoptFreeSupport(const DrawRec& record, KivoModelInstan
     adoptDrawnNode(footNode, model);
 }
 
-QVector3D KivoSupportManager::computeLineAndPlaneIntersection(QVector3D anchor, bool* heightTaken)
+QVector3D KivoSupportManager::computeLineAndPlaneIntersection(QVector3D anchor)
+{
+    bool taken = false;
+    return projectCursor(anchor, taken);
+}
+
+QVector3D KivoSupportManager::projectCursor(const QVector3D& anchor, bool& heightTaken)
 {
     const QVector3D n = m_facingScreenNormal;
     KivoPlaneProjector projector;
@@ -487,11 +499,9 @@ QVector3D KivoSupportManager::computeLineAndPlaneIntersection(QVector3D anchor, 
     QVector3D r;
     projector.project(m_screenPosition, r);
     const float divisor = std::sin(std::acos(std::min(1.0f, std::abs(m_angleValue))));
-    const bool taken = divisor >= kDrawMinTiltDivisor && std::isfinite(r.z());
-    if (taken)
-        r.setZ(r.z() / divisor);
+    heightTaken = divisor >= kDrawMinTiltDivisor && std::isfinite(r.z());
     if (heightTaken)
-        *heightTaken = taken;
+        r.setZ(r.z() / divisor);
     return r;
 }
 
@@ -501,7 +511,7 @@ void KivoSupportManager::raiseDrawnPlateBody(const spSupportInstanceList& list)
     if (!body)
         return;
     bool taken = false;
-    const QVector3D q = computeLineAndPlaneIntersection(QVector3D(body->endPoint.x(), body->endPoint.y(), 0), &taken);
+    const QVector3D q = projectCursor(QVector3D(body->endPoint.x(), body->endPoint.y(), 0), taken);
     if (!taken)
         return; // the previous top stays
     const float hf = KivoSupportParam::Instance()->footHeight();

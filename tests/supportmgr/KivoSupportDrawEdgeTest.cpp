@@ -107,12 +107,14 @@ TEST_F(SupportDrawEdgeTest, SnapPointLiesOnTheTargetAxisBeyondItsEndAndIsRaisedO
     h.manager.onDraging_GenSup_OnTray(QVector3D(3, 0, 0), true, targetBody, QVector3D(10, 0, 0.5f));
     EXPECT_NEAR(drawnBody->endPoint.z(), 1.0f, 1e-6f);
     h.manager.onCancelDragingGenerateSupport();
+    EXPECT_EQ(h.manager.getMagneticSupportInstance(), targetBody) << "Escape keeps the last target";
 
     // From a support onto the plate: not raised.
     h.add(&model, loneSupportRecords(20, 0));
     const KivoSupportListPtr all = listed();
     const Record startBody = Harness::nodeOf(all, T::SUPPORT_DATA_BODY, 1)->treeRelation();
     h.manager.onDragingStart_GenSup_fromSupport(startBody->supportInstance().data(), QVector3D(20, 0, 5));
+    EXPECT_EQ(h.manager.getMagneticSupportInstance(), nullptr) << "a new drawing names no target yet";
     h.manager.onDraging_GenSup_OnTray(QVector3D(3, 0, 0), true, targetBody, QVector3D(10, 0, 0.5f));
     const Record fromSupport = h.manager.getSupportDragSupports()->at(0)->treeRelation();
     EXPECT_NEAR(fromSupport->endPoint.z(), 0.5f, 1e-6f);
@@ -130,20 +132,17 @@ TEST_F(SupportDrawEdgeTest, PlateProjectionAgainstKnownMatrices)
     {
         const char* name;
         float angle;
-        QVector3D expected;
-        bool taken;
+        QVector3D expected; // in a (nearly) top view the height is left uncorrected
     } cases[] = {
-        {"side view", 0.0f, {2, 0, 6}, true},
-        {"tilted 60 degrees", 0.5f, {2, 0, float(6 / std::sin(std::acos(0.5)))}, true},
-        {"top view", 1.0f, {2, 0, 6}, false},
-        {"nearly top view", 0.9999999f, {2, 0, 6}, false},
+        {"side view", 0.0f, {2, 0, 6}},
+        {"tilted 60 degrees", 0.5f, {2, 0, float(6 / std::sin(std::acos(0.5)))}},
+        {"top view", 1.0f, {2, 0, 6}},
+        {"nearly top view", 0.9999999f, {2, 0, 6}},
     };
     for (const auto& c : cases) {
         h.manager.setAngleValue(c.angle);
         h.manager.setScreenPosition(sideViewPoint(2, 6));
-        bool taken = !c.taken;
-        const QVector3D q = h.manager.computeLineAndPlaneIntersection(QVector3D(7, 0, 0), &taken);
-        EXPECT_EQ(taken, c.taken) << c.name;
+        const QVector3D q = h.manager.computeLineAndPlaneIntersection(QVector3D(7, 0, 0));
         EXPECT_NEAR(q.distanceToPoint(c.expected), 0.0f, 1e-3f) << c.name;
         EXPECT_TRUE(std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z())) << c.name;
     }
