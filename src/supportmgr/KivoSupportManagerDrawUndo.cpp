@@ -249,13 +249,16 @@ void KivoSupportManager::onInternalRedoCustomDragAttachSupport(const CustomDragA
             }
         }
     }
-    if (drawnModel && drawnModel == attachModel) {
+    // A support grown from a support of one model onto another model stays with the support it
+    // grew from; left alone it would hang in the scene outside every list.
+    KivoModelInstance* const home = drawnModel && attachModel ? attachModel : nullptr;
+    if (home) {
         for (const UndoNode& node : copy) {
-            adoptDrawnNode(node, drawnModel);
+            adoptDrawnNode(node, home);
             if (node)
-                node->setInstance(drawnModel);
+                node->setInstance(home);
         }
-        resetSelectedAttribute(m_supportLists.value(drawnModel));
+        resetSelectedAttribute(m_supportLists.value(home));
     } else if (!drawnModel && !attachModel) {
         for (const UndoNode& node : copy) {
             if (!node)
@@ -294,9 +297,10 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
         if (i >= 0)
             attach->presSupports.removeAt(i);
     }
-    if (drawnModel && drawnModel == attachModel) {
-        const QSharedPointer<KivoGroup> group = m_supportGroups.value(drawnModel);
-        const KivoSupportListPtr list = m_supportLists.value(drawnModel);
+    KivoModelInstance* const home = drawnModel && attachModel ? attachModel : nullptr;
+    if (home) {
+        const QSharedPointer<KivoGroup> group = m_supportGroups.value(home);
+        const KivoSupportListPtr list = m_supportLists.value(home);
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
             undoRemoveEvery(list, node.data());

@@ -182,6 +182,10 @@ public:
     {
         h.manager.onDraging_GenSup_OnModel(&model, QVector3D(x, 0, 3), kFacingUp, nullptr, QVector3D());
     }
+    void overOtherModel()
+    {
+        h.manager.onDraging_GenSup_OnModel(&other, QVector3D(24, 0, 3), kFacingUp, nullptr, QVector3D());
+    }
     void overPlate(float x = 3) { h.manager.onDraging_GenSup_OnTray(QVector3D(x, 0, 0), true, nullptr, QVector3D()); }
     void offPlate() { h.manager.onDraging_GenSup_OnTray(QVector3D(3, 0, -50), false, nullptr, QVector3D()); }
     void snap()
@@ -192,6 +196,7 @@ public:
                                            r->startPoint - QVector3D(0, 0, 3));
     }
     void releaseModel() { h.manager.onDragingEnd_GenSup_OnModel(&model); }
+    void releaseOtherModel() { h.manager.onDragingEnd_GenSup_OnModel(&other); }
     void releasePlate() { h.manager.onDragingEnd_GenSup_OnTray(QVector3D(3, 0, 0), true); }
     void releaseOff() { h.manager.onDragingEnd_GenSup_OnTray(QVector3D(3, 0, -50), false); }
     void releaseSupport() { h.manager.onDragingEnd_GenSup_onSupport(nullptr, QVector3D()); }
@@ -352,6 +357,15 @@ const Gesture kGestures[] = {
      },
      {"attach"},
      2,
+     0},
+    {"support_overOtherModel",
+     [](G* t) {
+         t->fromSupport();
+         t->overOtherModel();
+         t->releaseOtherModel();
+     },
+     {"attach"},
+     4,
      0},
     {"support_offPlate",
      [](G* t) {
