@@ -344,3 +344,43 @@ TEST_F(SupportDrawEdgeTest, TargetsOfOtherModelsOwnNodesAndEmptySpace)
     EXPECT_EQ(target[3]->connections.count(c), 1) << "one link each after redo";
     EXPECT_EQ(c->connectedSupports.size(), 2);
 }
+
+TEST_F(SupportDrawEdgeTest, DrawnFromASupportOntoThePlateAndLittleSupportsOfNoModel)
+{
+    // The landing on the plate: the attach redo stands the body 0.001 below the foot's top.
+    h.manager.onDragingStart_GenSup_fromSupport(drawnNode(target[3]).data(), QVector3D(10, 0, 5));
+    const KivoSupportListPtr list = h.manager.getSupportDragSupports();
+    h.manager.onDraging_GenSup_OnTray(QVector3D(14, 0, 0), true, nullptr, QVector3D());
+    ASSERT_EQ(h.stack.count(), 1);
+    EXPECT_EQ(commandKind(h.stack.command(0)), "attach");
+    const Record body = list->at(0)->treeRelation();
+    const Record foot = body->nextSupport();
+    ASSERT_TRUE(foot && foot->type == T::SUPPORT_DATA_FOOT);
+    EXPECT_NEAR(body->endPoint.z(), foot->startPoint.z() - 0.001f, 1e-6f);
+    EXPECT_EQ(body->endPoint.x(), 14.0f);
+    h.manager.onDragingEnd_GenSup_OnTray(QVector3D(14, 0, 0), true);
+    h.stack.undo();
+    EXPECT_EQ(body->nextSupport(), foot) << "undo keeps the lower link";
+    h.stack.redo();
+    EXPECT_NEAR(body->endPoint.z(), foot->startPoint.z() - 0.001f, 1e-6f);
+    EXPECT_TRUE(listed()->contains(foot->supportInstance()));
+
+    // A little support grown from a support of no model and released over a model: the start
+    // support joins the model, and so does the little support.
+    h.params.p->setGenerateLittleSupport(false);
+    h.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
+    const KivoSupportListPtr free = h.manager.getTrayDragSupports();
+    h.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
+    h.params.p->setGenerateLittleSupport(true);
+    h.manager.onDragingStart_GenSup_fromSupport(free->at(0).data(), QVector3D(-10, 0, 2));
+    const KivoSupportListPtr little = h.manager.getSupportDragSupports();
+    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(-8, 0, 3), kUpward, nullptr, QVector3D());
+    h.manager.onDragingEnd_GenSup_OnModel(&model);
+    EXPECT_EQ(commandKind(h.stack.command(h.stack.count() - 1)), "little");
+    for (const auto& n : *free + *little) {
+        EXPECT_EQ(n->instance(), &model);
+        EXPECT_TRUE(listed()->contains(n));
+    }
+    EXPECT_TRUE(h.manager.getDetachedSupports()->isEmpty());
+    EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
+}
