@@ -26,6 +26,7 @@
 #include <QVector4D>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -10,11 +10,14 @@
 #include "CustomDragLittleSupportCommand.h"
 #include "CustomDragSingleSupportCommand.h"
 
+#include <QMap>
 #include <QMatrix4x4>
+#include <QPair>
 #include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <QUndoCommand>
+#include <QVector>
 
 #include <algorithm>
 
