@@ -1,6 +1,7 @@
 // Dragging held supports on a 1,000,000-triangle model carrying 2,000 supports: 500 steps of a
 // touch point over the model and 500 steps of a foot over the plate, each step followed by the
-// strut bookkeeping the view runs (no drawing). The steps take the hit point and normal from the
+// strut bookkeeping the view runs (no drawing). Then drawing a new support from the model: 500
+// steps over the model, over the plate, and snapping onto the bodies of other supports. The steps take the hit point and normal from the
 // view, so the mesh is there for a faithful scene rather than read by the steps.
 #include "KivoBenchMeshes.h"
 #include "KivoGroup.h"
@@ -145,6 +146,61 @@ void BM_DragFootOnThePlate500Steps(benchmark::State& state)
     perStep(state);
 }
 BENCHMARK(BM_DragFootOnThePlate500Steps)->Unit(benchmark::kMillisecond);
+
+// A drawing from the model begins (not timed); the first step lands its lower end and pushes
+// the landing's command, the later ones move it. Escape ends it (not timed); what the landing
+// committed stays, as in use.
+template <typename Step> void drawSteps(benchmark::State& state, Scene& scene, Step step)
+{
+    const QVector3D origin = scene.touches[kSupports / 2 + 7]->startPoint + QVector3D(0.7f, 0.7f, -0.5f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.manager.onDragingStart_GenSup_fromModel(&scene.model, origin, QVector3D(0.2f, 0.1f, -1.0f));
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+            step(i, origin);
+        state.PauseTiming();
+        scene.manager.onCancelDragingGenerateSupport();
+        state.ResumeTiming();
+    }
+    perStep(state);
+}
+
+void BM_DrawOverTheModel500Steps(benchmark::State& state)
+{
+    Scene scene;
+    drawSteps(state, scene, [&scene](int i, const QVector3D& origin) {
+        const QVector3D point = origin + QVector3D(0.01f * float(i % 100), 0.005f * float(i % 50), -6.0f);
+        scene.manager.onDraging_GenSup_OnModel(&scene.model, point, QVector3D(0.1f * float(i % 5), 0, 1), nullptr,
+                                               QVector3D());
+    });
+}
+BENCHMARK(BM_DrawOverTheModel500Steps)->Unit(benchmark::kMillisecond);
+
+void BM_DrawOverThePlate500Steps(benchmark::State& state)
+{
+    Scene scene;
+    drawSteps(state, scene, [&scene](int i, const QVector3D& origin) {
+        const QVector3D point(origin.x() + 0.01f * float(i % 100), origin.y() - 0.005f * float(i % 50), 0);
+        scene.manager.onDraging_GenSup_OnTray(point, true, nullptr, QVector3D());
+    });
+}
+BENCHMARK(BM_DrawOverThePlate500Steps)->Unit(benchmark::kMillisecond);
+
+// Every step snaps onto the body of one of two neighbouring supports, alternately.
+void BM_DrawSnapping500Steps(benchmark::State& state)
+{
+    Scene scene;
+    const Record a = scene.touches[kSupports / 2 + 8]->nextSupport()->nextSupport()->nextSupport();
+    const Record b = scene.touches[kSupports / 2 + 9]->nextSupport()->nextSupport()->nextSupport();
+    drawSteps(state, scene, [&](int i, const QVector3D& origin) {
+        const Record target = i % 2 ? a : b;
+        const QVector3D hit = target->startPoint + QVector3D(0, 0, -1.0f - 0.01f * float(i % 100));
+        scene.manager.onDraging_GenSup_OnModel(&scene.model, origin - QVector3D(0, 0, 6), QVector3D(0, 0, 1),
+                                               target->supportInstance().data(), hit);
+    });
+}
+BENCHMARK(BM_DrawSnapping500Steps)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

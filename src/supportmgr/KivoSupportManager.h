@@ -21,6 +21,7 @@
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportTreeData.h"
 
+#include <QHash>
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPoint>
@@ -252,8 +253,7 @@ public:
     void onHeadToDown() override;
     void onHeadToLeft() override;
     void onHeadToRigth() override;
-    // Escape in support editing: there is no support being drawn with the mouse yet, so nothing
-    // to drop.
+    // Escape in support editing: drops the support being drawn with the mouse.
     void onCancelDragingGenerateSupport() override;
     // The axis that turns a head direction `v` toward the guide direction of `d`; `axis` is left
     // unchanged for an unknown direction or a NaN component.
@@ -305,6 +305,50 @@ public:
 
     // Deletes the selected support parts as one undo step.
     void onDeletedSelectedSupportInstance();
+
+    // Drawing a new support with the mouse (Advanced edit style). A start builds a temporary
+    // support whose nodes hang directly under the container; the moves reshape it, landing its
+    // lower end on a model or on the plate (each landing is one undo step at once) or aiming it at
+    // another support; the release commits, connects or discards it. None of the starts, moves or
+    // releases asks for a redraw: the view redraws after every event.
+    // A start on a face turned upward (more than 1e-5 radian above the horizontal) is refused.
+    void onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal);
+    // The second argument is not used.
+    void onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance* support);
+    // `point` is the hit on the body `support`; the new body starts on its axis.
+    void onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point);
+    // The press starts a rubber band instead of a drawing.
+    void onDragingStart_Select_fromTray();
+    // A release without movement: as Escape (the temporary nodes still hanging directly under
+    // the container go, whatever a landing's command placed stays), but the drawing flag stays.
+    void onEndNoDragMouse();
+    // The cursor over `model` at `point` with surface `normal`; `support` is the support hit in
+    // front of the model (or null) and `supportPoint` the hit on it.
+    void onDraging_GenSup_OnModel(KivoModelInstance* model, QVector3D point, QVector3D normal,
+                                  KivoSupportInstance* support, QVector3D supportPoint);
+    // The cursor over no model: `platePoint` is where the line of sight meets the plate (or the
+    // projector's point for a miss), `onPlate` whether it lies on the plate.
+    void onDraging_GenSup_OnTray(QVector3D platePoint, bool onPlate, KivoSupportInstance* support,
+                                 QVector3D supportPoint);
+    void onDragingEnd_GenSup_OnModel(KivoModelInstance* model);
+    void onDragingEnd_GenSup_OnTray(QVector3D platePoint, bool onPlate);
+    // Both arguments are unused: the snap target of the last move decides.
+    void onDragingEnd_GenSup_onSupport(KivoSupportInstance* support, QVector3D supportPoint);
+    // The point under the cursor on the screen-facing plane through `anchor`, its height corrected
+    // for the view tilt. When the view looks (nearly) straight down the height cannot be told: the
+    // projected point comes back uncorrected.
+    QVector3D computeLineAndPlaneIntersection(QVector3D anchor);
+    // Landings of a drawing from a model: the body's lower end on the model (a foot standing
+    // below it is replaced), and on the plate (a lower end on the model is replaced). Each pushes
+    // one undo step.
+    void onAddInternalTouchPointOnModel(KivoSupportTreeData* body, QVector3D point, QVector3D normal);
+    void onUpdateFootPositionOnModel_dragging(KivoSupportTreeData* foot, QVector3D point, QVector3D normal);
+    void onAddFootOnModel_draggingGen(KivoSupportTreeData* body, QVector3D platePoint);
+    void onUpdateChangeIntTouchToFoot_draggingGen(KivoSupportTreeData* lowerEnd, QVector3D platePoint);
+    // The temporary support of a drawing in progress (null or empty when none).
+    KivoSupportListMap getModelDragSupports() const { return m_modelDragSupports; }
+    spSupportInstanceList getTrayDragSupports() const { return m_pTrayDragSupports; }
+    spSupportInstanceList getSupportDragSupports() const { return m_pSupportDragSupports; }
 
     // Bodies of the support undo commands.
     virtual void internalAddSupportByInstance(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
@@ -405,6 +449,48 @@ private:
     void deleteDraggedSupport(const QSharedPointer<KivoSupportInstance>& held);
     // Drops deleted nodes from the selection (lists are replaced, never changed in place).
     void removeFromSelection(const KivoSupportListMap& removed);
+    // Drawing helpers. The moving record of a drawn list: the record the next move reshapes.
+    enum DrawnKind
+    {
+        DRAWN_FROM_MODEL_ON_MODEL,
+        DRAWN_FROM_MODEL_ON_PLATE,
+        DRAWN_FROM_PLATE,
+        DRAWN_FROM_SUPPORT
+    };
+    static QSharedPointer<KivoSupportTreeData> drawnMovingRecord(const spSupportInstanceList& list, DrawnKind kind,
+                                                                 bool little);
+    // Takes a node of a drawing out of the drawn list, the model's (and its own model's) group and
+    // list, the supports of no model and the container, wherever it is.
+    void dropDrawnNode(const QSharedPointer<KivoSupportInstance>& node, const spSupportInstanceList& drawn,
+                       KivoModelInstance* model);
+    // Drops the lower end (foot, or lower joint, head and touch point) below the body of `moving`
+    // and returns the body with its next link cleared; other records come back unchanged.
+    QSharedPointer<KivoSupportTreeData> dropDrawnLowerEnd(const QSharedPointer<KivoSupportTreeData>& moving,
+                                                          const spSupportInstanceList& drawn, KivoModelInstance* model);
+    // Moves a node into the model's group and list (made when missing), out of the container and
+    // of the supports of no model.
+    void adoptDrawnNode(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
+    // A support of no model and its foot joining `model`.
+    void adoptFreeSupport(const QSharedPointer<KivoSupportTreeData>& record, KivoModelInstance* model);
+    // As computeLineAndPlaneIntersection; `heightTaken` tells whether the height was corrected.
+    QVector3D projectCursor(const QVector3D& anchor, bool& heightTaken);
+    // The plate-drawn body's top follows the cursor height.
+    void raiseDrawnPlateBody(const spSupportInstanceList& list);
+    void attachDrawnOnModel(const QSharedPointer<KivoSupportTreeData>& moving, KivoModelInstance* model,
+                            QVector3D point, QVector3D normal);
+    void landDrawnFromSupportOnPlate(const QSharedPointer<KivoSupportTreeData>& body, KivoModelInstance* model,
+                                     QVector3D platePoint);
+    // Commits a drawing from a model that snapped before any landing had committed it.
+    void commitUnlandedModelDrawing();
+    void clearDrawnHolders();
+    // Takes the temporary nodes still hanging directly under the container out, then clears the
+    // holders.
+    void dropTemporarySupport();
+    void notifySupportChanged();
+    void takeOutOfContainer(const QSharedPointer<KivoSupportInstance>& node);
+    // A strut's command keeps only its record, which links its node weakly: while an undo has the
+    // strut out of the scene, its node is kept here so that the redo finds it again.
+    QHash<const KivoSupportTreeData*, QSharedPointer<KivoSupportInstance>> m_undoneStrutNodes;
 
     float m_transparencyThreshold = 0.5f;
     KivoSupportGroupMap m_generatedSupportGroups;
