@@ -75,8 +75,8 @@ public:
     void setSupportGrowVertical(bool vertical) { m_supportGrowVertical = vertical; }
     bool getSupportGrowVertical() const { return m_supportGrowVertical; }
     void onShiftKeyStatusChanged(bool pressed) { m_shiftPressed = pressed; }
-    KivoSupportInstance* getMagneticSupportInstance() const { return m_pMagneticSupportInstance; }
-    bool isGeneratingSupportByMouse() const { return m_generatingByMouse; }
+    KivoSupportInstance* getMagneticSupportInstance() const override { return m_pMagneticSupportInstance; }
+    bool isGeneratingSupportByMouse() const override { return m_generatingByMouse; }
     // Support transparency 0..1 from the view angle.
     float getTransparency() const { return m_transparency; }
 
@@ -312,28 +312,28 @@ public:
     // another support; the release commits, connects or discards it. None of the starts, moves or
     // releases asks for a redraw: the view redraws after every event.
     // A start on a face turned upward (more than 1e-5 radian above the horizontal) is refused.
-    void onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal);
+    void onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal) override;
     // The second argument is not used.
-    void onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance* support);
+    void onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance* support) override;
     // `point` is the hit on the body `support`; the new body starts on its axis.
-    void onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point);
+    void onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point) override;
     // The press starts a rubber band instead of a drawing.
-    void onDragingStart_Select_fromTray();
+    void onDragingStart_Select_fromTray() override;
     // A release without movement: as Escape (the temporary nodes still hanging directly under
     // the container go, whatever a landing's command placed stays), but the drawing flag stays.
-    void onEndNoDragMouse();
+    void onEndNoDragMouse() override;
     // The cursor over `model` at `point` with surface `normal`; `support` is the support hit in
     // front of the model (or null) and `supportPoint` the hit on it.
     void onDraging_GenSup_OnModel(KivoModelInstance* model, QVector3D point, QVector3D normal,
-                                  KivoSupportInstance* support, QVector3D supportPoint);
+                                  KivoSupportInstance* support, QVector3D supportPoint) override;
     // The cursor over no model: `platePoint` is where the line of sight meets the plate (or the
     // projector's point for a miss), `onPlate` whether it lies on the plate.
     void onDraging_GenSup_OnTray(QVector3D platePoint, bool onPlate, KivoSupportInstance* support,
-                                 QVector3D supportPoint);
-    void onDragingEnd_GenSup_OnModel(KivoModelInstance* model);
-    void onDragingEnd_GenSup_OnTray(QVector3D platePoint, bool onPlate);
+                                 QVector3D supportPoint) override;
+    void onDragingEnd_GenSup_OnModel(KivoModelInstance* model) override;
+    void onDragingEnd_GenSup_OnTray(QVector3D platePoint, bool onPlate) override;
     // Both arguments are unused: the snap target of the last move decides.
-    void onDragingEnd_GenSup_onSupport(KivoSupportInstance* support, QVector3D supportPoint);
+    void onDragingEnd_GenSup_onSupport(KivoSupportInstance* support, QVector3D supportPoint) override;
     // The point under the cursor on the screen-facing plane through `anchor`, its height corrected
     // for the view tilt. When the view looks (nearly) straight down the height cannot be told: the
     // projected point comes back uncorrected.
