@@ -12,7 +12,9 @@
 #include "KivoStoreUser.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
+#include "LibraryUIUploadedReplies.h"
 #include "LocalItem.h"
+#include "UploadModelItem.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -157,6 +159,7 @@ LibraryUI::LibraryUI(QWidget* parent)
     initParam();
     initConn();
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
+    m_uploadedReplies = std::make_unique<LibraryUIUploadedReplies>(this);
 }
 
 LibraryUI::~LibraryUI()
@@ -166,6 +169,8 @@ LibraryUI::~LibraryUI()
     cleanLocalList();
     cleanHistoryList();
     cleanExampleList();
+    m_uploadedReplies.reset();
+    cleanUploadModel();
 }
 
 void LibraryUI::setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts)
@@ -195,7 +200,7 @@ void LibraryUI::initWidget()
     initPlainTable(
         m_pPurchasedTableWidget,
         {QString(), tr("Name"), tr("Download/Print"), tr("Time"), tr("Printer"), tr("Author"), tr("Operate")}, 4);
-    initPlainTable(m_pTableWidgetUploadModel, {QString(), tr("Name"), tr("Time"), tr("Status")}, 3);
+    initUploadTable();
     initPlainTable(m_exampleTableWidget, {QString(), tr("Name"), QString()}, 2);
     initPlainTable(m_pSLCFileConvertWidget, {QString(), tr("Name"), tr("Convert"), tr("Time"), tr("Size")}, 4);
     for (QTableWidget* table :
@@ -834,6 +839,7 @@ void LibraryUI::userLogout()
     m_pPurchasedTableWidget->clearContents();
     KivoStore::User::getInstance()->clearBuyedModel();
     m_pTableWidgetUploadModel->clearContents();
+    cleanUploadModel();
     if (m_currentView == eTreePurchased || isUploadedView()) {
         resetLabels();
         m_pBtnLast->setEnabled(false);
@@ -1053,5 +1059,7 @@ bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
         menu.exec(QCursor::pos());
         return true;
     }
+    if (watched == m_pTableWidgetUploadModel && uploadedContextMenu(menuEvent))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
