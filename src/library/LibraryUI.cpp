@@ -10,6 +10,7 @@
 #include "KivoSliceView.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
+#include "KivoUpLoadWin.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
 #include "LibraryUIUploadedReplies.h"
@@ -160,6 +161,7 @@ LibraryUI::LibraryUI(QWidget* parent)
     initConn();
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
     m_uploadedReplies = std::make_unique<LibraryUIUploadedReplies>(this);
+    KivoUpLoadWin::installInWorkArea();
 }
 
 LibraryUI::~LibraryUI()

@@ -1,7 +1,8 @@
-// Renders the uploaded-model table and the detail and edit dialogs under
+// Renders the uploaded-model table, the detail and edit dialogs and the publishing window under
 // the application style sheet into PNG files for a person to look at (same folder as the library
 // page's screenshots). Checked here: the style sheets parse and every picture they name loads.
 #include "EditModelUI.h"
+#include "KivoUpLoadWin.h"
 #include "KivoUploadTestSupport.h"
 #include "LibraryUI.h"
 #include "ReviewDetailUI.h"
@@ -95,6 +96,14 @@ TEST(UploadScreenshots, TableDialogsAndWindow)
         ASSERT_TRUE(KivoUploadTest::StoreSession::idle());
         EXPECT_TRUE(edit.grab().save(dir + QStringLiteral("/library_edit_model.png")));
         edit.hide();
+    }
+    {
+        KivoUpLoadWin window;
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.onSliceNameChanged(QStringLiteral("/tmp/Gear.kstl"), QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/publishing_window.png")));
     }
     qInstallMessageHandler(previous);
     qApp->setStyleSheet(previousStyle);
