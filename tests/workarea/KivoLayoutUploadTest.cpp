@@ -2,6 +2,7 @@
 // and answered for every project file it asks for (written, or failed with the controls back).
 #include "KivoCrossOS.h"
 #include "KivoLayoutTestSupport.h"
+#include "KivoSliceModelWidget.h"
 #include "KivoStoreUser.h"
 #include "KivoUpLoadWin.h"
 #include "Ui_KivoUploadModelWin.h"
@@ -88,4 +89,23 @@ TEST(KivoLayoutUpload, LoggedInMeansTheStoreSessionHasACustomer)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry().topLeft(), page.mapToGlobal(QPoint(300, 250)));
     prompts.showUploadWindow(nullptr, &page); // nothing to show, nothing happens
+}
+
+TEST(KivoLayoutUpload, ASlicedJobRenamesTheWindowAndShowSlicesOpensItsLayers)
+{
+    KivoUpLoadWin::installInWorkArea();
+    PageFixture f;
+    auto* window = qobject_cast<KivoUpLoadWin*>(f.page->uploadWindow());
+    ASSERT_NE(window, nullptr);
+    KivoSliceWoker::SliceTaskInfo job;
+    job.filePath = QStringLiteral("/tmp/Gear.kstl");
+    job.layerCount = 3;
+    job.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(3);
+    f.page->slicePanel()->onSliceWorkFinished(job);
+    EXPECT_EQ(window->sliceBaseName(), QStringLiteral("Gear")) << "the slice panel's job name reaches the window";
+
+    auto* show = f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("showSliceButton"));
+    ASSERT_NE(show, nullptr);
+    show->click();
+    EXPECT_EQ(f.prompts->sliceViewLayers, QVector<int>{3}) << "Show Slices runs the preview of the job's layers";
 }
