@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -275,6 +276,38 @@ TEST_F(UploadedListTest, APageArrivingWhileADialogIsOpenWaitsForIt)
     page->onViewUploadModel();
     EXPECT_EQ(rows(), 1) << "the page is rebuilt after the dialog";
     EXPECT_EQ(LibraryUI::m_selectedUploadModel->id(), -1);
+}
+
+TEST_F(UploadedListTest, TheRowMenuFollowsTheReviewLevel)
+{
+    QJsonArray data;
+    const char* levels[] = {"pass", "not passed", "waiting to review", "in reviewing", "in revise"};
+    for (int i = 0; i < 5; ++i)
+        data.append(QJsonObject{{"id", i}, {"model_name", QStringLiteral("m%1").arg(i)}, {"level", levels[i]}});
+    serveIndex(QJsonDocument(QJsonObject{{"code", 1}, {"total", 5}, {"data", data}}).toJson());
+    click("Uploaded Prints");
+    ASSERT_TRUE(session.waitRequests(1));
+    ASSERT_TRUE(settle());
+    const QStringList expected[] = {
+        {"View", "Delete"}, {"View", "Delete"}, {"View", "Edit", "Delete"}, {"View"}, {"View", "Edit", "Delete"}};
+    QTableWidget* table = page->m_pTableWidgetUploadModel;
+    for (int row = 0; row < 5; ++row) {
+        table->setCurrentCell(row, 1);
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    if (!action->isSeparator())
+                        shown << action->text();
+                }
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 60));
+        QApplication::sendEvent(table, &event);
+        EXPECT_EQ(shown, expected[row]) << "level of row " << row;
+        EXPECT_EQ(LibraryUI::m_selectedUploadModel->id(), row) << "the row's own record";
+    }
 }
 
 TEST(UploadedBadge, TextsAndPicturesPerLevel)
