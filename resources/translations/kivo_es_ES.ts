@@ -296,6 +296,89 @@ Kivo es una marca de KIVO.</translation>
     </message>
 </context>
 <context>
+    <name>EditModelUI</name>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed to update model&apos;s information.</source>
+        <translation>No se pudo actualizar la información del modelo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Model’s information is updated successfully!</source>
+        <translation>¡La información del modelo se actualizó correctamente!</translation>
+    </message>
+    <message>
+        <source>Model information update is failed: unable to get model’s information from server. Please try again!</source>
+        <translation>No se pudo actualizar la información del modelo: no se pudo obtener del servidor. ¡Inténtelo de nuevo!</translation>
+    </message>
+    <message>
+        <source>Model information update is failed: please try again after confirming the model price.</source>
+        <translation>No se pudo actualizar la información del modelo: confirme el precio del modelo e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The model has been reviewed and cannot be updated.</source>
+        <translation>El modelo ya fue revisado y no se puede actualizar.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Failed to set cover photo. Please try again. </source>
+        <translation>No se pudo establecer la portada. Inténtelo de nuevo. </translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>The cover could not be deleted.</source>
+        <translation>La portada no se puede eliminar.</translation>
+    </message>
+    <message>
+        <source>The number of images has exceeded the maximum(9).</source>
+        <translation>El número de imágenes superó el máximo (9).</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>Archivos de imagen (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>%1 exceeds the maximum allowed size of 5MB.Please try again. </source>
+        <translation>%1 supera el tamaño máximo de 5MB. Inténtelo de nuevo. </translation>
+    </message>
+    <message>
+        <source>Image Upload Failed! </source>
+        <translation>¡Error al subir la imagen! </translation>
+    </message>
+    <message>
+        <source>Model Name</source>
+        <translation>Nombre del modelo</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>License Fee</source>
+        <translation>Tarifa de licencia</translation>
+    </message>
+    <message>
+        <source>Make sure to read the guideline of the community before uploading</source>
+        <translation>Asegúrese de leer las normas de la comunidad antes de subir</translation>
+    </message>
+</context>
+<context>
     <name>EditSupportUI</name>
     <message>
         <source>Edit Supports</source>
@@ -852,6 +935,17 @@ p, li { white-space: pre-wrap; }
 FEATURES AND IMPROVEMENTS</source>
         <translation>NOTAS DE LA VERSIÓN 2.4.0
 FUNCIONES Y MEJORAS</translation>
+    </message>
+</context>
+<context>
+    <name>ImgShowUI</name>
+    <message>
+        <source>Cover</source>
+        <translation>Portada</translation>
+    </message>
+    <message>
+        <source>Set as Cover</source>
+        <translation>Usar como portada</translation>
     </message>
 </context>
 <context>
@@ -1886,6 +1980,25 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Yes</source>
         <translation>Sí</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelInfoRules</name>
+    <message>
+        <source>The price of model is 0.99 dollars at least!</source>
+        <translation>¡El precio del modelo es de al menos 0,99 dólares!</translation>
+    </message>
+    <message>
+        <source>Price is invalid!</source>
+        <translation>¡El precio no es válido!</translation>
+    </message>
+    <message>
+        <source> is required</source>
+        <translation> es obligatorio</translation>
+    </message>
+    <message>
+        <source> are required</source>
+        <translation> son obligatorios</translation>
     </message>
 </context>
 <context>
@@ -3253,6 +3366,180 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoUpLoadWin</name>
+    <message>
+        <source>Upload</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Select a category</source>
+        <translation>Seleccione una categoría</translation>
+    </message>
+    <message>
+        <source>Model Name</source>
+        <translation>Nombre del modelo</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>License Fee</source>
+        <translation>Tarifa de licencia</translation>
+    </message>
+    <message>
+        <source>Make sure to read the guideline of the community before uploading</source>
+        <translation>Asegúrese de leer las normas de la comunidad antes de subir</translation>
+    </message>
+    <message>
+        <source>Failed to prepare the model files.</source>
+        <translation>No se pudieron preparar los archivos del modelo.</translation>
+    </message>
+    <message>
+        <source>Uploading model</source>
+        <translation>Subiendo modelo</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>Subiendo</translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation>Subiendo:</translation>
+    </message>
+    <message>
+        <source>Upload Canceled</source>
+        <translation>Subida cancelada</translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation>Error de subida</translation>
+    </message>
+    <message>
+        <source>Upload Error</source>
+        <translation>Error de subida</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the server. Please check your network connection and try again.</source>
+        <translation>No se pudo conectar con el servidor. Compruebe su conexión de red e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Slice uploaded successfully.</source>
+        <translation>Corte subido correctamente.</translation>
+    </message>
+    <message>
+        <source>The number of images has exceeded the maximum(9).</source>
+        <translation>El número de imágenes superó el máximo (9).</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>Archivos de imagen (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>%1 exceeds the maximum allowed size of 5MB.Please try again. </source>
+        <translation>%1 supera el tamaño máximo de 5MB. Inténtelo de nuevo. </translation>
+    </message>
+</context>
+<context>
+    <name>KivoUploadModelWin</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Model Name:</source>
+        <translation>Nombre del modelo:</translation>
+    </message>
+    <message>
+        <source>Category:</source>
+        <translation>Categoría:</translation>
+    </message>
+    <message>
+        <source>License:</source>
+        <translation>Licencia:</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>Creative Commons - Reconocimiento</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>Creative Commons - Reconocimiento - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>Creative Commons - Reconocimiento - Sin obra derivada</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>Creative Commons - Reconocimiento - No comercial</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>Creative Commons - Reconocimiento - No comercial - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>Creative Commons - Reconocimiento - No comercial - Sin obra derivada</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>Creative Commons - Dedicación al dominio público</translation>
+    </message>
+    <message>
+        <source>License Fee:  </source>
+        <translation>Tarifa de licencia:  </translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Gratis</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>Summary:</source>
+        <translation>Resumen:</translation>
+    </message>
+    <message>
+        <source>Submit Guideline</source>
+        <translation>Normas de envío</translation>
+    </message>
+    <message>
+        <source>Make sure to read the guideline of the community before uploading</source>
+        <translation>Asegúrese de leer las normas de la comunidad antes de subir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Subir</translation>
+    </message>
+</context>
+<context>
     <name>KivoWorldView</name>
     <message>
         <source>OpenGL Error</source>
@@ -3484,6 +3771,34 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Free models cannot be deleted within 90 days.</source>
         <translation>Los modelos gratuitos no se pueden eliminar en 90 días.</translation>
+    </message>
+    <message>
+        <source>Model Details</source>
+        <translation>Detalles del modelo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this item?</source>
+        <translation>¿Seguro que desea eliminar este elemento?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ver</translation>
     </message>
 </context>
 <context>
@@ -4029,6 +4344,89 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>ReviewDetailUI</name>
+    <message>
+        <source>Price</source>
+        <translation>Precio</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Resumen</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>Información de impresión</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>Tipo de impresora:</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>Tipo de resina:</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>Consumo de resina:</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>Dimensiones (An*Pr*Al):</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>Tiempo de impresión:</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Licencia</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocida</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>Creative Commons - Reconocimiento</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>Creative Commons - Reconocimiento - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>Creative Commons - Reconocimiento - Sin obra derivada</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>Creative Commons - Reconocimiento - No comercial</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>Creative Commons - Reconocimiento - No comercial - Compartir igual</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>Creative Commons - Reconocimiento - No comercial - Sin obra derivada</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>Creative Commons - Dedicación al dominio público</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>Esta obra está bajo la licencia </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>licencia</translation>
+    </message>
+</context>
+<context>
     <name>RvmDialog</name>
     <message>
         <source>RVM Mode Requirements</source>
@@ -4446,6 +4844,29 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>UploadModelStateUI</name>
+    <message>
+        <source>Passed</source>
+        <translation>Aprobado</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Rechazado</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>En espera de revisión</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>En revisión</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>Requiere cambios</translation>
     </message>
 </context>
 <context>

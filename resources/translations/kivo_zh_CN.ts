@@ -296,6 +296,89 @@ Kivo 是 KIVO 的商标。</translation>
     </message>
 </context>
 <context>
+    <name>EditModelUI</name>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Failed to update model&apos;s information.</source>
+        <translation>更新模型信息失败。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Model’s information is updated successfully!</source>
+        <translation>模型信息更新成功！</translation>
+    </message>
+    <message>
+        <source>Model information update is failed: unable to get model’s information from server. Please try again!</source>
+        <translation>模型信息更新失败：无法从服务器获取模型信息。请重试！</translation>
+    </message>
+    <message>
+        <source>Model information update is failed: please try again after confirming the model price.</source>
+        <translation>模型信息更新失败：请确认模型价格后重试。</translation>
+    </message>
+    <message>
+        <source>The model has been reviewed and cannot be updated.</source>
+        <translation>模型已审核，无法更新。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Failed to set cover photo. Please try again. </source>
+        <translation>设置封面失败，请重试。 </translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The cover could not be deleted.</source>
+        <translation>封面不能删除。</translation>
+    </message>
+    <message>
+        <source>The number of images has exceeded the maximum(9).</source>
+        <translation>图片数量已超过上限（9）。</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>图片文件 (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>%1 exceeds the maximum allowed size of 5MB.Please try again. </source>
+        <translation>%1 超过了 5MB 的大小上限，请重试。 </translation>
+    </message>
+    <message>
+        <source>Image Upload Failed! </source>
+        <translation>图片上传失败！ </translation>
+    </message>
+    <message>
+        <source>Model Name</source>
+        <translation>模型名称</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>License Fee</source>
+        <translation>授权费用</translation>
+    </message>
+    <message>
+        <source>Make sure to read the guideline of the community before uploading</source>
+        <translation>上传前请确认已阅读社区准则</translation>
+    </message>
+</context>
+<context>
     <name>EditSupportUI</name>
     <message>
         <source>Edit Supports</source>
@@ -852,6 +935,17 @@ p, li { white-space: pre-wrap; }
 FEATURES AND IMPROVEMENTS</source>
         <translation>2.4.0 版本说明
 新功能与改进</translation>
+    </message>
+</context>
+<context>
+    <name>ImgShowUI</name>
+    <message>
+        <source>Cover</source>
+        <translation>封面</translation>
+    </message>
+    <message>
+        <source>Set as Cover</source>
+        <translation>设为封面</translation>
     </message>
 </context>
 <context>
@@ -1886,6 +1980,25 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Yes</source>
         <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelInfoRules</name>
+    <message>
+        <source>The price of model is 0.99 dollars at least!</source>
+        <translation>模型价格至少为 0.99 美元！</translation>
+    </message>
+    <message>
+        <source>Price is invalid!</source>
+        <translation>价格无效！</translation>
+    </message>
+    <message>
+        <source> is required</source>
+        <translation> 为必填项</translation>
+    </message>
+    <message>
+        <source> are required</source>
+        <translation> 为必填项</translation>
     </message>
 </context>
 <context>
@@ -3253,6 +3366,180 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoUpLoadWin</name>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>Select a category</source>
+        <translation>选择类别</translation>
+    </message>
+    <message>
+        <source>Model Name</source>
+        <translation>模型名称</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>License Fee</source>
+        <translation>授权费用</translation>
+    </message>
+    <message>
+        <source>Make sure to read the guideline of the community before uploading</source>
+        <translation>上传前请确认已阅读社区准则</translation>
+    </message>
+    <message>
+        <source>Failed to prepare the model files.</source>
+        <translation>准备模型文件失败。</translation>
+    </message>
+    <message>
+        <source>Uploading model</source>
+        <translation>正在上传模型</translation>
+    </message>
+    <message>
+        <source>Uploading</source>
+        <translation>正在上传</translation>
+    </message>
+    <message>
+        <source>Uploading:</source>
+        <translation>正在上传:</translation>
+    </message>
+    <message>
+        <source>Upload Canceled</source>
+        <translation>上传已取消</translation>
+    </message>
+    <message>
+        <source>Upload Failed</source>
+        <translation>上传失败</translation>
+    </message>
+    <message>
+        <source>Upload Error</source>
+        <translation>上传错误</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the server. Please check your network connection and try again.</source>
+        <translation>无法连接服务器。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Slice uploaded successfully.</source>
+        <translation>切片上传成功。</translation>
+    </message>
+    <message>
+        <source>The number of images has exceeded the maximum(9).</source>
+        <translation>图片数量已超过上限（9）。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>图片文件 (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>%1 exceeds the maximum allowed size of 5MB.Please try again. </source>
+        <translation>%1 超过了 5MB 的大小上限，请重试。 </translation>
+    </message>
+</context>
+<context>
+    <name>KivoUploadModelWin</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Model Name:</source>
+        <translation>模型名称：</translation>
+    </message>
+    <message>
+        <source>Category:</source>
+        <translation>类别：</translation>
+    </message>
+    <message>
+        <source>License:</source>
+        <translation>许可：</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>知识共享 - 署名</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>知识共享 - 署名 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>知识共享 - 署名 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>知识共享 - 署名 - 非商业性使用</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>知识共享 - 公共领域贡献</translation>
+    </message>
+    <message>
+        <source>License Fee:  </source>
+        <translation>授权费用：  </translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>Summary:</source>
+        <translation>简介：</translation>
+    </message>
+    <message>
+        <source>Submit Guideline</source>
+        <translation>提交准则</translation>
+    </message>
+    <message>
+        <source>Make sure to read the guideline of the community before uploading</source>
+        <translation>上传前请确认已阅读社区准则</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>上传</translation>
+    </message>
+</context>
+<context>
     <name>KivoWorldView</name>
     <message>
         <source>OpenGL Error</source>
@@ -3484,6 +3771,34 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Free models cannot be deleted within 90 days.</source>
         <translation>免费模型在 90 天内不能删除。</translation>
+    </message>
+    <message>
+        <source>Model Details</source>
+        <translation>模型详情</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this item?</source>
+        <translation>确定要删除此项吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
     </message>
 </context>
 <context>
@@ -4029,6 +4344,89 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>ReviewDetailUI</name>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>Print Information</source>
+        <translation>打印信息</translation>
+    </message>
+    <message>
+        <source>Printer Type:</source>
+        <translation>打印机类型：</translation>
+    </message>
+    <message>
+        <source>Resin Type:</source>
+        <translation>树脂类型：</translation>
+    </message>
+    <message>
+        <source>Resin Consumption:</source>
+        <translation>树脂用量：</translation>
+    </message>
+    <message>
+        <source>Dimension(W*D*H):</source>
+        <translation>尺寸(宽*深*高)：</translation>
+    </message>
+    <message>
+        <source>Print Time:</source>
+        <translation>打印时间：</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>许可</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution</source>
+        <translation>知识共享 - 署名</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Share Alike</source>
+        <translation>知识共享 - 署名 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - No Derivatives</source>
+        <translation>知识共享 - 署名 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial</source>
+        <translation>知识共享 - 署名 - 非商业性使用</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - share Alike</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 相同方式共享</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Attribution - Non-commercial - No Derivatives</source>
+        <translation>知识共享 - 署名 - 非商业性使用 - 禁止演绎</translation>
+    </message>
+    <message>
+        <source>Creative Commons - Public Domain Dedication</source>
+        <translation>知识共享 - 公共领域贡献</translation>
+    </message>
+    <message>
+        <source>This production is licensed under the </source>
+        <translation>本作品采用 </translation>
+    </message>
+    <message>
+        <source>license</source>
+        <translation>许可协议</translation>
+    </message>
+</context>
+<context>
     <name>RvmDialog</name>
     <message>
         <source>RVM Mode Requirements</source>
@@ -4446,6 +4844,29 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>UploadModelStateUI</name>
+    <message>
+        <source>Passed</source>
+        <translation>已通过</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>Waiting For Review</source>
+        <translation>等待审核</translation>
+    </message>
+    <message>
+        <source>Under Review</source>
+        <translation>审核中</translation>
+    </message>
+    <message>
+        <source>Revision Needed</source>
+        <translation>需要修改</translation>
     </message>
 </context>
 <context>

@@ -10,11 +10,14 @@
 #include "KivoSliceView.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
+#include "KivoUpLoadWin.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
+#include "LibraryUIUploadedReplies.h"
 #include "LicenseShowUI.h"
 #include "LocalItem.h"
 #include "PurchasedItem.h"
+#include "UploadModelItem.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -160,6 +163,8 @@ LibraryUI::LibraryUI(QWidget* parent)
     initConn();
     KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
     KivoStore::HttpOper::getInstance()->registerHttpDelegate(this);
+    m_uploadedReplies = std::make_unique<LibraryUIUploadedReplies>(this);
+    KivoUpLoadWin::installInWorkArea();
 }
 
 LibraryUI::~LibraryUI()
@@ -172,6 +177,8 @@ LibraryUI::~LibraryUI()
     cleanLocalList();
     cleanHistoryList();
     cleanExampleList();
+    m_uploadedReplies.reset();
+    cleanUploadModel();
 }
 
 void LibraryUI::setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts)
@@ -199,7 +206,7 @@ void LibraryUI::initWidget()
     initTreeWidget();
     initLocalTable();
     initPurchasedTable();
-    initPlainTable(m_pTableWidgetUploadModel, {QString(), tr("Name"), tr("Time"), tr("Status")}, 3);
+    initUploadTable();
     initPlainTable(m_exampleTableWidget, {QString(), tr("Name"), QString()}, 2);
     initSLCFileConvertWidget();
     for (QTableWidget* table :
@@ -854,6 +861,7 @@ void LibraryUI::userLogout()
     KivoStore::User::getInstance()->clearBuyedModel();
     cleanPurchasedList();
     m_pTableWidgetUploadModel->clearContents();
+    cleanUploadModel();
     if (m_currentView == eTreePurchased || isUploadedView()) {
         resetLabels();
         m_pBtnLast->setEnabled(false);
@@ -1099,5 +1107,7 @@ bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
         menu.exec(QCursor::pos());
         return true;
     }
+    if (watched == m_pTableWidgetUploadModel && uploadedContextMenu(menuEvent))
+        return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -20,6 +20,9 @@ class ConvertSLCToSliceItem;
 class ExampleItem;
 class LicenseShowUI;
 class PurchasedItem;
+class LibraryUIUploadedReplies;
+class UploadModelItem;
+class QContextMenuEvent;
 class KivoLibraryPrinters;
 class KivoLibraryPrompts;
 class LocalItem;
@@ -105,6 +108,15 @@ public:
     // The order of every uploaded-models request; kept for the life of the process.
     static QString m_UploadModelSortby;
 
+    // Uploaded models (LibraryUIUploaded.cpp). The record that View, Edit and Delete act on:
+    // one of the account's list, or a blank record (id -1) when none is selected.
+    static KivoStore::UploadModel* m_selectedUploadModel;
+    void initUploadTable();
+    void cleanUploadModel();
+    const QList<UploadModelItem*>& uploadItems() const { return m_uploadItems; }
+    // The replies of the uploaded-model requests (types 47 and 49); other types are ignored.
+    void onUploadedReply(KivoStore::HttpOper::OperType type, const QByteArray& body);
+
     TreeType currentView() const { return m_currentView; }
     QString localFolder() const { return m_localFolder; }
     QString historyFolder() const { return m_historyFolder; }
@@ -158,6 +170,12 @@ public slots:
     void onStartConvert();
     void on_m_exampleTableWidget_cellDoubleClicked(int row, int column);
     void onOpenKivoFile();
+    void onUpdateUploadModelTable();
+    void onUploadModelSort(int col);
+    void on_m_pTableWidgetUploadModel_itemDoubleClicked(QTableWidgetItem* item);
+    void onViewUploadModel();
+    void onChangedUploadModel();
+    void onDeleteUploadModel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -195,14 +213,22 @@ private:
     int uploadedStatus() const;
     int purchasedRowsShown() const;
     void purchasedListReply(const QByteArray& data);
-    void uploadModelIndexReply(const QByteArray& data);
-    void uploadModelDeleteReply(const QByteArray& data);
     // Shows the downloading warning when a purchased job is downloading: true when it did.
     bool refuseWhileDownloading();
     void listSlc(const QString& path, Cause cause);
     void moveSlcFolder(const QString& folder);
     void fillSlcPage();
     void relistForPage();
+
+    void contextMenuUpload(class QMenu* menu);
+    bool uploadedContextMenu(QContextMenuEvent* event);
+    void rerunTreeClick();
+    void runUploadDialog(class QDialog* dialog);
+
+    QList<UploadModelItem*> m_uploadItems;
+    std::unique_ptr<LibraryUIUploadedReplies> m_uploadedReplies;
+    bool m_uploadDialogOpen = false;
+    QByteArray m_deferredUploadIndex;
 
     std::unique_ptr<KivoLibraryPrompts> m_prompts;
     std::unique_ptr<KivoLibraryPrinters> m_printers;

@@ -61,12 +61,8 @@ void LibraryUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QByt
     case KivoStore::HttpOper::eRequireBuyedModelList:
         purchasedListReply(data);
         break;
-    case KivoStore::HttpOper::eRequireUploadModelIndex:
-        uploadModelIndexReply(data);
-        break;
-    case KivoStore::HttpOper::eRequireUploadModelDelete:
-        uploadModelDeleteReply(data);
-        break;
+    // The uploaded lists' replies (index, delete) reach the page through its uploaded-replies
+    // listener.
     default:
         break;
     }

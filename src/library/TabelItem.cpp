@@ -24,7 +24,9 @@ void TabelItem::setImg(const QPixmap& pixmap)
 
 LabelUI* TabelItem::pImgLabel()
 {
-    if (!m_pImgLabel) {
+    // A label with a parent was placed in a table: clearing that table released it for deferred
+    // deletion, so a refill must not place it again.
+    if (!m_pImgLabel || m_pImgLabel->parent()) {
         m_pImgLabel = new LabelUI;
         m_pImgLabel->setMinimumSize(80, 60);
         m_pImgLabel->setImg(m_picture);

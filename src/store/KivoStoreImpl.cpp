@@ -432,7 +432,10 @@ QNetworkReply* Impl::requireUploadModelUpdatePic(HttpOper::OperType type, int mo
 
     multiPart->append(idPart);
     multiPart->append(imagePart);
-    QNetworkRequest request(parseAddress(KivoSharedConstants::URL_OPERATE_UPLOAD_IMG.toString()));
+    // The account's credential by the same rule as every store request; the multipart supplies
+    // its own content type with the boundary.
+    QNetworkRequest request = makeRequest(KivoSharedConstants::URL_OPERATE_UPLOAD_IMG, QByteArray());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
     QNetworkReply* reply = m_pManager->post(request, multiPart);
     multiPart->setParent(reply);
     return reply;

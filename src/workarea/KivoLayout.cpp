@@ -209,6 +209,7 @@ KivoLayout::~KivoLayout()
     m_undoStack->clear();
     delete m_worldView;
     m_worldView = nullptr;
+    delete m_upLoadWin.data();
     if (probar_wid && probar_wid->parent() == this)
         probar_wid = nullptr;
 }
@@ -803,6 +804,15 @@ void KivoLayout::writeSceneFinished()
 
 void KivoLayout::writeSceneEndedWithoutFile(bool failed)
 {
+    if (m_preparingUploadFile) {
+        // The publishing window's project file: the window reports it, not the save path.
+        m_preparingUploadFile = false;
+        updateUIAfterWriting();
+        setReady();
+        emit prepareSceneFileFailed();
+        emit jobFinished();
+        return;
+    }
     updateUIAfterWriting();
     setReady();
     m_afterSaveAction = AfterSaveNothing;
@@ -816,14 +826,18 @@ void KivoLayout::writeSceneEndedWithoutFile(bool failed)
 void KivoLayout::onPrepareSceneFile(QString name)
 {
     KivoDB::KivoSceneWriteInfo info;
-    if (!buildWriteInfo(name, info))
+    if (!buildWriteInfo(name, info)) {
+        emit prepareSceneFileFailed();
         return;
+    }
+    m_preparingUploadFile = true;
     updateUIBeforeWriting();
     emit prepareSceneFile(info);
 }
 
 void KivoLayout::onPrepareSceneFileFinished()
 {
+    m_preparingUploadFile = false;
     updateUIAfterWriting();
     emit prepareSceneFileFinished();
     emit jobFinished();

@@ -209,6 +209,9 @@ signals:
     void SysNormal();
     void prepareSceneFile(KivoDB::KivoSceneWriteInfo info);
     void prepareSceneFileFinished();
+    // The project file asked for by onPrepareSceneFile was not written (no path, no model,
+    // writer failure or cancel).
+    void prepareSceneFileFailed();
     void sliceFileNameChanged(const QString& fileName, const QString& type);
     void startPrint(int mode);
     // Asks the slicer for a slicing run (the command-line print).
@@ -310,4 +313,13 @@ private:
 
     std::unique_ptr<KivoLayoutPrompts> m_prompts;
     QPointer<KivoSTLExport> m_stlExport;
+
+    // The publishing window: created once, hidden, without parent; deleted with the page. Null
+    // when no window factory is installed (KivoUploadWindowFactory).
+    void InitUploadWindow();
+    QPointer<QWidget> m_upLoadWin;
+    bool m_preparingUploadFile = false;
+
+public:
+    QWidget* uploadWindow() const;
 };

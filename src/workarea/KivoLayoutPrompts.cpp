@@ -2,8 +2,10 @@
 
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoMessageBox.h"
+#include "KivoStoreUser.h"
 
 #include <QDebug>
+#include <QDialog>
 #include <QFileDialog>
 #include <QWidget>
 
@@ -38,7 +40,7 @@ int KivoLayoutPrompts::choise(QWidget* parent, QPoint position, const QString& t
 
 bool KivoLayoutPrompts::isLoggedIn()
 {
-    return false;
+    return KivoStore::User::getInstance()->customer_id() != -1;
 }
 
 bool KivoLayoutPrompts::runLogin(QWidget*)
@@ -47,9 +49,19 @@ bool KivoLayoutPrompts::runLogin(QWidget*)
     return false;
 }
 
-void KivoLayoutPrompts::showUploadWindow(QWidget*)
+void KivoLayoutPrompts::showUploadWindow(QWidget* window, QWidget* page)
 {
-    qWarning() << "Upload: no upload window is connected to the work area";
+    if (!window || !page)
+        return;
+    const QPoint origin = page->mapToGlobal(QPoint(0, 0));
+    window->setGeometry(origin.x() + (page->width() - window->width()) / 2,
+                        origin.y() + (page->height() - window->height()) / 2, window->width(), window->height());
+    window->show();
+}
+
+void KivoLayoutPrompts::runSliceView(QDialog* view)
+{
+    view->exec();
 }
 
 void KivoLayoutPrompts::advancedSettings(QWidget* page)

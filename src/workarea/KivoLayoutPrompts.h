@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 class KivoLayoutPrompts
@@ -26,14 +27,16 @@ public:
     virtual int choise(QWidget* parent, QPoint position, const QString& title, const QString& text,
                        const QString& first, const QString& second, const QString& third);
 
-    // The Upload flow's account questions and window. Until the main window installs prompts
-    // that reach its store session, login dialog and upload window, nobody is logged in, the
-    // login fails and no window is shown.
+    // The Upload flow's account questions and window. Logged in means the store session has a
+    // customer. Until the main window installs prompts that reach its login dialog, the login
+    // fails.
     virtual bool isLoggedIn();
     // Runs the login dialog centred on the window; true after a successful login.
     virtual bool runLogin(QWidget* window);
-    // Shows the upload window centred on the page.
-    virtual void showUploadWindow(QWidget* page);
+    // Shows the upload window centred on the page (nothing when there is none).
+    virtual void showUploadWindow(QWidget* window, QWidget* page);
+    // Runs the layer preview of Show Slices modally.
+    virtual void runSliceView(QDialog* view);
     // Runs the advanced settings dialog modally, centred on the page.
     virtual void advancedSettings(QWidget* page);
 };

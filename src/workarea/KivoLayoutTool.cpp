@@ -131,6 +131,7 @@ void KivoLayout::InitFrame()
     connect(this, &KivoLayout::SysNormal, m_modelManager, &KivoModelManager::procSysNormal);
     m_modelManager->hide();
     instances->setModelManagerWid(m_modelManager);
+    InitUploadWindow();
 }
 
 void KivoLayout::onToolBtnToggled(int id, bool checked)
@@ -209,7 +210,7 @@ void KivoLayout::onUploadButtonClicked()
     }
     if (!m_prompts->isLoggedIn() && !m_prompts->runLogin(window()))
         return;
-    m_prompts->showUploadWindow(this);
+    m_prompts->showUploadWindow(m_upLoadWin, this);
 }
 
 void KivoLayout::showAdvancedSetting()

@@ -501,26 +501,28 @@ TEST_F(LibraryTest, ServiceListPageStepsAndLogout)
     KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
     auto requestCount = [&](int n) { return QTest::qWaitFor([&] { return store.requests().size() == n; }, 5000); };
 
-    // An 11-row list: every page reply keeps the bar at two pages.
-    KivoServiceStandin::Reply eleven;
-    eleven.body = R"({"code":1,"msg":"","total":11,"data":[]})";
-    store.setReply("POST", "/operate/index", eleven);
-    auto answered = [client] {
+    auto idle = [client] {
         return QTest::qWaitFor([client] { return client->pendingCount() == 0 && client->liveReplyCount() == 0; });
     };
+    // An uploaded list of 11 models (the page's reply handler sets the bar from the total).
+    store.setReply(
+        "POST", "/operate/index",
+        KivoServiceStandin::Reply{200, "application/json", R"({"code":1,"total":11,"data":[]})", 0, false, {}});
     prompts->loginAnswers = {true, true};
     click("Passed");
     ASSERT_TRUE(requestCount(1));
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(idle());
     EXPECT_EQ(labels(), QStringLiteral("1/2"));
     QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
     ASSERT_TRUE(requestCount(2));
+    ASSERT_TRUE(idle());
     EXPECT_TRUE(store.requests()[1].body.contains("start=11")) << store.requests()[1].body.toStdString();
     EXPECT_EQ(labels(), QStringLiteral("2/2")) << "the label moves before the reply";
     EXPECT_FALSE(page->m_pBtnNext->isEnabled());
     EXPECT_TRUE(page->m_pBtnLast->isEnabled());
     QTest::mouseClick(page->m_pBtnLast, Qt::LeftButton);
     ASSERT_TRUE(requestCount(3));
+    ASSERT_TRUE(idle());
     EXPECT_TRUE(store.requests()[2].body.contains("start=1&") || store.requests()[2].body.endsWith("start=1"))
         << store.requests()[2].body.toStdString();
     EXPECT_EQ(labels(), QStringLiteral("1/2"));

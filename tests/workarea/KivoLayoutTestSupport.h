@@ -3,10 +3,12 @@
 #include "KivoLayout.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoMeshFixtures.h"
+#include "KivoSliceView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QString>
 #include <QTextStream>
 #include <QVector>
@@ -58,7 +60,15 @@ public:
         return choiseAnswers.isEmpty() ? 2 : choiseAnswers.takeFirst();
     }
 
+    // The layer preview of Show Slices: its layer count recorded, not run.
+    void runSliceView(QDialog* view) override
+    {
+        auto* preview = qobject_cast<KivoSliceView*>(view);
+        sliceViewLayers.append(preview ? preview->slider()->maximum() : -1);
+    }
+
     QVector<Question> questions;
+    QVector<int> sliceViewLayers;
     QList<int> choiseAnswers;
     QStringList openAnswer;
     QStringList saveAnswers;

@@ -1,10 +1,12 @@
 #include "KivoServiceStandin.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -12,9 +14,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-// Requests of the application are small; anything larger is refused rather than buffered.
-constexpr int kMaxRequestBytes = 64 * 1024 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -278,7 +277,7 @@ void KivoServiceStandin::onReadyRead(QTcpSocket* socket)
         return;
     }
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    if (buffer.size() > kMaxRequestBytes) {
+    if (buffer.size() > m_maxRequestBytes) {
         socket->setProperty("answered", true);
         socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
@@ -362,4 +361,89 @@ void KivoServiceStandin::answer(QTcpSocket* socket, const Request& request)
         QTimer::singleShot(reply.delayMs, socket, send);
     else
         send();
+}
+
+namespace {
+
+KivoServiceStandin::Reply standinEnvelope(int status, int code, const char* msg)
+{
+    KivoServiceStandin::Reply reply;
+    reply.status = status;
+    reply.body = QJsonDocument(QJsonObject{{"code", code}, {"msg", QString::fromLatin1(msg)}, {"data", QJsonObject()}})
+                     .toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+bool standinAuthorised(const KivoServiceStandin::Request& request, const QByteArray& credential)
+{
+    const QByteArray given = request.headers.value("authorization");
+    return credential.isEmpty() ? !given.isEmpty() : given == credential;
+}
+
+QByteArray standinPartName(const KivoServiceStandin::Part& part)
+{
+    const QByteArray disposition = part.headers.value("content-disposition");
+    const int at = disposition.indexOf("name=\"");
+    if (at < 0)
+        return QByteArray();
+    const int end = disposition.indexOf('"', at + 6);
+    return end < 0 ? QByteArray() : disposition.mid(at + 6, end - at - 6);
+}
+
+} // namespace
+
+void KivoServiceStandin::serveUploadedModels(const QMap<QByteArray, QByteArray>& bodies, const QByteArray& credential)
+{
+    static const char* const kFormPaths[] = {"/operate/index",  "/operate/update",    "/operate/delete",
+                                             "/operate/detail", "/operate/deleteImg", "/operate/setCover"};
+    const QByteArray fallback = R"({"code":1,"msg":"","data":{}})";
+    for (const char* path : kFormPaths) {
+        const QByteArray body = bodies.value(path, fallback);
+        setHandler("POST", path, [body, credential](const Request& request) {
+            if (!standinAuthorised(request, credential))
+                return standinEnvelope(401, 0, "unauthorised");
+            Reply reply;
+            reply.body = body;
+            return reply;
+        });
+    }
+    const QByteArray uploadBody = bodies.value("/operate/uploadImg", fallback);
+    setHandler("POST", "/operate/uploadImg", [uploadBody, credential](const Request& request) {
+        if (!standinAuthorised(request, credential))
+            return standinEnvelope(401, 0, "unauthorised");
+        QSet<QByteArray> names;
+        for (const Part& part : parseMultipart(request))
+            names.insert(standinPartName(part));
+        if (!names.contains("modelId") || !names.contains("newImg"))
+            return standinEnvelope(400, 0, "missing part");
+        Reply reply;
+        reply.body = uploadBody;
+        return reply;
+    });
+}
+
+void KivoServiceStandin::servePicture(const QByteArray& path, const QByteArray& bytes, const QByteArray& contentType)
+{
+    setReply("GET", path, Reply{200, contentType, bytes, 0, false, {}});
+}
+
+void KivoServiceStandin::serveFileUpload(const QByteArray& replyBody, const QByteArray& credential)
+{
+    setHandler("POST", "/file/upload", [replyBody, credential](const Request& request) {
+        if (!standinAuthorised(request, credential))
+            return standinEnvelope(401, 0, "unauthorised");
+        QMap<QByteArray, QByteArray> parts;
+        for (const Part& part : parseMultipart(request))
+            parts.insert(standinPartName(part), part.body);
+        for (const char* name : {"file_md5", "filename", "model_info", "init"}) {
+            if (!parts.contains(name))
+                return standinEnvelope(400, 0, "missing part");
+        }
+        const QByteArray md5 = QCryptographicHash::hash(parts.value("filename"), QCryptographicHash::Md5).toHex();
+        if (md5 != parts.value("file_md5"))
+            return standinEnvelope(400, 0, "md5 mismatch");
+        Reply reply;
+        reply.body = replyBody;
+        return reply;
+    });
 }

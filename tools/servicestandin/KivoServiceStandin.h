@@ -96,6 +96,22 @@ public:
     // payer id is empty, to its cancel URL (the payer cancelled). 404 before any payment.
     void serveApproval(const QByteArray& payerId);
 
+    // The uploaded-model routes: the form posts "/operate/index", "/operate/update",
+    // "/operate/delete", "/operate/detail", "/operate/deleteImg", "/operate/setCover" and the
+    // multipart "/operate/uploadImg" (parts "modelId" and "newImg"). Each answers the body given
+    // for its path, or {"code":1,"msg":"","data":{}} when none is given. A request without an
+    // "Authorization" header (with credential set: without exactly that value) is refused with
+    // 401 and a code-0 envelope; a picture upload without both parts with 400.
+    void serveUploadedModels(const QMap<QByteArray, QByteArray>& bodies, const QByteArray& credential = QByteArray());
+    // GET path answers the picture's bytes with the given content type.
+    void servePicture(const QByteArray& path, const QByteArray& bytes, const QByteArray& contentType = "image/png");
+    // POST "/file/upload": the publishing window's multipart post (parts "file_md5", "filename",
+    // "model_info", "init"). Answers replyBody, or 401 as above without the credential, or 400
+    // with a code-0 envelope when a part is missing or the MD5 does not match the file.
+    void serveFileUpload(const QByteArray& replyBody, const QByteArray& credential = QByteArray());
+    // The largest request body taken (64 MiB unless changed).
+    void setMaxRequestBytes(qint64 bytes) { m_maxRequestBytes = bytes; }
+
     // The parts of a multipart/form-data request in order; empty when it is none.
     static QVector<Part> parseMultipart(const Request& request);
 
@@ -117,4 +133,5 @@ private:
     QMap<QPair<QByteArray, QByteArray>, Reply> m_routes;
     QVector<QPair<QPair<QByteArray, QByteArray>, Handler>> m_handlers;
     QVector<Request> m_requests;
+    qint64 m_maxRequestBytes = 64 * 1024 * 1024;
 };
