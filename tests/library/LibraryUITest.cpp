@@ -536,7 +536,7 @@ TEST_F(LibraryTest, ServiceListPageStepsAndLogout)
     // The purchased list refuses Next while the page shows fewer than 10 rows.
     click("Purchased Prints");
     ASSERT_TRUE(requestCount(4));
-    ASSERT_TRUE(answered());
+    ASSERT_TRUE(idle());
     page->paging(1, 25);
     QTest::mouseClick(page->m_pBtnNext, Qt::LeftButton);
     EXPECT_EQ(labels(), QStringLiteral("1/3"));
