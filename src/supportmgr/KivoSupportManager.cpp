@@ -27,6 +27,7 @@
 #include "KivoSupportBase.h"
 #include "KivoSupportBody.h"
 #include "KivoSupportData.h"
+#include "KivoSupportLists.h"
 #include "KivoSupportFoot.h"
 #include "KivoSupportHead.h"
 #include "KivoSupportParam.h"
@@ -96,17 +97,6 @@ void setSpan(KivoSupportTreeData& record)
 {
     record.direction = (record.endPoint - record.startPoint).normalized();
     record.length = record.startPoint.distanceToPoint(record.endPoint);
-}
-
-bool listHolds(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list)
-        return false;
-    for (const QSharedPointer<KivoSupportInstance>& item : *list) {
-        if (item.data() == node)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -1005,7 +995,7 @@ void KivoSupportManager::onSelectedSupport(KivoSupportInstance* node)
     if (!node)
         return;
     KivoModelInstance* instance = node->instance();
-    if (listHolds(m_selectedSupports.value(instance), node))
+    if (KivoSupportLists::holds(m_selectedSupports.value(instance), node))
         return;
     const spSupportInstanceList unit = spSupportInstanceList::create();
     QSharedPointer<KivoSupportTreeData> root = selectionUnitRoot(node->treeRelation());
@@ -1100,7 +1090,7 @@ void KivoSupportManager::onInternalDeselectSupport()
 bool KivoSupportManager::hasSelectedThisSupport(KivoSupportInstance* node) const
 {
     for (const spSupportInstanceList& list : m_selectedSupports) {
-        if (listHolds(list, node))
+        if (KivoSupportLists::holds(list, node))
             return true;
     }
     return false;

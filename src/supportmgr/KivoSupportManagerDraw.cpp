@@ -15,6 +15,7 @@
 #include "KivoModelInstance.h"
 #include "KivoPlaneProjector.h"
 #include "KivoSupportInstance.h"
+#include "KivoSupportLists.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
@@ -42,39 +43,6 @@ const float kDrawMinTiltDivisor = 1e-3f;
 DrawRec drawUpper(const DrawRec& r)
 {
     return r ? r->presSupports.value(0) : DrawRec();
-}
-
-bool drawHolds(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list || !node)
-        return false;
-    for (const DrawNode& item : *list) {
-        if (item.data() == node)
-            return true;
-    }
-    return false;
-}
-
-void drawRemoveOne(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list)
-        return;
-    for (int i = 0; i < list->size(); ++i) {
-        if (list->at(i).data() == node) {
-            list->removeAt(i);
-            return;
-        }
-    }
-}
-
-void drawRemoveEvery(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list)
-        return;
-    for (int i = list->size() - 1; i >= 0; --i) {
-        if (list->at(i).data() == node)
-            list->removeAt(i);
-    }
 }
 
 void drawRefitBody(const KivoSupportTreeData& body)
@@ -412,15 +380,15 @@ void KivoSupportManager::dropDrawnNode(const QSharedPointer<KivoSupportInstance>
 {
     if (!node)
         return;
-    drawRemoveOne(drawn, node.data());
+    KivoSupportLists::removeOne(drawn, node.data());
     for (KivoModelInstance* owner : {model, node->instance()}) {
         if (!owner)
             continue;
         if (const QSharedPointer<KivoGroup> group = m_supportGroups.value(owner))
             group->removeChild(node);
-        drawRemoveOne(m_supportLists.value(owner), node.data());
+        KivoSupportLists::removeOne(m_supportLists.value(owner), node.data());
     }
-    drawRemoveOne(m_pDetachedSupports, node.data());
+    KivoSupportLists::removeOne(m_pDetachedSupports, node.data());
     takeOutOfContainer(node);
 }
 
@@ -465,10 +433,10 @@ void KivoSupportManager::adoptDrawnNode(const QSharedPointer<KivoSupportInstance
         takeOutOfContainer(node);
         group->addChild(node);
     }
-    if (!drawHolds(list, node.data()))
+    if (!KivoSupportLists::holds(list, node.data()))
         list->append(node);
     // A support of no model that joins a model is no longer one of the supports of no model.
-    drawRemoveEvery(m_pDetachedSupports, node.data());
+    KivoSupportLists::removeEvery(m_pDetachedSupports, node.data());
 }
 
 void KivoSupportManager::adoptFreeSupport(const DrawRec& record, KivoModelInstance* model)
@@ -540,7 +508,7 @@ void KivoSupportManager::onDraging_GenSup_OnModel(KivoModelInstance* model, QVec
         DrawRec moving = drawnMovingRecord(list, DRAWN_FROM_MODEL_ON_MODEL, little);
         if (!moving)
             return;
-        KivoSupportInstance* const target = support && !drawHolds(list, support) ? support : nullptr;
+        KivoSupportInstance* const target = support && !KivoSupportLists::holds(list, support) ? support : nullptr;
         m_pMagneticSupportInstance = target;
         const DrawRec r = target ? target->treeRelation() : DrawRec();
         if (r) {
@@ -599,7 +567,7 @@ void KivoSupportManager::onDraging_GenSup_OnModel(KivoModelInstance* model, QVec
         return;
     const DrawNode movingNode = moving->supportInstance();
     KivoModelInstance* const owner = movingNode ? movingNode->instance() : nullptr;
-    KivoSupportInstance* const target = support && !drawHolds(list, support) ? support : nullptr;
+    KivoSupportInstance* const target = support && !KivoSupportLists::holds(list, support) ? support : nullptr;
     m_pMagneticSupportInstance = target;
     const DrawRec r = target ? target->treeRelation() : DrawRec();
     if (r && r != m_pDragStartSupportData) {
@@ -648,7 +616,7 @@ void KivoSupportManager::onDraging_GenSup_OnTray(QVector3D platePoint, bool onPl
         DrawRec moving = drawnMovingRecord(list, DRAWN_FROM_MODEL_ON_PLATE, little);
         if (!moving)
             return;
-        KivoSupportInstance* const target = support && !drawHolds(list, support) ? support : nullptr;
+        KivoSupportInstance* const target = support && !KivoSupportLists::holds(list, support) ? support : nullptr;
         m_pMagneticSupportInstance = target;
         const DrawRec r = target ? target->treeRelation() : DrawRec();
         if (r) {
@@ -708,7 +676,7 @@ void KivoSupportManager::onDraging_GenSup_OnTray(QVector3D platePoint, bool onPl
         return;
     const DrawNode movingNode = moving->supportInstance();
     KivoModelInstance* const m = movingNode ? movingNode->instance() : nullptr;
-    KivoSupportInstance* const target = support && !drawHolds(list, support) ? support : nullptr;
+    KivoSupportInstance* const target = support && !KivoSupportLists::holds(list, support) ? support : nullptr;
     m_pMagneticSupportInstance = target;
     const DrawRec r = target ? target->treeRelation() : DrawRec();
     if (r && r != m_pDragStartSupportData) {
@@ -804,10 +772,10 @@ void KivoSupportManager::onUpdateFootPositionOnModel_dragging(KivoSupportTreeDat
     if (!model || !body)
         return;
     if (!m_modelDragSupports.isEmpty())
-        drawRemoveOne(m_modelDragSupports.first(), footNode.data());
+        KivoSupportLists::removeOne(m_modelDragSupports.first(), footNode.data());
     if (const QSharedPointer<KivoGroup> group = m_supportGroups.value(model))
         group->removeChild(footNode);
-    drawRemoveOne(m_supportLists.value(model), footNode.data());
+    KivoSupportLists::removeOne(m_supportLists.value(model), footNode.data());
     takeOutOfContainer(footNode);
     foot->presSupports.removeAll(body);
     body->nextSupportLink.clear();
@@ -910,9 +878,9 @@ void KivoSupportManager::onUpdateChangeIntTouchToFoot_draggingGen(KivoSupportTre
         const DrawNode node = x ? x->supportInstance() : DrawNode();
         if (!node)
             continue;
-        drawRemoveOne(list, node.data());
+        KivoSupportLists::removeOne(list, node.data());
         takeOutOfContainer(node);
-        drawRemoveOne(m_supportLists.value(k), node.data());
+        KivoSupportLists::removeOne(m_supportLists.value(k), node.data());
         if (const QSharedPointer<KivoGroup> group = m_supportGroups.value(k))
             group->removeChild(node);
     }
@@ -952,7 +920,7 @@ void KivoSupportManager::commitUnlandedModelDrawing()
         return;
     KivoModelInstance* const k = m_modelDragSupports.firstKey();
     const spSupportInstanceList list = m_modelDragSupports.first();
-    if (!list || list->isEmpty() || drawHolds(m_supportLists.value(k), list->first().data()))
+    if (!list || list->isEmpty() || KivoSupportLists::holds(m_supportLists.value(k), list->first().data()))
         return; // a landing's command already placed it
     push(new CustomDragSingleSupportCommand(this, m_modelDragSupports));
 }
@@ -1044,7 +1012,7 @@ void KivoSupportManager::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVe
         } else if (m_pSupportDragSupports && !target) {
             const KivoSupportList nodes = *m_pSupportDragSupports;
             for (const DrawNode& node : nodes) {
-                if (!drawHolds(m_pDetachedSupports, node.data()))
+                if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
                     takeOutOfContainer(node);
             }
             notifySupportChanged();

@@ -7,6 +7,7 @@
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportInstance.h"
+#include "KivoSupportLists.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportTreeData.h"
 
@@ -18,39 +19,6 @@ namespace {
 
 typedef QSharedPointer<KivoSupportTreeData> UndoRec;
 typedef QSharedPointer<KivoSupportInstance> UndoNode;
-
-bool undoHolds(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list || !node)
-        return false;
-    for (const UndoNode& item : *list) {
-        if (item.data() == node)
-            return true;
-    }
-    return false;
-}
-
-void undoRemoveOne(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list)
-        return;
-    for (int i = 0; i < list->size(); ++i) {
-        if (list->at(i).data() == node) {
-            list->removeAt(i);
-            return;
-        }
-    }
-}
-
-void undoRemoveEvery(const spSupportInstanceList& list, const KivoSupportInstance* node)
-{
-    if (!list)
-        return;
-    for (int i = list->size() - 1; i >= 0; --i) {
-        if (list->at(i).data() == node)
-            list->removeAt(i);
-    }
-}
 
 void undoRemoveFromGroup(const QSharedPointer<KivoGroup>& group, const UndoNode& node)
 {
@@ -71,7 +39,7 @@ void undoTouchFirstAdd(const QSharedPointer<KivoGroup>& group, const spSupportIn
 {
     if (!group || !list || !node || group->containsNode(node.data()))
         return;
-    if (!undoHolds(list, node.data()))
+    if (!KivoSupportLists::holds(list, node.data()))
         list->append(node);
     if (undoIsTouchPoint(node))
         group->insertChild(node);
@@ -136,7 +104,7 @@ void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap suppo
         const KivoSupportList copy = *nodes;
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
-            undoRemoveOne(list, node.data());
+            KivoSupportLists::removeOne(list, node.data());
         }
     }
     resetSelectedAttribute(list);
@@ -207,7 +175,7 @@ void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr suppo
         const KivoSupportListPtr list = m_supportLists.value(model);
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
-            undoRemoveOne(list, node.data());
+            KivoSupportLists::removeOne(list, node.data());
         }
         resetSelectedAttribute(list);
         if (!list || list->isEmpty()) {
@@ -265,7 +233,7 @@ void KivoSupportManager::onInternalRedoCustomDragAttachSupport(const CustomDragA
                 continue;
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
                 m_pSupportContainerNode->addChild(node);
-            if (!undoHolds(m_pDetachedSupports, node.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
                 m_pDetachedSupports->append(node);
         }
         resetSelectedAttribute(m_pDetachedSupports);
@@ -303,13 +271,13 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
         const KivoSupportListPtr list = m_supportLists.value(home);
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
-            undoRemoveEvery(list, node.data());
+            KivoSupportLists::removeEvery(list, node.data());
         }
         resetSelectedAttribute(list);
     } else if (!drawnModel && !attachModel) {
         for (const UndoNode& node : copy) {
             takeOutOfContainer(node);
-            undoRemoveEvery(m_pDetachedSupports, node.data());
+            KivoSupportLists::removeEvery(m_pDetachedSupports, node.data());
         }
         resetSelectedAttribute(m_pDetachedSupports);
     } else if (!attachModel) {
@@ -317,7 +285,7 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
         const KivoSupportListPtr list = m_supportLists.value(drawnModel);
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
-            undoRemoveEvery(list, node.data());
+            KivoSupportLists::removeEvery(list, node.data());
         }
         QList<UndoNode> tree;
         findAllNextAndPresSupports(attach, tree);
@@ -326,11 +294,11 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
                 continue;
             node->setInstance(nullptr);
             undoRemoveFromGroup(group, node);
-            undoRemoveEvery(list, node.data());
+            KivoSupportLists::removeEvery(list, node.data());
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
                 m_pSupportContainerNode->addChild(node);
             // Back among the supports of no model, where the redo took it from.
-            if (!undoHolds(m_pDetachedSupports, node.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
                 m_pDetachedSupports->append(node);
         }
     }
@@ -345,7 +313,7 @@ void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListP
     for (const UndoNode& node : copy) {
         if (!node)
             continue;
-        if (!undoHolds(m_pDetachedSupports, node.data()))
+        if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
             m_pDetachedSupports->append(node);
         KivoModelInstance* const model = node->instance();
         if (!model) {
@@ -356,7 +324,7 @@ void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListP
             if (!group->containsNode(node.data()))
                 group->addChild(node);
             const KivoSupportListPtr list = m_supportLists.value(model);
-            if (list && !undoHolds(list, node.data()))
+            if (list && !KivoSupportLists::holds(list, node.data()))
                 list->append(node);
         }
     }
@@ -372,11 +340,11 @@ void KivoSupportManager::onInternalUndoCustomDetachModelSupport(KivoSupportListP
     for (const UndoNode& node : copy) {
         if (!node)
             continue;
-        undoRemoveOne(m_pDetachedSupports, node.data());
+        KivoSupportLists::removeOne(m_pDetachedSupports, node.data());
         takeOutOfContainer(node);
         if (KivoModelInstance* const model = node->instance()) {
             undoRemoveFromGroup(m_supportGroups.value(model), node);
-            undoRemoveOne(m_supportLists.value(model), node.data());
+            KivoSupportLists::removeOne(m_supportLists.value(model), node.data());
         }
     }
     notifySupportChanged();
@@ -401,7 +369,7 @@ void KivoSupportManager::onInternalRedoCustomDragConnection(const CustomDragConn
     if (!startModel && !endModel) {
         if (c) {
             c->setInstance(nullptr);
-            if (!undoHolds(m_pDetachedSupports, c.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, c.data()))
                 m_pDetachedSupports->append(c);
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(c.data()))
                 m_pSupportContainerNode->addChild(c);
@@ -452,7 +420,7 @@ void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConn
     if (!startModel && !endModel) {
         takeOutOfContainer(c);
         if (c)
-            undoRemoveOne(m_pDetachedSupports, c.data());
+            KivoSupportLists::removeOne(m_pDetachedSupports, c.data());
     } else if (!startModel || !endModel) {
         KivoModelInstance* const model = startModel ? startModel : endModel;
         UndoRec free = startModel ? end : start;
@@ -461,7 +429,7 @@ void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConn
         if (c) {
             c->setInstance(nullptr);
             undoRemoveFromGroup(group, c);
-            undoRemoveOne(list, c.data());
+            KivoSupportLists::removeOne(list, c.data());
         }
         QList<UndoNode> tree;
         findAllNextAndPresSupports(free, tree);
@@ -470,16 +438,16 @@ void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConn
                 continue;
             node->setInstance(nullptr);
             undoRemoveFromGroup(group, node);
-            undoRemoveOne(list, node.data());
+            KivoSupportLists::removeOne(list, node.data());
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
                 m_pSupportContainerNode->addChild(node);
-            if (!undoHolds(m_pDetachedSupports, node.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
                 m_pDetachedSupports->append(node);
         }
     } else if (c) {
         takeOutOfContainer(c);
         undoRemoveFromGroup(m_supportGroups.value(startModel), c);
-        undoRemoveOne(m_supportLists.value(startModel), c.data());
+        KivoSupportLists::removeOne(m_supportLists.value(startModel), c.data());
     }
     notifySupportChanged();
 }
