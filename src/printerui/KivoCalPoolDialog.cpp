@@ -1,5 +1,6 @@
 #include "KivoCalPoolDialog.h"
 
+#include "KivoCalibrationForm.h"
 #include "KivoMaintenanceDialogs.h"
 #include "KivoMessageBox.h"
 
@@ -33,90 +34,34 @@ void KivoCalPoolDialog::setupUi()
     layout->setContentsMargins(24, 14, 24, 14);
     layout->setSpacing(4);
 
-    auto* titleRow = new QHBoxLayout();
-    m_pLabelTitle = new QLabel(this);
-    m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
-    m_pLabelTitle->setMinimumHeight(33);
-    titleRow->addWidget(m_pLabelTitle);
-    titleRow->addStretch(1);
-    m_pBtnAboutusClose = new QPushButton(this);
-    m_pBtnAboutusClose->setObjectName(QStringLiteral("m_pBtnAboutusClose"));
-    m_pBtnAboutusClose->setFixedSize(15, 15);
-    titleRow->addWidget(m_pBtnAboutusClose);
-    layout->addLayout(titleRow);
-
-    m_pMessageTitle = new QLabel(this);
-    m_pMessageTitle->setObjectName(QStringLiteral("message_title"));
-    QFont headingFont(QStringLiteral("Calibri"), 11);
-    headingFont.setBold(true);
-    m_pMessageTitle->setFont(headingFont);
-    layout->addWidget(m_pMessageTitle);
-    m_pLabelContent = new QLabel(this);
-    m_pLabelContent->setObjectName(QStringLiteral("label_content"));
-    m_pLabelContent->setFont(QFont(QStringLiteral("Calibri"), 9));
-    m_pLabelContent->setWordWrap(true);
+    const KivoCalibrationForm::Heading heading = KivoCalibrationForm::addHeading(this, layout);
+    m_pLabelTitle = heading.title;
+    m_pBtnAboutusClose = heading.close;
+    m_pMessageTitle = heading.message;
+    m_pLabelContent = heading.content;
     // Room for the longest instructions (step 1, three wrapped lines) at the dialog's width.
     m_pLabelContent->setMinimumHeight(100);
-    layout->addWidget(m_pLabelContent);
 
-    const auto field = [this](const char* name) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setReadOnly(true);
-        return edit;
-    };
-    const auto button = [this](const char* name, int width) {
-        auto* push = new QPushButton(this);
-        push->setObjectName(QLatin1String(name));
-        if (width > 0)
-            push->setFixedWidth(width);
-        push->setStyleSheet(KivoMaintenanceDialogs::blueButtonStyle());
-        return push;
-    };
-    const auto label = [this](const char* name) {
-        auto* text = new QLabel(this);
-        text->setObjectName(QLatin1String(name));
-        return text;
-    };
-
-    auto* emptyGrid = new QGridLayout();
-    emptyGrid->setObjectName(QStringLiteral("gridLayout_empty"));
-    m_pLabelTankRead = label("label_tank_read");
-    m_pEditTankRead = field("lineEdit_tank_read");
-    m_pBtnReadEmpty = button("read_empty", 70);
-    m_pLabelTankCal = label("label_tank_cal");
-    m_pEditTankCal = field("lineEdit_tank_cal");
-    m_pBtnCalEmpty = button("cal_empty", 70);
-    emptyGrid->addWidget(m_pLabelTankRead, 0, 0);
-    emptyGrid->addWidget(m_pEditTankRead, 0, 1);
-    emptyGrid->addWidget(m_pBtnReadEmpty, 0, 2);
-    emptyGrid->addWidget(m_pLabelTankCal, 1, 0);
-    emptyGrid->addWidget(m_pEditTankCal, 1, 1);
-    emptyGrid->addWidget(m_pBtnCalEmpty, 1, 2);
-    layout->addLayout(emptyGrid);
-
-    auto* levelGrid = new QGridLayout();
-    levelGrid->setObjectName(QStringLiteral("gridLayout_lowandhigh"));
-    m_pLabelLow = label("label_low");
-    m_pEditLow = field("lineEdit_low");
-    m_pBtnReadLow = button("read_Low", 70);
-    m_pLabelHigh = label("label_high");
-    m_pEditHigh = field("lineEdit_high");
-    m_pBtnReadHigh = button("read_High", 70);
-    m_pBtnCal = button("cal", 70);
-    levelGrid->addWidget(m_pLabelLow, 1, 0);
-    levelGrid->addWidget(m_pEditLow, 1, 1);
-    levelGrid->addWidget(m_pBtnReadLow, 1, 2);
-    levelGrid->addWidget(m_pLabelHigh, 2, 0);
-    levelGrid->addWidget(m_pEditHigh, 2, 1);
-    levelGrid->addWidget(m_pBtnReadHigh, 2, 2);
-    levelGrid->addWidget(m_pBtnCal, 3, 2);
-    layout->addLayout(levelGrid);
+    const KivoCalibrationForm::Levels levels = KivoCalibrationForm::addLevels(
+        this, layout, {"label_tank_read", "lineEdit_tank_read", "label_tank_cal", "lineEdit_tank_cal"});
+    m_pLabelTankRead = levels.emptyRead.label;
+    m_pEditTankRead = levels.emptyRead.field;
+    m_pBtnReadEmpty = levels.emptyRead.button;
+    m_pLabelTankCal = levels.emptyCalibration.label;
+    m_pEditTankCal = levels.emptyCalibration.field;
+    m_pBtnCalEmpty = levels.emptyCalibration.button;
+    m_pLabelLow = levels.low.label;
+    m_pEditLow = levels.low.field;
+    m_pBtnReadLow = levels.low.button;
+    m_pLabelHigh = levels.high.label;
+    m_pEditHigh = levels.high.field;
+    m_pBtnReadHigh = levels.high.button;
+    m_pBtnCal = levels.calibrate;
 
     auto* pumpRow = new QHBoxLayout();
     pumpRow->addStretch(1);
-    m_pBtnFill = button("fill", 70);
-    m_pBtnRedraw = button("redraw", 70);
+    m_pBtnFill = KivoCalibrationForm::blueButton(this, "fill", 70);
+    m_pBtnRedraw = KivoCalibrationForm::blueButton(this, "redraw", 70);
     m_pBtnFill->setCheckable(true);
     m_pBtnRedraw->setCheckable(true);
     pumpRow->addWidget(m_pBtnFill);
@@ -125,19 +70,11 @@ void KivoCalPoolDialog::setupUi()
     layout->addLayout(pumpRow);
     layout->addStretch(1);
 
-    auto* buttonRow = new QHBoxLayout();
-    buttonRow->addStretch(1);
-    m_pBtnPrevious = button("previous", 0);
-    m_pBtnCancel = button("cancel", 0);
-    m_pBtnNext = button("next", 0);
-    m_pBtnOk = button("ok", 0);
-    for (QPushButton* push : {m_pBtnPrevious, m_pBtnCancel, m_pBtnNext, m_pBtnOk}) {
-        push->setFixedSize(70, 25);
-        buttonRow->addWidget(push);
-    }
-    buttonRow->addStretch(1);
-    layout->addLayout(buttonRow);
-    m_pBtnNext->setDefault(true);
+    const KivoCalibrationForm::Steps steps = KivoCalibrationForm::addSteps(this, layout);
+    m_pBtnPrevious = steps.previous;
+    m_pBtnCancel = steps.cancel;
+    m_pBtnNext = steps.next;
+    m_pBtnOk = steps.ok;
 
     retranslateUi();
     QMetaObject::connectSlotsByName(this);
