@@ -138,26 +138,32 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
 }
 } // namespace
 
-void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor)
+void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor,
+                           QVector<QVector3D>* soupStorage)
 {
     // The walk of TriangleFunctor<KivoUnifyVertFunctor> over the index array (same progress,
     // cancellation and skipped triangles), writing the vertex numbers straight into a sized array;
     // the welded positions are the map's, which stores each new vertex under the next number.
     const int count = indexCount(model);
     const unsigned int limit = vertexCount(model);
-    auto indices = QSharedPointer<QVector<unsigned int>>::create();
+    // Writing over the soup's indices is safe: a triangle's numbers go at or before the place its
+    // indices were read from.
+    auto indices = soupStorage && model.getIndexArray() ? model.indexArrayPointer()
+                                                        : QSharedPointer<QVector<unsigned int>>::create();
     // A closed soup has about one vertex per six corners; growing past the guess only costs a
     // reallocation.
     functor.vertexMap.reserve(static_cast<std::size_t>(count / 4 + 16));
     try {
         if (count > 0 && limit > 0) {
-            KivoLargeArray::reserve(*indices, std::size_t(count));
-            indices->resize(count - count % 3);
+            if (indices != model.indexArrayPointer()) {
+                KivoLargeArray::reserve(*indices, std::size_t(count));
+                indices->resize(count - count % 3);
+            }
             KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus> before(
                 functor.progressHandler, functor.currentStep, functor.stepCount, count, functor.cancelFlag);
+            unsigned int* out = indices->data();
             const QVector3D* vertex = model.getVertexArray()->constData();
             const unsigned int* in = model.getIndexArray()->constData();
-            unsigned int* out = indices->data();
             KivoVertexWeldMap& map = functor.vertexMap;
             int written = 0;
             for (int k = 0; k + 2 < count; k += 3) {
@@ -169,6 +175,8 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
                     out[written++] = map.findOrInsert(vertex[corner], static_cast<std::uint32_t>(map.size()));
             }
             indices->resize(written);
+        } else {
+            indices->clear();
         }
     } catch (...) {
         reset(functor);
@@ -180,6 +188,8 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
     vertices->resize(static_cast<int>(positions.size()));
     std::copy(positions.begin(), positions.end(), vertices->begin());
     reset(functor);
+    if (soupStorage && model.getVertexArray())
+        *soupStorage = std::move(*model.getVertexArray());
     model.setVertexArray(vertices);
     model.setIndiceArray(indices);
 }
@@ -199,13 +209,18 @@ void KivoMeshBuilder::dropDegenerateTriangles(KivoModelData& model)
     model.setIndiceArray(indices);
 }
 
-void KivoMeshBuilder::generateNormals(KivoModelData& model)
+void KivoMeshBuilder::generateNormals(KivoModelData& model, QVector<QVector3D>&& storage)
 {
     auto normals = QSharedPointer<QVector<QVector3D>>::create();
     if (allTrianglesValid(model)) {
-        const int triangles = walkedTriangles(model);
-        KivoLargeArray::reserve(*normals, 3 * std::size_t(triangles));
-        normals->resize(3 * triangles);
+        const int corners = 3 * walkedTriangles(model);
+        // Taken over only when it wastes little: the array stays with the mesh.
+        if (storage.capacity() >= corners && storage.capacity() - corners <= corners / 8)
+            *normals = std::move(storage);
+        else
+            KivoLargeArray::reserve(*normals, std::size_t(corners));
+        normals->resize(corners);
+        const int triangles = corners / 3;
         const QVector3D* vertex = model.getVertexArray()->constData();
         const unsigned int* index = model.getIndexArray()->constData();
         QVector3D* out = normals->data();
@@ -279,13 +294,14 @@ void KivoMeshBuilder::generateFaces(KivoModelData& model)
     model.setFaceArray(faces);
 }
 
-bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor)
+bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
+                                     QVector<QVector3D>&& normalStorage)
 {
     // The two sides read the shared vertex and index arrays and each set arrays of their own.
     std::exception_ptr sideFailure;
-    std::thread side([&model, &sideFailure] {
+    std::thread side([&model, &sideFailure, &normalStorage] {
         try {
-            generateNormals(model);
+            generateNormals(model, std::move(normalStorage));
             generatePickColors(model);
         } catch (...) {
             sideFailure = std::current_exception();

@@ -18,14 +18,16 @@
 #include <exception>
 #include <memory>
 
-KivoModelLoader::KivoModelLoader(QObject* parent) : QObject(parent)
+KivoModelLoader::KivoModelLoader(QObject* parent)
+    : QObject(parent)
 {
     registerMetaTypes();
     registerImporterList(m_importers);
 }
 
 KivoModelLoader::KivoModelLoader(std::vector<BaseImporter*> importers, QObject* parent)
-    : QObject(parent), m_importers(std::move(importers))
+    : QObject(parent)
+    , m_importers(std::move(importers))
 {
     registerMetaTypes();
 }
@@ -67,7 +69,8 @@ void KivoModelLoader::reset()
     m_topology.cancelFlag.store(false);
 }
 
-bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps)
+bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
+                                   QVector<QVector3D>&& normalStorage)
 {
     KivoMeshBuilder::dropDegenerateTriangles(mesh);
     m_topology.progressHandler = handler;
@@ -75,7 +78,7 @@ bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* han
     m_topology.stepCount = subSteps;
     bool closed = false;
     try {
-        closed = KivoMeshBuilder::completePasses(mesh, m_topology);
+        closed = KivoMeshBuilder::completePasses(mesh, m_topology, std::move(normalStorage));
     } catch (...) {
         m_topology.progressHandler = nullptr;
         throw;
@@ -145,11 +148,14 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             m_welder.progressHandler = handler.get();
             m_welder.currentStep = 1;
             m_welder.stepCount = 1;
-            KivoMeshBuilder::weld(*mesh, m_welder);
+            // The importer handed its arrays over (nothing else holds them): the weld may write
+            // over them, and the soup's positions array takes the normals.
+            QVector<QVector3D> soupPositions;
+            KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions);
             m_welder.progressHandler = nullptr;
             mesh->correctVertexArray();
             handler->setStep(3 * i + 3);
-            record.closed = completeMesh(*mesh, handler.get(), 1, 1);
+            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions));
         } catch (PrimitiveFunctor::ProcessStatus) {
             m_welder.progressHandler = nullptr;
             emit taskCanceled();

@@ -78,7 +78,8 @@ public:
     // (welding, centring and welding's progress step are the caller's), normals, face-id
     // colours, half edges (on sub-step `subStep` of `subSteps`) and faces. Returns whether the
     // mesh is closed. Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled.
-    bool completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps);
+    bool completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
+                      QVector<QVector3D>&& normalStorage = QVector<QVector3D>());
 
 public slots:
     void loadModels(QStringList files);

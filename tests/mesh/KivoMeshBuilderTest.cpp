@@ -456,3 +456,45 @@ TEST(KivoMeshBuilder, WeldingAndTheDegenerateCheckGiveWhatTheFunctorsGive)
     expectedKept.remove(3, 3);
     EXPECT_EQ(*model.getIndexArray(), expectedKept);
 }
+
+TEST(KivoMeshBuilder, ALoadReusesTheSoupArraysWithTheSameResult)
+{
+    // The loader owns the reader's arrays: the weld writes over the soup's indices and hands the
+    // soup's positions on to hold the normals. Same arrays as the copying passes.
+    QVector<QVector3D> soup = Meshes::torus(20, 12);
+    QVector<unsigned int> indices = Meshes::identityIndices(soup.size());
+    indices[3 * 5] = unsigned(soup.size()); // a skipped triangle: the numbers move up behind it
+    auto copying = soupModel(soup);
+    copying->setIndiceArray(shared(indices));
+    TriangleFunctor<KivoUnifyVertFunctor> welder;
+    KivoMeshBuilder::weld(*copying, welder);
+    KivoMeshBuilder::dropDegenerateTriangles(*copying);
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    const bool closed = KivoMeshBuilder::completePasses(*copying, topology);
+
+    // Arrays of their own, as a reader's are (a copy sharing the data would be detached first).
+    QVector<QVector3D> ownSoup = soup;
+    ownSoup.detach();
+    QVector<unsigned int> ownIndices = indices;
+    ownIndices.detach();
+    auto reusing = QSharedPointer<KivoModelData>::create();
+    reusing->setVertexArray(shared(std::move(ownSoup)));
+    reusing->setIndiceArray(shared(std::move(ownIndices)));
+    const unsigned int* soupIndices = reusing->getIndexArray()->constData();
+    QVector<QVector3D> soupStorage;
+    KivoMeshBuilder::weld(*reusing, welder, &soupStorage);
+    EXPECT_EQ(reusing->getIndexArray()->constData(), soupIndices) << "written over the soup's indices";
+    EXPECT_EQ(soupStorage, soup) << "the soup's positions are handed on";
+    const QVector3D* storageData = soupStorage.constData();
+    KivoMeshBuilder::dropDegenerateTriangles(*reusing);
+    EXPECT_EQ(KivoMeshBuilder::completePasses(*reusing, topology, std::move(soupStorage)), closed);
+    EXPECT_EQ(reusing->getNormalArray()->constData(), storageData) << "the normals took the soup's allocation";
+
+    EXPECT_EQ(*reusing->getVertexArray(), *copying->getVertexArray());
+    EXPECT_EQ(*reusing->getIndexArray(), *copying->getIndexArray());
+    EXPECT_EQ(*reusing->getNormalArray(), *copying->getNormalArray());
+    EXPECT_EQ(*reusing->getColorArray(), *copying->getColorArray());
+    ASSERT_EQ(reusing->getHalfEdgeArray()->size(), copying->getHalfEdgeArray()->size());
+    for (std::size_t h = 0; h < reusing->getHalfEdgeArray()->size(); ++h)
+        ASSERT_EQ((*reusing->getHalfEdgeArray())[h].twin, (*copying->getHalfEdgeArray())[h].twin) << h;
+}
