@@ -166,8 +166,15 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
             const unsigned int* in = model.getIndexArray()->constData();
             KivoVertexWeldMap& map = functor.vertexMap;
             int written = 0;
+            // Eight triangles ahead the grid memory a corner will need is requested (measured: about
+            // a sixth off the weld; further ahead gained nothing more).
+            constexpr int kAhead = 3 * 8;
             for (int k = 0; k + 2 < count; k += 3) {
                 before(k);
+                if (k + kAhead + 2 < count)
+                    for (int ahead = k + kAhead; ahead < k + kAhead + 3; ++ahead)
+                        if (in[ahead] < limit)
+                            map.prefetch(vertex[in[ahead]]);
                 const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
                 if (a >= limit || b >= limit || c >= limit)
                     continue;

@@ -83,6 +83,17 @@ std::uint32_t KivoVertexWeldMap::findInGrid(const QVector3D& p) const
     return bestEntry == kNotFound ? kNotFound : m_indices[bestEntry];
 }
 
+void KivoVertexWeldMap::prefetch(const QVector3D& p) const
+{
+    if (m_recent.empty())
+        return;
+    const Recent& recent = m_recent[recentSlot(p)];
+    if (recent.index != kNotFound && sameBits(recent.position, p))
+        return;
+    const std::size_t bucket = bucketOf(cellOf(p.x() - kSearch), cellOf(p.y() - kSearch), cellOf(p.z() - kSearch));
+    __builtin_prefetch(&m_buckets[bucket]);
+}
+
 std::uint32_t KivoVertexWeldMap::findOrInsert(const QVector3D& p, std::uint32_t index)
 {
     if (!m_positions.empty()) {

@@ -41,6 +41,11 @@ public:
     // find(p), and when that finds nothing insert(p, index) and index: one grid walk for both.
     std::uint32_t findOrInsert(const QVector3D& p, std::uint32_t index);
 
+    // Starts loading the grid memory a coming findOrInsert(p) is likely to read, unless the cache
+    // of recent positions will answer it; changes nothing. A weld walks its corners in order and
+    // calls this some corners ahead, so the grid's cache misses overlap instead of queueing.
+    void prefetch(const QVector3D& p) const;
+
     // The stored positions in storing order.
     const std::vector<QVector3D>& positions() const { return m_positions; }
 
