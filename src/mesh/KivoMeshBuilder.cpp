@@ -246,14 +246,18 @@ void KivoMeshBuilder::generateNormals(KivoModelData& model, QVector<QVector3D>&&
 void KivoMeshBuilder::generatePickColors(KivoModelData& model)
 {
     // Every walked triangle gets its colour, valid or not.
+    model.setColorArray(pickColors(walkedTriangles(model)));
+}
+
+QSharedPointer<QVector<QVector4D>> KivoMeshBuilder::pickColors(int triangles)
+{
     auto colors = QSharedPointer<QVector<QVector4D>>::create();
-    const int triangles = walkedTriangles(model);
     KivoLargeArray::reserve(*colors, 3 * std::size_t(triangles));
     colors->resize(3 * triangles);
     QVector4D* out = colors->data();
     for (int t = 0; t < triangles; ++t, out += 3)
         out[0] = out[1] = out[2] = KivoGeneratePickColorFunctor::colorOf(t);
-    model.setColorArray(colors);
+    return colors;
 }
 
 bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor)
@@ -302,14 +306,16 @@ void KivoMeshBuilder::generateFaces(KivoModelData& model)
 }
 
 bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
-                                     QVector<QVector3D>&& normalStorage)
+                                     QVector<QVector3D>&& normalStorage, QSharedPointer<QVector<QVector4D>> colors)
 {
+    const bool colorsReady = colors && colors->size() == 3 * walkedTriangles(model);
     // The two sides read the shared vertex and index arrays and each set arrays of their own.
     std::exception_ptr sideFailure;
-    std::thread side([&model, &sideFailure, &normalStorage] {
+    std::thread side([&model, &sideFailure, &normalStorage, colorsReady] {
         try {
             generateNormals(model, std::move(normalStorage));
-            generatePickColors(model);
+            if (!colorsReady)
+                generatePickColors(model);
         } catch (...) {
             sideFailure = std::current_exception();
         }
@@ -325,6 +331,8 @@ bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<
     side.join();
     if (sideFailure)
         std::rethrow_exception(sideFailure);
+    if (colorsReady)
+        model.setColorArray(colors);
     return closed;
 }
 

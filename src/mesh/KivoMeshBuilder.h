@@ -11,7 +11,9 @@
 #include "TriangleFunctor.h"
 #include "TriangleIndexFunctor.h"
 
+#include <QSharedPointer>
 #include <QVector3D>
+#include <QVector4D>
 #include <QVector>
 
 class KivoModelData;
@@ -36,6 +38,9 @@ public:
     static void generateNormals(KivoModelData& model, QVector<QVector3D>&& storage = QVector<QVector3D>());
     // One face-id colour per corner, numbering the triangles from 0.
     static void generatePickColors(KivoModelData& model);
+    // The face-id colours of `triangles` triangles, as generatePickColors gives them; they depend
+    // on the count alone, so a load makes them while it welds.
+    static QSharedPointer<QVector<QVector4D>> pickColors(int triangles);
     // Builds the half edges and the overlap map and returns whether every half edge has a twin.
     // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled; the mesh keeps its arrays then.
     static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
@@ -46,9 +51,11 @@ public:
     // builds the half edges (with `functor`, as buildHalfEdges) and the faces; the same arrays
     // as running them one after the other. Returns whether the mesh is closed; throws what
     // either side threw, after both have stopped.
-    // `normalStorage` as for generateNormals.
+    // `normalStorage` as for generateNormals; `colors`, when it holds the colours of exactly the
+    // mesh's triangle count (pickColors), is taken instead of making them again.
     static bool completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
-                               QVector<QVector3D>&& normalStorage = QVector<QVector3D>());
+                               QVector<QVector3D>&& normalStorage = QVector<QVector3D>(),
+                               QSharedPointer<QVector<QVector4D>> colors = {});
 
     // Every pass in load order with fresh functors, without progress or cancellation; returns
     // whether the mesh is closed.

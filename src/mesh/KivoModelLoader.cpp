@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <exception>
+#include <future>
 #include <memory>
 
 KivoModelLoader::KivoModelLoader(QObject* parent)
@@ -70,7 +71,7 @@ void KivoModelLoader::reset()
 }
 
 bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
-                                   QVector<QVector3D>&& normalStorage)
+                                   QVector<QVector3D>&& normalStorage, QSharedPointer<QVector<QVector4D>> colors)
 {
     KivoMeshBuilder::dropDegenerateTriangles(mesh);
     m_topology.progressHandler = handler;
@@ -78,7 +79,7 @@ bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* han
     m_topology.stepCount = subSteps;
     bool closed = false;
     try {
-        closed = KivoMeshBuilder::completePasses(mesh, m_topology, std::move(normalStorage));
+        closed = KivoMeshBuilder::completePasses(mesh, m_topology, std::move(normalStorage), std::move(colors));
     } catch (...) {
         m_topology.progressHandler = nullptr;
         throw;
@@ -151,11 +152,16 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             // The importer handed its arrays over (nothing else holds them): the weld may write
             // over them, and the soup's positions array takes the normals.
             QVector<QVector3D> soupPositions;
+            // The colours depend on the triangle count alone: made beside the weld for the count
+            // a soup usually keeps, and used only when the count holds.
+            std::future<QSharedPointer<QVector<QVector4D>>> colors =
+                std::async(std::launch::async, &KivoMeshBuilder::pickColors,
+                           mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0);
             KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions);
             m_welder.progressHandler = nullptr;
             mesh->correctVertexArray();
             handler->setStep(3 * i + 3);
-            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions));
+            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions), colors.get());
         } catch (PrimitiveFunctor::ProcessStatus) {
             m_welder.progressHandler = nullptr;
             emit taskCanceled();

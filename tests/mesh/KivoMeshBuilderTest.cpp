@@ -498,3 +498,20 @@ TEST(KivoMeshBuilder, ALoadReusesTheSoupArraysWithTheSameResult)
     for (std::size_t h = 0; h < reusing->getHalfEdgeArray()->size(); ++h)
         ASSERT_EQ((*reusing->getHalfEdgeArray())[h].twin, (*copying->getHalfEdgeArray())[h].twin) << h;
 }
+
+TEST(KivoMeshBuilder, ColoursMadeAheadAreTakenOnlyForTheRightTriangleCount)
+{
+    const Meshes::IndexedMesh cube = Meshes::cube();
+    for (const int madeFor : {12, 13}) {
+        KivoModelData model;
+        model.setVertexArray(shared(cube.vertices));
+        model.setIndiceArray(shared(cube.indices));
+        const QSharedPointer<QVector<QVector4D>> ahead = KivoMeshBuilder::pickColors(madeFor);
+        TriangleIndexFunctor<KivoTopologyFunctor> topology;
+        EXPECT_TRUE(KivoMeshBuilder::completePasses(model, topology, QVector<QVector3D>(), ahead));
+        EXPECT_EQ(model.colorArrayPointer() == ahead, madeFor == 12) << madeFor;
+        ASSERT_EQ(model.getColorArray()->size(), 36) << madeFor;
+        for (int corner = 0; corner < 36; ++corner)
+            EXPECT_EQ((*model.getColorArray())[corner], KivoGeneratePickColorFunctor::colorOf(corner / 3));
+    }
+}
