@@ -1,11 +1,8 @@
 #include "KivoLargeArray.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <thread>
 
 #ifdef __linux__
-#include <sched.h>
 #include <sys/mman.h>
 #endif
 
@@ -26,20 +23,6 @@ void adviseHugePages(const void* data, std::size_t bytes)
     (void)data;
     (void)bytes;
 #endif
-}
-
-int workerCount(int limit)
-{
-    int count = 0;
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        count = CPU_COUNT(&set);
-#endif
-    if (count <= 0)
-        count = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, std::max(1, limit));
 }
 
 } // namespace KivoLargeArray

@@ -24,8 +24,4 @@ template <class Vector> void reserve(Vector& vector, std::size_t count)
         adviseHugePages(vector.data(), count * sizeof(*vector.data()));
 }
 
-// The number of threads the passes may split work over: the processors this process may run on,
-// at least 1 and at most `limit`.
-int workerCount(int limit);
-
 } // namespace KivoLargeArray
