@@ -2,11 +2,18 @@
 
 #include "KivoGenNormalFunctor.h"
 #include "KivoGeneratePickColorFunctor.h"
+#include "KivoLargeArray.h"
 #include "KivoModelData.h"
+#include "KivoPrimitiveWalk.h"
+#include "KivoProgressHandler.h"
 #include "KivoTriangleCheckFunctor.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 int indexCount(const KivoModelData& model)
@@ -18,36 +25,190 @@ unsigned int vertexCount(const KivoModelData& model)
 {
     return model.getVertexArray() ? unsigned(model.getVertexArray()->size()) : 0u;
 }
+
+// The triangles the functor walks (KivoModelData::accept feeds nothing without vertices or
+// indices), three indices each; a trailing incomplete triangle is ignored as the walk does.
+int walkedTriangles(const KivoModelData& model)
+{
+    return vertexCount(model) == 0 ? 0 : indexCount(model) / 3;
+}
+
+// Every walked triangle has three different corners that name vertices of the mesh. Then no
+// triangle is skipped, triangle t owns entries 3t..3t+2 of every per-corner array, and the passes
+// may write those directly instead of walking the per-triangle functors (which they match on
+// such meshes).
+bool allTrianglesValid(const KivoModelData& model)
+{
+    const int triangles = walkedTriangles(model);
+    if (triangles == 0)
+        return true;
+    const unsigned int* index = model.getIndexArray()->constData();
+    const unsigned int limit = vertexCount(model);
+    for (int t = 0; t < triangles; ++t, index += 3) {
+        const unsigned int a = index[0], b = index[1], c = index[2];
+        if (a == b || b == c || a == c || a >= limit || b >= limit || c >= limit)
+            return false;
+    }
+    return true;
+}
+
+void reportStep(const TriangleIndexFunctor<KivoTopologyFunctor>& functor, float fraction)
+{
+    if (!functor.progressHandler)
+        return;
+    const float steps = static_cast<float>(functor.stepCount);
+    functor.progressHandler->updateStep(static_cast<float>(functor.currentStep - 1) / steps + fraction / steps);
+}
+
+void throwIfCancelled(const TriangleIndexFunctor<KivoTopologyFunctor>& functor)
+{
+    if (functor.cancelFlag.load(std::memory_order_relaxed))
+        throw static_cast<PrimitiveIndexFunctor::ProcessStatus>(0);
+}
+
+// The half edges of a mesh whose triangles are all valid, as KivoTopologyFunctor builds them:
+// half edge h = 3t+d runs from corner d-1 to corner d of triangle t. A directed edge's first
+// carrier (the lowest half edge with it) is twinned with the first carrier of the reverse edge;
+// every later carrier gets no twin and goes into the overlap map under the first one. Instead of
+// an edge map grown edge by edge, the half edges are grouped by start vertex once (a counting
+// sort, 4 bytes per half edge), and each half edge finds its first carrier and its twin among the
+// few half edges leaving its two ends. Returns false when a directed edge repeats.
+bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
+                          std::vector<HalfEdge>& halfEdges, QMultiMap<unsigned int, unsigned int>& overlap)
+{
+    const std::size_t count = 3 * std::size_t(walkedTriangles(model));
+    const std::size_t vertices = vertexCount(model);
+    const unsigned int* to = model.getIndexArray()->constData();
+    auto from = [to](std::size_t h) { return to[h % 3 == 0 ? h + 2 : h - 1]; };
+
+    KivoLargeArray::reserve(halfEdges, count);
+    halfEdges.resize(count);
+    for (std::size_t h = 0; h < count; ++h) {
+        halfEdges[h].vertex = to[h];
+        halfEdges[h].next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+    }
+    throwIfCancelled(functor);
+
+    // start[v] .. start[v + 1]: the half edges leaving v, in ascending order.
+    std::vector<std::uint32_t> start(vertices + 1, 0);
+    for (std::size_t h = 0; h < count; ++h)
+        ++start[to[h]];
+    std::uint32_t sum = 0;
+    for (std::size_t v = 0; v < vertices; ++v) {
+        sum += start[v];
+        start[v] = sum;
+    }
+    start[vertices] = static_cast<std::uint32_t>(count);
+    std::vector<std::uint32_t> leaving;
+    KivoLargeArray::reserve(leaving, count);
+    leaving.resize(count);
+    for (std::size_t h = count; h-- > 0;)
+        leaving[--start[from(h)]] = static_cast<std::uint32_t>(h);
+    reportStep(functor, 0.4f);
+    throwIfCancelled(functor);
+
+    bool unique = true;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats;
+    constexpr std::size_t kPollInterval = 1 << 16;
+    for (std::size_t h = 0; h < count; ++h) {
+        if (h % kPollInterval == 0 && h > 0) {
+            reportStep(functor, 0.4f + 0.6f * static_cast<float>(h) / static_cast<float>(count));
+            throwIfCancelled(functor);
+        }
+        const std::uint32_t a = from(h), b = to[h];
+        // h itself is among them, so the walk ends.
+        const std::uint32_t* out = leaving.data() + start[a];
+        while (to[*out] != b)
+            ++out;
+        if (*out != h) {
+            repeats.emplace_back(*out, static_cast<std::uint32_t>(h));
+            unique = false;
+            continue;
+        }
+        for (const std::uint32_t *back = leaving.data() + start[b], *backEnd = leaving.data() + start[b + 1];
+             back != backEnd; ++back)
+            if (to[*back] == a) {
+                halfEdges[h].twin = *back;
+                break;
+            }
+    }
+    for (const auto& repeat : repeats)
+        overlap.insert(repeat.first, repeat.second);
+    return unique;
+}
 } // namespace
 
-void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor)
+void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor,
+                           QVector<QVector3D>* soupStorage)
 {
-    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
-    auto indices = QSharedPointer<QVector<unsigned int>>::create();
-    indices->reserve(indexCount(model));
+    // The walk of TriangleFunctor<KivoUnifyVertFunctor> over the index array (same progress,
+    // cancellation and skipped triangles), writing the vertex numbers straight into a sized array;
+    // the welded positions are the map's, which stores each new vertex under the next number.
+    const int count = indexCount(model);
+    const unsigned int limit = vertexCount(model);
+    // Writing over the soup's indices is safe: a triangle's numbers go at or before the place its
+    // indices were read from.
+    auto indices = soupStorage && model.getIndexArray() ? model.indexArrayPointer()
+                                                        : QSharedPointer<QVector<unsigned int>>::create();
     // A closed soup has about one vertex per six corners; growing past the guess only costs a
     // reallocation.
-    const int expectedVertices = indexCount(model) / 4 + 16;
-    vertices->reserve(expectedVertices);
-    functor.vertexMap.reserve(static_cast<std::size_t>(expectedVertices));
-    functor.outVertices = vertices.data();
-    functor.outIndices = indices.data();
+    functor.vertexMap.reserve(static_cast<std::size_t>(count / 4 + 16));
     try {
-        model.accept(static_cast<PrimitiveFunctor&>(functor));
+        if (count > 0 && limit > 0) {
+            if (indices != model.indexArrayPointer()) {
+                KivoLargeArray::reserve(*indices, std::size_t(count));
+                indices->resize(count - count % 3);
+            }
+            KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus> before(
+                functor.progressHandler, functor.currentStep, functor.stepCount, count, functor.cancelFlag);
+            unsigned int* out = indices->data();
+            const QVector3D* vertex = model.getVertexArray()->constData();
+            const unsigned int* in = model.getIndexArray()->constData();
+            KivoVertexWeldMap& map = functor.vertexMap;
+            int written = 0;
+            // Eight triangles ahead the grid memory a corner will need is requested (measured: about
+            // a sixth off the weld; further ahead gained nothing more).
+            constexpr int kAhead = 3 * 8;
+            for (int k = 0; k + 2 < count; k += 3) {
+                before(k);
+                if (k + kAhead + 2 < count)
+                    for (int ahead = k + kAhead; ahead < k + kAhead + 3; ++ahead)
+                        if (in[ahead] < limit)
+                            map.prefetch(vertex[in[ahead]]);
+                const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
+                if (a >= limit || b >= limit || c >= limit)
+                    continue;
+                for (const unsigned int corner : {a, b, c})
+                    out[written++] = map.findOrInsert(vertex[corner], static_cast<std::uint32_t>(map.size()));
+            }
+            indices->resize(written);
+        } else {
+            indices->clear();
+        }
     } catch (...) {
         reset(functor);
         throw;
     }
+    const std::vector<QVector3D>& positions = functor.vertexMap.positions();
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+    KivoLargeArray::reserve(*vertices, positions.size());
+    vertices->resize(static_cast<int>(positions.size()));
+    std::copy(positions.begin(), positions.end(), vertices->begin());
     reset(functor);
-    vertices->squeeze();
+    if (soupStorage && model.getVertexArray())
+        *soupStorage = std::move(*model.getVertexArray());
     model.setVertexArray(vertices);
     model.setIndiceArray(indices);
 }
 
 void KivoMeshBuilder::dropDegenerateTriangles(KivoModelData& model)
 {
+    // The usual case after a weld: nothing to drop, and the array stays as it is.
+    const int count = indexCount(model);
+    if (count > 0 && count % 3 == 0 && vertexCount(model) > 0 && allTrianglesValid(model))
+        return;
     auto indices = QSharedPointer<QVector<unsigned int>>::create();
-    indices->reserve(indexCount(model));
+    indices->reserve(count);
     TriangleIndexFunctor<KivoTriangleCheckFunctor> check;
     check.outIndices = indices.data();
     check.vertexCount = vertexCount(model);
@@ -55,38 +216,67 @@ void KivoMeshBuilder::dropDegenerateTriangles(KivoModelData& model)
     model.setIndiceArray(indices);
 }
 
-void KivoMeshBuilder::generateNormals(KivoModelData& model)
+void KivoMeshBuilder::generateNormals(KivoModelData& model, QVector<QVector3D>&& storage)
 {
     auto normals = QSharedPointer<QVector<QVector3D>>::create();
-    normals->reserve(indexCount(model));
-    TriangleFunctor<KivoGenNormalFunctor> functor;
-    functor.outNormals = normals.data();
-    model.accept(static_cast<PrimitiveFunctor&>(functor));
+    if (allTrianglesValid(model)) {
+        const int corners = 3 * walkedTriangles(model);
+        // Taken over only when it wastes little: the array stays with the mesh.
+        if (storage.capacity() >= corners && storage.capacity() - corners <= corners / 8)
+            *normals = std::move(storage);
+        else
+            KivoLargeArray::reserve(*normals, std::size_t(corners));
+        normals->resize(corners);
+        const int triangles = corners / 3;
+        const QVector3D* vertex = model.getVertexArray()->constData();
+        const unsigned int* index = model.getIndexArray()->constData();
+        QVector3D* out = normals->data();
+        for (int t = 0; t < triangles; ++t, index += 3, out += 3)
+            out[0] = out[1] = out[2] =
+                KivoGenNormalFunctor::normalOf(vertex[index[0]], vertex[index[1]], vertex[index[2]]);
+    } else {
+        normals->reserve(indexCount(model));
+        TriangleFunctor<KivoGenNormalFunctor> functor;
+        functor.outNormals = normals.data();
+        model.accept(static_cast<PrimitiveFunctor&>(functor));
+    }
     model.setNormalArray(normals);
 }
 
 void KivoMeshBuilder::generatePickColors(KivoModelData& model)
 {
+    // Every walked triangle gets its colour, valid or not.
+    model.setColorArray(pickColors(walkedTriangles(model)));
+}
+
+QSharedPointer<QVector<QVector4D>> KivoMeshBuilder::pickColors(int triangles)
+{
     auto colors = QSharedPointer<QVector<QVector4D>>::create();
-    colors->reserve(indexCount(model));
-    TriangleIndexFunctor<KivoGeneratePickColorFunctor> functor;
-    functor.outColors = colors.data();
-    model.accept(static_cast<PrimitiveIndexFunctor&>(functor));
-    model.setColorArray(colors);
+    KivoLargeArray::reserve(*colors, 3 * std::size_t(triangles));
+    colors->resize(3 * triangles);
+    QVector4D* out = colors->data();
+    for (int t = 0; t < triangles; ++t, out += 3)
+        out[0] = out[1] = out[2] = KivoGeneratePickColorFunctor::colorOf(t);
+    return colors;
 }
 
 bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor)
 {
     auto halfEdges = QSharedPointer<std::vector<HalfEdge>>::create();
     auto overlap = QSharedPointer<QMultiMap<unsigned int, unsigned int>>::create();
-    const int count = indexCount(model);
-    halfEdges->reserve(count);
-    functor.edgeMap.reserve(count, model.getVertexArray() ? model.getVertexArray()->size() : 0);
     functor.halfEdges = halfEdges.get();
     functor.overlapMap = overlap.data();
     functor.vertexCount = vertexCount(model);
     try {
-        model.accept(static_cast<PrimitiveIndexFunctor&>(functor));
+        throwIfCancelled(functor);
+        if (allTrianglesValid(model)) {
+            functor.closed = buildHalfEdgesDirect(model, functor, *halfEdges, *overlap);
+        } else {
+            const int count = indexCount(model);
+            halfEdges->reserve(count);
+            functor.edgeMap.reserve(count, vertexCount(model));
+            model.accept(static_cast<PrimitiveIndexFunctor&>(functor));
+        }
     } catch (...) {
         reset(functor);
         throw;
@@ -105,21 +295,27 @@ bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<
 
 void KivoMeshBuilder::generateFaces(KivoModelData& model)
 {
-    TriangleIndexFunctor<KivoGenFaceArrayFunctor> functor;
-    functor.faces = QSharedPointer<std::vector<FacetTri>>::create();
-    functor.faces->reserve(indexCount(model) / 3);
-    model.accept(static_cast<PrimitiveIndexFunctor&>(functor));
-    model.setFaceArray(functor.faces);
+    // Every walked triangle gets its face, valid or not.
+    auto faces = QSharedPointer<std::vector<FacetTri>>::create();
+    const int triangles = walkedTriangles(model);
+    KivoLargeArray::reserve(*faces, std::size_t(triangles));
+    faces->resize(std::size_t(triangles));
+    for (int t = 0; t < triangles; ++t)
+        (*faces)[std::size_t(t)].firstHalfEdge = static_cast<std::uint32_t>(3 * t);
+    model.setFaceArray(faces);
 }
 
-bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor)
+bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
+                                     QVector<QVector3D>&& normalStorage, QSharedPointer<QVector<QVector4D>> colors)
 {
+    const bool colorsReady = colors && colors->size() == 3 * walkedTriangles(model);
     // The two sides read the shared vertex and index arrays and each set arrays of their own.
     std::exception_ptr sideFailure;
-    std::thread side([&model, &sideFailure] {
+    std::thread side([&model, &sideFailure, &normalStorage, colorsReady] {
         try {
-            generateNormals(model);
-            generatePickColors(model);
+            generateNormals(model, std::move(normalStorage));
+            if (!colorsReady)
+                generatePickColors(model);
         } catch (...) {
             sideFailure = std::current_exception();
         }
@@ -135,6 +331,8 @@ bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<
     side.join();
     if (sideFailure)
         std::rethrow_exception(sideFailure);
+    if (colorsReady)
+        model.setColorArray(colors);
     return closed;
 }
 

@@ -11,6 +11,11 @@
 #include "TriangleFunctor.h"
 #include "TriangleIndexFunctor.h"
 
+#include <QSharedPointer>
+#include <QVector3D>
+#include <QVector4D>
+#include <QVector>
+
 class KivoModelData;
 
 class KivoMeshBuilder
@@ -18,14 +23,24 @@ class KivoMeshBuilder
 public:
     // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
     // 0 when cancelled; the mesh keeps its arrays then.
-    static void weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor);
+    // With soupStorage set the caller states that nothing outside the mesh holds its vertex and
+    // index arrays: the vertex numbers are written over the indices as the walk goes (so a
+    // cancelled weld leaves the index array unusable), and the old positions array is moved into
+    // *soupStorage, whose allocation the normals can take over (completePasses). Fresh pages
+    // cost a kernel fault and zeroing each, a large part of a load.
+    static void weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor,
+                     QVector<QVector3D>* soupStorage = nullptr);
     // Keeps only triangles with three different corners that all name a vertex of the mesh;
     // unused vertices stay.
     static void dropDegenerateTriangles(KivoModelData& model);
-    // One unit face normal per corner.
-    static void generateNormals(KivoModelData& model);
+    // One unit face normal per corner. The array is built in `storage` when its allocation fits
+    // (its contents are overwritten), in a fresh one otherwise.
+    static void generateNormals(KivoModelData& model, QVector<QVector3D>&& storage = QVector<QVector3D>());
     // One face-id colour per corner, numbering the triangles from 0.
     static void generatePickColors(KivoModelData& model);
+    // The face-id colours of `triangles` triangles, as generatePickColors gives them; they depend
+    // on the count alone, so a load makes them while it welds.
+    static QSharedPointer<QVector<QVector4D>> pickColors(int triangles);
     // Builds the half edges and the overlap map and returns whether every half edge has a twin.
     // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled; the mesh keeps its arrays then.
     static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
@@ -36,7 +51,11 @@ public:
     // builds the half edges (with `functor`, as buildHalfEdges) and the faces; the same arrays
     // as running them one after the other. Returns whether the mesh is closed; throws what
     // either side threw, after both have stopped.
-    static bool completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
+    // `normalStorage` as for generateNormals; `colors`, when it holds the colours of exactly the
+    // mesh's triangle count (pickColors), is taken instead of making them again.
+    static bool completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
+                               QVector<QVector3D>&& normalStorage = QVector<QVector3D>(),
+                               QSharedPointer<QVector<QVector4D>> colors = {});
 
     // Every pass in load order with fresh functors, without progress or cancellation; returns
     // whether the mesh is closed.

@@ -16,16 +16,19 @@
 #include <QFile>
 
 #include <exception>
+#include <future>
 #include <memory>
 
-KivoModelLoader::KivoModelLoader(QObject* parent) : QObject(parent)
+KivoModelLoader::KivoModelLoader(QObject* parent)
+    : QObject(parent)
 {
     registerMetaTypes();
     registerImporterList(m_importers);
 }
 
 KivoModelLoader::KivoModelLoader(std::vector<BaseImporter*> importers, QObject* parent)
-    : QObject(parent), m_importers(std::move(importers))
+    : QObject(parent)
+    , m_importers(std::move(importers))
 {
     registerMetaTypes();
 }
@@ -67,7 +70,8 @@ void KivoModelLoader::reset()
     m_topology.cancelFlag.store(false);
 }
 
-bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps)
+bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
+                                   QVector<QVector3D>&& normalStorage, QSharedPointer<QVector<QVector4D>> colors)
 {
     KivoMeshBuilder::dropDegenerateTriangles(mesh);
     m_topology.progressHandler = handler;
@@ -75,7 +79,7 @@ bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* han
     m_topology.stepCount = subSteps;
     bool closed = false;
     try {
-        closed = KivoMeshBuilder::completePasses(mesh, m_topology);
+        closed = KivoMeshBuilder::completePasses(mesh, m_topology, std::move(normalStorage), std::move(colors));
     } catch (...) {
         m_topology.progressHandler = nullptr;
         throw;
@@ -145,11 +149,19 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             m_welder.progressHandler = handler.get();
             m_welder.currentStep = 1;
             m_welder.stepCount = 1;
-            KivoMeshBuilder::weld(*mesh, m_welder);
+            // The importer handed its arrays over (nothing else holds them): the weld may write
+            // over them, and the soup's positions array takes the normals.
+            QVector<QVector3D> soupPositions;
+            // The colours depend on the triangle count alone: made beside the weld for the count
+            // a soup usually keeps, and used only when the count holds.
+            std::future<QSharedPointer<QVector<QVector4D>>> colors =
+                std::async(std::launch::async, &KivoMeshBuilder::pickColors,
+                           mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0);
+            KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions);
             m_welder.progressHandler = nullptr;
             mesh->correctVertexArray();
             handler->setStep(3 * i + 3);
-            record.closed = completeMesh(*mesh, handler.get(), 1, 1);
+            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions), colors.get());
         } catch (PrimitiveFunctor::ProcessStatus) {
             m_welder.progressHandler = nullptr;
             emit taskCanceled();

@@ -12,8 +12,11 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector3D>
+#include <QVector4D>
 #include <QVector>
 
 #include <vector>
@@ -78,7 +81,9 @@ public:
     // (welding, centring and welding's progress step are the caller's), normals, face-id
     // colours, half edges (on sub-step `subStep` of `subSteps`) and faces. Returns whether the
     // mesh is closed. Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled.
-    bool completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps);
+    bool completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
+                      QVector<QVector3D>&& normalStorage = QVector<QVector3D>(),
+                      QSharedPointer<QVector<QVector4D>> colors = {});
 
 public slots:
     void loadModels(QStringList files);

@@ -1,5 +1,6 @@
 #include "KivoSTLParser.h"
 
+#include "KivoLargeArray.h"
 #include "KivoNumberText.h"
 #include "KivoTextScanner.h"
 
@@ -37,9 +38,11 @@ bool isFacetWord(std::string_view word)
 }
 
 // Soup indices 0 .. n-1 for n corners.
-QSharedPointer<QVector<unsigned int> > soupIndices(int corners)
+QSharedPointer<QVector<unsigned int>> soupIndices(int corners)
 {
-    auto indices = QSharedPointer<QVector<unsigned int> >::create(corners);
+    auto indices = QSharedPointer<QVector<unsigned int>>::create();
+    KivoLargeArray::reserve(*indices, std::size_t(corners));
+    indices->resize(corners);
     std::iota(indices->begin(), indices->end(), 0u);
     return indices;
 }
@@ -138,7 +141,7 @@ KivoRawMesh KivoSTLParser::loadASCIIFile(QIODevice& file)
     }
 
     KivoTextScanner scanner(file);
-    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
     // The parse is positional: keywords are read as words and not checked.
     auto skip = [&scanner](int words) {
         for (int i = 0; i < words; ++i)
@@ -186,20 +189,22 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     if (!file.seek(kHeaderSize)) {
         // Shorter than a header: nothing follows it.
         KivoRawMesh empty;
-        empty.vertices = QSharedPointer<QVector<QVector3D> >::create();
-        empty.indices = QSharedPointer<QVector<unsigned int> >::create();
+        empty.vertices = QSharedPointer<QVector<QVector3D>>::create();
+        empty.indices = QSharedPointer<QVector<unsigned int>>::create();
         return empty;
     }
 
     const qint64 expected = qMax<qint64>(0, (m_fileSize - kHeaderSize + kFacetSize - 1) / kFacetSize);
     m_control.checkVertexCount(3 * expected);
-    auto vertices = QSharedPointer<QVector<QVector3D> >::create();
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+    KivoLargeArray::reserve(*vertices, std::size_t(3 * expected));
     vertices->resize(int(3 * expected));
     qint64 facets = 0;
 
     // Large blocks, whole facets each; a facet cut by a block end is carried to the next one.
     constexpr qint64 kBlockFacets = 20000;
-    std::vector<char> block(std::size_t(qBound<qint64>(kFacetSize, m_fileSize - kHeaderSize, kBlockFacets * kFacetSize)));
+    std::vector<char> block(
+        std::size_t(qBound<qint64>(kFacetSize, m_fileSize - kHeaderSize, kBlockFacets * kFacetSize)));
     qint64 held = 0;
     int counter = 0;
     auto takeFacet = [&](const char* record) {

@@ -1,6 +1,7 @@
 #include "KivoVertexWeldMap.h"
 
 #include "KivoGridCell.h"
+#include "KivoLargeArray.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,21 +20,6 @@ bool sameBits(const QVector3D& a, const QVector3D& b)
     return std::memcmp(&a, &b, sizeof(QVector3D)) == 0;
 }
 } // namespace
-
-bool KivoVertexWeldMap::less(const QVector3D& a, const QVector3D& b)
-{
-    const double az = a.z(), bz = b.z();
-    if (az < bz - kTolerance)
-        return true;
-    if (az > bz + kTolerance)
-        return false;
-    const double ay = a.y(), by = b.y();
-    if (ay < by - kTolerance)
-        return true;
-    if (ay > by + kTolerance)
-        return false;
-    return a.x() < b.x() - kTolerance;
-}
 
 std::int64_t KivoVertexWeldMap::cellOf(double v)
 {
@@ -60,7 +46,8 @@ std::size_t KivoVertexWeldMap::recentSlot(const QVector3D& p)
 {
     std::uint32_t bits[3];
     std::memcpy(bits, &p, sizeof(bits));
-    std::uint64_t h = (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+    std::uint64_t h =
+        (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
     h ^= h >> 32;
     return static_cast<std::size_t>(h) & (kRecentSlots - 1);
 }
@@ -96,6 +83,33 @@ std::uint32_t KivoVertexWeldMap::findInGrid(const QVector3D& p) const
     return bestEntry == kNotFound ? kNotFound : m_indices[bestEntry];
 }
 
+void KivoVertexWeldMap::prefetch(const QVector3D& p) const
+{
+    if (m_recent.empty())
+        return;
+    const Recent& recent = m_recent[recentSlot(p)];
+    if (recent.index != kNotFound && sameBits(recent.position, p))
+        return;
+    const std::size_t bucket = bucketOf(cellOf(p.x() - kSearch), cellOf(p.y() - kSearch), cellOf(p.z() - kSearch));
+    __builtin_prefetch(&m_buckets[bucket]);
+}
+
+std::uint32_t KivoVertexWeldMap::findOrInsert(const QVector3D& p, std::uint32_t index)
+{
+    if (!m_positions.empty()) {
+        Recent& recent = m_recent[recentSlot(p)];
+        if (recent.index != kNotFound && sameBits(recent.position, p))
+            return recent.index;
+        const std::uint32_t found = findInGrid(p);
+        if (found != kNotFound) {
+            recent = Recent{p, found};
+            return found;
+        }
+    }
+    insert(p, index);
+    return index;
+}
+
 void KivoVertexWeldMap::insert(const QVector3D& p, std::uint32_t index)
 {
     if (m_positions.size() >= m_buckets.size())
@@ -122,9 +136,9 @@ void KivoVertexWeldMap::rehash(std::size_t buckets)
 
 void KivoVertexWeldMap::reserve(std::size_t positions)
 {
-    m_positions.reserve(positions);
-    m_indices.reserve(positions);
-    m_next.reserve(positions);
+    KivoLargeArray::reserve(m_positions, positions);
+    KivoLargeArray::reserve(m_indices, positions);
+    KivoLargeArray::reserve(m_next, positions);
     std::size_t buckets = kMinBuckets;
     while (buckets < positions)
         buckets *= 2;

@@ -18,13 +18,36 @@ public:
     static constexpr std::uint32_t kNotFound = 0xFFFFFFFFu;
 
     // The welding order: a sorts before b.
-    static bool less(const QVector3D& a, const QVector3D& b);
+    static bool less(const QVector3D& a, const QVector3D& b)
+    {
+        const double az = a.z(), bz = b.z();
+        if (az < bz - kTolerance)
+            return true;
+        if (az > bz + kTolerance)
+            return false;
+        const double ay = a.y(), by = b.y();
+        if (ay < by - kTolerance)
+            return true;
+        if (ay > by + kTolerance)
+            return false;
+        return a.x() < b.x() - kTolerance;
+    }
     static bool same(const QVector3D& a, const QVector3D& b) { return !less(a, b) && !less(b, a); }
 
     // The stored number of a position within the tolerance of p, or kNotFound.
     std::uint32_t find(const QVector3D& p) const;
     // Stores p under the given number; p is expected not to be found.
     void insert(const QVector3D& p, std::uint32_t index);
+    // find(p), and when that finds nothing insert(p, index) and index: one grid walk for both.
+    std::uint32_t findOrInsert(const QVector3D& p, std::uint32_t index);
+
+    // Starts loading the grid memory a coming findOrInsert(p) is likely to read, unless the cache
+    // of recent positions will answer it; changes nothing. A weld walks its corners in order and
+    // calls this some corners ahead, so the grid's cache misses overlap instead of queueing.
+    void prefetch(const QVector3D& p) const;
+
+    // The stored positions in storing order.
+    const std::vector<QVector3D>& positions() const { return m_positions; }
 
     void reserve(std::size_t positions);
     void clear();

@@ -1,3 +1,5 @@
+#include "KivoGenFaceArrayFunctor.h"
+#include "KivoGenNormalFunctor.h"
 #include "KivoGeneratePickColorFunctor.h"
 #include "KivoMeshBuilder.h"
 #include "KivoMeshFixtures.h"
@@ -7,14 +9,16 @@
 
 #include <QDir>
 
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace Meshes = KivoTest::Meshes;
 
 namespace {
 
-template <class T>
-QSharedPointer<QVector<T>> shared(QVector<T> values)
+template <class T> QSharedPointer<QVector<T>> shared(QVector<T> values)
 {
     return QSharedPointer<QVector<T>>::create(std::move(values));
 }
@@ -52,11 +56,13 @@ TEST(KivoMeshBuilder, WeldingKeepsTheFirstPositionWithinTolerance)
 {
     // Corner 1 lies 5e-6 from corner 0: one vertex. Corner 2 lies 2e-5 away: a vertex of its own.
     // Corners 3-5 repeat them in another order.
-    auto model = soupModel({QVector3D(0, 0, 0), QVector3D(0.000005f, 0, 0), QVector3D(0.00002f, 0, 0),
-                            QVector3D(0.00002f, 0, 0), QVector3D(0.000004f, 0.000009f, -0.000009f), QVector3D(0, 1, 0)});
+    auto model =
+        soupModel({QVector3D(0, 0, 0), QVector3D(0.000005f, 0, 0), QVector3D(0.00002f, 0, 0), QVector3D(0.00002f, 0, 0),
+                   QVector3D(0.000004f, 0.000009f, -0.000009f), QVector3D(0, 1, 0)});
     TriangleFunctor<KivoUnifyVertFunctor> welder;
     KivoMeshBuilder::weld(*model, welder);
-    EXPECT_EQ(*model->getVertexArray(), (QVector<QVector3D>{QVector3D(0, 0, 0), QVector3D(0.00002f, 0, 0), QVector3D(0, 1, 0)}));
+    EXPECT_EQ(*model->getVertexArray(),
+              (QVector<QVector3D>{QVector3D(0, 0, 0), QVector3D(0.00002f, 0, 0), QVector3D(0, 1, 0)}));
     EXPECT_EQ(*model->getIndexArray(), (QVector<unsigned int>{0, 0, 1, 1, 0, 2}));
     EXPECT_TRUE(welder.vertexMap.empty()) << "the functor is reset for the next mesh";
     EXPECT_EQ(welder.outVertices, nullptr);
@@ -187,11 +193,13 @@ TEST(KivoMeshBuilder, PickColoursNumberTheTriangles)
 TEST(KivoMeshBuilder, NormalsAreUnitFaceNormalsPerCornerAndZeroWhenDegenerate)
 {
     KivoModelData model;
-    model.setVertexArray(shared<QVector3D>({QVector3D(0, 0, 0), QVector3D(2, 0, 0), QVector3D(0, 3, 0), QVector3D(4, 0, 0)}));
+    model.setVertexArray(
+        shared<QVector3D>({QVector3D(0, 0, 0), QVector3D(2, 0, 0), QVector3D(0, 3, 0), QVector3D(4, 0, 0)}));
     model.setIndiceArray(shared<unsigned int>({0, 1, 2, 0, 1, 3}));
     KivoMeshBuilder::generateNormals(model);
-    EXPECT_EQ(*model.getNormalArray(), (QVector<QVector3D>{QVector3D(0, 0, 1), QVector3D(0, 0, 1), QVector3D(0, 0, 1),
-                                                          QVector3D(), QVector3D(), QVector3D()}));
+    EXPECT_EQ(*model.getNormalArray(),
+              (QVector<QVector3D>{QVector3D(0, 0, 1), QVector3D(0, 0, 1), QVector3D(0, 0, 1), QVector3D(), QVector3D(),
+                                  QVector3D()}));
 }
 
 TEST(KivoMeshBuilder, TwinsLinkOppositeDirectedEdges)
@@ -292,4 +300,218 @@ TEST(KivoMeshBuilder, CancelledPassesLeaveTheMeshAndResetTheFunctor)
     EXPECT_EQ(model->getHalfEdgeArray(), nullptr);
     EXPECT_EQ(topology.halfEdges, nullptr);
     EXPECT_TRUE(topology.closed);
+}
+
+namespace {
+
+// What the passes give when every triangle goes through the per-triangle functors one by one:
+// the reference for the direct paths the builder takes on meshes whose triangles are all valid.
+struct FunctorPasses
+{
+    QVector<QVector3D> normals;
+    QVector<QVector4D> colors;
+    std::vector<HalfEdge> halfEdges;
+    QMultiMap<unsigned int, unsigned int> overlap;
+    std::vector<FacetTri> faces;
+    bool closed = false;
+};
+
+FunctorPasses passesThroughFunctors(const KivoModelData& model)
+{
+    FunctorPasses passes;
+    TriangleFunctor<KivoGenNormalFunctor> normals;
+    normals.outNormals = &passes.normals;
+    model.accept(static_cast<PrimitiveFunctor&>(normals));
+    TriangleIndexFunctor<KivoGeneratePickColorFunctor> colors;
+    colors.outColors = &passes.colors;
+    model.accept(static_cast<PrimitiveIndexFunctor&>(colors));
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    topology.halfEdges = &passes.halfEdges;
+    topology.overlapMap = &passes.overlap;
+    topology.vertexCount = unsigned(model.getVertexArray()->size());
+    model.accept(static_cast<PrimitiveIndexFunctor&>(topology));
+    passes.closed = topology.closed;
+    for (const HalfEdge& edge : passes.halfEdges)
+        passes.closed = passes.closed && edge.twin != kNone;
+    TriangleIndexFunctor<KivoGenFaceArrayFunctor> faces;
+    faces.faces = QSharedPointer<std::vector<FacetTri>>::create();
+    model.accept(static_cast<PrimitiveIndexFunctor&>(faces));
+    passes.faces = *faces.faces;
+    return passes;
+}
+
+// Triangles with three different corners picked at random from few vertices: many repeated
+// directed edges (some three and four times), edges with more than two sides, open borders.
+QVector<unsigned int> tangledTriangles(int triangles, unsigned int vertices, std::uint32_t seed)
+{
+    QVector<unsigned int> indices;
+    auto next = [&seed, vertices] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % vertices;
+    };
+    while (indices.size() < 3 * triangles) {
+        const unsigned int a = next(), b = next(), c = next();
+        if (a != b && b != c && a != c)
+            indices << a << b << c;
+    }
+    return indices;
+}
+
+} // namespace
+
+TEST(KivoMeshBuilder, DirectPassesGiveWhatTheFunctorsGive)
+{
+    const Meshes::IndexedMesh sphere = Meshes::uvSphere(24, 16);
+    QVector<QVector3D> scattered;
+    for (unsigned int v = 0; v < 40; ++v)
+        scattered << QVector3D(float(v % 7), float(v % 5) * 1.5f, float(v % 3) * 0.5f + float(v));
+    QVector<unsigned int> withTrailingCorner = sphere.indices;
+    withTrailingCorner << 0u << 1u;
+    QVector<unsigned int> withBadIndex = tangledTriangles(300, 40, 7);
+    withBadIndex[3 * 150 + 1] = 40; // names no vertex: the functors skip the triangle
+    QVector<unsigned int> withDegenerate = tangledTriangles(300, 40, 11);
+    withDegenerate[3 * 20 + 2] = withDegenerate[3 * 20];
+
+    struct Case
+    {
+        const char* name;
+        QVector<QVector3D> vertices;
+        QVector<unsigned int> indices;
+    };
+    const Case cases[] = {
+        {"closed sphere", sphere.vertices, sphere.indices},
+        {"open box", Meshes::openBox().vertices, Meshes::openBox().indices},
+        {"sphere with a trailing incomplete triangle", sphere.vertices, withTrailingCorner},
+        {"tangled triangles", scattered, tangledTriangles(600, 40, 3)},
+        {"tangled triangles with a bad index", scattered, withBadIndex},
+        {"tangled triangles with a degenerate one", scattered, withDegenerate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KivoModelData model;
+        model.setVertexArray(shared(c.vertices));
+        model.setIndiceArray(shared(c.indices));
+        const FunctorPasses expected = passesThroughFunctors(model);
+
+        KivoMeshBuilder::generateNormals(model);
+        KivoMeshBuilder::generatePickColors(model);
+        TriangleIndexFunctor<KivoTopologyFunctor> topology;
+        const bool closed = KivoMeshBuilder::buildHalfEdges(model, topology);
+        KivoMeshBuilder::generateFaces(model);
+
+        EXPECT_EQ(*model.getNormalArray(), expected.normals);
+        EXPECT_EQ(*model.getColorArray(), expected.colors);
+        EXPECT_EQ(closed, expected.closed);
+        EXPECT_EQ(*model.getOverlapTriangle(), expected.overlap);
+        const std::vector<HalfEdge>& halfEdges = *model.getHalfEdgeArray();
+        ASSERT_EQ(halfEdges.size(), expected.halfEdges.size());
+        for (std::size_t h = 0; h < halfEdges.size(); ++h) {
+            ASSERT_EQ(halfEdges[h].vertex, expected.halfEdges[h].vertex) << h;
+            ASSERT_EQ(halfEdges[h].twin, expected.halfEdges[h].twin) << h;
+            ASSERT_EQ(halfEdges[h].next, expected.halfEdges[h].next) << h;
+            ASSERT_EQ(halfEdges[h].flag, expected.halfEdges[h].flag) << h;
+        }
+        ASSERT_EQ(model.getFaceArray()->size(), expected.faces.size());
+        for (std::size_t f = 0; f < expected.faces.size(); ++f)
+            ASSERT_EQ((*model.getFaceArray())[f].firstHalfEdge, expected.faces[f].firstHalfEdge) << f;
+    }
+}
+
+TEST(KivoMeshBuilder, WeldingAndTheDegenerateCheckGiveWhatTheFunctorsGive)
+{
+    // A jittered soup (tolerance matches) with a triangle naming no vertex, which both skip.
+    QVector<QVector3D> soup = Meshes::torus(30, 20);
+    Meshes::jitter(soup, 0.000004f);
+    QVector<unsigned int> indices = Meshes::identityIndices(soup.size());
+    indices[3 * 17 + 2] = unsigned(soup.size()) + 5;
+    indices << 0u; // and a trailing corner
+
+    QVector<QVector3D> expectedVertices;
+    QVector<unsigned int> expectedIndices;
+    {
+        KivoModelData reference;
+        reference.setVertexArray(shared(soup));
+        reference.setIndiceArray(shared(indices));
+        TriangleFunctor<KivoUnifyVertFunctor> functor;
+        functor.outVertices = &expectedVertices;
+        functor.outIndices = &expectedIndices;
+        reference.accept(static_cast<PrimitiveFunctor&>(functor));
+    }
+    KivoModelData model;
+    model.setVertexArray(shared(soup));
+    model.setIndiceArray(shared(indices));
+    TriangleFunctor<KivoUnifyVertFunctor> welder;
+    KivoMeshBuilder::weld(model, welder);
+    EXPECT_EQ(*model.getVertexArray(), expectedVertices);
+    EXPECT_EQ(*model.getIndexArray(), expectedIndices);
+
+    // Nothing to drop: the same indices (the array is kept); one degenerate: only it goes.
+    KivoMeshBuilder::dropDegenerateTriangles(model);
+    EXPECT_EQ(*model.getIndexArray(), expectedIndices);
+    QVector<unsigned int> degenerate = expectedIndices;
+    degenerate[4] = degenerate[3];
+    model.setIndiceArray(shared(degenerate));
+    KivoMeshBuilder::dropDegenerateTriangles(model);
+    QVector<unsigned int> expectedKept = expectedIndices;
+    expectedKept.remove(3, 3);
+    EXPECT_EQ(*model.getIndexArray(), expectedKept);
+}
+
+TEST(KivoMeshBuilder, ALoadReusesTheSoupArraysWithTheSameResult)
+{
+    // The loader owns the reader's arrays: the weld writes over the soup's indices and hands the
+    // soup's positions on to hold the normals. Same arrays as the copying passes.
+    QVector<QVector3D> soup = Meshes::torus(20, 12);
+    QVector<unsigned int> indices = Meshes::identityIndices(soup.size());
+    indices[3 * 5] = unsigned(soup.size()); // a skipped triangle: the numbers move up behind it
+    auto copying = soupModel(soup);
+    copying->setIndiceArray(shared(indices));
+    TriangleFunctor<KivoUnifyVertFunctor> welder;
+    KivoMeshBuilder::weld(*copying, welder);
+    KivoMeshBuilder::dropDegenerateTriangles(*copying);
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    const bool closed = KivoMeshBuilder::completePasses(*copying, topology);
+
+    // Arrays of their own, as a reader's are (a copy sharing the data would be detached first).
+    QVector<QVector3D> ownSoup = soup;
+    ownSoup.detach();
+    QVector<unsigned int> ownIndices = indices;
+    ownIndices.detach();
+    auto reusing = QSharedPointer<KivoModelData>::create();
+    reusing->setVertexArray(shared(std::move(ownSoup)));
+    reusing->setIndiceArray(shared(std::move(ownIndices)));
+    const unsigned int* soupIndices = reusing->getIndexArray()->constData();
+    QVector<QVector3D> soupStorage;
+    KivoMeshBuilder::weld(*reusing, welder, &soupStorage);
+    EXPECT_EQ(reusing->getIndexArray()->constData(), soupIndices) << "written over the soup's indices";
+    EXPECT_EQ(soupStorage, soup) << "the soup's positions are handed on";
+    const QVector3D* storageData = soupStorage.constData();
+    KivoMeshBuilder::dropDegenerateTriangles(*reusing);
+    EXPECT_EQ(KivoMeshBuilder::completePasses(*reusing, topology, std::move(soupStorage)), closed);
+    EXPECT_EQ(reusing->getNormalArray()->constData(), storageData) << "the normals took the soup's allocation";
+
+    EXPECT_EQ(*reusing->getVertexArray(), *copying->getVertexArray());
+    EXPECT_EQ(*reusing->getIndexArray(), *copying->getIndexArray());
+    EXPECT_EQ(*reusing->getNormalArray(), *copying->getNormalArray());
+    EXPECT_EQ(*reusing->getColorArray(), *copying->getColorArray());
+    ASSERT_EQ(reusing->getHalfEdgeArray()->size(), copying->getHalfEdgeArray()->size());
+    for (std::size_t h = 0; h < reusing->getHalfEdgeArray()->size(); ++h)
+        ASSERT_EQ((*reusing->getHalfEdgeArray())[h].twin, (*copying->getHalfEdgeArray())[h].twin) << h;
+}
+
+TEST(KivoMeshBuilder, ColoursMadeAheadAreTakenOnlyForTheRightTriangleCount)
+{
+    const Meshes::IndexedMesh cube = Meshes::cube();
+    for (const int madeFor : {12, 13}) {
+        KivoModelData model;
+        model.setVertexArray(shared(cube.vertices));
+        model.setIndiceArray(shared(cube.indices));
+        const QSharedPointer<QVector<QVector4D>> ahead = KivoMeshBuilder::pickColors(madeFor);
+        TriangleIndexFunctor<KivoTopologyFunctor> topology;
+        EXPECT_TRUE(KivoMeshBuilder::completePasses(model, topology, QVector<QVector3D>(), ahead));
+        EXPECT_EQ(model.colorArrayPointer() == ahead, madeFor == 12) << madeFor;
+        ASSERT_EQ(model.getColorArray()->size(), 36) << madeFor;
+        for (int corner = 0; corner < 36; ++corner)
+            EXPECT_EQ((*model.getColorArray())[corner], KivoGeneratePickColorFunctor::colorOf(corner / 3));
+    }
 }
