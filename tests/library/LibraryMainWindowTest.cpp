@@ -99,7 +99,7 @@ protected:
         KivoSceneInfoManager::getInstance()->setSceneChanged(false);
         KivoSceneInfoManager::getInstance()->setModelCount(0);
         printer = std::make_shared<KivoEmuPrinter>(kShelfSerial);
-        bus.plug(kShelfSerial, KivoPrinterType::MORVO_2, printer);
+        plugged = bus.plug(kShelfSerial, KivoPrinterType::MORVO_2, printer);
         window = std::make_unique<KivoMainWindow>(nullptr, &pages);
         window->setMinimumSize(1200, 830);
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(KivoPrinterType::MORVO_2);
@@ -135,6 +135,47 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
     }
 
+    // A local job file of `size` bytes.
+    void writeLocalJob(const QString& name, int size)
+    {
+        QFile file(local.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+        ASSERT_EQ(file.write(bytes), size);
+    }
+
+    // What the start-up does: the bar takes the printers on the bus; the page is idle then.
+    void connectPrinter()
+    {
+        bar()->initUSB();
+        panel = bar()->getDevicePanel(kShelfSerial);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->printerType(), KivoPrinterType::MORVO_2);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->getConnecttype() == 1; }, 5000)) << "bound over USB";
+        panel->onTimerTicked();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    }
+
+    // Shows the printer's page through its button in the bar.
+    void showPrinterPage()
+    {
+        QPushButton* printerButton = bar()->getPrinterButtons().value(kShelfSerial);
+        ASSERT_NE(printerButton, nullptr);
+        printerButton->click();
+        ASSERT_TRUE(panel->isVisible()) << "the printer's page is the shown one";
+    }
+
+    // The Print button of the first local row.
+    QPushButton* firstRowPrint()
+    {
+        showLibrary();
+        clickTree("Local Prints");
+        auto* cell = qobject_cast<ButtonUI*>(library()->m_pTableWidget->cellWidget(0, 2));
+        return cell ? cell->button() : nullptr;
+    }
+
     // The general frames the printer received since its records were last cleared, without the
     // update-parameter query that may land at any time.
     QList<KivoEmuPrinter::Record> jobFrames() const
@@ -155,35 +196,19 @@ protected:
     PrinterTest::FakeUsbBackend backend{bus};
     LibUsbManager usb{&backend};
     ShelfPages pages{&usb};
+    libusb_device* plugged = nullptr;
     std::unique_ptr<KivoMainWindow> window;
+    KivoPrintProcessWid* panel = nullptr;
 };
 
 TEST_F(LibraryMainWindow, LocalJobPrintsOnTheShownPrinterOverUsb)
 {
-    const QString job = local.filePath(QStringLiteral("my_part.v2.kstl"));
     const int size = 3960 * 2 + 7;
-    {
-        QFile file(job);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray bytes(size, '\0');
-        for (int i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>((i * 13 + 5) & 0xFF);
-        ASSERT_EQ(file.write(bytes), size);
-    }
-    // What the start-up does: the bar takes the printers on the bus.
-    bar()->initUSB();
-    KivoPrintProcessWid* panel = bar()->getDevicePanel(kShelfSerial);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->printerType(), KivoPrinterType::MORVO_2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->getConnecttype() == 1; }, 5000)) << "bound over USB";
-    panel->onTimerTicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->getPrinterStatus() == FeedbackStateIdle; }, 5000));
-
-    showLibrary();
-    clickTree("Local Prints");
-    auto* cell = qobject_cast<ButtonUI*>(library()->m_pTableWidget->cellWidget(0, 2));
-    ASSERT_NE(cell, nullptr);
-    auto press = [&] { QTest::mouseClick(cell->button(), Qt::LeftButton); };
+    writeLocalJob(QStringLiteral("my_part.v2.kstl"), size);
+    connectPrinter();
+    QPushButton* print = firstRowPrint();
+    ASSERT_NE(print, nullptr);
+    auto press = [print] { QTest::mouseClick(print, Qt::LeftButton); };
 
     printer->clearRecords();
     {
@@ -195,10 +220,7 @@ TEST_F(LibraryMainWindow, LocalJobPrintsOnTheShownPrinterOverUsb)
         EXPECT_EQ(box.text, QStringLiteral("Please select a printer first."));
     }
 
-    QPushButton* printerButton = bar()->getPrinterButtons().value(kShelfSerial);
-    ASSERT_NE(printerButton, nullptr);
-    printerButton->click();
-    ASSERT_TRUE(panel->isVisible()) << "the printer's page is the shown one";
+    showPrinterPage();
 
     for (const char* button : {"m_pMessageboxBtnCancel", "m_pMessageboxBtnClose"}) {
         SCOPED_TRACE(button);
@@ -244,6 +266,37 @@ TEST_F(LibraryMainWindow, LocalJobPrintsOnTheShownPrinterOverUsb)
     EXPECT_LT(kindAt, announcedAt) << "the job kind before the announcement";
     EXPECT_EQ(kinds, 1);
     EXPECT_EQ(announcements, 1);
+}
+
+TEST_F(LibraryMainWindow, PrinterUnpluggedDuringTheResinTankQuestionGetsNothing)
+{
+    writeLocalJob(QStringLiteral("ring.kstl"), 100);
+    connectPrinter();
+    showPrinterPage();
+    QPushButton* print = firstRowPrint();
+    ASSERT_NE(print, nullptr);
+    printer->clearRecords();
+
+    ShelfBox question;
+    ShelfBox afterwards;
+    bool pageGone = false;
+    KivoTest::answerNextModal([&](QWidget* box) {
+        question.shown = true;
+        // The cable goes while the question is open; the user still answers "Continue".
+        bus.unplug(plugged);
+        pageGone = QTest::qWaitFor([this] { return bar()->getDevicePanel(kShelfSerial) == nullptr; }, 5000);
+        answerShelfBox(afterwards, "m_pMessageboxBtnYes");
+        if (auto* button = box->findChild<QPushButton*>(QStringLiteral("m_pMessageboxBtnYes")))
+            QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(question.shown);
+    ASSERT_TRUE(pageGone) << "the bar dropped the printer's page";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterwards.shown; }, 5000));
+    EXPECT_EQ(afterwards.text, QStringLiteral("Please select a printer first."));
+    for (const KivoEmuPrinter::Record& record : jobFrames())
+        EXPECT_NE(record.frame.code, 5) << "no job announced";
+    EXPECT_EQ(printer->piecesReceived(), 0);
 }
 
 TEST_F(LibraryMainWindow, DoubleClickedExamplePutsItsModelOnThePlate)
