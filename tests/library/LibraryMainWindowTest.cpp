@@ -299,6 +299,28 @@ TEST_F(LibraryMainWindow, PrinterUnpluggedDuringTheResinTankQuestionGetsNothing)
     EXPECT_EQ(printer->piecesReceived(), 0);
 }
 
+TEST_F(LibraryMainWindow, ShownPrinterOfAnotherTypeIsNamedAndGetsNothing)
+{
+    writeLocalJob(QStringLiteral("ring.kstl"), 100);
+    connectPrinter();
+    showPrinterPage();
+    // The current type changes while the "MORVO 2" page stays shown.
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(KivoPrinterType::MORVO);
+    QPushButton* print = firstRowPrint();
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    printer->clearRecords();
+
+    ShelfBox box;
+    answerShelfBox(box, "m_pMessageboxBtnYes");
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.text, QStringLiteral("The selected printer is MORVO 2,but the selected type is MORVO"));
+    for (const KivoEmuPrinter::Record& record : jobFrames())
+        EXPECT_NE(record.frame.code, 5) << "no job announced";
+    EXPECT_TRUE(panel->canStartTask());
+}
+
 TEST_F(LibraryMainWindow, DoubleClickedExamplePutsItsModelOnThePlate)
 {
     // A started application handles file messages.
