@@ -117,6 +117,9 @@ function(kivo_add_test folder)
     ${libs} ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
   kivo_unity(${target})
+  # In a batch every test file is compiled as if included, so GCC reports each test class built on
+  # a fixture of the file's anonymous namespace; within one executable that is exactly intended.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   add_test(NAME ${folder} COMMAND ${target})
   set_tests_properties(${folder} PROPERTIES
     ENVIRONMENT "KIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KIVO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus"

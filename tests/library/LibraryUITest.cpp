@@ -225,8 +225,9 @@ TEST_F(LibraryTest, PagingRule)
         page->paging(row.current, row.count);
         EXPECT_EQ(labels().toStdString(), std::string(row.labels)) << row.current << " of " << row.count;
         EXPECT_EQ(page->m_pBtnNext->isEnabled(), row.next) << row.current << " of " << row.count;
-        if (row.current != 3)
+        if (row.current != 3) {
             EXPECT_EQ(page->m_pBtnLast->isEnabled(), row.previous) << row.current << " of " << row.count;
+        }
     }
 }
 

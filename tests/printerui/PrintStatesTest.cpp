@@ -262,8 +262,9 @@ TEST(StatusDisplay, PumpReminderOnceAboveThreeHundredHoursOnNewerFirmware)
         QString texts;
         EXPECT_EQ(boxesDuring([&] { page.onReceiveMessage(FeedbackResinPumpHours, c.minutes); }, &texts), c.boxes)
             << c.minor << " " << c.minutes;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_TRUE(texts.contains(QStringLiteral("300.0 hours"))) << texts.toStdString();
+        }
         EXPECT_EQ(boxesDuring([&] { page.onReceiveMessage(FeedbackResinPumpHours, c.minutes); }), 0) << "once";
     }
 }

@@ -623,8 +623,9 @@ TEST_F(JoinDialog, ManualAddressingChecks)
         EXPECT_EQ(!d.isVisible(), c.closes) << c.fields.join(' ').toStdString();
         EXPECT_EQ(texts.contains(QStringLiteral("combination of IP address and subnet mask is invalid")), c.warns)
             << c.fields.join(' ').toStdString();
-        if (!c.closes && !c.warns)
+        if (!c.closes && !c.warns) {
             EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("m_pLabelIpTips"))->isHidden());
+        }
     }
 }
 

@@ -361,8 +361,9 @@ TEST_P(SettingRowsFirmware, Below310IsRefusedAndCancelSendsNothing)
     EXPECT_EQ(texts.contains("Are you sure to register"), v.passes) << texts.toStdString();
     EXPECT_EQ(texts.contains("does not support remote monitoring"), !v.passes) << texts.toStdString();
     EXPECT_FALSE(popup->remoteMonitor()->isWaiting());
-    if (!v.passes)
+    if (!v.passes) {
         EXPECT_EQ(popup->remoteMonitorSwitch()->toolTip(), "OFF");
+    }
     QTest::qWait(50);
     EXPECT_TRUE(service.bodies("/printer/beforeIot").isEmpty()) << "Cancel sends nothing";
     EXPECT_TRUE(userCommands(*printerA).isEmpty());

@@ -309,8 +309,9 @@ TEST_F(PrintLogWindow, StatusChoiceSetsTheStatusFilter)
         ASSERT_TRUE(ended.wait(5000));
         const QJsonObject body = service.bodies("/log/list").last();
         EXPECT_EQ(body.contains("status"), choice.hasStatus) << "choice " << choice.index;
-        if (choice.hasStatus)
+        if (choice.hasStatus) {
             EXPECT_EQ(body.value("status"), QJsonValue(choice.status)) << "choice " << choice.index;
+        }
         EXPECT_EQ(body.value("pageNum"), QJsonValue(1));
     }
 }

@@ -121,8 +121,9 @@ TEST_F(SliceWiring, FirstThreeThicknessFromTheLowerPanelMovesHandleOne)
     const QVector<ThicknessItem> rows =
         KivoSliceSettingManager::getInstance()->getSliceConfigModel()->getRecommendExposureList(segments[0].resinType);
     for (const ThicknessItem& row : rows) {
-        if (row.thickness == QStringLiteral("0.05"))
+        if (row.thickness == QStringLiteral("0.05")) {
             EXPECT_FLOAT_EQ(segments[0].exposure, row.firstThreeExposure.toFloat()) << "first-three exposure";
+        }
     }
 }
 

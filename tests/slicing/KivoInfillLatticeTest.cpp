@@ -54,8 +54,9 @@ TEST(KivoInfillLattice, CellsAndStepsPerStyle)
         EXPECT_NEAR(cells[0].boundingRect().height(), c.cellHeight, 1e-4) << c.name;
         // The lattice starts two steps below the models' minimum.
         EXPECT_NEAR(path.boundingRect().left(), -2 * c.stepX, 1e-4) << c.name;
-        if (c.style != 1)
+        if (c.style != 1) {
             EXPECT_NEAR(path.boundingRect().top(), -2 * c.stepY, 1e-4) << c.name;
+        }
     }
     // Triangles: columns 0 to nx + 3 with nx = ceil(10 / 6.732) = 2, rows 0 to ny + 3, two cells each.
     const int rows = static_cast<int>(std::ceil(10.0 / (5 * root3 / 2 + 1.5))) + 4;

@@ -231,8 +231,9 @@ TEST_F(JobFile, LayersReadBackThroughTheIndexReaders)
             EXPECT_FLOAT_EQ(back.exposure, written.exposure) << c.name << " layer " << i;
             EXPECT_NEAR(back.thickness, 0.05, 1e-6) << c.name << " layer " << i;
             EXPECT_EQ(back.liftHeight, 15) << c.name;
-            if (!written.sameAsPrevious)
+            if (!written.sameAsPrevious) {
                 EXPECT_EQ(static_cast<unsigned char>(bytes[written.fileOffset]), 0x0A) << "LED power first";
+            }
         }
         EXPECT_FALSE(task.layers->at(0).sameAsPrevious);
         EXPECT_TRUE(task.layers->at(1).sameAsPrevious);

@@ -219,8 +219,9 @@ TEST_F(SliceJob, OpenMeshesGiveOpenContours)
     for (const QVector<QPolygonF>& layer : worker->modelLayers()) {
         ASSERT_FALSE(layer.isEmpty());
         for (const QPolygonF& piece : layer)
-            if (piece.size() > 1)
+            if (piece.size() > 1) {
                 EXPECT_GT(QLineF(piece.first(), piece.last()).length(), 1e-3);
+            }
     }
 }
 

@@ -162,7 +162,7 @@ struct ModelCase
     int points;
     int lines;
     QVector3D where;
-    QVector3D position;
+    QVector3D position = QVector3D();
 };
 
 TEST(KivoCollectHangLineVisitorTest, HangPointsOfSmallModels)

@@ -78,8 +78,9 @@ TEST(KivoLayoutPrint, UseparamLoadsLaterAndPrintsAfterSlicing)
     ASSERT_TRUE(reads.wait(10000));
     EXPECT_TRUE(f.page->slicePanel()->findChild<QCheckBox*>("autoPrintBox")->isChecked());
     ASSERT_TRUE(f.waitForJob(60000)) << "load";
-    if (prints.isEmpty())
+    if (prints.isEmpty()) {
         ASSERT_TRUE(f.waitForJob(60000)) << "slicing";
+    }
     ASSERT_EQ(prints.size(), 1);
     EXPECT_EQ(prints[0][0].toInt(), 0) << "not a one-click print";
 }
