@@ -99,7 +99,6 @@ TEST_P(OutcomeTest, BroadcastsOnceWithItsType)
     }
 }
 
-const auto kNoRoutes = [](ServiceFixture&) {};
 const auto kUpdateCheck = [](ServiceFixture&) { postUpdateCheck(); };
 const auto kRoute = [](const QByteArray& body, int status, int delayMs) {
     return [=](ServiceFixture& s) { s.store->setReply("POST", "/printer/upgrade", jsonReply(body, status, delayMs)); };
