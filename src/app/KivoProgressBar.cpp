@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-KivoProgressBar* probar_wid = nullptr;
-
 namespace {
 constexpr qint64 kRepaintInterval = 200;
 }

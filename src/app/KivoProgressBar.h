@@ -35,5 +35,6 @@ private:
 };
 
 // The application's shared progress bar, created by the work area page before any worker job
-// can run; null until then.
-extern KivoProgressBar* probar_wid;
+// can run; null until then. Inline, so the progress handlers of the layers below the application
+// link without its objects.
+inline KivoProgressBar* probar_wid = nullptr;

@@ -27,10 +27,5 @@ const QString MACRO_LIFT_SPEED = QStringLiteral("$LiftSpeed");
 const QString MACRO_LIFT_HEIGHT = QStringLiteral("$LiftHeight");
 const QString MACRO_LED_POWER = QStringLiteral("$LedPower");
 const QString MACRO_SLICE_Z = QStringLiteral("$SliceZ");
-const QString UNIT_MILLIMETER = QStringLiteral("millimeter");
-const QString UNIT_INCH = QStringLiteral("inch");
-const QString UNIT_METER = QStringLiteral("meter");
-const QString UNIT_FEET = QStringLiteral("feet");
-const QString UNIT_MICRON = QStringLiteral("micron");
 
 } // namespace KivoSharedConstants

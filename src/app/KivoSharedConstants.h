@@ -19,7 +19,8 @@ constexpr KivoServiceAddress HELP_FIRMWARE_RELEASE_NOTES{KivoServiceAddress::Web
 constexpr KivoServiceAddress HELP_SHRINK{KivoServiceAddress::WebSite, "/support/support_shrink/"};
 constexpr KivoServiceAddress HELP_FLICKER{KivoServiceAddress::WebSite, "/support/support_flicker/"};
 constexpr KivoServiceAddress HELP_OFFSET{KivoServiceAddress::WebSite, "/support/support_offset/"};
-constexpr KivoServiceAddress HELP_MANUAL_SUPPORT_EDIT{KivoServiceAddress::WebSite, "/us_en/support/generate_support/#manual_edit"};
+constexpr KivoServiceAddress HELP_MANUAL_SUPPORT_EDIT{KivoServiceAddress::WebSite,
+                                                      "/us_en/support/generate_support/#manual_edit"};
 
 // Requests of the online service. The login and the printer-registration paths each exist twice,
 // as two constants of the same value, for their two kinds of caller.
@@ -77,7 +78,8 @@ constexpr KivoServiceAddress URL_OPERATE_SET_COVER{KivoServiceAddress::Service, 
 
 // Device registration.
 constexpr KivoServiceAddress URL_PRINTER_REGISTER{KivoServiceAddress::DeviceRegistration, "/mqtt/printerRegister.php"};
-constexpr KivoServiceAddress URL_PRINTER_REGISTER_FACTORY{KivoServiceAddress::DeviceRegistration, "/mqtt/printerRegister.php"};
+constexpr KivoServiceAddress URL_PRINTER_REGISTER_FACTORY{KivoServiceAddress::DeviceRegistration,
+                                                          "/mqtt/printerRegister.php"};
 
 // Store filter values: printers.
 extern const QString STORE_PRINTER_MORVO_1;
@@ -113,10 +115,12 @@ extern const QString MACRO_LED_POWER;
 extern const QString MACRO_SLICE_Z;
 
 // Length-unit names of a model's coordinates (compared case-sensitively).
-extern const QString UNIT_MILLIMETER;
-extern const QString UNIT_INCH;
-extern const QString UNIT_METER;
-extern const QString UNIT_FEET;
-extern const QString UNIT_MICRON;
+// Inline, so that the mesh readers, which stamp every model with a unit, link without the
+// application's own objects.
+inline const QString UNIT_MILLIMETER = QStringLiteral("millimeter");
+inline const QString UNIT_INCH = QStringLiteral("inch");
+inline const QString UNIT_METER = QStringLiteral("meter");
+inline const QString UNIT_FEET = QStringLiteral("feet");
+inline const QString UNIT_MICRON = QStringLiteral("micron");
 
 } // namespace KivoSharedConstants

@@ -90,6 +90,18 @@ QString KivoSceneImporter::kivoFileFromAppVersion = QStringLiteral("");
 KivoSceneImporter::KivoSceneImporter() = default;
 KivoSceneImporter::~KivoSceneImporter() = default;
 
+KivoModelLoader::SceneReader KivoSceneImporter::sceneReader()
+{
+    KivoModelLoader::SceneReader reader;
+    reader.read = [](const QString& path, KivoProgressHandler* handler) {
+        KivoSceneImporter importer;
+        importer.setProgressHandler(handler);
+        return importer.readScene(path);
+    };
+    reader.setCancelFlag = &KivoSceneImporter::setcancelFlag;
+    return reader;
+}
+
 void KivoSceneImporter::setcancelFlag(bool cancel)
 {
     sCancelFlag.store(cancel, std::memory_order_relaxed);

@@ -11,6 +11,7 @@
 //  - 0 (Cancelled) when the shared cancel flag is seen set while meshes are read or while the
 //    supports are rebuilt.
 // Rotations follow the convention of the version that wrote the file (checkNewVersion).
+#include "KivoModelLoader.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneReadResult.h"
 
@@ -45,6 +46,9 @@ public:
     // One flag for every project reader; set from the GUI thread while a read runs.
     static void setcancelFlag(bool cancel);
     static bool isCancelled();
+    // This reader as the model loader's project reader: a fresh reader per project, and this
+    // shared cancel flag.
+    static KivoModelLoader::SceneReader sceneReader();
     // The Version text of the last project read ("" before any).
     static QString fileAppVersion();
 

@@ -7,8 +7,10 @@
 KivoDefaltProgressHandler::KivoDefaltProgressHandler(QObject* parent)
     : KivoProgressHandler(parent)
 {
+    // Connected by name: a reference to the bar's slot would drag the whole application into
+    // every program that only loads meshes.
     if (probar_wid)
-        connect(this, &KivoDefaltProgressHandler::percentUpdate, probar_wid, &KivoProgressBar::setinfo);
+        connect(this, SIGNAL(percentUpdate(QString, int)), probar_wid, SLOT(setinfo(QString, int)));
 }
 
 void KivoDefaltProgressHandler::update(float fraction)

@@ -10,7 +10,6 @@
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
 #include "KivoSTLImporter.h"
-#include "KivoSceneImporter.h"
 
 #include <QDebug>
 #include <QFile>
@@ -54,10 +53,16 @@ void KivoModelLoader::registerMetaTypes()
     qRegisterMetaType<LoadItemArray>("LoadItemArray");
 }
 
+void KivoModelLoader::setSceneReader(SceneReader reader)
+{
+    m_sceneReader = std::move(reader);
+}
+
 void KivoModelLoader::cancel()
 {
     BaseImporter::setCancelFlag(true);
-    KivoSceneImporter::setcancelFlag(true);
+    if (m_sceneReader.setCancelFlag)
+        m_sceneReader.setCancelFlag(true);
     m_welder.cancelFlag.store(true);
     m_topology.cancelFlag.store(true);
 }
@@ -65,7 +70,8 @@ void KivoModelLoader::cancel()
 void KivoModelLoader::reset()
 {
     BaseImporter::setCancelFlag(false);
-    KivoSceneImporter::setcancelFlag(false);
+    if (m_sceneReader.setCancelFlag)
+        m_sceneReader.setCancelFlag(false);
     m_welder.cancelFlag.store(false);
     m_topology.cancelFlag.store(false);
 }
@@ -222,11 +228,14 @@ void KivoModelLoader::runScene(const QString& path)
     handler->setPrefix(tr("Loading: "));
     handler->setStepCount(2);
     handler->setStep(1);
-    KivoSceneImporter reader;
-    reader.setProgressHandler(handler.get());
+    if (!m_sceneReader.read) {
+        qCritical() << "Loading scene Error:" << path << " no project reader.";
+        emit loadedFailed();
+        return;
+    }
     KivoSceneReadResult scene;
     try {
-        scene = reader.readScene(path);
+        scene = m_sceneReader.read(path, handler.get());
     } catch (LoaderStatus status) {
         if (status == Cancelled)
             emit taskCanceled();

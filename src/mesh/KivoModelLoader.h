@@ -4,6 +4,7 @@
 // of loadModelFinished, loadSceneFinished, taskCanceled or loadedFailed, and nothing thrown
 // inside a run leaves a slot.
 #include "KivoLoadedModel.h"
+#include "KivoSceneReadResult.h"
 #include "KivoTopologyFunctor.h"
 #include "KivoUnifyVertFunctor.h"
 #include "SliceSegment.h"
@@ -19,6 +20,7 @@
 #include <QVector4D>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 class BaseImporter;
@@ -50,6 +52,17 @@ public:
         QString sceneFile;
     };
 
+    // The project reader loadScene uses. Project files belong to the layer above the mesh layer,
+    // so the owner of a loader that opens projects hands one in (the work area page does); this
+    // keeps programs that only load meshes free of the project, support and application code.
+    struct SceneReader
+    {
+        // Reads the project at the path, reporting to the handler; throws LoaderStatus.
+        std::function<KivoSceneReadResult(const QString& path, KivoProgressHandler* handler)> read;
+        // Sets or clears the cancel flag every project read polls.
+        std::function<void(bool cancel)> setCancelFlag;
+    };
+
     // Declared for the page's queued-type registration ("LoadItemArray"); never filled.
     struct LoadItem
     {
@@ -67,6 +80,9 @@ public:
     // Appends the STL, OBJ, 3MF and AMF importers, in that order (the first that accepts a file
     // reads it).
     static void registerImporterList(std::vector<BaseImporter*>& importers);
+
+    // Before the loader runs: the project reader of loadScene. Without one, loadScene fails.
+    void setSceneReader(SceneReader reader);
 
     // Safe from any thread: sets the importers', the project reader's and both functors' cancel
     // flags, which the running job polls.
@@ -101,6 +117,7 @@ private:
     void runScene(const QString& path);
 
     std::vector<BaseImporter*> m_importers;
+    SceneReader m_sceneReader;
     TriangleIndexFunctor<KivoTopologyFunctor> m_topology;
     TriangleFunctor<KivoUnifyVertFunctor> m_welder;
 };

@@ -20,6 +20,7 @@
 #include "KivoRotation.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
+#include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
@@ -130,6 +131,7 @@ KivoLayout::KivoLayout(QWidget* parent)
 
     // The workers have no parent: they live on the worker thread and go when it finishes.
     m_modelLoader = new KivoModelLoader();
+    m_modelLoader->setSceneReader(KivoSceneImporter::sceneReader());
     m_modelLoader->moveToThread(&m_workerThread);
     connect(&m_workerThread, &QThread::finished, m_modelLoader, &QObject::deleteLater);
     connect(this, &KivoLayout::readModelFiles, m_modelLoader, &KivoModelLoader::loadModels);

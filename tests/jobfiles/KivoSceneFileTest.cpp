@@ -364,6 +364,35 @@ TEST(KivoSceneFile, DamagedProjectsAreRefusedWithoutACrash)
     EXPECT_EQ(readStatus(empty), int(KivoModelLoader::Unreadable)) << "archive without an entry";
 }
 
+TEST(KivoSceneFile, ModelLoaderOpensProjectsThroughTheReaderItIsGiven)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("one.kivo");
+    ASSERT_TRUE(writeArchive(path, "scene.xml", document(triangleVertexes(), oneTriangle(), plainObject())));
+    KivoModelLoader loader;
+    QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
+    QSignalSpy finished(&loader, &KivoModelLoader::loadSceneFinished);
+
+    loader.loadScene(path);
+    EXPECT_EQ(failed.count(), 1) << "a loader without a project reader opens no project";
+    EXPECT_EQ(finished.count(), 0);
+
+    loader.setSceneReader(KivoSceneImporter::sceneReader());
+    loader.loadScene(path);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(failed.count(), 1);
+    const auto info = finished.takeFirst().at(0).value<KivoModelLoader::SceneInfo>();
+    ASSERT_EQ(info.models.items.size(), 1);
+    EXPECT_TRUE(info.models.items[0].loaded);
+    EXPECT_EQ(info.sceneFile, path);
+
+    // The loader's cancel reaches every project read in flight, and its next run clears it.
+    loader.cancel();
+    EXPECT_TRUE(KivoSceneImporter::isCancelled());
+    loader.reset();
+    EXPECT_FALSE(KivoSceneImporter::isCancelled());
+}
+
 TEST(KivoSceneFile, CancelWhileReadingMeshes)
 {
     KivoDB::KivoSceneWriteInfo info;

@@ -5,6 +5,7 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoProgressHandler.h"
+#include "KivoSceneImporter.h"
 #include "RepairFixtures.h"
 
 #include <QFileInfo>
@@ -330,6 +331,7 @@ TEST(KivoModelLoader, ProjectPathsThatAreNotProjectsFail)
     const QStringList paths = {dir.filePath("missing.kivo"), write("scene.kivo", QByteArray("scene\0rest", 10)),
                                write("text.kivo", "not a zip at all"), write("empty.kivo", QByteArray())};
     KivoModelLoader loader(fakeImporters());
+    loader.setSceneReader(KivoSceneImporter::sceneReader());
     for (const QString& path : paths) {
         QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
         QSignalSpy finished(&loader, &KivoModelLoader::loadSceneFinished);
