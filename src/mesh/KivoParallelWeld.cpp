@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -441,13 +442,13 @@ bool allFinite(const QVector3D* positions, std::size_t begin, std::size_t end)
     return infinite == 0;
 }
 
-// Runs side() on a second thread and main() on this one; returns whether both finished. Throws
-// what either threw, after both stopped.
+// Runs side() on a second thread and main() on this one (one after the other when no thread can be
+// started); returns whether both finished. Throws what either threw, after both stopped.
 template <class Side, class Main> bool runBoth(std::atomic<bool>& stop, Side&& side, Main&& main)
 {
     std::exception_ptr sideFailure;
     bool sideFinished = false;
-    std::thread helper([&] {
+    auto runSide = [&] {
         try {
             sideFinished = side();
         } catch (...) {
@@ -455,7 +456,14 @@ template <class Side, class Main> bool runBoth(std::atomic<bool>& stop, Side&& s
         }
         if (!sideFinished)
             stop.store(true, std::memory_order_relaxed);
-    });
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(runSide);
+    } catch (const std::system_error&) {
+        // No thread to be had: the same work, one part after the other.
+        return main() && side();
+    }
     bool mainFinished = false;
     try {
         mainFinished = main();

@@ -194,18 +194,27 @@ TEST(KivoParallelWeld, CancelStopsBothThreads)
 TEST(KivoParallelWeld, TheBuilderWeldsLargeSoupsOnTwoThreadsWithTheSameResult)
 {
     // Above the size where the builder takes two threads: copying and in place, with a skipped
-    // triangle and a trailing corner, against the functor walk.
-    QVector<QVector3D> soup = KivoTest::Meshes::torus(150, 80);
+    // triangle and a trailing corner, against the functor walk; and with a NaN corner, which sends
+    // the builder back to the sequential weld after the two-thread weld declined.
+    QVector<QVector3D> soup = KivoTest::Meshes::torus(300, 300);
     KivoTest::Meshes::jitter(soup, 0.000004f);
     ASSERT_GE(soup.size(), KivoParallelWeld::kMinCorners);
     QVector<unsigned int> indices = KivoTest::Meshes::identityIndices(soup.size());
-    indices[3 * 20000 + 2] = unsigned(soup.size()) + 1;
+    indices[3 * 120000 + 2] = unsigned(soup.size()) + 1;
     indices << 3u;
-    const WeldOutcome expected = functorWeld(soup, indices);
-
-    for (const bool inPlace : {false, true}) {
+    QVector<QVector3D> withNaN = soup;
+    withNaN[400000].setY(std::numeric_limits<float>::quiet_NaN());
+    struct Run
+    {
+        const char* name;
+        const QVector<QVector3D>& positions;
+        bool inPlace;
+    };
+    for (const Run& run :
+         {Run{"copying", soup, false}, Run{"in place", soup, true}, Run{"NaN, in place", withNaN, true}}) {
+        const WeldOutcome expected = functorWeld(run.positions, indices);
         KivoModelData model;
-        QVector<QVector3D> ownSoup = soup;
+        QVector<QVector3D> ownSoup = run.positions;
         ownSoup.detach();
         QVector<unsigned int> ownIndices = indices;
         ownIndices.detach();
@@ -213,8 +222,8 @@ TEST(KivoParallelWeld, TheBuilderWeldsLargeSoupsOnTwoThreadsWithTheSameResult)
         model.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(std::move(ownIndices)));
         TriangleFunctor<KivoUnifyVertFunctor> welder;
         QVector<QVector3D> soupStorage;
-        KivoMeshBuilder::weld(model, welder, inPlace ? &soupStorage : nullptr);
-        expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, inPlace ? "in place" : "copying");
-        EXPECT_TRUE(welder.vertexMap.empty()) << "the functor is reset for the next mesh";
+        KivoMeshBuilder::weld(model, welder, run.inPlace ? &soupStorage : nullptr);
+        expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, run.name);
+        EXPECT_TRUE(welder.vertexMap.empty()) << run.name << ": the functor is reset for the next mesh";
     }
 }
