@@ -115,6 +115,12 @@ TEST(KivoParallelWeld, NumbersEveryCornerAsTheSequentialWeld)
     }
     {
         // Skipped triangles (an index past the vertices) in both halves and a trailing corner.
+        QVector<QVector3D> torus = KivoTest::Meshes::torus(30, 20);
+        QVector<unsigned int> torusIndices = KivoTest::Meshes::identityIndices(torus.size());
+        torusIndices[3 * 5] = unsigned(torus.size());
+        torusIndices[3 * 1000 + 2] = unsigned(torus.size()) + 7;
+        torusIndices << 1u;
+        cases.append({"closed torus with skipped triangles (nothing near)", torus, torusIndices});
         const QVector<QVector3D> soup = awkwardSoup(900, 7);
         QVector<unsigned int> indices = KivoTest::Meshes::identityIndices(soup.size());
         indices[3 * 10 + 1] = unsigned(soup.size());
