@@ -87,8 +87,9 @@ struct FreeDeleter
 
 // One thread's distinct positions: open addressing with linear probing on the cell hash, no
 // deletions, so every stored position lies in the run of occupied slots that starts at its cell's
-// home slot, together with every other stored position of that cell.
-class ParallelWeldTable
+// home slot, together with every other stored position of that cell. A cache line of its own:
+// the two threads' tables sit side by side and each writes its own on every new position.
+class alignas(64) ParallelWeldTable
 {
 public:
     struct Slot

@@ -2,6 +2,7 @@
 #include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
 #include "KivoParallelWeld.h"
+#include "KivoProgressHandler.h"
 #include "KivoVertexWeldMap.h"
 
 #include <QVector3D>
@@ -90,6 +91,30 @@ QVector<QVector3D> awkwardSoup(int triangles, std::uint32_t seed)
     }
     return soup;
 }
+
+// Records the step fractions it is given and raises the cancel flag at the report named, as the
+// GUI thread would.
+class WeldCancellingHandler : public KivoProgressHandler
+{
+public:
+    WeldCancellingHandler(std::atomic<bool>& cancel, int cancelAt)
+        : m_cancel(cancel)
+        , m_cancelAt(cancelAt)
+    {
+    }
+    void update(float) override {}
+    void updateStep(float fraction) override
+    {
+        fractions.append(fraction);
+        if (fractions.size() == m_cancelAt)
+            m_cancel.store(true);
+    }
+    QVector<float> fractions;
+
+private:
+    std::atomic<bool>& m_cancel;
+    int m_cancelAt;
+};
 
 } // namespace
 
@@ -183,18 +208,38 @@ TEST(KivoParallelWeld, LeavesNonFiniteInputToTheSequentialWeld)
     }
 }
 
-TEST(KivoParallelWeld, CancelStopsBothThreads)
+TEST(KivoParallelWeld, ReportsProgressAndStopsBothThreadsOnCancel)
 {
-    const QVector<QVector3D> soup = awkwardSoup(3000, 3);
+    // Progress rises through the step; a cancel raised before the start or at a report (the first
+    // comes while both threads collect, the third in the ordered pass) ends the weld with the
+    // walk's status and no further report.
+    QVector<QVector3D> soup = KivoTest::Meshes::torus(200, 150);
     const QVector<unsigned int> indices = KivoTest::Meshes::identityIndices(soup.size());
-    QVector<unsigned int> out(indices.size());
-    QVector<QVector3D> vertices;
-    KivoVertexWeldMap map;
-    std::atomic<bool> cancel{true};
-    KivoParallelWeld::Checkpoint before(nullptr, 1, 1, indices.size(), cancel);
-    EXPECT_THROW(KivoParallelWeld::weld(soup.constData(), unsigned(soup.size()), indices.constData(), indices.size(),
-                                        out.data(), vertices, map, before, cancel),
-                 PrimitiveFunctor::ProcessStatus);
+    for (const int cancelAt : {0, 1, 3, 1000}) {
+        QVector<unsigned int> out(indices.size());
+        QVector<QVector3D> vertices;
+        KivoVertexWeldMap map;
+        std::atomic<bool> cancel{cancelAt == 0};
+        WeldCancellingHandler handler(cancel, cancelAt);
+        KivoParallelWeld::Checkpoint before(&handler, 1, 1, indices.size(), cancel);
+        auto weld = [&] {
+            return KivoParallelWeld::weld(soup.constData(), unsigned(soup.size()), indices.constData(), indices.size(),
+                                          out.data(), vertices, map, before, cancel);
+        };
+        if (cancelAt == 1000) {
+            EXPECT_EQ(weld(), indices.size()) << "not cancelled";
+            ASSERT_GE(handler.fractions.size(), 3);
+            EXPECT_LT(handler.fractions.first(), 0.5f) << "a report while both threads collect";
+            EXPECT_GT(handler.fractions.last(), 0.5f) << "reports in the ordered pass";
+        } else {
+            EXPECT_THROW(weld(), PrimitiveFunctor::ProcessStatus) << cancelAt;
+            EXPECT_EQ(handler.fractions.size(), cancelAt) << "no report after the cancel";
+        }
+        for (int i = 1; i < handler.fractions.size(); ++i)
+            EXPECT_LE(handler.fractions[i - 1], handler.fractions[i]) << cancelAt << ": progress never goes back";
+        for (const float fraction : handler.fractions)
+            EXPECT_LE(fraction, 1.0f) << cancelAt;
+    }
 }
 
 TEST(KivoParallelWeld, TheBuilderWeldsLargeSoupsOnTwoThreadsWithTheSameResult)
