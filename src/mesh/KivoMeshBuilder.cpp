@@ -4,6 +4,7 @@
 #include "KivoGeneratePickColorFunctor.h"
 #include "KivoLargeArray.h"
 #include "KivoModelData.h"
+#include "KivoParallelWeld.h"
 #include "KivoPrimitiveWalk.h"
 #include "KivoProgressHandler.h"
 #include "KivoTriangleCheckFunctor.h"
@@ -150,9 +151,8 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
     // indices were read from.
     auto indices = soupStorage && model.getIndexArray() ? model.indexArrayPointer()
                                                         : QSharedPointer<QVector<unsigned int>>::create();
-    // A closed soup has about one vertex per six corners; growing past the guess only costs a
-    // reallocation.
-    functor.vertexMap.reserve(static_cast<std::size_t>(count / 4 + 16));
+    QVector<QVector3D> welded;
+    bool weldedApart = false;
     try {
         if (count > 0 && limit > 0) {
             if (indices != model.indexArrayPointer()) {
@@ -165,21 +165,32 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
             const QVector3D* vertex = model.getVertexArray()->constData();
             const unsigned int* in = model.getIndexArray()->constData();
             KivoVertexWeldMap& map = functor.vertexMap;
-            int written = 0;
-            // Eight triangles ahead the grid memory a corner will need is requested (measured: about
-            // a sixth off the weld; further ahead gained nothing more).
-            constexpr int kAhead = 3 * 8;
-            for (int k = 0; k + 2 < count; k += 3) {
-                before(k);
-                if (k + kAhead + 2 < count)
-                    for (int ahead = k + kAhead; ahead < k + kAhead + 3; ++ahead)
-                        if (in[ahead] < limit)
-                            map.prefetch(vertex[in[ahead]]);
-                const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
-                if (a >= limit || b >= limit || c >= limit)
-                    continue;
-                for (const unsigned int corner : {a, b, c})
-                    out[written++] = map.findOrInsert(vertex[corner], static_cast<std::uint32_t>(map.size()));
+            int written = -1;
+            if (count >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1) {
+                written =
+                    KivoParallelWeld::weld(vertex, limit, in, count, out, welded, map, before, functor.cancelFlag);
+                weldedApart = written >= 0;
+            }
+            if (!weldedApart) {
+                // A closed soup has about one vertex per six corners; growing past the guess only
+                // costs a reallocation.
+                map.reserve(static_cast<std::size_t>(count / 4 + 16));
+                written = 0;
+                // Eight triangles ahead the grid memory a corner will need is requested (measured:
+                // about a sixth off the weld; further ahead gained nothing more).
+                constexpr int kAhead = 3 * 8;
+                for (int k = 0; k + 2 < count; k += 3) {
+                    before(k);
+                    if (k + kAhead + 2 < count)
+                        for (int ahead = k + kAhead; ahead < k + kAhead + 3; ++ahead)
+                            if (in[ahead] < limit)
+                                map.prefetch(vertex[in[ahead]]);
+                    const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
+                    if (a >= limit || b >= limit || c >= limit)
+                        continue;
+                    for (const unsigned int corner : {a, b, c})
+                        out[written++] = map.findOrInsert(vertex[corner], static_cast<std::uint32_t>(map.size()));
+                }
             }
             indices->resize(written);
         } else {
@@ -189,11 +200,15 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
         reset(functor);
         throw;
     }
-    const std::vector<QVector3D>& positions = functor.vertexMap.positions();
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
-    KivoLargeArray::reserve(*vertices, positions.size());
-    vertices->resize(static_cast<int>(positions.size()));
-    std::copy(positions.begin(), positions.end(), vertices->begin());
+    if (weldedApart) {
+        *vertices = std::move(welded);
+    } else {
+        const std::vector<QVector3D>& positions = functor.vertexMap.positions();
+        KivoLargeArray::reserve(*vertices, positions.size());
+        vertices->resize(static_cast<int>(positions.size()));
+        std::copy(positions.begin(), positions.end(), vertices->begin());
+    }
     reset(functor);
     if (soupStorage && model.getVertexArray())
         *soupStorage = std::move(*model.getVertexArray());

@@ -22,7 +22,8 @@ class KivoMeshBuilder
 {
 public:
     // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
-    // 0 when cancelled; the mesh keeps its arrays then.
+    // 0 when cancelled; the mesh keeps its arrays then. A large soup is welded on two threads
+    // (KivoParallelWeld), with the same result.
     // With soupStorage set the caller states that nothing outside the mesh holds its vertex and
     // index arrays: the vertex numbers are written over the indices as the walk goes (so a
     // cancelled weld leaves the index array unusable), and the old positions array is moved into

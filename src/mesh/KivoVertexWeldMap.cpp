@@ -1,17 +1,11 @@
 #include "KivoVertexWeldMap.h"
 
-#include "KivoGridCell.h"
 #include "KivoLargeArray.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-// A hundred times the tolerance: a position's tolerance box nearly always lies in one cell.
-constexpr double kCellSize = 1e-3;
-constexpr double kInverseCell = 1.0 / kCellSize;
-// The candidate range is widened a little so rounding never hides a stored position.
-constexpr double kSearch = KivoVertexWeldMap::kTolerance * 1.01;
 constexpr std::size_t kMinBuckets = 1024;
 constexpr std::size_t kRecentSlots = 16384;
 
@@ -20,11 +14,6 @@ bool sameBits(const QVector3D& a, const QVector3D& b)
     return std::memcmp(&a, &b, sizeof(QVector3D)) == 0;
 }
 } // namespace
-
-std::int64_t KivoVertexWeldMap::cellOf(double v)
-{
-    return KivoGridCell::of(v * kInverseCell);
-}
 
 std::size_t KivoVertexWeldMap::bucketOf(std::int64_t x, std::int64_t y, std::int64_t z) const
 {

@@ -6,8 +6,11 @@
 // tolerance the one stored first wins. A small cache of recently met exact positions answers
 // the repeated corners of a triangle soup without touching the grid; it cannot change an
 // answer, since later entries never win over the earlier entry a position was given.
+#include "KivoGridCell.h"
+
 #include <QVector3D>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +19,24 @@ class KivoVertexWeldMap
 public:
     static constexpr double kTolerance = 1e-5;
     static constexpr std::uint32_t kNotFound = 0xFFFFFFFFu;
+    // A hundred times the tolerance: a position's tolerance box nearly always lies in one cell.
+    static constexpr double kCellSize = 1e-3;
+    // How far around a position the grid is searched: the tolerance widened a little so rounding
+    // never hides a stored position.
+    static constexpr double kSearch = kTolerance * 1.01;
+
+    // The grid cell of a coordinate, KivoGridCell::of(v / kCellSize).
+    static std::int64_t cellOf(double v) { return cellOfScaled(v * (1.0 / kCellSize)); }
+    // KivoGridCell::of(scaled). Without SSE4.1 std::floor is a library call, and a weld asks for
+    // cells several times per corner: the common range is done here.
+    static std::int64_t cellOfScaled(double scaled)
+    {
+        if (std::fabs(scaled) < 4503599627370496.0) { // 2^52; false for NaN
+            const auto truncated = static_cast<std::int64_t>(scaled);
+            return truncated - (scaled < static_cast<double>(truncated) ? 1 : 0);
+        }
+        return KivoGridCell::of(scaled);
+    }
 
     // The welding order: a sorts before b.
     static bool less(const QVector3D& a, const QVector3D& b)
@@ -61,7 +82,6 @@ private:
         std::uint32_t index;
     };
 
-    static std::int64_t cellOf(double v);
     static std::size_t recentSlot(const QVector3D& p);
     std::uint32_t findInGrid(const QVector3D& p) const;
     std::size_t bucketOf(std::int64_t x, std::int64_t y, std::int64_t z) const;
