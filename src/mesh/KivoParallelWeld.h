@@ -30,8 +30,7 @@ class KivoVertexWeldMap;
 class KivoParallelWeld
 {
 public:
-    // Below this many corners (measured: about 130,000 triangles) two threads cost more than they
-    // save.
+    // Below this many corners (about 175,000 triangles) two threads were measured to save nothing.
     static constexpr int kMinCorners = 1 << 19;
 
     using Checkpoint = KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus>;
