@@ -47,26 +47,10 @@ std::int64_t parallelWeldCell(double v)
     return KivoVertexWeldMap::cellOfScaled(v * kParallelWeldInverseCell);
 }
 
-std::uint64_t parallelWeldHash(std::int64_t x, std::int64_t y, std::int64_t z)
-{
-    std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    return h;
-}
-
 // The hash of the cell holding p; its low bits name p's home slot.
 std::uint64_t homeHash(const QVector3D& p)
 {
-    return parallelWeldHash(parallelWeldCell(p.x()), parallelWeldCell(p.y()), parallelWeldCell(p.z()));
-}
-
-bool identicalBits(const QVector3D& a, const QVector3D& b)
-{
-    return std::memcmp(&a, &b, sizeof(QVector3D)) == 0;
+    return KivoVertexWeldMap::cellHash(parallelWeldCell(p.x()), parallelWeldCell(p.y()), parallelWeldCell(p.z()));
 }
 
 // Whether p's tolerance box reaches past its own cell on some axis.
@@ -119,7 +103,7 @@ public:
             const Slot& slot = m_slots.get()[s];
             if (slot.cornerPlusOne == 0)
                 break;
-            if (identicalBits(slot.position, p)) {
+            if (KivoVertexWeldMap::sameBits(slot.position, p)) {
                 work[corner] = slot.cornerPlusOne - 1;
                 return slot.cornerPlusOne - 1;
             }
@@ -145,7 +129,7 @@ public:
             const Slot& slot = m_slots.get()[s];
             if (slot.cornerPlusOne == 0)
                 return kNoCorner;
-            if (identicalBits(slot.position, p))
+            if (KivoVertexWeldMap::sameBits(slot.position, p))
                 return slot.cornerPlusOne - 1;
             if (KivoVertexWeldMap::same(slot.position, p))
                 near(slot.cornerPlusOne - 1);
@@ -157,7 +141,7 @@ public:
     {
         for (std::size_t s = hash & m_mask; m_slots.get()[s].cornerPlusOne != 0; s = (s + 1) & m_mask) {
             const QVector3D& stored = m_slots.get()[s].position;
-            if (KivoVertexWeldMap::same(stored, p) && !identicalBits(stored, p))
+            if (KivoVertexWeldMap::same(stored, p) && !KivoVertexWeldMap::sameBits(stored, p))
                 return true;
         }
         return false;
@@ -218,12 +202,7 @@ struct ParallelWeldInput
 
 std::size_t recentPositionSlot(const QVector3D& p)
 {
-    std::uint32_t bits[3];
-    std::memcpy(bits, &p, sizeof(bits));
-    std::uint64_t h =
-        (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
-    h ^= h >> 32;
-    return static_cast<std::size_t>(h) & (kRecentPositions - 1);
+    return static_cast<std::size_t>(KivoVertexWeldMap::bitsHash(p)) & (kRecentPositions - 1);
 }
 
 // Enters in `work` every corner of the triangles begin .. end-1 and stores the range's distinct
@@ -265,7 +244,7 @@ bool collectRange(const ParallelWeldInput& in, int begin, int end, ParallelWeldT
                 const std::uint32_t c = static_cast<std::uint32_t>(k + j);
                 const QVector3D& p = in.positions[corner[j]];
                 const Recent& seen = recent[recentPositionSlot(p)];
-                if (seen.corner != kNoCorner && identicalBits(seen.position, p)) {
+                if (seen.corner != kNoCorner && KivoVertexWeldMap::sameBits(seen.position, p)) {
                     in.work[c] = seen.corner;
                     continue;
                 }
@@ -292,7 +271,7 @@ bool nearInCells(const QVector3D& p, const ParallelWeldTable* tables)
     for (std::int64_t z = z0; z <= z1; ++z)
         for (std::int64_t y = y0; y <= y1; ++y)
             for (std::int64_t x = x0; x <= x1; ++x) {
-                const std::uint64_t hash = parallelWeldHash(x, y, z);
+                const std::uint64_t hash = KivoVertexWeldMap::cellHash(x, y, z);
                 if (tables[0].holdsNear(p, hash) || tables[1].holdsNear(p, hash))
                     return true;
             }
@@ -302,12 +281,12 @@ bool nearInCells(const QVector3D& p, const ParallelWeldTable* tables)
 // Starts loading the slots nearInCells(p) will read first.
 void prefetchCells(const QVector3D& p, const ParallelWeldTable* tables)
 {
-    const std::uint64_t low =
-        parallelWeldHash(parallelWeldCell(p.x() - kParallelWeldSearch), parallelWeldCell(p.y() - kParallelWeldSearch),
-                         parallelWeldCell(p.z() - kParallelWeldSearch));
-    const std::uint64_t high =
-        parallelWeldHash(parallelWeldCell(p.x() + kParallelWeldSearch), parallelWeldCell(p.y() + kParallelWeldSearch),
-                         parallelWeldCell(p.z() + kParallelWeldSearch));
+    const std::uint64_t low = KivoVertexWeldMap::cellHash(parallelWeldCell(p.x() - kParallelWeldSearch),
+                                                          parallelWeldCell(p.y() - kParallelWeldSearch),
+                                                          parallelWeldCell(p.z() - kParallelWeldSearch));
+    const std::uint64_t high = KivoVertexWeldMap::cellHash(parallelWeldCell(p.x() + kParallelWeldSearch),
+                                                           parallelWeldCell(p.y() + kParallelWeldSearch),
+                                                           parallelWeldCell(p.z() + kParallelWeldSearch));
     for (int t = 0; t < 2; ++t) {
         tables[t].prefetch(low);
         tables[t].prefetch(high);

@@ -3,27 +3,15 @@
 #include "KivoLargeArray.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr std::size_t kMinBuckets = 1024;
 constexpr std::size_t kRecentSlots = 16384;
-
-bool sameBits(const QVector3D& a, const QVector3D& b)
-{
-    return std::memcmp(&a, &b, sizeof(QVector3D)) == 0;
-}
 } // namespace
 
 std::size_t KivoVertexWeldMap::bucketOf(std::int64_t x, std::int64_t y, std::int64_t z) const
 {
-    std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h) & (m_buckets.size() - 1);
+    return static_cast<std::size_t>(cellHash(x, y, z)) & (m_buckets.size() - 1);
 }
 
 std::size_t KivoVertexWeldMap::bucketOf(const QVector3D& p) const
@@ -33,12 +21,7 @@ std::size_t KivoVertexWeldMap::bucketOf(const QVector3D& p) const
 
 std::size_t KivoVertexWeldMap::recentSlot(const QVector3D& p)
 {
-    std::uint32_t bits[3];
-    std::memcpy(bits, &p, sizeof(bits));
-    std::uint64_t h =
-        (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
-    h ^= h >> 32;
-    return static_cast<std::size_t>(h) & (kRecentSlots - 1);
+    return static_cast<std::size_t>(KivoVertexWeldMap::bitsHash(p)) & (kRecentSlots - 1);
 }
 
 std::uint32_t KivoVertexWeldMap::find(const QVector3D& p) const

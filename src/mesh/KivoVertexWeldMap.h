@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class KivoVertexWeldMap
@@ -37,6 +38,29 @@ public:
         }
         return KivoGridCell::of(scaled);
     }
+
+    // A well-mixed hash of a grid cell; its low bits pick a bucket.
+    static std::uint64_t cellHash(std::int64_t x, std::int64_t y, std::int64_t z)
+    {
+        std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full;
+        h ^= static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        return h;
+    }
+    // A hash of a position's bits, for caches of exact repeats; its low bits pick a slot.
+    static std::uint64_t bitsHash(const QVector3D& p)
+    {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &p, sizeof(bits));
+        const std::uint64_t h =
+            (bits[0] * 0x9E3779B97F4A7C15ull) ^ (bits[1] * 0xC2B2AE3D27D4EB4Full) ^ (bits[2] * 0x165667B19E3779F9ull);
+        return h ^ (h >> 32);
+    }
+    // Bit for bit the same position (signed zeros and NaN payloads included).
+    static bool sameBits(const QVector3D& a, const QVector3D& b) { return std::memcmp(&a, &b, sizeof(QVector3D)) == 0; }
 
     // The welding order: a sorts before b.
     static bool less(const QVector3D& a, const QVector3D& b)
