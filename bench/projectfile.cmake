@@ -1,2 +1,2 @@
 kivo_add_bench(kivo_bench_projectfile SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/KivoProjectFileBench.cpp
-  DEPENDS jobfiles supportgen support)
+  DEPENDS jobfiles supportgen model3d)

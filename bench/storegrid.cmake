@@ -1,4 +1,4 @@
 # Store list page: grid rebuilds for 50 window sizes, and a 21-tile page with pictures from the
 # service stand-in at 50 ms latency beside one QNetworkAccessManager fetching the same pictures.
 kivo_add_bench(kivo_bench_storegrid SOURCES ${CMAKE_CURRENT_LIST_DIR}/KivoStoreGridBench.cpp
-  DEPENDS storeui store app PACKAGES kivo_servicestandin)
+  DEPENDS storeui store PACKAGES kivo_servicestandin)

@@ -1,2 +1,2 @@
 kivo_add_bench(kivo_bench_supportrebuild SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/KivoSupportRebuildBench.cpp
-  DEPENDS supportgen support)
+  DEPENDS supportgen model3d)

@@ -19,117 +19,157 @@ target_link_libraries(kivo_pch PRIVATE kivo_base)
 target_precompile_headers(kivo_pch PRIVATE ${KIVO_PCH_HEADERS})
 set_target_properties(kivo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-# The declared folder-to-folder edges, one "<folder> <dependency>" line each, read by the
-# include-edge check (cmake/KivoCheckIncludes.cmake).
+# The declared libraries and their edges, one line each ("library <name> <level> <folders...>",
+# "depends <name> <library>"), read by the include check (cmake/KivoCheckIncludes.cmake) and by
+# the architecture page's generator (cmake/KivoArchitecturePage.cmake).
 set(KIVO_DECLARED_EDGES_FILE ${CMAKE_BINARY_DIR}/kivo_declared_edges.txt)
 set(KIVO_CHECK_INCLUDES_COMMAND ${CMAKE_COMMAND} -DKIVO_SRC_ROOT=${KIVO_SRC_ROOT}
   -DKIVO_DECLARED_EDGES_FILE=${KIVO_DECLARED_EDGES_FILE} -P ${PROJECT_SOURCE_DIR}/cmake/KivoCheckIncludes.cmake)
 
 # Sources of one target compiled as batches (see KIVO_UNITY_BUILD). A batch shares one
 # translation unit, so file-local names (anonymous namespaces, static functions) must differ
-# between the files of a folder.
+# between the files of a library.
 function(kivo_unity target)
   if(KIVO_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
 endfunction()
 
-# kivo_add_library(<folder> [DEPENDS folders...] [PACKAGES targets...])
-# Builds src/<folder> into the static library kivo_<folder>. The library exports its own folder
-# only; DEPENDS names the sibling folders whose headers it includes (their libraries are linked
-# and their folders join the include path), PACKAGES the third-party targets it uses beyond
-# kivo_base (Qt Core, Gui and Widgets). Two folders that include each other both list the other:
-# that is how an intended cycle is told from an accidental edge. A folder without sources yet is
-# an interface library, so others may already depend on it.
-function(kivo_add_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
-  set(target kivo_${folder})
-  set_property(GLOBAL APPEND PROPERTY KIVO_FOLDERS ${folder})
-  set_property(GLOBAL PROPERTY KIVO_DEPENDS_${folder} ${ARG_DEPENDS})
+# kivo_add_library(<name> [FOLDERS folders...] [DEPENDS libraries...] [PACKAGES targets...])
+# Builds the static library kivo_<name> from the files directly in each of FOLDERS (paths under
+# src/; default: <name>). A subfolder is not part of its parent's library: it belongs to the
+# library that names it, so one subsystem folder can hold a lower layer (src/app/foundation) and
+# several subsystem folders can make one library (the scene graph's closed visitor).
+# DEPENDS names the libraries whose headers this one includes; each must be declared before it.
+# The order of the declarations is the layering: a library sees only what lies below it, so no
+# cycle can be declared, and the include check fails on any include the edges do not allow.
+# The library's folders join the include path of everything that links it; PACKAGES names the
+# third-party targets it uses beyond kivo_base (Qt Core, Gui and Widgets).
+function(kivo_add_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPENDS;PACKAGES" ${ARGN})
+  set(target kivo_${name})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${name})
+  endif()
+  get_property(declared GLOBAL PROPERTY KIVO_LIBRARIES)
+  if(name IN_LIST declared)
+    message(FATAL_ERROR "kivo_add_library(${name}): declared twice")
+  endif()
+  set(level 0)
   set(deps "")
   foreach(dep IN LISTS ARG_DEPENDS)
-    if(NOT EXISTS ${KIVO_SRC_ROOT}/${dep}/CMakeLists.txt)
-      message(FATAL_ERROR "src/${folder}/CMakeLists.txt: DEPENDS ${dep} names no folder under src/")
+    if(NOT dep IN_LIST declared)
+      message(FATAL_ERROR "kivo_add_library(${name}): DEPENDS ${dep} names no library declared before it. "
+        "Libraries depend only on the layers below them; declare ${dep} first, or turn the "
+        "dependency around with an interface that ${name} owns.")
+    endif()
+    get_property(dep_level GLOBAL PROPERTY KIVO_LEVEL_${dep})
+    math(EXPR dep_level "${dep_level} + 1")
+    if(dep_level GREATER level)
+      set(level ${dep_level})
     endif()
     list(APPEND deps kivo_${dep})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY KIVO_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY KIVO_LEVEL_${name} ${level})
+  set_property(GLOBAL PROPERTY KIVO_DEPENDS_${name} ${ARG_DEPENDS})
+  set_property(GLOBAL PROPERTY KIVO_FOLDERS_${name} ${ARG_FOLDERS})
+  set_property(GLOBAL PROPERTY KIVO_PACKAGES_${name} ${ARG_PACKAGES})
 
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${KIVO_SRC_ROOT}/${folder}/*.cpp
-    ${KIVO_SRC_ROOT}/${folder}/*.h
-    ${KIVO_SRC_ROOT}/${folder}/*.ui)
+  set(sources "")
+  set(dirs "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    if(NOT IS_DIRECTORY ${KIVO_SRC_ROOT}/${folder})
+      message(FATAL_ERROR "kivo_add_library(${name}): src/${folder} is not a folder")
+    endif()
+    file(GLOB folder_sources CONFIGURE_DEPENDS
+      ${KIVO_SRC_ROOT}/${folder}/*.cpp ${KIVO_SRC_ROOT}/${folder}/*.h ${KIVO_SRC_ROOT}/${folder}/*.ui)
+    list(APPEND sources ${folder_sources})
+    list(APPEND dirs ${KIVO_SRC_ROOT}/${folder})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${KIVO_SRC_ROOT}/${folder})
-    target_link_libraries(${target} INTERFACE kivo_base ${deps} ${ARG_PACKAGES})
-    return()
+    message(FATAL_ERROR "kivo_add_library(${name}): no sources in ${ARG_FOLDERS}")
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${KIVO_SRC_ROOT}/${folder})
+  target_include_directories(${target} PUBLIC ${dirs})
   target_link_libraries(${target} PUBLIC kivo_base ${deps} ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
   kivo_unity(${target})
-  # The declared cycles make strongly connected groups of static libraries; the linker needs
-  # to see such a group a few times over to resolve calls that go round it.
-  set_target_properties(${target} PROPERTIES
-    AUTOUIC_SEARCH_PATHS ${KIVO_SRC_ROOT}/${folder}
-    LINK_INTERFACE_MULTIPLICITY 4)
+  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${dirs}")
 endfunction()
 
-# Writes the declared edges for the include-edge check; called once all folders are declared.
+# Writes the declared libraries and edges for the include check and the architecture page;
+# called once all libraries are declared.
 function(kivo_write_declared_edges)
-  get_property(folders GLOBAL PROPERTY KIVO_FOLDERS)
+  get_property(libraries GLOBAL PROPERTY KIVO_LIBRARIES)
   set(content "")
-  foreach(folder IN LISTS folders)
-    string(APPEND content "${folder}\n")
-    get_property(deps GLOBAL PROPERTY KIVO_DEPENDS_${folder})
+  foreach(name IN LISTS libraries)
+    get_property(level GLOBAL PROPERTY KIVO_LEVEL_${name})
+    get_property(folders GLOBAL PROPERTY KIVO_FOLDERS_${name})
+    list(JOIN folders " " folders)
+    string(APPEND content "library ${name} ${level} ${folders}\n")
+    get_property(deps GLOBAL PROPERTY KIVO_DEPENDS_${name})
     foreach(dep IN LISTS deps)
-      string(APPEND content "${folder} ${dep}\n")
+      string(APPEND content "depends ${name} ${dep}\n")
+    endforeach()
+    get_property(packages GLOBAL PROPERTY KIVO_PACKAGES_${name})
+    foreach(package IN LISTS packages)
+      string(APPEND content "package ${name} ${package}\n")
     endforeach()
   endforeach()
   file(CONFIGURE OUTPUT ${KIVO_DECLARED_EDGES_FILE} CONTENT "${content}")
 endfunction()
 
-# kivo_add_test(<folder> [DEPENDS folders...] [PACKAGES targets...] [LABELS labels...])
-# Builds tests/<folder> into the GoogleTest executable kivo_test_<folder>, registered with CTest
-# under the folder's name. It links kivo_<folder> (and so what that library declares), the
-# shared test support and whatever else its tests include (DEPENDS, as folder names).
-function(kivo_add_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES;LABELS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp
-    ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
-  if(NOT sources)
-    return()
+# kivo_add_test(<library> [FOLDERS folders...] [PACKAGES targets...] [LABELS labels...] [STANDALONE])
+# Builds the GoogleTest executable kivo_test_<library> from the files directly in each of FOLDERS
+# (paths under tests/, mirroring the library's folders under src/; default: <library>) and
+# registers it with CTest under the library's name. It links kivo_<library> (and so what that
+# library declares), the shared test support and the stand-ins named in PACKAGES; nothing else of
+# the application. A test that needs a higher library belongs to that library's tests. STANDALONE
+# tests link no library of the application (tests/smoke checks the platform alone).
+function(kivo_add_test name)
+  cmake_parse_arguments(ARG "STANDALONE" "" "FOLDERS;PACKAGES;LABELS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${name})
   endif()
-  set(target kivo_test_${folder})
-  set(libs "")
-  if(TARGET kivo_${folder})
-    list(APPEND libs kivo_${folder})
+  set(library kivo_${name})
+  if(ARG_STANDALONE)
+    set(library "")
+  elseif(NOT TARGET kivo_${name})
+    message(FATAL_ERROR "kivo_add_test(${name}): no library kivo_${name}")
   endif()
-  foreach(dep IN LISTS ARG_DEPENDS)
-    list(APPEND libs kivo_${dep})
+  set(sources "")
+  set(dirs "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB folder_sources CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
+    if(NOT folder_sources)
+      message(FATAL_ERROR "kivo_add_test(${name}): no test sources in tests/${folder}")
+    endif()
+    list(APPEND sources ${folder_sources})
+    list(APPEND dirs ${PROJECT_SOURCE_DIR}/tests/${folder})
   endforeach()
+  set(target kivo_test_${name})
   add_executable(${target} ${sources})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/${folder})
-  target_link_libraries(${target} PRIVATE kivo_testmain kivo_testsupport kivo_resources
-    ${libs} ${ARG_PACKAGES})
+  target_include_directories(${target} PRIVATE ${dirs})
+  target_link_libraries(${target} PRIVATE kivo_testmain kivo_testsupport kivo_resources ${library}
+    ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
   kivo_unity(${target})
   # In a batch every test file is compiled as if included, so GCC reports each test class built on
   # a fixture of the file's anonymous namespace; within one executable that is exactly intended.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  add_test(NAME ${folder} COMMAND ${target})
-  set_tests_properties(${folder} PROPERTIES
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "KIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KIVO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus"
     TIMEOUT 900)
   if(ARG_LABELS)
-    set_tests_properties(${folder} PROPERTIES LABELS "${ARG_LABELS}")
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
 
-# kivo_add_bench(<name> SOURCES files... [DEPENDS folders...] [PACKAGES targets...])
+# kivo_add_bench(<name> SOURCES files... [DEPENDS libraries...] [PACKAGES targets...])
 function(kivo_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PACKAGES" ${ARGN})
   set(libs "")

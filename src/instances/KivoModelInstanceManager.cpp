@@ -10,7 +10,7 @@
 #include "KivoColorSetting.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
-#include "KivoModelManager.h"
+#include "KivoModelListDelegate.h"
 #include "KivoPlaneConstraint.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
@@ -20,7 +20,6 @@
 #include "KivoSupportHead.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportJoint.h"
-#include "KivoSupportManager.h"
 #include "KivoSupportTreeData.h"
 #include "KivoTouchSupportInstance.h"
 #include "KivoUIDelegate.h"
@@ -1046,6 +1045,8 @@ void KivoModelInstanceManager::mirrorSupportByModel(KivoModelInstance* instance,
         return;
     const QVector3D position = instance->getPosition();
     for (const QSharedPointer<KivoSupportInstance>& support : *list) {
+        if (!supportManager)
+            break;
         if (axis == 2)
             supportManager->updateSupportInstanceByY(support->treeRelation(), position.y());
         else if (axis == 1)

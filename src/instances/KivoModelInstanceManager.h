@@ -18,9 +18,9 @@
 
 class KivoGroup;
 class KivoModelInstance;
-class KivoModelManager;
+class KivoModelListDelegate;
 class KivoSupportInstance;
-class KivoSupportManager;
+class KivoSupportTreeData;
 class KivoUIDelegate;
 class QUndoStack;
 
@@ -104,6 +104,16 @@ public:
         // Never called by the registry.
         virtual void onSupportsRefreshed() {}
     };
+    // The support side's mirror step: moves one support tree to its mirror image across the
+    // plane x = x (or y = y) through the mirrored model's position. The support manager
+    // implements it.
+    class SupportMirrorDelegate
+    {
+    public:
+        virtual ~SupportMirrorDelegate() = default;
+        virtual void updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x) = 0;
+        virtual void updateSupportInstanceByY(QSharedPointer<KivoSupportTreeData> record, float y) = 0;
+    };
 
     KivoModelInstanceManager();
     explicit KivoModelInstanceManager(QSharedPointer<KivoGroup> containerNode);
@@ -111,8 +121,8 @@ public:
 
     // Wiring. None of these objects is owned; they must outlive the registry.
     void setUndoRedoStack(QUndoStack* stack) { undoStack = stack; }
-    void setModelManagerWid(KivoModelManager* widget) { modelManagerWid = widget; }
-    void setSupportManager(KivoSupportManager* manager) { supportManager = manager; }
+    void setModelManagerWid(KivoModelListDelegate* widget) { modelManagerWid = widget; }
+    void setSupportManager(SupportMirrorDelegate* manager) { supportManager = manager; }
     void setInstanceContainerNode(QSharedPointer<KivoGroup> node);
     QSharedPointer<KivoGroup> getInstanceContainerNode() const { return instanceContainerNode; }
     void setSelectedModelChangedDelegate(SelectedModelSupportChangedDelegate* delegate)
@@ -320,6 +330,6 @@ private:
     float scaleRatio = -1.0f;
     QUndoStack* undoStack = nullptr;
     QString sceneName;
-    KivoModelManager* modelManagerWid = nullptr;
-    KivoSupportManager* supportManager = nullptr;
+    KivoModelListDelegate* modelManagerWid = nullptr;
+    SupportMirrorDelegate* supportManager = nullptr;
 };

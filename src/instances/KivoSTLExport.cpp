@@ -7,7 +7,6 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoSupportData.h"
 #include "KivoSupportInstance.h"
-#include "KivoSupportManager.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -69,7 +68,11 @@ void KivoSTLExport::takeSnapshot()
         exportInstanceModelData(instance);
         if (!supportManager)
             continue;
-        const KivoSupportListPtr supports = supportManager->getSupportsByInstance(instance);
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr supports;
+        supportManager->onGetInstanceSupportInfo(instance, group, supports);
+        if (!supports)
+            continue;
         for (const QSharedPointer<KivoSupportInstance>& support : *supports)
             exportSupportData(support.data());
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "KivoModelInstanceManager.h"
+
 #include <QFile>
 #include <QMatrix4x4>
 #include <QString>
@@ -10,7 +12,6 @@ class KivoDefaltProgressHandler;
 class KivoModelInstance;
 class KivoModelInstanceManager;
 class KivoSupportInstance;
-class KivoSupportManager;
 
 // Writes the selected models, each with its supports, as one binary STL file in plate
 // millimetres, on its own thread. The meshes are read on the GUI thread before the thread writes
@@ -32,7 +33,11 @@ public:
 
     void setFileName(QString fileName);
     void setModelInstanceManager(KivoModelInstanceManager* manager) { instanceManager = manager; }
-    void setSupportManager(KivoSupportManager* manager) { supportManager = manager; }
+    // The support side that gives each model's supports (the support manager).
+    void setSupportManager(KivoModelInstanceManager::SelectedModelSupportChangedDelegate* manager)
+    {
+        supportManager = manager;
+    }
 
     // Reads the selection's meshes and transforms. GUI thread; run() takes it itself (on the GUI
     // thread) when it was not taken before start().
@@ -76,7 +81,7 @@ private:
     void finish(Status status, const QString& message);
 
     KivoModelInstanceManager* instanceManager = nullptr;
-    KivoSupportManager* supportManager = nullptr;
+    KivoModelInstanceManager::SelectedModelSupportChangedDelegate* supportManager = nullptr;
     QFile file;
     QString fileName;
     KivoDefaltProgressHandler* progress = nullptr;

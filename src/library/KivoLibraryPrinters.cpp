@@ -1,17 +1,15 @@
 #include "KivoLibraryPrinters.h"
 
 #include "KivoDeviceInformationBar.h"
-#include "KivoMainDisplayWidget.h"
-#include "KivoMainWindow.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoShellAccess.h"
 
 namespace {
 
 KivoDeviceInformationBar* bar()
 {
-    if (!g_main || !g_main->getDisplayWidget())
-        return nullptr;
-    return g_main->getDisplayWidget()->deviceBar();
+    KivoShellAccess* shell = KivoShellAccess::get();
+    return shell ? qobject_cast<KivoDeviceInformationBar*>(shell->printerBar()) : nullptr;
 }
 
 KivoPrintProcessWid* page(const QString& serialNumber)

@@ -1,11 +1,8 @@
 #include "KivoLibraryPrompts.h"
 
-#include "KivoLayout.h"
 #include "KivoLoginWin.h"
-#include "KivoMainDisplayWidget.h"
-#include "KivoMainWindow.h"
 #include "KivoMessageBox.h"
-#include "KivoTitleWidget.h"
+#include "KivoShellAccess.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -21,17 +18,17 @@ QString KivoLibraryPrompts::chooseFolder(const QString& title, const QString& st
 
 void KivoLibraryPrompts::warning(const QString& title, const QString& text, const QString& button)
 {
-    KivoMessageBox::warning(g_main, g_main ? g_main->pos() : QPoint(), title, text, button, nullptr);
+    KivoMessageBox::warning(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), title, text, button, nullptr);
 }
 
 void KivoLibraryPrompts::error(const QString& title, const QString& text, const QString& button)
 {
-    KivoMessageBox::error(g_main, g_main ? g_main->pos() : QPoint(), title, text, button, nullptr);
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), title, text, button, nullptr);
 }
 
 void KivoLibraryPrompts::message(const QString& title, const QString& text, const QString& button)
 {
-    KivoMessageBox::submit(g_main, g_main ? g_main->pos() : QPoint(), title, text, button, nullptr);
+    KivoMessageBox::submit(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), title, text, button, nullptr);
 }
 
 void KivoLibraryPrompts::runPreview(QDialog* dialog)
@@ -50,13 +47,14 @@ int KivoLibraryPrompts::resinTankCheck()
 
 bool KivoLibraryPrompts::login()
 {
-    KivoLoginWin* dialog = g_main ? g_main->loginWindow() : nullptr;
+    KivoShellAccess* shell = KivoShellAccess::get();
+    auto* dialog = shell ? qobject_cast<KivoLoginWin*>(shell->loginDialog()) : nullptr;
     if (!dialog)
         return false;
     if (dialog->m_pLabelMessage)
         dialog->m_pLabelMessage->clear();
     QRect geometry = dialog->geometry();
-    geometry.moveCenter(g_main->geometry().center());
+    geometry.moveCenter(shell->mainWindow()->geometry().center());
     dialog->setGeometry(geometry);
     dialog->raise();
     dialog->exec();
@@ -65,13 +63,6 @@ bool KivoLibraryPrompts::login()
 
 void KivoLibraryPrompts::openProject(const QString& path)
 {
-    if (!g_main)
-        return;
-    if (g_main->getDisplayWidget() && g_main->getDisplayWidget()->workArea())
-        g_main->getDisplayWidget()->workArea()->sceneClear();
-    if (g_main->getTitleWidget()) {
-        if (QPushButton* workArea = g_main->getTitleWidget()->pageButton(2))
-            emit workArea->clicked();
-    }
-    g_main->handleMessage(path);
+    if (KivoShellAccess* shell = KivoShellAccess::get())
+        shell->openInWorkArea(path);
 }

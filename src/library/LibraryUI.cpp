@@ -11,6 +11,7 @@
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 #include "KivoUpLoadWin.h"
+#include "KivoJobFileIndex.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
 #include "LibraryUIUploadedReplies.h"
@@ -768,11 +769,11 @@ void LibraryUI::onPreviewSlice()
     auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
     bool read = false;
     if (KivoPrinterTypeMgr::isSeriesOne(type))
-        read = KivoUtils::genSliceFileIndex(path, layers);
+        read = KivoJobFileIndex::genSliceFileIndex(path, layers);
     else if (KivoPrinterTypeMgr::isSeriesMORVOC(type))
-        read = KivoUtils::genSliceFileIndexC(path, layers);
+        read = KivoJobFileIndex::genSliceFileIndexC(path, layers);
     else
-        read = KivoUtils::genSliceFileIndex2(path, layers);
+        read = KivoJobFileIndex::genSliceFileIndex2(path, layers);
     if (!read || layers->isEmpty()) {
         m_prompts->error(tr("Open Slice Error"), tr("No slice in current file."), tr("OK"));
         return;

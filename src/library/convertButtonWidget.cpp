@@ -1,6 +1,6 @@
 #include "convertButtonWidget.h"
 
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSlc2Slice.h"
@@ -112,5 +112,5 @@ void convertButtonWidget::failed(const QString& text)
     if (m_report)
         m_report(tr("Error"), text);
     else
-        KivoMessageBox::error(g_main, g_main ? g_main->pos() : QPoint(), tr("Error"), text, tr("OK"), nullptr);
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Error"), text, tr("OK"), nullptr);
 }

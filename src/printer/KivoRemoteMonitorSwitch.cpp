@@ -1,5 +1,5 @@
 #include "KivoRemoteMonitorSwitch.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
@@ -91,7 +91,7 @@ bool KivoRemoteMonitorSwitch::onSwitchRemoteMonitor()
         return false;
     const QString serial = m_host.serialNumber();
     if (serial.isEmpty() || serial.size() < 21) {
-        KivoMessageBox::error(g_main, QPoint(0, 0), tr("NULL Error"),
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("NULL Error"),
                               tr("Printer' s SN is Null or empty. Please reconnect your printer."), tr("OK"),
                               m_host.popup);
         return false;
@@ -100,7 +100,7 @@ bool KivoRemoteMonitorSwitch::onSwitchRemoteMonitor()
     const int minor = m_host.firmwareMinor();
     if (!(major > 3 || (major == 3 && minor >= 10))) {
         KivoMessageBox::warning(
-            g_main, QPoint(0, 0), tr("Warning"),
+            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
             tr("Current firmware does not support remote monitoring. Please update firmware to the latest version."),
             tr("OK"), m_host.popup);
         setB_remoteMonitored(false);
@@ -114,7 +114,7 @@ bool KivoRemoteMonitorSwitch::onSwitchRemoteMonitor()
         requestPreCheck(KivoStore::HttpOper::eStatisticsRemoteMonitorOn);
         return true;
     case 1:
-        if (KivoMessageBox::choise(g_main, QPoint(0, 0), tr("Confirm"),
+        if (KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"),
                                    tr("Are you sure to register your printer to use remote monitoring?"),
                                    tr("Register"), tr("Cancel"), m_host.popup, QString())
             != 1)
@@ -123,7 +123,7 @@ bool KivoRemoteMonitorSwitch::onSwitchRemoteMonitor()
         return true;
     default:
         KivoMessageBox::error(
-            g_main, QPoint(0, 0), tr("Error"),
+            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
             tr("Failed to obtain printer registration status. Please check printer connection and try again."),
             tr("OK"), m_host.popup);
         return true;
@@ -140,7 +140,7 @@ void KivoRemoteMonitorSwitch::httpRequireResult(KivoStore::HttpOper::OperType ty
         m_pendingPreCheck = 0;
         if (!parser->parseCompareUserPrinter(body)) {
             m_switch->clear();
-            KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"), QStringLiteral("%1").arg(parser->getMsg()),
+            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"), QStringLiteral("%1").arg(parser->getMsg()),
                                   tr("OK"), m_host.popup);
             return;
         }
@@ -177,7 +177,7 @@ void KivoRemoteMonitorSwitch::httpRequireResult(KivoStore::HttpOper::OperType ty
         if (!parser->parseRegisterPrinterMonitor(body, secret, name)) {
             // A refused registration hands the printer nothing.
             m_switch->clear();
-            KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"), QStringLiteral("%1").arg(parser->getMsg()),
+            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"), QStringLiteral("%1").arg(parser->getMsg()),
                                   tr("OK"), m_host.popup);
             return;
         }

@@ -1,5 +1,5 @@
 #include "KivoWearPartHours.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoStoreHttpOper.h"
 
@@ -81,7 +81,7 @@ bool KivoWearPartHours::confirmRetime(Part part, QWidget* owner)
                           "Are you sure you want to re-time the Resin Pump Tube? \nNote: Please make "
                           "sure you have replace the Resin Pump Tube before re-time.")};
     const auto text = [](const char* source) { return QCoreApplication::translate("SettingDialog", source); };
-    return KivoMessageBox::choise(g_main, QPoint(0, 0), text(QT_TRANSLATE_NOOP("SettingDialog", "Confirm")),
+    return KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), text(QT_TRANSLATE_NOOP("SettingDialog", "Confirm")),
                                   text(questions[part]), text(QT_TRANSLATE_NOOP("SettingDialog", "Yes")),
                                   text(QT_TRANSLATE_NOOP("SettingDialog", "No")), owner, QString())
         == 1;

@@ -1,6 +1,6 @@
 #include "PrinterUpdateObject.h"
 #include "KivoDefaltProgressHandler.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoStoreHttpOper.h"
 #include "SendFileThread.h"
@@ -200,7 +200,7 @@ void PrinterUpdateObject::fail(const QString& title, const QString& text, const 
     m_failed = true;
     emit sig_hasError();
     emit sig_setThreadRunning(false);
-    KivoMessageBox::error(g_main, QPoint(0, 0), title, text, tr("OK"), nullptr);
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, tr("OK"), nullptr);
 }
 
 void PrinterUpdateObject::onDownError(QNetworkReply::NetworkError code)

@@ -2,8 +2,7 @@
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoLineEdit.h"
-#include "KivoMainDisplayWidget.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
@@ -42,9 +41,9 @@ int s_factoryWaitMs = 7000;
 
 KivoPrintProcessWid* factoryPageOfMainWindow(const QString& sn)
 {
-    if (!g_main || !g_main->getDisplayWidget() || !g_main->getDisplayWidget()->deviceBar())
-        return nullptr;
-    return g_main->getDisplayWidget()->deviceBar()->getDevicePanel(sn);
+    KivoShellAccess* shell = KivoShellAccess::get();
+    auto* bar = shell ? qobject_cast<KivoDeviceInformationBar*>(shell->printerBar()) : nullptr;
+    return bar ? bar->getDevicePanel(sn) : nullptr;
 }
 
 FactorySetting::PageFinder& factoryFinder()
@@ -878,19 +877,19 @@ void FactorySetting::setSN()
 {
     const QString entry = m_pSnEntry->text();
     if (entry.isEmpty()) {
-        KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"), tr("S/N is empty, please re-entry."), tr("OK"),
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"), tr("S/N is empty, please re-entry."), tr("OK"),
                               nullptr);
         return;
     }
     if (entry.size() != 32) {
-        KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"),
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
                               tr("The length of S/N must be equal to 32 characters, please re-entry."), tr("OK"),
                               nullptr);
         return;
     }
     QPointer<FactorySetting> self(this);
     const int answer =
-        KivoMessageBox::choise(g_main, QPoint(0, 0), tr("Reset S/N"), tr("Are you sure to reset printer's S/N ?"),
+        KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Reset S/N"), tr("Are you sure to reset printer's S/N ?"),
                                tr("Yes"), tr("No"), nullptr, QString());
     if (!self || answer != 1)
         return;
@@ -905,7 +904,7 @@ void FactorySetting::setSNRlt()
 void FactorySetting::registerRM()
 {
     if (m_serialNumber.isEmpty() || m_serialNumber.size() <= 20) {
-        KivoMessageBox::error(g_main, QPoint(0, 0), tr("Register Error"),
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
                               tr("S/N is NULL,please click Read Button to acquire it"), tr("OK"), nullptr);
         return;
     }
@@ -922,7 +921,7 @@ void FactorySetting::registerRM()
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (!answered || !document.isObject()) {
         KivoMessageBox::error(
-            g_main, QPoint(0, 0), tr("Register Error"),
+            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
             tr("Failed to connect to the server. Please check your network connection and try again later."), tr("OK"),
             nullptr);
         return;
@@ -934,7 +933,7 @@ void FactorySetting::registerRM()
                              data.value(QStringLiteral("DeviceName")).toString());
         return;
     }
-    KivoMessageBox::error(g_main, QPoint(0, 0), tr("Register Error"),
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
                           data.value(QStringLiteral("ErrorMessage")).toString(), tr("OK"), nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include "GeneralTransferFrame.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
@@ -55,7 +55,7 @@ bool barAcceptableSerial(const QString& sn)
 
 QWidget* barBoxParent()
 {
-    return g_main;
+    return KivoShellAccess::dialogParent();
 }
 
 } // namespace

@@ -1,17 +1,16 @@
 #include "KivoMaintenanceDialogs.h"
 
 #include "KivoDeviceInformationBar.h"
-#include "KivoMainDisplayWidget.h"
-#include "KivoMainWindow.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoShellAccess.h"
 
 #include <QWidget>
 
 KivoPrintProcessWid* KivoMaintenanceDialogs::findPage(const QString& serialNumber)
 {
-    if (!g_main || !g_main->getDisplayWidget() || !g_main->getDisplayWidget()->deviceBar())
-        return nullptr;
-    return g_main->getDisplayWidget()->deviceBar()->getDevicePanel(serialNumber);
+    KivoShellAccess* shell = KivoShellAccess::get();
+    auto* bar = shell ? qobject_cast<KivoDeviceInformationBar*>(shell->printerBar()) : nullptr;
+    return bar ? bar->getDevicePanel(serialNumber) : nullptr;
 }
 
 void KivoMaintenanceDialogs::centreOverWorkArea(QWidget* dialog)

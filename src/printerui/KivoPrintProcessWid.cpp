@@ -5,8 +5,7 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoLogManager.h"
-#include "KivoMainDisplayWidget.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMaintenanceDialogs.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
@@ -334,16 +333,8 @@ int KivoPrintProcessWid::getPrinterConnectionStatus() const
 
 QWidget* KivoPrintProcessWid::boxParent()
 {
-    if (!g_main || !g_main->getDisplayWidget())
-        return nullptr;
-    // By class name: the work area's library sits above this one.
-    const QList<QWidget*> pages =
-        g_main->getDisplayWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* page : pages) {
-        if (page->inherits("KivoLayout"))
-            return page;
-    }
-    return nullptr;
+    KivoShellAccess* shell = KivoShellAccess::get();
+    return shell ? shell->workAreaPage() : nullptr;
 }
 
 QPoint KivoPrintProcessWid::boxPosition()
@@ -981,7 +972,7 @@ void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
     if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
         return;
     resinPumpReminder = false;
-    KivoMessageBox::info(g_main, QPoint(0, 0), tr("Warning"),
+    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
                          tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
                             "and retime it on printer control panel.")
                              .arg(minutes / 60.0, 0, 'f', 1),
@@ -995,7 +986,7 @@ void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
         || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
         return;
     airPumpReminder = false;
-    KivoMessageBox::info(g_main, QPoint(0, 0), tr("Warning"),
+    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
                          tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
                             "retime it on printer control panel.")
                              .arg(minutes / 60.0, 0, 'f', 1),

@@ -4,7 +4,7 @@
 
 #include "FactorySetting.h"
 #include "KivoAdvanceSettingModel.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
@@ -12,7 +12,6 @@
 #include "KivoSliceSettingManager.h"
 #include "KivoStoreImpl.h"
 #include "KivoTaskReport.h"
-#include "KivoTitleWidget.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 
@@ -57,8 +56,8 @@ void KivoPrintProcessWid::generateReports()
     const QDateTime now = QDateTime::currentDateTime();
     content.taskName = taskName;
     content.produced = now.toString(QStringLiteral("MMM dd,yyyy hh:mm:ss"));
-    if (g_main && g_main->getTitleWidget())
-        content.printerType = g_main->getTitleWidget()->printerModelList()->currentText();
+    if (KivoShellAccess* shell = KivoShellAccess::get())
+        content.printerType = shell->chosenPrinterModel();
     content.serialNumber = deviceSerialNumber;
     // Only a job issued from the work area shows the models on its tray.
     QWidget* workArea = boxParent();

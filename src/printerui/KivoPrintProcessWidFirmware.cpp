@@ -3,7 +3,7 @@
 // reply 33) and the firmware-update replies.
 #include "KivoPrintProcessWid.h"
 
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
@@ -202,13 +202,13 @@ void KivoPrintProcessWid::onUpdatePrinterVersion()
     if (version.isEmpty())
         return;
     if (lowerLevelThan3_12_14(version)) {
-        KivoMessageBox::info(g_main, QPoint(0, 0), tr("Upgrade Firmware"),
+        KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Upgrade Firmware"),
                              tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
                                 "latest version in Printer Web Interface."),
                              tr("OK"), this);
         return;
     }
-    askUpgrade(g_main, QPoint(0, 0), false);
+    askUpgrade(KivoShellAccess::dialogParent(), QPoint(0, 0), false);
 }
 
 void KivoPrintProcessWid::updateFirmware()
@@ -265,7 +265,7 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
         QTimer::singleShot(wait, this, [this] {
             setEnabled(true);
             fwProgressReady();
-            KivoMessageBox::info(g_main, QPoint(0, 0), tr("Info"), tr("Upgrade complete. Please restart your printer."),
+            KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Info"), tr("Upgrade complete. Please restart your printer."),
                                  tr("OK"), this);
         });
     } else {
@@ -276,7 +276,7 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
     delete printerUpdateObject;
     printerUpdateObject = nullptr;
     if (!good)
-        KivoMessageBox::error(g_main, QPoint(0, 0), tr("Firmware Upgrade Error"),
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                               tr("Firmware file read error. Please try again later."), tr("OK"), this);
 }
 
@@ -295,14 +295,14 @@ void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, 
             qWarning() << "firmware update: the downloaded file does not match the announced digest";
             QFile::remove(printerUpdateObject->filePath());
             stopUpdater();
-            KivoMessageBox::error(g_main, QPoint(0, 0), tr("Firmware Upgrade Error"),
+            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                                   tr("Firmware file read error. Please try again later."), tr("OK"), this);
         }
         break;
     case UPDATE_INSTALL:
         if (hasByte && first == 0) {
             qDebug() << "KIVO_UPDATE_CMD error";
-            KivoMessageBox::error(g_main, QPoint(0, 0), tr("Firmware Upgrade Error"),
+            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                                   tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
                                      "transmission. Please check the firmware version and try again."),
                                   tr("OK"), this);

@@ -3,7 +3,7 @@
 #include "EthnetModel.h"
 #include "FixedIPWidget.h"
 #include "KivoLoginWin.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
@@ -224,11 +224,12 @@ void SettingDialog::initUI()
         emit m_pPage->sendUserCommand(9, secret, name);
     };
     host.login = [this] {
-        KivoLoginWin* login = g_main ? g_main->loginWindow() : nullptr;
+        KivoShellAccess* shell = KivoShellAccess::get();
+        auto* login = shell ? qobject_cast<KivoLoginWin*>(shell->loginDialog()) : nullptr;
         if (!login)
             return false;
         login->m_pLabelMessage->clear();
-        login->move(g_main->geometry().center() - login->rect().center());
+        login->move(shell->mainWindow()->geometry().center() - login->rect().center());
         login->raise();
         connect(m_pPage, &KivoPrintProcessWid::sig_settingclose, login, &QDialog::reject, Qt::DirectConnection);
         login->exec();
@@ -649,7 +650,7 @@ void SettingDialog::setEthnetConnected(bool connected, QString ip)
 
 void SettingDialog::refuseOffUsb()
 {
-    KivoMessageBox::warning(g_main, QPoint(0, 0), tr("Warning"),
+    KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
                             tr("The operation is not allowed in the current connection state.Please connect your "
                                "printer with a USB cable and try again."),
                             tr("OK"), this);
@@ -715,7 +716,7 @@ void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int d
         }
         manager->onFinishScanWIFI();
         if (manager->getV_wifiModel().isEmpty()) {
-            KivoMessageBox::warning(g_main, QPoint(0, 0), tr("Warning"),
+            KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
                                     tr("No Wi-Fi networks found. Please try again later."), tr("OK"), nullptr);
             return;
         }
@@ -796,7 +797,7 @@ void SettingDialog::onSetPwd(WIFIModel* wifi, QString pwd)
     const QString bssid = wifi->bssid();
     const QString ssid = wifi->ssid();
     const bool manualAllowed = !KivoPrintProcessWid::lowerLevelThan3_16(m_pPage->getPrinterVersion());
-    QPointer<SetPassWordDlg> dialog = new SetPassWordDlg(ssid, this, g_main, manualAllowed);
+    QPointer<SetPassWordDlg> dialog = new SetPassWordDlg(ssid, this, KivoShellAccess::dialogParent(), manualAllowed);
     const int result = dialog->exec();
     if (!dialog)
         return;
@@ -831,7 +832,7 @@ bool SettingDialog::onSetFixedIP()
         refuseOffUsb();
         return false;
     }
-    QPointer<FixedIPWidget> dialog = new FixedIPWidget(m_pPage, tr("Configure Ethernet Connections"), this, g_main);
+    QPointer<FixedIPWidget> dialog = new FixedIPWidget(m_pPage, tr("Configure Ethernet Connections"), this, KivoShellAccess::dialogParent());
     const int result = dialog->exec();
     if (!dialog)
         return false;

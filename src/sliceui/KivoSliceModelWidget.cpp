@@ -1,6 +1,6 @@
 #include "KivoSliceModelWidget.h"
 
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
@@ -145,7 +145,7 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
 void KivoSliceModelWidget::onSliceWorkFailed(int code)
 {
     if (code == kNotEnoughSpace)
-        KivoMessageBox::warning(g_main, pagePosition(), tr("Warning"), tr("Not enough space on system partition."),
+        KivoMessageBox::warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), tr("Not enough space on system partition."),
                                 tr("OK"), nullptr);
     if (probar_wid)
         probar_wid->setinfo(tr("Ready"), 100);

@@ -1,14 +1,13 @@
 #include "KivoSliceProgress.h"
 
-#include "KivoProgressBar.h"
+#include "KivoEventHub.h"
 
 #include <cmath>
 
 KivoSliceProgress::KivoSliceProgress(QObject* parent)
     : QObject(parent)
 {
-    if (probar_wid)
-        connect(this, &KivoSliceProgress::percentUpdate, probar_wid, &KivoProgressBar::setinfo);
+    connect(this, &KivoSliceProgress::percentUpdate, KivoEventHub::getInstance(), &KivoEventHub::progressReported);
 }
 
 void KivoSliceProgress::updateStep(float fraction)

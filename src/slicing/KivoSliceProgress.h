@@ -1,6 +1,6 @@
 #pragma once
 // Progress sink of a slicing job: a prefix text, a step of a step count and the fraction of the
-// step, sent to the application's progress bar as prefix + percent + "%". The mesh library's
+// step, reported through the event hub as prefix + percent + "%". The mesh library's
 // handler builds on this library, so the slicer carries its own with the same arithmetic.
 // updateStep may be called from any thread; the text fields belong to the job's thread.
 #include <QObject>
@@ -13,7 +13,7 @@ class KivoSliceProgress : public QObject
     Q_OBJECT
 
 public:
-    // Connects percentUpdate to the shared progress bar when it exists.
+    // Connects percentUpdate to the event hub's progressReported.
     explicit KivoSliceProgress(QObject* parent = nullptr);
 
     void setPrefix(const QString& prefix) { m_prefix = prefix; }

@@ -1,6 +1,6 @@
 #include "DownLoadFileUI.h"
 
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 
 #include <QDir>
@@ -110,7 +110,7 @@ void DownLoadFileUI::downloadFile(QString url)
     if (QFile::exists(target)) {
         const QString text = tr("The file") + QStringLiteral("' %1 '").arg(fileName)
             + tr("already exists, do you want to replace the existing file?");
-        if (KivoMessageBox::choise(g_main, QPoint(0, 0), tr("Confirm"), text, tr("Yes"), QString(), nullptr, tr("No"))
+        if (KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"), text, tr("Yes"), QString(), nullptr, tr("No"))
             != 1)
             return;
         QFile::remove(target);
@@ -120,7 +120,7 @@ void DownLoadFileUI::downloadFile(QString url)
         m_httpRequestAborted = false;
         return;
     }
-    KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"),
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
                           tr("Failed to save the file")
                               + QStringLiteral("' %1 ': %2.").arg(fileName, m_pFile->errorString()),
                           tr("OK"), nullptr);
@@ -189,7 +189,7 @@ void DownLoadFileUI::httpFinished()
     if (reply->error() != QNetworkReply::NoError) {
         if (m_pFile)
             m_pFile->remove();
-        KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"),
+        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
                               tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reply->errorString()),
                               tr("OK"), nullptr);
     } else if (!redirection.isNull()) {

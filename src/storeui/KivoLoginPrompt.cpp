@@ -1,7 +1,7 @@
 #include "KivoLoginPrompt.h"
 
 #include "KivoLoginWin.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreUser.h"
 
 #include <QLabel>
@@ -20,12 +20,14 @@ bool KivoLoginPrompt::ensureLoggedIn()
 {
     if (KivoStore::User::getInstance()->customer_id() != -1)
         return true;
-    KivoLoginWin* dialog = g_testDialog ? g_testDialog.data() : (g_main ? g_main->loginWindow() : nullptr);
+    KivoShellAccess* shell = KivoShellAccess::get();
+    KivoLoginWin* dialog = g_testDialog ? g_testDialog.data()
+                                        : (shell ? qobject_cast<KivoLoginWin*>(shell->loginDialog()) : nullptr);
     if (!dialog)
         return false;
     dialog->m_pLabelMessage->setText(QString());
-    if (g_main) {
-        const QRect frame = g_main->geometry();
+    if (QWidget* window = KivoShellAccess::dialogParent()) {
+        const QRect frame = window->geometry();
         dialog->move(frame.left() + (frame.width() - dialog->width()) / 2,
                      frame.top() + (frame.height() - dialog->height()) / 2);
     }

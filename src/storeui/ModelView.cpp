@@ -107,8 +107,8 @@ ModelView::ModelView(QWidget* parent)
     bottom->addWidget(pagerHolder);
     outer->addLayout(bottom, 1, 0);
 
-    if (g_main)
-        g_main->registerMainWindowSizeChangeDelegate(this);
+    if (KivoShellAccess* shell = KivoShellAccess::get())
+        shell->addWindowSizeListener(this);
     initWidget();
     auto* pagerLayout = new QHBoxLayout(pagerHolder);
     pagerLayout->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +118,8 @@ ModelView::ModelView(QWidget* parent)
 
 ModelView::~ModelView()
 {
-    if (g_main)
-        g_main->unRegisterMainWindowSizeChangeDelegate(this);
+    if (KivoShellAccess* shell = KivoShellAccess::get())
+        shell->removeWindowSizeListener(this);
     User::getInstance()->unRegisterDelegate(this);
 }
 
@@ -183,7 +183,8 @@ ShowModelDetailUI* ModelView::tileAt(int row, int column) const
 void ModelView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    sizeChanged(g_main ? g_main->size() : window()->size());
+    QWidget* mainWindow = KivoShellAccess::dialogParent();
+    sizeChanged(mainWindow ? mainWindow->size() : window()->size());
 }
 
 void ModelView::rebuildGrid(int rows, int columns)
@@ -625,7 +626,7 @@ void ModelView::startPaypalTransaction()
                                                               payerId);
         return;
     }
-    KivoMessageBox::warning(g_main, g_main ? g_main->pos() : QPoint(0, 0), tr("Warning"),
+    KivoMessageBox::warning(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Warning"),
                             tr("Cannot Connect to Paypal. Please check your network connection and try again."),
                             tr("OK"), nullptr);
     m_startNum = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreKivoModel.h"
 #include "KivoStoreUser.h"
 #include "PaypalPaymentInfo.h"
@@ -29,7 +29,7 @@ class SearchModel;
 // display operations. GUI thread only; the wishlist-id fetch waits in a nested event loop.
 class ModelView : public QWidget,
                   public KivoStore::User::UserDelegate,
-                  public KivoMainWindow::MainWindowSizeChangeDelegate
+                  public KivoShellAccess::WindowSizeListener
 {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include "DownLoadFileUI.h"
 #include "KivoLoginPrompt.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreBuyedModel.h"
@@ -371,7 +371,7 @@ void ShowModelDetailUI::parseDataResult(HttpOper::OperType type, bool success)
         hide();
         return;
     }
-    KivoMessageBox::error(g_main, QPoint(0, 0), tr("Error"),
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
                           tr("Failed to remove items from shopping cart.Please check your network connection."),
                           tr("OK"), nullptr);
 }

@@ -1,7 +1,7 @@
 #include "StoreWidget.h"
 
 #include "KivoCredentialStore.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoStoreModelController.h"
 #include "KivoStoreUser.h"
@@ -117,12 +117,12 @@ void StoreWidget::error(QString errorMsg)
 {
     if (!isVisible() || errorMsg.isEmpty())
         return;
-    KivoMessageBox::error(g_main, g_main ? g_main->pos() : QPoint(), tr("Error"), errorMsg, tr("OK"), nullptr);
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Error"), errorMsg, tr("OK"), nullptr);
 }
 
 void StoreWidget::success(QString msg)
 {
     if (!isVisible() || msg.isEmpty())
         return;
-    KivoMessageBox::submit(g_main, g_main ? g_main->pos() : QPoint(), tr("Message"), msg, tr("OK"), nullptr);
+    KivoMessageBox::submit(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Message"), msg, tr("OK"), nullptr);
 }

@@ -1,7 +1,7 @@
 #include "TitleUI.h"
 
 #include "KivoLoginPrompt.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "WaitWidget.h"
 
@@ -325,7 +325,7 @@ void TitleUI::on_m_pBtnSearch_clicked()
     QString compact = m_pLineEditSearch->text();
     compact.remove(QLatin1Char(' '));
     if (compact.isEmpty()) {
-        KivoMessageBox::warning(g_main, QPoint(0, 0), tr("Warning"), tr("Please input a valid value ."), tr("OK"),
+        KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"), tr("Please input a valid value ."), tr("OK"),
                                 nullptr);
         return;
     }

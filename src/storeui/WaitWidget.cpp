@@ -1,6 +1,6 @@
 #include "WaitWidget.h"
 
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +60,8 @@ void WaitWidget::showbysize(QWidget* anchor, QString caption)
     QPoint topLeft = pos();
     if (anchor)
         topLeft = anchor->mapToGlobal(anchor->pos());
-    const QSize size = g_main ? g_main->size() : this->size();
+    QWidget* window = KivoShellAccess::dialogParent();
+    const QSize size = window ? window->size() : this->size();
     setGeometry(QRect(topLeft, size));
     if (caption.isEmpty()) {
         m_pLabelTips->clear();

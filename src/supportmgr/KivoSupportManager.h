@@ -41,6 +41,7 @@ class QUndoStack;
 
 class KivoSupportManager : public QObject,
                            public KivoModelInstanceManager::SelectedModelSupportChangedDelegate,
+                           public KivoModelInstanceManager::SupportMirrorDelegate,
                            public ISupportModifyObserver,
                            public KivoSupportEditOperations
 {
@@ -156,8 +157,8 @@ public:
     void getFullTrayRect(QVector3D& minimum, QVector3D& maximum) const;
 
     // Mirrors the node built from the record across the plane X = x (Y = y).
-    virtual void updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x);
-    virtual void updateSupportInstanceByY(QSharedPointer<KivoSupportTreeData> record, float y);
+    void updateSupportInstanceByX(QSharedPointer<KivoSupportTreeData> record, float x) override;
+    void updateSupportInstanceByY(QSharedPointer<KivoSupportTreeData> record, float y) override;
 
     // Building nodes from records. Nodes are hung in `group` and returned in creation order;
     // nothing is recorded in the manager's maps. With a model the nodes are numbered after the

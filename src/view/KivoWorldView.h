@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoCylinderAxes.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSegmentsShowNode.h"
 
@@ -34,17 +35,13 @@ class WorldViewState;
 // OpenGL exists before initializeGL(). Camera presets animate for 0.3 s on a 16 ms tick that
 // repaints only while an animation plays. GUI thread only, with the view's context current in
 // the OpenGL entry points and in the snapshot calls (which make it current themselves).
-class KivoWorldView : public QOpenGLWidget, protected QOpenGLFunctions_2_1, public KivoPrinterTypeUpdater
+class KivoWorldView : public QOpenGLWidget,
+                      protected QOpenGLFunctions_2_1,
+                      public KivoPrinterTypeUpdater,
+                      public KivoCylinderAxes
 {
     Q_OBJECT
 public:
-    enum CylinderAxis
-    {
-        AXIS_X = 0,
-        AXIS_Y = 1,
-        AXIS_Z = 2,
-        AXIS_NONE = 3
-    };
     enum ViewType
     {
         VIEW_FRONT = 0,

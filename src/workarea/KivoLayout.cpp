@@ -1,5 +1,6 @@
 #include "KivoLayout.h"
 
+#include "BaseImporter.h"
 #include "KivoCollectSliceInfoVisitor.h"
 #include "KivoColorSlider.h"
 #include "KivoCreateSupports.h"
@@ -83,10 +84,12 @@ KivoLayout::KivoLayout(QWidget* parent)
     , m_prompts(std::make_unique<KivoLayoutPrompts>())
 {
     setObjectName(QStringLiteral("KivoLayout"));
-    // Worker jobs report to the shared bar through the global pointer, so it exists before any
-    // job can run.
-    if (!probar_wid)
+    // Worker jobs report through the event hub to the shared bar, so it exists before any job
+    // can run.
+    if (!probar_wid) {
         probar_wid = new KivoProgressBar();
+        connect(KivoEventHub::getInstance(), &KivoEventHub::progressReported, probar_wid, &KivoProgressBar::setinfo);
+    }
 
     m_undoStack = new QUndoStack(this);
     m_undoStack->setUndoLimit(8);
@@ -196,6 +199,10 @@ KivoLayout::~KivoLayout()
     cancelAllStuff();
     m_workerThread.quit();
     m_workerThread.wait();
+    // The readers' cancel flags belong to the whole process; with the jobs over they must not
+    // stay raised, or any reader used after this page (the library's examples) refuses to read.
+    BaseImporter::setCancelFlag(false);
+    KivoSceneImporter::setcancelFlag(false);
     // The exporter reads the models: it must be done before the view goes.
     if (m_stlExport)
         m_stlExport->wait();

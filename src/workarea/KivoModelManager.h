@@ -4,7 +4,9 @@
 // hidden) without the list reporting anything back, and every user action leaves as an operation
 // code (opereteModelInstances: 0 show, 1 hide, 2 duplicate, 3 delete, 4 5 6 mirror X Y Z, 7 to
 // platform, 8 centre) or a selection (selectOrNotSelectModelItem, 9) that the page carries out.
-// The registry's calls are virtual so test doubles can record them. GUI thread only.
+// The registry calls it through KivoModelListDelegate. GUI thread only.
+#include "KivoModelListDelegate.h"
+
 #include <QMap>
 #include <QPoint>
 #include <QRect>
@@ -34,7 +36,7 @@ struct Ui_KivoModelManagerList
     void retranslateUi(QWidget* form);
 };
 
-class KivoModelManager : public QWidget
+class KivoModelManager : public QWidget, public KivoModelListDelegate
 {
     Q_OBJECT
 public:
@@ -42,13 +44,13 @@ public:
     ~KivoModelManager() override;
 
     // Appends a row named text for the instance, its box checked; replaces an earlier mapping.
-    virtual void addModelItem(QString text, KivoModelInstance* instance);
+    void addModelItem(QString text, KivoModelInstance* instance) override;
     // Removes the instance's row (ignored without one) with no selection report; text unused.
-    virtual void deleteModelItem(QString text, KivoModelInstance* instance);
+    void deleteModelItem(QString text, KivoModelInstance* instance) override;
     // Selects or deselects the row without reporting it back.
-    virtual void setSelectStateModelItem(KivoModelInstance* instance, bool selected);
+    void setSelectStateModelItem(KivoModelInstance* instance, bool selected) override;
     // ChangeState(state) on each instance's row: checked for any state but 0, no report.
-    virtual void changeItemsWidgetState(QVector<KivoModelInstance*> instances, int state);
+    void changeItemsWidgetState(QVector<KivoModelInstance*> instances, int state) override;
 
     // Pairwise forms; only when both lists have the same non-zero length.
     void addModelItems(QStringList texts, QVector<KivoModelInstance*> instances);

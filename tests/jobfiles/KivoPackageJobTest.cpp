@@ -1,7 +1,7 @@
 // Whole slicing jobs for the package printer: the package reads back to the job's layer records,
 // its "task.xml" matches the job, the masks have the printer's resolution and the expected lit
 // area, the G-code decodes to the template text; refusals and cancels leave nothing behind.
-#include "../slicing/KivoSliceTestScene.h"
+#include "KivoSliceTestScene.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoParseKcode.h"
@@ -82,10 +82,12 @@ class PackageJob : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The folder is the test process's own; other suites of this executable leave their jobs
+        // (and the layer-file printers' folders) in it.
         QDir temp(tempDir());
         for (const QString& name : temp.entryList(QDir::Files))
             temp.remove(name);
-        for (const QString& name : temp.entryList({"tmp*"}, QDir::Dirs))
+        for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             QDir(temp.filePath(name)).removeRecursively();
         ASSERT_TRUE(keys.isValid());
         pair = KivoJobTest::installKeyPair(keys);

@@ -9,7 +9,7 @@
 #include "KivoSlcTestFiles.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
-#include "KivoUtils.h"
+#include "KivoJobFileIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,7 @@ TEST_F(SlcConversion, CubeBecomesAFormatTwoJobWithHandCheckedRecords)
     EXPECT_EQ(summaryValue(bytes, 4), 20) << "layer count";
 
     const auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
-    ASSERT_TRUE(KivoUtils::genSliceFileIndex2(run.output, layers));
+    ASSERT_TRUE(KivoJobFileIndex::genSliceFileIndex2(run.output, layers));
     ASSERT_EQ(layers->size(), 20) << "the job's layers match the file's";
     EXPECT_FLOAT_EQ(layers->at(2).exposure, 8.0f);
     EXPECT_FLOAT_EQ(layers->at(3).exposure, 2.5f);
@@ -217,7 +217,7 @@ TEST_F(SlcConversion, RingHolesSubtractAndFormatOneMapsToPixels)
     EXPECT_EQ(summaryValue(bytes, 4), 10);
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(kFormatOne); // the reader's thickness unit
     const auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
-    ASSERT_TRUE(KivoUtils::genSliceFileIndex(run.output, layers));
+    ASSERT_TRUE(KivoJobFileIndex::genSliceFileIndex(run.output, layers));
     EXPECT_EQ(layers->size(), 10);
 }
 

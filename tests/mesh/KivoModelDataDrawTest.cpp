@@ -17,13 +17,13 @@ namespace {
 constexpr int kCells = 24;            // quads per side, two triangles each: ids beyond 255
 constexpr int kPixels = 4 * kCells;   // four pixels per quad
 
-const char* const kVertexShader = R"(
+const char* const kPickVertexShader = R"(
 attribute vec3 a_position;
 attribute vec4 a_color;
 varying vec4 v_color;
 void main() { v_color = a_color; gl_Position = vec4(a_position, 1.0); }
 )";
-const char* const kFragmentShader = R"(
+const char* const kPickFragmentShader = R"(
 varying vec4 v_color;
 void main() { gl_FragColor = v_color; }
 )";
@@ -65,8 +65,8 @@ protected:
         KivoTest::GLTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader));
-        ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader));
+        ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kPickVertexShader));
+        ASSERT_TRUE(m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kPickFragmentShader));
         ASSERT_TRUE(m_program.link());
         ASSERT_EQ(m_program.attributeLocation("a_normal"), -1) << "the pick program has no normals";
         m_info.setProgram(&m_program);

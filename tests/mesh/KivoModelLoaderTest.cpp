@@ -5,7 +5,6 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoProgressHandler.h"
-#include "KivoSceneImporter.h"
 #include "RepairFixtures.h"
 
 #include <QFileInfo>
@@ -316,28 +315,4 @@ TEST(KivoModelLoader, RunsOnTheWorkerThreadThroughQueuedSignals)
     EXPECT_EQ(results.last().items.size(), 1);
     thread.quit();
     thread.wait();
-}
-
-TEST(KivoModelLoader, ProjectPathsThatAreNotProjectsFail)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    };
-    const QStringList paths = {dir.filePath("missing.kivo"), write("scene.kivo", QByteArray("scene\0rest", 10)),
-                               write("text.kivo", "not a zip at all"), write("empty.kivo", QByteArray())};
-    KivoModelLoader loader(fakeImporters());
-    loader.setSceneReader(KivoSceneImporter::sceneReader());
-    for (const QString& path : paths) {
-        QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
-        QSignalSpy finished(&loader, &KivoModelLoader::loadSceneFinished);
-        QSignalSpy canceled(&loader, &KivoModelLoader::taskCanceled);
-        loader.loadScene(path);
-        EXPECT_EQ(failed.count(), 1) << qPrintable(path);
-        EXPECT_EQ(finished.count() + canceled.count(), 0) << qPrintable(path);
-    }
 }

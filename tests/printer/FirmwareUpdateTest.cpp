@@ -1,7 +1,7 @@
 // Firmware update: a download from the service stand-in, the start payload, the paced pieces, the
 // emulated printer's MD5 check and the install; downloads that are not whole (404, cut-off body,
 // redirect loop, https to http) upload nothing; stopping keeps the file and sends no end.
-#include "../common/KivoModalAnswerer.h"
+#include "KivoModalAnswerer.h"
 #include "FirmwarePageHarness.h"
 #include "KivoServiceStandin.h"
 #include "PrinterUpdateObject.h"

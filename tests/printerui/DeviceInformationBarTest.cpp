@@ -1,9 +1,9 @@
 // The printer list bar: printers arriving over the scripted USB bus and from discovery answers,
 // button paging, selection, the job hand-over to pages of the sliced type, print requests that
 // press Start on an idle page, LAN-scan pruning and untrusted discovery answers.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoButton.h"
 #include "KivoCircleWid.h"

@@ -1,9 +1,9 @@
 // The factory test dialog: commands and reply handling on their own, then the information read,
 // upload, S/N writing and remote-monitoring registration against the emulated printer and the
 // service stand-ins.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "FactorySetting.h"
 #include "KivoEmuPrinter.h"

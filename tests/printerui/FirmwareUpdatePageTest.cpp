@@ -1,9 +1,9 @@
 // The control page's firmware update: the version gates, the service check and its label, the
 // triggers of the update-parameter query, both installation roads and the whole flow against the
 // emulated printer and the service stand-in.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoEmuPrinter.h"
 #include "KivoPrintProcessWid.h"

@@ -3,15 +3,16 @@
 // through a control page bound over TCP to the emulated printer, whose maintenance side scripts
 // the sensor readings and records what was stored; the dialogs' own rules are driven directly.
 // Every box and dialog is answered from the event loop.
-#include "../app/StandInPages.h"
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoFakeShell.h"
+#include "ScriptedDeviceBar.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoCalBottleDialog.h"
 #include "KivoCalPoolDialog.h"
 #include "KivoLineEdit.h"
-#include "KivoMainWindow.h"
+#include "KivoShellAccess.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
@@ -161,19 +162,19 @@ struct MaintEmulatedPrinter
     std::unique_ptr<PrinterTest::LoopbackSettings> settings;
 };
 
-// A main window whose printer list bar holds the control pages, for the dialogs that find their
+// The shell with a printer list bar that holds the control pages, for the dialogs that find their
 // page by serial number.
 struct MaintMainWindow
 {
     MaintMainWindow()
     {
         QApplication::setQuitOnLastWindowClosed(false);
-        window = std::make_unique<KivoMainWindow>(nullptr, &pages);
+        shell.bar = &devices;
     }
-    KivoDeviceInformationBar* bar() const { return window->getDisplayWidget()->deviceBar(); }
+    KivoDeviceInformationBar* bar() { return &devices; }
 
-    KivoTest::StandInPages pages;
-    std::unique_ptr<KivoMainWindow> window;
+    KivoTest::FakeShell shell;
+    KivoTest::ScriptedDeviceBar devices{&shell.window};
 };
 
 // The current printer type for a scope.
@@ -354,7 +355,7 @@ TEST(ZResetDialog, NoAndCloseSendNothing)
 // Without a page the dialogs say which printer is missing and are not to be run.
 TEST(MaintenanceDialogs, WithoutAPageShowTheMissingPrinter)
 {
-    ASSERT_EQ(g_main, nullptr) << "no main window: no printer list bar";
+    ASSERT_EQ(KivoShellAccess::get(), nullptr) << "no main window: no printer list bar";
     const QString sn = QStringLiteral("SN404");
     const std::function<bool()> opens[] = {
         [sn] { return KivoResetZAxizDlg(nullptr, nullptr).setSN(sn); },

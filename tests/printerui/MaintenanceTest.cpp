@@ -2,8 +2,8 @@
 // by firmware, screen test, the Z-axis zero reset questions, and the time dialog on its own.
 // Questions and dialogs are answered from the event loop; commands are read from the page's
 // signals.
-#include "../common/KivoModalAnswerer.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoLineEdit.h"
 #include "KivoPrintProcessWid.h"

@@ -1,9 +1,9 @@
 // A control page driving a print over TCP and over the scripted USB bus against the emulated
 // printer: announce, pieces, start, status polls through the print, cancel and the next job; and
 // the printer list bar handing USB arrivals and departures and discovered printers to pages.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoPrintProcessWid.h"

@@ -1,8 +1,8 @@
 // The control page's print-log wiring: the firmware gate of the print-log button, the task
 // identifier of a report, and prints over the scripted USB bus whose start and cancel reach the
 // service stand-in as print records, or wait in the database while the service is away.
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogManager.h"

@@ -2,9 +2,9 @@
 // the alias entry rules, binding USB and the network link in every order, starting a job
 // through the resin-tank check, pause, resume and cancel with their usage events, the ring and
 // the dialog frame in pixels, and a page deleted while a transfer runs or a box waits.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"

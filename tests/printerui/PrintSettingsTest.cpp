@@ -1,5 +1,5 @@
 // The standalone printer model dialog: the value after "OK", the close button and Escape.
-#include "../common/KivoModalAnswerer.h"
+#include "KivoModalAnswerer.h"
 
 #include "KivoPrintSettings.h"
 

@@ -1,7 +1,7 @@
 // A control page over the scripted USB bus against an emulated printer whose status records are
 // scripted: a print seen from the printer's side (states, layers), the printer's name, series and
 // job name, and an announcement answered "already there".
-#include "../printer/FakeUsbBackend.h"
+#include "FakeUsbBackend.h"
 
 #include "KivoButton.h"
 #include "KivoCircleWid.h"

@@ -2,9 +2,9 @@
 // row on show, the scan list, a join with its exact record and its polls, the wired port's
 // address dialog, the dialogs' entry rules, refusals off USB, placement, and two printers
 // polling at once.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "FixedIPWidget.h"
 #include "KivoEmuPrinter.h"

@@ -2,9 +2,9 @@
 // and the service stand-ins: hours shown, re-time after "Yes" only, the register flow handing the
 // printer its token before the switch-on, replies reaching only the popup that asked, refusals
 // that send nothing, and no log line holding the device secret.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoEmuFrame.h"
 #include "KivoEmuPrinter.h"

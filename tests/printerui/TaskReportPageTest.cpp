@@ -1,9 +1,9 @@
 // The task report (summary bytes, overview placement, the PDF's text), the command log, and the
 // page events: identify on show, hide dropping poll, link and popup, the rename with its request
 // and the popup following the main window.
-#include "../common/KivoModalAnswerer.h"
-#include "../printer/FakeUsbBackend.h"
-#include "../printlog/PrintLogTestSupport.h"
+#include "KivoModalAnswerer.h"
+#include "FakeUsbBackend.h"
+#include "PrintLogTestSupport.h"
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoEmuPrinter.h"

@@ -5,7 +5,6 @@
 #include "KivoAdvanceSettingModel.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceSettingManager.h"
-#include "KivoUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,8 @@
 #include <memory>
 
 using KivoSliceTest::FakeScene;
+using KivoSliceTest::JobFile;
+using KivoSliceTest::segment;
 using KivoSliceTest::sliceMesh;
 
 namespace {
@@ -26,19 +27,6 @@ const QString kFormatOne = QStringLiteral("MORVO PRO");
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
-}
-
-SliceSegment segment(double thickness)
-{
-    SliceSegment s;
-    s.thickness = thickness;
-    s.exposure = 2.5f;
-    s.cooldown = 3;
-    s.speed = 5;
-    s.height = 15;
-    s.infill = 10;
-    s.ledPower = 250;
-    return s;
 }
 
 KivoSliceWoker::LayerInfo layerInfo()
@@ -56,46 +44,6 @@ KivoSliceWoker::LayerInfo layerInfo()
     info.ledPower = 250;
     return info;
 }
-
-class JobFile : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        worker = std::make_unique<KivoSliceWoker>();
-        auto source = std::make_unique<FakeScene>();
-        scene = source.get();
-        worker->setSliceSource(std::move(source));
-        worker->nameChanged(QStringLiteral("filetest"));
-        worker->setThreadCount(2);
-        scene->input.models = {sliceMesh(KivoTest::Meshes::cube(10.0f))};
-    }
-
-    KivoSliceWoker::SliceTaskInfo run(double start, double end, QVector<SliceSegment> segments)
-    {
-        SliderInfo info;
-        info.startHeight = start;
-        info.endHeight = end;
-        info.segments = segments;
-        worker->onSliderInfoChanged(info);
-        QSignalSpy finished(worker.get(), &KivoSliceWoker::sliceWorkFinished);
-        worker->onSlicingModel();
-        EXPECT_EQ(finished.count(), 1) << worker->lastError().toStdString();
-        if (finished.isEmpty())
-            return {};
-        return finished.first().first().value<KivoSliceWoker::SliceTaskInfo>();
-    }
-
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        return file.readAll();
-    }
-
-    std::unique_ptr<KivoSliceWoker> worker;
-    FakeScene* scene = nullptr;
-};
 
 } // namespace
 
@@ -193,54 +141,6 @@ TEST_F(JobFile, ContourPointsOfBothFormats)
                   "0064")) // rounded to 100
         << "no point word may read as a tag";
     EXPECT_NEAR(worker->transformToScreen(QPointF(0, 0), 4).x(), 4 * 1280.0, 1e-6) << "slice scale multiplies";
-}
-
-TEST_F(JobFile, LayersReadBackThroughTheIndexReaders)
-{
-    struct Case
-    {
-        const char* name;
-        QString printer;
-        bool (*reader)(const QString&, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>);
-        int tagBytes;
-    };
-    const Case cases[] = {{"format 2", kFormatTwo, &KivoUtils::genSliceFileIndex2, 4},
-                          {"format 1", kFormatOne, &KivoUtils::genSliceFileIndex, 2}};
-    const QString before = KivoPrinterTypeMgr::getInstance()->getPrinterType();
-    for (const Case& c : cases) {
-        // The readers take the thickness unit from the current printer type.
-        KivoPrinterTypeMgr::getInstance()->updatePrinterType(c.printer);
-        worker->updateType(c.printer);
-        SliceSegment top = segment(0.05);
-        top.exposure = 8.0f;
-        SliceSegment bottom = segment(0.05);
-        bottom.upRatio = 0.5;
-        const auto task = run(0.025, 10.0, {bottom, top});
-        ASSERT_EQ(task.layerCount, 200) << c.name;
-        const QByteArray bytes = contents(task.filePath);
-        const auto read = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
-        ASSERT_TRUE(c.reader(task.filePath, read)) << c.name;
-        ASSERT_EQ(read->size(), 200) << c.name;
-        for (int i = 0; i < 200; ++i) {
-            const KivoSliceWoker::LayerInfo& written = task.layers->at(i);
-            const KivoSliceWoker::LayerInfo& back = read->at(i);
-            // After the LED power record (its tag and a 2- or 4-byte value) when the layer has one.
-            const int paramsAt = written.sameAsPrevious ? written.fileOffset : written.fileOffset + 2 * c.tagBytes;
-            EXPECT_EQ(static_cast<unsigned char>(bytes[paramsAt]), written.sameAsPrevious ? 0x1A : 0x1B)
-                << c.name << " layer " << i;
-            EXPECT_FLOAT_EQ(back.exposure, written.exposure) << c.name << " layer " << i;
-            EXPECT_NEAR(back.thickness, 0.05, 1e-6) << c.name << " layer " << i;
-            EXPECT_EQ(back.liftHeight, 15) << c.name;
-            if (!written.sameAsPrevious) {
-                EXPECT_EQ(static_cast<unsigned char>(bytes[written.fileOffset]), 0x0A) << "LED power first";
-            }
-        }
-        EXPECT_FALSE(task.layers->at(0).sameAsPrevious);
-        EXPECT_TRUE(task.layers->at(1).sameAsPrevious);
-        EXPECT_FALSE(task.layers->at(100).sameAsPrevious) << "the exposure changes with the second segment";
-        EXPECT_TRUE(bytes.endsWith(c.tagBytes == 4 ? hex("2CFFFFFF000000C8") : hex("2CFF000000C8")));
-    }
-    KivoPrinterTypeMgr::getInstance()->updatePrinterType(before.isNull() ? QString() : before);
 }
 
 TEST_F(JobFile, OffsetScalesStretchTheContours)

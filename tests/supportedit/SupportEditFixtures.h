@@ -1,6 +1,6 @@
 #pragma once
 // Support chains for the editing tests, on top of the support manager's test harness.
-#include "../supportmgr/SupportManagerFixtures.h"
+#include "SupportManagerFixtures.h"
 
 namespace SupportManagerTest {
 

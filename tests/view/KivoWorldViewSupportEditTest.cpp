@@ -10,7 +10,7 @@
 #include "ViewInputSupport.h"
 
 // The support manager's own record builders, so the supports here are built as its tests build them.
-#include "../supportmgr/SupportManagerFixtures.h"
+#include "SupportManagerFixtures.h"
 
 #include <QSharedPointer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The page's support panels and the view's support-editing keys: the real container is created, follows the model registry and turns
 // its Edit and Apply presses into the page's operation modes.
-#include "../supportmgr/SupportManagerFixtures.h"
+#include "SupportManagerFixtures.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoSupportManager.h"

@@ -1,0 +1,129 @@
+#include "KivoJobFileIndex.h"
+
+#include "KivoParseKcode.h"
+#include "KivoPrinterTypeMgr.h"
+
+#include <QFile>
+
+namespace {
+
+quint8 byteAt(const QByteArray& data, int position)
+{
+    return static_cast<quint8>(data.at(position));
+}
+
+qint16 bigEndian16(const QByteArray& data, int position)
+{
+    return static_cast<qint16>((byteAt(data, position) << 8) | byteAt(data, position + 1));
+}
+
+// Where the job writer puts the parameters of a layer after its tag, for the two layouts.
+struct TagLayout
+{
+    int tagBytes;          // 2 or 4
+    quint32 parameterTag;  // little-endian word of the parameter tag
+    quint32 markerTag;     // little-endian word of the same-parameters tag
+    quint32 summaryTag;    // little-endian word of the print-time tag that opens the trailer
+    int firstParameter;    // offset of the exposure byte from the tag
+    int summaryBytes;      // size of the trailer: three tagged 32-bit values
+};
+
+constexpr TagLayout kTwoByteLayout{2, 0xFF1Bu, 0xFF1Au, 0xFF2Au, 2, 3 * (2 + 4)};
+constexpr TagLayout kFourByteLayout{4, 0xFFFFFF1Bu, 0xFFFFFF1Au, 0xFFFFFF2Au, 4, 3 * (4 + 4)};
+
+quint32 wordAt(const QByteArray& data, int position, int bytes)
+{
+    quint32 word = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        word = (word << 8) | byteAt(data, position + i);
+    return word;
+}
+
+// The trailer is the print-time, volume and layer-count records that end the file. Its values are
+// arbitrary, so the walk must stop there rather than read them as tags.
+bool isSummaryTrailer(const QByteArray& data, int position, const TagLayout& layout)
+{
+    if (data.size() - position != layout.summaryBytes)
+        return false;
+    const int recordBytes = layout.tagBytes + 4;
+    for (int record = 0; record < 3; ++record) {
+        const quint32 expected = layout.summaryTag + static_cast<quint32>(record);
+        if (wordAt(data, position + record * recordBytes, layout.tagBytes) != expected)
+            return false;
+    }
+    return true;
+}
+
+bool usesKruvaZUnits(const QString& type)
+{
+    return type == QLatin1String("kRUVA 13 FF") || type == QLatin1String("kRUVA 15")
+           || type == QLatin1String("kRUVA 23") || type == QLatin1String("OKAP");
+}
+
+bool walkLayerFile(const QString& path, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    const int size = data.size();
+
+    const bool twoByte = layout.tagBytes == 2;
+    const double thicknessDivisor = usesKruvaZUnits(KivoPrinterTypeMgr::getInstance()->getPrinterType()) ? 5120.0 : 6400.0;
+    // The last parameter byte read lies this far after the tag.
+    const int lastParameter = layout.firstParameter + 9;
+
+    KivoSliceWoker::LayerInfo current;
+    for (int p = 0; p + layout.tagBytes <= size; p += layout.tagBytes) {
+        const quint32 word = wordAt(data, p, layout.tagBytes);
+        if (word == layout.parameterTag) {
+            if (p + lastParameter >= size)
+                break;
+            const int q = p + layout.firstParameter;
+            KivoSliceWoker::LayerInfo layer;
+            layer.fileOffset = p;
+            layer.exposure = byteAt(data, q) / 10.0f;
+            layer.cooldown = byteAt(data, q + 1) / 10.0f;
+            const qint16 thickness = bigEndian16(data, q + 2);
+            layer.thickness = twoByte ? static_cast<float>(thickness / thicknessDivisor)
+                                      : static_cast<float>(thickness * 0.001);
+            layer.speed = byteAt(data, q + 4);
+            layer.liftHeight = static_cast<int>(byteAt(data, q + 5) / 10.0f);
+            layer.pixelShrink = -9999.0f;
+            layer.sliceScale = byteAt(data, q + 7);
+            layer.flickerValue = byteAt(data, q + 8);
+            layer.flickerRatio = byteAt(data, q + 9);
+            current = layer;
+            layers.append(layer);
+        } else if (word == layout.markerTag) {
+            KivoSliceWoker::LayerInfo layer = current;
+            layer.fileOffset = p;
+            layers.append(layer);
+        } else if (word == layout.summaryTag && isSummaryTrailer(data, p, layout)) {
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool KivoJobFileIndex::genSliceFileIndex(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers)
+{
+    return walkLayerFile(path, *layers, kTwoByteLayout);
+}
+
+bool KivoJobFileIndex::genSliceFileIndex2(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers)
+{
+    return walkLayerFile(path, *layers, kFourByteLayout);
+}
+
+bool KivoJobFileIndex::genSliceFileIndexC(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    KivoParseKcode reader(path);
+    return reader.executeParse(layers);
+}

@@ -1,0 +1,65 @@
+// The slicer's layer job files read back by the library's job-file index: both layouts, every
+// layer's parameters where the slicer wrote them.
+#include "KivoJobFileIndex.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoSliceTestScene.h"
+
+#include <gtest/gtest.h>
+
+using KivoSliceTest::JobFile;
+using KivoSliceTest::segment;
+
+namespace {
+
+const QString kIndexFormatTwo = QStringLiteral("Test Printer");
+const QString kIndexFormatOne = QStringLiteral("MORVO PRO");
+
+} // namespace
+
+TEST_F(JobFile, LayersReadBackThroughTheIndexReaders)
+{
+    struct Case
+    {
+        const char* name;
+        QString printer;
+        bool (*reader)(const QString&, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>);
+        int tagBytes;
+    };
+    const Case cases[] = {{"format 2", kIndexFormatTwo, &KivoJobFileIndex::genSliceFileIndex2, 4},
+                          {"format 1", kIndexFormatOne, &KivoJobFileIndex::genSliceFileIndex, 2}};
+    const QString before = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    for (const Case& c : cases) {
+        // The readers take the thickness unit from the current printer type.
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(c.printer);
+        worker->updateType(c.printer);
+        SliceSegment top = segment(0.05);
+        top.exposure = 8.0f;
+        SliceSegment bottom = segment(0.05);
+        bottom.upRatio = 0.5;
+        const auto task = run(0.025, 10.0, {bottom, top});
+        ASSERT_EQ(task.layerCount, 200) << c.name;
+        const QByteArray bytes = contents(task.filePath);
+        const auto read = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+        ASSERT_TRUE(c.reader(task.filePath, read)) << c.name;
+        ASSERT_EQ(read->size(), 200) << c.name;
+        for (int i = 0; i < 200; ++i) {
+            const KivoSliceWoker::LayerInfo& written = task.layers->at(i);
+            const KivoSliceWoker::LayerInfo& back = read->at(i);
+            // After the LED power record (its tag and a 2- or 4-byte value) when the layer has one.
+            const int paramsAt = written.sameAsPrevious ? written.fileOffset : written.fileOffset + 2 * c.tagBytes;
+            EXPECT_EQ(static_cast<unsigned char>(bytes[paramsAt]), written.sameAsPrevious ? 0x1A : 0x1B)
+                << c.name << " layer " << i;
+            EXPECT_FLOAT_EQ(back.exposure, written.exposure) << c.name << " layer " << i;
+            EXPECT_NEAR(back.thickness, 0.05, 1e-6) << c.name << " layer " << i;
+            EXPECT_EQ(back.liftHeight, 15) << c.name;
+            if (!written.sameAsPrevious) {
+                EXPECT_EQ(static_cast<unsigned char>(bytes[written.fileOffset]), 0x0A) << "LED power first";
+            }
+        }
+        EXPECT_FALSE(task.layers->at(0).sameAsPrevious);
+        EXPECT_TRUE(task.layers->at(1).sameAsPrevious);
+        EXPECT_FALSE(task.layers->at(100).sameAsPrevious) << "the exposure changes with the second segment";
+        EXPECT_TRUE(bytes.endsWith(c.tagBytes == 4 ? QByteArray::fromHex("2CFFFFFF000000C8") : QByteArray::fromHex("2CFF000000C8")));
+    }
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(before.isNull() ? QString() : before);
+}
