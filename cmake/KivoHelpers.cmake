@@ -20,11 +20,15 @@ target_precompile_headers(kivo_pch PRIVATE ${KIVO_PCH_HEADERS})
 set_target_properties(kivo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 # The declared libraries and their edges, one line each ("library <name> <level> <folders...>",
-# "depends <name> <library>"), read by the include check (cmake/KivoCheckIncludes.cmake) and by
-# the architecture page's generator (cmake/KivoArchitecturePage.cmake).
+# "summary <name> <text>", "depends <name> <library>", "package <name> <target>"), read by the
+# include check (cmake/KivoCheckIncludes.cmake) and by the architecture page's generator
+# (cmake/KivoArchitecturePage.cmake).
 set(KIVO_DECLARED_EDGES_FILE ${CMAKE_BINARY_DIR}/kivo_declared_edges.txt)
 set(KIVO_CHECK_INCLUDES_COMMAND ${CMAKE_COMMAND} -DKIVO_SRC_ROOT=${KIVO_SRC_ROOT}
   -DKIVO_DECLARED_EDGES_FILE=${KIVO_DECLARED_EDGES_FILE} -P ${PROJECT_SOURCE_DIR}/cmake/KivoCheckIncludes.cmake)
+set(KIVO_ARCHITECTURE_PAGE_ARGS -DKIVO_DECLARED_EDGES_FILE=${KIVO_DECLARED_EDGES_FILE}
+  -DKIVO_PAGE=${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
+set(KIVO_ARCHITECTURE_PAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/KivoArchitecturePage.cmake)
 
 # Sources of one target compiled as batches (see KIVO_UNITY_BUILD). A batch shares one
 # translation unit, so file-local names (anonymous namespaces, static functions) must differ
@@ -35,7 +39,7 @@ function(kivo_unity target)
   endif()
 endfunction()
 
-# kivo_add_library(<name> [FOLDERS folders...] [DEPENDS libraries...] [PACKAGES targets...])
+# kivo_add_library(<name> SUMMARY text [FOLDERS folders...] [DEPENDS libraries...] [PACKAGES targets...])
 # Builds the static library kivo_<name> from the files directly in each of FOLDERS (paths under
 # src/; default: <name>). A subfolder is not part of its parent's library: it belongs to the
 # library that names it, so one subsystem folder can hold a lower layer (src/app/foundation) and
@@ -44,9 +48,13 @@ endfunction()
 # The order of the declarations is the layering: a library sees only what lies below it, so no
 # cycle can be declared, and the include check fails on any include the edges do not allow.
 # The library's folders join the include path of everything that links it; PACKAGES names the
-# third-party targets it uses beyond kivo_base (Qt Core, Gui and Widgets).
+# third-party targets it uses beyond kivo_base (Qt Core, Gui and Widgets). SUMMARY says what the
+# library holds, for the layer table of docs/ARCHITECTURE.md.
 function(kivo_add_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPENDS;PACKAGES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUMMARY" "FOLDERS;DEPENDS;PACKAGES" ${ARGN})
+  if(NOT ARG_SUMMARY)
+    message(FATAL_ERROR "kivo_add_library(${name}): SUMMARY says what the library holds")
+  endif()
   set(target kivo_${name})
   if(NOT ARG_FOLDERS)
     set(ARG_FOLDERS ${name})
@@ -75,6 +83,7 @@ function(kivo_add_library name)
   set_property(GLOBAL PROPERTY KIVO_DEPENDS_${name} ${ARG_DEPENDS})
   set_property(GLOBAL PROPERTY KIVO_FOLDERS_${name} ${ARG_FOLDERS})
   set_property(GLOBAL PROPERTY KIVO_PACKAGES_${name} ${ARG_PACKAGES})
+  set_property(GLOBAL PROPERTY KIVO_SUMMARY_${name} "${ARG_SUMMARY}")
 
   set(sources "")
   set(dirs "")
@@ -109,6 +118,8 @@ function(kivo_write_declared_edges)
     get_property(folders GLOBAL PROPERTY KIVO_FOLDERS_${name})
     list(JOIN folders " " folders)
     string(APPEND content "library ${name} ${level} ${folders}\n")
+    get_property(summary GLOBAL PROPERTY KIVO_SUMMARY_${name})
+    string(APPEND content "summary ${name} ${summary}\n")
     get_property(deps GLOBAL PROPERTY KIVO_DEPENDS_${name})
     foreach(dep IN LISTS deps)
       string(APPEND content "depends ${name} ${dep}\n")
