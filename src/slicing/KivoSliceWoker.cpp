@@ -714,16 +714,21 @@ void KivoSliceWoker::discardJobFile()
 
 void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* handler)
 {
-    const QString type = m_jobPrinterType;
     openJobFile(task);
-    const bool writeFile = m_jobFile.isOpen() || m_package;
+    configureLayerFilter();
+    QVector<QVector<QPolygonF>> contours;
+    std::vector<double> areas;
+    filterLayers(contours, areas, handler);
+    const LayerTotals totals = resolveLayerParameters(task, areas, handler);
+    if (m_jobFile.isOpen() || m_package)
+        writeLayers(task, contours, totals, handler);
+}
 
-    const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type);
-    KivoSliceSettingManager* settings = KivoSliceSettingManager::getInstance();
-    const KivoSliceConfigureModel* configModel = settings->getSliceConfigModel();
-    const KivoSliceSettingModel* lookups = settings->getSliceSettingModel();
-    const KivoAdvanceSettingModel* advanced = settings->getSliceAdvanceSettingModel();
-
+void KivoSliceWoker::configureLayerFilter()
+{
+    const KivoPrinterProperty property =
+        KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_jobPrinterType);
+    const KivoAdvanceSettingModel* advanced = KivoSliceSettingManager::getInstance()->getSliceAdvanceSettingModel();
     KivoLayerFilter& filter = *m_layerFilter;
     filter.pixelSize = static_cast<int>(property.pixelSize());
     filter.resolutionX = property.resolutionX();
@@ -732,8 +737,12 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
     filter.wallThickness = advanced->getWallThickness();
     m_offsetScaleX = advanced->getOffsetXScale();
     m_offsetScaleY = advanced->getOffsetYScale();
+}
 
-    const double e = m_sliderInfo.endHeight;
+void KivoSliceWoker::filterLayers(QVector<QVector<QPolygonF>>& contours, std::vector<double>& areas,
+                                  KivoSliceProgress* handler)
+{
+    const KivoLayerFilter& filter = *m_layerFilter;
     const QVector<SliceSegment>& segments = m_sliderInfo.segments;
     // Every segment gets its lattice, also one that makes no layer.
     QVector<QPainterPath> lattices;
@@ -743,55 +752,64 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
     // The layers are independent until their parameters are compared, so they are filtered in
     // parallel, each thread with its own copy of the configured filter.
     const int layerCount = static_cast<int>(m_planes.size());
-    QVector<QVector<QPolygonF>> contours(layerCount);
-    std::vector<double> areas(static_cast<std::size_t>(layerCount), 0.0);
-    {
-        QVector<QPolygonF>* out = contours.data();
-        std::atomic<int> nextLayer{0};
-        std::atomic<int> doneLayers{0};
-        const int threads = std::max(1, std::min(threadCount(), layerCount / 8));
-        const QVector<QPolygonF> none;
-        runParallel(threads, [&](int threadIndex) {
-            KivoLayerFilter local = filter;
-            int currentSegment = -1;
-            for (;;) {
-                if (m_cancel.load(std::memory_order_relaxed))
-                    return;
-                const int k = nextLayer.fetch_add(1);
-                if (k >= layerCount)
-                    return;
-                const Plane& plane = m_planes[k];
-                if (plane.segment != currentSegment) {
-                    currentSegment = plane.segment;
-                    local.infillValue = segments[currentSegment].infill;
-                    local.infillLattice = lattices[currentSegment];
-                    local.pixelShrink = segments[currentSegment].pixelShrink;
-                }
-                local.layerHeight = plane.height;
-                local.supportFlag = false;
-                QVector<QPolygonF> layer =
-                    local.filterLayer(k < m_modelLayers.size() ? m_modelLayers[k] : none, 0.0, 0.0);
-                double area = local.area;
-                if (k < m_supportLayers.size()) {
-                    local.supportFlag = true;
-                    layer += local.filterLayer(m_supportLayers[k], plane.height, 0.0);
-                    area += local.area;
-                }
-                out[k] = layer;
-                areas[static_cast<std::size_t>(k)] = area;
-                const int done = doneLayers.fetch_add(1) + 1;
-                if (handler && threadIndex == 0 && (done & 63) == 0)
-                    handler->updateStep(0.9f * done / layerCount);
+    contours = QVector<QVector<QPolygonF>>(layerCount);
+    areas.assign(static_cast<std::size_t>(layerCount), 0.0);
+    QVector<QPolygonF>* out = contours.data();
+    std::atomic<int> nextLayer{0};
+    std::atomic<int> doneLayers{0};
+    const int threads = std::max(1, std::min(threadCount(), layerCount / 8));
+    const QVector<QPolygonF> none;
+    runParallel(threads, [&](int threadIndex) {
+        KivoLayerFilter local = filter;
+        int currentSegment = -1;
+        for (;;) {
+            if (m_cancel.load(std::memory_order_relaxed))
+                return;
+            const int k = nextLayer.fetch_add(1);
+            if (k >= layerCount)
+                return;
+            const Plane& plane = m_planes[k];
+            if (plane.segment != currentSegment) {
+                currentSegment = plane.segment;
+                local.infillValue = segments[currentSegment].infill;
+                local.infillLattice = lattices[currentSegment];
+                local.pixelShrink = segments[currentSegment].pixelShrink;
             }
-        });
-        if (m_cancel.load())
-            throw Canceled;
-    }
+            local.layerHeight = plane.height;
+            local.supportFlag = false;
+            QVector<QPolygonF> layer = local.filterLayer(k < m_modelLayers.size() ? m_modelLayers[k] : none, 0.0, 0.0);
+            double area = local.area;
+            if (k < m_supportLayers.size()) {
+                local.supportFlag = true;
+                layer += local.filterLayer(m_supportLayers[k], plane.height, 0.0);
+                area += local.area;
+            }
+            out[k] = layer;
+            areas[static_cast<std::size_t>(k)] = area;
+            const int done = doneLayers.fetch_add(1) + 1;
+            if (handler && threadIndex == 0 && (done & 63) == 0)
+                handler->updateStep(0.9f * done / layerCount);
+        }
+    });
+    if (m_cancel.load())
+        throw Canceled;
     m_modelLayers.clear();
     m_supportLayers.clear();
+}
 
-    double printTime = 0.0;
-    double volume = 0.0;
+KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo& task,
+                                                                   const std::vector<double>& areas,
+                                                                   KivoSliceProgress* handler)
+{
+    const QString& type = m_jobPrinterType;
+    KivoSliceSettingManager* settings = KivoSliceSettingManager::getInstance();
+    const KivoSliceConfigureModel* configModel = settings->getSliceConfigModel();
+    const KivoSliceSettingModel* lookups = settings->getSliceSettingModel();
+    const double e = m_sliderInfo.endHeight;
+    const QVector<SliceSegment>& segments = m_sliderInfo.segments;
+    const int layerCount = static_cast<int>(m_planes.size());
+
+    LayerTotals totals;
     const int stride = segments.isEmpty() ? 0 : static_cast<int>(std::floor(e / segments.first().thickness * 0.01));
     int counter = 0;
     bool firstLayer = true;
@@ -801,7 +819,7 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
         const Plane& plane = m_planes[i];
         const SliceSegment& segment = segments[plane.segment];
         const float area = static_cast<float>(areas[static_cast<std::size_t>(i)]);
-        volume += segment.thickness * areas[static_cast<std::size_t>(i)];
+        totals.volume += segment.thickness * areas[static_cast<std::size_t>(i)];
 
         const int speed = KivoSliceSettingModel::isAutoIntParameter(segment.speed)
             ? lookups->searchMoterSpeed(area, type)
@@ -812,7 +830,7 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
         const int cooldown = KivoSliceSettingModel::isAutoIntParameter(segment.cooldown)
             ? lookups->searchCooldown(area, type)
             : segment.cooldown;
-        printTime += configModel->searchPrintTime(type, segment.thickness, speed, liftHeight)
+        totals.printTime += configModel->searchPrintTime(type, segment.thickness, speed, liftHeight)
             + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
         const int sliceScale = lookups->searchSliceScale(type);
         if (areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
@@ -866,13 +884,19 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
         m_lastParameter = parameter;
     }
 
-    task.volume = static_cast<float>(volume / 1000.0);
-    task.printTime = static_cast<int>(printTime);
+    task.volume = static_cast<float>(totals.volume / 1000.0);
+    task.printTime = static_cast<int>(totals.printTime);
     task.layerCount = layerCount;
     task.modelHeight = static_cast<float>(e);
+    return totals;
+}
 
-    if (!writeFile)
-        return;
+void KivoSliceWoker::writeLayers(SliceTaskInfo& task, QVector<QVector<QPolygonF>>& contours, const LayerTotals& totals,
+                                 KivoSliceProgress* handler)
+{
+    const QVector<SliceSegment>& segments = m_sliderInfo.segments;
+    QVector<LayerInfo>& layers = *task.layers;
+    const int layerCount = layers.size();
     if (handler) {
         handler->setPrefix(tr("Exporting Slice: "));
         handler->setStep(1);
@@ -904,8 +928,8 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
             throw Canceled;
     }
     SliceSummary summary;
-    summary.printTime = printTime;
-    summary.volume = volume;
+    summary.printTime = totals.printTime;
+    summary.volume = totals.volume;
     summary.layerCount = layerCount;
     writeJobBytes(formatOne() ? serializeSliceSummaray(summary) : serializeSliceSummary2(summary));
     if (!m_jobFile.flush())

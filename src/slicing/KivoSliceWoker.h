@@ -178,7 +178,8 @@ public:
     // Adds one mesh's contours (mm) to `layers`, one entry per plane.
     void spawnPolygons(QVector<QVector<QPolygonF>>& layers, const KivoSliceMesh& mesh, KivoSliceProgress* handler,
                        int meshIndex, int meshCount);
-    // Filters the layers, resolves their parameters and totals, writes the job file.
+    // Filters the layers, resolves their parameters and totals, writes the job file: the four
+    // stages below, in that order.
     void postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* handler);
 
     // The contours of the last preprocessing, per plane, until the layer stage consumes them.
@@ -205,6 +206,26 @@ private:
         double height = 0.0;
         int segment = 0;
     };
+
+    // The job's totals over all layers: print time in seconds, volume in cubic millimetres.
+    struct LayerTotals
+    {
+        double printTime = 0.0;
+        double volume = 0.0;
+    };
+
+    // The layer stages of postprocessLayers.
+    // The filter's screen and fill settings and the offset scales, from the job's printer type.
+    void configureLayerFilter();
+    // Each plane's model and support contours through the filter (in parallel), with the lit
+    // area of each; consumes the preprocessed contours.
+    void filterLayers(QVector<QVector<QPolygonF>>& contours, std::vector<double>& areas, KivoSliceProgress* handler);
+    // Each layer's record (Auto values looked up by area) into the task, with the task's totals.
+    LayerTotals resolveLayerParameters(SliceTaskInfo& task, const std::vector<double>& areas,
+                                       KivoSliceProgress* handler);
+    // The layers and the summary into the open job file, or into the package output.
+    void writeLayers(SliceTaskInfo& task, QVector<QVector<QPolygonF>>& contours, const LayerTotals& totals,
+                     KivoSliceProgress* handler);
 
     void computePlanes();
     void validateSegments() const;
