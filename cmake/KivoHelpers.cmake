@@ -171,7 +171,10 @@ function(kivo_add_test name)
   # In a batch every test file is compiled as if included, so GCC reports each test class built on
   # a fixture of the file's anonymous namespace; within one executable that is exactly intended.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  add_test(NAME ${name} COMMAND ${target})
+  # Each suite runs in a folder of its own (build/tests/<library>), where suites put the
+  # screenshots and files they leave for a person to look at.
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "KIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KIVO_CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus"
     TIMEOUT 900)
