@@ -16,7 +16,15 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <memory>
+
 class KivoGroup;
+class KivoInstanceBounds;
+class KivoInstanceGestures;
+class KivoInstanceNotifier;
+class KivoInstancePlacement;
+class KivoInstanceRegistry;
+class KivoInstanceTransforms;
 class KivoModelInstance;
 class KivoModelListDelegate;
 class KivoSupportInstance;
@@ -27,8 +35,17 @@ class QUndoStack;
 // The registry of the models placed on the build plate: their entries, the selection, the scene
 // name and the listeners that follow them. Every change is an undo command pushed on the page's
 // stack; the commands call the operations named internal*, which nothing else calls. A mouse
-// gesture changes the models live and pushes one command at its end. GUI thread only; listener
-// lists must not change while they are being notified. No operation reports an error.
+// gesture changes the models live and pushes one command at its end. GUI thread only; a listener
+// may register or unregister listeners while being notified (KivoListenerList). No operation
+// reports an error.
+//
+// This class is the face the rest of the application names. The work is done behind it by
+// KivoInstanceRegistry (entries, selection, lookups, the bodies of the internal* operations),
+// KivoInstanceNotifier (the listeners), KivoInstanceBounds (the boxes and the figures the panels
+// show), KivoInstanceGestures (live mouse gestures), KivoInstanceTransforms (committed moves,
+// turns, scales and mirrors, and the supports following them) and KivoInstancePlacement (where
+// models go on the plate). The internal* operations here run a part's body, then the refresh in
+// the order the listeners expect.
 class KivoModelInstanceManager : public QObject,
                                  public IMoveModifyObserver,
                                  public IRotateModifyObserver,
@@ -120,21 +137,18 @@ public:
     ~KivoModelInstanceManager() override;
 
     // Wiring. None of these objects is owned; they must outlive the registry.
-    void setUndoRedoStack(QUndoStack* stack) { undoStack = stack; }
-    void setModelManagerWid(KivoModelListDelegate* widget) { modelManagerWid = widget; }
-    void setSupportManager(SupportMirrorDelegate* manager) { supportManager = manager; }
+    void setUndoRedoStack(QUndoStack* stack);
+    void setModelManagerWid(KivoModelListDelegate* widget);
+    void setSupportManager(SupportMirrorDelegate* manager);
     void setInstanceContainerNode(QSharedPointer<KivoGroup> node);
-    QSharedPointer<KivoGroup> getInstanceContainerNode() const { return instanceContainerNode; }
-    void setSelectedModelChangedDelegate(SelectedModelSupportChangedDelegate* delegate)
-    {
-        supportChangedDelegate = delegate;
-    }
+    QSharedPointer<KivoGroup> getInstanceContainerNode() const;
+    void setSelectedModelChangedDelegate(SelectedModelSupportChangedDelegate* delegate);
     // Single listeners; null clears.
-    void setRequestDrawCallBack(RequestDrawCallBack* callBack) { requestDrawCallBack = callBack; }
-    void setOnSelectedListener(OnSelectedListener* listener) { onSelectedListener = listener; }
-    void setViewerNameListener(NameChangedListener* listener) { viewerNameListener = listener; }
-    // Listener lists: register appends unless present, unregister removes the first copy.
-    // A registered pointer is called without a null test.
+    void setRequestDrawCallBack(RequestDrawCallBack* callBack);
+    void setOnSelectedListener(OnSelectedListener* listener);
+    void setViewerNameListener(NameChangedListener* listener);
+    // Listener lists: register appends unless present, unregister removes it. A registered
+    // pointer is called without a null test.
     void registerUIDelegate(KivoUIDelegate* delegate);
     void unregisterUIDelegate(KivoUIDelegate* delegate);
     void registerAllBoundingBoxChangedListener(OnBoundingBoxChangedListener* listener);
@@ -147,28 +161,28 @@ public:
     void unRegisterSliceNameListener(NameChangedListener* listener);
 
     // Queries; none changes anything.
-    const EntryList& getAllInstanceEntryList() const { return instanceEntryList; }
+    const EntryList& getAllInstanceEntryList() const;
     QVector<QSharedPointer<KivoModelInstance>> getAllInstance() const;
     QVector<KivoModelInstance*> getAllInstances() const;
     // Selected entries in entry order (not selection order), hidden ones included.
     QVector<KivoModelInstance*> getSelectedInstance() const;
     bool hasSelectedInstance() const { return !getSelectedInstance().isEmpty(); }
     // Hidden entries count.
-    bool hasInstance() const { return !instanceEntryList.isEmpty(); }
+    bool hasInstance() const { return !getAllInstanceEntryList().isEmpty(); }
     bool hasInstance(QSharedPointer<KivoModelInstance> instance) const;
     // The file path of the first entry of the instance; a null string when there is none.
     QString getInstanceNameByInstance(KivoModelInstance* instance) const;
     // Computed on each call from the models alone (no supports); empty when nothing counts.
     KivoBoundingBoxf getSelectedInstancesBoundingBox() const;
     KivoBoundingBoxf getAllInstancesBoundingBox() const;
-    QString getSceneName() const { return sceneName; }
-    const KivoBoundingBoxf& getSelectedBoundingBox() const { return selectedBoundingBox; }
-    const KivoBoundingBoxf& getSelectedModelsBoundingBox() const { return selectedModelsBoundingBox; }
-    const KivoBoundingBoxf& getAllBoundingBox() const { return allBoundingBox; }
-    float getScaleRatio() const { return scaleRatio; }
-    const EntryList& getSelectedEntryList() const { return selectedEntryList; }
-    const EntryList& getLastShownEntries() const { return lastShownEntries; }
-    const EntryList& getLastHiddenEntries() const { return lastHiddenEntries; }
+    QString getSceneName() const;
+    const KivoBoundingBoxf& getSelectedBoundingBox() const;
+    const KivoBoundingBoxf& getSelectedModelsBoundingBox() const;
+    const KivoBoundingBoxf& getAllBoundingBox() const;
+    float getScaleRatio() const;
+    const EntryList& getSelectedEntryList() const;
+    const EntryList& getLastShownEntries() const;
+    const EntryList& getLastHiddenEntries() const;
 
     // Adding and removing. Adding places the models, adds them and selects exactly them as one
     // undo step; every removal is one undo step, also for an empty list.
@@ -215,7 +229,7 @@ public:
     void hideInstances(QVector<KivoModelInstance*> instances);
 
     // Mouse gestures: begin on the press, during on each step, end on the release (one command,
-    // none when no step came). The support delegate must be set.
+    // none when no step came). Without a support delegate the supports are left out.
     void onBeginMoving();
     void onMoving(const QVector3D& offset);
     void onEndMoving();
@@ -226,7 +240,7 @@ public:
     void onScaling(const QVector3D& factor);
     void onEndScaling();
 
-    // Panel requests, each one undo command. The support delegate must be set.
+    // Panel requests, each one undo command. Without a support delegate the supports are left out.
     void updateMove(const MoveCommand& command) override;
     void duplicate() override;
     void floor() override;
@@ -280,56 +294,16 @@ public slots:
     void onSupportChanged();
 
 private:
-    EntryList entriesOf(const QVector<KivoModelInstance*>& instances) const;
-    EntryList entriesOf(const QVector<QSharedPointer<KivoModelInstance>>& instances) const;
-    static QVector<KivoModelInstance*> instancesOf(const EntryList& entries);
-    void pushAddAndSelect(const EntryList& entries);
-    void pushCommand(class QUndoCommand* command);
-    // The plane offset cut so that the selection's box (supports included) stays within twice
-    // the plate, when it lies within it now.
-    QVector2D clampedPlaneOffset(const QVector2D& offset) const;
-    void pushRotation(const QVector<KivoModelInstance*>& instances, const QQuaternion& rotation, bool keepSupports,
-                      bool resetAttitude);
-    void setSelectionColour(KivoModelInstance* instance, bool selected);
-    void notifyEntriesChanged();
-    void notifySceneDirty();
-    void notifyAllBoxListeners();
-    void requestRedraw();
-    void notifyMovedModel();
-    QVector3D bottomCentre() const;
-    static QVector3D buildArea();
+    // Panels, boxes, names, the dirty mark and a redraw, after entries came or went.
+    void refreshAfterEntriesChanged();
+    // The panels and a redraw, after the selection changed.
+    void refreshAfterSelectionChanged();
 
-    EntryList instanceEntryList;
-    EntryList selectedEntryList;
-    EntryList lastShownEntries;
-    EntryList lastHiddenEntries;
-    QVector<KivoUIDelegate*> uiDelegates;
-    OnSelectedListener* onSelectedListener = nullptr;
-    QVector<OnBoundingBoxChangedListener*> allBoundingBoxListeners;
-    QVector<OnBoundingBoxChangedListener*> selectedBoundingBoxListeners;
-    QVector<SceneDirtyListener*> sceneDirtyListeners;
-    SelectedModelSupportChangedDelegate* supportChangedDelegate = nullptr;
-    RequestDrawCallBack* requestDrawCallBack = nullptr;
-    NameChangedListener* viewerNameListener = nullptr;
-    QVector<NameChangedListener*> sliceNameListeners;
-    QSharedPointer<KivoGroup> instanceContainerNode;
-    QMap<KivoModelInstance*, QVector3D> beginPositions;
-    QMap<KivoModelInstance*, QQuaternion> beginAttitudes;
-    QMap<KivoModelInstance*, QVector3D> beginScales;
-    KivoSupportGroupMap beginSupportGroups;
-    KivoSupportListMap beginSupportLists;
-    EntryList beginSelectedEntryList;
-    float beginScaleRatio = -1.0f;
-    KivoBoundingBoxf selectedBoundingBox;
-    KivoBoundingBoxf selectedModelsBoundingBox;
-    KivoBoundingBoxf allBoundingBox;
-    bool hasMoved = false;
-    bool hasRotated = false;
-    bool hasScaled = false;
-    bool supportsDetached = false;
-    float scaleRatio = -1.0f;
-    QUndoStack* undoStack = nullptr;
-    QString sceneName;
-    KivoModelListDelegate* modelManagerWid = nullptr;
-    SupportMirrorDelegate* supportManager = nullptr;
+    // Declared in the order they are built: each part uses only those above it.
+    std::unique_ptr<KivoInstanceNotifier> notifier;
+    std::unique_ptr<KivoInstanceRegistry> registry;
+    std::unique_ptr<KivoInstanceBounds> bounds;
+    std::unique_ptr<KivoInstanceGestures> gestures;
+    std::unique_ptr<KivoInstanceTransforms> transforms;
+    std::unique_ptr<KivoInstancePlacement> placement;
 };
