@@ -2188,6 +2188,18 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoPrintProcessWid</name>
     <message>
+        <source>The printer did not answer. Please check the connection and try again.</source>
+        <translation>La impresora no respondió. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
+        <translation>No se pudo enviar el trabajo de impresión a la impresora. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The printer did not start the print job. Please try again.</source>
+        <translation>La impresora no inició el trabajo de impresión. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>USB</source>
         <translation>USB</translation>
     </message>
@@ -4062,6 +4074,14 @@ FUNCIONES Y MEJORAS</translation>
 </context>
 <context>
     <name>PrinterUpdateObject</name>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>Error de actualización del firmware</translation>
+    </message>
+    <message>
+        <source>The printer did not answer during the firmware upgrade. Please check the connection and try again.</source>
+        <translation>La impresora no respondió durante la actualización del firmware. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
     <message>
         <source>Updating:</source>
         <translation>Actualizando:</translation>

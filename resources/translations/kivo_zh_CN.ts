@@ -2188,6 +2188,18 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoPrintProcessWid</name>
     <message>
+        <source>The printer did not answer. Please check the connection and try again.</source>
+        <translation>打印机没有响应。请检查连接后重试。</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
+        <translation>无法将打印任务发送到打印机。请检查连接后重试。</translation>
+    </message>
+    <message>
+        <source>The printer did not start the print job. Please try again.</source>
+        <translation>打印机未开始打印任务。请重试。</translation>
+    </message>
+    <message>
         <source>USB</source>
         <translation>USB</translation>
     </message>
@@ -4062,6 +4074,14 @@ FEATURES AND IMPROVEMENTS</source>
 </context>
 <context>
     <name>PrinterUpdateObject</name>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>固件升级错误</translation>
+    </message>
+    <message>
+        <source>The printer did not answer during the firmware upgrade. Please check the connection and try again.</source>
+        <translation>固件升级期间打印机没有响应。请检查连接后重试。</translation>
+    </message>
     <message>
         <source>Updating:</source>
         <translation>正在更新：</translation>

@@ -4,6 +4,7 @@
 #include "KivoUsbBackend.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <cstring>
 #include <vector>
@@ -59,9 +60,23 @@ QString USBDevice::getIManufacture()
 int USBDevice::sendData(unsigned char* buffer, unsigned long size, GeneralTransferFrame* frame)
 {
     Q_UNUSED(frame);
-    int transferred = 0;
-    const int rc = m_backend->bulkTransfer(m_handle, endpointOut, buffer, static_cast<int>(size), &transferred, 0);
-    if (rc != 0 || transferred != static_cast<int>(size)) {
+    const int total = static_cast<int>(size);
+    int done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // In slices, so that an abort is seen while the printer does not take the block; what a
+    // slice moved before its time ran out stays moved.
+    while (done < total && !m_abortWrites) {
+        int moved = 0;
+        const int rc =
+            m_backend->bulkTransfer(m_handle, endpointOut, buffer + done, total - done, &moved, writeSliceMs);
+        done += qMax(0, moved);
+        if (rc == LIBUSB_ERROR_TIMEOUT && clock.elapsed() < m_writeTimeoutMs)
+            continue;
+        if (rc != 0)
+            break;
+    }
+    if (done != total) {
         qCritical() << "Write pipe is error";
         return -1;
     }

@@ -6,13 +6,16 @@
 #include "PrinterCommandKinds.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 
 class KivoCircleWid;
+class KivoPrintJobState;
 class KivoLogManager;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
@@ -65,8 +68,8 @@ public:
     bool noPrinterSettings() const { return m_noPrinterSettings; }
 
     // 5 before the printer has reported, 6 waiting, 10 paused, 31 printing, 32 finished or idle.
-    int getPrinterStatus() const { return printerStatus; }
-    void setPrinterStatus(int status) { printerStatus = status; }
+    int getPrinterStatus() const;
+    void setPrinterStatus(int status);
     // 1 while the worker has a USB device bound, else 0.
     int getConnecttype() const { return connecttype; }
     // 3 while the connection label reads "USB", else 4: the connection code of usage events.
@@ -88,14 +91,14 @@ public:
     QString connectionText() const;
     bool isNetworkConnected() const { return wifiConnection; }
     int transferPercent() const { return m_percent; }
-    bool canStartTask() const { return m_canStartTask; }
+    bool canStartTask() const;
     bool reminderStatus() const { return m_reminderStatus; }
     void setReminderStatus(bool on) { m_reminderStatus = on; }
     QString getTaskName() const { return taskName; }
-    int getPumpStatus() const { return pumpStatus; }
-    int getEstimatedTime() const { return estimatedTime; }
+    int getPumpStatus() const;
+    int getEstimatedTime() const;
     int getRemainingTime() const { return remainingTime; }
-    int getSliceLayersCount() const { return sliceLayersCount; }
+    int getSliceLayersCount() const;
     bool getAutoPump() const { return autoPump; }
     QString getHardware() const { return QString::number(hardware); }
     int getDeviceId() const;
@@ -143,17 +146,31 @@ public:
     QThread* workerThread() const { return m_pWorkerThread; }
     USBDevice* usbDevice() const { return m_pUsbDevice; }
 
-    // Binds the printer's USB device and starts its reader.
+    // Binds the printer's USB device and starts its reader; binding the bound device again
+    // changes nothing (its frames reach the decoder once).
     void bindUSBDevice(USBDevice* device);
     // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too.
     void unbindUSBdevice();
+    // The device id the last unbindUSBdeviceFinished() released (-1: none): only then may the
+    // device be destroyed. A printer plugged in again meanwhile is another device, which stays.
+    int releasedUSBDeviceId() const { return m_releasedDeviceId; }
+    // Whether the device of that id is let go but the worker has not confirmed it yet.
+    bool isReleasingUSBDevice(int deviceId) const { return m_releasingDeviceIds.contains(deviceId); }
     // Gives the link the printer's address; a shown page without a network link connects.
     void initWifiDevice(const QHostAddress& address);
     // Forgets that an address was given; an open link stays open.
     void destoyWifiDevice() { wifiInit = false; }
+    // A link lost while the page is shown is tried again, firstMs after the loss and then at
+    // twice the last pause, at most attempts times (1000 ms and 5 attempts: about 31 s); after
+    // that the page stays "Disconnected" until the printer is searched for again. For tests.
+    static void setReconnectDelays(int firstMs, int attempts);
+    // Whether a reconnection attempt is pending.
+    bool isReconnecting() const;
     bool isUSBConnection() const { return m_pUsbDevice != nullptr; }
     bool isWifiConnection() const { return wifiConnection; }
     bool isWifiInit() const { return wifiInit; }
+    // The printer's address the link was given (null before any).
+    QHostAddress wifiAddress() const;
     void resetPrinterSetting();
     // Printer state 5, every control disabled, the start face shown.
     void disableAllPanelStatus();
@@ -265,7 +282,8 @@ signals:
     void sig_settingclose();
     // A task started (status 1) or ended early (0), with the printer's task identifier.
     void sendTaskStatusInfo(QString taskId, signed char status);
-    // The transfer of the announced job ended: 100 done, 0 failed.
+    // The issued job's road ended: 100 the printer started it after its transfer, 0 it failed or
+    // was cancelled.
     void transferEnded(int percent);
 
 public slots:
@@ -342,7 +360,6 @@ private:
     void resetUIByPrinterType();
     void disconnectedLook();
     void reportStatistic(int code);
-    void onSendPercent(int percent);
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
     void destroySettingDialog();
@@ -356,7 +373,16 @@ private:
     void pumpStoped();
     void devicePrintStatus();
     void jobCanceled() {}
+    // The printer sent a reply of a group the decoder does not know: one box at a time, further
+    // replies meanwhile only logged, at most once a second.
     void resetUSB();
+    // An issued job ended without starting: the ring and the controls come back, and the user is
+    // told why.
+    void onJobFailed(int failure);
+    // The printer started the issued job: the ring is full.
+    void onJobStarted();
+    void showProgress(int percent);
+    void scheduleReconnect();
     void setResinLevel(int bottle, int tank);
     void lowResinWarning();
     void setPumpButtonsEnabled(bool enabled);
@@ -373,14 +399,9 @@ private:
     QString m_printerType;
     QString sliceFilePath;
     QString taskName;
-    int printerStatus = 5;
-    int lastPrinterStatus = 5;
-    int pumpStatus = 0;
-    int lastPumpStatus = 0;
-    int estimatedTime = 0;
+    // The print job without the widgets: states, edges, the issued job's road, progress.
+    KivoPrintJobState* m_job = nullptr;
     int remainingTime = 0;
-    int sliceLayersCount = 0;
-    int lastProgress = -1;
     int hardware = 0;
     int ethernetConnect = 0;
     bool autoPump = true;
@@ -390,10 +411,20 @@ private:
     QString m_pendingTaskId;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     bool m_releaseZOpen = false;
-    bool m_canStartTask = true;
     bool m_reminderStatus = false;
     int m_remoteMonitor = 0;
     USBDevice* m_pUsbDevice = nullptr;
+    // Devices let go whose release the worker has not confirmed, in the order they were let go.
+    QQueue<int> m_releasingDeviceIds;
+    int m_releasedDeviceId = -1;
+    // The printer's answer to the start was a refusal; its report text that follows records no
+    // task.
+    bool m_startRefused = false;
+    bool m_unsupportedBoxOpen = false;
+    int m_unsupportedSuppressed = 0;
+    QElapsedTimer m_unsupportedLogClock;
+    QTimer* m_reconnectTimer = nullptr;
+    int m_reconnectAttempts = 0;
     KivoWifiDevice* m_pWifiDevice = nullptr;
     bool wifiInit = false;
     bool wifiConnection = false;

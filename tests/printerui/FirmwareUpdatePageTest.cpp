@@ -408,8 +408,10 @@ protected:
     {
         page.reset();
         PrinterUpdateObject::setStartDelay(1000);
+        PrinterUpdateObject::setAnswerWait(15000);
         SendFileThread::setPieceInterval(150);
         KivoPrintProcessWid::setInstallWaits(25000, 5000);
+        KivoPrintProcessWid::setReconnectDelays(1000, 5);
     }
 
     // Serves the archive and lets the printer's parameters reach the service.
@@ -522,5 +524,48 @@ TEST_F(FirmwareFlow, DownloadErrorRemovesTheUpdater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->updateObject() == nullptr; }, 5000));
     EXPECT_EQ(printer->firmwarePieces(), 0);
 }
+
+// The printer's answers are waited for a bounded time: a start answered with nothing, an archive
+// check never answered and a link lost during the upload each end the update with a message.
+struct FwStall
+{
+    const char* name;
+    void (*arrange)(KivoEmuPrinter&);
+    bool dropLink;
+};
+
+class FirmwareStall : public FirmwareFlow, public testing::WithParamInterface<FwStall>
+{
+};
+
+TEST_P(FirmwareStall, EndsTheUpdateWithAMessage)
+{
+    PrinterUpdateObject::setAnswerWait(300);
+    // A lost link stays lost here: no reconnection.
+    KivoPrintProcessWid::setReconnectDelays(1000, 0);
+    SendFileThread::setPieceInterval(10);
+    GetParam().arrange(*printer);
+    offer(QByteArray(30000, 's'));
+    FwSeen seen;
+    upgrade();
+    fwAnswerNext(&seen);
+    if (GetParam().dropLink) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->firmwarePieces() >= 1; }, 10000));
+        emulator->dropConnections();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000)) << "the update does not wait without end";
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("The printer did not answer during the firmware upgrade.")))
+        << seen.texts.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->updateObject() == nullptr; }, 5000)) << "the updater ends";
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(printer->firmwareInstalls(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, FirmwareStall,
+    testing::Values(FwStall{"EmptyStartAnswer", [](KivoEmuPrinter& p) { p.knobs().firmwareStartEmpty = true; }, false},
+                    FwStall{"CheckNeverAnswered", [](KivoEmuPrinter& p) { p.knobs().silentGeneral = {23}; }, false},
+                    FwStall{"LinkLostDuringTheUpload", [](KivoEmuPrinter&) {}, true}),
+    [](const testing::TestParamInfo<FwStall>& info) { return std::string(info.param.name); });
 
 #include "FirmwareUpdatePageTest.moc"

@@ -5,7 +5,9 @@
 #include "FakeUsbBackend.h"
 #include "PrintLogTestSupport.h"
 
+#include "KivoCircleWid.h"
 #include "KivoDeviceInformationBar.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterFinder.h"
@@ -16,12 +18,16 @@
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 
@@ -228,10 +234,226 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
     EXPECT_TRUE(page->canStartTask()) << "a refused job may start again";
 }
 
+// Closes every message box that opens while it lives and keeps their texts. Scoped to its test,
+// so a box that never comes leaves nothing armed behind for the next test.
+class JobBoxes : public QObject
+{
+public:
+    JobBoxes()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { answer(); });
+        m_poll.start();
+    }
+    bool shown() const { return !texts.isEmpty(); }
+    QString text() const { return texts.join(QLatin1Char('\n')); }
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(window);
+            if (!box || !box->isVisible() || !window->inherits("KivoMessageBox"))
+                continue;
+            QString text;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                text += label->text();
+            texts.append(text);
+            box->reject();
+        }
+    }
+    QTimer m_poll;
+};
+
+// Shortens the page's waits for the printer's answers to announce and start.
+struct JobAnswerWaits
+{
+    explicit JobAnswerWaits(int ms) { KivoPrintJobState::setAnswerWaits(ms, ms); }
+    ~JobAnswerWaits()
+    {
+        KivoPrintJobState::setAnswerWaits(KivoPrintJobState::defaultAnswerWaitMs,
+                                          KivoPrintJobState::defaultAnswerWaitMs);
+    }
+};
+
+TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
+{
+    page->setTaskReportDelay(0);
+    QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    printer->knobs().refuseStart = true;
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("refused.kstl"), 3960 * 3));
+    page->startPrinterTask(QString(), 1, QStringLiteral("refused"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << "the refusal is shown";
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not start the print job.")))
+        << box.text().toStdString();
+    EXPECT_EQ(printer->printsStarted(), 0);
+    // The transfer's own end may reach the page after the refusal.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 5000));
+    EXPECT_EQ(page->circle()->progress(), 0) << "the ring shows no finished transfer";
+    EXPECT_TRUE(recorded.isEmpty()) << "no task recorded as started";
+    EXPECT_TRUE(page->canStartTask()) << "Start works again";
+
+    printer->knobs().refuseStart = false;
+    page->startPrinterTask(QString(), 1, QStringLiteral("again"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.isEmpty(); }, 5000)) << "this one is recorded";
+    EXPECT_EQ(recorded.first().at(1).value<signed char>(), 1);
+}
+
+TEST_P(PrintJobFlow, LostAnnounceAnswerEndsTheWaitWithAMessage)
+{
+    const JobAnswerWaits waits(300);
+    printer->knobs().silentGeneral = {5};
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("silent.kstl"), 100));
+    page->startPrinterTask(QString(), 1, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << "the wait ends";
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not answer."))) << box.text().toStdString();
+    EXPECT_TRUE(page->canStartTask());
+    EXPECT_FALSE(generalCodes().contains(10)) << "nothing sent";
+}
+
+TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
+{
+    // The printer reports a print that finishes: printing, then idle.
+    printer->scriptStatus({{2, 10}, {1, 0}});
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    printer->clearRecords();
+
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    // A status poll and Start pressed again as soon as the transfer runs.
+    bool again = false;
+    QObject::connect(page->command(), &WinUSBCommand::changeProgressColor, page.get(), [this, &again] {
+        page->onTimerTicked();
+        page->startPrinterTask(QString(), 1, QStringLiteral("once"));
+        again = true;
+    });
+    // A second announcement would reach a printer that prints, whose refusal opens a box.
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("once.kstl"), 3960 * 8));
+    page->startPrinterTask(QString(), 1, QStringLiteral("once"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 1; }, 5000));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
+    EXPECT_EQ(generalCodes().count(5), 1) << "one announcement: replies that are no state change re-arm nothing";
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+    EXPECT_EQ(printer->badFrameCount(), 0);
+}
+
+// The box logic is the same whichever link the replies come over; over the network the flood
+// arrives while the first box's own event loop runs.
+class PrintJobOverTcp : public PrintJobFlow
+{
+};
+
+TEST_P(PrintJobOverTcp, RepliesOfAnUnknownGroupOpenOneBoxAtATime)
+{
+    QSignalSpy unknown(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    const auto unknownCount = [&] {
+        int count = 0;
+        for (const QList<QVariant>& args : unknown)
+            count += args.at(0).toInt() == FeedbackUnknownGroup;
+        return count;
+    };
+    int boxesWhileOpen = -1;
+    KivoTest::answerNextModal([&](QWidget* modal) {
+        // While the first box is open the printer floods the page with 300 more.
+        printer->knobs().unknownFlood = 300;
+        page->onTimerTicked();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return unknownCount() >= 301; }, 5000));
+        boxesWhileOpen = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            boxesWhileOpen += widget->isVisible() && widget->inherits("KivoMessageBox");
+        printer->knobs().unknownFlood = 0;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    printer->knobs().unknownFlood = 1;
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxesWhileOpen >= 0; }, 10000));
+    EXPECT_EQ(boxesWhileOpen, 1) << "one box, the rest only logged";
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, PrintJobFlow, testing::Values(Link::Tcp, Link::Usb),
                          [](const testing::TestParamInfo<Link>& info) {
                              return info.param == Link::Tcp ? "Tcp" : "Usb";
                          });
+INSTANTIATE_TEST_SUITE_P(Links, PrintJobOverTcp, testing::Values(Link::Tcp),
+                         [](const testing::TestParamInfo<Link>&) { return "Tcp"; });
+
+// The printer closes the link in the middle of a 3 MB job (after 251 of its 795 pieces), in
+// order or by a reset: the transfer fails, and nothing reports the job as sent.
+class CutTransfer : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        printer = std::make_shared<KivoEmuPrinter>(kSerial);
+        printer->knobs().keepPieces = false;
+        emulator = std::make_unique<KivoPrinterEmulator>(printer);
+        ASSERT_TRUE(emulator->listen(kLoopback));
+        settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
+        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+        page->initWifiDevice(kLoopback);
+        emit page->connectToPrinter();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->isNetworkConnected(); }, 5000));
+        page->onTimerTicked();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<KivoEmuPrinter> printer;
+    std::unique_ptr<KivoPrinterEmulator> emulator;
+    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
+    std::unique_ptr<KivoPrintProcessWid> page;
+    PrintLogTest::Service service;
+};
+
+TEST_P(CutTransfer, LinkClosedMidTransferIsAFailure)
+{
+    emulator->knobs().closeAfterPieces = 251;
+    emulator->knobs().closeByReset = GetParam();
+    const QString path = m_dir.filePath(QStringLiteral("cut.kcode"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jobBytes(3960 * 795));
+    }
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+    JobBoxes box;
+    page->setSliceFilePath(path);
+    page->startPrinterTask(QString(), 1, QStringLiteral("cut"));
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 0) << "the transfer failed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000));
+    // Loopback buffers may take every byte before the printer read its 251st piece: then it is the
+    // start that stays unanswered.
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The print job could not be sent to the printer."))
+                || box.text().contains(QStringLiteral("The printer did not answer.")))
+        << box.text().toStdString();
+    EXPECT_EQ(emulator->piecesTaken(), 251);
+    EXPECT_EQ(printer->printsStarted(), 0);
+    for (const QList<QVariant>& args : ended)
+        EXPECT_NE(args.at(0).toInt(), 100) << "never reported as sent";
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_EQ(page->circle()->progress(), 0);
+    EXPECT_TRUE(page->canStartTask());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, CutTransfer, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Reset" : "Orderly"; });
 
 TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesPageAndDevice)
 {

@@ -405,6 +405,57 @@ TEST_F(SettingPopup, ScanReplySizesAndHiddenPopup)
     EXPECT_EQ(WIFIModelManager::getInstance()->getV_wifiModel().size(), 2);
 }
 
+// The rows of a shown list keep what they show: the scan list is one for the process, and a later
+// reply of this popup (empty: nothing survives the filter) or of another printer's popup replaces
+// it while the rows are still on screen. A row clicked afterwards must offer its own network (the
+// sanitized build reports any read of a freed network).
+TEST_F(SettingPopup, ShownRowsOutliveTheScanListTheyCameFrom)
+{
+    bindPages(true);
+    SettingDialog* popupA = openPopup(pageA.get());
+    SettingDialog* popupB = openPopup(pageB.get());
+    ASSERT_TRUE(waitText(popupA->wifiLabel(), disconnectedText()));
+    ASSERT_TRUE(waitText(popupB->wifiLabel(), disconnectedText()));
+    const auto offeredName = [](WifiItem* row) {
+        QString name = QStringLiteral("(no dialog)");
+        KivoTest::answerNextModal([&name](QWidget* modal) {
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("m_pLableWifiName")))
+                name = label->text();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        row->on_m_pBtnWifiName_clicked();
+        return name;
+    };
+    const auto shownRows = [](SettingDialog* popup) {
+        QList<WifiItem*> rows;
+        if (popup->wifiList() && popup->wifiList()->isVisible())
+            rows = popup->wifiList()->items();
+        return rows;
+    };
+
+    const QByteArray first = KivoEmuPrinter::wifiRecord("first-net", -50) + KivoEmuPrinter::wifiRecord("second", -60);
+    popupA->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(first.data()), first.size());
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+
+    // This popup's next reply holds nothing that passes the filter: a warning, the rows stay.
+    QString texts;
+    answerBox(&texts);
+    const QByteArray filtered = KivoEmuPrinter::wifiRecord("kivo3d:1:2:3:4", -30);
+    popupA->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(filtered.data()), filtered.size());
+    EXPECT_TRUE(texts.contains(QStringLiteral("No Wi-Fi networks found.")));
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+    EXPECT_EQ(offeredName(shownRows(popupA).first()), QStringLiteral("first-net"));
+
+    // Another printer's popup gets a scan: the process-wide list is replaced again.
+    popupA->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(first.data()), first.size());
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+    const QByteArray other = KivoEmuPrinter::wifiRecord("elsewhere", -40);
+    popupB->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(other.data()), other.size());
+    ASSERT_EQ(shownRows(popupB).size(), 1);
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+    EXPECT_EQ(offeredName(shownRows(popupA).last()), QStringLiteral("second"));
+}
+
 TEST_F(SettingPopup, HidingThePageClosesTheAddressDialog)
 {
     bindPages();

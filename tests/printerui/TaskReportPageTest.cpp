@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -202,6 +203,48 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     EXPECT_FALSE(text.contains(QStringLiteral("Models on Tray:"))) << "not issued from the work area";
 
+    settings->setOutReports(wasOn);
+    settings->setOutReportsDir(wasDir);
+}
+
+TEST(TaskReportPage, ReportsIssuedWithinOneSecondKeepTheirOwnFiles)
+{
+    QTemporaryDir reports;
+    const QDateTime issued(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const QString first = KivoTaskReport::reportPath(reports.path(), issued);
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("20260102030405.pdf"));
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = KivoTaskReport::reportPath(reports.path(), issued);
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("20260102030405-2.pdf"));
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(KivoTaskReport::reportPath(reports.path(), issued)).fileName(),
+              QStringLiteral("20260102030405-3.pdf"));
+
+    // Through the page: the reports of this second and the next two exist already (a job issued
+    // just before); a new job adds its own file and changes none of them.
+    QTemporaryDir jobs;
+    QTemporaryDir folder;
+    KivoAdvanceSettingModel* settings = reportSettings();
+    const bool wasOn = settings->getOutReports();
+    const QString wasDir = settings->getOutReportsDir();
+    settings->setOutReportsDir(folder.path());
+    settings->setOutReports(true);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 3; ++s) {
+        QFile earlier(folder.filePath(now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")) + ".pdf"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO"));
+    page.setPrinterStatus(32);
+    page.setSliceFilePath(reportWriteJob(jobs, kReportExample));
+    page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
+    const QFileInfoList files = QDir(folder.path()).entryInfoList(QDir::Files);
+    EXPECT_EQ(files.size(), 4) << "a file of its own";
+    int untouched = 0;
+    for (const QFileInfo& file : files)
+        untouched += file.size() == 7;
+    EXPECT_EQ(untouched, 3) << "no earlier report overwritten";
     settings->setOutReports(wasOn);
     settings->setOutReportsDir(wasDir);
 }
