@@ -551,7 +551,6 @@ void KivoPrintProcessWid::setN(int n)
 
 void KivoPrintProcessWid::showProgress(int percent)
 {
-    m_percent = percent;
     circleWid->setProgress(percent);
     circleWid->update();
     update();
@@ -623,7 +622,6 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     m_reminderStatus = true;
     usbCommand->setCancelTransferFile(false);
     m_startRefused = false;
-    m_percent = 0;
     if (!fileName.isEmpty())
         taskName = fileName;
     emit sendGeneralCommand(5, sliceType);
@@ -689,7 +687,6 @@ void KivoPrintProcessWid::onTransferingFile(bool transfering)
 
 void KivoPrintProcessWid::onSendFileFailed()
 {
-    m_percent = 0;
     // A failed transfer lets a new start through; only one the user did not cancel is reported
     // (onJobFailed).
     if (usbCommand->cancelTransferFile()) {
@@ -905,17 +902,7 @@ bool KivoPrintProcessWid::canStartTask() const
     return m_job->canStartTask();
 }
 
-int KivoPrintProcessWid::getPumpStatus() const
-{
-    return m_job->pumpStatus();
-}
-
 int KivoPrintProcessWid::getEstimatedTime() const
 {
     return m_job->estimatedSeconds();
-}
-
-int KivoPrintProcessWid::getSliceLayersCount() const
-{
-    return m_job->layerCount();
 }

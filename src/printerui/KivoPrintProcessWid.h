@@ -14,6 +14,10 @@
 #include <QQueue>
 #include <QString>
 
+namespace KivoTest {
+class PrintPageProbe;
+}
+
 class KivoCircleWid;
 class KivoPrintJobState;
 class KivoLogManager;
@@ -60,12 +64,9 @@ public:
 
     void setDeviceSerialNumber(const QString& serialNumber);
     QString getDeviceSerialNumber() const { return deviceSerialNumber; }
-    QString serialNumber() const { return deviceSerialNumber; }
     // Stores the model and hides what the model lacks (resin pump, settings popup).
     void setPrinterType(const QString& type);
     QString printerType() const { return m_printerType; }
-    bool hasResinPump() const { return m_hasResinPump; }
-    bool noPrinterSettings() const { return m_noPrinterSettings; }
 
     // 5 before the printer has reported, 6 waiting, 10 paused, 31 printing, 32 finished or idle.
     int getPrinterStatus() const;
@@ -84,22 +85,9 @@ public:
     int getRemoteMonitor() const { return m_remoteMonitor; }
     // Whether the version text, read as a number, is below 3.16 (no manual addressing on join).
     static bool lowerLevelThan3_16(QString version);
-    // The settings popup (null until the settings button first opens it) and its button.
-    SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    QPushButton* settingButton() const;
-    // The text of the connection label.
-    QString connectionText() const;
-    bool isNetworkConnected() const { return wifiConnection; }
-    int transferPercent() const { return m_percent; }
     bool canStartTask() const;
-    bool reminderStatus() const { return m_reminderStatus; }
     void setReminderStatus(bool on) { m_reminderStatus = on; }
-    QString getTaskName() const { return taskName; }
-    int getPumpStatus() const;
     int getEstimatedTime() const;
-    int getRemainingTime() const { return remainingTime; }
-    int getSliceLayersCount() const;
-    bool getAutoPump() const { return autoPump; }
     QString getHardware() const { return QString::number(hardware); }
     int getDeviceId() const;
     QString getPrinterType() const { return m_printerType; }
@@ -133,17 +121,10 @@ public:
     // name (null: no bar).
     void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_pPrinterButtons = buttons; }
 
-    PrinterWidgetForm* form() const { return ui; }
+    // The ring control; the printer list bar presses its start face for a print request.
     KivoCircleWid* circle() const { return circleWid; }
-    WinUSBCommand* command() const { return usbCommand; }
-    KivoPrinterWorker* worker() const { return printerWorker; }
-    KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
-    KivoPrinterReceiver* receiver() const { return deviceReceiver; }
     KivoPrinterReceiver* getDeviceReceiver() const { return deviceReceiver; }
-    // The running firmware update, owned by the page: destroying the page stops it and puts the
-    // application progress bar back to "Ready".
-    void setUpdateObject(PrinterUpdateObject* updater);
-    QThread* workerThread() const { return m_pWorkerThread; }
+    // The bound USB device (null while none).
     USBDevice* usbDevice() const { return m_pUsbDevice; }
 
     // Binds the printer's USB device and starts its reader; binding the bound device again
@@ -164,8 +145,6 @@ public:
     // twice the last pause, at most attempts times (1000 ms and 5 attempts: about 31 s); after
     // that the page stays "Disconnected" until the printer is searched for again. For tests.
     static void setReconnectDelays(int firstMs, int attempts);
-    // Whether a reconnection attempt is pending.
-    bool isReconnecting() const;
     bool isUSBConnection() const { return m_pUsbDevice != nullptr; }
     bool isWifiConnection() const { return wifiConnection; }
     bool isWifiInit() const { return wifiInit; }
@@ -182,18 +161,9 @@ public:
     void setSliceFilePath(const QString& path);
     QString getSliceFilePath() const { return sliceFilePath; }
 
-    // The page's print-log window (hidden until asked for) and the button that shows it; the
-    // button is shown only for firmware that keeps print logs.
-    KivoLogManager* logManager() const { return m_pLogManager; }
-    QPushButton* printLogButton() const;
     // Firmware 6 and later, and 5 whose minor version's leading digit is 4 or more, keep print
     // logs: the window records tasks and the button shows; otherwise neither.
     void setFirmWareVersion(int major, int minor);
-    // How long after the printer's start report the start is recorded (1500 ms; for tests).
-    void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
-    // The task identifier of a report text: the one member's string when the text is a JSON
-    // object, else cut by position from the text (the quoted value of a one-member object).
-    static QString taskIdFromReport(const QByteArray& report);
 
     // Where the page's boxes go: the work area page of the main window and its screen position
     // (no parent and the origin when there is no main window).
@@ -212,10 +182,6 @@ public:
         QString version;
         QString hardwareVersion;
     };
-    const UpdateParam& updateParam() const { return m_UpdateParam; }
-    QString getFirmwarePath() const { return firmwarePath; }
-    QString getFirmwareVersion() const { return firmwareVersion; }
-    PrinterUpdateObject* updateObject() const;
     // True unless the version, read as a number, is 3.12 or 3.14 and later.
     static bool lowerLevelThan3_12_14(QString printerVersion);
     // Shows the update label (newer firmware named by the service) or hides it ("Up To Date").
@@ -224,15 +190,11 @@ public:
     void onUpdatePrinterVersion();
     // The printer knows of newer firmware (reply 33): it may upgrade itself, while idle.
     void updateFirmware();
-    // The check that runs 5000 ms after each showing (only while still shown).
-    void startupCheck();
     // The waits after a good archive check before the installation counts as complete
     // (25000 ms for the large models, 5000 ms for the others); for tests.
     static void setInstallWaits(int longMs, int shortMs);
     // Writes the PDF task report of the job just issued (when reports are switched on).
     void generateReports();
-    // Whether the 1000 ms status poll runs (only while shown).
-    bool isPolling() const;
 
 public slots:
     // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
@@ -354,6 +316,47 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the page's tests look at inside it: the form, the link objects and the state the
+    // page keeps for itself.
+    friend class KivoTest::PrintPageProbe;
+
+    QString serialNumber() const { return deviceSerialNumber; }
+    bool hasResinPump() const { return m_hasResinPump; }
+    bool noPrinterSettings() const { return m_noPrinterSettings; }
+    // The settings popup (null until the settings button first opens it) and its button.
+    SettingDialog* settingDialog() const { return m_pSettingDialog; }
+    QPushButton* settingButton() const;
+    // The text of the connection label.
+    QString connectionText() const;
+    bool reminderStatus() const { return m_reminderStatus; }
+    QString getTaskName() const { return taskName; }
+    PrinterWidgetForm* form() const { return ui; }
+    WinUSBCommand* command() const { return usbCommand; }
+    KivoPrinterWorker* worker() const { return printerWorker; }
+    KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
+    QThread* workerThread() const { return m_pWorkerThread; }
+    // The running firmware update, owned by the page: destroying the page stops it and puts the
+    // application progress bar back to "Ready".
+    void setUpdateObject(PrinterUpdateObject* updater);
+    PrinterUpdateObject* updateObject() const;
+    const UpdateParam& updateParam() const { return m_UpdateParam; }
+    QString getFirmwareVersion() const { return firmwareVersion; }
+    // Whether a reconnection attempt is pending.
+    bool isReconnecting() const;
+    // The page's print-log window (hidden until asked for) and the button that shows it; the
+    // button is shown only for firmware that keeps print logs.
+    KivoLogManager* logManager() const { return m_pLogManager; }
+    QPushButton* printLogButton() const;
+    // The task identifier of a report text: the one member's string when the text is a JSON
+    // object, else cut by position from the text (the quoted value of a one-member object).
+    static QString taskIdFromReport(const QByteArray& report);
+    // The check that runs 5000 ms after each showing (only while still shown).
+    void startupCheck();
+    // Whether the 1000 ms status poll runs (only while shown).
+    bool isPolling() const;
+    // How long after the printer's start report the start is recorded (1500 ms).
+    void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
+
     void initWidget();
     void initRightButtonStatus();
     void initConn();
@@ -444,7 +447,6 @@ private:
 
     int m_firmwareMajor = 0;
     int m_firmwareMinor = 0;
-    int m_percent = 0;
     int m_taskReportDelayMs = 1500;
     QString m_printerVersion;
     bool m_ethernetConnected = false;

@@ -1,9 +1,10 @@
 // The printer list bar: printers arriving over the scripted USB bus and from discovery answers,
 // button paging, selection, the job hand-over to pages of the sliced type, print requests that
 // press Start on an idle page, LAN-scan pruning and untrusted discovery answers.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -69,7 +72,7 @@ void barAnswerBox(QString* text)
 
 QString barPrinterName(const KivoPrintProcessWid* page)
 {
-    return page->form()->printerAlias_edit->text();
+    return probe(page)->form()->printerAlias_edit->text();
 }
 
 } // namespace

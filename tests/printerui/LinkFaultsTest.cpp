@@ -2,6 +2,7 @@
 // printer plugged in again before the page's worker let the old device go, a device bound twice,
 // a printer that stops reading, a network link that drops, and discovery answers from strangers.
 #include "FakeUsbBackend.h"
+#include "PrintPageProbe.h"
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoPrintProcessWid.h"
@@ -28,6 +29,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -100,7 +103,7 @@ TEST(UsbFaults, ReplugBeforeTheWorkerLetGoKeepsTheNewDevice)
     QSemaphore hold;
     std::atomic<bool> holding{false};
     QMetaObject::invokeMethod(
-        page->worker(),
+        probe(page)->worker(),
         [&] {
             holding = true;
             hold.acquire();
@@ -120,7 +123,7 @@ TEST(UsbFaults, ReplugBeforeTheWorkerLetGoKeepsTheNewDevice)
         << "the departed device goes";
     EXPECT_EQ(manager.getDevice(newId), replugged) << "the device plugged in again stays";
     EXPECT_EQ(page->usbDevice(), replugged);
-    EXPECT_EQ(page->connectionText(), QStringLiteral("USB"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB"));
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000))
         << "the worker talks through the new device";
@@ -134,7 +137,7 @@ TEST(UsbFaults, BindingTheBoundDeviceAgainDeliversEveryFrameOnce)
     KivoPrintProcessWid* page = fixture.page.get();
     page->bindUSBDevice(fixture.device);
     ASSERT_TRUE(fixture.bound());
-    QSignalSpy reports(page->receiver(), QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    QSignalSpy reports(probe(page)->receiver(), QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback));
     for (int poll = 1; poll <= 3; ++poll) {
         page->onTimerTicked();
         ASSERT_TRUE(QTest::qWaitFor([&] { return firmwareReports(reports) >= poll; }, 5000));
@@ -221,7 +224,7 @@ TEST_F(LinkLoss, ShownPageReconnectsFromItsLocalPort)
     ASSERT_TRUE(QTest::qWaitFor([&] { return emulator->connectionCount() == 2 && page->isWifiConnection(); }, 5000))
         << "the link comes back by itself";
     EXPECT_EQ(emulator->peerPorts(), (QList<quint16>{localPort, localPort})) << "from the same local port";
-    EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
     page->onTimerTicked();
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
 }
@@ -231,9 +234,9 @@ TEST_F(LinkLoss, ReconnectionGivesUpAfterItsAttempts)
     QSignalSpy attempts(page.get(), &KivoPrintProcessWid::connectToPrinter);
     // The printer goes away: every later connection is refused.
     emulator.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.size() == 3 && !page->isReconnecting(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.size() == 3 && !probe(page)->isReconnecting(); }, 5000));
     EXPECT_FALSE(QTest::qWaitFor([&] { return attempts.size() > 3; }, 300)) << "no attempt after the last";
-    EXPECT_EQ(page->connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("Disconnected"));
     EXPECT_FALSE(page->isWifiConnection());
 }
 

@@ -1,9 +1,10 @@
 // A control page driving a print over TCP and over the scripted USB bus against the emulated
 // printer: announce, pieces, start, status polls through the print, cancel and the next job; and
 // the printer list bar handing USB arrivals and departures and discovered printers to pages.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoCircleWid.h"
 #include "KivoDeviceInformationBar.h"
@@ -32,6 +33,8 @@
 #include <atomic>
 
 #include <gtest/gtest.h>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -74,8 +77,8 @@ protected:
             page->initWifiDevice(kLoopback);
             emit page->connectToPrinter();
             ASSERT_TRUE(bindRequested.wait(5000));
-            ASSERT_TRUE(QTest::qWaitFor([this] { return page->isNetworkConnected(); }, 5000));
-            EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
+            EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
         } else {
             m_plugged = m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
             manager = std::make_unique<LibUsbManager>(&m_backend);
@@ -83,7 +86,7 @@ protected:
             manager->initRegister();
             ASSERT_EQ(attached.size(), 1);
             page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
-            EXPECT_EQ(page->connectionText(), QStringLiteral("USB"));
+            EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB"));
         }
         // The first status reply makes the page see an idle printer.
         page->onTimerTicked();
@@ -137,10 +140,11 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
     // The page is hidden: it follows the states without announcing them.
     bool sawPrinting = false;
-    QObject::connect(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), page.get(),
+    QObject::connect(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), page.get(),
                      [&sawPrinting](int code) { sawPrinting |= code == FeedbackStatePrinting; });
     // Status polls emitted while pieces go out queue behind the transfer.
-    QObject::connect(page->command(), &WinUSBCommand::sendPercent, page.get(), [this] { page->onTimerTicked(); });
+    QObject::connect(probe(page)->command(), &WinUSBCommand::sendPercent, page.get(),
+                     [this] { page->onTimerTicked(); });
     printer->clearRecords();
 
     page->setSliceFilePath(writeJob(QStringLiteral("ring.kstl"), size));
@@ -182,11 +186,11 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
     std::atomic<bool> armed{true};
     auto atAcceptance = [this, &armed](const GeneralTransferFrame& frame) {
         if (frame.group == 0x12 && frame.code == 5 && armed.exchange(false))
-            page->command()->setCancelTransferFile(true);
+            probe(page)->command()->setCancelTransferFile(true);
     };
     QMetaObject::Connection cancel = GetParam() == Link::Tcp
-        ? QObject::connect(page->wifiDevice(), &KivoWifiDevice::receivedData, page->wifiDevice(), atAcceptance,
-                           Qt::DirectConnection)
+        ? QObject::connect(probe(page)->wifiDevice(), &KivoWifiDevice::receivedData, probe(page)->wifiDevice(),
+                           atAcceptance, Qt::DirectConnection)
         : QObject::connect(page->usbDevice(), &USBDevice::receivedData, page->usbDevice(), atAcceptance,
                            Qt::DirectConnection);
     const QString path = writeJob(QStringLiteral("big.kstl"), 3960 * 20);
@@ -211,7 +215,7 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
 TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
 {
     printer->knobs().refuseJob = true;
-    QSignalSpy refused(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    QSignalSpy refused(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
     page->setSliceFilePath(writeJob(QStringLiteral("x.kstl"), 100));
     QString boxText;
     KivoTest::answerNextModal([&boxText](QWidget* box) {
@@ -279,7 +283,7 @@ struct JobAnswerWaits
 
 TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
 {
-    page->setTaskReportDelay(0);
+    probe(page)->setTaskReportDelay(0);
     QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
     printer->knobs().refuseStart = true;
@@ -329,7 +333,7 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
     // A status poll and Start pressed again as soon as the transfer runs.
     bool again = false;
-    QObject::connect(page->command(), &WinUSBCommand::changeProgressColor, page.get(), [this, &again] {
+    QObject::connect(probe(page)->command(), &WinUSBCommand::changeProgressColor, page.get(), [this, &again] {
         page->onTimerTicked();
         page->startPrinterTask(QString(), 1, QStringLiteral("once"));
         again = true;
@@ -357,7 +361,7 @@ class PrintJobOverTcp : public PrintJobFlow
 
 TEST_P(PrintJobOverTcp, RepliesOfAnUnknownGroupOpenOneBoxAtATime)
 {
-    QSignalSpy unknown(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    QSignalSpy unknown(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
     const auto unknownCount = [&] {
         int count = 0;
         for (const QList<QVariant>& args : unknown)
@@ -407,7 +411,7 @@ protected:
         page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
         page->initWifiDevice(kLoopback);
         emit page->connectToPrinter();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page->isNetworkConnected(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
         page->onTimerTicked();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
     }
@@ -520,7 +524,7 @@ TEST(DeviceInformationBar, DiscoveredPrinterIsLinkedAndAnswers)
     page->show();
     ASSERT_TRUE(connected.wait(5000));
     EXPECT_EQ(page->printerType(), QStringLiteral("MORVO 2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isNetworkConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->isNetworkConnected(); }, 5000));
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
     EXPECT_EQ(page->getFirmWareVersion_big(), 4);

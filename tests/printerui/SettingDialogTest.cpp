@@ -2,9 +2,10 @@
 // row on show, the scan list, a join with its exact record and its polls, the wired port's
 // address dialog, the dialogs' entry rules, refusals off USB, placement, and two printers
 // polling at once.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "FixedIPWidget.h"
 #include "KivoEmuPrinter.h"
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -113,8 +116,8 @@ protected:
     SettingDialog* openPopup(KivoPrintProcessWid* page)
     {
         page->show();
-        page->settingButton()->click();
-        return page->settingDialog();
+        probe(page)->settingButton()->click();
+        return probe(page)->settingDialog();
     }
 
     static bool waitText(QLabel* label, const QString& text)
@@ -145,8 +148,8 @@ TEST_F(SettingPopup, ShowingChecksAndSettlesTheWifiRow)
     EXPECT_TRUE(popup->getB_connectedWifi());
 
     // Hiding and showing again asks again; a state answer without a record is "disconnected".
-    pageA->settingButton()->click();
-    EXPECT_EQ(pageA->settingDialog(), nullptr);
+    probe(pageA)->settingButton()->click();
+    EXPECT_EQ(probe(pageA)->settingDialog(), nullptr);
     printerA->knobs().wifiRecord = false;
     const int queries = printerA->wifiQueries();
     popup = openPopup(pageA.get());
@@ -521,8 +524,8 @@ TEST_F(SettingPopup, WiredPortAddressSettingSendsTheRecordAndSettles)
     // A printer that stops reporting the wired port takes the popup down.
     printerA->knobs().ethernetConnected = false;
     pageA->onTimerTicked();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pageA->settingDialog() == nullptr; }, 5000));
-    EXPECT_FALSE(pageA->settingButton()->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe(pageA)->settingDialog() == nullptr; }, 5000));
+    EXPECT_FALSE(probe(pageA)->settingButton()->isChecked());
 }
 
 TEST_F(SettingPopup, AddressSettingThatNeverComesUpEndsDisconnected)
@@ -548,7 +551,7 @@ TEST_F(SettingPopup, NetworkChangesRefusedOffUsb)
     // Off USB the page destroys the popup; a popup made for a network-only page refuses.
     pageA->unbindUSBdevice();
     ASSERT_TRUE(unbound.wait(5000));
-    EXPECT_EQ(pageA->settingDialog(), nullptr);
+    EXPECT_EQ(probe(pageA)->settingDialog(), nullptr);
     Q_UNUSED(popup);
     SettingDialog offUsb(pageA.get(), nullptr);
     const QString refusal = QStringLiteral("The operation is not allowed in the current connection state.Please "
@@ -598,10 +601,10 @@ TEST_F(SettingPopup, OldFirmwareKeepsThePopupShut)
     pageA->show();
     QString texts;
     answerBox(&texts);
-    pageA->settingButton()->click();
+    probe(pageA)->settingButton()->click();
     EXPECT_TRUE(texts.contains(QStringLiteral("lower than 3.14")));
-    EXPECT_EQ(pageA->settingDialog(), nullptr);
-    EXPECT_FALSE(pageA->settingButton()->isChecked());
+    EXPECT_EQ(probe(pageA)->settingDialog(), nullptr);
+    EXPECT_FALSE(probe(pageA)->settingButton()->isChecked());
 }
 
 // The join dialog on its own.

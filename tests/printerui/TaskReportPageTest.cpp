@@ -1,9 +1,10 @@
 // The task report (summary bytes, overview placement, the PDF's text), the command log, and the
 // page events: identify on show, hide dropping poll, link and popup, the rename with its request
 // and the popup following the main window.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoEmuPrinter.h"
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -314,14 +317,14 @@ TEST_F(PageEvents, ShowIdentifiesAtOnceOverUsb)
     showPage();
     ASSERT_FALSE(general.isEmpty());
     EXPECT_EQ(general.first().at(0).toInt(), 8) << "the printer flashes its light at once";
-    EXPECT_TRUE(page->isPolling());
+    EXPECT_TRUE(probe(page)->isPolling());
 }
 
 TEST_F(PageEvents, NetworkOnlyIdentifiesOnTheFirstBindAndHideDropsEverything)
 {
     QSignalSpy general(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendGeneralCommand));
     page->initWifiDevice(kReportLoopback);
-    EXPECT_FALSE(page->isPolling());
+    EXPECT_FALSE(probe(page)->isPolling());
     showPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
     const auto eights = [&] {
@@ -333,19 +336,19 @@ TEST_F(PageEvents, NetworkOnlyIdentifiesOnTheFirstBindAndHideDropsEverything)
     EXPECT_EQ(eights(), 1) << "sent on the bind";
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == 32; }, 5000));
     page->setFirmWareVersion(4, 5);
-    page->settingButton()->click();
-    ASSERT_NE(page->settingDialog(), nullptr);
+    probe(page)->settingButton()->click();
+    ASSERT_NE(probe(page)->settingDialog(), nullptr);
 
     QSignalSpy closed(page.get(), &KivoPrintProcessWid::sig_settingclose);
     page->hide();
     EXPECT_EQ(closed.size(), 1);
-    EXPECT_FALSE(page->isPolling());
-    EXPECT_EQ(page->settingDialog(), nullptr);
-    EXPECT_FALSE(page->settingButton()->isChecked());
+    EXPECT_FALSE(probe(page)->isPolling());
+    EXPECT_EQ(probe(page)->settingDialog(), nullptr);
+    EXPECT_FALSE(probe(page)->settingButton()->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isWifiConnection(); }, 5000)) << "the link drops";
 
     showPage();
-    EXPECT_TRUE(page->isPolling());
+    EXPECT_TRUE(probe(page)->isPolling());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000)) << "and comes back";
     EXPECT_EQ(eights(), 2);
 }
@@ -356,18 +359,18 @@ TEST_F(PageEvents, PopupFollowsTheButtonWhenTheWindowMoves)
     showPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == 32; }, 5000));
     page->setFirmWareVersion(4, 5);
-    page->settingButton()->click();
-    SettingDialog* popup = page->settingDialog();
+    probe(page)->settingButton()->click();
+    SettingDialog* popup = probe(page)->settingDialog();
     ASSERT_NE(popup, nullptr);
     const auto expected = [&] {
-        const QPoint button = page->settingButton()->mapToGlobal(QPoint(0, 0));
+        const QPoint button = probe(page)->settingButton()->mapToGlobal(QPoint(0, 0));
         return QPoint(button.x() - popup->width() - 5, button.y());
     };
     page->onMoving();
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup->pos() == expected(); }, 3000));
     page->move(page->pos() + QPoint(37, 21));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page->settingButton()->mapToGlobal(QPoint(0, 0)) != popup->pos(); }, 2000));
+        QTest::qWaitFor([&] { return probe(page)->settingButton()->mapToGlobal(QPoint(0, 0)) != popup->pos(); }, 2000));
     page->onMoving();
     // Top-level windows take their new place through the window system.
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup->pos() == expected(); }, 3000))
@@ -396,8 +399,8 @@ TEST_P(PageRename, RenamesFrom3_10)
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    page.form()->printerVersion_lbl->setText(QString::fromLatin1(c.version));
-    QLineEdit* alias = page.form()->printerAlias_edit;
+    probe(page).form()->printerVersion_lbl->setText(QString::fromLatin1(c.version));
+    QLineEdit* alias = probe(page).form()->printerAlias_edit;
     QSignalSpy renames(&page, QOverload<int, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
     QTest::mouseDClick(alias, Qt::LeftButton);
     ASSERT_FALSE(alias->isReadOnly()) << "editable after the double click";
@@ -434,8 +437,8 @@ TEST(PageRenameSession, TheRequestCarriesTheSessionsTokenWhileLoggedIn)
         KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        page.form()->printerVersion_lbl->setText(QStringLiteral("3.10"));
-        QLineEdit* alias = page.form()->printerAlias_edit;
+        probe(page).form()->printerVersion_lbl->setText(QStringLiteral("3.10"));
+        QLineEdit* alias = probe(page).form()->printerAlias_edit;
         QTest::mouseDClick(alias, Qt::LeftButton);
         alias->setText(QStringLiteral("Bench"));
         QTest::keyClick(alias, Qt::Key_Return);
@@ -454,8 +457,8 @@ TEST(PageRenameBlank, BlankNameIsRefusedAndStaysEditable)
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    page.form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
-    QLineEdit* alias = page.form()->printerAlias_edit;
+    probe(page).form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
+    QLineEdit* alias = probe(page).form()->printerAlias_edit;
     QSignalSpy renames(&page, QOverload<int, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
     QTest::mouseDClick(alias, Qt::LeftButton);
     alias->setText(QStringLiteral("   "));
