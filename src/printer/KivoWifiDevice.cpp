@@ -4,8 +4,11 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QTcpSocket>
+
+#include <cstdlib>
 
 KivoWifiDevice::KivoWifiDevice(QObject* parent)
     : QObject(parent)
@@ -92,7 +95,13 @@ void KivoWifiDevice::onReadyRead()
 {
     const QByteArray bytes = m_socket->readAll();
     const bool ok = m_reader.feed(bytes.constData(), bytes.size(),
-                                  [this](const GeneralTransferFrame& frame) { emit receivedData(frame); });
+                                  [this](const GeneralTransferFrame& frame) {
+                                      // The payload belongs to whoever receives the frame.
+                                      if (isSignalConnected(QMetaMethod::fromSignal(&KivoWifiDevice::receivedData)))
+                                          emit receivedData(frame);
+                                      else
+                                          std::free(frame.payload);
+                                  });
     if (!ok) {
         qWarning() << "printer link: frame length out of range, connection dropped";
         m_socket->abort();

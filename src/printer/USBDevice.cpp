@@ -5,7 +5,10 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QMutexLocker>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +26,12 @@ USBDevice::~USBDevice()
         m_backend->releaseInterface(m_handle, 0);
         m_backend->close(m_handle);
     }
+}
+
+void USBDevice::disconnectFrames(const QObject* receiver)
+{
+    QMutexLocker lock(&m_emitMutex);
+    disconnect(this, SIGNAL(receivedData(GeneralTransferFrame)), receiver, nullptr);
 }
 
 QString USBDevice::readString(int index, QString* cache, const char* failure)
@@ -108,7 +117,13 @@ void USBDevice::run()
             continue;
         filled = 0;
         GeneralTransferFrame frame;
-        if (KivoFrameCodec::decodeBlock(block.data(), &frame))
+        if (!KivoFrameCodec::decodeBlock(block.data(), &frame))
+            continue;
+        // The payload belongs to whoever receives the frame: with no page bound, to no one.
+        QMutexLocker lock(&m_emitMutex);
+        if (isSignalConnected(QMetaMethod::fromSignal(&USBDevice::receivedData)))
             emit receivedData(frame);
+        else
+            std::free(frame.payload);
     }
 }

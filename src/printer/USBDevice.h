@@ -2,6 +2,7 @@
 #include "GeneralTransferFrame.h"
 #include "KivoPrinterTransport.h"
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
 
@@ -54,6 +55,10 @@ public:
     int sendData(unsigned char* buffer, unsigned long size, GeneralTransferFrame* frame);
     int sendData(unsigned char* buffer, int size) override;
 
+    // Stops handing frames to receiver (any thread). Every frame the reader decoded is either
+    // queued to the receiver before this returns or freed by the reader: none is lost with its
+    // payload.
+    void disconnectFrames(const QObject* receiver);
     // Asks the reader to end after its current transfer; it returns within readTimeoutMs.
     void stopReading() { m_stop = true; }
     // Makes a write in progress, and every later one, fail at once until resumeWrites(): the
@@ -87,5 +92,7 @@ private:
     QString m_manufacturer;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_abortWrites{false};
+    // Held while the reader hands a frame over and while a receiver is disconnected.
+    QMutex m_emitMutex;
     std::atomic<int> m_writeTimeoutMs{defaultWriteTimeoutMs};
 };

@@ -171,13 +171,16 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     m_pWifiDevice->abortWrites();
     if (m_pUsbDevice) {
         m_pUsbDevice->abortWrites();
-        disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+        m_pUsbDevice->disconnectFrames(deviceReceiver);
     }
     // The popup and the updater follow the page's signals: they go first.
     destroySettingDialog();
     stopUpdater();
     m_pWorkerThread->quit();
     m_pWorkerThread->wait();
+    // Frames still queued for the decoder own their payloads: decoded for no one, they are freed.
+    deviceReceiver->disconnect();
+    QCoreApplication::sendPostedEvents(deviceReceiver, QEvent::MetaCall);
     delete deviceReceiver;
     delete usbCommand;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
@@ -368,7 +371,7 @@ void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
     if (device != m_pUsbDevice) {
         // Another device of this printer replaces the bound one: its frames stop here.
         if (m_pUsbDevice)
-            disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+            m_pUsbDevice->disconnectFrames(deviceReceiver);
         // A page before this one may have aborted the device's writes when it went.
         device->resumeWrites();
         emit requestBindUSBDevice(device);
@@ -385,7 +388,7 @@ void KivoPrintProcessWid::unbindUSBdevice()
 {
     emit requestUnbindUSBdevice();
     if (m_pUsbDevice) {
-        disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+        m_pUsbDevice->disconnectFrames(deviceReceiver);
         m_releasingDeviceIds.enqueue(m_pUsbDevice->getDeviceId());
     }
     m_pUsbDevice = nullptr;
