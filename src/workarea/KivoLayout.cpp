@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QTimer>
@@ -128,14 +129,11 @@ KivoLayout::KivoLayout(QWidget* parent)
 
     // In this order: a later child of the view stacks above an earlier one, so the view selector
     // stays above the slice-parameter panels and below the side panels.
-    KivoLayoutToolBuilder tools(this, m_buttons, m_widgets);
-    tools.buildSliceWidgets();
-    m_menus = KivoLayoutMenuBuilder(this, m_buttons).build();
-    if (probar_wid)
-        probar_wid->setinfo(tr("Ready"), 100);
-    tools.buildSidePanels();
-    tools.buildToolStrip();
-    layOut();
+    KivoLayoutToolBuilder(this, m_buttons, m_widgets).buildSliceWidgets();
+    InitMenu();
+    InitFrame();
+    InitToolBar();
+    InitLayout();
 
     // The main window's close question asks whether the scene holds unsaved changes.
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
@@ -176,7 +174,29 @@ KivoLayout::~KivoLayout()
         probar_wid = nullptr;
 }
 
-void KivoLayout::layOut()
+void KivoLayout::InitMenu()
+{
+    m_menus = KivoLayoutMenuBuilder(this, m_buttons).build();
+    if (probar_wid)
+        probar_wid->setinfo(tr("Ready"), 100);
+}
+
+void KivoLayout::InitFrame()
+{
+    KivoLayoutToolBuilder(this, m_buttons, m_widgets).buildSidePanels();
+}
+
+void KivoLayout::InitToolBar()
+{
+    KivoLayoutToolBuilder(this, m_buttons, m_widgets).buildToolStrip();
+}
+
+QPushButton* KivoLayout::addButton(const QString& name, const QString& toolTip, const QString& sprite)
+{
+    return m_buttons.add(name, toolTip, sprite);
+}
+
+void KivoLayout::InitLayout()
 {
     probar_wid->setFixedHeight(40);
     m_menus.menuRow->setFixedHeight(40);
@@ -227,6 +247,12 @@ void KivoLayout::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+void KivoLayout::moveEvent(QMoveEvent* event)
+{
+    // The floating model list stays where it is until the next resize.
+    QWidget::moveEvent(event);
+}
+
 void KivoLayout::setPrompts(std::unique_ptr<KivoLayoutPrompts> prompts)
 {
     m_prompts = std::move(prompts);
@@ -275,6 +301,104 @@ void KivoLayout::cancelAllStuff()
 void KivoLayout::procLayoutInstances()
 {
     m_jobs->applyArrangement();
+}
+
+// ---- The jobs' answers and requests ------------------------------------------------------------
+
+void KivoLayout::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
+{
+    m_jobs->autoAdjustValueUnit(info);
+}
+
+void KivoLayout::adaptModel(const KivoModelLoader::ModelInfo& info)
+{
+    m_jobs->adaptModel(info);
+}
+
+void KivoLayout::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
+{
+    m_jobs->onLoadingModelFinished(modelInfo);
+}
+
+void KivoLayout::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
+{
+    m_jobs->onLoadSceneFinished(sceneInfo);
+}
+
+void KivoLayout::onLoadingCanceled()
+{
+    m_jobs->onLoadingCanceled();
+}
+
+void KivoLayout::onLoadingFailed()
+{
+    m_jobs->onLoadingFailed();
+}
+
+void KivoLayout::repairFinished(KivoModelRepair::ModelInfo repairedItems)
+{
+    m_jobs->repairFinished(repairedItems);
+}
+
+void KivoLayout::repairFailed()
+{
+    m_jobs->repairFailed();
+}
+
+void KivoLayout::writeSceneFinished()
+{
+    m_jobs->writeSceneFinished();
+}
+
+void KivoLayout::onPrepareSceneFileFinished()
+{
+    m_jobs->onPrepareSceneFileFinished();
+}
+
+void KivoLayout::writeSTLFileFinished()
+{
+    updateUIAfterWriting();
+    KivoLayoutJobs::reportReady();
+}
+
+void KivoLayout::onContextConstructed()
+{
+    m_jobs->startGeneration();
+}
+
+void KivoLayout::onFinishGenerateSupport()
+{
+    m_jobs->finishGeneration();
+}
+
+void KivoLayout::createSupportFail()
+{
+    m_jobs->failGeneration();
+}
+
+void KivoLayout::startAutoArrange()
+{
+    m_jobs->startAutoArrange();
+}
+
+void KivoLayout::procRedirectedProgress(int value)
+{
+    m_jobs->onArrangeProgress(value);
+}
+
+void KivoLayout::oneClickPrintStart()
+{
+    m_jobs->startOneClickPrint();
+}
+
+void KivoLayout::onBeforeSlicingModel()
+{
+    m_jobs->beforeSlicing();
+}
+
+void KivoLayout::onAfterSlicingModel()
+{
+    m_jobs->afterSlicing();
 }
 
 // ---- Control states ----------------------------------------------------------------------------
@@ -329,15 +453,26 @@ void KivoLayout::updateUIAfterLoading()
     setButtonsEnabled({QStringLiteral("MenuNew")}, haveModel);
 }
 
+void KivoLayout::changeUndoStatus(bool enabled)
+{
+    button(QStringLiteral("MenuUndo"))->setEnabled(enabled);
+}
+
+void KivoLayout::changeRedoStatus(bool enabled)
+{
+    button(QStringLiteral("MenuRedo"))->setEnabled(enabled);
+}
+
 void KivoLayout::disableUndoRedoBtn()
 {
-    setButtonsEnabled({QStringLiteral("MenuUndo"), QStringLiteral("MenuRedo")}, false);
+    changeUndoStatus(false);
+    changeRedoStatus(false);
 }
 
 void KivoLayout::enableUndoRedoBtn()
 {
-    setButtonsEnabled({QStringLiteral("MenuRedo")}, m_undoStack->canRedo());
-    setButtonsEnabled({QStringLiteral("MenuUndo")}, m_undoStack->canUndo());
+    changeRedoStatus(m_undoStack->canRedo());
+    changeUndoStatus(m_undoStack->canUndo());
 }
 
 // ---- Operation modes, side panels and the model list -------------------------------------------
@@ -353,9 +488,7 @@ void KivoLayout::onChangeOperationMode(int mode)
     }
     switch (mode) {
     case 0:
-        for (QWidget* panel : std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), onePrintPanel(),
-                                                              supportPanel(), slicePanel(), colorSlider()})
-            panel->hide();
+        updateUIForDefaultMode();
         break;
     case 1:
         placeBeside(onePrintPanel(), button(QStringLiteral("ToolOnePrint")), 20);
@@ -388,6 +521,23 @@ void KivoLayout::onChangeOperationMode(int mode)
         break;
     }
     emit operationModeChanged(mode);
+}
+
+void KivoLayout::onToolBtnToggled(int id, bool checked)
+{
+    onChangeOperationMode(checked ? id : 0);
+}
+
+void KivoLayout::updateUIForDefaultMode()
+{
+    for (QWidget* panel : std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), onePrintPanel(),
+                                                          supportPanel(), slicePanel(), colorSlider()})
+        panel->hide();
+}
+
+void KivoLayout::showAdvancedSetting()
+{
+    m_prompts->advancedSettings(this);
 }
 
 void KivoLayout::onUploadButtonClicked()
@@ -431,6 +581,43 @@ void KivoLayout::onHotKeyPressed(QKeyEvent* event)
         action = m_menus.hotKeys.constFind(event->key());
     if (action != m_menus.hotKeys.constEnd())
         (*action)();
+}
+
+// ---- Menu row, view buttons and the context menu ------------------------------------------------
+
+void KivoLayout::onClickedLeftView()
+{
+    m_worldView->LeftView();
+}
+
+void KivoLayout::onClickedRightView()
+{
+    m_worldView->RightView();
+}
+
+void KivoLayout::onClickedFrontView()
+{
+    m_worldView->FrontView();
+}
+
+void KivoLayout::onClickedTopView()
+{
+    m_worldView->TopView();
+}
+
+void KivoLayout::onClickedHome()
+{
+    m_worldView->BottomView();
+}
+
+void KivoLayout::on_undobtn_clicked()
+{
+    m_undoStack->undo();
+}
+
+void KivoLayout::on_redobtn_clicked()
+{
+    m_undoStack->redo();
 }
 
 void KivoLayout::on_Rightbtn_clicked(QPoint globalPosition)
@@ -513,6 +700,11 @@ void KivoLayout::onHandlePositionChanged(int height)
 }
 
 void KivoLayout::onThicknessWidgetSizeChanged()
+{
+    onHandlePositionChanged(m_handleHeight);
+}
+
+void KivoLayout::onExtBtnClicked()
 {
     onHandlePositionChanged(m_handleHeight);
 }
@@ -684,7 +876,7 @@ void KivoLayout::onSceneSave(const QString& name)
     KivoDB::KivoSceneWriteInfo info;
     if (!buildWriteInfo(*this, name, info))
         return;
-    updateUIBeforeLoading();
+    updateUIBeforeWriting();
     m_writeStarted = true;
     emit writeSceneFile(info);
 }
@@ -710,7 +902,7 @@ void KivoLayout::onPrepareSceneFile(QString name)
         return;
     }
     m_jobs->setPreparingUploadFile();
-    updateUIBeforeLoading();
+    updateUIBeforeWriting();
     emit prepareSceneFile(info);
 }
 

@@ -2,11 +2,13 @@
 // The model-preparation page of the main window. It owns the 3D view, the undo stack (eight
 // steps), the widgets of its builders (KivoLayoutToolBuilder, KivoLayoutMenuBuilder) and its long
 // jobs (KivoLayoutJobs). The page asks for a job with a request signal and disables its controls;
-// the jobs take the answer to its end, enable them again and emit jobFinished. The questions go
-// through a KivoLayoutPrompts seam (setPrompts) so tests can answer.
+// the answer comes back to the page's slot for it, which hands it to the jobs; they take it to its
+// end, enable the controls again and emit jobFinished. The questions go through a
+// KivoLayoutPrompts seam (setPrompts) so tests can answer.
 #include "KivoLayoutButtons.h"
 #include "KivoLayoutMenuBuilder.h"
 #include "KivoLayoutToolBuilder.h"
+#include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
 
@@ -26,6 +28,8 @@ class KivoSupportManager;
 class KivoWorldView;
 class QAbstractButton;
 class QKeyEvent;
+class QMoveEvent;
+class QPushButton;
 class QThread;
 class QUndoStack;
 
@@ -74,6 +78,10 @@ public:
     // Enables the upload action for the printer types that take uploaded jobs.
     void setEnableUpdateSlice(QString type);
 
+    // The two checks run on new mesh loads: the inch question and the fit to the build area.
+    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
+    void adaptModel(const KivoModelLoader::ModelInfo& info);
+
 public slots:
     // Opens mesh files or one project; see the source for the order of the questions.
     virtual void loadingFiles(const QStringList& files, bool startPrint = false, QString resinType = QString(),
@@ -113,6 +121,52 @@ public slots:
     // Removes every placed model, clears the scene name and empties the undo stack.
     virtual void sceneClear();
 
+    // Tool strip, operation modes and side panels.
+    void onToolBtnToggled(int id, bool checked);
+    void updateUIForDefaultMode();
+    void showAdvancedSetting();
+
+    // Menu row and view buttons.
+    void onClickedLeftView();
+    void onClickedRightView();
+    void onClickedFrontView();
+    void onClickedTopView();
+    void onClickedHome();
+    void on_undobtn_clicked();
+    void on_redobtn_clicked();
+    void changeUndoStatus(bool enabled);
+    void changeRedoStatus(bool enabled);
+    // A slice-parameter panel changed: the pair goes back beside the handle.
+    void onExtBtnClicked();
+
+    // The workers' answers, taken to their end by the jobs (KivoLayoutJobs).
+    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
+    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
+    void onLoadingCanceled();
+    void onLoadingFailed();
+    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
+    void repairFailed();
+    void writeSceneFinished();
+    void onPrepareSceneFileFinished();
+    void writeSTLFileFinished();
+    void updateUIBeforeWriting() { updateUIBeforeLoading(); }
+    void updateUIAfterWriting() { updateUIAfterLoading(); }
+
+    // Support generation, run by the jobs: removes the selected models' old supports and queues a
+    // run for them; the run's end; a run that could not start.
+    void onContextConstructed();
+    void onFinishGenerateSupport();
+    void createSupportFail();
+    void onStartGenerateSupport() {}
+    void onCancelGenerateSupport() {}
+
+    // Arrangement, the one-click print and slicing, run by the jobs.
+    void startAutoArrange();
+    void procRedirectedProgress(int value);
+    void oneClickPrintStart();
+    void onBeforeSlicingModel();
+    void onAfterSlicingModel();
+
 signals:
     void readModelFiles(QStringList modelFiles);
     void readSceneFile(QString file);
@@ -150,11 +204,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void layOut();
+    // The construction steps after the slice widgets, in this order (see the constructor).
+    void InitMenu();
+    void InitFrame();
+    void InitToolBar();
+    void InitLayout();
+    // A new named button in the store the builders fill (they add to it directly).
+    QPushButton* addButton(const QString& name, const QString& toolTip, const QString& sprite);
     void startPendingModelLoad();
     void onSceneSave(const QString& name);
     void onSaveScene();

@@ -67,12 +67,6 @@ void dropOntoPlate(KivoModelInstance& instance)
     instance.accept(floor);
 }
 
-void reportReady()
-{
-    if (probar_wid)
-        probar_wid->setinfo(QStringLiteral("Ready"), 100);
-}
-
 // The fixed support parameters of a one-click print; they stay after the run.
 void applyOnePrintSupportParameters()
 {
@@ -110,28 +104,29 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
     runOnWorkerThread(m_modelLoader);
     connect(page, &KivoLayout::readModelFiles, m_modelLoader, &KivoModelLoader::loadModels);
     connect(page, &KivoLayout::readSceneFile, m_modelLoader, &KivoModelLoader::loadScene);
-    connect(m_modelLoader, &KivoModelLoader::loadModelFinished, this, &KivoLayoutJobs::onLoadingModelFinished);
-    connect(m_modelLoader, &KivoModelLoader::loadSceneFinished, this, &KivoLayoutJobs::onLoadSceneFinished);
-    connect(m_modelLoader, &KivoModelLoader::taskCanceled, this, &KivoLayoutJobs::onLoadingCanceled);
-    connect(m_modelLoader, &KivoModelLoader::loadedFailed, this, &KivoLayoutJobs::onLoadingFailed);
+    // The answers go through the page's slots, which hand them back here.
+    connect(m_modelLoader, &KivoModelLoader::loadModelFinished, page, &KivoLayout::onLoadingModelFinished);
+    connect(m_modelLoader, &KivoModelLoader::loadSceneFinished, page, &KivoLayout::onLoadSceneFinished);
+    connect(m_modelLoader, &KivoModelLoader::taskCanceled, page, &KivoLayout::onLoadingCanceled);
+    connect(m_modelLoader, &KivoModelLoader::loadedFailed, page, &KivoLayout::onLoadingFailed);
 
     m_modelRepair = new KivoModelRepair();
     runOnWorkerThread(m_modelRepair);
     connect(page, &KivoLayout::repair, m_modelRepair, &KivoModelRepair::repair);
     connect(page, &KivoLayout::setModelInstance, m_modelRepair, &KivoModelRepair::setModelInstance);
-    connect(m_modelRepair, &KivoModelRepair::cancelRepairTask, this, &KivoLayoutJobs::repairFailed);
-    connect(m_modelRepair, &KivoModelRepair::repairFinished, this, &KivoLayoutJobs::repairFinished);
+    connect(m_modelRepair, &KivoModelRepair::cancelRepairTask, page, &KivoLayout::repairFailed);
+    connect(m_modelRepair, &KivoModelRepair::repairFinished, page, &KivoLayout::repairFinished);
 
     m_sceneExporter = new KivoSceneExporter();
     runOnWorkerThread(m_sceneExporter);
     connect(page, &KivoLayout::writeSceneFile, m_sceneExporter, &KivoSceneExporter::onWriteSceneFile);
-    connect(m_sceneExporter, &KivoSceneExporter::writeFileFinished, this, &KivoLayoutJobs::writeSceneFinished);
+    connect(m_sceneExporter, &KivoSceneExporter::writeFileFinished, page, &KivoLayout::writeSceneFinished);
     connect(m_sceneExporter, &KivoSceneExporter::writeFileCanceled, this,
             [this] { writeSceneEndedWithoutFile(false); });
     connect(m_sceneExporter, &KivoSceneExporter::writeFileFailed, this, [this] { writeSceneEndedWithoutFile(true); });
     connect(page, &KivoLayout::prepareSceneFile, m_sceneExporter, &KivoSceneExporter::onPrepareSceneFile);
-    connect(m_sceneExporter, &KivoSceneExporter::prepareSceneFileFinished, this,
-            &KivoLayoutJobs::onPrepareSceneFileFinished);
+    connect(m_sceneExporter, &KivoSceneExporter::prepareSceneFileFinished, page,
+            &KivoLayout::onPrepareSceneFileFinished);
 
     KivoSliceModelWidget* slicePanel = page->slicePanel();
     m_sliceWorker = new KivoSliceWoker();
@@ -151,8 +146,8 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
     m_createSupports = new KivoCreateSupports();
     runOnWorkerThread(m_createSupports);
     connect(page, &KivoLayout::startGenerateSupport, m_createSupports, &KivoCreateSupports::createSupport);
-    // The manager's slots are connected before this object's, so a run's results are in the
-    // manager (and on the stack) by the time the run's undo step is closed.
+    // The manager's slots are connected before the page's, so a run's results are in the manager
+    // (and on the stack) by the time the run's undo step is closed.
     connect(m_createSupports, &KivoCreateSupports::sig_addInstanceSupport, supports,
             &KivoSupportManager::onAddSupportsToInstance);
     connect(m_createSupports, &KivoCreateSupports::sig_generateCommand, supports,
@@ -162,15 +157,14 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
             &KivoSupportManager::onGenerateSupportFinish);
     connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, supports,
             &KivoSupportManager::onGenerateSupportFinish);
-    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, this, &KivoLayoutJobs::finishGeneration);
-    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, this, &KivoLayoutJobs::finishGeneration);
+    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, page, &KivoLayout::onFinishGenerateSupport);
+    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, page, &KivoLayout::onFinishGenerateSupport);
 
     m_modelLayout = new KivoModelLayout();
     m_modelLayout->setModelInstanceManager(instances);
     runOnWorkerThread(m_modelLayout);
     connect(page, &KivoLayout::autoArrange, m_modelLayout, &KivoModelLayout::startAutoArrange);
-    connect(m_modelLayout, &KivoModelLayout::emitRedirectedProgress, this, &KivoLayoutJobs::onArrangeProgress);
-    // The result goes through the page's slot, which hands it back to applyArrangement.
+    connect(m_modelLayout, &KivoModelLayout::emitRedirectedProgress, page, &KivoLayout::procRedirectedProgress);
     connect(m_modelLayout, &KivoModelLayout::emitStartLayoutInstances, page, &KivoLayout::procLayoutInstances);
 
     wirePanels();
@@ -205,12 +199,13 @@ void KivoLayoutJobs::wirePanels()
     KivoPositionWin* position = m_page->positionWin();
     KivoOneClickPrintWidget* onePrint = m_page->onePrintPanel();
     KivoSliceModelWidget* slicePanel = m_page->slicePanel();
-    connect(position, &KivoPositionWin::autoArrange, this, &KivoLayoutJobs::startAutoArrange);
-    connect(onePrint, &KivoOneClickPrintWidget::OkBtnClicked, this, &KivoLayoutJobs::startOneClickPrint);
-    connect(m_page->supportPanel(), &KivoSupportUIContainer::sig_startGenerateSupport, this,
-            &KivoLayoutJobs::startGeneration);
-    connect(slicePanel, &KivoSliceModelWidget::beforeSlicingModel, this, &KivoLayoutJobs::beforeSlicing);
-    connect(slicePanel, &KivoSliceModelWidget::afterSlicingModel, this, &KivoLayoutJobs::afterSlicing);
+    // The panels' requests go through the page's slots, which hand them back here.
+    connect(position, &KivoPositionWin::autoArrange, m_page, &KivoLayout::startAutoArrange);
+    connect(onePrint, &KivoOneClickPrintWidget::OkBtnClicked, m_page, &KivoLayout::oneClickPrintStart);
+    connect(m_page->supportPanel(), &KivoSupportUIContainer::sig_startGenerateSupport, m_page,
+            &KivoLayout::onContextConstructed);
+    connect(slicePanel, &KivoSliceModelWidget::beforeSlicingModel, m_page, &KivoLayout::onBeforeSlicingModel);
+    connect(slicePanel, &KivoSliceModelWidget::afterSlicingModel, m_page, &KivoLayout::onAfterSlicingModel);
     slicePanel->setOnePrintModeQuery([this] { return m_onePrintMode; });
     // Direct on purpose: the cancel only clears the arranger's atomic run flag while it runs.
     connect(position, &KivoPositionWin::cancelLayout, m_modelLayout, &KivoModelLayout::cancelAutoArrange,
@@ -219,6 +214,12 @@ void KivoLayoutJobs::wirePanels()
             Qt::DirectConnection);
     connect(position, &KivoPositionWin::postModelSpaceValue, m_modelLayout, &KivoModelLayout::setModelSpance,
             Qt::DirectConnection);
+}
+
+void KivoLayoutJobs::reportReady()
+{
+    if (probar_wid)
+        probar_wid->setinfo(QStringLiteral("Ready"), 100);
 }
 
 void KivoLayoutJobs::cancelAll()
@@ -517,7 +518,7 @@ void KivoLayoutJobs::repairFailed()
 
 void KivoLayoutJobs::writeSceneFinished()
 {
-    m_page->updateUIAfterLoading();
+    m_page->updateUIAfterWriting();
     reportReady();
     const bool openNext = m_afterSave == AfterSaveClearAndOpen;
     if (openNext) {
@@ -543,13 +544,13 @@ void KivoLayoutJobs::writeSceneEndedWithoutFile(bool failed)
     if (m_preparingUploadFile) {
         // The publishing window's project file: the window reports it, not the save path.
         m_preparingUploadFile = false;
-        m_page->updateUIAfterLoading();
+        m_page->updateUIAfterWriting();
         reportReady();
         emit m_page->prepareSceneFileFailed();
         emit m_page->jobFinished();
         return;
     }
-    m_page->updateUIAfterLoading();
+    m_page->updateUIAfterWriting();
     reportReady();
     setAfterSave(AfterSaveNothing);
     KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
@@ -562,7 +563,7 @@ void KivoLayoutJobs::writeSceneEndedWithoutFile(bool failed)
 void KivoLayoutJobs::onPrepareSceneFileFinished()
 {
     m_preparingUploadFile = false;
-    m_page->updateUIAfterLoading();
+    m_page->updateUIAfterWriting();
     emit m_page->prepareSceneFileFinished();
     emit m_page->jobFinished();
 }
@@ -575,8 +576,7 @@ void KivoLayoutJobs::exportStl(const QString& fileName)
     connect(exporter, &QThread::finished, exporter, &QObject::deleteLater);
     // The exporter reports every end, failed or not, so the controls always come back.
     connect(exporter, &KivoSTLExport::exportFinished, this, [this](int status, QString message) {
-        m_page->updateUIAfterLoading();
-        reportReady();
+        m_page->writeSTLFileFinished();
         if (status != KivoSTLExport::StatusOk)
             m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Export STL"), message,
                                      KivoLayout::tr("OK"));
@@ -657,6 +657,14 @@ void KivoLayoutJobs::finishGeneration()
     }
     beforeSlicing();
     m_page->slicePanel()->onSliceButtonClicked();
+}
+
+void KivoLayoutJobs::failGeneration()
+{
+    m_page->enableUndoRedoBtn();
+    reportReady();
+    m_page->worldView()->setEnabled(true);
+    endOnePrint();
 }
 
 // ---- Arrangement, one-click print and slicing --------------------------------------------------

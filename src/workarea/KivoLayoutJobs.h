@@ -2,10 +2,11 @@
 // The work area page's long jobs. One worker thread runs them one after another in request order:
 // mesh and project loading, mesh repair, project writing, slicing, support generation and
 // arrangement (the STL export runs on a thread of its own). The page asks for a job with one of
-// its request signals, wired here to the workers; every answer comes back here queued and is taken
-// to its end: the models placed, the follow-up questions asked, what a save was for done, the
-// generation's undo step closed. Then the page's controls are given back and the page emits
-// jobFinished. The jobs speak through the page's signals and public calls; the page owns them.
+// its request signals, wired here to the workers; every answer comes back queued to the page's
+// slot for it, which hands it here to be taken to its end: the models placed, the follow-up
+// questions asked, what a save was for done, the generation's undo step closed. Then the page's
+// controls are given back and the page emits jobFinished. The jobs speak through the page's
+// signals and public calls; the page owns them.
 //
 // The cancel calls are the exception to the queueing: they set atomic flags the running job polls.
 #include "KivoModelLoader.h"
@@ -69,43 +70,55 @@ public:
     void exportStl(const QString& fileName);
     // Takes the arranger's result into the registry as one undo step.
     void applyArrangement();
+    // Shows Ready on the shared progress bar.
+    static void reportReady();
+
+    // The loader's and the repair's answers.
+    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
+    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
+    void onLoadingCanceled();
+    void onLoadingFailed();
+    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
+    void repairFailed();
+    // The two checks run on new mesh loads: the inch question and the fit to the build area.
+    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
+    void adaptModel(const KivoModelLoader::ModelInfo& info);
+
+    // The project writer's answers.
+    void writeSceneFinished();
+    void onPrepareSceneFileFinished();
+
+    // Removes the selected models' old supports and queues a generation run for them.
+    void startGeneration();
+    // The run's end, finished or cancelled: closes its undo step and goes on with a one-click run.
+    void finishGeneration();
+    // A run that could not start: the controls come back and a one-click run ends; the run's undo
+    // step is left as it is.
+    void failGeneration();
+
+    // The position panel's arrangement, the one-click print panel's run and the slice panel's
+    // slicing.
+    void startAutoArrange();
+    void onArrangeProgress(int value);
+    void startOneClickPrint();
+    void beforeSlicing();
+    void afterSlicing();
 
 private:
     void runOnWorkerThread(QObject* worker);
     void wirePanels();
     QPoint messagePosition() const;
 
-    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
-    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
-    void onLoadingCanceled();
-    void onLoadingFailed();
-    // The two checks run on new mesh loads: the inch question and the fit to the build area.
-    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
-    void adaptModel(const KivoModelLoader::ModelInfo& info);
     void placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation);
     // Asks whether the defective models are to be repaired; true for Repair.
     bool askToRepair(const QVector<KivoLoadedModel>& defective) const;
     // Starts the slicing of a command-line print once its models are placed; false when there is
     // none to start.
     bool continueCommandLinePrint();
-    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
-    void repairFailed();
-
-    void writeSceneFinished();
     // A save that wrote nothing (cancelled or failed): the previous file stands, nothing pending
     // runs and the scene stays unsaved.
     void writeSceneEndedWithoutFile(bool failed);
-    void onPrepareSceneFileFinished();
-
-    // Removes the selected models' old supports and queues a generation run for them.
-    void startGeneration();
-    void finishGeneration();
-    void startAutoArrange();
-    void onArrangeProgress(int value);
-    void startOneClickPrint();
     void endOnePrint();
-    void beforeSlicing();
-    void afterSlicing();
 
     KivoLayout* m_page = nullptr;
     QThread m_workerThread;

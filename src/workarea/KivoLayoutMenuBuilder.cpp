@@ -2,7 +2,6 @@
 
 #include "KivoLayout.h"
 #include "KivoLayoutButtons.h"
-#include "KivoLayoutPrompts.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
 #include "KivoWorldView.h"
@@ -63,39 +62,39 @@ QWidget* KivoLayoutMenuBuilder::buildMenuRow()
     QObject::connect(save, &QAbstractButton::clicked, page, &KivoLayout::sceneSave);
     QObject::connect(saveAs, &QAbstractButton::clicked, page, &KivoLayout::sceneSaveAs);
     QObject::connect(exportStl, &QAbstractButton::clicked, page, &KivoLayout::exportSTL);
-    QObject::connect(settings, &QAbstractButton::clicked, page, [page] { page->prompts()->advancedSettings(page); });
+    QObject::connect(settings, &QAbstractButton::clicked, page, &KivoLayout::showAdvancedSetting);
     QObject::connect(list, &QAbstractButton::clicked, page, &KivoLayout::onModelManagerButtonClicked);
-    QObject::connect(undo, &QAbstractButton::clicked, stack, &QUndoStack::undo);
-    QObject::connect(redo, &QAbstractButton::clicked, stack, &QUndoStack::redo);
-    QObject::connect(stack, &QUndoStack::canUndoChanged, undo, &QWidget::setEnabled);
-    QObject::connect(stack, &QUndoStack::canRedoChanged, redo, &QWidget::setEnabled);
+    QObject::connect(undo, &QAbstractButton::clicked, page, &KivoLayout::on_undobtn_clicked);
+    QObject::connect(redo, &QAbstractButton::clicked, page, &KivoLayout::on_redobtn_clicked);
+    QObject::connect(stack, &QUndoStack::canUndoChanged, page, &KivoLayout::changeUndoStatus);
+    QObject::connect(stack, &QUndoStack::canRedoChanged, page, &KivoLayout::changeRedoStatus);
     return menuRow;
 }
 
 QWidget* KivoLayoutMenuBuilder::buildViewSelector()
 {
-    KivoWorldView* view = m_page->worldView();
-    auto* selector = new QWidget(view);
+    KivoLayout* page = m_page;
+    auto* selector = new QWidget(page->worldView());
     selector->setObjectName(QStringLiteral("ViewerSelector"));
     selector->setFixedSize(64, 64);
     struct ViewButton
     {
         const char* name;
         QPoint place;
-        void (KivoWorldView::*turn)();
+        void (KivoLayout::*turn)();
     };
-    const ViewButton views[] = {{"LeftViewBtn", {0, 22}, &KivoWorldView::LeftView},
-                                {"RightViewBtn", {44, 22}, &KivoWorldView::RightView},
-                                {"TopViewBtn", {22, 0}, &KivoWorldView::TopView},
-                                {"HomeViewBtn", {22, 22}, &KivoWorldView::BottomView},
-                                {"FrontViewBtn", {22, 44}, &KivoWorldView::FrontView}};
+    const ViewButton views[] = {{"LeftViewBtn", {0, 22}, &KivoLayout::onClickedLeftView},
+                                {"RightViewBtn", {44, 22}, &KivoLayout::onClickedRightView},
+                                {"TopViewBtn", {22, 0}, &KivoLayout::onClickedTopView},
+                                {"HomeViewBtn", {22, 22}, &KivoLayout::onClickedHome},
+                                {"FrontViewBtn", {22, 44}, &KivoLayout::onClickedFrontView}};
     for (const ViewButton& entry : views) {
         auto* button = new QPushButton(selector);
         button->setObjectName(QLatin1String(entry.name));
         button->setFixedSize(20, 20);
         button->move(entry.place);
         m_buttons.insert(button);
-        QObject::connect(button, &QAbstractButton::clicked, view, entry.turn);
+        QObject::connect(button, &QAbstractButton::clicked, page, entry.turn);
     }
     return selector;
 }
@@ -104,7 +103,6 @@ KivoLayoutMenuBuilder::HotKeys KivoLayoutMenuBuilder::buildHotKeys() const
 {
     KivoLayout* page = m_page;
     KivoModelInstanceManager* registry = page->getModelInstanceManager();
-    QUndoStack* stack = page->undoStack();
     const auto clickIfEnabled = [page](const char* name) {
         return [page, name] {
             QAbstractButton* button = page->button(QLatin1String(name));
@@ -121,8 +119,8 @@ KivoLayoutMenuBuilder::HotKeys KivoLayoutMenuBuilder::buildHotKeys() const
     keys.insert(ctrl | Qt::Key_S, [page] { page->sceneSave(); });
     keys.insert(ctrl | Qt::Key_O, [page] { page->onOpenButtonClicked(); });
     keys.insert(ctrl | Qt::Key_Q, [page] { page->cancelAllStuff(); });
-    keys.insert(ctrl | Qt::Key_Y, [stack] { stack->redo(); });
-    keys.insert(ctrl | Qt::Key_Z, [stack] { stack->undo(); });
+    keys.insert(ctrl | Qt::Key_Y, [page] { page->on_redobtn_clicked(); });
+    keys.insert(ctrl | Qt::Key_Z, [page] { page->on_undobtn_clicked(); });
     keys.insert(ctrl | int(Qt::ShiftModifier) | Qt::Key_A, [registry] { registry->deselectAllInstances(); });
     keys.insert(Qt::Key_G, clickIfEnabled("ToolSupport"));
     keys.insert(Qt::Key_L, clickIfEnabled("ToolSlice"));

@@ -1,8 +1,8 @@
 #pragma once
 // Builds the work area page's menus: the menu row above the view (New, Save, Save as, Export STL,
 // Settings, Model List, Undo, Redo), the view selector in the view's corner, the hot-key table and
-// the context menu of the selected models. Each piece is wired to the page, its undo stack or its
-// view as it is made; the named buttons go into the page's KivoLayoutButtons.
+// the context menu of the selected models. Each piece is wired to the page's slots as it is made;
+// the named buttons go into the page's KivoLayoutButtons.
 #include <QHash>
 
 #include <functional>
@@ -26,7 +26,7 @@ public:
         // Without a parent: the page's layout adopts it. Save, Save as, Export STL, Undo and Redo
         // start disabled.
         QWidget* menuRow = nullptr;
-        // A child of the page's view; each button turns the camera.
+        // A child of the page's view; each button turns the camera through the page.
         QWidget* viewSelector = nullptr;
         // The page acts on them only while it is visible.
         HotKeys hotKeys;

@@ -100,8 +100,7 @@ void KivoLayoutToolBuilder::buildSliceWidgets()
         QObject::connect(slider, &KivoColorSlider::showConfigureView, panel, &QWidget::show);
         QObject::connect(slider, &KivoColorSlider::hideConfigureView, panel, &QWidget::hide);
         // Either change moves the pair back beside the handle.
-        QObject::connect(panel, &KivoThicknessConfigWidget::widgetChanged, page,
-                         &KivoLayout::onThicknessWidgetSizeChanged);
+        QObject::connect(panel, &KivoThicknessConfigWidget::widgetChanged, page, &KivoLayout::onExtBtnClicked);
         QObject::connect(panel, &KivoThicknessConfigWidget::sizeChanged, page,
                          &KivoLayout::onThicknessWidgetSizeChanged);
         QObject::connect(panel, &KivoThicknessConfigWidget::resinTypeChanged, slider,
@@ -264,6 +263,5 @@ void KivoLayoutToolBuilder::buildToolStrip()
     QObject::connect(m_buttons.value(QStringLiteral("ToolOpen")), &QAbstractButton::clicked, page,
                      &KivoLayout::onOpenButtonClicked);
     QObject::connect(upload, &QAbstractButton::clicked, page, &KivoLayout::onUploadButtonClicked);
-    QObject::connect(group, &KivoButtonGroup::buttonToggled, page,
-                     [page](int id, bool checked) { page->onChangeOperationMode(checked ? id : 0); });
+    QObject::connect(group, &KivoButtonGroup::buttonToggled, page, &KivoLayout::onToolBtnToggled);
 }
