@@ -365,7 +365,8 @@ void BM_Kivo(benchmark::State& state)
 // Seconds since midnight of a log line "[2026-12-17 03:55:05.245475] ...", or -1.
 double logClock(const QString& line)
 {
-    static const QRegularExpression stamp(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d (\\d\\d):(\\d\\d):(\\d\\d\\.\\d+)\\]"));
+    static const QRegularExpression stamp(
+        QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d (\\d\\d):(\\d\\d):(\\d\\d\\.\\d+)\\]"));
     const QRegularExpressionMatch m = stamp.match(line);
     if (!m.hasMatch())
         return -1;

@@ -216,6 +216,7 @@ public:
         , binArea(boxWidth(bin) * boxHeight(bin))
         , norm(std::sqrt(binArea))
         , pileBox(emptyBox())
+        , stopRequested(stop)
     {
         placementConfig.rotations = {0.0};
         placementConfig.alignment = PConfig::Alignment::CENTER;
@@ -269,6 +270,8 @@ protected:
     Box pileBox;
     ItemGroup remainingItems;
     ItemGroup packedItems;
+    // Also asked by the objective, on the placer's threads.
+    std::function<bool()> stopRequested;
 };
 
 template <class TBin> class AutoArranger;
@@ -287,6 +290,11 @@ public:
 
     double objective(const Box& bin, const Item& item) const
     {
+        // The nester asks for a stop only between items, and the search for one item's place
+        // runs hundreds of local searches of up to 650 evaluations each. A constant score ends
+        // each of them within a few evaluations, so a cancel is seen inside that search.
+        if (stopRequested && stopRequested())
+            return 0.0;
         double score = 0.0;
         Box full;
         std::tie(score, full) = objfunc(boxCenter(bin), mergedPile, pileBox, packedItems, item, binArea, norm,

@@ -38,6 +38,12 @@ public:
     // True once the run was cancelled (or never started through startAutoArrange).
     bool stopCondition() const { return !running.load(); }
     double getModelSpance() const { return modelSpance.load(); }
+    // What became of the models of the last run besides their postures; read it as the posture
+    // map, after emitStartLayoutInstances.
+    const KivoArrangeReport& getArrangeReport() const { return arrangeReport; }
+    // The message the page shows after the last run: how many models did not fit on the plate
+    // and how many could not be arranged. Empty when every model was placed on the plate.
+    QString arrangeNotice() const;
 
     // The copy of the registry's scene a run works on; call on the registry's thread. Models
     // that share a mesh are adjacent.
@@ -65,4 +71,5 @@ private:
     std::atomic<double> modelSpance{2.0};
     KivoModelInstanceManager* instanceManager = nullptr;
     KivoPostureMap instancePostureMaps;
+    KivoArrangeReport arrangeReport;
 };
