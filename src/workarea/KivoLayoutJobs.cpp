@@ -212,6 +212,8 @@ void KivoLayout::applyOnePrintSupportParameters()
 void KivoLayout::procLayoutInstances()
 {
     getModelInstanceManager()->updateArrange(m_modelLayout->getInstancePostureMaps());
+    if (!m_modelLayout->arrangeNotice().isEmpty())
+        m_prompts->warning(this, messagePosition(), tr("Warning"), m_modelLayout->arrangeNotice(), tr("OK"));
     procRedirectedProgress(100);
 }
 
