@@ -15,7 +15,8 @@
 // nesters pack): counters `on_plate` (parts wholly on the plate, within 1 µm), `overlaps` (pairs
 // that intersect), `min_gap_mm` (smallest distance between two parts), `density` (the parts'
 // outline area over the area of their bounding box, parts on the plate only). After the run a
-// table gives both sides' figures and the time ratio Kivo / peer (best of the repetitions).
+// table gives both sides' figures and the time ratio Kivo / peer, each side's best run
+// (bench/compare-arrange asks for five repetitions).
 //   kivo_bench_arrange [--peer=PATH] [--keep-parts=DIR] [benchmark options]
 #include "Kivo3MFParser.h"
 #include "KivoArrangeInput.h"
@@ -494,13 +495,21 @@ public:
         }
     }
 
+    std::map<std::string, Best>::const_iterator find(const std::string& prefix) const
+    {
+        for (auto it = best.begin(); it != best.end(); ++it)
+            if (it->first.compare(0, prefix.size(), prefix) == 0)
+                return it;
+        return best.end();
+    }
+
     void table() const
     {
         std::printf("\n%-6s %-6s %10s %9s %9s %11s %8s\n", "parts", "side", "seconds", "on_plate", "overlaps",
                     "min_gap_mm", "density");
         for (const int n : kCounts) {
-            const auto kivo = best.find("BM_Kivo/" + std::to_string(n) + "/real_time");
-            const auto peer = best.find("BM_Peer/" + std::to_string(n) + "/iterations:3/manual_time");
+            const auto kivo = find("BM_Kivo/" + std::to_string(n) + "/");
+            const auto peer = find("BM_Peer/" + std::to_string(n) + "/");
             for (const auto& side : {std::make_pair("kivo", kivo), std::make_pair("peer", peer)}) {
                 if (side.second == best.end())
                     continue;
@@ -518,7 +527,7 @@ public:
 };
 
 BENCHMARK(BM_Kivo)->Arg(10)->Arg(31)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Peer)->Arg(10)->Arg(31)->Arg(50)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer)->Arg(10)->Arg(31)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The loader reports every file it reads; the table is what this program is run for.
 void quietInformation(QtMsgType type, const QMessageLogContext&, const QString& message)

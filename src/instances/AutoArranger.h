@@ -3,8 +3,13 @@
 // placed, and the score the placer minimises. Coordinates are Clipper integer units (10 000 per
 // millimetre), areas square units. Only the arrangement sources and their tests include this
 // header: it brings in the whole template library.
+// The nester's threads come from TBB, which names a function `emit`: Qt's keyword macro of that
+// name is set aside while its headers are read.
+#pragma push_macro("emit")
+#undef emit
 #include <libnest2d/libnest2d.hpp>
 #include <libnest2d/utils/boost_alg.hpp>
+#pragma pop_macro("emit")
 
 #include <boost/geometry/index/rtree.hpp>
 
