@@ -12,7 +12,8 @@ class KivoModelInstance;
 class KivoModelInstanceManager;
 
 // Automatic arrangement: optionally lays every placed model flat and turns it, then nests all of
-// them side by side, spaced apart, centred on the plate.
+// them side by side, spaced apart, centred on the plate. Models that do not fit on the plate go
+// beside it; the report says how many, and how many could not be arranged at all.
 //
 // Threads: the work area page creates the layout and moves it to its worker thread; runs are
 // started there by queued signals. A run never touches the live scene off the GUI thread: it
@@ -35,7 +36,8 @@ public:
     KivoPostureMap& getInstancePostureMaps() { return instancePostureMaps; }
     // Progress of the nesting, called by it after each placed item.
     void processBar(unsigned remaining);
-    // True once the run was cancelled (or never started through startAutoArrange).
+    // True once the run was cancelled (or never started through startAutoArrange). The nester
+    // asks it between items and, while it searches for one item's place, on its own threads.
     bool stopCondition() const { return !running.load(); }
     double getModelSpance() const { return modelSpance.load(); }
     // What became of the models of the last run besides their postures; read it as the posture
