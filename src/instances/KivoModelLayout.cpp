@@ -49,10 +49,10 @@ QString KivoModelLayout::arrangeNotice() const
 {
     QStringList notes;
     if (arrangeReport.offPlate > 0)
-        notes << tr("%n model(s) did not fit on the plate and were placed beside it.", nullptr, arrangeReport.offPlate);
+        notes << tr("Models placed beside the plate because they did not fit on it: %1.").arg(arrangeReport.offPlate);
     if (arrangeReport.notArranged > 0)
-        notes << tr("%n model(s) could not be arranged and were left where they were.", nullptr,
-                    arrangeReport.notArranged);
+        notes << tr("Models left where they were because they could not be arranged: %1.")
+                     .arg(arrangeReport.notArranged);
     return notes.join(QLatin1Char(' '));
 }
 

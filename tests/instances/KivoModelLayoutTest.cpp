@@ -78,8 +78,8 @@ TEST(KivoModelLayout, tellsHowManyModelsDidNotFitOnThePlate)
     EXPECT_GT(off, 0) << "more cubes than the plate holds";
     EXPECT_EQ(f.layout.getArrangeReport().offPlate, off) << "every cube left off the plate is counted";
     EXPECT_EQ(f.layout.getArrangeReport().notArranged, 0);
-    EXPECT_TRUE(f.layout.arrangeNotice().contains(QStringLiteral("%1 model(s) did not fit on the plate").arg(off)))
-        << qPrintable(f.layout.arrangeNotice());
+    EXPECT_EQ(f.layout.arrangeNotice(),
+              QStringLiteral("Models placed beside the plate because they did not fit on it: %1.").arg(off));
 
     // The next run starts from a clean report.
     LayoutFixture one;
@@ -105,8 +105,8 @@ TEST(KivoModelLayout, aModelTheNestingCannotTakeStaysAndIsReported)
     EXPECT_FALSE(f.layout.getInstancePostureMaps().contains(broken)) << "the broken model keeps its place";
     EXPECT_TRUE(f.layout.getInstancePostureMaps().contains(sound));
     EXPECT_EQ(f.layout.getArrangeReport().notArranged, 1);
-    EXPECT_TRUE(f.layout.arrangeNotice().contains(QStringLiteral("1 model(s) could not be arranged")))
-        << qPrintable(f.layout.arrangeNotice());
+    EXPECT_EQ(f.layout.arrangeNotice(),
+              QStringLiteral("Models left where they were because they could not be arranged: 1."));
 }
 
 TEST(KivoModelLayout, aCancelFromTheGuiThreadEndsARunningArrangement)
