@@ -46,7 +46,8 @@ struct KivoArrangeReport
     // further plates laid out beside it.
     int offPlate = 0;
     // Models left where they were: their outline cannot be nested (a coordinate that is not
-    // finite or lies beyond the integer range of the nesting) or the nesting failed.
+    // finite or lies beyond the integer range of the nesting), the nesting failed, or they went
+    // to a further plate that the caller asked not to apply.
     int notArranged = 0;
     // What the nester threw; empty when it threw nothing.
     QString error;
