@@ -1,6 +1,8 @@
-// Automatic arrangement of mixed parts (boxes, cylinders, L-shapes and tori of 8 to 36 mm, turned
-// at random about z, fixed seed) on a 192 × 120 mm plate with 2 mm spacing, beside the peer on
-// the same STL files in the same run.
+// Automatic arrangement of mixed parts (boxes, cylinders, L-shapes and tori with footprints of 6
+// to 32 mm, turned at random about z, fixed seed) on a 192 × 120 mm plate with 2 mm spacing,
+// beside the peer on the same STL files in the same run. The sizes let all 50 parts fit the
+// plate: the peer's command line stops ("Objects could not fit on the bed") rather than place
+// part of a set, and would then give no figures to compare.
 //
 // The parts are written as binary STL files into a temporary folder; Kivo reads them through
 // its model loader, prusa-slicer through its own. BM_Kivo times KivoPlaceStrategy::arrange over
