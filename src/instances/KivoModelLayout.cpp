@@ -51,8 +51,8 @@ QString KivoModelLayout::arrangeNotice() const
     if (arrangeReport.offPlate > 0)
         notes << tr("Models placed beside the plate because they did not fit on it: %1.").arg(arrangeReport.offPlate);
     if (arrangeReport.notArranged > 0)
-        notes << tr("Models left where they were because they could not be arranged: %1.")
-                     .arg(arrangeReport.notArranged);
+        notes
+            << tr("Models left where they were because they could not be arranged: %1.").arg(arrangeReport.notArranged);
     return notes.join(QLatin1Char(' '));
 }
 
