@@ -94,14 +94,13 @@ int KivoWifiDevice::sendData(unsigned char* buffer, int size)
 void KivoWifiDevice::onReadyRead()
 {
     const QByteArray bytes = m_socket->readAll();
-    const bool ok = m_reader.feed(bytes.constData(), bytes.size(),
-                                  [this](const GeneralTransferFrame& frame) {
-                                      // The payload belongs to whoever receives the frame.
-                                      if (isSignalConnected(QMetaMethod::fromSignal(&KivoWifiDevice::receivedData)))
-                                          emit receivedData(frame);
-                                      else
-                                          std::free(frame.payload);
-                                  });
+    const bool ok = m_reader.feed(bytes.constData(), bytes.size(), [this](const GeneralTransferFrame& frame) {
+        // The payload belongs to whoever receives the frame.
+        if (isSignalConnected(QMetaMethod::fromSignal(&KivoWifiDevice::receivedData)))
+            emit receivedData(frame);
+        else
+            std::free(frame.payload);
+    });
     if (!ok) {
         qWarning() << "printer link: frame length out of range, connection dropped";
         m_socket->abort();

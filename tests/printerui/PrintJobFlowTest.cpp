@@ -307,17 +307,28 @@ TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
     EXPECT_EQ(recorded.first().at(1).value<signed char>(), 1);
 }
 
-TEST_P(PrintJobFlow, LostAnnounceAnswerEndsTheWaitWithAMessage)
+TEST_P(PrintJobFlow, LostAnnounceOrStartAnswerEndsTheWaitWithAMessage)
 {
     const JobAnswerWaits waits(300);
-    printer->knobs().silentGeneral = {5};
-    JobBoxes box;
-    page->setSliceFilePath(writeJob(QStringLiteral("silent.kstl"), 100));
-    page->startPrinterTask(QString(), 1, QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << "the wait ends";
-    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not answer."))) << box.text().toStdString();
-    EXPECT_TRUE(page->canStartTask());
-    EXPECT_FALSE(generalCodes().contains(10)) << "nothing sent";
+    struct Lost
+    {
+        const char* what;
+        int code;
+    };
+    for (const Lost& lost : {Lost{"announcement", 5}, Lost{"start", 9}}) {
+        printer->clearRecords();
+        printer->knobs().silentGeneral = {lost.code};
+        QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+        JobBoxes box;
+        page->setSliceFilePath(writeJob(QStringLiteral("silent.kstl"), 100));
+        page->startPrinterTask(QString(), 1, QStringLiteral("silent"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << lost.what << ": the wait ends";
+        EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not answer.")))
+            << lost.what << ": " << box.text().toStdString();
+        EXPECT_TRUE(page->canStartTask()) << lost.what;
+        EXPECT_TRUE(recorded.isEmpty()) << lost.what << ": no task recorded as started";
+        EXPECT_EQ(generalCodes().contains(9), lost.code == 9) << lost.what << ": a start only after an accepted job";
+    }
 }
 
 TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
