@@ -174,6 +174,7 @@ KivoLayout::KivoLayout(QWidget* parent)
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, m_slicePanel,
             &KivoSliceModelWidget::onSliceWorkFinished);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, m_slicePanel, &KivoSliceModelWidget::onSliceWorkError);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, m_slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
     connect(m_colorSlider, &KivoColorSlider::sliderInfoChanged, m_sliceWorker, &KivoSliceWoker::onSliderInfoChanged);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, m_slicePanel,

@@ -6,6 +6,7 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoSliceView.h"
+#include "KivoSupportManager.h"
 #include "KivoUploadWindowFactory.h"
 
 QWidget* KivoLayout::uploadWindow() const
@@ -33,12 +34,14 @@ void KivoLayout::InitUploadWindow()
             if (!layers || layers->isEmpty())
                 return;
             KivoSliceView view(nullptr);
+            view.resize(1024, 720);
             view.setSliceFileName(path);
             view.setPrinterType(printerType);
             QVector<QSharedPointer<KivoModelInstance>> instances;
             for (const KivoModelInstanceManager::EntryPtr& entry : getModelInstanceManager()->getAllInstanceEntryList())
                 instances.append(entry->instance);
             view.setSliceInstances(instances);
+            view.setSliceSupports(getSupportManager()->getAllSupports());
             view.setLayerInfo(layers);
             m_prompts->runSliceView(&view);
         });
