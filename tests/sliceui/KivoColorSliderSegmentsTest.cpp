@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -223,6 +224,11 @@ struct RefusedList
     int segment; // which segment of the good list is changed
     std::function<void(SliceSegment&)> change;
 };
+
+void PrintTo(const RefusedList& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ColorSliderRefusedLists : public ColorSliderSegments, public testing::WithParamInterface<RefusedList>
 {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 using KivoSliceTest::FakeScene;
 using KivoSliceTest::sliceMesh;
@@ -29,6 +30,12 @@ struct RefusedSegments
     float exposure;
     const char* reason; // a word the message must hold
 };
+
+// gtest prints a row by its name, not by its bytes.
+void PrintTo(const RefusedSegments& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const double kInf = std::numeric_limits<double>::infinity();
 
