@@ -8,6 +8,7 @@
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
 #include "KivoProgressHandler.h"
+#include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
 
 #include <QCoreApplication>
@@ -159,6 +160,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     m_models.clear();
     m_segments.clear();
     m_selectedSegment = -1;
+    m_detachedSupports.reset();
     m_readCounter = 0;
     m_documentSize = size;
     m_reader.setDevice(device);
@@ -183,7 +185,9 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     result.models = m_models;
     result.segments = m_segments;
     result.selectedSegment = m_selectedSegment;
+    result.detachedSupports = m_detachedSupports;
     m_models.clear();
+    m_detachedSupports.reset();
     return result;
 }
 
@@ -220,7 +224,31 @@ void KivoSceneImporter::parseResource()
             parseModels();
         else if (name == QLatin1String("Slice"))
             parseSlice();
+        else if (name == QLatin1String("Supports"))
+            parseDetachedSupports();
     }
+}
+
+void KivoSceneImporter::parseDetachedSupports()
+{
+    supportByIndex.clear();
+    nextIndexByIndex.clear();
+    connectionIndices.clear();
+    RecordList records;
+    parseSupports(records);
+    if (m_reader.hasError())
+        return;
+    linkSupports();
+    KivoDB::KivoModelInstanceWithSupports holder;
+    rebuildSupports(holder, records);
+    if (!holder.supports)
+        return;
+    // They hang straight under the scene's support container, in no group of their own.
+    if (holder.supportContainer) {
+        for (const QSharedPointer<KivoSupportInstance>& node : *holder.supports)
+            holder.supportContainer->removeChild(node);
+    }
+    m_detachedSupports = holder.supports;
 }
 
 void KivoSceneImporter::parseModels()

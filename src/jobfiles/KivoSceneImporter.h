@@ -113,6 +113,8 @@ private:
     int parseIntText();
     void linkSupports();
     void rebuildSupports(KivoDB::KivoModelInstanceWithSupports& record, const RecordList& records);
+    // The Supports element of Resource: supports of no model, numbered on their own.
+    void parseDetachedSupports();
 
     // Slice segments.
     void parseSlice();
@@ -126,6 +128,7 @@ private:
     int m_readCounter = 0;
     qint64 m_documentSize = 0;
     QVector<KivoSceneModelRecord> m_models;
+    QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>> m_detachedSupports;
     QVector<SliceSegment> m_segments;
     int m_selectedSegment = -1;
     bool m_newVersion = true;

@@ -762,11 +762,8 @@ spSupportInstanceList KivoSupportManager::buildSupportInstances(KivoModelInstanc
 {
     const spSupportInstanceList result = spSupportInstanceList::create();
     KivoGeneralSupportFactory1 factory;
-    int base = 0;
-    if (instance) {
-        const spSupportInstanceList existing = m_supportLists.value(instance);
-        base = existing ? existing->size() : 0;
-    }
+    // After the largest index in use: after a deletion the list is shorter than its numbering.
+    const int base = instance ? KivoSupportLists::nextIndex(m_supportLists.value(instance)) : 0;
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const float rt = param->supportTouchPointRadius();
     const float rb = param->supportBodyRadius();
@@ -1337,6 +1334,14 @@ void KivoSupportManager::onInternalEditAddSupports(KivoSupportGroupMap groups, K
             if (!node)
                 continue;
             own->append(node);
+            // A strut bracing the new support holds on to its neighbour again.
+            if (const QSharedPointer<KivoSupportTreeData> strut = node->treeRelation()) {
+                for (KivoSupportTreeData* body : qAsConst(strut->connectedSupports)) {
+                    if (body && strut->type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION
+                        && !body->connections.contains(strut))
+                        body->connections.append(strut);
+                }
+            }
             if (!group)
                 continue;
             if (isTouchPoint(node.data()))
@@ -1363,7 +1368,17 @@ void KivoSupportManager::onInternalEditRemoveSupports(KivoSupportGroupMap groups
                 own->removeOne(node);
             if (group)
                 group->removeChild(node);
+            // The neighbour a strut braced the support to lets go of the strut; the strut keeps
+            // its bodies for the redo.
+            const QSharedPointer<KivoSupportTreeData> strut = node ? node->treeRelation() : nullptr;
+            if (strut && strut->type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION) {
+                for (KivoSupportTreeData* body : qAsConst(strut->connectedSupports)) {
+                    if (body)
+                        body->connections.removeAll(strut);
+                }
+            }
         }
+        removeFromSelection(*added);
     }
     emit sig_supportChanged();
     requestDraw();
@@ -1436,23 +1451,44 @@ void KivoSupportManager::onDeletedSelectedSupportInstance()
     for (auto it = supportConn.cbegin(); it != supportConn.cend(); ++it)
         anotherConn.remove(it.key());
 
+    SupportLinkOrder order;
+    for (auto it = preNext.cbegin(); it != preNext.cend(); ++it)
+        order.keepUpper(it.value());
+    for (const KivoSupportConnectionMap* map : {&supportConn, &anotherConn}) {
+        for (auto it = map->cbegin(); it != map->cend(); ++it) {
+            order.keepStruts(it.key() ? it.key()->treeRelation() : nullptr);
+            if (!it.value())
+                continue;
+            for (const QSharedPointer<KivoSupportInstance>& strut : *it.value())
+                order.keepBodies(strut ? strut->treeRelation() : nullptr);
+        }
+    }
+
     DeleteSupportInfo info;
     info.setSelectedSupInfo(m_selectedSupports);
     info.setPreNextTreeData(preNext);
     info.setSupportConnMap(supportConn);
     info.setAnotherSupportConnMap(anotherConn);
+    info.setLinkOrder(order);
     push(new DeleteSupportInstanceCommand(this, info));
 }
 
 void KivoSupportManager::removeFromSelection(const KivoSupportListMap& removed)
 {
-    QSet<KivoSupportInstance*> gone;
+    KivoSupportList nodes;
     for (const spSupportInstanceList& list : removed) {
-        if (!list)
-            continue;
-        for (const QSharedPointer<KivoSupportInstance>& node : *list)
-            gone.insert(node.data());
+        if (list)
+            nodes += *list;
     }
+    removeFromSelection(nodes);
+}
+
+void KivoSupportManager::removeFromSelection(const KivoSupportList& removed)
+{
+    QSet<KivoSupportInstance*> gone;
+    for (const QSharedPointer<KivoSupportInstance>& node : removed)
+        gone.insert(node.data());
+    gone.remove(nullptr);
     if (gone.isEmpty())
         return;
     for (auto it = m_selectedSupports.begin(); it != m_selectedSupports.end();) {
@@ -1626,6 +1662,9 @@ void KivoSupportManager::onInternalEditKeyAddSupports(const DeleteSupportInfo& i
             it.value()->presSupports.append(it.key());
     }
 
+    // The links went back at the ends of their lists; each list takes its old order again.
+    info.linkOrder().restore();
+
     emit sig_supportChanged();
     requestDraw();
 }
@@ -1788,6 +1827,88 @@ void KivoSupportManager::updateTouchHeadRate(float ratio, KivoSupportInstance* n
     rebuildHead(head.data());
 }
 
+void KivoSupportManager::captureTouchSize(SupportSizeSnapshot& into, const QSharedPointer<KivoSupportTreeData>& touch)
+{
+    if (!touch)
+        return;
+    into.capture(touch);
+    into.capture(headOfTouchPoint(*touch));
+}
+
+void KivoSupportManager::captureHeadLength(SupportSizeSnapshot& into, const QSharedPointer<KivoSupportTreeData>& head)
+{
+    if (!head)
+        return;
+    into.capture(head);
+    const bool top = head->type == KivoSupportTreeData::SUPPORT_DATA_HEAD;
+    const QSharedPointer<KivoSupportTreeData> joint = top ? head->nextSupport() : head->presSupports.value(0);
+    into.capture(joint);
+    if (joint)
+        into.capture(top ? joint->nextSupport() : joint->presSupports.value(0));
+}
+
+void KivoSupportManager::captureBodyRadius(SupportSizeSnapshot& into, const QSharedPointer<KivoSupportTreeData>& lowest)
+{
+    // The records updateBodyRadius reaches: the part and every branch above it.
+    QVector<QSharedPointer<KivoSupportTreeData>> stack{lowest};
+    QSet<KivoSupportTreeData*> seen;
+    while (!stack.isEmpty()) {
+        const QSharedPointer<KivoSupportTreeData> record = stack.takeLast();
+        if (!record || seen.contains(record.data()))
+            continue;
+        seen.insert(record.data());
+        into.capture(record);
+        for (int i = record->presSupports.size() - 1; i >= 0; --i)
+            stack.append(record->presSupports.at(i));
+    }
+}
+
+void KivoSupportManager::restoreSizes(const SupportSizeSnapshot& before)
+{
+    before.restoreRecords();
+    for (const SupportSizeSnapshot::Entry& e : before.entries()) {
+        KivoSupportTreeData* const r = e.record.data();
+        const QSharedPointer<KivoSupportInstance> node = r->supportInstance();
+        if (!node)
+            continue;
+        switch (r->type) {
+        case KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT:
+        case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT: {
+            KivoTouchPointRadiusChangedVistor visitor(r->startRadius);
+            node->accept(visitor);
+            break;
+        }
+        case KivoSupportTreeData::SUPPORT_DATA_HEAD:
+        case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD:
+            rebuildHead(r);
+            break;
+        case KivoSupportTreeData::SUPPORT_DATA_JOINT:
+        case KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT: {
+            KivoJointRadiusChangedVistor radius(r->startRadius);
+            node->accept(radius);
+            KivoJointPositionChangedVistor position(r->startPoint);
+            node->accept(position);
+            break;
+        }
+        case KivoSupportTreeData::SUPPORT_DATA_BODY:
+        case KivoSupportTreeData::SUPPORT_DATA_CONNECTION: {
+            KivoBodyPositionChangedVistor position(r->startRadius, r->startPoint, r->endPoint);
+            node->accept(position);
+            KivoBodyRadiusChangedVistor radius(r->startRadius, r->startPoint, r->endPoint);
+            node->accept(radius);
+            break;
+        }
+        case KivoSupportTreeData::SUPPORT_DATA_FOOT: {
+            KivoBodyRadiusChangedVistor radius(r->startRadius, r->startPoint, r->endPoint);
+            node->accept(radius);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 void KivoSupportManager::reportSizes(const NotifySelectedSupportArgs& args)
 {
     const QVector<KivoUIDelegate*> delegates = m_uiDelegates;
@@ -1797,10 +1918,15 @@ void KivoSupportManager::reportSizes(const NotifySelectedSupportArgs& args)
     }
 }
 
-void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values)
+void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values,
+                                                            const SupportSizeSnapshot& exact)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        updateTouchPointSize(it.value(), it.key());
+    if (!exact.isEmpty()) {
+        restoreSizes(exact);
+    } else {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            updateTouchPointSize(it.value(), it.key());
+    }
     const QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
     if (r) {
         NotifySelectedSupportArgs args;
@@ -1833,10 +1959,15 @@ void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInst
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values)
+void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values,
+                                                     const SupportSizeSnapshot& exact)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        updateHeadLength(it.value(), it.key());
+    if (!exact.isEmpty()) {
+        restoreSizes(exact);
+    } else {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            updateHeadLength(it.value(), it.key());
+    }
     const QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
     if (r) {
         const bool top = r->type == KivoSupportTreeData::SUPPORT_DATA_HEAD;
@@ -1856,10 +1987,15 @@ void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, 
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values)
+void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values,
+                                                            const SupportSizeSnapshot& exact)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        updateBodyRadius(it.value(), it.key());
+    if (!exact.isEmpty()) {
+        restoreSizes(exact);
+    } else {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            updateBodyRadius(it.value(), it.key());
+    }
     QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
     if (r) {
         NotifySelectedSupportArgs args;
@@ -1885,10 +2021,15 @@ void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInst
     requestDraw();
 }
 
-void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values)
+void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values,
+                                                               const SupportSizeSnapshot& exact)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        updateTouchHeadRate(it.value(), it.key());
+    if (!exact.isEmpty()) {
+        restoreSizes(exact);
+    } else {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            updateTouchHeadRate(it.value(), it.key());
+    }
     const QSharedPointer<KivoSupportTreeData> r = values.isEmpty() ? nullptr : values.firstKey()->treeRelation();
     if (r) {
         NotifySelectedSupportArgs args;
@@ -1934,8 +2075,10 @@ void KivoSupportManager::beginEditTouchPointSize()
         if (!list)
             continue;
         for (const QSharedPointer<KivoSupportInstance>& node : *list) {
-            if (isTouchPoint(node.data()))
+            if (isTouchPoint(node.data())) {
                 m_oldTouchPointSizes.insert(node.data(), node->treeRelation()->startRadius);
+                captureTouchSize(m_touchSizesBefore, node->treeRelation());
+            }
         }
     }
 }
@@ -1958,8 +2101,13 @@ void KivoSupportManager::endEditTouchPointSize()
     const float radius = KivoSupportParam::Instance()->supportTouchPointRadius();
     for (auto it = m_oldTouchPointSizes.cbegin(); it != m_oldTouchPointSizes.cend(); ++it)
         values.insert(it.key(), radius);
-    push(new ChangedSupportTouchPointCommand(this, m_oldTouchPointSizes, values));
+    // The result kept as the push applies it, so that every redo gives back exactly this.
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateTouchPointSize(it.value(), it.key());
+    push(new ChangedSupportTouchPointCommand(this, m_oldTouchPointSizes, values, m_touchSizesBefore,
+                                             m_touchSizesBefore.recaptured()));
     m_oldTouchPointSizes.clear();
+    m_touchSizesBefore.clear();
 }
 
 void KivoSupportManager::beginEditSupportHeadLength()
@@ -1971,8 +2119,10 @@ void KivoSupportManager::beginEditSupportHeadLength()
             const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
             if (record
                 && (record->type == KivoSupportTreeData::SUPPORT_DATA_HEAD
-                    || record->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD))
+                    || record->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD)) {
                 m_oldHeadLengths.insert(node.data(), record->length);
+                captureHeadLength(m_headLengthsBefore, record);
+            }
         }
     }
 }
@@ -1995,8 +2145,13 @@ void KivoSupportManager::endEditSupportHeadLength()
     const float length = KivoSupportParam::Instance()->supportHeadLength();
     for (auto it = m_oldHeadLengths.cbegin(); it != m_oldHeadLengths.cend(); ++it)
         values.insert(it.key(), length);
-    push(new ChangedHeadLengthCommand(this, m_oldHeadLengths, values));
+    // The result kept as the push applies it, so that every redo gives back exactly this.
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateHeadLength(it.value(), it.key());
+    push(new ChangedHeadLengthCommand(this, m_oldHeadLengths, values, m_headLengthsBefore,
+                                      m_headLengthsBefore.recaptured()));
     m_oldHeadLengths.clear();
+    m_headLengthsBefore.clear();
 }
 
 void KivoSupportManager::beginEditSupportBodyRadius()
@@ -2016,8 +2171,10 @@ void KivoSupportManager::beginEditSupportBodyRadius()
                 walked.insert(next.data());
                 record = next;
             }
-            if (const QSharedPointer<KivoSupportInstance> lowest = record->supportInstance())
+            if (const QSharedPointer<KivoSupportInstance> lowest = record->supportInstance()) {
                 m_oldBodyRadii.insert(lowest.data(), record->startRadius);
+                captureBodyRadius(m_bodyRadiiBefore, record);
+            }
         }
     }
 }
@@ -2037,13 +2194,19 @@ void KivoSupportManager::endEditSupportBodyRadius()
     const float radius = KivoSupportParam::Instance()->supportBodyRadius();
     for (auto it = m_oldBodyRadii.cbegin(); it != m_oldBodyRadii.cend(); ++it)
         values.insert(it.key(), radius);
-    push(new ChangedSupportBodyRadiusCommand(this, m_oldBodyRadii, values));
+    // The result kept as the push applies it, so that every redo gives back exactly this.
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateBodyRadius(it.value(), it.key());
+    push(new ChangedSupportBodyRadiusCommand(this, m_oldBodyRadii, values, m_bodyRadiiBefore,
+                                             m_bodyRadiiBefore.recaptured()));
     m_oldBodyRadii.clear();
+    m_bodyRadiiBefore.clear();
 }
 
 void KivoSupportManager::editSupportTouchAndHeadRate(float, float newRate)
 {
     QMap<KivoSupportInstance*, float> values;
+    SupportSizeSnapshot before;
     for (const spSupportInstanceList& list : qAsConst(m_selectedSupports)) {
         if (!list)
             continue;
@@ -2059,9 +2222,12 @@ void KivoSupportManager::editSupportTouchAndHeadRate(float, float newRate)
                 continue;
             m_oldTouchHeadRates.insert(node.data(), head->startRadius / touch->startRadius);
             values.insert(node.data(), newRate);
+            before.capture(head);
         }
     }
-    push(new ChangedTouchHeadRateCommand(this, m_oldTouchHeadRates, values));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        updateTouchHeadRate(it.value(), it.key());
+    push(new ChangedTouchHeadRateCommand(this, m_oldTouchHeadRates, values, before, before.recaptured()));
     m_oldTouchHeadRates.clear();
 }
 
@@ -2146,7 +2312,7 @@ void KivoSupportManager::generateAllSupportsBase()
             record->supportInstanceLink = base;
             base->setTreeRelation(record);
             base->setInstance(it.key());
-            base->setIndex(list->size());
+            base->setIndex(KivoSupportLists::nextIndex(list));
             list->append(base);
         }
         changeUnselecteAttribute(list);

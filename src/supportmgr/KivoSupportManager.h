@@ -20,6 +20,7 @@
 #include "KivoSupportListTypes.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportTreeData.h"
+#include "SupportSizeSnapshot.h"
 
 #include <QHash>
 #include <QMatrix4x4>
@@ -129,6 +130,8 @@ public:
     KivoSupportListPtr getSupportsByInstance(KivoModelInstance* instance);
     // The support nodes of no model.
     KivoSupportListPtr getDetachedSupports() const { return m_pDetachedSupports; }
+    // Puts supports of no model (read from a project) on the plate as one undo step.
+    void addSupportsOfNoModel(const spSupportInstanceList& supports);
     // Per model, the selected support part nodes.
     KivoSupportListMap getSelectedSupports() const { return m_selectedSupports; }
     KivoSupportGroupMap getSupportGroups() const { return m_supportGroups; }
@@ -351,16 +354,22 @@ public:
     spSupportInstanceList getTrayDragSupports() const { return m_pTrayDragSupports; }
     spSupportInstanceList getSupportDragSupports() const { return m_pSupportDragSupports; }
 
-    // Bodies of the support undo commands.
+    // Bodies of the support undo commands. The four size bodies apply `values`, or, when `exact`
+    // holds records, put those records back as it keeps them (the size edit's own undo and redo);
+    // either way they report the sizes of the first entry's support.
     virtual void internalAddSupportByInstance(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
     virtual void internalRemoveSupportGroupsList(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
     virtual void onInternalSelectedSupport(KivoModelInstance* instance, KivoSupportListPtr& list);
     virtual void onInternalResetAndClearSelectedSupport();
     virtual void onInternalBoxSeleteSupport(KivoSupportListMap selection);
-    virtual void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values);
-    virtual void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values);
-    virtual void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values);
-    virtual void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values);
+    virtual void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values,
+                                                    const SupportSizeSnapshot& exact = SupportSizeSnapshot());
+    virtual void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values,
+                                             const SupportSizeSnapshot& exact = SupportSizeSnapshot());
+    virtual void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values,
+                                                    const SupportSizeSnapshot& exact = SupportSizeSnapshot());
+    virtual void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values,
+                                                       const SupportSizeSnapshot& exact = SupportSizeSnapshot());
     virtual void onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
     virtual void onInternalEditRemoveSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
     virtual void onInternalEditKeyDeleteSupports(const DeleteSupportInfo& info);
@@ -419,6 +428,12 @@ private:
     void mirrorSupport(const QSharedPointer<KivoSupportTreeData>& record, int axis, float at);
     // A new cone mesh for the head record's node, from the record's points and radii.
     static void rebuildHead(KivoSupportTreeData* head);
+    // Puts back the records a size edit reshaped and refits their nodes.
+    void restoreSizes(const SupportSizeSnapshot& before);
+    // The records an edit of the node's kind reshapes, kept before the edit.
+    static void captureTouchSize(SupportSizeSnapshot& into, const QSharedPointer<KivoSupportTreeData>& touch);
+    static void captureHeadLength(SupportSizeSnapshot& into, const QSharedPointer<KivoSupportTreeData>& head);
+    static void captureBodyRadius(SupportSizeSnapshot& into, const QSharedPointer<KivoSupportTreeData>& lowest);
     // The values of the support the first changed node belongs to, told to the UI delegates.
     void reportSizes(const NotifySelectedSupportArgs& args);
     // The mode dispatch of the looks, without a redraw.
@@ -450,6 +465,7 @@ private:
     void deleteDraggedSupport(const QSharedPointer<KivoSupportInstance>& held);
     // Drops deleted nodes from the selection (lists are replaced, never changed in place).
     void removeFromSelection(const KivoSupportListMap& removed);
+    void removeFromSelection(const KivoSupportList& removed);
     // Drawing helpers. The moving record of a drawn list: the record the next move reshapes.
     enum DrawnKind
     {
@@ -471,8 +487,10 @@ private:
     // Moves a node into the model's group and list (made when missing), out of the container and
     // of the supports of no model.
     void adoptDrawnNode(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
-    // A support of no model and its foot joining `model`.
+    // A support of no model joining `model` with everything standing on it, as one undo step.
     void adoptFreeSupport(const QSharedPointer<KivoSupportTreeData>& record, KivoModelInstance* model);
+    // Escape: the lower end a move took off after the last landing comes back.
+    void restoreDroppedLowerEnd();
     // As computeLineAndPlaneIntersection; `heightTaken` tells whether the height was corrected.
     QVector3D projectCursor(const QVector3D& anchor, bool& heightTaken);
     // The plate-drawn body's top follows the cursor height.
@@ -492,6 +510,20 @@ private:
     // A strut's command keeps only its record, which links its node weakly: while an undo has the
     // strut out of the scene, its node is kept here so that the redo finds it again.
     QHash<const KivoSupportTreeData*, QSharedPointer<KivoSupportInstance>> m_undoneStrutNodes;
+    // The lower end a move took off a drawn support that a landing's command had placed, with the
+    // body's end as it was: the command's state, which Escape puts back.
+    struct DroppedLowerEnd
+    {
+        QSharedPointer<KivoSupportTreeData> body;
+        QSharedPointer<KivoSupportTreeData> lower;
+        KivoSupportList nodes;
+        spSupportInstanceList drawn;
+        KivoModelInstance* model = nullptr;
+        QVector3D bodyEnd;
+        QVector3D bodyDirection;
+        float bodyLength = 0.0f;
+    };
+    DroppedLowerEnd m_droppedLowerEnd;
 
     float m_transparencyThreshold = 0.5f;
     KivoSupportGroupMap m_generatedSupportGroups;
@@ -507,6 +539,10 @@ private:
     QMap<KivoSupportInstance*, float> m_oldHeadLengths;
     QMap<KivoSupportInstance*, float> m_oldBodyRadii;
     QMap<KivoSupportInstance*, float> m_oldTouchHeadRates;
+    // The records each open size edit reshapes, as they were when it began.
+    SupportSizeSnapshot m_touchSizesBefore;
+    SupportSizeSnapshot m_headLengthsBefore;
+    SupportSizeSnapshot m_bodyRadiiBefore;
     int m_pressedType = 0;
     QVector3D m_pressedStartPoint;
     QVector3D m_pressedDirection;

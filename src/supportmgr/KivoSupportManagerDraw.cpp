@@ -305,6 +305,7 @@ void KivoSupportManager::onDragingStart_Select_fromTray()
 
 void KivoSupportManager::clearDrawnHolders()
 {
+    m_droppedLowerEnd = DroppedLowerEnd();
     m_pTrayDragSupports.reset();
     m_modelDragSupports.clear();
     m_pSupportDragSupports.reset();
@@ -327,8 +328,11 @@ void KivoSupportManager::dropTemporarySupport()
         list = m_pSupportDragSupports;
     if (list) {
         const KivoSupportList nodes = *list;
-        for (const DrawNode& node : nodes)
-            takeOutOfContainer(node);
+        for (const DrawNode& node : nodes) {
+            // Supports of no model that a landing's command placed hang in the container too.
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
+                takeOutOfContainer(node);
+        }
     }
     clearDrawnHolders();
 }
@@ -398,17 +402,40 @@ DrawRec KivoSupportManager::dropDrawnLowerEnd(const DrawRec& moving, const spSup
     if (!moving)
         return moving;
     DrawRec body = moving;
+    DrawRec lower;
+    QVector<DrawRec> parts;
     if (moving->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT) {
         const DrawRec head = drawUpper(moving);
-        const DrawRec joint = drawUpper(head);
-        for (const DrawRec& r : {moving, head, joint}) {
-            if (r)
-                dropDrawnNode(r->supportInstance(), drawn, model);
-        }
-        body = drawUpper(joint);
+        lower = drawUpper(head);
+        parts = {moving, head, lower};
+        body = drawUpper(lower);
     } else if (moving->type == KivoSupportTreeData::SUPPORT_DATA_FOOT) {
-        dropDrawnNode(moving->supportInstance(), drawn, model);
+        lower = moving;
+        parts = {moving};
         body = drawUpper(moving);
+    }
+    // Parts a landing's command placed are the command's: remember them for Escape.
+    const DrawNode first = moving->supportInstance();
+    KivoModelInstance* const owner = first && first->instance() ? first->instance() : model;
+    const bool committed = first
+        && (KivoSupportLists::holds(m_supportLists.value(owner), first.data())
+            || KivoSupportLists::holds(m_pDetachedSupports, first.data()));
+    if (committed && body && !m_droppedLowerEnd.body) {
+        m_droppedLowerEnd.body = body;
+        m_droppedLowerEnd.lower = lower;
+        m_droppedLowerEnd.drawn = drawn;
+        m_droppedLowerEnd.model = owner;
+        m_droppedLowerEnd.bodyEnd = body->endPoint;
+        m_droppedLowerEnd.bodyDirection = body->direction;
+        m_droppedLowerEnd.bodyLength = body->length;
+        for (const DrawRec& r : parts) {
+            if (const DrawNode node = r ? r->supportInstance() : DrawNode())
+                m_droppedLowerEnd.nodes.append(node);
+        }
+    }
+    for (const DrawRec& r : parts) {
+        if (r)
+            dropDrawnNode(r->supportInstance(), drawn, model);
     }
     if (!body)
         return moving;
@@ -433,8 +460,10 @@ void KivoSupportManager::adoptDrawnNode(const QSharedPointer<KivoSupportInstance
         takeOutOfContainer(node);
         group->addChild(node);
     }
-    if (!KivoSupportLists::holds(list, node.data()))
+    if (!KivoSupportLists::holds(list, node.data())) {
+        KivoSupportLists::number(list, node.data());
         list->append(node);
+    }
     // A support of no model that joins a model is no longer one of the supports of no model.
     KivoSupportLists::removeEvery(m_pDetachedSupports, node.data());
 }
@@ -444,13 +473,45 @@ void KivoSupportManager::adoptFreeSupport(const DrawRec& record, KivoModelInstan
     const DrawNode node = record ? record->supportInstance() : DrawNode();
     if (!node || node->instance() || !model)
         return;
-    const DrawRec foot = record->nextSupport();
-    const DrawNode footNode = foot ? foot->supportInstance() : DrawNode();
-    node->setInstance(model);
-    if (footNode)
-        footNode->setInstance(model);
-    adoptDrawnNode(node, model);
-    adoptDrawnNode(footNode, model);
+    // A step of its own, whatever becomes of the drawing: undone, the support stands for no
+    // model again.
+    CustomDragAttachSupportCommandInfo info;
+    info.setDragingModelInstance(model);
+    info.setAttachSupportTree(record);
+    info.setSpSupportList(spSupportInstanceList::create());
+    push(new CustomDragAttachSupportCommand(this, info));
+}
+
+void KivoSupportManager::restoreDroppedLowerEnd()
+{
+    DroppedLowerEnd dropped = m_droppedLowerEnd;
+    m_droppedLowerEnd = DroppedLowerEnd();
+    const DrawRec body = dropped.body;
+    if (!body || !dropped.lower)
+        return;
+    body->nextSupportLink = dropped.lower;
+    if (!dropped.lower->presSupports.contains(body))
+        dropped.lower->presSupports.prepend(body);
+    body->endPoint = dropped.bodyEnd;
+    body->direction = dropped.bodyDirection;
+    body->length = dropped.bodyLength;
+    drawRefitBody(*body);
+    for (const DrawNode& node : qAsConst(dropped.nodes)) {
+        if (dropped.drawn && !KivoSupportLists::holds(dropped.drawn, node.data()))
+            dropped.drawn->append(node);
+        if (dropped.model) {
+            adoptDrawnNode(node, dropped.model);
+            continue;
+        }
+        if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
+            m_pSupportContainerNode->addChild(node);
+        if (!KivoSupportLists::holds(m_pDetachedSupports, node.data())) {
+            KivoSupportLists::number(m_pDetachedSupports, node.data());
+            m_pDetachedSupports->append(node);
+        }
+    }
+    resetSelectedAttribute(KivoSupportListPtr::create(dropped.nodes));
+    notifySupportChanged();
 }
 
 QVector3D KivoSupportManager::computeLineAndPlaneIntersection(QVector3D anchor)
@@ -758,6 +819,7 @@ void KivoSupportManager::onAddInternalTouchPointOnModel(KivoSupportTreeData* bod
     QVector<DrawRec> records{head, touch, joint};
     const spSupportInstanceList made = generateSupportInstance(group, records);
     list->append(*made);
+    m_droppedLowerEnd = DroppedLowerEnd();
     push(new CustomDragSingleSupportCommand(this, m_modelDragSupports));
 }
 
@@ -837,6 +899,7 @@ void KivoSupportManager::attachDrawnOnModel(const DrawRec& moving, KivoModelInst
     // command itself, so that its undo gives the support back to no model.
     info.setNextSupportAttachModelInstance(start ? start->instance() : nullptr);
     info.setSpSupportList(m_pSupportDragSupports);
+    m_droppedLowerEnd = DroppedLowerEnd();
     push(new CustomDragAttachSupportCommand(this, info));
 }
 
@@ -857,6 +920,7 @@ void KivoSupportManager::onAddFootOnModel_draggingGen(KivoSupportTreeData* body,
     auto group = QSharedPointer<KivoGroup>::create();
     QVector<DrawRec> records{foot};
     list->append(*generateSupportInstance(group, records));
+    m_droppedLowerEnd = DroppedLowerEnd();
     push(new CustomDragSingleSupportCommand(this, m_modelDragSupports));
 }
 
@@ -909,6 +973,7 @@ void KivoSupportManager::landDrawnFromSupportOnPlate(const DrawRec& body, KivoMo
     const DrawNode start = m_pDragStartSupportData ? m_pDragStartSupportData->supportInstance() : DrawNode();
     info.setNextSupportAttachModelInstance(start ? start->instance() : nullptr);
     info.setSpSupportList(m_pSupportDragSupports);
+    m_droppedLowerEnd = DroppedLowerEnd();
     push(new CustomDragAttachSupportCommand(this, info));
 }
 

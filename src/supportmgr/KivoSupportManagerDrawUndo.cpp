@@ -3,6 +3,7 @@
 // them, so nodes a later landing appends are handled by the earlier commands too.
 #include "CustomDragAttachSupportCommandInfo.h"
 #include "CustomDragConnectionCommandInfo.h"
+#include "CustomDragDettachModelCommand.h"
 #include "KivoBodyPositionChangedVistor.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
@@ -39,8 +40,10 @@ void undoTouchFirstAdd(const QSharedPointer<KivoGroup>& group, const spSupportIn
 {
     if (!group || !list || !node || group->containsNode(node.data()))
         return;
-    if (!KivoSupportLists::holds(list, node.data()))
+    if (!KivoSupportLists::holds(list, node.data())) {
+        KivoSupportLists::number(list, node.data());
         list->append(node);
+    }
     if (undoIsTouchPoint(node))
         group->insertChild(node);
     else
@@ -106,6 +109,7 @@ void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap suppo
             undoRemoveFromGroup(group, node);
             KivoSupportLists::removeOne(list, node.data());
         }
+        removeFromSelection(copy);
     }
     resetSelectedAttribute(list);
     if (!list || list->isEmpty()) {
@@ -177,6 +181,7 @@ void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr suppo
             undoRemoveFromGroup(group, node);
             KivoSupportLists::removeOne(list, node.data());
         }
+        removeFromSelection(copy);
         resetSelectedAttribute(list);
         if (!list || list->isEmpty()) {
             m_supportLists.remove(model);
@@ -233,8 +238,10 @@ void KivoSupportManager::onInternalRedoCustomDragAttachSupport(const CustomDragA
                 continue;
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
                 m_pSupportContainerNode->addChild(node);
-            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data())) {
+                KivoSupportLists::number(m_pDetachedSupports, node.data());
                 m_pDetachedSupports->append(node);
+            }
         }
         resetSelectedAttribute(m_pDetachedSupports);
     } else if (!attachModel) {
@@ -265,6 +272,7 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
         if (i >= 0)
             attach->presSupports.removeAt(i);
     }
+    removeFromSelection(copy);
     KivoModelInstance* const home = drawnModel && attachModel ? attachModel : nullptr;
     if (home) {
         const QSharedPointer<KivoGroup> group = m_supportGroups.value(home);
@@ -298,11 +306,24 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
                 m_pSupportContainerNode->addChild(node);
             // Back among the supports of no model, where the redo took it from.
-            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data())) {
+                KivoSupportLists::number(m_pDetachedSupports, node.data());
                 m_pDetachedSupports->append(node);
+            }
         }
     }
     notifySupportChanged();
+}
+
+void KivoSupportManager::addSupportsOfNoModel(const spSupportInstanceList& supports)
+{
+    if (!supports || supports->isEmpty())
+        return;
+    for (const UndoNode& node : *supports) {
+        if (node)
+            node->setInstance(nullptr);
+    }
+    push(new CustomDragDettachModelCommand(this, supports));
 }
 
 void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports)
@@ -313,8 +334,10 @@ void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListP
     for (const UndoNode& node : copy) {
         if (!node)
             continue;
-        if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
+        if (!KivoSupportLists::holds(m_pDetachedSupports, node.data())) {
+            KivoSupportLists::number(m_pDetachedSupports, node.data());
             m_pDetachedSupports->append(node);
+        }
         KivoModelInstance* const model = node->instance();
         if (!model) {
             takeOutOfContainer(node);
@@ -324,8 +347,10 @@ void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListP
             if (!group->containsNode(node.data()))
                 group->addChild(node);
             const KivoSupportListPtr list = m_supportLists.value(model);
-            if (list && !KivoSupportLists::holds(list, node.data()))
+            if (list && !KivoSupportLists::holds(list, node.data())) {
+                KivoSupportLists::number(list, node.data());
                 list->append(node);
+            }
         }
     }
     resetSelectedAttribute(supports);
@@ -337,6 +362,7 @@ void KivoSupportManager::onInternalUndoCustomDetachModelSupport(KivoSupportListP
     if (!supports)
         return;
     const KivoSupportList copy = *supports;
+    removeFromSelection(copy);
     for (const UndoNode& node : copy) {
         if (!node)
             continue;
@@ -369,8 +395,10 @@ void KivoSupportManager::onInternalRedoCustomDragConnection(const CustomDragConn
     if (!startModel && !endModel) {
         if (c) {
             c->setInstance(nullptr);
-            if (!KivoSupportLists::holds(m_pDetachedSupports, c.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, c.data())) {
+                KivoSupportLists::number(m_pDetachedSupports, c.data());
                 m_pDetachedSupports->append(c);
+            }
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(c.data()))
                 m_pSupportContainerNode->addChild(c);
         }
@@ -415,8 +443,10 @@ void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConn
     if (end)
         end->connections.removeAll(conn);
     const UndoNode c = conn->supportInstance();
-    if (c)
+    if (c) {
         m_undoneStrutNodes.insert(conn.data(), c);
+        removeFromSelection(KivoSupportList{c});
+    }
     if (!startModel && !endModel) {
         takeOutOfContainer(c);
         if (c)
@@ -441,8 +471,10 @@ void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConn
             KivoSupportLists::removeOne(list, node.data());
             if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
                 m_pSupportContainerNode->addChild(node);
-            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
+            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data())) {
+                KivoSupportLists::number(m_pDetachedSupports, node.data());
                 m_pDetachedSupports->append(node);
+            }
         }
     } else if (c) {
         takeOutOfContainer(c);

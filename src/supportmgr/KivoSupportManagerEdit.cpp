@@ -10,6 +10,7 @@
 #include "KivoJointPositionChangedVistor.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportInstance.h"
+#include "KivoSupportLists.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
@@ -662,6 +663,8 @@ void KivoSupportManager::deleteSupportConnectionWhenBeginDrag(const KivoSupportC
         const Rec own = it.key() ? it.key()->treeRelation() : Rec();
         if (!own || !it.value())
             continue;
+        // A cut strut is out of the scene: a Delete must not find it selected and bring it back.
+        removeFromSelection(*it.value());
         for (const auto& strut : *it.value()) {
             const Rec c = strut ? strut->treeRelation() : Rec();
             if (!c)
@@ -799,6 +802,20 @@ void KivoSupportManager::onInternalRedoRecoverDragSupport(EditDragCommandInfo& i
             onInternalTouchPointToFoot(model, pressList, endList, info.lastPosition());
         }
     }
+    if (info.strutOrder().isEmpty()) {
+        SupportLinkOrder order;
+        for (const KivoSupportConnectionMap& map :
+             {info.oneSupportConnectionMap(), info.anotherSupportConnectionMap()}) {
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                order.keepStruts(it.key() ? it.key()->treeRelation() : Rec());
+                if (!it.value())
+                    continue;
+                for (const auto& strut : *it.value())
+                    order.keepBodies(strut ? strut->treeRelation() : Rec());
+            }
+        }
+        info.setStrutOrder(order);
+    }
     deleteSupportConnectionWhenBeginDrag(info.oneSupportConnectionMap(), info.anotherSupportConnectionMap());
     emit sig_supportChanged();
     requestDraw();
@@ -831,6 +848,7 @@ void KivoSupportManager::onInternalUndoRecoverDragSupport(EditDragCommandInfo& i
         }
     }
     recoverSupportConnectionWhenEndDrag(info.oneSupportConnectionMap(), info.anotherSupportConnectionMap());
+    info.strutOrder().restore();
     emit sig_supportChanged();
     requestDraw();
 }
@@ -855,8 +873,7 @@ void KivoSupportManager::adopt(const QSharedPointer<KivoSupportInstance>& node, 
     node->setTreeRelation(record);
     node->setInstance(model);
     node->setShowState(KivoSupportParam::Instance()->showAllSupport());
-    const KivoSupportListPtr list = m_supportLists.value(model);
-    node->setIndex(list ? list->size() : 0);
+    node->setIndex(KivoSupportLists::nextIndex(m_supportLists.value(model)));
 }
 
 void KivoSupportManager::editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* foot, QVector3D position,

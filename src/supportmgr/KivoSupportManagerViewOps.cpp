@@ -5,5 +5,7 @@
 void KivoSupportManager::onCancelDragingGenerateSupport()
 {
     m_generatingByMouse = false;
+    // What the landings' commands placed stays, as they placed it.
+    restoreDroppedLowerEnd();
     dropTemporarySupport();
 }

@@ -509,6 +509,8 @@ void KivoLayout::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
 {
     setReady();
     getModelInstanceManager()->setSceneName(sceneInfo.sceneFile);
+    if (sceneInfo.detachedSupports && !sceneInfo.detachedSupports->isEmpty())
+        getSupportManager()->addSupportsOfNoModel(sceneInfo.detachedSupports);
     if (KivoPrinterTypeMgr::getInstance()->getPrinterType() == QLatin1String("MORVO C"))
         for (SliceSegment& segment : sceneInfo.segments)
             segment.speed = 10;
@@ -762,6 +764,10 @@ bool KivoLayout::buildWriteInfo(const QString& name, KivoDB::KivoSceneWriteInfo&
     }
     info.segments = m_colorSlider->getSegmentList();
     info.selectedSegment = m_colorSlider->getSelected();
+    // Supports standing on the plate for no model belong to the project as well.
+    const KivoSupportListPtr detached = getSupportManager()->getDetachedSupports();
+    if (detached && !detached->isEmpty())
+        info.detachedSupports = KivoSupportListPtr::create(*detached);
     return true;
 }
 
@@ -887,6 +893,8 @@ void KivoLayout::sceneClear()
 {
     KivoModelInstanceManager* instances = getModelInstanceManager();
     instances->removeAllInstanceEntryList();
+    // Supports of no model belong to no entry: they go on their own, before the history does.
+    instances->removeDetachSupport();
     instances->setSceneName(QString());
     m_undoStack->clear();
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
