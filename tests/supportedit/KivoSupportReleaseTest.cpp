@@ -205,8 +205,9 @@ TEST_F(SupportReleaseTest, StrutsTheReleaseCutsLeaveTheSelection)
     const KivoSupportListPtr list = h.manager.getAllSupports().value(&model);
     EXPECT_FALSE(list->contains(node(strut)));
     for (const auto& n : *list) {
-        if (n->treeRelation()->type == T::SUPPORT_DATA_CONNECTION)
+        if (n->treeRelation()->type == T::SUPPORT_DATA_CONNECTION) {
             EXPECT_EQ(n->treeRelation()->connectedSupports.size(), 2) << "every strut in the scene joins two bodies";
+        }
     }
     // Undoing the drag joins the strut again.
     h.stack.undo();

@@ -412,8 +412,9 @@ TEST_F(SupportDrawEdgeTest, AdoptingASupportOfNoModelIsAStepOfItsOwn)
         h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
         h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, free->at(0).data(),
                                            freeBody->startPoint + QVector3D(0, 0, -1));
-        if (!c.little)
+        if (!c.little) {
             EXPECT_EQ(free->at(0)->instance(), &model) << c.name << ": the snap adopts the support";
+        }
         c.end();
         EXPECT_EQ(free->at(0)->instance(), &model) << c.name << ": the support joined the model";
         const DrawSnapshot end = drawSnapshot(h.manager, h.container);
