@@ -164,6 +164,9 @@ public:
     // The job to print next; the job name is then taken from the file on the next start.
     void setSliceFilePath(const QString& path);
     QString getSliceFilePath() const { return sliceFilePath; }
+    // The printer type of the job the application holds (empty: none); a job of another type is
+    // not this page's, and Print then says that the scene must be sliced again for this type.
+    void setHeldJobType(const QString& type) { m_heldJobType = type; }
 
     // The page's print-log window (hidden until asked for) and the button that shows it; the
     // button is shown only for firmware that keeps print logs.
@@ -372,6 +375,7 @@ private:
     QString deviceSerialNumber;
     QString m_printerType;
     QString sliceFilePath;
+    QString m_heldJobType;
     QString taskName;
     int printerStatus = 5;
     int lastPrinterStatus = 5;
