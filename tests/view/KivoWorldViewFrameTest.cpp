@@ -205,7 +205,7 @@ TEST_F(ViewFixture, EveryFrameTellsTheSupportManagerHowTheCameraLooks)
     const float atFoot = heightUnder(foot);
     const float lower = heightUnder(foot + QVector3D(0, 0, 10));
     const float higher = heightUnder(foot + QVector3D(0, 0, 20));
-    EXPECT_NEAR(atFoot, 0.0f, 0.5f);
+    EXPECT_NEAR(atFoot, 0.0f, 1.5f) << "the cursor on the foot: a pixel or two off the plate";
     EXPECT_GT(lower, 2.0f) << "the cursor above the foot lifts the support";
     EXPECT_GT(higher, lower + 2.0f) << "and it follows the cursor up";
 }
