@@ -832,6 +832,9 @@ void KivoLayoutJobs::onArrangeProgress(int value)
 void KivoLayoutJobs::applyArrangement()
 {
     m_page->getModelInstanceManager()->updateArrange(m_modelLayout->getInstancePostureMaps());
+    if (!m_modelLayout->arrangeNotice().isEmpty())
+        m_page->prompts()->warning(m_page, messagePosition(), KivoLayout::tr("Warning"), m_modelLayout->arrangeNotice(),
+                                   KivoLayout::tr("OK"));
     onArrangeProgress(100);
 }
 
