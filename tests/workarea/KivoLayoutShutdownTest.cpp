@@ -3,11 +3,14 @@
 // page must be gone within 2 s; a page that hangs aborts the suite with the job's name instead
 // of running into the CTest time-out.
 #include "KivoLayoutTestSupport.h"
+#include "KivoModelLayout.h"
 #include "KivoPositionWin.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoTextButton.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -82,8 +85,25 @@ TEST(KivoLayoutShutdown, DestroyingThePageDuringAnyJobReturnsWithinTwoSeconds)
          [](JobsFixture& f) {
              f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
          }},
-        {"a 50-part arrangement", [](JobsFixture& f) { f.load(50, QVector3D(6, 4, 3)); },
-         [](JobsFixture& f) { f.page->positionWin()->arrangeButton()->click(); }},
+        {"a 50-part arrangement",
+         [](JobsFixture& f) {
+             // Round parts: many-cornered outlines keep the placement search busy for seconds.
+             const QString ball = writeStl(f.dir.filePath(QStringLiteral("ball.stl")), Meshes::sphere(8000, 6.0f));
+             QStringList files;
+             for (int i = 0; i < 50; ++i)
+                 files << ball;
+             f.page->loadingFiles(files);
+             ASSERT_TRUE(f.waitForJob());
+         },
+         [](JobsFixture& f) {
+             // Destroyed once the run reports, so it is under way and not still queued.
+             QEventLoop reported;
+             QObject::connect(f.page->modelLayout(), &KivoModelLayout::emitRedirectedProgress, &reported,
+                              &QEventLoop::quit);
+             QTimer::singleShot(30000, &reported, &QEventLoop::quit);
+             f.page->positionWin()->arrangeButton()->click();
+             reported.exec();
+         }},
         {"an STL export",
          [](JobsFixture& f) {
              f.loadLifted({writeStl(f.dir.filePath(QStringLiteral("ball.stl")), Meshes::sphere(20000))});

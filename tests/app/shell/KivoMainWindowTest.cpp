@@ -163,7 +163,8 @@ TEST_F(MainWindowTest, ACancelledSaveDialogKeepsTheWindowAndTheNextCloseAsksAgai
     workArea()->setPrompts(std::move(owned));
     window->show();
     QSignalSpy jobs(workArea(), &KivoLayout::jobFinished);
-    static_cast<KivoLayout*>(workArea())->loadingFiles({KivoTest::writeBox(dir.filePath("box.stl"), QVector3D(8, 8, 8))});
+    static_cast<KivoLayout*>(workArea())
+        ->loadingFiles({KivoTest::writeBox(dir.filePath("box.stl"), QVector3D(8, 8, 8))});
     ASSERT_TRUE(jobs.wait(30000));
     KivoSceneInfoManager::getInstance()->setSceneChanged(true);
 
