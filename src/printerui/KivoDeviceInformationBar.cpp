@@ -199,6 +199,7 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
     page->setDeviceSerialNumber(serialNumber);
     // The page has no printer type yet: the callers hand it the job once its type is set.
     page->setSliceFilePath(jobPathFor(page->getPrinterType()));
+    page->setHeldJobType(m_sliceFileType);
     page->setprintsn(serialNumber);
     page->setprintname(serialNumber.left(12) + QStringLiteral("..."));
     page->move(pageLeft(page, 48), kBarPageTop);
@@ -585,8 +586,10 @@ void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, c
 {
     m_sliceFileName = fileName;
     m_sliceFileType = type;
-    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap)) {
         page->setSliceFilePath(page->getPrinterType() == type ? fileName : QString());
+        page->setHeldJobType(type);
+    }
 }
 
 void KivoDeviceInformationBar::onStartPrint(int mode)

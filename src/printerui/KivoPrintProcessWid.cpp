@@ -585,8 +585,12 @@ void KivoPrintProcessWid::onStartBtnClicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
     if (sliceFilePath.isEmpty()) {
-        KivoMessageBox::warning(boxParent(), boxPosition(), tr("Warning"),
-                                tr("Slice not found. Please slice a model first."), tr("OK"), this);
+        // A job sliced for another printer type cannot go to this printer.
+        const QString text = !m_heldJobType.isEmpty() && m_heldJobType != m_printerType
+            ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
+                  .arg(m_heldJobType, m_printerType)
+            : tr("Slice not found. Please slice a model first.");
+        KivoMessageBox::warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
         return;
     }
     int result = 0;

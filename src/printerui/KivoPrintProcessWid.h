@@ -160,6 +160,9 @@ public:
     // The job to print next; the job name is then taken from the file on the next start.
     void setSliceFilePath(const QString& path);
     QString getSliceFilePath() const { return sliceFilePath; }
+    // The printer type of the job the application holds (empty: none); a job of another type is
+    // not this page's, and Print then says that the scene must be sliced again for this type.
+    void setHeldJobType(const QString& type) { m_heldJobType = type; }
 
     // Firmware 6 and later, and 5 whose minor version's leading digit is 4 or more, keep print
     // logs: the window records tasks and the button shows; otherwise neither.
@@ -401,6 +404,7 @@ private:
     QString deviceSerialNumber;
     QString m_printerType;
     QString sliceFilePath;
+    QString m_heldJobType;
     QString taskName;
     // The print job without the widgets: states, edges, the issued job's road, progress.
     KivoPrintJobState* m_job = nullptr;

@@ -259,6 +259,35 @@ TEST(DeviceBar, JobGoesOnlyToPagesOfItsType)
     EXPECT_EQ(bar.getCurrentTypePrinter(kBarType).keys(), (QStringList{"A1", "E5"}));
 }
 
+TEST(DeviceBar, PrintOnAPrinterOfAnotherTypeAsksForASliceOfItsType)
+{
+    KivoDeviceInformationBar bar;
+    bar.addDevice(QStringLiteral("A1"), kBarType, 32);
+    bar.addDevice(QStringLiteral("B2"), kBarOtherType, 32);
+    struct Case
+    {
+        const char* name;
+        const char* serial;
+        QString expected;
+    };
+    const Case beforeAnySlice{"no job yet", "B2", QStringLiteral("Slice not found. Please slice a model first.")};
+    const Case otherType{"a job of another type", "B2",
+                         QStringLiteral("The scene was sliced for MORVO 2. Please slice it again for MORVO PLUS to "
+                                        "print on this printer.")};
+    const auto press = [&bar](const Case& c) {
+        QString text;
+        barAnswerBox(&text);
+        bar.getDevicePanel(QString::fromLatin1(c.serial))->onStartBtnClicked();
+        EXPECT_TRUE(text.contains(c.expected)) << c.name << ": " << text.toStdString();
+    };
+    press(beforeAnySlice);
+    bar.onSliceFileNameChanged(QStringLiteral("/jobs/a.kcode"), kBarType);
+    press(otherType);
+    // A printer met after the job was made hears of it too.
+    bar.onPrinterDetected({{QHostAddress(QStringLiteral("127.0.0.1")), QStringLiteral("C3"), kBarOtherType}});
+    press({"a printer met later", "C3", otherType.expected});
+}
+
 TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)
 {
     QWidget display;
