@@ -163,13 +163,14 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
         },
         Qt::DirectConnection);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, page->worldView(), &KivoWorldView::onSaveOverview);
-    // The outcome is noted before the panel hears of it: the panel ends the run at once.
+    // The outcome is noted before the panel hears of it: the panel ends the run at once. The page
+    // tells the reason of a failed run itself (reportSlicingOutcome), so the panel is not given it
+    // and shows no second box.
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, this,
             [this](const QString& reason) { m_sliceError = reason; });
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, [this] { m_sliceOutcome = 0; });
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, [this](int code) { m_sliceOutcome = code; });
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, slicePanel, &KivoSliceModelWidget::onSliceWorkFinished);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, slicePanel, &KivoSliceModelWidget::onSliceWorkError);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
     connect(page->colorSlider(), &KivoColorSlider::sliderInfoChanged, m_sliceWorker,
             &KivoSliceWoker::onSliderInfoChanged);
