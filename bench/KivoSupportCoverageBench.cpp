@@ -190,7 +190,8 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     s.generateSupportTreeDatas();
     int chained = 0;
     for (const auto& r : s.treeDataList())
-        chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT;
+        chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+            || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
     s.makeTree();
     s.generateSupportFootTreeData();
     s.generateSupportConnectionTreeData();

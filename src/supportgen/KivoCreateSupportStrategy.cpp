@@ -445,25 +445,76 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
     // The head's test starts one touch radius out along the normal. From the touch point itself
     // the faces around it, which curve or slope in front of its tangent plane within the test's
     // half-width, would count as obstacles; whatever lies closer than r to the point is inside the
-    // touch ball anyway. The tests are independent, so they run side by side.
+    // touch ball anyway. A point whose head along the normal does meet the model (under an ear, in
+    // a fold) is still held where it can be: by a head straight down when that way is clear, else,
+    // with internal supports allowed, by a little support down onto the model right below it. The
+    // tests are independent, so they run side by side.
+    struct Plan
+    {
+        QVector3D normal;
+        bool conflict = false;
+        bool little = false;
+        QVector3D seat;
+    };
+    const bool internal = param->internalSupport();
+    const QVector3D down(0, 0, -1);
+    const float littleReach = 2.0f * headLength;
     const int count = m_touchPoints.size();
-    std::vector<char> conflicts(size_t(count), 0);
+    std::vector<Plan> plans(static_cast<size_t>(count));
     forEachTest(count, [&](int i) {
+        Plan& plan = plans[size_t(i)];
         const QVector3D p = m_touchPoints[i]->getTouchPoint();
-        const QVector3D n = m_touchPoints[i]->getNormal().normalized();
+        plan.normal = m_touchPoints[i]->getNormal().normalized();
         if (p.z() <= m_modelBox[2] || headLength <= r)
             return;
-        bool conflict = false;
-        isConflict(p + r * n, p + headLength * n, w, conflict, KivoConflictVisitor::ORTHO_MODE);
-        conflicts[size_t(i)] = conflict;
+        isConflict(p + r * plan.normal, p + headLength * plan.normal, w, plan.conflict,
+                   KivoConflictVisitor::ORTHO_MODE);
+        if (!plan.conflict || p.z() - headLength < b)
+            return;
+        if (plan.normal != down) {
+            bool blocked = false;
+            isConflict(p + r * down, p + headLength * down, w, blocked, KivoConflictVisitor::ORTHO_MODE);
+            if (!blocked) {
+                plan.normal = down;
+                plan.conflict = false;
+                return;
+            }
+        }
+        if (!internal)
+            return;
+        const QVector3D start = p + r * plan.normal;
+        QVector3D point = start + littleReach * down;
+        QVector3D faceNormal;
+        bool invalid = false;
+        bool hit = false;
+        getIntersection(start, down, float(2.4 * 0.25 * double(b)), littleReach, invalid, hit, point, faceNormal,
+                        KivoIntersectFaceVisitor::ORTHO_MODE);
+        if (hit && !invalid && point.z() < p.z() - 0.25f * b) {
+            plan.little = true;
+            plan.seat = point;
+        }
     });
 
     for (int i = 0; i < count; ++i) {
-        const QSharedPointer<TouchPoint>& touch = m_touchPoints[i];
-        const QVector3D p = touch->getTouchPoint();
-        const QVector3D n = touch->getNormal().normalized();
+        const Plan& plan = plans[size_t(i)];
+        const QVector3D p = m_touchPoints[i]->getTouchPoint();
+        if (plan.little) {
+            auto little = RecordPtr::create();
+            little->type = Record::SUPPORT_DATA_LITTLE;
+            little->startPoint = p;
+            little->endPoint = plan.seat;
+            little->direction = (plan.seat - p).normalized();
+            little->startRadius = b;
+            little->endRadius = b;
+            little->length = p.distanceToPoint(plan.seat);
+            little->shape = shape;
+            m_records << little;
+            cancelCheck(m_taskCanceled);
+            continue;
+        }
+        const QVector3D n = plan.normal;
         QVector3D e = p + headLength * n;
-        const bool conflict = conflicts[size_t(i)];
+        const bool conflict = plan.conflict;
         const QVector3D d = (p - e).normalized();
         if (e.z() < 0.0f) {
             e.setZ(0.0f);

@@ -3,7 +3,8 @@
 // that made them: what became of the candidates, how much of the downward-facing surface lies
 // near a touch point, and the invariants every generation must keep (no support's centre line
 // through the model, every foot standing at Z 0, every chain from a touch point ending on a foot
-// or a seat on the model). Header-only; for the suites and benchmarks that link the generation.
+// or a seat on the model). A little support counts as a touch point at its upper end standing on
+// a seat at its lower end. Header-only; for the suites and benchmarks that link the generation.
 //
 // Overhang: every model triangle whose normal lies within 60 degrees of straight down (the faces
 // the generation samples for touch points), measured by area. Distances are 3D, millimetres.
@@ -125,7 +126,7 @@ inline QString where(const Record& r)
 
 // `records`: the strategy's final records; `lowestVertices`: the hanging vertices as the collector
 // found them (before any filter); `candidates` and `chained`: the touch points handed to the chain
-// step and the chains it made; `spacing`: s; `touchRadius`: r (the head's first r lies in the
+// step and the chains and little supports it made; `spacing`: s; `touchRadius`: r (the head's first r lies in the
 // touch ball, inside the model's surface by design, and is not tested).
 inline GenerationReport checkGeneration(const KivoModelInstance& model,
                                         const QList<QSharedPointer<KivoSupportTreeData>>& records,
@@ -143,6 +144,12 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
         switch (r->type) {
         case Record::SUPPORT_DATA_TOUCH_POINT:
             touches << r->startPoint;
+            break;
+        case Record::SUPPORT_DATA_LITTLE:
+            // A pin from the model down onto the model: it holds its upper point and stands on
+            // the lower one.
+            touches << r->startPoint;
+            ++report.seats;
             break;
         case Record::SUPPORT_DATA_FOOT:
             ++report.feet;
@@ -187,6 +194,15 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
             if (length <= touchRadius)
                 continue;
             p += (q - p) * (touchRadius / length);
+            break;
+        }
+        case Record::SUPPORT_DATA_LITTLE: {
+            // Both ends lie on the surface.
+            const float length = p.distanceToPoint(q);
+            const float trim = std::min(touchRadius, 0.25f * length);
+            const QVector3D along = length > 0 ? (q - p) / length : QVector3D();
+            p += along * trim;
+            q -= along * trim;
             break;
         }
         case Record::SUPPORT_DATA_BODY:

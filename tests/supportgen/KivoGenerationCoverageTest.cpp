@@ -99,7 +99,8 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
     s.generateSupportTreeDatas();
     int chained = 0;
     for (const auto& r : s.treeDataList())
-        chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT;
+        chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+            || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
     s.makeTree();
     s.generateSupportFootTreeData();
     s.generateSupportConnectionTreeData();

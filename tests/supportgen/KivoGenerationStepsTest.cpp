@@ -216,15 +216,47 @@ TEST_F(GenerationStepsTest, ChainsFromTouchPoints)
 
 TEST_F(GenerationStepsTest, HeadThroughTheModelIsDiscardedButNotAtTheLowestLevel)
 {
-    // A slab from Z 4 to 5 under the touch points; the model's lowest level is Z 4.
-    model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 4), QVector3D(10, 10, 5)));
+    for (bool internal : {false, true}) {
+        guard.p->setInternalSupport(internal);
+        // A slab from Z 4 to 5 under the touch points; the model's lowest level is Z 4.
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 4), QVector3D(10, 10, 5)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        // Above the slab, the head would reach into it, straight down too; on the lowest level it
+        // is not tested.
+        s.setTouchPoints({touch(QVector3D(0, 0, 7)), touch(QVector3D(5, 5, 4))});
+        s.generateSupportTreeDatas();
+        const QList<Record> records = s.treeDataList();
+        if (!internal) {
+            ASSERT_EQ(records.size(), 4) << "nothing may stand on the model: the blocked point goes";
+            EXPECT_EQ(records.first()->startPoint, QVector3D(5, 5, 4));
+            continue;
+        }
+        // With internal supports the blocked point gets a little support onto the slab.
+        ASSERT_EQ(records.size(), 5);
+        EXPECT_EQ(records[0]->type, R::SUPPORT_DATA_LITTLE);
+        EXPECT_EQ(records[0]->startPoint, QVector3D(0, 0, 7));
+        expectNear(records[0]->endPoint, QVector3D(0, 0, 5), "on the slab's top", 0.05f);
+        EXPECT_FLOAT_EQ(records[0]->startRadius, 1.0f) << "b, as a drawn little support";
+        EXPECT_EQ(records[1]->startPoint, QVector3D(5, 5, 4));
+    }
+}
+
+TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
+{
+    // A wall right in front of a point whose surface faces down and sideways (toward +X); below
+    // the point the way is clear.
+    model = FacePassTest::place(FacePassTest::box(QVector3D(1.5f, -5, 5), QVector3D(3, 5, 12)));
     KivoCreateSupportStrategy s;
     s.setCurrentModel(model.data());
-    // Above the slab, the head would reach into it; on the lowest level it is not tested.
-    s.setTouchPoints({touch(QVector3D(0, 0, 7)), touch(QVector3D(5, 5, 4))});
+    const QVector3D n = QVector3D(1, 0, -1).normalized();
+    s.setTouchPoints({touch(QVector3D(0, 0, 10), n)});
     s.generateSupportTreeDatas();
-    ASSERT_EQ(s.treeDataList().size(), 4);
-    EXPECT_EQ(s.treeDataList().first()->startPoint, QVector3D(5, 5, 4));
+    const QList<Record> records = s.treeDataList();
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_EQ(records[1]->type, R::SUPPORT_DATA_HEAD);
+    EXPECT_EQ(records[1]->direction, QVector3D(0, 0, 1)) << "the head hangs plumb";
+    expectNear(records[1]->endPoint, QVector3D(0, 0, 7), "head end");
 }
 
 TEST_F(GenerationStepsTest, TreesMergeNeighboursIntoAY)
