@@ -171,7 +171,15 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
 
     QElapsedTimer timer;
     timer.start();
-    KivoRenderPool pool(&context, &surface, threads);
+    QVector<QPair<const char*, double>> steps;
+    QElapsedTimer stepTimer;
+    stepTimer.start();
+    auto step = [&](const char* what) {
+        steps << qMakePair(what, stepTimer.nsecsElapsed() / 1e6);
+        stepTimer.restart();
+    };
+    KivoRenderPool pool(&context, &surface, threads, &KivoCreateSupportStrategy::prepareOffscreenTests);
+    step("pool");
     KivoCreateSupportStrategy s;
     s.setCurrentModel(&model);
     s.setOpenGLContext(&context);
@@ -184,19 +192,26 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
         lowest << h->point();
     s.filterLowestPoints();
     s.generateHangLinePoints();
+    step("hang");
     s.generateFacePoints();
+    step("faces");
     s.filterAllPoint();
     const int candidates = s.touchPoints().size();
     s.generateSupportTreeDatas();
+    step("chains");
     int chained = 0;
     for (const auto& r : s.treeDataList())
         chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
             || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
     s.makeTree();
+    step("trees");
     s.generateSupportFootTreeData();
+    step("feet");
     s.generateSupportConnectionTreeData();
+    step("struts");
     KivoGeneralSupportFactory1 factory;
     s.GenerateSupportsFromTreeData(&factory, true);
+    step("nodes");
     const double seconds = timer.nsecsElapsed() / 1e9;
 
     const KivoTest::GenerationReport report =
@@ -229,6 +244,10 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     const QString name = QFileInfo(path).completeBaseName();
     std::printf("%s: triangles %d threads %d generation_seconds %.3f peak_kib %ld\n", qPrintable(name),
                 mesh->getIndexArray()->size() / 3, pool.threads(), seconds, peakKibibytes());
+    std::printf("%s: step_ms", qPrintable(QFileInfo(path).completeBaseName()));
+    for (const auto& entry : steps)
+        std::printf(" %s %.1f", entry.first, entry.second);
+    std::printf("\n");
     std::printf("%s: candidates %d rejected %d supports %d feet %d struts %d seats %d parts_volume_mm3 %.1f\n",
                 qPrintable(name), report.candidates, report.rejected, report.supports, report.feet, report.struts,
                 report.seats, partsVolume);

@@ -180,9 +180,8 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         instance->accept(*faceVisitor);
         const int before = m_faceEntries.size();
-        QImage image = fbo->toImage();
         QVector<int> seen;
-        calcImagePoint(image, step, radius, rect, seen);
+        sampleBoundFramebuffer(step, radius, rect, seen);
         if (!KivoSupportParam::Instance()->internalSupport() || seen.isEmpty())
             break;
         for (int face : qAsConst(seen))
@@ -264,6 +263,30 @@ void KivoCollectFacePoint::calcImagePoint(QImage& image, int step, float radius,
             return false;
         face = KivoRendSupportFilterFaceVisitor::faceIndex(rgb);
         return true;
+    };
+    sample(pixelAt, step, radius, rect, faces);
+}
+
+void KivoCollectFacePoint::sampleBoundFramebuffer(int step, float radius, const QRect& rect, QVector<int>& faces)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    // The same pixels as the image the framebuffer would make (row 0 at the top), read as they
+    // lie: converting the whole image first cost more than drawing it.
+    if (radius < 0.5f)
+        step = std::max(1, int(step * 0.2));
+    const int width = rect.width();
+    const int height = rect.height();
+    std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+    QOpenGLFunctions* gl = context->functions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const auto pixelAt = [&rgba, width, height](int x, int y, int& face) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return false;
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(rgba.data() + 4 * (size_t(height - 1 - y) * width + x));
+        return face != 0xFFFFFF;
     };
     sample(pixelAt, step, radius, rect, faces);
 }

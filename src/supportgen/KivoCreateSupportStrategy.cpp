@@ -9,7 +9,9 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoRenderInfo.h"
+#include "KivoRayPass.h"
 #include "KivoRenderPool.h"
+#include "KivoRendSupportFilterFaceVisitor.h"
 #include "KivoSupportFactory.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
@@ -1006,6 +1008,12 @@ void KivoCreateSupportStrategy::addStruts(const std::vector<Strut>& struts)
         strut.b->connections.append(c);
         m_records.append(c);
     }
+}
+
+void KivoCreateSupportStrategy::prepareOffscreenTests()
+{
+    KivoRendSupportFilterFaceVisitor program;
+    KivoRayPass::framebuffer();
 }
 
 void KivoCreateSupportStrategy::forEachTest(int count, const std::function<void(int)>& test)

@@ -84,7 +84,8 @@ void KivoCreateSupports::createSupport()
     // The off-screen tests of a step run on every core the process may use.
     std::unique_ptr<KivoRenderPool> pool;
     if (!m_instances.isEmpty())
-        pool.reset(new KivoRenderPool(context, surface, m_threads > 0 ? m_threads : KivoRenderPool::usableCores()));
+        pool.reset(new KivoRenderPool(context, surface, m_threads > 0 ? m_threads : KivoRenderPool::usableCores(),
+                                      &KivoCreateSupportStrategy::prepareOffscreenTests));
 
     try {
         int k = 0;

@@ -24,20 +24,34 @@ int KivoRenderPool::usableCores()
     return std::max(1, QThread::idealThreadCount());
 }
 
-KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads)
+KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads,
+                               std::function<void()> prepare)
     : m_share(share)
     , m_surface(surface)
+    , m_prepare(std::move(prepare))
 {
+    // The helpers set up (context, program) while the caller goes on with its own work.
     const int helpers = share && surface ? threads - 1 : 0;
     for (int i = 0; i < helpers; ++i)
         m_helpers.emplace_back([this] { helper(); });
-    // Work is handed out only to helpers that are ready, so wait until each has tried.
+}
+
+int KivoRenderPool::threads()
+{
+    waitForHelpers();
+    return 1 + m_ready;
+}
+
+void KivoRenderPool::waitForHelpers()
+{
+    // Work is handed out only to helpers that are ready, so each must have tried first.
     std::unique_lock<std::mutex> lock(m_mutex);
     m_done.wait(lock, [&] { return m_started == int(m_helpers.size()); });
 }
 
 KivoRenderPool::~KivoRenderPool()
 {
+    waitForHelpers();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -54,6 +68,8 @@ void KivoRenderPool::helper()
     context->setFormat(m_share->format());
     context->setShareContext(m_share);
     const bool ready = context->create() && context->makeCurrent(m_surface);
+    if (ready && m_prepare)
+        m_prepare();
     quint64 seen = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -92,6 +108,7 @@ void KivoRenderPool::run(int count, const std::function<void(int)>& item)
 {
     if (count <= 0)
         return;
+    waitForHelpers();
     if (m_ready == 0 || count == 1) {
         for (int i = 0; i < count; ++i)
             item(i);

@@ -28,14 +28,17 @@ class KivoRenderPool
 {
 public:
     // `threads` counts the caller: 1 (or less) makes no helper. `share` and `surface` are the
-    // caller's current context and its surface; both must outlive the pool.
-    KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads);
+    // caller's current context and its surface; both must outlive the pool. `prepare`, when
+    // given, runs once on each helper as soon as its context is current (to build programs and
+    // buffers ahead of the first batch). The helpers set up in the background: the constructor
+    // returns at once, and the first call that needs them waits.
+    KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare = {});
     ~KivoRenderPool();
     KivoRenderPool(const KivoRenderPool&) = delete;
     KivoRenderPool& operator=(const KivoRenderPool&) = delete;
 
     // The caller and the helpers that are ready to take work.
-    int threads() const { return 1 + m_ready; }
+    int threads();
 
     // Calls item(i) for every i in [0, count), on the caller's thread and the helpers', each item
     // once, in no fixed order; returns when all have returned.
@@ -46,9 +49,11 @@ public:
 
 private:
     void helper();
+    void waitForHelpers();
 
     QOpenGLContext* m_share;
     QSurface* m_surface;
+    std::function<void()> m_prepare;
     std::vector<std::thread> m_helpers;
     int m_ready = 0;
 

@@ -82,7 +82,7 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
     const QSharedPointer<KivoModelInstance> model = spotAt60mm();
     ASSERT_TRUE(model) << "corpus spot.obj missing";
     KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                        KivoRenderPool::usableCores());
+                        KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
     s.setCurrentModel(model.data());
     s.setRenderPool(&pool);
