@@ -20,7 +20,6 @@
 // under xvfb-run: generation renders off screen. bench/compare-supports runs all of it beside
 // prusa-slicer.
 #include "KivoCreateSupportStrategy.h"
-#include "KivoGeneralSupportFactory1.h"
 #include "KivoGenerationCheck.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -90,26 +89,6 @@ void panelDefaults()
     p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
 }
 
-// Longest side `size`, centred on the origin in plan, lowest point `lift` above the plate.
-void place(KivoModelInstance& instance, float size, float lift)
-{
-    const QVector<QVector3D>& vertices = *instance.getModelData()->getVertexArray();
-    QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                  std::numeric_limits<float>::max());
-    QVector3D high = -low;
-    for (const QVector3D& v : vertices) {
-        for (int i = 0; i < 3; ++i) {
-            low[i] = std::min(low[i], v[i]);
-            high[i] = std::max(high[i], v[i]);
-        }
-    }
-    const QVector3D extent = high - low;
-    const float scale = size / std::max(extent.x(), std::max(extent.y(), extent.z()));
-    const QVector3D centre = (low + high) * 0.5f * scale;
-    instance.setScale(QVector3D(scale, scale, scale));
-    instance.setPosition(QVector3D(-centre.x(), -centre.y(), lift - low.z() * scale));
-}
-
 void appendTriangles(QByteArray& out, quint32& count, const QMatrix4x4& world, const QVector<QVector3D>& vertices,
                      const QVector<unsigned int>& indices)
 {
@@ -164,7 +143,7 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
         return 1;
     }
     KivoModelInstance& model = *item.instance;
-    place(model, options.size, options.lift);
+    KivoTest::placeForPrinting(model, options.size, options.lift);
     panelDefaults();
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usableCores();
@@ -185,37 +164,12 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     s.setOpenGLContext(&context);
     s.setOpenGLSurface(&surface);
     s.setRenderPool(&pool);
-    s.getWorldPoints();
-    s.generateLowestPoints();
-    QVector<QVector3D> lowest;
-    for (const auto& h : s.hangPoints())
-        lowest << h->point();
-    s.filterLowestPoints();
-    s.generateHangLinePoints();
-    step("hang");
-    s.generateFacePoints();
-    step("faces");
-    s.filterAllPoint();
-    const int candidates = s.touchPoints().size();
-    s.generateSupportTreeDatas();
-    step("chains");
-    int chained = 0;
-    for (const auto& r : s.treeDataList())
-        chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
-            || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
-    s.makeTree();
-    step("trees");
-    s.generateSupportFootTreeData();
-    step("feet");
-    s.generateSupportConnectionTreeData();
-    step("struts");
-    KivoGeneralSupportFactory1 factory;
-    s.GenerateSupportsFromTreeData(&factory, true);
-    step("nodes");
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s, step);
     const double seconds = timer.nsecsElapsed() / 1e9;
 
     const KivoTest::GenerationReport report =
-        KivoTest::checkGeneration(model, s.treeDataList(), lowest, candidates, chained, param->supportPointSpace(),
+        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
+                                  param->supportPointSpace(),
                                   param->supportTouchPointRadius());
 
     // Support parts (the base left out: the peer's pad is off) as one binary STL with the model.

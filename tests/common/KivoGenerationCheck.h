@@ -8,6 +8,8 @@
 //
 // Overhang: every model triangle whose normal lies within 60 degrees of straight down (the faces
 // the generation samples for touch points), measured by area. Distances are 3D, millimetres.
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGeneralSupportFactory1.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportTreeData.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -123,6 +126,73 @@ inline QString where(const Record& r)
 }
 
 } // namespace GenerationCheckDetail
+
+// Places a model as a user would for printing: longest side `size` mm, centred on the plate's
+// origin in plan, lowest point `lift` mm above the plate.
+inline void placeForPrinting(KivoModelInstance& instance, float size, float lift)
+{
+    const QVector<QVector3D>& vertices = *instance.getModelData()->getVertexArray();
+    QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max());
+    QVector3D high = -low;
+    for (const QVector3D& v : vertices) {
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], v[i]);
+            high[i] = std::max(high[i], v[i]);
+        }
+    }
+    const QVector3D extent = high - low;
+    const float scale = size / std::max(extent.x(), std::max(extent.y(), extent.z()));
+    const QVector3D centre = (low + high) * 0.5f * scale;
+    instance.setScale(QVector3D(scale, scale, scale));
+    instance.setPosition(QVector3D(-centre.x(), -centre.y(), lift - low.z() * scale));
+}
+
+// What a whole generation run by runGeneration hands to checkGeneration.
+struct GenerationRun
+{
+    QVector<QVector3D> lowest; // the hanging vertices, before any filter
+    int candidates = 0;        // touch points handed to the chain step
+    int chained = 0;           // chains and little supports it made
+};
+
+// Every step of a generation on the strategy's current model, in the worker's order (Tree
+// structure with connections), nodes and base included. `step`, when given, is called after each
+// stage with its name (for timing).
+inline GenerationRun runGeneration(KivoCreateSupportStrategy& s, const std::function<void(const char*)>& step = {})
+{
+    auto done = [&step](const char* name) {
+        if (step)
+            step(name);
+    };
+    GenerationRun run;
+    s.getWorldPoints();
+    s.generateLowestPoints();
+    for (const auto& h : s.hangPoints())
+        run.lowest << h->point();
+    s.filterLowestPoints();
+    s.generateHangLinePoints();
+    done("hang");
+    s.generateFacePoints();
+    done("faces");
+    s.filterAllPoint();
+    run.candidates = s.touchPoints().size();
+    s.generateSupportTreeDatas();
+    done("chains");
+    for (const auto& r : s.treeDataList())
+        run.chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+            || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
+    s.makeTree();
+    done("trees");
+    s.generateSupportFootTreeData();
+    done("feet");
+    s.generateSupportConnectionTreeData();
+    done("struts");
+    KivoGeneralSupportFactory1 factory;
+    s.GenerateSupportsFromTreeData(&factory, true);
+    done("nodes");
+    return run;
+}
 
 // `records`: the strategy's final records; `lowestVertices`: the hanging vertices as the collector
 // found them (before any filter); `candidates` and `chained`: the touch points handed to the chain

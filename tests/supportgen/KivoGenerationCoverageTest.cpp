@@ -6,7 +6,6 @@
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGLTest.h"
-#include "KivoGeneralSupportFactory1.h"
 #include "KivoGenerationCheck.h"
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
@@ -20,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <limits>
 
 using namespace GenerationTest;
 
@@ -35,22 +32,9 @@ QSharedPointer<KivoModelInstance> spotAt60mm()
     if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty())
         return {};
     KivoMeshBuilder::build(*mesh);
-    QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                  std::numeric_limits<float>::max());
-    QVector3D high = -low;
-    for (const QVector3D& v : *mesh->getVertexArray()) {
-        for (int i = 0; i < 3; ++i) {
-            low[i] = std::min(low[i], v[i]);
-            high[i] = std::max(high[i], v[i]);
-        }
-    }
-    const QVector3D size = high - low;
-    const float scale = 60.0f / std::max(size.x(), std::max(size.y(), size.z()));
-    const QVector3D centre = (low + high) * 0.5f * scale;
     auto instance = QSharedPointer<KivoModelInstance>::create();
     instance->addChild(mesh);
-    instance->setScale(QVector3D(scale, scale, scale));
-    instance->setPosition(QVector3D(-centre.x(), -centre.y(), 5.0f - low.z() * scale));
+    KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
     return instance;
 }
 
@@ -86,30 +70,11 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
     KivoCreateSupportStrategy s;
     s.setCurrentModel(model.data());
     s.setRenderPool(&pool);
-    s.getWorldPoints();
-    s.generateLowestPoints();
-    QVector<QVector3D> lowest;
-    for (const auto& h : s.hangPoints())
-        lowest << h->point();
-    s.filterLowestPoints();
-    s.generateHangLinePoints();
-    s.generateFacePoints();
-    s.filterAllPoint();
-    const int candidates = s.touchPoints().size();
-    s.generateSupportTreeDatas();
-    int chained = 0;
-    for (const auto& r : s.treeDataList())
-        chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
-            || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
-    s.makeTree();
-    s.generateSupportFootTreeData();
-    s.generateSupportConnectionTreeData();
-    KivoGeneralSupportFactory1 factory;
-    s.GenerateSupportsFromTreeData(&factory, true);
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
 
     const float spacing = 4.8f;
     const KivoTest::GenerationReport r =
-        KivoTest::checkGeneration(*model, s.treeDataList(), lowest, candidates, chained, spacing, 0.5f);
+        KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, spacing, 0.5f);
     const std::string figures = "candidates " + std::to_string(r.candidates) + ", rejected "
         + std::to_string(r.rejected) + ", supports " + std::to_string(r.supports) + ", feet " + std::to_string(r.feet)
         + ", struts " + std::to_string(r.struts) + ", seats " + std::to_string(r.seats) + ", within s "
