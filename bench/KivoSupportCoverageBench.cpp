@@ -169,8 +169,7 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
 
     const KivoTest::GenerationReport report =
         KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
-                                  param->supportPointSpace(),
-                                  param->supportTouchPointRadius());
+                                  param->supportPointSpace(), param->supportTouchPointRadius());
 
     // Support parts (the base left out: the peer's pad is off) as one binary STL with the model.
     QByteArray triangles;

@@ -24,8 +24,7 @@ int KivoRenderPool::usableCores()
     return std::max(1, QThread::idealThreadCount());
 }
 
-KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads,
-                               std::function<void()> prepare)
+KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare)
     : m_share(share)
     , m_surface(surface)
     , m_prepare(std::move(prepare))
