@@ -13,7 +13,7 @@
 //       (the model with every support part, no base), binary STL, for slicing both by the peer.
 //   kivo_bench_supportcoverage --islands FILE.sl1...
 //       Reads sliced layers (PNG masks in a zip) and prints the layer count, the lit volume and
-//       the unsupported islands of 0.05 mm² or more: connected lit regions that touch nothing lit
+//       the unsupported islands of 0.05 mm² or more (each with its layer, area and pixel), connected lit regions that touch nothing lit
 //       in the layer below (the first layer stands on the plate).
 //
 // Peak memory is read in a fresh process (one model per process gives the honest figure). Run
@@ -31,6 +31,7 @@
 #include "KivoSupportTreeData.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -295,6 +296,8 @@ int islands(const QString& path)
                 if (!lit[start] || label[start])
                     continue;
                 int pixels = 0;
+                long long sumX = 0;
+                long long sumY = 0;
                 bool resting = false;
                 stack.assign(1, int(start));
                 label[start] = 1;
@@ -305,6 +308,8 @@ int islands(const QString& path)
                     resting = resting || below[size_t(at)];
                     const int x = at % width;
                     const int y = at / width;
+                    sumX += x;
+                    sumY += y;
                     for (int dy = -1; dy <= 1; ++dy)
                         for (int dx = -1; dx <= 1; ++dx) {
                             const int nx = x + dx;
@@ -319,9 +324,13 @@ int islands(const QString& path)
                         }
                 }
                 if (!resting) {
-                    if (pixels * pixelArea >= smallest)
+                    if (pixels * pixelArea >= smallest) {
                         ++count;
-                    else
+                        // Where it floats: layer, height of its top, area and centre in pixels.
+                        std::printf("  island layer %d z %.2f area_mm2 %.3f at pixel (%lld, %lld) of %d x %d\n", k,
+                                    (k + 1) * layerHeight, pixels * pixelArea, sumX / pixels, sumY / pixels, width,
+                                    height);
+                    } else
                         ++specks;
                 }
             }
@@ -338,7 +347,7 @@ int islands(const QString& path)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--islands") == 0) {
-        QGuiApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
         int failures = 0;
         for (int i = 2; i < argc; ++i)
             failures += islands(QString::fromLocal8Bit(argv[i]));

@@ -482,6 +482,17 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
                 return;
             }
         }
+        // The test's width is that of the body below; the head itself is only q r wide at the
+        // point. A plumb head that clears the model at its own width is kept: its body's way down
+        // is tested again by the foot step.
+        bool beside = false;
+        isConflict(p + r * down, p + headLength * down, float(2.4 * double(headStart)), beside,
+                   KivoConflictVisitor::ORTHO_MODE);
+        if (!beside) {
+            plan.normal = down;
+            plan.conflict = false;
+            return;
+        }
         if (!internal)
             return;
         const QVector3D start = p + r * plan.normal;
@@ -782,7 +793,10 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             }
             const float r = param->supportTouchPointRadius();
             if (hit && point.z() > r) {
-                if (normal.z() < 0.0f || !internal) {
+                // A seat closer below the body than a head's length would put the body's lower
+                // end above its top: the body would climb back through the model it hangs from.
+                const bool climbs = (point + headLength * normal.normalized()).z() >= x->startPoint.z();
+                if (normal.z() < 0.0f || !internal || climbs) {
                     removeInvalidSupport(x);
                     continue;
                 }

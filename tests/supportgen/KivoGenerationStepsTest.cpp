@@ -244,19 +244,31 @@ TEST_F(GenerationStepsTest, HeadThroughTheModelIsDiscardedButNotAtTheLowestLevel
 
 TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
 {
-    // A wall right in front of a point whose surface faces down and sideways (toward +X); below
-    // the point the way is clear.
-    model = FacePassTest::place(FacePassTest::box(QVector3D(1.5f, -5, 5), QVector3D(3, 5, 12)));
-    KivoCreateSupportStrategy s;
-    s.setCurrentModel(model.data());
-    const QVector3D n = QVector3D(1, 0, -1).normalized();
-    s.setTouchPoints({touch(QVector3D(0, 0, 10), n)});
-    s.generateSupportTreeDatas();
-    const QList<Record> records = s.treeDataList();
-    ASSERT_EQ(records.size(), 4);
-    EXPECT_EQ(records[1]->type, R::SUPPORT_DATA_HEAD);
-    EXPECT_EQ(records[1]->direction, QVector3D(0, 0, 1)) << "the head hangs plumb";
-    expectNear(records[1]->endPoint, QVector3D(0, 0, 7), "head end");
+    guard.p->setCurrentTouchHeadRate(0.8f, false); // the head is 0.4 mm in radius at the point
+    struct Case
+    {
+        const char* name;
+        float wall; // the wall's face toward the point, at this X
+        QVector3D normal;
+    } cases[] = {
+        // Right in front of a point facing down and sideways; below it the way is clear.
+        {"wall ahead", 1.5f, QVector3D(1, 0, -1).normalized()},
+        // Beside a point facing straight down, closer than the body's half width but clear of
+        // the head's own.
+        {"wall beside", 0.7f, QVector3D(0, 0, -1)},
+    };
+    for (const Case& c : cases) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(c.wall, -5, 5), QVector3D(c.wall + 1.5f, 5, 12)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 10), c.normal)});
+        s.generateSupportTreeDatas();
+        const QList<Record> records = s.treeDataList();
+        ASSERT_EQ(records.size(), 4) << c.name;
+        EXPECT_EQ(records[1]->type, R::SUPPORT_DATA_HEAD) << c.name;
+        EXPECT_EQ(records[1]->direction, QVector3D(0, 0, 1)) << c.name << ": the head hangs plumb";
+        expectNear(records[1]->endPoint, QVector3D(0, 0, 7), c.name);
+    }
 }
 
 TEST_F(GenerationStepsTest, TreesMergeNeighboursIntoAY)
@@ -368,6 +380,28 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
         EXPECT_EQ(body->nextSupport(), joint);
         EXPECT_EQ(body->endPoint, head->endPoint);
         EXPECT_TRUE(ofType(records, R::SUPPORT_DATA_FOOT).isEmpty());
+    }
+}
+
+TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
+{
+    // A block whose top is 1.5 mm under the body's top (Z 20): a seat there would put the body's
+    // lower end 3 mm up from the block, above the body's top, and the body would climb back
+    // through the model. Without the block's top so close the body stands on it.
+    for (float top : {18.5f, 15.0f}) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, top)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 23))});
+        s.generateSupportTreeDatas();
+        ASSERT_EQ(s.treeDataList().size(), 4) << "top " << top;
+        s.generateSupportFootTreeData();
+        const KivoTest::GenerationReport report =
+            KivoTest::checkGeneration(*model, s.treeDataList(), {}, 0, 0, 4.8f, 0.5f);
+        EXPECT_TRUE(report.crossings.isEmpty())
+            << "top " << top << ": " << report.crossings.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(report.seats, top < 16.0f ? 1 : 0) << "top " << top;
+        EXPECT_EQ(s.treeDataList().isEmpty(), top > 16.0f) << "top " << top;
     }
 }
 
