@@ -242,6 +242,36 @@ TEST_F(GenerationStepsTest, HeadThroughTheModelIsDiscardedButNotAtTheLowestLevel
     }
 }
 
+TEST_F(GenerationStepsTest, HeadTestIgnoresThePointsOwnNeighbourhood)
+{
+    // A block whose underside is a shallow groove: two faces rising 0.1 mm per mm to a crease at
+    // X 0 (Z 10). A point on the left face, 0.3 mm from the crease, looks down along its normal;
+    // the right face rises in front of its tangent plane by about 0.1 mm within the head's half
+    // width. That is the point's own surface, not an obstacle: the head runs along the normal.
+    KivoTest::Meshes::IndexedMesh m;
+    const float xs[5] = {-5, 0, 5, 5, -5};
+    const float zs[5] = {9.5f, 10, 9.5f, 15, 15};
+    for (float y : {-5.0f, 5.0f})
+        for (int k = 0; k < 5; ++k)
+            m.vertices << QVector3D(xs[k], y, zs[k]);
+    for (int k = 0; k < 5; ++k) { // the sides between the two pentagons
+        const unsigned a = unsigned(k), b = unsigned((k + 1) % 5);
+        m.indices << a << b << b + 5 << a << b + 5 << a + 5;
+    }
+    for (unsigned e : {0u, 5u}) // each pentagon as a fan from the crease, which sees every corner
+        m.indices << e + 1 << e + 2 << e + 3 << e + 1 << e + 3 << e + 4 << e + 1 << e + 4 << e + 0;
+    model = FacePassTest::place(outward(m));
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    const QVector3D n = QVector3D(0.1f, 0, -1).normalized();
+    s.setTouchPoints({touch(QVector3D(-0.3f, 0, 9.97f), n)});
+    s.generateSupportTreeDatas();
+    const QList<Record> records = s.treeDataList();
+    ASSERT_EQ(records.size(), 4);
+    expectNear(records[1]->direction, -n, "the head runs along the normal", 1e-4f);
+    expectNear(records[1]->endPoint, QVector3D(-0.3f, 0, 9.97f) + 3.0f * n, "head end", 1e-3f);
+}
+
 TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
 {
     guard.p->setCurrentTouchHeadRate(0.8f, false); // the head is 0.4 mm in radius at the point
