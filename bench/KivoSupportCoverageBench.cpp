@@ -24,6 +24,7 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
+#include "KivoPeakMemory.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportData.h"
 #include "KivoSupportInstance.h"
@@ -54,16 +55,7 @@
 
 namespace {
 
-long peakKibibytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using KivoBench::peakKibibytes;
 
 struct Options
 {
