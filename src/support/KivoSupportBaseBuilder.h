@@ -5,7 +5,8 @@
 // it (tessellated bottom and top faces, walls, a flared rim for Triangular and Full), then the
 // mesh finishing sequence. "Point", unknown styles, no points or a radius <= 0 leave the mesh
 // empty, and so does input the outline cannot hold: a foot coordinate or the radius that is not
-// finite or lies beyond kMaxCoordinate / kMaxRadius, or a thickness that is not finite. Touches no GL: it runs on whichever thread builds the base node.
+// finite or lies beyond kMaxCoordinate / kMaxRadius, or a thickness that is not finite. Touches
+// no GL: it runs on whichever thread builds the base node.
 #include "KivoSupportBuilder.h"
 #include "PolygonsPart.h"
 

@@ -8,12 +8,11 @@
 // run with models ends with sig_generateCommand then sig_generateFinish; a cancelled run and an
 // empty one end with sig_generateFinish alone. A run with models that cannot start (no context, no
 // surface, or a context that cannot be made current) emits sig_generateFailed with the reason,
-// then sig_generateFinish, and hands nothing over. The context
-// is released (doneCurrent) at the end of every run. setTaskCanceled is the only call meant for
-// another thread while a run is going. The cancel flag is cleared only by resetTaskCanceled, which
-// the caller uses before it queues a run, so a cancel raised after that is never lost: a run that
-// finds the flag already set ends at once. A cancelled run emits sig_generateCanceled before
-// sig_generateFinish.
+// then sig_generateFinish, and hands nothing over. The context is released (doneCurrent) at the
+// end of every run. setTaskCanceled is the only call meant for another thread while a run is
+// going. The cancel flag is cleared only by resetTaskCanceled, which the caller uses before it
+// queues a run, so a cancel raised after that is never lost: a run that finds the flag already set
+// ends at once. A cancelled run emits sig_generateCanceled before sig_generateFinish.
 #include "KivoSupportPointerTypes.h"
 
 #include <QObject>
