@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -273,19 +274,29 @@ void KivoCollectFacePoint::sampleBoundFramebuffer(int step, float radius, const 
     if (!context || rect.width() <= 0 || rect.height() <= 0)
         return;
     // The same pixels as the image the framebuffer would make (row 0 at the top), read as they
-    // lie: converting the whole image first cost more than drawing it.
+    // lie: converting the whole image first cost more than drawing it. Only the rows the grid
+    // samples are read, each once when first needed: a copy of the whole image is megabytes of
+    // fresh pages per pass for a few thousand pixels.
     if (radius < 0.5f)
         step = std::max(1, int(step * 0.2));
     const int width = rect.width();
     const int height = rect.height();
-    std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<int> rowSlot(size_t(height), -1);
+    std::vector<unsigned char> rows;
     QOpenGLFunctions* gl = context->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    const auto pixelAt = [&rgba, width, height](int x, int y, int& face) {
+    const auto pixelAt = [&](int x, int y, int& face) {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return false;
-        face = KivoRendSupportFilterFaceVisitor::faceIndex(rgba.data() + 4 * (size_t(height - 1 - y) * width + x));
+        int& slot = rowSlot[size_t(y)];
+        if (slot < 0) {
+            slot = int(rows.size() / rowBytes);
+            rows.resize(rows.size() + rowBytes);
+            gl->glReadPixels(0, height - 1 - y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                             rows.data() + size_t(slot) * rowBytes);
+        }
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(rows.data() + size_t(slot) * rowBytes + 4 * size_t(x));
         return face != 0xFFFFFF;
     };
     sample(pixelAt, step, radius, rect, faces);
