@@ -10,6 +10,7 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
+#include "KivoPeakMemory.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -26,16 +27,7 @@
 
 namespace {
 
-long peakKibibytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using KivoBench::peakKibibytes;
 
 int writeTorus(const char* path, long triangles)
 {

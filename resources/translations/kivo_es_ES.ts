@@ -1398,6 +1398,18 @@ FUNCIONES Y MEJORAS</translation>
         <source>Generating Supports: </source>
         <translation>Generando soportes: </translation>
     </message>
+    <message>
+        <source>Supports cannot be generated: there is no OpenGL context.</source>
+        <translation>No se pueden generar soportes: no hay contexto OpenGL.</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: there is no off-screen surface.</source>
+        <translation>No se pueden generar soportes: no hay superficie fuera de pantalla.</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the OpenGL context cannot be made current.</source>
+        <translation>No se pueden generar soportes: el contexto OpenGL no se puede activar.</translation>
+    </message>
 </context>
 <context>
     <name>KivoDeviceInformationBar</name>

@@ -1398,6 +1398,18 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Generating Supports: </source>
         <translation>正在生成支撑：</translation>
     </message>
+    <message>
+        <source>Supports cannot be generated: there is no OpenGL context.</source>
+        <translation>无法生成支撑：没有 OpenGL 上下文。</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: there is no off-screen surface.</source>
+        <translation>无法生成支撑：没有离屏绘制表面。</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the OpenGL context cannot be made current.</source>
+        <translation>无法生成支撑：无法激活 OpenGL 上下文。</translation>
+    </message>
 </context>
 <context>
     <name>KivoDeviceInformationBar</name>
