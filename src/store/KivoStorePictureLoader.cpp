@@ -85,8 +85,10 @@ QImage PictureLoader::decode(const QByteArray& bytes, const QSize& fitInto)
         return QImage();
     if (qint64(image.width()) * image.height() > kMaxPixels)
         return QImage();
-    if (fitInto.isValid() && !image.isNull())
-        image = image.scaled(fitInto, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (fitInto.isValid())
+        return image.scaled(fitInto, Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (image.width() > kDisplayEdge || image.height() > kDisplayEdge)
+        return image.scaled(QSize(kDisplayEdge, kDisplayEdge), Qt::KeepAspectRatio, Qt::FastTransformation);
     return image;
 }
 

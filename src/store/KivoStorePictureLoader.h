@@ -5,7 +5,8 @@
 //   run); a redirect must lead to such an address too;
 // - at most kMaxBytes of a body are taken: a larger announced length or body ends the transfer;
 // - the picture's size is read from its header before decoding, and a picture of more than
-//   kMaxPixels is not decoded;
+//   kMaxPixels is not decoded; what is delivered is at most kDisplayEdge pixels on a side (no
+//   label shows more), so a page of pictures costs a few megabytes each;
 // - decoding runs on a small pool of worker threads, never on the GUI thread;
 // - at most kMaxInFlight pictures are downloaded or decoded at a time; the rest wait in order.
 // One network access manager serves every picture. GUI thread only (but decode(), any thread).
@@ -57,6 +58,7 @@ class PictureLoader : public QObject
 public:
     static constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
     static constexpr qint64 kMaxPixels = 4096LL * 4096LL;
+    static constexpr int kDisplayEdge = 1024;
     static constexpr int kMaxInFlight = 4;
     static constexpr int kDecodeThreads = 2;
     static constexpr int kTransferTimeoutMs = 30000;
@@ -69,7 +71,8 @@ public:
     static bool isAllowed(const QString& address);
     static bool isAllowed(const QUrl& url);
     // The picture in the bytes, scaled into fitInto (keeping its aspect ratio, fast) when that is
-    // valid; a null image for anything that is not a picture within kMaxPixels. Any thread.
+    // valid, else shrunk into kDisplayEdge x kDisplayEdge when larger; a null image for anything
+    // that is not a picture within kMaxPixels. Any thread.
     static QImage decode(const QByteArray& bytes, const QSize& fitInto = QSize());
 
     // Queues the picture at address. The request is a child of owner (without one the caller

@@ -103,6 +103,7 @@ TEST(PictureDecode, HeaderSizeDecidesBeforeDecoding)
     } cases[] = {
         {"a small picture", KivoTest::pngBytes(QSize(40, 30)), QSize(), QSize(40, 30)},
         {"scaled into a box, keeping its shape", KivoTest::pngBytes(QSize(40, 30)), QSize(300, 300), QSize(300, 225)},
+        {"a large picture shrunk for display", KivoTest::pngBytes(QSize(3000, 1500)), QSize(), QSize(1024, 512)},
         {"16000 x 16000 in a few hundred bytes", pictureClaiming(16000, 16000), QSize(), QSize()},
         {"one pixel over the limit", pictureClaiming(4097, 4096), QSize(), QSize()},
         {"text", QByteArray("<html>not a picture</html>"), QSize(), QSize()},
