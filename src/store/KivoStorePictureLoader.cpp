@@ -18,10 +18,13 @@ namespace {
 const char* const kBodyProperty = "kivoPictureBody";
 const char* const kTooLargeProperty = "kivoPictureTooLarge";
 
-// The body so far is kept on the reply itself, so it goes with the reply.
-QByteArray bodyOf(QNetworkReply* reply)
+// The body so far is kept on the reply itself, so it goes with the reply. It is taken out while
+// it grows, so that appending does not copy what came before.
+QByteArray takeBody(QNetworkReply* reply)
 {
-    return reply->property(kBodyProperty).toByteArray();
+    QByteArray body = reply->property(kBodyProperty).toByteArray();
+    reply->setProperty(kBodyProperty, QVariant());
+    return body;
 }
 
 } // namespace
@@ -155,7 +158,7 @@ void PictureLoader::start(PictureRequest* request)
             reply->readAll();
             return;
         }
-        QByteArray body = bodyOf(reply);
+        QByteArray body = takeBody(reply);
         // One byte past the limit is enough to know.
         body += reply->read(kMaxBytes + 1 - body.size());
         if (body.size() > kMaxBytes)
@@ -185,7 +188,7 @@ void PictureLoader::start(PictureRequest* request)
             release();
             return;
         }
-        QByteArray body = bodyOf(reply);
+        QByteArray body = takeBody(reply);
         body += reply->read(kMaxBytes + 1 - body.size());
         const QSize fitInto = guarded->m_fitInto;
         // The slot stays taken until the decode has reported back.
