@@ -232,6 +232,14 @@ Kivo es una marca de KIVO.</translation>
         <translation>no se pudo mover el archivo a su destino</translation>
     </message>
     <message>
+        <source>the file could not be written</source>
+        <translation>no se pudo escribir el archivo</translation>
+    </message>
+    <message>
+        <source>the download ended before the whole file arrived</source>
+        <translation>la descarga terminó antes de que llegara el archivo completo</translation>
+    </message>
+    <message>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>

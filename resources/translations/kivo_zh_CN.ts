@@ -232,6 +232,14 @@ Kivo 是 KIVO 的商标。</translation>
         <translation>无法将文件移动到目标位置</translation>
     </message>
     <message>
+        <source>the file could not be written</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>the download ended before the whole file arrived</source>
+        <translation>下载在完整文件到达之前就结束了</translation>
+    </message>
+    <message>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>

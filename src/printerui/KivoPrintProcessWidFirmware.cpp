@@ -3,12 +3,13 @@
 // reply 33) and the firmware-update replies.
 #include "KivoPrintProcessWid.h"
 
-#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
 #include "KivoProgressBar.h"
+#include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreJsonParse.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
@@ -19,7 +20,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -39,17 +39,7 @@ int s_fwShortInstallWaitMs = 5000;
 // rule as for the service addresses).
 bool fwUsableAddress(const QString& address)
 {
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QHostAddress host(url.host());
-    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || (!host.isNull() && host.isLoopback());
+    return KivoServiceConfig::isSafeTransport(QUrl(address));
 }
 
 // The models whose installation takes longer.
