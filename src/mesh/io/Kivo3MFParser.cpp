@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QIODevice>
-#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -14,9 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
-
-const QString Kivo3MFParser::kModelRelationshipType =
-    QStringLiteral("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 
 namespace {
 
@@ -44,9 +40,10 @@ constexpr std::string_view kV3("v3");
 constexpr std::string_view kObjectId("objectid");
 constexpr std::string_view kTransform("transform");
 const QLatin1String kRelsEntry("_rels/.rels");
-const QLatin1String kRelationships("Relationships");
-const QLatin1String kTarget("Target");
-const QLatin1String kRelType("Type");
+constexpr std::string_view kRelationships("Relationships");
+constexpr std::string_view kTarget("Target");
+constexpr std::string_view kRelType("Type");
+constexpr std::string_view kModelRelationship("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 constexpr std::string_view kSupportType("support");
 
 constexpr int kMaxNesting = 256;
@@ -55,8 +52,12 @@ constexpr int kCancelInterval = 1 << 16;
 
 } // namespace
 
+const QString Kivo3MFParser::kModelRelationshipType =
+    QString::fromLatin1(kModelRelationship.data(), int(kModelRelationship.size()));
+
 Kivo3MFParser::Kivo3MFParser(const KivoReadControl& control)
     : m_control(control)
+    , m_xml(control)
 {
 }
 
@@ -162,27 +163,28 @@ QString Kivo3MFParser::getModelFile(QuaZip& zip)
         return QString();
     }
     const QString target = parseRelationships(rels);
+    m_xml.clear();
     rels.close();
     return target;
 }
 
 QString Kivo3MFParser::parseRelationships(QIODevice& relationships)
 {
-    QXmlStreamReader xml(&relationships);
+    // The same reader as the model part: the relationships come from the same untrusted package.
+    m_xml.setDevice(&relationships);
     bool inside = false;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Invalid)
-            break;
-        if (token == QXmlStreamReader::StartElement) {
+    while (!m_xml.atEnd()) {
+        const KivoXmlPullReader::Token token = m_xml.readNext();
+        if (token == KivoXmlPullReader::StartElement) {
             if (!inside) {
-                inside = xml.name() == kRelationships;
+                inside = m_xml.name() == kRelationships;
                 continue;
             }
-            const QXmlStreamAttributes attributes = xml.attributes();
-            if (attributes.value(kRelType) == kModelRelationshipType)
-                return attributes.value(kTarget).toString();
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == kRelationships) {
+            if (m_xml.attribute(kRelType) == kModelRelationship) {
+                const std::string_view target = m_xml.attribute(kTarget);
+                return QString::fromUtf8(target.data(), int(target.size()));
+            }
+        } else if (token == KivoXmlPullReader::EndElement && m_xml.name() == kRelationships) {
             inside = false;
         }
     }

@@ -51,6 +51,7 @@ constexpr int kAmfCancelInterval = 1 << 16;
 
 KivoAMFParser::KivoAMFParser(const KivoReadControl& control)
     : m_control(control)
+    , m_xml(control)
 {
 }
 

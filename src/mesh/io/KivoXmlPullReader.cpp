@@ -1,20 +1,25 @@
 #include "KivoXmlPullReader.h"
 
+#include "KivoReadControl.h"
+
 #include <QIODevice>
 
 #include <expat.h>
 
 #include <cstring>
 
+// kChunk: big enough that the handler calls dominate, small enough that the tokens of one chunk
+// stay in the cache.
+
 namespace {
-// Big enough that the handler calls dominate, small enough that the tokens of one chunk stay
-// in the cache.
-constexpr int kChunk = 1 << 17;
 // Separates the namespace from the local name in expat's names; no name contains it.
 constexpr char kSeparator = '\n';
 } // namespace
 
-KivoXmlPullReader::KivoXmlPullReader() = default;
+KivoXmlPullReader::KivoXmlPullReader(const KivoReadControl& control)
+    : m_control(control)
+{
+}
 
 KivoXmlPullReader::~KivoXmlPullReader()
 {
@@ -48,6 +53,7 @@ void KivoXmlPullReader::clear()
     m_token = NoToken;
     m_current = nullptr;
     m_offset = 0;
+    m_handed = 0;
     m_finished = false;
     m_failed = false;
 }
@@ -130,6 +136,9 @@ void KivoXmlPullReader::fill()
             m_failed = true;
             break;
         }
+        // A chunk may hold no event at all (a comment, whitespace outside the root), so this is
+        // the one place every stretch of input passes.
+        m_control.pollCancel("task is canceled");
         void* buffer = XML_GetBuffer(m_parser, kChunk);
         if (!buffer) {
             m_failed = true;
@@ -137,8 +146,16 @@ void KivoXmlPullReader::fill()
         }
         const qint64 read = m_device->read(static_cast<char*>(buffer), kChunk);
         m_finished = read <= 0;
-        if (XML_ParseBuffer(m_parser, read > 0 ? int(read) : 0, m_finished) != XML_STATUS_OK)
+        if (XML_ParseBuffer(m_parser, read > 0 ? int(read) : 0, m_finished) != XML_STATUS_OK) {
             m_failed = true;
+            break;
+        }
+        m_handed += qMax<qint64>(read, 0);
+        // After a parse that went well expat's position is the start of the token it could not
+        // finish, which it will scan again with the next chunk (or the end of this chunk).
+        const qint64 at = XML_GetCurrentByteIndex(m_parser);
+        if (at >= 0 && m_handed - at > kMaxToken)
+            m_control.fail(QStringLiteral(" is too large."));
     }
 }
 
@@ -205,6 +222,8 @@ std::string KivoXmlPullReader::readElementText()
     for (;;) {
         switch (readNext()) {
         case Characters:
+            if (qint64(result.size() + text().size()) > kMaxToken)
+                m_control.fail(QStringLiteral(" is too large."));
             result.append(text());
             break;
         case EndElement:

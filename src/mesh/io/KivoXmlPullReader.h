@@ -6,6 +6,14 @@
 // views stay valid until the next call of readNext(). After an XML error or a truncated
 // document every token read before the error is still delivered, then Invalid.
 //
+// The input is hostile until read. expat scans a token it could not finish (a start tag with its
+// attributes, a comment, a name) again from its start with every chunk, so one long token costs
+// the square of its length and holds no event the readers could stop at. Before every chunk the
+// reader looks at the cancel flag of its KivoReadControl, and a token still unfinished after
+// kMaxToken bytes refuses the file as too large: no chunk then costs more than kChunk +
+// kMaxToken bytes of scanning. Text is handed out as it comes, whatever its length, except where
+// an element's text is read whole (readElementText), which the same bound holds.
+//
 // Qt's stream reader spends most of a 3MF read building strings and attribute vectors; expat
 // with views costs a fraction of that (see bench/ReaderBench.cpp).
 #include <QtGlobal>
@@ -15,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class KivoReadControl;
 class QIODevice;
 struct XML_ParserStruct;
 
@@ -31,7 +40,14 @@ public:
         Invalid
     };
 
-    KivoXmlPullReader();
+    // Input handed to expat at a time.
+    static constexpr int kChunk = 1 << 17;
+    // The longest token expat may hold unfinished; no model has an attribute or a comment
+    // anywhere near this long.
+    static constexpr qint64 kMaxToken = 1 << 20;
+
+    // `control` (cancel flag, log name) must outlive the reader.
+    explicit KivoXmlPullReader(const KivoReadControl& control);
     ~KivoXmlPullReader();
     KivoXmlPullReader(const KivoXmlPullReader&) = delete;
     KivoXmlPullReader& operator=(const KivoXmlPullReader&) = delete;
@@ -40,6 +56,8 @@ public:
     void setDevice(QIODevice* device);
     void clear();
 
+    // The next token. Throws KivoMeshReadStatus: Cancelled when the cancel flag is set before a
+    // chunk is parsed, Unreadable (" is too large.") when a token passes kMaxToken bytes.
     Token readNext();
     Token tokenType() const { return m_token; }
     // The local name of the current start or end element.
@@ -51,7 +69,8 @@ public:
     std::string_view attribute(std::string_view name) const;
     bool hasAttribute(std::string_view name) const;
     // On a start element: the text up to its end element, which becomes the current token. A
-    // child element is an error (the reader turns Invalid), as in Qt's stream reader.
+    // child element is an error (the reader turns Invalid), as in Qt's stream reader. A text
+    // longer than kMaxToken bytes is refused as too large (KivoMeshReadStatus::Unreadable).
     std::string readElementText();
     // On a start element: reads past its end element.
     void skipCurrentElement();
@@ -85,6 +104,7 @@ private:
     void createParser();
     void freeParser();
 
+    const KivoReadControl& m_control;
     XML_ParserStruct* m_parser = nullptr;
     QIODevice* m_device = nullptr;
     std::vector<char> m_chunk;
@@ -95,6 +115,7 @@ private:
     Token m_token = NoToken;
     const Event* m_current = nullptr;
     qint64 m_offset = 0;
+    qint64 m_handed = 0;     // bytes handed to expat
     bool m_finished = false; // the last chunk has been parsed
     bool m_failed = false;   // the parser stopped on an error after the queued events
 };

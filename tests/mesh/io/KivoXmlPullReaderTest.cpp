@@ -1,7 +1,9 @@
 // The expat pull reader under the XML mesh readers: the token walk across chunk boundaries, the
 // tokens before an error, and number conversion that matches what the readers did with Qt's
 // string conversions before.
+#include "KivoMeshReadStatus.h"
 #include "KivoNumberText.h"
+#include "KivoReadControl.h"
 #include "KivoXmlPullReader.h"
 
 #include <QBuffer>
@@ -16,13 +18,16 @@
 
 namespace {
 
+// No cancel flag, no progress.
+const KivoReadControl kQuiet(QStringLiteral("memory"), nullptr, {});
+
 // "S:name", "E:name" and "T:text" for each token up to the end, then "END" or "INVALID".
 std::vector<std::string> walk(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    KivoXmlPullReader xml;
+    KivoXmlPullReader xml(kQuiet);
     xml.setDevice(&buffer);
     std::vector<std::string> tokens;
     for (;;) {
@@ -53,7 +58,7 @@ TEST(KivoXmlPullReader, namespacedNamesAreLocalAndAttributesAreFound)
     QBuffer buffer;
     buffer.setData("<m:model xmlns:m=\"urn:a\" unit=\"inch\" m:id=\"7\"><m:object id=\"3\"/></m:model>");
     buffer.open(QIODevice::ReadOnly);
-    KivoXmlPullReader xml;
+    KivoXmlPullReader xml(kQuiet);
     xml.setDevice(&buffer);
     ASSERT_EQ(xml.readNext(), KivoXmlPullReader::StartElement);
     EXPECT_EQ(xml.name(), "model");
@@ -73,7 +78,7 @@ TEST(KivoXmlPullReader, textAcrossChunksReadsWhole)
     QBuffer buffer;
     buffer.setData("<a><b>" + longText + "</b><c v=\"4\"/></a>");
     buffer.open(QIODevice::ReadOnly);
-    KivoXmlPullReader xml;
+    KivoXmlPullReader xml(kQuiet);
     xml.setDevice(&buffer);
     xml.readNext();
     xml.readNext();
@@ -109,7 +114,7 @@ TEST(KivoXmlPullReader, elementTextWithAChildElementEndsTheDocument)
     QBuffer buffer;
     buffer.setData("<a><x>1<y/>2</x><z>3</z></a>");
     buffer.open(QIODevice::ReadOnly);
-    KivoXmlPullReader xml;
+    KivoXmlPullReader xml(kQuiet);
     xml.setDevice(&buffer);
     xml.readNext();
     xml.readNext();
@@ -117,6 +122,49 @@ TEST(KivoXmlPullReader, elementTextWithAChildElementEndsTheDocument)
     xml.readElementText();
     EXPECT_TRUE(xml.hasError());
     EXPECT_EQ(xml.readNext(), KivoXmlPullReader::Invalid);
+}
+
+TEST(KivoXmlPullReader, everyKindOfLongTokenIsBounded)
+{
+    // expat scans an unfinished token again with every chunk: any kind of token may be long.
+    // Text is handed out as it comes, except where an element's text is read whole.
+    struct Case
+    {
+        const char* name;
+        QByteArray before, after;
+        bool readText; // the root's text is read whole
+    };
+    const Case cases[] = {
+        {"element name", "<a><b", "/></a>", false},
+        {"attribute name", "<a><b c", "=\"1\"/></a>", false},
+        {"processing instruction", "<a><?pi ", "?></a>", false},
+        {"document type", "<!DOCTYPE a [<!ENTITY e \"", "\">]><a/>", false},
+        {"CDATA read whole", "<a><![CDATA[", "]]></a>", true},
+    };
+    const auto readAll = [](const QByteArray& bytes, bool readText) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        KivoXmlPullReader xml(kQuiet);
+        xml.setDevice(&buffer);
+        try {
+            while (!xml.atEnd())
+                if (xml.readNext() == KivoXmlPullReader::StartElement && readText)
+                    xml.readElementText();
+        } catch (KivoMeshReadStatus status) {
+            return int(status);
+        }
+        return xml.hasError() ? -2 : -1;
+    };
+    const QByteArray shortFill(int(KivoXmlPullReader::kMaxToken / 2), 'x');
+    const QByteArray longFill(int(2 * KivoXmlPullReader::kMaxToken), 'x');
+    for (const Case& c : cases) {
+        EXPECT_EQ(readAll(c.before + shortFill + c.after, c.readText), -1) << c.name << ": half the bound is read";
+        EXPECT_EQ(readAll(c.before + longFill + c.after, c.readText), int(KivoMeshReadStatus::Unreadable))
+            << c.name << ": twice the bound is refused";
+    }
+    EXPECT_EQ(readAll("<a><![CDATA[" + longFill + "]]></a>", false), -1)
+        << "text handed out as it comes is not bounded";
 }
 
 TEST(KivoNumberText, xmlConversionsMatchQtsStringConversions)
