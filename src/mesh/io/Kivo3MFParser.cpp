@@ -1,5 +1,6 @@
 #include "Kivo3MFParser.h"
 
+#include "KivoLargeArray.h"
 #include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
 #include "KivoXmlPullReader.h"
@@ -111,8 +112,9 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
     if (!entry.open(QIODevice::ReadOnly))
         m_control.fail(part, QStringLiteral("  cannot be opened."));
 
-    m_xml.setDevice(&entry);
-    m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, entry.usize());
+    const qint64 size = entry.usize();
+    KivoXmlPullReader::Session session(m_xml, &entry);
+    m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
     KivoRawMesh mesh;
     while (m_nav->readToEndElement(kModel)) {
         const std::string_view name = m_xml.name();
@@ -163,7 +165,6 @@ QString Kivo3MFParser::getModelFile(QuaZip& zip)
         return QString();
     }
     const QString target = parseRelationships(rels);
-    m_xml.clear();
     rels.close();
     return target;
 }
@@ -171,7 +172,7 @@ QString Kivo3MFParser::getModelFile(QuaZip& zip)
 QString Kivo3MFParser::parseRelationships(QIODevice& relationships)
 {
     // The same reader as the model part: the relationships come from the same untrusted package.
-    m_xml.setDevice(&relationships);
+    const KivoXmlPullReader::Session session(m_xml, &relationships);
     bool inside = false;
     while (!m_xml.atEnd()) {
         const KivoXmlPullReader::Token token = m_xml.readNext();
@@ -274,6 +275,7 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
     // Every item is counted before the first is emitted, so a build whose items add up to too
     // much is refused before it takes the memory.
     std::vector<std::pair<quint32, QMatrix4x4>> items;
+    const KivoEmissionCost before = m_emitted;
     while (m_nav->readToEndElement(kBuild)) {
         if (m_xml.name() != kItem)
             continue;
@@ -283,6 +285,8 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
         m_emitted.check(m_control);
         items.emplace_back(id, parseTransform(m_xml.attribute(kTransform)));
     }
+    KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices - before.vertices));
+    KivoLargeArray::reserve(*indices, std::size_t(3 * (m_emitted.triangles - before.triangles)));
     for (const auto& item : items)
         loadObject(item.first, item.second, *vertices, *indices, 0);
     if (m_droppedTriangles > 0 && indices->isEmpty())

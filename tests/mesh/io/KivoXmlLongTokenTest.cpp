@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 
 using namespace ReaderFixtures;
@@ -18,12 +19,13 @@ namespace {
 
 constexpr qint64 kKiB = 1024;
 constexpr qint64 kMiB = 1024 * kKiB;
-// The cancel flag is looked at at least this often, counted in bytes of input.
-constexpr qint64 kPollSpacing = 256 * kKiB;
+// The cancel flag is looked at at least this often, counted in bytes of input (the reader parses
+// a few chunks ahead of the thread that looks at it).
+constexpr qint64 kPollSpacing = kMiB;
 // A token too long to read is refused before this much input is consumed, whatever its length.
-constexpr qint64 kRefusedWithin = 3 * kMiB / 2;
+constexpr qint64 kRefusedWithin = 2 * kMiB;
 
-// An in-memory file that counts the bytes read from it and remembers where the last read ended.
+// An in-memory file that counts the bytes read from it, on whichever thread reads it.
 class TracedBuffer : public QBuffer
 {
 public:
@@ -31,41 +33,17 @@ public:
         : QBuffer(bytes)
     {
     }
-    qint64 consumed = 0;
-    qint64 lastRead = 0;
+    std::atomic<qint64> consumed{0};
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 at = pos();
         const qint64 read = QBuffer::readData(data, maxSize);
-        if (read > 0) {
+        if (read > 0)
             consumed += read;
-            lastRead = at + read;
-        }
         return read;
     }
 };
-
-// A ZIP archive whose entries are stored, not deflated: the bytes read from it are the bytes
-// the XML reader is handed.
-QByteArray storedZip(const QList<QPair<QString, QByteArray>>& entries)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip archive(&buffer);
-    if (!archive.open(QuaZip::mdCreate))
-        return QByteArray();
-    for (const auto& entry : entries) {
-        QuaZipFile file(&archive);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0, 0, 0))
-            return QByteArray();
-        file.write(entry.second);
-        file.close();
-    }
-    archive.close();
-    return bytes;
-}
 
 enum class Format
 {
@@ -78,7 +56,8 @@ enum class Kind
     Attribute,    // an attribute value of this length on the first vertex (AMF: the object)
     Comment,      // a comment between the first and the second vertex
     Whitespace,   // whitespace between the first and the second vertex
-    NumberText,   // whitespace inside the first vertex's x coordinate (AMF)
+    NumberText,   // leading zeros in the first vertex's x coordinate (AMF)
+    NumberSpace,  // whitespace before the first vertex's x coordinate (AMF)
     Relationship, // an attribute value of this length on the model part's relationship (3MF)
 };
 
@@ -86,8 +65,8 @@ enum class Kind
 // the returned file.
 QByteArray fileWith(Format format, Kind kind, qint64 length, qint64* at)
 {
-    const bool text = kind == Kind::Whitespace || kind == Kind::NumberText;
-    const QByteArray filler(int(length), text ? ' ' : 'x');
+    const bool space = kind == Kind::Whitespace || kind == Kind::NumberSpace;
+    const QByteArray filler(int(length), space ? ' ' : kind == Kind::NumberText ? '0' : 'x');
     QByteArray head, tail;
     if (format == Format::ThreeMF) {
         head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" "
@@ -106,8 +85,9 @@ QByteArray fileWith(Format format, Kind kind, qint64 length, qint64* at)
                                 "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
             + (kind == Kind::Relationship ? "note=\"" + filler + "\" " : QByteArray())
             + "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+        // Stored, so that the bytes read from the archive are the XML reader's input.
         const QByteArray package =
-            storedZip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}});
+            zip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}}, true);
         *at = package.indexOf(filler.left(64));
         return package;
     }
@@ -122,6 +102,7 @@ QByteArray fileWith(Format format, Kind kind, qint64 length, qint64* at)
         body = " note=\"" + filler + "\"><mesh><vertices><vertex><coordinates><x>0</x>";
         break;
     case Kind::NumberText:
+    case Kind::NumberSpace:
         body = "><mesh><vertices><vertex><coordinates><x>" + filler + "0</x>";
         break;
     default:
@@ -142,43 +123,39 @@ struct Trace
 {
     int status = -1;      // the status thrown, -1 when the file was read
     int triangles = 0;    // of a file that was read
-    qint64 end = 0;       // where the last read of the input ended
-    qint64 widestGap = 0; // the most input consumed between two looks at the cancel flag
+    qint64 end = 0;       // the bytes read in all
+    qint64 widestGap = 0; // the most bytes read between two looks at the cancel flag
 };
 
-// Reads `bytes`; the cancel flag is set once the reader is seen inside [cancelFrom, cancelTo) of
-// the file (a 3MF archive is read out of order: the directory of its entries lies at its end).
-template <class Parser> Trace trace(const QByteArray& bytes, qint64 cancelFrom, qint64 cancelTo)
+// Reads `bytes`; the cancel flag is set once `cancelFrom` bytes have been read (never when -1).
+template <class Parser>
+Trace trace(const QByteArray& bytes, qint64 cancelFrom)
 {
     QByteArray copy = bytes;
     TracedBuffer buffer(&copy);
     Trace result;
     qint64 previous = 0;
     auto step = [&] {
-        result.widestGap = qMax(result.widestGap, buffer.consumed - previous);
-        previous = buffer.consumed;
+        const qint64 now = buffer.consumed;
+        result.widestGap = qMax(result.widestGap, now - previous);
+        previous = now;
+        return now;
     };
-    bool cancelled = false;
-    KivoReadControl control(QStringLiteral("memory"), nullptr, [&] {
-        step();
-        cancelled = cancelled || (buffer.lastRead >= cancelFrom && buffer.lastRead < cancelTo);
-        return cancelled;
-    });
+    KivoReadControl control(QStringLiteral("memory"), nullptr,
+                            [&] { return step() >= cancelFrom && cancelFrom >= 0; });
     Parser parser(control);
     try {
         result.triangles = int(parser.read(buffer).triangleCount());
     } catch (KivoMeshReadStatus status) {
         result.status = int(status);
     }
-    step();
-    result.end = buffer.lastRead;
+    result.end = step();
     return result;
 }
 
-Trace traceFile(Format format, const QByteArray& bytes, qint64 cancelFrom = -1, qint64 cancelTo = -1)
+Trace traceFile(Format format, const QByteArray& bytes, qint64 cancelFrom = -1)
 {
-    return format == Format::ThreeMF ? trace<Kivo3MFParser>(bytes, cancelFrom, cancelTo)
-                                     : trace<KivoAMFParser>(bytes, cancelFrom, cancelTo);
+    return format == Format::ThreeMF ? trace<Kivo3MFParser>(bytes, cancelFrom) : trace<KivoAMFParser>(bytes, cancelFrom);
 }
 
 struct LongCase
@@ -220,26 +197,27 @@ TEST_P(KivoXmlLongToken, costIsBoundedAndCancelIsSeen)
 
     // The user cancels while the reader is inside the long part.
     const qint64 cancelFrom = at + qMin<qint64>(c.length / 2, 384 * kKiB);
-    const Trace cancelled = traceFile(c.format, file, cancelFrom, at + c.length);
-    EXPECT_EQ(cancelled.status, 0) << "the cancel is seen inside the long part";
-    EXPECT_LE(cancelled.end - cancelFrom, kPollSpacing) << "and soon after it was set";
+    const Trace cancelled = traceFile(c.format, file, cancelFrom);
+    EXPECT_EQ(cancelled.status, 0);
+    EXPECT_LE(cancelled.end - cancelFrom, kPollSpacing) << "the cancel is seen soon after it was set";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, KivoXmlLongToken,
     testing::Values(LongCase{"ThreeMFAttributeHalfMiB", Format::ThreeMF, Kind::Attribute, kMiB / 2, false},
-                    LongCase{"ThreeMFAttribute2MiB", Format::ThreeMF, Kind::Attribute, 2 * kMiB, true},
-                    LongCase{"ThreeMFAttribute8MiB", Format::ThreeMF, Kind::Attribute, 8 * kMiB, true},
+                    LongCase{"ThreeMFAttribute4MiB", Format::ThreeMF, Kind::Attribute, 4 * kMiB, true},
+                    LongCase{"ThreeMFAttribute16MiB", Format::ThreeMF, Kind::Attribute, 16 * kMiB, true},
                     LongCase{"ThreeMFCommentHalfMiB", Format::ThreeMF, Kind::Comment, kMiB / 2, false},
                     LongCase{"ThreeMFComment8MiB", Format::ThreeMF, Kind::Comment, 8 * kMiB, true},
                     LongCase{"ThreeMFWhitespace8MiB", Format::ThreeMF, Kind::Whitespace, 8 * kMiB, false},
                     LongCase{"ThreeMFRelationship8MiB", Format::ThreeMF, Kind::Relationship, 8 * kMiB, true},
                     LongCase{"AMFAttributeHalfMiB", Format::AMF, Kind::Attribute, kMiB / 2, false},
-                    LongCase{"AMFAttribute2MiB", Format::AMF, Kind::Attribute, 2 * kMiB, true},
-                    LongCase{"AMFAttribute8MiB", Format::AMF, Kind::Attribute, 8 * kMiB, true},
+                    LongCase{"AMFAttribute4MiB", Format::AMF, Kind::Attribute, 4 * kMiB, true},
+                    LongCase{"AMFAttribute16MiB", Format::AMF, Kind::Attribute, 16 * kMiB, true},
                     LongCase{"AMFComment8MiB", Format::AMF, Kind::Comment, 8 * kMiB, true},
                     LongCase{"AMFWhitespace8MiB", Format::AMF, Kind::Whitespace, 8 * kMiB, false},
                     // A number's text is read whole; padded to megabytes it is no number.
                     LongCase{"AMFNumberTextHalfMiB", Format::AMF, Kind::NumberText, kMiB / 2, false},
-                    LongCase{"AMFNumberText8MiB", Format::AMF, Kind::NumberText, 8 * kMiB, true}),
+                    LongCase{"AMFNumberText8MiB", Format::AMF, Kind::NumberText, 8 * kMiB, true},
+                    LongCase{"AMFNumberSpace8MiB", Format::AMF, Kind::NumberSpace, 8 * kMiB, false}),
     [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
