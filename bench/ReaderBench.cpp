@@ -302,8 +302,14 @@ void readLongPart(benchmark::State& state, bool whitespace)
     state.counters["token_KiB"] = double(state.range(0));
 }
 
-void BM_LongAttribute3MF(benchmark::State& state) { readLongPart(state, false); }
-void BM_LongWhitespace3MF(benchmark::State& state) { readLongPart(state, true); }
+void BM_LongAttribute3MF(benchmark::State& state)
+{
+    readLongPart(state, false);
+}
+void BM_LongWhitespace3MF(benchmark::State& state)
+{
+    readLongPart(state, true);
+}
 
 } // namespace
 

@@ -73,7 +73,7 @@ Outcome parseBytes(const QByteArray& bytes, const std::atomic<bool>* cancel = nu
 
 // A ZIP archive holding the entries in the given order, deflated (or stored, so that the bytes
 // read from the archive are the entries' own).
-inline QByteArray zip(const QList<QPair<QString, QByteArray> >& entries, bool stored = false)
+inline QByteArray zip(const QList<QPair<QString, QByteArray>>& entries, bool stored = false)
 {
     QByteArray bytes;
     {

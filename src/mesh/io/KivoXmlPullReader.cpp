@@ -252,11 +252,11 @@ private:
         batch.events.push_back(Event{Characters, batch.store(text, std::size_t(length)), std::uint32_t(length), 0, 0});
     }
 
-    QIODevice* const m_device;        // the reading thread's
-    KivoXmlSpaceFilter m_filter;      // the reading thread's
-    XML_Parser const m_parser;        // the parsing thread's
-    qint64 m_handed = 0;              // bytes handed to expat (after the filter)
-    Batch* m_filling = nullptr;       // the batch expat's handlers fill
+    QIODevice* const m_device;   // the reading thread's
+    KivoXmlSpaceFilter m_filter; // the reading thread's
+    XML_Parser const m_parser;   // the parsing thread's
+    qint64 m_handed = 0;         // bytes handed to expat (after the filter)
+    Batch* m_filling = nullptr;  // the batch expat's handlers fill
     std::array<Chunk, kInputChunks> m_chunks;
     std::array<Batch, kBatches> m_batches;
     std::mutex m_mutex;

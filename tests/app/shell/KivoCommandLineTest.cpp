@@ -233,6 +233,7 @@ TEST(CommandLine, RefusedOrDeclinedPrintChangesNothing)
     unchanged("after a refused forwarded print");
 
     // The print of the own command line asks; "No" keeps the work and the type.
+    f.window->setPrintParameters(f.paths("model.stl"), "MORVO", "Grey", "0.05", false);
     BoxSeen asked;
     answerBox(asked, "m_pMessageboxBtnNo");
     f.window->startPrint();
@@ -282,6 +283,7 @@ TEST(CommandLine, EachPendingPrintKeepsItsOwnOrigin)
     });
     answerer.start();
 
+    f.window->setPrintParameters(f.paths("model.stl"), "MORVO", "Grey", "0.05", false);
     f.window->handleMessage(f.paths("model.stl") + "?MORVO?Grey?0.05");
     f.window->handleMessage(f.paths("ring.3mf") + "?MORVO?Grey?0.05");
     f.window->startPrint();

@@ -128,8 +128,7 @@ struct Trace
 };
 
 // Reads `bytes`; the cancel flag is set once `cancelFrom` bytes have been read (never when -1).
-template <class Parser>
-Trace trace(const QByteArray& bytes, qint64 cancelFrom)
+template <class Parser> Trace trace(const QByteArray& bytes, qint64 cancelFrom)
 {
     QByteArray copy = bytes;
     TracedBuffer buffer(&copy);
@@ -141,8 +140,7 @@ Trace trace(const QByteArray& bytes, qint64 cancelFrom)
         previous = now;
         return now;
     };
-    KivoReadControl control(QStringLiteral("memory"), nullptr,
-                            [&] { return step() >= cancelFrom && cancelFrom >= 0; });
+    KivoReadControl control(QStringLiteral("memory"), nullptr, [&] { return step() >= cancelFrom && cancelFrom >= 0; });
     Parser parser(control);
     try {
         result.triangles = int(parser.read(buffer).triangleCount());
@@ -155,7 +153,8 @@ Trace trace(const QByteArray& bytes, qint64 cancelFrom)
 
 Trace traceFile(Format format, const QByteArray& bytes, qint64 cancelFrom = -1)
 {
-    return format == Format::ThreeMF ? trace<Kivo3MFParser>(bytes, cancelFrom) : trace<KivoAMFParser>(bytes, cancelFrom);
+    return format == Format::ThreeMF ? trace<Kivo3MFParser>(bytes, cancelFrom)
+                                     : trace<KivoAMFParser>(bytes, cancelFrom);
 }
 
 struct LongCase
