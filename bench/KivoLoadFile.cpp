@@ -7,6 +7,8 @@
 //   kivo_load_file --torus-stl OUT N       write a binary STL torus of about N triangles
 //   kivo_load_file --torus-files DIR N     write the same torus as DIR/torus.stl, .obj, .3mf and
 //                                          a zipped .amf
+//   kivo_load_file --cancel-after MS FILE  cancel the load of FILE MS milliseconds after it
+//                                          started and print how long the loader took to stop
 //   kivo_load_file --refine IN OUT N       load the closed mesh IN, cut every triangle into about
 //                                          N / (its triangle count) smaller ones on a smooth
 //                                          surface through the corners' normals, and write OUT as
@@ -27,9 +29,12 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +214,34 @@ struct PhongPatch
     }
 };
 
+// The loader runs on this thread, as on the work area's worker; the cancel comes from another,
+// as from the GUI thread.
+int cancelAfter(long milliseconds, const char* path)
+{
+    KivoModelLoader loader;
+    bool cancelled = false;
+    QObject::connect(&loader, &KivoModelLoader::taskCanceled, [&] { cancelled = true; });
+    QElapsedTimer timer;
+    std::atomic<qint64> cancelAt{-1};
+    timer.start();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        cancelAt = timer.nsecsElapsed();
+        loader.cancel();
+    });
+    loader.loadModels({QString::fromLocal8Bit(path)});
+    const qint64 end = timer.nsecsElapsed();
+    canceller.join();
+    const qint64 at = cancelAt;
+    if (at < 0 || !cancelled) {
+        std::printf("%s: ended before the cancel (%s) after %.3f s\n", path, cancelled ? "cancelled" : "not cancelled",
+                    end / 1e9);
+        return 1;
+    }
+    std::printf("%s: cancel_at_seconds %.3f stopped_after_seconds %.3f\n", path, at / 1e9, (end - at) / 1e9);
+    return 0;
+}
+
 int writeRefined(const char* in, const char* out, long triangles)
 {
     const QSharedPointer<KivoModelInstance> instance = loadOne(QString::fromLocal8Bit(in));
@@ -303,6 +336,10 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--refine") == 0) {
         QCoreApplication app(argc, argv);
         return writeRefined(argv[2], argv[3], std::atol(argv[4]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--cancel-after") == 0) {
+        QCoreApplication app(argc, argv);
+        return cancelAfter(std::atol(argv[2]), argv[3]);
     }
     if (argc == 4 && std::strcmp(argv[1], "--torus-stl") == 0)
         return writeTorus(argv[2], std::atol(argv[3]));

@@ -22,6 +22,9 @@ constexpr char kSeparator = '\n';
 // ahead of the cancel flag (five chunks).
 constexpr int kInputChunks = 2;
 constexpr int kBatches = 3;
+// Chunks read and parsed on the caller's thread before the two threads start: a small document
+// (nearly every 3MF relationships part, small models) costs no thread and no hand-over.
+constexpr int kInlineChunks = 4;
 
 std::string_view localName(const char* name)
 {
@@ -63,7 +66,9 @@ struct KivoXmlPullReader::Batch
 
 // Two threads: one reads the device (inflating an archive entry) and drops the whitespace after
 // markup, the other runs expat over what it hands on. On two cores expat, the longest of the
-// three stages, then sets the pace alone.
+// three stages, then sets the pace alone. The first kInlineChunks chunks are read and parsed by
+// the caller's thread itself, through the same steps; the threads start only for the input
+// after them.
 class KivoXmlPullReader::Producer
 {
 public:
@@ -82,8 +87,6 @@ public:
             XML_SetElementHandler(m_parser, &Producer::onStart, &Producer::onEnd);
             XML_SetCharacterDataHandler(m_parser, &Producer::onText);
         }
-        m_reader = std::thread([this] { readLoop(); });
-        m_parserThread = std::thread([this] { parseLoop(); });
     }
     ~Producer()
     {
@@ -92,16 +95,35 @@ public:
             m_stop = true;
         }
         m_changed.notify_all();
-        m_parserThread.join();
-        m_reader.join();
+        if (m_parserThread.joinable())
+            m_parserThread.join();
+        if (m_reader.joinable())
+            m_reader.join();
         if (m_parser)
             XML_ParserFree(m_parser);
     }
     Producer(const Producer&) = delete;
     Producer& operator=(const Producer&) = delete;
 
-    // The next chunk's tokens, in input order; waits while the threads work.
-    Batch* next() { return take(m_full, false); }
+    // The next chunk's tokens, in input order; waits while the threads work. The caller has
+    // given back every batch it had (recycle), so an inline step never waits.
+    Batch* next()
+    {
+        if (m_inline >= kInlineChunks)
+            return take(m_full, false);
+        ++m_inline;
+        Chunk* chunk = take(m_emptyChunks, false);
+        readChunk(*chunk);
+        Batch* batch = take(m_free, false);
+        batch->reset();
+        parseChunk(*batch);
+        if (m_inline == kInlineChunks && batch->end == Batch::End::More) {
+            // Everything the threads use was last touched on this thread; starting them orders it.
+            m_reader = std::thread([this] { readLoop(); });
+            m_parserThread = std::thread([this] { parseLoop(); });
+        }
+        return batch;
+    }
     // Gives a batch from next() back to be filled again.
     void recycle(Batch* batch) { give(m_free, batch); }
 
@@ -135,20 +157,23 @@ private:
         m_changed.notify_all();
     }
 
+    // Reads and filters one chunk and queues it for expat; false after the end of the input.
+    bool readChunk(Chunk& chunk)
+    {
+        const qint64 read = m_device ? m_device->read(chunk.bytes.data(), kChunk) : -1;
+        chunk.finished = read <= 0;
+        m_input += chunk.finished ? 0 : read;
+        chunk.inputEnd = m_input;
+        chunk.size = chunk.finished ? 0 : m_filter.filter(chunk.bytes.data(), std::size_t(read));
+        give(m_fullChunks, &chunk);
+        return !chunk.finished;
+    }
+
     void readLoop()
     {
-        qint64 input = 0;
         for (;;) {
             Chunk* chunk = take(m_emptyChunks, true);
-            if (!chunk)
-                return;
-            const qint64 read = m_device ? m_device->read(chunk->bytes.data(), kChunk) : -1;
-            chunk->finished = read <= 0;
-            input += chunk->finished ? 0 : read;
-            chunk->inputEnd = input;
-            chunk->size = chunk->finished ? 0 : m_filter.filter(chunk->bytes.data(), std::size_t(read));
-            give(m_fullChunks, chunk);
-            if (chunk->finished)
+            if (!chunk || !readChunk(*chunk))
                 return;
         }
     }
@@ -254,6 +279,8 @@ private:
 
     QIODevice* const m_device;   // the reading thread's
     KivoXmlSpaceFilter m_filter; // the reading thread's
+    qint64 m_input = 0;          // the reading thread's: bytes read from the device
+    int m_inline = 0;            // the caller's: chunks taken inline
     XML_Parser const m_parser;   // the parsing thread's
     qint64 m_handed = 0;         // bytes handed to expat (after the filter)
     Batch* m_filling = nullptr;  // the batch expat's handlers fill

@@ -10,7 +10,8 @@
 // most: one reads (inflating an archive entry) and drops the whitespace right after markup
 // (KivoXmlSpaceFilter; text tokens never start with it), the other runs expat, while the
 // caller's thread turns the tokens into a mesh. On two cores a large file then costs about as
-// long as expat alone. The device belongs to the reading thread from setDevice() to clear() (a
+// long as expat alone. The first half megabyte is read and parsed on the caller's thread, so a
+// small document starts no thread. The device belongs to the reading thread from setDevice() to clear() (a
 // Session keeps that order on every way out); the read control is used on the caller's thread
 // only.
 //
