@@ -203,6 +203,7 @@ void KivoLayoutToolBuilder::buildUploadWindow()
             if (!layers || layers->isEmpty())
                 return;
             KivoSliceView view(nullptr);
+            view.resize(1024, 720);
             view.setSliceFileName(path);
             view.setPrinterType(printerType);
             QVector<QSharedPointer<KivoModelInstance>> instances;
@@ -210,6 +211,7 @@ void KivoLayoutToolBuilder::buildUploadWindow()
                  page->getModelInstanceManager()->getAllInstanceEntryList())
                 instances.append(entry->instance);
             view.setSliceInstances(instances);
+            view.setSliceSupports(page->getSupportManager()->getAllSupports());
             view.setLayerInfo(layers);
             page->prompts()->runSliceView(&view);
         });

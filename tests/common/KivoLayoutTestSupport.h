@@ -1,13 +1,16 @@
 #pragma once
 // A work area page whose questions are answered by the test, and small mesh files to open.
+#include "KivoGroup.h"
 #include "KivoLayout.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoMeshFixtures.h"
+#include "KivoSlice3DViewer.h"
 #include "KivoSliceView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSize>
 #include <QSlider>
 #include <QString>
 #include <QTextStream>
@@ -66,15 +69,19 @@ public:
         questions.append({QStringLiteral("settings"), QString(), QString(), page});
     }
 
-    // The layer preview of Show Slices: its layer count recorded, not run.
+    // The layer preview of Show Slices: its layer count, size and support nodes recorded, not run.
     void runSliceView(QDialog* view) override
     {
         auto* preview = qobject_cast<KivoSliceView*>(view);
         sliceViewLayers.append(preview ? preview->slider()->maximum() : -1);
+        sliceViewSizes.append(view->size());
+        sliceViewSupports.append(preview ? int(preview->slice3DViewer()->supportGroup()->getNumChildren()) : -1);
     }
 
     QVector<Question> questions;
     QVector<int> sliceViewLayers;
+    QVector<QSize> sliceViewSizes;
+    QVector<int> sliceViewSupports;
     QList<int> choiseAnswers;
     QStringList openAnswer;
     QStringList saveAnswers;

@@ -9,6 +9,7 @@
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoProgressBar.h"
+#include "KivoSliceModelWidget.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportUIContainer.h"
@@ -154,6 +155,28 @@ TEST(KivoLayoutJobs, CancelledRunsKeepTheOldSupports)
         EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled()) << c.name;
         EXPECT_EQ(probar_wid->getText(), QStringLiteral("Ready")) << c.name;
     }
+}
+
+TEST(KivoLayoutJobs, ShowSlicesOpensThePreviewWithTheSupportsAtItsSize)
+{
+    JobsFixture f;
+    f.load(1);
+    f.registry()->selectAllInstances();
+    ASSERT_TRUE(f.generate());
+    const KivoSupportListPtr supports = f.supports(f.registry()->getAllInstances().first());
+    ASSERT_FALSE(supports->isEmpty());
+
+    KivoSliceWoker::SliceTaskInfo job;
+    job.filePath = f.dir.filePath(QStringLiteral("m0.kstl"));
+    job.layerCount = 2;
+    job.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(2);
+    f.page->slicePanel()->onSliceWorkFinished(job);
+    auto* show = f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("showSliceButton"));
+    ASSERT_NE(show, nullptr);
+    show->click();
+    ASSERT_EQ(f.prompts->sliceViewSizes.size(), 1) << "Show Slices ran the preview";
+    EXPECT_EQ(f.prompts->sliceViewSizes.first(), QSize(1024, 720)) << "the size the library's opener gives";
+    EXPECT_EQ(f.prompts->sliceViewSupports.first(), supports->size()) << "the 3D page shows the supports too";
 }
 
 TEST(KivoLayoutJobs, ArrangementShowsItsProgressAndIsOneUndoStep)
