@@ -16,6 +16,10 @@
 
 namespace {
 
+// A forwarded command line as the running instance logs it when its category is switched on
+// (Qt's default message pattern puts a category other than "default" first).
+const QByteArray kForwarded("kivo.shell.forwarded: forwarded message: ");
+
 // One started application whose output is collected as it comes.
 class AppProcess
 {
@@ -97,9 +101,9 @@ TEST(SingleInstance, SecondStartForwardsOnlyOneFourOrFiveArguments)
         if (!start.forwarded.isNull())
             expected << start.forwarded;
     }
-    ASSERT_TRUE(KivoTest::waitUntil([&] { return first.lines("forwarded message: ").size() >= expected.size(); }))
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return first.lines(kForwarded).size() >= expected.size(); }))
         << first.output.toStdString();
-    EXPECT_EQ(first.lines("forwarded message: "), expected) << "exactly the forwarded messages, in order";
+    EXPECT_EQ(first.lines(kForwarded), expected) << "exactly the forwarded messages, in order";
     // The running instance acts on the file message: it opens the file.
     EXPECT_TRUE(first.waitFor("loadingFiles: /models/part one.stl")) << first.output.toStdString();
 }
@@ -162,7 +166,7 @@ TEST_P(RefusedRuntimeFolderTest, RunsAloneAndForwardsNothing)
     AppProcess second({"/models/part.stl"}, environment);
     EXPECT_TRUE(second.waitForWindow()) << "the second start runs on its own: " << second.output.toStdString();
     EXPECT_TRUE(second.waitFor("loadingFiles: /models/part.stl")) << "and opens its file itself";
-    EXPECT_TRUE(first.lines("forwarded message: ").isEmpty()) << "nothing was forwarded";
+    EXPECT_TRUE(first.lines(kForwarded).isEmpty()) << "nothing was forwarded";
 
     // Nothing was left in the unsafe folder for someone else to find.
     struct stat info;
