@@ -1,108 +1,565 @@
-// Nesting of mixed models (boxes, cylinders, triangular prisms and spheres of 5 to 40 mm, turned
-// at random, fixed seed) the way the arrangement runs it: the convex outlines packed with the
-// no-fit-polygon placer, 2 mm apart. The time is dominated by the placer's candidate search;
-// the counter "pile_mm2" is the area of the finished pile's bounding box (smaller is denser).
+// Automatic arrangement of mixed parts (boxes, cylinders, L-shapes and tori with footprints of 6
+// to 32 mm, turned at random about z, fixed seed) on a 192 × 120 mm plate with 2 mm spacing,
+// beside the peer on the same STL files in the same run. The sizes let all 50 parts fit the
+// plate: the peer's command line stops ("Objects could not fit on the bed") rather than place
+// part of a set, and would then give no figures to compare.
+//
+// The parts are written as binary STL files into a temporary folder; Kivo reads them through
+// its model loader, prusa-slicer through its own. BM_Kivo times KivoPlaceStrategy::arrange over
+// the loaded meshes (outlines, nesting and write-back). BM_Peer runs
+//   prusa-slicer --merge --duplicate-distance=2 --bed-shape=0x0,192x0,192x120,0x120
+//                --export-3mf --export-gcode <parts>
+// whose print action makes it arrange on that bed; the arrange phase is read from the peer's own
+// log clock (last mesh repair to the start of slicing, where the process is stopped) less the
+// same span of a run with --dont-arrange, so loading, start-up and the 3MF export cancel out.
+//
+// Both sides are checked with the same code on the placed convex outlines (the shapes both
+// nesters pack): counters `on_plate` (parts wholly on the plate, within 1 µm), `overlaps` (pairs
+// that intersect), `min_gap_mm` (smallest distance between two parts), `density` (the parts'
+// outline area over the area of their bounding box, parts on the plate only). After the run a
+// table gives both sides' figures and the time ratio Kivo / peer, each side's best run
+// (bench/compare-arrange asks for five repetitions).
+//   kivo_bench_arrange [--peer=PATH] [--keep-parts=DIR] [benchmark options]
+#include "Kivo3MFParser.h"
 #include "KivoArrangeInput.h"
 #include "KivoGenerateNFP.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoModelLoader.h"
 #include "KivoPlaceStrategy.h"
 
+#include <benchmark/benchmark.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPolygonF>
+#include <QProcess>
 #include <QQuaternion>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QVector3D>
+#include <QXmlStreamReader>
 #include <QtMath>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace {
 
-// A prism over a regular n-gon of the given radius and height; n large gives a cylinder.
-QVector<QVector3D> prism(int n, float radius, float height)
+constexpr double kPlateWidth = 192.0;
+constexpr double kPlateDepth = 120.0;
+constexpr double kSpacing = 2.0;
+constexpr double kTolerance = 0.001; // 1 µm
+const int kCounts[] = {10, 31, 50};
+
+QString g_peer = QStringLiteral("/usr/bin/prusa-slicer");
+QString g_keepParts;
+
+// ---- Parts ---------------------------------------------------------------------------------
+
+using Soup = QVector<QVector3D>; // three corners per triangle, counter-clockwise seen from outside
+
+// A prism over a simple polygon (counter-clockwise) that is star-shaped from its first corner,
+// so its caps are fans from that corner.
+Soup prism(const QVector<QPointF>& ring, float height)
 {
-    QVector<QVector3D> vertices;
-    for (int i = 0; i < n; ++i) {
-        const float a = float(2 * M_PI * i / n);
-        vertices << QVector3D(radius * std::cos(a), radius * std::sin(a), 0.0f)
-                 << QVector3D(radius * std::cos(a), radius * std::sin(a), height);
+    Soup soup;
+    const int n = ring.size();
+    for (int i = 1; i + 1 < n; ++i) {
+        soup << QVector3D(ring[0]) << QVector3D(ring[i + 1]) << QVector3D(ring[i]);
+        soup << QVector3D(ring[0].x(), ring[0].y(), height) << QVector3D(ring[i].x(), ring[i].y(), height)
+             << QVector3D(ring[i + 1].x(), ring[i + 1].y(), height);
     }
-    return vertices;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& a = ring[i];
+        const QPointF& b = ring[(i + 1) % n];
+        const QVector3D a0(a), b0(b), a1(a.x(), a.y(), height), b1(b.x(), b.y(), height);
+        soup << a0 << b0 << b1 << a0 << b1 << a1;
+    }
+    return soup;
 }
 
-QVector<QVector3D> sphere(float radius)
+Soup box(float w, float d, float h)
 {
-    QVector<QVector3D> vertices;
-    for (int i = 0; i <= 8; ++i)
-        for (int j = 0; j < 16; ++j) {
-            const float t = float(M_PI * i / 8), p = float(2 * M_PI * j / 16);
-            vertices << radius * QVector3D(std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t));
+    return prism({{-w / 2, -d / 2}, {w / 2, -d / 2}, {w / 2, d / 2}, {-w / 2, d / 2}}, h);
+}
+
+Soup cylinder(float radius, float h, int segments = 48)
+{
+    QVector<QPointF> ring;
+    for (int i = 0; i < segments; ++i)
+        ring << QPointF(radius * std::cos(2 * M_PI * i / segments), radius * std::sin(2 * M_PI * i / segments));
+    return prism(ring, h);
+}
+
+// Legs a (along x) and b (along y), both `t` thick; the fan starts at the inner corner.
+Soup lShape(float a, float b, float t, float h)
+{
+    return prism({{t, t}, {t, b}, {0, b}, {0, 0}, {a, 0}, {a, t}}, h);
+}
+
+Soup torus(float major, float minor, int around = 48, int across = 16)
+{
+    const auto at = [&](int i, int j) {
+        const double u = 2 * M_PI * i / around, v = 2 * M_PI * j / across;
+        const double r = major + minor * std::cos(v);
+        return QVector3D(float(r * std::cos(u)), float(r * std::sin(u)), float(minor + minor * std::sin(v)));
+    };
+    Soup soup;
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < across; ++j) {
+            const QVector3D a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            soup << a << b << c << a << c << d;
         }
-    return vertices;
+    return soup;
 }
 
-KivoArrangeScene mixedScene(int count)
+// Part i of a fixed sequence: the kinds in turn, sizes and turns from one seeded generator, the
+// footprint centred on the origin and the bottom on z = 0.
+QVector<Soup> mixedParts(int count)
 {
-    QRandomGenerator random(20261216u);
-    KivoArrangeScene scene;
-    scene.plateWidth = 192.0;
-    scene.plateDepth = 120.0;
+    QRandomGenerator random(20261217u);
+    const auto uniform = [&random](double lo, double hi) { return float(lo + (hi - lo) * random.generateDouble()); };
+    QVector<Soup> parts;
     for (int i = 0; i < count; ++i) {
-        KivoArrangeInput input;
-        const float size = 5.0f + float(random.bounded(35));
+        Soup soup;
         switch (i % 4) {
         case 0:
-            input.vertices = prism(4, size * 0.7f, size);
+            soup = box(uniform(6, 26), uniform(6, 22), uniform(5, 30));
             break;
         case 1:
-            input.vertices = prism(24, size / 2, size);
+            soup = cylinder(uniform(3, 11), uniform(5, 30));
             break;
         case 2:
-            input.vertices = prism(3, size / 2, size);
+            soup = lShape(uniform(12, 26), uniform(10, 22), uniform(4, 7), uniform(5, 20));
             break;
-        default:
-            input.vertices = sphere(size / 2);
+        default: {
+            const float minor = uniform(1.5, 4);
+            soup = torus(uniform(minor + 3, 12), minor);
             break;
         }
-        input.attitude = QQuaternion::fromAxisAndAngle(0, 0, 1, float(random.bounded(360)));
-        input.position = QVector3D(float(random.bounded(200)) - 100.0f, float(random.bounded(120)) - 60.0f, 0.0f);
-        // Distinct keys for the posture map; never dereferenced.
-        input.instance = reinterpret_cast<KivoModelInstance*>(quintptr(i + 1) * 16);
-        scene.items.append(input);
+        }
+        QMatrix4x4 turn;
+        turn.rotate(uniform(0, 360), 0, 0, 1);
+        QVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (QVector3D& v : soup) {
+            v = turn.map(v);
+            lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
+            hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
+        }
+        const QVector3D shift(-(lo.x() + hi.x()) / 2, -(lo.y() + hi.y()) / 2, -lo.z());
+        for (QVector3D& v : soup)
+            v += shift;
+        parts.append(soup);
     }
-    return scene;
+    return parts;
 }
 
-double pileArea(const KivoArrangeScene& scene, const KivoPostureMap& postures)
+bool writeStl(const QString& path, const Soup& soup)
 {
-    double lx = std::numeric_limits<double>::max(), ly = lx, hx = std::numeric_limits<double>::lowest(), hy = hx;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes(80, '\0');
+    const quint32 count = quint32(soup.size() / 3);
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    for (int t = 0; t + 2 < soup.size(); t += 3) {
+        const QVector3D n = QVector3D::normal(soup[t], soup[t + 1], soup[t + 2]);
+        const QVector3D corners[4] = {n, soup[t], soup[t + 1], soup[t + 2]};
+        for (const QVector3D& c : corners) {
+            const float xyz[3] = {c.x(), c.y(), c.z()};
+            bytes.append(reinterpret_cast<const char*>(xyz), 12);
+        }
+        bytes.append(2, '\0');
+    }
+    return file.write(bytes) == bytes.size();
+}
+
+// The parts of one count, written once per process.
+struct PartFiles
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    KivoArrangeScene scene; // as Kivo's loader reads them
+};
+
+PartFiles& partFiles(int count)
+{
+    static std::map<int, std::unique_ptr<PartFiles>> files;
+    std::unique_ptr<PartFiles>& entry = files[count];
+    if (entry)
+        return *entry;
+    entry = std::make_unique<PartFiles>();
+    QString folder = entry->dir.path();
+    if (!g_keepParts.isEmpty()) {
+        folder = QDir(g_keepParts).filePath(QStringLiteral("parts-%1").arg(count));
+        QDir().mkpath(folder);
+    }
+    const QVector<Soup> parts = mixedParts(count);
+    entry->scene.plateWidth = kPlateWidth;
+    entry->scene.plateDepth = kPlateDepth;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString path = QDir(folder).filePath(QStringLiteral("part-%1.stl").arg(i, 2, 10, QLatin1Char('0')));
+        writeStl(path, parts[i]);
+        entry->paths << path;
+    }
+    KivoModelLoader loader;
+    QObject::connect(&loader, &KivoModelLoader::loadModelFinished, [&](const KivoModelLoader::ModelInfo& info) {
+        for (const KivoLoadedModel& item : info.items) {
+            if (!item.instance || !item.instance->getModelData())
+                continue;
+            KivoArrangeInput input;
+            // The instance is kept alive by the loaded item only while this runs: the pointer
+            // is a posture-map key, never dereferenced by the arrangement.
+            input.instance = reinterpret_cast<KivoModelInstance*>(quintptr(entry->scene.items.size() + 1) * 16);
+            input.vertices = *item.instance->getModelData()->getVertexArray();
+            input.position = item.instance->getPosition();
+            input.attitude = item.instance->getAttitude();
+            input.scale = item.instance->getScale();
+            entry->scene.items.append(input);
+        }
+    });
+    loader.loadModels(entry->paths);
+    return *entry;
+}
+
+// ---- Checks on the placed outlines ------------------------------------------------------------
+
+using Outline = QVector<QPointF>; // convex, counter-clockwise, the last point repeating the first
+
+double cross(const QPointF& o, const QPointF& a, const QPointF& b)
+{
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a, ap = p - a;
+    const double len = QPointF::dotProduct(ab, ab);
+    const double t = len > 0 ? std::clamp(QPointF::dotProduct(ap, ab) / len, 0.0, 1.0) : 0.0;
+    const QPointF d = ap - t * ab;
+    return std::sqrt(QPointF::dotProduct(d, d));
+}
+
+// Some edge of one separates the other entirely (touching counts as apart).
+bool separated(const Outline& a, const Outline& b)
+{
+    for (const Outline* p : {&a, &b}) {
+        const Outline& q = p == &a ? b : a;
+        for (int i = 0; i + 1 < p->size(); ++i) {
+            bool allOutside = true;
+            for (const QPointF& v : q)
+                if (cross((*p)[i], (*p)[i + 1], v) > 0) {
+                    allOutside = false;
+                    break;
+                }
+            if (allOutside)
+                return true;
+        }
+    }
+    return false;
+}
+
+// 0 when the outlines intersect.
+double distance(const Outline& a, const Outline& b)
+{
+    if (!separated(a, b))
+        return 0.0;
+    double best = std::numeric_limits<double>::max();
+    for (const Outline* p : {&a, &b}) {
+        const Outline& q = p == &a ? b : a;
+        for (const QPointF& v : *p)
+            for (int i = 0; i + 1 < q.size(); ++i)
+                best = std::min(best, segmentDistance(v, q[i], q[i + 1]));
+    }
+    return best;
+}
+
+double area(const Outline& o)
+{
+    double twice = 0;
+    for (int i = 0; i + 1 < o.size(); ++i)
+        twice += o[i].x() * o[i + 1].y() - o[i + 1].x() * o[i].y();
+    return std::fabs(twice) / 2;
+}
+
+struct Figures
+{
+    int parts = 0;
+    int onPlate = 0;
+    int overlaps = 0;
+    double minGap = 0;
+    double density = 0;
+};
+
+Figures check(const QVector<Outline>& outlines, const QRectF& plate)
+{
+    Figures f;
+    f.parts = outlines.size();
+    f.minGap = std::numeric_limits<double>::max();
+    double filled = 0;
+    QRectF box;
+    for (int i = 0; i < outlines.size(); ++i) {
+        const QRectF bounds = QPolygonF(outlines[i]).boundingRect();
+        if (bounds.left() >= plate.left() - kTolerance && bounds.right() <= plate.right() + kTolerance
+            && bounds.top() >= plate.top() - kTolerance && bounds.bottom() <= plate.bottom() + kTolerance) {
+            ++f.onPlate;
+            filled += area(outlines[i]);
+            box = box.isNull() ? bounds : box.united(bounds);
+        }
+        for (int j = i + 1; j < outlines.size(); ++j) {
+            const double d = distance(outlines[i], outlines[j]);
+            f.overlaps += d <= 0.0 ? 1 : 0;
+            f.minGap = std::min(f.minGap, d);
+        }
+    }
+    f.density = box.isNull() ? 0.0 : filled / (box.width() * box.height());
+    return f;
+}
+
+void report(benchmark::State& state, const Figures& f)
+{
+    state.counters["on_plate"] = f.onPlate;
+    state.counters["overlaps"] = f.overlaps;
+    state.counters["min_gap_mm"] = f.minGap;
+    state.counters["density"] = f.density;
+}
+
+// ---- Kivo ----------------------------------------------------------------------------------
+
+Figures kivoFigures(const KivoArrangeScene& scene, const KivoPostureMap& postures)
+{
+    QVector<Outline> outlines;
     for (KivoArrangeInput input : scene.items) {
-        const auto posture = postures.value(input.instance);
+        const auto posture = postures.value(input.instance, qMakePair(input.position, input.attitude));
         input.attitude = posture.second;
-        for (const QPointF& p : KivoGenerateNFP::generateProjectPath(input)) {
-            lx = std::min(lx, p.x() + posture.first.x());
-            hx = std::max(hx, p.x() + posture.first.x());
-            ly = std::min(ly, p.y() + posture.first.y());
-            hy = std::max(hy, p.y() + posture.first.y());
-        }
+        Outline outline = KivoGenerateNFP::generateProjectPath(input);
+        for (QPointF& p : outline)
+            p += QPointF(posture.first.x(), posture.first.y());
+        outlines.append(outline);
     }
-    return (hx - lx) * (hy - ly);
+    return check(outlines, QRectF(-kPlateWidth / 2, -kPlateDepth / 2, kPlateWidth, kPlateDepth));
 }
 
-void BM_ArrangeMixed(benchmark::State& state)
+void BM_Kivo(benchmark::State& state)
 {
-    const KivoArrangeScene scene = mixedScene(int(state.range(0)));
+    const KivoArrangeScene& scene = partFiles(int(state.range(0))).scene;
     KivoPostureMap postures;
     for (auto _ : state) {
         postures.clear();
-        KivoPlaceStrategy::arrange(scene, postures, 2.0, false, nullptr, [] { return false; });
+        KivoPlaceStrategy::arrange(scene, postures, kSpacing, false, nullptr, [] { return false; });
         benchmark::DoNotOptimize(postures);
     }
-    state.counters["pile_mm2"] = pileArea(scene, postures);
+    report(state, kivoFigures(scene, postures));
+}
+
+// ---- The peer ------------------------------------------------------------------------------
+
+// Seconds since midnight of a log line "[2026-12-17 03:55:05.245475] ...", or -1.
+double logClock(const QString& line)
+{
+    static const QRegularExpression stamp(
+        QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d (\\d\\d):(\\d\\d):(\\d\\d\\.\\d+)\\]"));
+    const QRegularExpressionMatch m = stamp.match(line);
+    if (!m.hasMatch())
+        return -1;
+    return m.captured(1).toInt() * 3600.0 + m.captured(2).toInt() * 60.0 + m.captured(3).toDouble();
+}
+
+// One peer run up to the start of slicing: the span of its log clock from the last mesh repair
+// to the start of slicing; -2 when it could not fit every part on the bed (it then stops before
+// slicing), -1 when it stopped otherwise.
+double peerSpan(const QStringList& parts, bool arrange)
+{
+    QStringList args = {QStringLiteral("--loglevel=4"), QStringLiteral("--merge")};
+    if (!arrange)
+        args << QStringLiteral("--dont-arrange");
+    args << QStringLiteral("--duplicate-distance=%1").arg(kSpacing)
+         << QStringLiteral("--bed-shape=0x0,%1x0,%1x%2,0x%2").arg(kPlateWidth).arg(kPlateDepth)
+         << QStringLiteral("--export-3mf") << QStringLiteral("--export-gcode") << parts;
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(g_peer, args);
+    double repaired = -1, slicing = -1;
+    bool unfit = false;
+    QByteArray pending;
+    while (slicing < 0 && peer.waitForReadyRead(60000)) {
+        pending += peer.readAll();
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            if (line.contains(QLatin1String("TriangleMesh::repair() finished")))
+                repaired = logClock(line);
+            else if (line.contains(QLatin1String("Starting the slicing process")))
+                slicing = logClock(line);
+            else if (line.contains(QLatin1String("could not fit on the bed")))
+                unfit = true;
+        }
+    }
+    peer.kill();
+    peer.waitForFinished(10000);
+    if (unfit)
+        return -2;
+    return repaired >= 0 && slicing >= repaired ? slicing - repaired : -1;
+}
+
+// The outlines of the objects of the peer's 3MF, on its bed (origin at the bed's corner).
+QVector<Outline> peerOutlines(const QString& path)
+{
+    QVector<Outline> outlines;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("3D/3dmodel.model")))
+        return outlines;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return outlines;
+    QXmlStreamReader xml(&file);
+    std::map<QString, QVector<QVector3D>> objects;
+    QVector<QVector3D>* current = nullptr;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("object")) {
+            current = &objects[a.value(QLatin1String("id")).toString()];
+        } else if (xml.name() == QLatin1String("vertex") && current) {
+            current->append(QVector3D(a.value(QLatin1String("x")).toFloat(), a.value(QLatin1String("y")).toFloat(),
+                                      a.value(QLatin1String("z")).toFloat()));
+        } else if (xml.name() == QLatin1String("item")) {
+            const QByteArray text = a.value(QLatin1String("transform")).toLatin1();
+            const QMatrix4x4 m = Kivo3MFParser::parseTransform(std::string_view(text.constData(), size_t(text.size())));
+            KivoArrangeInput placed;
+            for (const QVector3D& v : objects[a.value(QLatin1String("objectid")).toString()])
+                placed.vertices.append(m.map(v));
+            outlines.append(KivoGenerateNFP::generateProjectPath(placed));
+        }
+    }
+    return outlines;
+}
+
+void BM_Peer(benchmark::State& state)
+{
+    const PartFiles& files = partFiles(int(state.range(0)));
+    for (auto _ : state) {
+        const double with = peerSpan(files.paths, true);
+        const QString result = QFileInfo(files.paths.front()).path() + QStringLiteral("/part-00.3mf");
+        const QVector<Outline> outlines = peerOutlines(result);
+        const double without = peerSpan(files.paths, false);
+        if (with == -2) {
+            state.SkipWithError("the peer could not fit every part on the bed");
+            return;
+        }
+        if (with < 0 || without < 0 || outlines.size() != files.paths.size()) {
+            state.SkipWithError("the peer did not run to the start of slicing");
+            return;
+        }
+        state.SetIterationTime(std::max(0.0, with - without));
+        report(state, check(outlines, QRectF(0, 0, kPlateWidth, kPlateDepth)));
+    }
+}
+
+// ---- The side-by-side table -------------------------------------------------------------------
+
+// Keeps the best time and the counters of every benchmark while the console shows them.
+class SideBySide : public benchmark::ConsoleReporter
+{
+public:
+    struct Best
+    {
+        double seconds = std::numeric_limits<double>::max();
+        benchmark::UserCounters counters;
+    };
+    std::map<std::string, Best> best;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            Best& b = best[run.run_name.str()];
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            if (seconds < b.seconds) {
+                b.seconds = seconds;
+                b.counters = run.counters;
+            }
+        }
+    }
+
+    std::map<std::string, Best>::const_iterator find(const std::string& prefix) const
+    {
+        for (auto it = best.begin(); it != best.end(); ++it)
+            if (it->first.compare(0, prefix.size(), prefix) == 0)
+                return it;
+        return best.end();
+    }
+
+    void table() const
+    {
+        std::printf("\n%-6s %-6s %10s %9s %9s %11s %8s\n", "parts", "side", "seconds", "on_plate", "overlaps",
+                    "min_gap_mm", "density");
+        for (const int n : kCounts) {
+            const auto kivo = find("BM_Kivo/" + std::to_string(n) + "/");
+            const auto peer = find("BM_Peer/" + std::to_string(n) + "/");
+            for (const auto& side : {std::make_pair("kivo", kivo), std::make_pair("peer", peer)}) {
+                if (side.second == best.end())
+                    continue;
+                const Best& b = side.second->second;
+                std::printf("%-6d %-6s %10.3f %9.0f %9.0f %11.4f %8.3f\n", n, side.first, b.seconds,
+                            double(b.counters.at("on_plate")), double(b.counters.at("overlaps")),
+                            double(b.counters.at("min_gap_mm")), double(b.counters.at("density")));
+            }
+            if (kivo != best.end() && peer != best.end() && peer->second.seconds > 0)
+                std::printf("%-6d time ratio kivo/peer %.2f (goal <= 1), density ratio %.3f (goal >= 0.98)\n", n,
+                            kivo->second.seconds / peer->second.seconds,
+                            double(kivo->second.counters.at("density")) / double(peer->second.counters.at("density")));
+        }
+    }
+};
+
+BENCHMARK(BM_Kivo)->Arg(10)->Arg(31)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Peer)->Arg(10)->Arg(31)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The loader reports every file it reads; the table is what this program is run for.
+void quietInformation(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace
 
-BENCHMARK(BM_ArrangeMixed)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quietInformation);
+    QCoreApplication app(argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--peer=", 7) == 0)
+            g_peer = QString::fromLocal8Bit(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--keep-parts=", 13) == 0)
+            g_keepParts = QString::fromLocal8Bit(argv[i] + 13);
+        else
+            rest.push_back(argv[i]);
+    }
+    int count = int(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (!QFileInfo(g_peer).isExecutable())
+        std::printf("%s is not installed: BM_Peer is skipped\n", qPrintable(g_peer));
+    SideBySide reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.table();
+    benchmark::Shutdown();
+    return 0;
+}

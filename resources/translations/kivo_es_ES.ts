@@ -2064,6 +2064,17 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoModelLayout</name>
+    <message>
+        <source>Models placed beside the plate because they did not fit on it: %1.</source>
+        <translation>Modelos colocados junto a la placa porque no cabían en ella: %1.</translation>
+    </message>
+    <message>
+        <source>Models left where they were because they could not be arranged: %1.</source>
+        <translation>Modelos que se quedaron donde estaban porque no se pudieron colocar: %1.</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelManager</name>
     <message>
         <source>To Platform</source>

@@ -2064,6 +2064,17 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoModelLayout</name>
+    <message>
+        <source>Models placed beside the plate because they did not fit on it: %1.</source>
+        <translation>因放不下而放在平台旁边的模型：%1。</translation>
+    </message>
+    <message>
+        <source>Models left where they were because they could not be arranged: %1.</source>
+        <translation>无法排列而保留在原位的模型：%1。</translation>
+    </message>
+</context>
+<context>
     <name>KivoModelManager</name>
     <message>
         <source>To Platform</source>

@@ -3,8 +3,13 @@
 // placed, and the score the placer minimises. Coordinates are Clipper integer units (10 000 per
 // millimetre), areas square units. Only the arrangement sources and their tests include this
 // header: it brings in the whole template library.
+// The nester's threads come from TBB, which names a function `emit`: Qt's keyword macro of that
+// name is set aside while its headers are read.
+#pragma push_macro("emit")
+#undef emit
 #include <libnest2d/libnest2d.hpp>
 #include <libnest2d/utils/boost_alg.hpp>
+#pragma pop_macro("emit")
 
 #include <boost/geometry/index/rtree.hpp>
 
@@ -216,6 +221,7 @@ public:
         , binArea(boxWidth(bin) * boxHeight(bin))
         , norm(std::sqrt(binArea))
         , pileBox(emptyBox())
+        , stopRequested(stop)
     {
         placementConfig.rotations = {0.0};
         placementConfig.alignment = PConfig::Alignment::CENTER;
@@ -269,6 +275,8 @@ protected:
     Box pileBox;
     ItemGroup remainingItems;
     ItemGroup packedItems;
+    // Also asked by the objective, on the placer's threads.
+    std::function<bool()> stopRequested;
 };
 
 template <class TBin> class AutoArranger;
@@ -287,6 +295,11 @@ public:
 
     double objective(const Box& bin, const Item& item) const
     {
+        // The nester asks for a stop only between items, and the search for one item's place
+        // runs hundreds of local searches of up to 650 evaluations each. A constant score ends
+        // each of them within a few evaluations, so a cancel is seen inside that search.
+        if (stopRequested && stopRequested())
+            return 0.0;
         double score = 0.0;
         Box full;
         std::tie(score, full) = objfunc(boxCenter(bin), mergedPile, pileBox, packedItems, item, binArea, norm,

@@ -2,6 +2,7 @@
 #include <QMap>
 #include <QPair>
 #include <QQuaternion>
+#include <QString>
 #include <QVector3D>
 #include <QVector>
 
@@ -36,4 +37,18 @@ struct KivoArrangeScene
     QVector<KivoArrangeInput> items;
     double plateWidth = 0.0;
     double plateDepth = 0.0;
+};
+
+// What became of the models of one arrangement besides the postures it wrote.
+struct KivoArrangeReport
+{
+    // Models that did not fit on the plate: too large for it (moved behind it) or nested on the
+    // further plates laid out beside it.
+    int offPlate = 0;
+    // Models left where they were: their outline cannot be nested (a coordinate that is not
+    // finite or lies beyond the integer range of the nesting), the nesting failed, or they went
+    // to a further plate that the caller asked not to apply.
+    int notArranged = 0;
+    // What the nester threw; empty when it threw nothing.
+    QString error;
 };

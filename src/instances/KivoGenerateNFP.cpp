@@ -3,6 +3,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 QMatrix4x4 KivoGenerateNFP::postureMatrix(const KivoArrangeInput& item)
 {
@@ -15,17 +16,22 @@ QMatrix4x4 KivoGenerateNFP::postureMatrix(const KivoArrangeInput& item)
     return m;
 }
 
-QVector<QPointF> KivoGenerateNFP::generateProjectPath(const KivoArrangeInput& item)
+QVector<QPointF> KivoGenerateNFP::generateProjectPath(const KivoArrangeInput& item, bool* finite)
 {
     const QMatrix4x4 m = postureMatrix(item);
     std::vector<QPointF> points;
     points.reserve(static_cast<size_t>(item.vertices.size()));
+    bool allFinite = true;
     for (const QVector3D& v : item.vertices) {
         const QVector3D p = m.map(v);
+        allFinite = allFinite && std::isfinite(p.x()) && std::isfinite(p.y());
         points.emplace_back(p.x(), p.y());
     }
+    if (finite)
+        *finite = allFinite;
     QVector<QPointF> hull;
-    if (points.size() < 3)
+    // A NaN breaks the sort's ordering (and the sort with it); such a mesh has no outline.
+    if (points.size() < 3 || !allFinite)
         return hull;
     std::sort(points.begin(), points.end(),
               [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });

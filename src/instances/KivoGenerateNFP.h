@@ -14,8 +14,9 @@ public:
     static QMatrix4x4 postureMatrix(const KivoArrangeInput& item);
     // Convex hull of the vertices under postureMatrix, projected on the plate, in millimetres
     // relative to the model's position; counter-clockwise, its last point repeating its first.
-    // Empty for fewer than three vertices.
-    static QVector<QPointF> generateProjectPath(const KivoArrangeInput& item);
+    // Empty for fewer than three vertices, and when a vertex maps to a coordinate that is not
+    // finite (then `finite`, when given, is set false; true otherwise).
+    static QVector<QPointF> generateProjectPath(const KivoArrangeInput& item, bool* finite = nullptr);
 
     // (a − o) × (b − o).
     static double calculateCrossProduct(const QPointF& o, const QPointF& a, const QPointF& b);

@@ -11,7 +11,9 @@
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 
+#include <QDebug>
 #include <QMetaObject>
+#include <QStringList>
 #include <QThread>
 
 KivoModelLayout::KivoModelLayout(QObject* parent)
@@ -41,6 +43,17 @@ void KivoModelLayout::setModelSpance(double spacing)
 {
     if (spacing > 0)
         modelSpance.store(spacing);
+}
+
+QString KivoModelLayout::arrangeNotice() const
+{
+    QStringList notes;
+    if (arrangeReport.offPlate > 0)
+        notes << tr("Models placed beside the plate because they did not fit on it: %1.").arg(arrangeReport.offPlate);
+    if (arrangeReport.notArranged > 0)
+        notes
+            << tr("Models left where they were because they could not be arranged: %1.").arg(arrangeReport.notArranged);
+    return notes.join(QLatin1Char(' '));
 }
 
 void KivoModelLayout::processBar(unsigned remaining)
@@ -99,6 +112,7 @@ void KivoModelLayout::run(int mode, double spacing)
 {
     instancePairs.clear();
     instancePostureMaps.clear();
+    arrangeReport = KivoArrangeReport();
 
     KivoDefaltProgressHandler progress;
     progress.setPrefix(QStringLiteral("Redirection :"));
@@ -127,7 +141,9 @@ void KivoModelLayout::run(int mode, double spacing)
 
     KivoPlaceStrategy::arrange(
         scene, instancePostureMaps, spacing, false, [this](unsigned remaining) { processBar(remaining); },
-        [this] { return stopCondition(); });
+        [this] { return stopCondition(); }, &arrangeReport);
+    if (!arrangeReport.error.isEmpty())
+        qWarning() << "Auto arrange: the nesting failed:" << arrangeReport.error;
 
     emit emitStartLayoutInstances();
 }

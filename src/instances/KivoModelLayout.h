@@ -12,7 +12,8 @@ class KivoModelInstance;
 class KivoModelInstanceManager;
 
 // Automatic arrangement: optionally lays every placed model flat and turns it, then nests all of
-// them side by side, spaced apart, centred on the plate.
+// them side by side, spaced apart, centred on the plate. Models that do not fit on the plate go
+// beside it; the report says how many, and how many could not be arranged at all.
 //
 // Threads: the work area page creates the layout and moves it to its worker thread; runs are
 // started there by queued signals. A run never touches the live scene off the GUI thread: it
@@ -35,9 +36,16 @@ public:
     KivoPostureMap& getInstancePostureMaps() { return instancePostureMaps; }
     // Progress of the nesting, called by it after each placed item.
     void processBar(unsigned remaining);
-    // True once the run was cancelled (or never started through startAutoArrange).
+    // True once the run was cancelled (or never started through startAutoArrange). The nester
+    // asks it between items and, while it searches for one item's place, on its own threads.
     bool stopCondition() const { return !running.load(); }
     double getModelSpance() const { return modelSpance.load(); }
+    // What became of the models of the last run besides their postures; read it as the posture
+    // map, after emitStartLayoutInstances.
+    const KivoArrangeReport& getArrangeReport() const { return arrangeReport; }
+    // The message the page shows after the last run: how many models did not fit on the plate
+    // and how many could not be arranged. Empty when every model was placed on the plate.
+    QString arrangeNotice() const;
 
     // The copy of the registry's scene a run works on; call on the registry's thread. Models
     // that share a mesh are adjacent.
@@ -65,4 +73,5 @@ private:
     std::atomic<double> modelSpance{2.0};
     KivoModelInstanceManager* instanceManager = nullptr;
     KivoPostureMap instancePostureMaps;
+    KivoArrangeReport arrangeReport;
 };

@@ -13,6 +13,17 @@
 
 namespace {
 
+// Outline and position coordinates are refused beyond this many millimetres, before they become
+// 64-bit integer units: a NaN or an infinity has no integer value at all, and within 32 bits of
+// units the nester's sums and products of coordinates stay inside Clipper's range. No plate
+// comes near it.
+constexpr double kLimitMillimetres = 214748.0;
+
+bool convertible(double millimetres)
+{
+    return std::isfinite(millimetres) && std::fabs(millimetres) <= kLimitMillimetres;
+}
+
 KivoArrange::Coord toUnits(double millimetres)
 {
     return static_cast<KivoArrange::Coord>(millimetres * KivoPlaceStrategy::kUnitsPerMillimetre);
@@ -40,24 +51,49 @@ void moveAside(const KivoArrangeInput& item, double plateDepth, KivoPostureMap& 
     postures.insert(item.instance, qMakePair(QVector3D(item.position.x(), y, item.position.z()), item.attitude));
 }
 
+// The model's outline in integer units, or false when a coordinate of it or of its position
+// cannot be converted.
+bool unitOutline(const KivoArrangeInput& input, std::vector<KivoArrange::Point>& path)
+{
+    bool finite = true;
+    const QVector<QPointF> outline = KivoGenerateNFP::generateProjectPath(input, &finite);
+    const double x = std::trunc(input.position.x());
+    const double y = std::trunc(input.position.y());
+    if (!finite || !convertible(x) || !convertible(y))
+        return false;
+    for (const QPointF& p : outline)
+        if (!convertible(p.x()) || !convertible(p.y()) || !convertible(p.x() + x) || !convertible(p.y() + y))
+            return false;
+    path.reserve(static_cast<size_t>(outline.size()));
+    for (const QPointF& p : outline)
+        path.emplace_back(toUnits(p.x()), toUnits(p.y()));
+    return true;
+}
+
 } // namespace
 
 bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& postures, double spacing,
-                                bool firstBinOnly, std::function<void(unsigned)> progress, std::function<bool()> stop)
+                                bool firstBinOnly, std::function<void(unsigned)> progress, std::function<bool()> stop,
+                                KivoArrangeReport* report)
 {
     using namespace KivoArrange;
+    KivoArrangeReport unused;
+    KivoArrangeReport& told = report ? *report : unused;
+    told = KivoArrangeReport();
     const double w = scene.plateWidth;
     const double d = scene.plateDepth;
-    const Box bin(Point(toUnits(-5 * w), toUnits(-5 * d)), Point(toUnits(5 * w), toUnits(5 * d)));
-    const Box fit(Point(toUnits(-5 * w), toUnits(-5 * d)), Point(toUnits(5 * w - spacing), toUnits(5 * d - spacing)));
+    const Box bin(Point(toUnits(-w / 2), toUnits(-d / 2)), Point(toUnits(w / 2), toUnits(d / 2)));
+    const Box fit(Point(toUnits(-w / 2), toUnits(-d / 2)), Point(toUnits(w / 2 - spacing), toUnits(d / 2 - spacing)));
 
     std::vector<Item> items;
     items.reserve(static_cast<size_t>(scene.items.size()));
     QVector<const KivoArrangeInput*> instances;
     for (const KivoArrangeInput& input : scene.items) {
         std::vector<Point> path;
-        for (const QPointF& p : KivoGenerateNFP::generateProjectPath(input))
-            path.emplace_back(toUnits(p.x()), toUnits(p.y()));
+        if (!unitOutline(input, path)) {
+            ++told.notArranged;
+            continue;
+        }
         Item item = makeItem(std::move(path));
         item.translation(Point(static_cast<Coord>(std::trunc(input.position.x())) * 10000,
                                static_cast<Coord>(std::trunc(input.position.y())) * 10000));
@@ -67,6 +103,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             std::max(0.0, boxWidth(bb) - boxWidth(fit)) + std::max(0.0, boxHeight(bb) - boxHeight(fit));
         if (overfit > 0.0) {
             moveAside(input, d, postures);
+            ++told.offPlate;
             continue;
         }
         items.push_back(std::move(item));
@@ -74,8 +111,20 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     }
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
-    AutoArranger<Box> arranger(bin, toUnits(spacing), std::move(progress), stopped);
-    const size_t binCount = items.empty() ? 0 : arranger(items.begin(), items.end());
+    size_t binCount = 0;
+    try {
+        AutoArranger<Box> arranger(bin, toUnits(spacing), std::move(progress), stopped);
+        binCount = items.empty() ? 0 : arranger(items.begin(), items.end());
+    } catch (const std::exception& e) {
+        // The nester leaves its items half placed when it throws: none of them is moved.
+        told.notArranged += static_cast<int>(items.size());
+        told.error = QString::fromLocal8Bit(e.what());
+        return false;
+    } catch (...) {
+        told.notArranged += static_cast<int>(items.size());
+        told.error = QStringLiteral("unknown exception");
+        return false;
+    }
     if (binCount == 0 || stopped())
         return false;
 
@@ -86,15 +135,24 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         const int id = items[i].binId();
         if (id < 0 || static_cast<size_t>(id) >= binCount) {
             moveAside(*instances[static_cast<int>(i)], d, postures);
+            ++told.offPlate;
             continue;
         }
         bins[static_cast<size_t>(id)].emplace_back(static_cast<unsigned>(i), std::ref(items[i]));
     }
 
+    // Each further bin is a plate laid out beside this one.
     const long long stride = static_cast<long long>(boxWidth(bin) * 1.2);
     const size_t applied = firstBinOnly ? 1 : bins.size();
-    for (size_t b = 0; b < applied; ++b)
+    for (size_t b = 0; b < bins.size(); ++b) {
+        if (b >= applied) {
+            told.notArranged += static_cast<int>(bins[b].size());
+            continue;
+        }
         applyResult(bins[b], stride * static_cast<long long>(b), instances, postures);
+        if (b > 0)
+            told.offPlate += static_cast<int>(bins[b].size());
+    }
     return binCount == 1;
 }
 

@@ -14,9 +14,9 @@ namespace libnest2d {
 template <class RawShape> class _Item;
 } // namespace libnest2d
 
-// Nests the models' outlines in a bin of ten plate widths by ten plate depths centred on the
-// plate, so the centred pile ends centred on the plate. Stateless; works on a snapshot and
-// writes only the posture map, so it may run on any thread.
+// Nests the models' outlines on the plate: the plate is the bin, and the pile is centred in it.
+// Stateless; works on a snapshot and writes only the posture map and the report, so it may run
+// on any thread.
 class KivoPlaceStrategy
 {
 public:
@@ -26,14 +26,24 @@ public:
     typedef libnest2d::_Item<ClipperLib::Polygon> NestItem;
     typedef std::vector<std::pair<unsigned, std::reference_wrapper<NestItem>>> PackedBin;
 
-    // Models too large for the bin are moved aside: behind the plate (y = D/2 + h/2 + 1, h being
-    // the model's y extent), x and z kept. The others are nested with `spacing` millimetres
-    // between them; their new x and y are whole millimetres. Returns false, writing no nested
-    // posture, when nothing was nested or `stop` answered true after packing; true when
-    // the nesting needed exactly one bin. Bins after the first (all are applied unless
-    // `firstBinOnly`) land 12 plate widths apart along x.
+    // Models too large for the plate are moved aside: behind the plate (y = D/2 + h/2 + 1, h
+    // being the model's y extent), x and z kept. The others are nested with `spacing`
+    // millimetres between them, so that each lies wholly on the plate; what does not fit goes to
+    // further plates laid out 1.2 plate widths apart along x (all are applied unless
+    // `firstBinOnly`). Models whose outline or position has a coordinate that is not finite or
+    // lies beyond ±214 748 mm are left out and keep their place.
+    //
+    // Returns true when every nested model went to the one plate; false, writing no nested
+    // posture, when nothing was nested, `stop` answered true, or the nester threw: what it threw
+    // is caught, and none of its models is moved. `report`, when given, counts the models left
+    // off the plate and those left where they were, and keeps what the nester threw.
+    //
+    // `progress` is called on this thread after each placed item; `stop` is asked on this thread
+    // between items and on the nester's own threads while it searches for an item's place, so it
+    // must be safe to call from any thread.
     static bool arrange(const KivoArrangeScene& scene, KivoPostureMap& postures, double spacing, bool firstBinOnly,
-                        std::function<void(unsigned)> progress, std::function<bool()> stop);
+                        std::function<void(unsigned)> progress, std::function<bool()> stop,
+                        KivoArrangeReport* report = nullptr);
 
     // Writes one packed bin into the posture map: `instances` are the nested models in item
     // order, `batchOffset` integer units added to x.

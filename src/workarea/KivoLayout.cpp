@@ -1,57 +1,44 @@
 #include "KivoLayout.h"
 
-#include "BaseImporter.h"
-#include "KivoCollectSliceInfoVisitor.h"
 #include "KivoColorSlider.h"
-#include "KivoCreateSupports.h"
 #include "KivoEventHub.h"
-#include "KivoFloorInstanceVistor.h"
-#include "KivoJobPackageOutput.h"
+#include "KivoLayoutJobs.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoLayoutUIDelegate.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
-#include "KivoModelLayout.h"
 #include "KivoModelManager.h"
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
-#include "KivoPrinterPropertyManager.h"
-#include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
 #include "KivoRotation.h"
-#include "KivoSTLExport.h"
-#include "KivoSceneExporter.h"
-#include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
-#include "KivoSliceSettingManager.h"
-#include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
-#include "KivoSupportPointerTypes.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoThicknessConfigWidget.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
-#include "SliderInfo.h"
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPushButton>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QTimer>
-#include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -65,16 +52,50 @@ const QStringList kModelTools{QStringLiteral("ToolMove"),    QStringLiteral("Too
                               QStringLiteral("ToolOnePrint")};
 const QStringList kSceneMenus{QStringLiteral("MenuSave"), QStringLiteral("MenuSaveAs"), QStringLiteral("ExportSTL")};
 
-QVector3D sizeOf(const KivoModelInstance& instance)
+// The buttons support editing switches off and its end switches on again.
+const QStringList kSupportEditButtons{
+    QStringLiteral("ToolOpen"),     QStringLiteral("ToolMove"),     QStringLiteral("ToolRot"),
+    QStringLiteral("ToolSize"),     QStringLiteral("ToolSupport"),  QStringLiteral("ToolSlice"),
+    QStringLiteral("ToolOnePrint"), QStringLiteral("MenuSave"),     QStringLiteral("MenuSaveAs"),
+    QStringLiteral("MenuNew"),      QStringLiteral("ExportSTL"),    QStringLiteral("MenuRedo"),
+    QStringLiteral("MenuUndo"),     QStringLiteral("MenuSettings"), QStringLiteral("ToolModelManageList")};
+
+// Shows panel at the height of its tool button. The view starts where the strip's buttons start,
+// so a button's y in the strip is the panel's y in the view.
+void placeBeside(QWidget* panel, const QAbstractButton* button, int extraY = 0)
 {
-    const KivoBoundingBoxf& box = instance.getBoundingBox();
-    return box.max - box.min;
+    panel->move(0, button->y() + extraY);
+    panel->raise();
+    panel->show();
 }
 
-void dropOntoPlate(KivoModelInstance& instance)
+// The project writer's input: every placed model with its supports, and the slider's segments.
+bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSceneWriteInfo& info)
 {
-    KivoFloorInstanceVistor floor;
-    instance.accept(floor);
+    if (name.isEmpty()) {
+        qDebug() << "not have valid name!";
+        return false;
+    }
+    KivoModelInstanceManager* instances = page.getModelInstanceManager();
+    if (!instances->hasInstance()) {
+        qDebug() << "not have information to save!";
+        return false;
+    }
+    info.fileName = name;
+    for (const KivoModelInstanceManager::EntryPtr& entry : instances->getAllInstanceEntryList()) {
+        KivoDB::KivoModelInstanceWithSupports model;
+        model.instance = entry->instance;
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        page.getSupportManager()->onGetInstanceSupportInfo(entry->instance.data(), group, list);
+        model.supports = list;
+        model.supportContainer = group;
+        model.sourcePath = entry->filePath;
+        info.instances.append(model);
+    }
+    info.segments = page.colorSlider()->getSegmentList();
+    info.selectedSegment = page.colorSlider()->getSelected();
+    return true;
 }
 
 } // namespace
@@ -106,8 +127,9 @@ KivoLayout::KivoLayout(QWidget* parent)
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
     instances->registerUIDelegate(m_uiDelegate.data());
 
-    InitSliceWidgets();
-
+    // In this order: a later child of the view stacks above an earlier one, so the view selector
+    // stays above the slice-parameter panels and below the side panels.
+    KivoLayoutToolBuilder(this, m_buttons, m_widgets).buildSliceWidgets();
     InitMenu();
     InitFrame();
     InitToolBar();
@@ -121,6 +143,7 @@ KivoLayout::KivoLayout(QWidget* parent)
     });
     connect(sceneInfo, &KivoSceneInfoManager::saveScene, this, &KivoLayout::onSaveScene);
 
+<<<<<<< HEAD
     KivoModelLoader::registerMetaTypes();
     qRegisterMetaType<KivoModelRepair::ModelInfo>("KivoModelRepair::ModelInfo");
     qRegisterMetaType<KivoDB::KivoSceneWriteInfo>("KivoDB::KivoSceneWriteInfo");
@@ -184,9 +207,12 @@ KivoLayout::KivoLayout(QWidget* parent)
 
     m_workerThread.setObjectName(QStringLiteral("KivoWorkAreaWorker"));
     m_workerThread.start(QThread::InheritPriority);
+=======
+    m_jobs = std::make_unique<KivoLayoutJobs>(this);
+>>>>>>> main
 
     for (QWidget* panel :
-         std::initializer_list<QWidget*>{m_positionWin, m_rotationWin, m_sizeWin, m_supportPanel, m_onePrintPanel})
+         std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), supportPanel(), onePrintPanel()})
         panel->hide();
     onChangeOperationMode(0);
     onNotHaveModel();
@@ -196,32 +222,101 @@ KivoLayout::KivoLayout(QWidget* parent)
 
 KivoLayout::~KivoLayout()
 {
-    // Every running job is asked to stop before the thread is, so the wait is short.
-    cancelAllStuff();
-    m_workerThread.quit();
-    m_workerThread.wait();
-    // The readers' cancel flags belong to the whole process; with the jobs over they must not
-    // stay raised, or any reader used after this page (the library's examples) refuses to read.
-    BaseImporter::setCancelFlag(false);
-    KivoSceneImporter::setcancelFlag(false);
-    // The exporter reads the models: it must be done before the view goes.
-    if (m_stlExport)
-        m_stlExport->wait();
+    m_jobs.reset();
     KivoModelInstanceManager* instances = getModelInstanceManager();
     instances->unregisterUIDelegate(m_uiDelegate.data());
-    instances->unregisterUIDelegate(m_positionWin);
-    instances->unregisterUIDelegate(m_rotationWin);
-    instances->unregisterUIDelegate(m_sizeWin);
-    instances->unregisterUIDelegate(m_supportPanel);
+    instances->unregisterUIDelegate(positionWin());
+    instances->unregisterUIDelegate(rotationWin());
+    instances->unregisterUIDelegate(sizeWin());
+    instances->unregisterUIDelegate(supportPanel());
     instances->setModelManagerWid(nullptr);
     // The commands point into the view's registry: they go first, without telling the page.
     disconnect(m_undoStack, nullptr, this, nullptr);
     m_undoStack->clear();
     delete m_worldView;
     m_worldView = nullptr;
-    delete m_upLoadWin.data();
+    delete m_widgets.uploadWindow.data();
     if (probar_wid && probar_wid->parent() == this)
         probar_wid = nullptr;
+}
+
+void KivoLayout::InitMenu()
+{
+    m_menus = KivoLayoutMenuBuilder(this, m_buttons).build();
+    if (probar_wid)
+        probar_wid->setinfo(tr("Ready"), 100);
+}
+
+void KivoLayout::InitFrame()
+{
+    KivoLayoutToolBuilder(this, m_buttons, m_widgets).buildSidePanels();
+}
+
+void KivoLayout::InitToolBar()
+{
+    KivoLayoutToolBuilder(this, m_buttons, m_widgets).buildToolStrip();
+}
+
+QPushButton* KivoLayout::addButton(const QString& name, const QString& toolTip, const QString& sprite)
+{
+    return m_buttons.add(name, toolTip, sprite);
+}
+
+void KivoLayout::InitLayout()
+{
+    probar_wid->setFixedHeight(40);
+    m_menus.menuRow->setFixedHeight(40);
+    m_widgets.toolFrame->setFixedWidth(60);
+    colorSlider()->hide();
+
+    auto* viewColumn = new QVBoxLayout();
+    viewColumn->setContentsMargins(0, 0, 0, 0);
+    viewColumn->setSpacing(0);
+    viewColumn->addWidget(m_worldView);
+    viewColumn->addWidget(probar_wid);
+    auto* body = new QHBoxLayout();
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_widgets.toolFrame);
+    body->addLayout(viewColumn);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(m_menus.menuRow);
+    page->addLayout(body);
+    // The resize rules give the view ten pixels more than the page has (W - 50 right of a strip of
+    // 60); without this the fixed sizes would make the page, and its window, grow on every resize.
+    page->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(1, 1);
+}
+
+void KivoLayout::resizeEvent(QResizeEvent* event)
+{
+    const int width = event->size().width();
+    const int height = event->size().height();
+    m_menus.menuRow->setFixedHeight(40);
+    m_widgets.toolFrame->setFixedWidth(60);
+    const int w = width - 50;
+    const int h = height - 70;
+    m_worldView->setFixedSize(w, h);
+    m_worldView->move(60, 40);
+    probar_wid->setFixedHeight(40);
+    probar_wid->move(60, height - 40);
+    m_menus.viewSelector->move(w - 83, 13);
+    const int sliderHeight = int(h * 0.65);
+    colorSlider()->setFixedHeight(sliderHeight);
+    colorSlider()->move(w - 55, (h - sliderHeight) / 2);
+    // The floating model list stays where it is when the page only moves.
+    modelManager()->setFixedHeight(sliderHeight);
+    QAbstractButton* listButton = button(QStringLiteral("ToolModelManageList"));
+    modelManager()->move(listButton->mapToGlobal(QPoint(0, 0)) + QPoint(180, 40));
+    QWidget::resizeEvent(event);
+}
+
+void KivoLayout::moveEvent(QMoveEvent* event)
+{
+    // The floating model list stays where it is until the next resize.
+    QWidget::moveEvent(event);
 }
 
 void KivoLayout::setPrompts(std::unique_ptr<KivoLayoutPrompts> prompts)
@@ -239,22 +334,144 @@ KivoSupportManager* KivoLayout::getSupportManager() const
     return m_worldView->getSupportManager();
 }
 
+KivoCreateSupports* KivoLayout::supportWorker() const
+{
+    return m_jobs->supportWorker();
+}
+
+KivoModelLayout* KivoLayout::modelLayout() const
+{
+    return m_jobs->arranger();
+}
+
+QThread* KivoLayout::workerThread()
+{
+    return m_jobs->workerThread();
+}
+
+bool KivoLayout::isOnePrintMode() const
+{
+    return m_jobs->isOnePrintMode();
+}
+
+QString KivoLayout::arrangeProgressText(int value)
+{
+    return tr("Auto Arrange :") + QString::number(value) + QStringLiteral("%");
+}
+
+void KivoLayout::cancelAllStuff()
+{
+    m_jobs->cancelAll();
+}
+
+void KivoLayout::procLayoutInstances()
+{
+    m_jobs->applyArrangement();
+}
+
+// ---- The jobs' answers and requests ------------------------------------------------------------
+
+void KivoLayout::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
+{
+    m_jobs->autoAdjustValueUnit(info);
+}
+
+void KivoLayout::adaptModel(const KivoModelLoader::ModelInfo& info)
+{
+    m_jobs->adaptModel(info);
+}
+
+void KivoLayout::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
+{
+    m_jobs->onLoadingModelFinished(modelInfo);
+}
+
+void KivoLayout::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
+{
+    m_jobs->onLoadSceneFinished(sceneInfo);
+}
+
+void KivoLayout::onLoadingCanceled()
+{
+    m_jobs->onLoadingCanceled();
+}
+
+void KivoLayout::onLoadingFailed()
+{
+    m_jobs->onLoadingFailed();
+}
+
+void KivoLayout::repairFinished(KivoModelRepair::ModelInfo repairedItems)
+{
+    m_jobs->repairFinished(repairedItems);
+}
+
+void KivoLayout::repairFailed()
+{
+    m_jobs->repairFailed();
+}
+
+void KivoLayout::writeSceneFinished()
+{
+    m_jobs->writeSceneFinished();
+}
+
+void KivoLayout::onPrepareSceneFileFinished()
+{
+    m_jobs->onPrepareSceneFileFinished();
+}
+
+void KivoLayout::writeSTLFileFinished()
+{
+    updateUIAfterWriting();
+    KivoLayoutJobs::reportReady();
+}
+
+void KivoLayout::onContextConstructed()
+{
+    m_jobs->startGeneration();
+}
+
+void KivoLayout::onFinishGenerateSupport()
+{
+    m_jobs->finishGeneration();
+}
+
+void KivoLayout::createSupportFail()
+{
+    m_jobs->failGeneration();
+}
+
+void KivoLayout::startAutoArrange()
+{
+    m_jobs->startAutoArrange();
+}
+
+void KivoLayout::procRedirectedProgress(int value)
+{
+    m_jobs->onArrangeProgress(value);
+}
+
+void KivoLayout::oneClickPrintStart()
+{
+    m_jobs->startOneClickPrint();
+}
+
+void KivoLayout::onBeforeSlicingModel()
+{
+    m_jobs->beforeSlicing();
+}
+
+void KivoLayout::onAfterSlicingModel()
+{
+    m_jobs->afterSlicing();
+}
+
+// ---- Control states ----------------------------------------------------------------------------
+
 void KivoLayout::setButtonsEnabled(const QStringList& names, bool enabled)
 {
-    for (const QString& name : names)
-        if (QAbstractButton* b = m_buttons.value(name))
-            b->setEnabled(enabled);
-}
-
-QPoint KivoLayout::messagePosition() const
-{
-    return mapToGlobal(pos());
-}
-
-void KivoLayout::setReady()
-{
-    if (probar_wid)
-        probar_wid->setinfo(QStringLiteral("Ready"), 100);
+    m_buttons.setEnabled(names, enabled);
 }
 
 void KivoLayout::setEnableUpdateSlice(QString type)
@@ -263,15 +480,7 @@ void KivoLayout::setEnableUpdateSlice(QString type)
                                          QStringLiteral("MORVO OL"),       QStringLiteral("MORVO PLUS"),
                                          QStringLiteral("MORVO PLUS RVM"), QStringLiteral("MORVO 2"),
                                          QStringLiteral("MORVO 2 BETA"),   QStringLiteral("MORVO 2 OL")};
-    m_buttons.value(QStringLiteral("ToolUpload"))->setEnabled(uploadTypes.contains(type));
-}
-
-void KivoLayout::cancelAllStuff()
-{
-    m_createSupports->setTaskCanceled();
-    m_sceneExporter->cancel();
-    m_modelLoader->cancel();
-    m_sliceWorker->cancel();
+    button(QStringLiteral("ToolUpload"))->setEnabled(uploadTypes.contains(type));
 }
 
 void KivoLayout::onHaveModel()
@@ -310,6 +519,262 @@ void KivoLayout::updateUIAfterLoading()
     setButtonsEnabled({QStringLiteral("MenuNew")}, haveModel);
 }
 
+void KivoLayout::changeUndoStatus(bool enabled)
+{
+    button(QStringLiteral("MenuUndo"))->setEnabled(enabled);
+}
+
+void KivoLayout::changeRedoStatus(bool enabled)
+{
+    button(QStringLiteral("MenuRedo"))->setEnabled(enabled);
+}
+
+void KivoLayout::disableUndoRedoBtn()
+{
+    changeUndoStatus(false);
+    changeRedoStatus(false);
+}
+
+void KivoLayout::enableUndoRedoBtn()
+{
+    changeRedoStatus(m_undoStack->canRedo());
+    changeUndoStatus(m_undoStack->canUndo());
+}
+
+// ---- Operation modes, side panels and the model list -------------------------------------------
+
+void KivoLayout::onChangeOperationMode(int mode)
+{
+    m_operationMode = mode;
+    QAbstractButton* listButton = button(QStringLiteral("ToolModelManageList"));
+    listButton->setEnabled(true);
+    if (listButton->isChecked()) {
+        modelManager()->raise();
+        modelManager()->show();
+    }
+    switch (mode) {
+    case 0:
+        updateUIForDefaultMode();
+        break;
+    case 1:
+        placeBeside(onePrintPanel(), button(QStringLiteral("ToolOnePrint")), 20);
+        break;
+    case 2:
+        placeBeside(positionWin(), button(QStringLiteral("ToolMove")));
+        break;
+    case 3:
+    case 10:
+        placeBeside(rotationWin(), button(QStringLiteral("ToolRot")));
+        break;
+    case 4:
+        placeBeside(sizeWin(), button(QStringLiteral("ToolSize")));
+        break;
+    case 5:
+        placeBeside(supportPanel(), button(QStringLiteral("ToolSupport")));
+        setButtonsEnabled(kSupportEditButtons, true);
+        break;
+    case 6:
+        placeBeside(supportPanel(), button(QStringLiteral("ToolSupport")));
+        setButtonsEnabled(kSupportEditButtons, false);
+        break;
+    case 7:
+        listButton->setEnabled(false);
+        modelManager()->hide();
+        placeBeside(slicePanel(), button(QStringLiteral("ToolSlice")));
+        colorSlider()->show();
+        break;
+    default:
+        break;
+    }
+    emit operationModeChanged(mode);
+}
+
+void KivoLayout::onToolBtnToggled(int id, bool checked)
+{
+    onChangeOperationMode(checked ? id : 0);
+}
+
+void KivoLayout::updateUIForDefaultMode()
+{
+    for (QWidget* panel : std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), onePrintPanel(),
+                                                          supportPanel(), slicePanel(), colorSlider()})
+        panel->hide();
+}
+
+void KivoLayout::showAdvancedSetting()
+{
+    m_prompts->advancedSettings(this);
+}
+
+void KivoLayout::onUploadButtonClicked()
+{
+    if (slicePanel()->isSliceDirty()) {
+        m_prompts->warning(window(), mapToGlobal(pos()), tr("Warning"),
+                           tr("Slice not found, please slice a model first."), tr("OK"));
+        return;
+    }
+    if (!m_prompts->isLoggedIn() && !m_prompts->runLogin(window()))
+        return;
+    m_prompts->showUploadWindow(m_widgets.uploadWindow, this);
+}
+
+void KivoLayout::onModelManagerButtonClicked(bool checked)
+{
+    if (modelManager()->isVisible()) {
+        modelManager()->hide();
+    } else if (checked) {
+        modelManager()->raise();
+        modelManager()->show();
+    }
+}
+
+void KivoLayout::modelManagerListNeedSynch(bool need)
+{
+    if (need) {
+        modelManager()->hide();
+    } else if (button(QStringLiteral("ToolModelManageList"))->isChecked()) {
+        modelManager()->raise();
+        modelManager()->show();
+    }
+}
+
+void KivoLayout::onHotKeyPressed(QKeyEvent* event)
+{
+    if (!isVisible())
+        return;
+    auto action = m_menus.hotKeys.constFind(int(event->modifiers()) | event->key());
+    if (action == m_menus.hotKeys.constEnd())
+        action = m_menus.hotKeys.constFind(event->key());
+    if (action != m_menus.hotKeys.constEnd())
+        (*action)();
+}
+
+// ---- Menu row, view buttons and the context menu ------------------------------------------------
+
+void KivoLayout::onClickedLeftView()
+{
+    m_worldView->LeftView();
+}
+
+void KivoLayout::onClickedRightView()
+{
+    m_worldView->RightView();
+}
+
+void KivoLayout::onClickedFrontView()
+{
+    m_worldView->FrontView();
+}
+
+void KivoLayout::onClickedTopView()
+{
+    m_worldView->TopView();
+}
+
+void KivoLayout::onClickedHome()
+{
+    m_worldView->BottomView();
+}
+
+void KivoLayout::on_undobtn_clicked()
+{
+    m_undoStack->undo();
+}
+
+void KivoLayout::on_redobtn_clicked()
+{
+    m_undoStack->redo();
+}
+
+void KivoLayout::on_Rightbtn_clicked(QPoint globalPosition)
+{
+    if (getModelInstanceManager()->getSelectedInstance().isEmpty())
+        return;
+    KivoLayoutMenuBuilder::runContextMenu(this, modelManager(), globalPosition);
+}
+
+void KivoLayout::procOpereteModelInstances(QVector<KivoModelInstance*> instances, int operation)
+{
+    KivoModelInstanceManager* registry = getModelInstanceManager();
+    switch (operation) {
+    case 1:
+        registry->hideInstances(instances);
+        break;
+    case 2:
+        registry->duplicate();
+        break;
+    case 3: {
+        // Deletes on the same conditions as the key would.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), false, 1);
+        onHotKeyPressed(&press);
+        break;
+    }
+    case 4:
+        registry->mirrorInstances(instances, 1);
+        break;
+    case 5:
+        registry->mirrorInstances(instances, 2);
+        break;
+    case 6:
+        registry->mirrorInstances(instances, 4);
+        break;
+    case 7:
+        registry->floor();
+        break;
+    case 8: {
+        // Unlike the move panel's Centered, the list puts the selection down to height 0.
+        MoveCommand command;
+        command.position = QVector3D(0, 0, 0);
+        registry->updateMove(command);
+        break;
+    }
+    default:
+        registry->showInstances(instances);
+        break;
+    }
+}
+
+void KivoLayout::procSelectOrNotSelectInstance(QVector<KivoModelInstance*> instances, int operation)
+{
+    if (operation == 9)
+        getModelInstanceManager()->selectInstances(instances);
+    else if (operation == 10)
+        getModelInstanceManager()->deselectInstances(instances);
+}
+
+void KivoLayout::onHandlePositionChanged(int height)
+{
+    m_handleHeight = height;
+    KivoThicknessConfigWidget* upper = upperThicknessWidget();
+    KivoThicknessConfigWidget* lower = lowerThicknessWidget();
+    const int y = colorSlider()->mapTo(m_worldView, QPoint(0, height)).y();
+    const int hu = upper->height();
+    const int hl = lower->height();
+    const int wu = upper->width();
+    const int viewWidth = m_worldView->width();
+    const int viewHeight = m_worldView->height();
+    int top = 0;
+    if (viewHeight < y + 10 + hl) {
+        top = viewHeight - 10 - hu - hl;
+    } else {
+        top = y - hu;
+        if (top < 0)
+            top = -5;
+    }
+    upper->move(viewWidth - 57 - wu, top);
+    lower->move(viewWidth - 57 - wu, top + hu);
+}
+
+void KivoLayout::onThicknessWidgetSizeChanged()
+{
+    onHandlePositionChanged(m_handleHeight);
+}
+
+void KivoLayout::onExtBtnClicked()
+{
+    onHandlePositionChanged(m_handleHeight);
+}
+
 // ---- Opening -----------------------------------------------------------------------------------
 
 void KivoLayout::onOpenButtonClicked()
@@ -325,6 +790,8 @@ void KivoLayout::onOpenButtonClicked()
 void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString resinType, QString thickness, bool rvm,
                               bool useparam)
 {
+    // Part of the command line's request; the load itself does not use it.
+    Q_UNUSED(rvm)
     if (files.isEmpty())
         return;
     qInfo().noquote() << "loadingFiles:" << files.join(QLatin1Char(';'));
@@ -342,23 +809,20 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     setFocus(Qt::OtherFocusReason);
 
     if ((!projects.isEmpty() && !meshes.isEmpty()) || projects.size() > 1) {
-        m_prompts->warning(this, messagePosition(), tr("Error"),
+        m_prompts->warning(this, mapToGlobal(pos()), tr("Error"),
                            tr("Cannot open multiple Project files at the same time."), tr("OK"));
         return;
     }
 
     if (projects.isEmpty()) {
         QSettings().setValue(kWorkingDirKey, QFileInfo(meshes.first()).absolutePath());
-        m_printAfterLoading = startPrint;
-        m_printResinType = resinType;
-        m_printThickness = thickness;
-        m_rvm = rvm;
+        m_jobs->setCommandLinePrint(startPrint, resinType, thickness);
         if (!useparam) {
             updateUIBeforeLoading();
             emit readModelFiles(meshes);
             return;
         }
-        m_colorSlider->resetSegments();
+        colorSlider()->resetSegments();
         m_delayedFiles = meshes;
         // The delay lets the main window finish showing before the load starts.
         QTimer::singleShot(3000, this, &KivoLayout::startPendingModelLoad);
@@ -370,8 +834,8 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     if (sceneCreate(true)) {
         // A write is under way only when the save question was answered with a file; the project
         // opens once it has been written.
-        if (m_afterSaveAction == AfterSaveClearAndOpen)
-            m_pendingProjectPath = project;
+        if (m_jobs->afterSave() == KivoLayoutJobs::AfterSaveClearAndOpen)
+            m_jobs->setProjectToOpen(project);
         return;
     }
     updateUIBeforeLoading();
@@ -382,7 +846,7 @@ void KivoLayout::startPendingModelLoad()
 {
     const QStringList files = m_delayedFiles;
     m_delayedFiles.clear();
-    m_slicePanel->setAutoPrint(true);
+    slicePanel()->setAutoPrint(true);
     updateUIBeforeLoading();
     emit readModelFiles(files);
 }
@@ -402,8 +866,8 @@ void KivoLayout::dragEnterEvent(QDragEnterEvent* event)
 
 void KivoLayout::dropEvent(QDropEvent* event)
 {
-    if (!m_buttons.value(QStringLiteral("ToolOpen"))->isEnabled()) {
-        m_prompts->warning(this, messagePosition(), tr("Warning"), tr("Kivo desktop is busy, try again later."),
+    if (!button(QStringLiteral("ToolOpen"))->isEnabled()) {
+        m_prompts->warning(this, mapToGlobal(pos()), tr("Warning"), tr("Kivo desktop is busy, try again later."),
                            tr("OK"));
         event->ignore();
         return;
@@ -414,270 +878,7 @@ void KivoLayout::dropEvent(QDropEvent* event)
     loadingFiles(paths);
 }
 
-void KivoLayout::placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation)
-{
-    if (records.isEmpty())
-        return;
-    KivoModelInstanceManager::EntryList entries;
-    for (const KivoLoadedModel& record : records) {
-        auto entry = KivoModelInstanceManager::EntryPtr::create();
-        entry->instance = record.instance;
-        entry->filePath = record.filePath;
-        entry->supportGroup = record.supportGroup;
-        entry->supportInstanceList = record.supportList;
-        entries.append(entry);
-    }
-    if (keepLocation)
-        getModelInstanceManager()->addInstanceEntryListWithoutLocation(entries);
-    else
-        getModelInstanceManager()->addInstanceEntryList(entries);
-}
-
-void KivoLayout::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
-{
-    setReady();
-    autoAdjustValueUnit(modelInfo);
-
-    QStringList unreadable;
-    QVector<KivoLoadedModel> defective;
-    QVector<KivoLoadedModel> good;
-    for (const KivoLoadedModel& record : modelInfo.items) {
-        if (!record.loaded)
-            unreadable.append(record.filePath);
-        else if (!record.closed)
-            defective.append(record);
-        else
-            good.append(record);
-    }
-    if (!unreadable.isEmpty())
-        m_prompts->error(this, messagePosition(), tr("Information"),
-                         tr("%1").arg(unreadable.join(QLatin1Char(','))) + QStringLiteral(" is error!"), tr("OK"));
-    if (!defective.isEmpty()) {
-        QStringList names;
-        for (const KivoLoadedModel& record : defective)
-            names.append(record.filePath);
-        const int answer =
-            m_prompts->choise(this, messagePosition(), tr("Defective Model"),
-                              names.join(QLatin1Char(',')) + tr(" is defective, repair with built-in auto-repair?"),
-                              tr("Repair"), tr("Ignore"), QString());
-        if (answer == 1) {
-            m_pendingModels = good;
-            emit setModelInstance(KivoModelRepair::ModelInfo{defective, false});
-            emit repair();
-            return;
-        }
-        good += defective;
-    }
-
-    updateUIAfterLoading();
-    if (!good.isEmpty()) {
-        adaptModel(KivoModelLoader::ModelInfo{good});
-        placeRecords(good, false);
-    }
-    if (!continueCommandLinePrint())
-        emit jobFinished();
-}
-
-bool KivoLayout::continueCommandLinePrint()
-{
-    if (!m_printAfterLoading)
-        return false;
-    if (!getModelInstanceManager()->hasInstance()) {
-        m_printAfterLoading = false;
-        return false;
-    }
-    if (!m_upperThicknessWidget->isVisible())
-        onChangeOperationMode(7);
-    const QString upperError = m_upperThicknessWidget->isValid(m_printResinType, m_printThickness);
-    const QString lowerError = m_lowerThicknessWidget->isValid(m_printResinType, m_printThickness);
-    const QString error = !upperError.isEmpty() ? upperError : lowerError;
-    if (!error.isEmpty()) {
-        // The print cannot be made as asked; the application, started only for it, closes.
-        m_printAfterLoading = false;
-        m_prompts->error(nullptr, QPoint(0, 0), QStringLiteral("Error"), error, tr("OK"));
-        emit closeMainWindow();
-        if (window() != this)
-            window()->close();
-        return false;
-    }
-    // Cleared before slicing: whatever happens next, a later load is never printed by accident.
-    m_printAfterLoading = false;
-    m_slicePanel->onSliceButtonClicked();
-    return true;
-}
-
-void KivoLayout::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
-{
-    setReady();
-    getModelInstanceManager()->setSceneName(sceneInfo.sceneFile);
-    if (KivoPrinterTypeMgr::getInstance()->getPrinterType() == QLatin1String("MORVO C"))
-        for (SliceSegment& segment : sceneInfo.segments)
-            segment.speed = 10;
-
-    QVector<KivoLoadedModel> defective;
-    QVector<KivoLoadedModel> good;
-    for (const KivoLoadedModel& record : sceneInfo.models.items)
-        (record.closed ? good : defective).append(record);
-    if (!defective.isEmpty()) {
-        QStringList names;
-        for (const KivoLoadedModel& record : defective)
-            names.append(record.filePath);
-        const int answer =
-            m_prompts->choise(this, messagePosition(), tr("Defective Model"),
-                              names.join(QLatin1Char(',')) + tr(" is defective, repair with built-in auto-repair?"),
-                              tr("Repair"), tr("Ignore"), QString());
-        if (answer == 1) {
-            m_pendingModels = good;
-            m_pendingFromProject = true;
-            m_pendingSegments = sceneInfo.segments;
-            m_pendingSelectedSegment = sceneInfo.selectedSegment;
-            emit setModelInstance(KivoModelRepair::ModelInfo{defective, true});
-            emit repair();
-            return;
-        }
-        good += defective;
-    }
-
-    updateUIAfterLoading();
-    placeRecords(good, true);
-    m_colorSlider->setSegmentList(sceneInfo.segments);
-    m_colorSlider->setSelected(sceneInfo.selectedSegment);
-    KivoSceneInfoManager::getInstance()->setSceneChanged(false);
-    emit jobFinished();
-}
-
-void KivoLayout::onLoadingCanceled()
-{
-    m_printAfterLoading = false;
-    setReady();
-    updateUIAfterLoading();
-    emit jobFinished();
-}
-
-void KivoLayout::onLoadingFailed()
-{
-    m_printAfterLoading = false;
-    setReady();
-    m_prompts->error(this, messagePosition(), tr("File Error"), tr("File is corrupt and cannot be opened."), tr("OK"));
-    updateUIAfterLoading();
-    emit jobFinished();
-}
-
-// ---- Fitting -----------------------------------------------------------------------------------
-
-void KivoLayout::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
-{
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("Device"));
-    settings.beginGroup(KivoPrinterTypeMgr::getInstance()->getPrinterType());
-    const float pixel = settings.value(QStringLiteral("PixelSize"), 75.0f).toFloat();
-    const int rx = settings.value(QStringLiteral("ResolutionX"), 2560).toInt();
-    const int ry = settings.value(QStringLiteral("ResolutionY"), 1600).toInt();
-    const int rz = settings.value(QStringLiteral("ResolutionZ"), 200).toInt();
-    const float widthMicrons = rx * pixel;
-    const float depthMicrons = ry * pixel;
-    const double tx = std::trunc(double(widthMicrons) * 0.001) / 25.4;
-    const double ty = std::trunc(double(depthMicrons) * 0.001) / 25.4;
-    const double tz = rz / 25.4;
-
-    QVector<KivoModelInstance*> small;
-    for (const KivoLoadedModel& record : info.items) {
-        if (!record.loaded || !record.instance || record.instance->getValueUnit() != QLatin1String("millimeter"))
-            continue;
-        const QVector3D size = sizeOf(*record.instance);
-        if (double(size.x()) <= tx && double(size.y()) <= ty && double(size.z()) <= tz)
-            small.append(record.instance.data());
-    }
-    if (small.isEmpty())
-        return;
-    const int answer = m_prompts->choise(this, messagePosition(), tr("Information"),
-                                         tr("The model appears very small and maybe it is in inches.Would you like "
-                                            "to scale it form inches to millimeters?"),
-                                         tr("Yes"), tr("No"), QString());
-    if (answer != 1)
-        return;
-    for (KivoModelInstance* instance : small) {
-        instance->setValueUnit(QStringLiteral("inch"));
-        instance->setScale(instance->getScale() * 25.4f);
-        dropOntoPlate(*instance);
-    }
-}
-
-void KivoLayout::adaptModel(const KivoModelLoader::ModelInfo& info)
-{
-    const QVector3D area = KivoPrinterPropertyManager::getInstance()
-                               ->getPrinterProperty(KivoPrinterTypeMgr::getInstance()->getPrinterType())
-                               .computeBuildArea();
-    QVector<KivoModelInstance*> big;
-    for (const KivoLoadedModel& record : info.items) {
-        if (!record.instance)
-            continue;
-        const QVector3D size = sizeOf(*record.instance);
-        if (size.x() > area.x() || size.y() > area.y() || size.z() > area.z())
-            big.append(record.instance.data());
-    }
-    if (big.isEmpty())
-        return;
-    const int answer =
-        m_prompts->choise(this, messagePosition(), tr("Information"),
-                          tr("The model is too big, would you like to shrink it to fit in the printing area?"),
-                          tr("Yes"), tr("No"), QString());
-    if (answer != 1)
-        return;
-    for (KivoModelInstance* instance : big) {
-        const QVector3D size = sizeOf(*instance);
-        const float qy = (size.y() / size.x()) / (area.y() / area.x());
-        const float qz = (size.z() / size.x()) / (area.z() / area.x());
-        int axis = 0;
-        if (qy < 1.0f)
-            axis = qz < 1.0f ? 0 : 2;
-        else
-            axis = qy > qz ? 1 : 2;
-        const float factor = size[axis] > area[axis] ? 0.9f * area[axis] / size[axis] : 1.0f;
-        instance->setScale(QVector3D(factor, factor, factor));
-        dropOntoPlate(*instance);
-    }
-}
-
-// ---- Repair, saving and export -----------------------------------------------------------------
-
-void KivoLayout::repairFinished(KivoModelRepair::ModelInfo repairedItems)
-{
-    QVector<KivoLoadedModel> combined = m_pendingModels + repairedItems.items;
-    m_pendingModels.clear();
-    updateUIAfterLoading();
-    if (!combined.isEmpty()) {
-        if (!repairedItems.flag)
-            adaptModel(KivoModelLoader::ModelInfo{combined});
-        placeRecords(combined, repairedItems.flag);
-    }
-    setReady();
-    if (m_pendingFromProject) {
-        m_colorSlider->setSegmentList(m_pendingSegments);
-        m_colorSlider->setSelected(m_pendingSelectedSegment);
-        m_pendingFromProject = false;
-        KivoSceneInfoManager::getInstance()->setSceneChanged(false);
-    }
-    bool stillDefective = false;
-    for (const KivoLoadedModel& record : repairedItems.items)
-        stillDefective = stillDefective || !record.closed;
-    if (stillDefective)
-        m_prompts->warning(nullptr, QPoint(0, 0), tr("Warning"),
-                           tr("The model could not be fully repaired. Please check slice layers before printing. "),
-                           tr("OK"));
-    if (!continueCommandLinePrint())
-        emit jobFinished();
-}
-
-void KivoLayout::repairFailed()
-{
-    m_printAfterLoading = false;
-    setButtonsEnabled({QStringLiteral("MenuRedo")}, m_undoStack->canRedo());
-    setButtonsEnabled({QStringLiteral("MenuUndo")}, m_undoStack->canUndo());
-    setReady();
-    m_worldView->setEnabled(true);
-    emit jobFinished();
-}
+// ---- Saving and export -------------------------------------------------------------------------
 
 bool KivoLayout::sceneCreate(bool isReadNew)
 {
@@ -685,7 +886,7 @@ bool KivoLayout::sceneCreate(bool isReadNew)
         sceneClear();
         return false;
     }
-    const int answer = m_prompts->choise(this, messagePosition(), tr("New Project"),
+    const int answer = m_prompts->choise(this, mapToGlobal(pos()), tr("New Project"),
                                          tr("Would you like to save current project?"), tr("Yes"), tr("No"), QString());
     if (answer == 2) {
         sceneClear();
@@ -693,15 +894,13 @@ bool KivoLayout::sceneCreate(bool isReadNew)
     }
     if (answer != 1)
         return false;
-    m_afterSaveAction = isReadNew ? AfterSaveClearAndOpen : AfterSaveClear;
+    m_jobs->setAfterSave(isReadNew ? KivoLayoutJobs::AfterSaveClearAndOpen : KivoLayoutJobs::AfterSaveClear);
     m_writeStarted = false;
     sceneSave();
     // A save that wrote nothing (its dialog was cancelled) ends the request: nothing is cleared,
     // and no later unrelated save may clear or open anything.
-    if (m_writeStarted)
-        return true;
-    m_afterSaveAction = AfterSaveNothing;
-    m_pendingProjectPath.clear();
+    if (!m_writeStarted)
+        m_jobs->setAfterSave(KivoLayoutJobs::AfterSaveNothing);
     return true;
 }
 
@@ -738,38 +937,10 @@ void KivoLayout::sceneSaveAs()
     onSceneSave(instances->getSceneName());
 }
 
-bool KivoLayout::buildWriteInfo(const QString& name, KivoDB::KivoSceneWriteInfo& info) const
-{
-    if (name.isEmpty()) {
-        qDebug() << "not have valid name!";
-        return false;
-    }
-    KivoModelInstanceManager* instances = getModelInstanceManager();
-    if (!instances->hasInstance()) {
-        qDebug() << "not have information to save!";
-        return false;
-    }
-    info.fileName = name;
-    for (const KivoModelInstanceManager::EntryPtr& entry : instances->getAllInstanceEntryList()) {
-        KivoDB::KivoModelInstanceWithSupports model;
-        model.instance = entry->instance;
-        QSharedPointer<KivoGroup> group;
-        KivoSupportListPtr list;
-        getSupportManager()->onGetInstanceSupportInfo(entry->instance.data(), group, list);
-        model.supports = list;
-        model.supportContainer = group;
-        model.sourcePath = entry->filePath;
-        info.instances.append(model);
-    }
-    info.segments = m_colorSlider->getSegmentList();
-    info.selectedSegment = m_colorSlider->getSelected();
-    return true;
-}
-
-void KivoLayout::onSceneSave(QString name)
+void KivoLayout::onSceneSave(const QString& name)
 {
     KivoDB::KivoSceneWriteInfo info;
-    if (!buildWriteInfo(name, info))
+    if (!buildWriteInfo(*this, name, info))
         return;
     updateUIBeforeWriting();
     m_writeStarted = true;
@@ -789,68 +960,16 @@ void KivoLayout::onSaveScene()
     }
 }
 
-void KivoLayout::writeSceneFinished()
-{
-    updateUIAfterWriting();
-    setReady();
-    const bool openNext = m_afterSaveAction == AfterSaveClearAndOpen;
-    if (openNext) {
-        m_afterSaveAction = AfterSaveNothing;
-        sceneClear();
-        updateUIBeforeLoading();
-        const QString project = m_pendingProjectPath;
-        m_pendingProjectPath.clear();
-        emit readSceneFile(project);
-    } else if (m_afterSaveAction == AfterSaveClear) {
-        m_afterSaveAction = AfterSaveNothing;
-        sceneClear();
-    }
-    KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
-    sceneInfo->setSceneChanged(false);
-    sceneInfo->onSaveFinished();
-    if (!openNext)
-        emit jobFinished();
-}
-
-void KivoLayout::writeSceneEndedWithoutFile(bool failed)
-{
-    if (m_preparingUploadFile) {
-        // The publishing window's project file: the window reports it, not the save path.
-        m_preparingUploadFile = false;
-        updateUIAfterWriting();
-        setReady();
-        emit prepareSceneFileFailed();
-        emit jobFinished();
-        return;
-    }
-    updateUIAfterWriting();
-    setReady();
-    m_afterSaveAction = AfterSaveNothing;
-    m_pendingProjectPath.clear();
-    KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
-    if (failed)
-        m_prompts->error(this, messagePosition(), tr("File Error"), tr("The project could not be saved."), tr("OK"));
-    emit jobFinished();
-}
-
 void KivoLayout::onPrepareSceneFile(QString name)
 {
     KivoDB::KivoSceneWriteInfo info;
-    if (!buildWriteInfo(name, info)) {
+    if (!buildWriteInfo(*this, name, info)) {
         emit prepareSceneFileFailed();
         return;
     }
-    m_preparingUploadFile = true;
+    m_jobs->setPreparingUploadFile();
     updateUIBeforeWriting();
     emit prepareSceneFile(info);
-}
-
-void KivoLayout::onPrepareSceneFileFinished()
-{
-    m_preparingUploadFile = false;
-    updateUIAfterWriting();
-    emit prepareSceneFileFinished();
-    emit jobFinished();
 }
 
 void KivoLayout::exportSTL()
@@ -861,27 +980,7 @@ void KivoLayout::exportSTL()
     if (name.isEmpty())
         return;
     updateUIBeforeLoading();
-    auto* exporter = new KivoSTLExport();
-    exporter->setModelInstanceManager(getModelInstanceManager());
-    exporter->setSupportManager(getSupportManager());
-    connect(exporter, &QThread::finished, exporter, &QObject::deleteLater);
-    // The exporter reports every end, failed or not, so the controls always come back.
-    connect(exporter, &KivoSTLExport::exportFinished, this, [this](int status, QString message) {
-        writeSTLFileFinished();
-        if (status != KivoSTLExport::StatusOk)
-            m_prompts->error(this, messagePosition(), tr("Export STL"), message, tr("OK"));
-        emit stlExportFinished(status, message);
-        emit jobFinished();
-    });
-    exporter->setFileName(name);
-    m_stlExport = exporter;
-    exporter->start(QThread::InheritPriority);
-}
-
-void KivoLayout::writeSTLFileFinished()
-{
-    updateUIAfterWriting();
-    setReady();
+    m_jobs->exportStl(name);
 }
 
 void KivoLayout::sceneClear()

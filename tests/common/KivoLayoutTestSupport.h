@@ -63,6 +63,12 @@ public:
         return choiseAnswers.isEmpty() ? 2 : choiseAnswers.takeFirst();
     }
 
+    // The advanced settings dialog: recorded with the page it is centred on, not run.
+    void advancedSettings(QWidget* page) override
+    {
+        questions.append({QStringLiteral("settings"), QString(), QString(), page});
+    }
+
     // The layer preview of Show Slices: its layer count, size and support nodes recorded, not run.
     void runSliceView(QDialog* view) override
     {

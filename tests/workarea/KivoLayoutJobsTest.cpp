@@ -277,6 +277,31 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
     }
 }
 
+TEST(KivoLayoutJobs, AGenerationThatCannotStartEndsTheOneClickRunAndGivesTheControlsBack)
+{
+    JobsFixture f;
+    f.load(1);
+    QStringList chain;
+    QObject::connect(f.page.get(), &KivoLayout::startGenerateSupport, [&] { chain << "generate"; });
+    QObject::connect(f.page.get(), &KivoLayout::slicingModel, [&] { chain << "slice"; });
+    QPushButton* quickPrint = f.page->onePrintPanel()->findChild<QPushButton*>("pushButton_OK");
+    ASSERT_NE(quickPrint, nullptr);
+    quickPrint->click();
+    ASSERT_TRUE(f.page->isOnePrintMode());
+    f.page->onBeforeSlicingModel();
+    ASSERT_FALSE(f.page->worldView()->isEnabled());
+
+    f.page->createSupportFail();
+    EXPECT_FALSE(f.page->isOnePrintMode());
+    EXPECT_TRUE(quickPrint->isEnabled()) << "the panel's button is given back";
+    EXPECT_TRUE(f.page->worldView()->isEnabled());
+    EXPECT_TRUE(f.page->button("MenuUndo")->isEnabled()) << "the undo buttons follow the stack again";
+    EXPECT_FALSE(f.page->button("MenuRedo")->isEnabled());
+    // The arrangement under way ends as an ordinary one: nothing is generated or sliced.
+    ASSERT_TRUE(f.waitForJob(120000));
+    EXPECT_TRUE(chain.isEmpty()) << qPrintable(chain.join(", "));
+}
+
 TEST(KivoLayoutJobs, TheRunsContextSharesWithTheViews)
 {
     JobsFixture f;

@@ -14,6 +14,8 @@
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
 #include "KivoWorldView.h"
+#include "KivoWorldViewTransfrom.h"
+#include "WorldViewState.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,11 +23,15 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMatrix4x4>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <cmath>
+#include <functional>
 
 using namespace KivoTest;
 
@@ -221,6 +227,61 @@ TEST(KivoLayoutTool, UndoButtonsFollowTheStackWithItsLimit)
     for (int i = 0; i < 9; ++i)
         f.registry()->mirror(1);
     EXPECT_EQ(f.page->undoStack()->count(), 8) << "the oldest steps leave the stack";
+}
+
+TEST(KivoLayoutTool, ViewButtonsAndTheirSlotsTurnTheCameraToTheirPreset)
+{
+    ToolFixture f;
+    f.page->show();
+    KivoWorldView* view = f.page->worldView();
+    WorldViewState* state = view->getState();
+    qint64 now = 0;
+    state->clockMs = [&now] { return now; };
+    // Runs the preset that start begins to its end and returns where the camera stands then.
+    const auto settle = [&](const std::function<void()>& start) {
+        now += 1000;
+        start();
+        now += 400;
+        view->onUpdateTick();
+        QMatrix4x4 m;
+        state->camera->computeLocalToWorldMatrix(m);
+        return m;
+    };
+    const auto near = [](const QMatrix4x4& a, const QMatrix4x4& b) {
+        for (int i = 0; i < 16; ++i)
+            if (std::fabs(a.constData()[i] - b.constData()[i]) > 1e-3f)
+                return false;
+        return true;
+    };
+    struct Case
+    {
+        const char* button;
+        void (KivoLayout::*slot)();
+        void (KivoWorldView::*preset)();
+    };
+    const Case cases[] = {{"LeftViewBtn", &KivoLayout::onClickedLeftView, &KivoWorldView::LeftView},
+                          {"RightViewBtn", &KivoLayout::onClickedRightView, &KivoWorldView::RightView},
+                          {"TopViewBtn", &KivoLayout::onClickedTopView, &KivoWorldView::TopView},
+                          {"FrontViewBtn", &KivoLayout::onClickedFrontView, &KivoWorldView::FrontView},
+                          {"HomeViewBtn", &KivoLayout::onClickedHome, &KivoWorldView::BottomView}};
+    for (const Case& c : cases) {
+        const QMatrix4x4 expected = settle([&] { (view->*c.preset)(); });
+        // Every step starts from another preset, so only the right one can end at expected.
+        const auto away = [&] { c.preset == &KivoWorldView::TopView ? view->FrontView() : view->TopView(); };
+        ASSERT_FALSE(near(settle(away), expected)) << c.button;
+        EXPECT_TRUE(near(settle([&] { f.button(c.button)->click(); }), expected)) << c.button << " clicked";
+        settle(away);
+        EXPECT_TRUE(near(settle([&] { (f.page.get()->*c.slot)(); }), expected)) << c.button << "'s slot";
+    }
+}
+
+TEST(KivoLayoutTool, SettingsButtonOpensTheAdvancedSettingsOverThePage)
+{
+    ToolFixture f;
+    f.button("MenuSettings")->click();
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].kind, QStringLiteral("settings"));
+    EXPECT_EQ(f.prompts->questions[0].parent, f.page.get()) << "centred on the page";
 }
 
 TEST(KivoLayoutTool, HotKeys)

@@ -167,9 +167,9 @@ TEST_P(ModelLayoutSpacingTest, mixedShapesNeverOverlapAndKeepTheSpacing)
     const auto models = mixedModels(count, 4242u + quint32(count));
     h.add(models);
     KivoPostureMap map;
-    ASSERT_TRUE(KivoPlaceStrategy::arrange(KivoModelLayout::snapshotScene(&h.registry), map, spacing, false, nullptr,
-                                           [] { return false; }))
-        << "the pile fits one bin";
+    // A pile larger than the plate goes on over further plates beside it; none may overlap.
+    KivoPlaceStrategy::arrange(KivoModelLayout::snapshotScene(&h.registry), map, spacing, false, nullptr,
+                               [] { return false; });
     ASSERT_EQ(map.size(), count) << "every model is nested";
 
     // 0.01 mm of slack for the float positions and the unit conversions.
@@ -377,10 +377,10 @@ KivoArrangeInput cubeInput(float size, int key)
 
 TEST(ModelLayoutStrategy, degenerateOutlinesAreMovedAsideAndOverflowingBinsLandBesideThePlate)
 {
-    // A 10 × 10 mm plate gives a 100 × 100 mm bin: three 60 mm cubes need three bins.
+    // A 100 × 100 mm plate holds one 60 mm cube: three need three plates.
     KivoArrangeScene scene;
-    scene.plateWidth = 10.0;
-    scene.plateDepth = 10.0;
+    scene.plateWidth = 100.0;
+    scene.plateDepth = 100.0;
     for (int i = 0; i < 3; ++i)
         scene.items.append(cubeInput(60.0f, i + 1));
     KivoArrangeInput flat; // two vertices: no outline at all
@@ -393,13 +393,13 @@ TEST(ModelLayoutStrategy, degenerateOutlinesAreMovedAsideAndOverflowingBinsLandB
     EXPECT_FALSE(KivoPlaceStrategy::arrange(scene, map, 2.0, false, nullptr, [] { return false; }))
         << "more than one bin is reported";
     ASSERT_EQ(map.size(), 4);
-    EXPECT_EQ(map.value(flat.instance).first, QVector3D(3, 5 + 0 + 1, 5))
+    EXPECT_EQ(map.value(flat.instance).first, QVector3D(3, 50 + 0 + 1, 5))
         << "a model the nester cannot place is moved behind the plate";
     QVector<float> xs;
     for (int i = 0; i < 3; ++i)
         xs.append(map.value(scene.items[i].instance).first.x());
     std::sort(xs.begin(), xs.end());
-    EXPECT_NEAR(xs[1] - xs[0], 120.0f, 0.01f) << "each further bin lands 12 plate widths along x";
+    EXPECT_NEAR(xs[1] - xs[0], 120.0f, 0.01f) << "each further plate lands 1.2 plate widths along x";
     EXPECT_NEAR(xs[2] - xs[1], 120.0f, 0.01f);
 
     map.clear();

@@ -1,0 +1,140 @@
+// The arranger as the work area drives it, over a registry of placed cubes on the current
+// printer's plate: what the page is told after a run, a model the nesting cannot take, and a
+// cancel from the GUI thread while the run works on another thread.
+#include "KivoGroup.h"
+#include "KivoModelInstance.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoModelLayout.h"
+#include "KivoTestModels.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Meshes = KivoTest::Meshes;
+
+namespace {
+
+struct LayoutFixture
+{
+    KivoModelInstanceManager manager{QSharedPointer<KivoGroup>::create()};
+    KivoModelLayout layout;
+    QVector<QSharedPointer<KivoModelInstance>> models;
+    double width = 0;
+    double depth = 0;
+
+    LayoutFixture()
+    {
+        const KivoArrangeScene plate = KivoModelLayout::snapshotScene(nullptr);
+        width = plate.plateWidth;
+        depth = plate.plateDepth;
+        layout.setModelInstanceManager(&manager);
+    }
+
+    // A cube of side `size` centred on its origin in x and y.
+    KivoModelInstance* addCube(float size, const QVector3D& position)
+    {
+        auto instance = QSharedPointer<KivoModelInstance>::create();
+        instance->setValueUnit(QStringLiteral("millimeter"));
+        instance->addChild(
+            KivoTest::modelData(Meshes::translated(Meshes::cube(size), QVector3D(-size / 2, -size / 2, 0))));
+        instance->setPosition(position);
+        auto entry = KivoModelInstanceManager::EntryPtr::create();
+        entry->instance = instance;
+        manager.addInstanceEntryListWithoutLocation({entry});
+        models.append(instance);
+        return instance.data();
+    }
+
+    bool onPlate(KivoModelInstance* model, float size)
+    {
+        const QVector3D p = layout.getInstancePostureMaps().value(model).first;
+        return std::fabs(p.x()) + size / 2 <= width / 2 + 1e-3 && std::fabs(p.y()) + size / 2 <= depth / 2 + 1e-3;
+    }
+};
+
+} // namespace
+
+TEST(KivoModelLayout, tellsHowManyModelsDidNotFitOnThePlate)
+{
+    LayoutFixture f;
+    ASSERT_GT(f.width, 40.0) << "the current printer has a plate";
+    const float side = float(std::min(f.width, f.depth) / 2.2);
+    const int count = int(std::ceil(f.width * f.depth / (side * side))) + 1;
+    for (int i = 0; i < count; ++i)
+        f.addCube(side, QVector3D(float(i), 0, 0));
+    QSignalSpy done(&f.layout, &KivoModelLayout::emitStartLayoutInstances);
+    f.layout.startAutoArrange(0);
+
+    ASSERT_EQ(done.count(), 1);
+    ASSERT_EQ(f.layout.getInstancePostureMaps().size(), count);
+    int off = 0;
+    for (const auto& model : f.models)
+        off += f.onPlate(model.data(), side) ? 0 : 1;
+    EXPECT_GT(off, 0) << "more cubes than the plate holds";
+    EXPECT_EQ(f.layout.getArrangeReport().offPlate, off) << "every cube left off the plate is counted";
+    EXPECT_EQ(f.layout.getArrangeReport().notArranged, 0);
+    EXPECT_EQ(f.layout.arrangeNotice(),
+              QStringLiteral("Models placed beside the plate because they did not fit on it: %1.").arg(off));
+
+    // The next run starts from a clean report.
+    LayoutFixture one;
+    one.addCube(side, QVector3D());
+    f.layout.setModelInstanceManager(&one.manager);
+    f.layout.startAutoArrange(0);
+    EXPECT_EQ(f.layout.getArrangeReport().offPlate, 0);
+    EXPECT_TRUE(f.layout.arrangeNotice().isEmpty()) << "nothing to say when every model is on the plate";
+}
+
+TEST(KivoModelLayout, aModelTheNestingCannotTakeStaysAndIsReported)
+{
+    LayoutFixture f;
+    KivoModelInstance* broken = f.addCube(10, QVector3D(5, 5, 0));
+    auto vertices = QSharedPointer<QVector<QVector3D>>::create(*broken->getModelData()->getVertexArray());
+    (*vertices)[2].setY(std::numeric_limits<float>::quiet_NaN());
+    broken->getModelData()->setVertexArray(vertices);
+    KivoModelInstance* sound = f.addCube(10, QVector3D(40, 0, 0));
+    QSignalSpy done(&f.layout, &KivoModelLayout::emitStartLayoutInstances);
+
+    f.layout.startAutoArrange(0);
+    EXPECT_EQ(done.count(), 1) << "the run ends normally";
+    EXPECT_FALSE(f.layout.getInstancePostureMaps().contains(broken)) << "the broken model keeps its place";
+    EXPECT_TRUE(f.layout.getInstancePostureMaps().contains(sound));
+    EXPECT_EQ(f.layout.getArrangeReport().notArranged, 1);
+    EXPECT_EQ(f.layout.arrangeNotice(),
+              QStringLiteral("Models left where they were because they could not be arranged: 1."));
+}
+
+TEST(KivoModelLayout, aCancelFromTheGuiThreadEndsARunningArrangement)
+{
+    LayoutFixture f;
+    for (int i = 0; i < 12; ++i)
+        f.addCube(8.0f + float(i % 3), QVector3D(float(i), 0, 0));
+    QThread worker;
+    f.layout.moveToThread(&worker);
+    worker.start();
+    QSignalSpy done(&f.layout, &KivoModelLayout::emitStartLayoutInstances);
+    int reports = 0;
+    // Runs on the worker thread after the first item is placed, as the page's direct connection
+    // to cancelAutoArrange runs on the GUI thread while the worker is busy.
+    QObject::connect(
+        &f.layout, &KivoModelLayout::emitRedirectedProgress, &f.layout,
+        [&f, &reports](int) {
+            ++reports;
+            f.layout.cancelAutoArrange();
+        },
+        Qt::DirectConnection);
+    QMetaObject::invokeMethod(&f.layout, "startAutoArrange", Qt::QueuedConnection, Q_ARG(int, 0));
+    ASSERT_TRUE(done.wait(30000)) << "the run ends and announces itself";
+    QThread* gui = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &f.layout, [&f, gui] { f.layout.moveToThread(gui); }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
+    EXPECT_EQ(reports, 1) << "no item is placed after the cancel";
+    EXPECT_TRUE(f.layout.getInstancePostureMaps().isEmpty()) << "a cancelled run moves nothing";
+}

@@ -1,0 +1,339 @@
+// The nesting against the plate: models that fit land wholly on it, the others wholly beside it
+// and are counted; outlines the nester cannot take, and whatever it throws, leave models where
+// they were and are reported; a cancel reaches the search for one item's place.
+#include "KivoGenerateNFP.h"
+#include "KivoMeshFixtures.h"
+#include "KivoPlaceStrategy.h"
+
+#include <libnest2d/common.hpp>
+#include <polyclipping/clipper.hpp>
+
+#include <QRandomGenerator>
+#include <QtMath>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace Meshes = KivoTest::Meshes;
+
+namespace {
+
+// 1e-4 mm units, as the nesting uses.
+constexpr double kUnits = 1e4;
+// Positions are floats: the checks allow a micrometre.
+constexpr double kSlack = 0.001;
+
+// Posture-map keys; never dereferenced.
+KivoModelInstance* key(int i)
+{
+    return reinterpret_cast<KivoModelInstance*>(quintptr(i + 1) * 16);
+}
+
+// A box of w × d × h centred on its origin in x and y, standing on z = 0.
+KivoArrangeInput boxModel(int i, float w, float d, float h = 10.0f)
+{
+    KivoArrangeInput input;
+    for (const QVector3D& v : Meshes::cube(1.0f).vertices)
+        input.vertices.append(QVector3D((v.x() - 0.5f) * w, (v.y() - 0.5f) * d, v.z() * h));
+    input.instance = key(i);
+    input.position = QVector3D(float(i % 7) * 3.0f, float(i % 5) * 2.0f, 0.0f);
+    return input;
+}
+
+// An upright prism over a regular n-gon (a cylinder for large n), turned about z.
+KivoArrangeInput prismModel(int i, int n, float radius, float degrees)
+{
+    KivoArrangeInput input;
+    for (int k = 0; k < n; ++k) {
+        const float a = float(2 * M_PI * k / n);
+        input.vertices << QVector3D(radius * std::cos(a), radius * std::sin(a), 0.0f)
+                       << QVector3D(radius * std::cos(a), radius * std::sin(a), 8.0f);
+    }
+    input.attitude = QQuaternion::fromAxisAndAngle(0, 0, 1, degrees);
+    input.instance = key(i);
+    return input;
+}
+
+KivoArrangeScene plate(double width, double depth)
+{
+    KivoArrangeScene scene;
+    scene.plateWidth = width;
+    scene.plateDepth = depth;
+    return scene;
+}
+
+// Where the model's outline lies with its posture, in 1e-4 mm.
+ClipperLib::Path placed(const KivoArrangeInput& input, const KivoPostureMap& postures)
+{
+    KivoArrangeInput posed = input;
+    const auto posture = postures.value(input.instance);
+    posed.attitude = posture.second;
+    ClipperLib::Path path;
+    for (const QPointF& p : KivoGenerateNFP::generateProjectPath(posed))
+        path.emplace_back(std::llround((p.x() + posture.first.x()) * kUnits),
+                          std::llround((p.y() + posture.first.y()) * kUnits));
+    return path;
+}
+
+enum class Side
+{
+    On,
+    Off,
+    Across
+};
+
+Side side(const ClipperLib::Path& path, const KivoArrangeScene& scene)
+{
+    const double w = scene.plateWidth / 2 * kUnits + kSlack * kUnits;
+    const double d = scene.plateDepth / 2 * kUnits + kSlack * kUnits;
+    int inside = 0;
+    double lx = std::numeric_limits<double>::max(), hx = -lx, ly = lx, hy = -lx;
+    for (const ClipperLib::IntPoint& p : path) {
+        lx = std::min(lx, double(p.X)), hx = std::max(hx, double(p.X));
+        ly = std::min(ly, double(p.Y)), hy = std::max(hy, double(p.Y));
+    }
+    inside = lx >= -w && hx <= w && ly >= -d && hy <= d;
+    if (inside)
+        return Side::On;
+    const bool apart = hx <= -w + 2 * kSlack * kUnits || lx >= w - 2 * kSlack * kUnits || hy <= -d + 2 * kSlack * kUnits
+        || ly >= d - 2 * kSlack * kUnits;
+    return apart ? Side::Off : Side::Across;
+}
+
+// True when the two outlines come closer than `spacing` less a micrometre.
+bool tooClose(const ClipperLib::Path& a, const ClipperLib::Path& b, double spacing)
+{
+    const auto grown = [spacing](const ClipperLib::Path& path) {
+        ClipperLib::ClipperOffset offset;
+        offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths out;
+        offset.Execute(out, (spacing - kSlack) / 2 * kUnits);
+        return out;
+    };
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(grown(a), ClipperLib::ptSubject, true);
+    clipper.AddPaths(grown(b), ClipperLib::ptClip, true);
+    ClipperLib::Paths common;
+    clipper.Execute(ClipperLib::ctIntersection, common);
+    double area = 0;
+    for (const ClipperLib::Path& p : common)
+        area += std::fabs(ClipperLib::Area(p));
+    return area > 0;
+}
+
+struct Layout
+{
+    int on = 0;
+    int off = 0;
+    int across = 0;
+    int closePairs = 0;
+};
+
+Layout survey(const KivoArrangeScene& scene, const KivoPostureMap& postures, double spacing)
+{
+    Layout layout;
+    QVector<ClipperLib::Path> paths;
+    for (const KivoArrangeInput& input : scene.items) {
+        if (!postures.contains(input.instance))
+            continue;
+        paths.append(placed(input, postures));
+        const Side s = side(paths.last(), scene);
+        (s == Side::On ? layout.on : s == Side::Off ? layout.off : layout.across) += 1;
+    }
+    for (int i = 0; i < paths.size(); ++i)
+        for (int j = i + 1; j < paths.size(); ++j)
+            layout.closePairs += tooClose(paths[i], paths[j], spacing) ? 1 : 0;
+    return layout;
+}
+
+struct FitCase
+{
+    const char* name;
+    double width;
+    double depth;
+    double spacing;
+    std::function<void(KivoArrangeScene&)> fill;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KivoPlaceStrategyFitTest : public ::testing::TestWithParam<FitCase>
+{
+};
+
+} // namespace
+
+TEST_P(KivoPlaceStrategyFitTest, everyModelThatFitsLandsOnThePlate)
+{
+    const FitCase& c = GetParam();
+    KivoArrangeScene scene = plate(c.width, c.depth);
+    c.fill(scene);
+    KivoPostureMap postures;
+    KivoArrangeReport report;
+    EXPECT_TRUE(KivoPlaceStrategy::arrange(
+        scene, postures, c.spacing, false, nullptr, [] { return false; }, &report))
+        << c.name << ": one plate holds them all";
+    EXPECT_EQ(postures.size(), scene.items.size()) << c.name << ": every model is nested";
+    const Layout layout = survey(scene, postures, c.spacing);
+    EXPECT_EQ(layout.on, scene.items.size()) << c.name << ": every model lies wholly on the plate";
+    EXPECT_EQ(layout.closePairs, 0) << c.name << ": no two models closer than " << c.spacing << " mm";
+    EXPECT_EQ(report.offPlate, 0) << c.name;
+    EXPECT_EQ(report.notArranged, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, KivoPlaceStrategyFitTest,
+                         ::testing::Values(
+                             // A near-square pile of 4 × 4 is 86 mm deep: only a row of eight fits this plate.
+                             FitCase{"sixteen squares on a wide, shallow plate", 192, 60, 2.0,
+                                     [](KivoArrangeScene& s) {
+                                         for (int i = 0; i < 16; ++i)
+                                             s.items.append(boxModel(i, 20, 20));
+                                     }},
+                             FitCase{"mixed boxes and cylinders on a 192 x 120 plate", 192, 120, 2.0,
+                                     [](KivoArrangeScene& s) {
+                                         QRandomGenerator random(79u);
+                                         for (int i = 0; i < 24; ++i) {
+                                             const float size = 8.0f + float(random.bounded(18));
+                                             if (i % 2)
+                                                 s.items.append(
+                                                     prismModel(i, 32, size / 2, float(random.bounded(360))));
+                                             else
+                                                 s.items.append(boxModel(i, size, 8.0f + float(random.bounded(18))));
+                                         }
+                                     }},
+                             FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
+                                     [](KivoArrangeScene& s) {
+                                         for (int i = 0; i < 8; ++i)
+                                             s.items.append(prismModel(i, 6, 7.0f, 15.0f * i));
+                                     }}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::to_string(info.index); });
+
+TEST(KivoPlaceStrategy, modelsThatDoNotFitLandBesideThePlateAndAreCounted)
+{
+    KivoArrangeScene scene = plate(100, 60);
+    for (int i = 0; i < 12; ++i)
+        scene.items.append(boxModel(i, 25, 25));
+    KivoArrangeInput wide = boxModel(12, 120, 10, 6); // wider than the plate
+    wide.position = QVector3D(7, 3, 2);
+    scene.items.append(wide);
+
+    KivoPostureMap postures;
+    KivoArrangeReport report;
+    EXPECT_FALSE(KivoPlaceStrategy::arrange(
+        scene, postures, 2.0, false, nullptr, [] { return false; }, &report))
+        << "twelve 25 mm squares need more than one 100 x 60 plate";
+    ASSERT_EQ(postures.size(), scene.items.size()) << "every model gets a posture";
+    EXPECT_EQ(postures.value(wide.instance).first, QVector3D(7, 30 + 5 + 1, 2))
+        << "a model wider than the plate is moved behind it, x and z kept";
+
+    const Layout layout = survey(scene, postures, 2.0);
+    EXPECT_EQ(layout.across, 0) << "no model straddles the plate's edge";
+    EXPECT_GE(layout.on, 6) << "the plate takes three columns of two";
+    EXPECT_EQ(layout.on + layout.off, scene.items.size());
+    EXPECT_EQ(layout.closePairs, 0) << "models beside the plate keep the spacing too";
+    EXPECT_EQ(report.offPlate, layout.off) << "the report counts every model left off the plate";
+    EXPECT_EQ(report.notArranged, 0);
+}
+
+namespace {
+
+struct BadCase
+{
+    const char* name;
+    std::function<void(KivoArrangeInput&)> spoil;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KivoPlaceStrategyBadOutlineTest : public ::testing::TestWithParam<BadCase>
+{
+};
+
+} // namespace
+
+TEST_P(KivoPlaceStrategyBadOutlineTest, isLeftWhereItWasAndReported)
+{
+    const BadCase& c = GetParam();
+    KivoArrangeScene scene = plate(192, 120);
+    for (int i = 0; i < 4; ++i)
+        scene.items.append(boxModel(i, 15, 12));
+    c.spoil(scene.items[1]);
+
+    KivoPostureMap postures;
+    KivoArrangeReport report;
+    EXPECT_TRUE(KivoPlaceStrategy::arrange(
+        scene, postures, 2.0, false, nullptr, [] { return false; }, &report))
+        << c.name << ": the others still fit one plate";
+    EXPECT_FALSE(postures.contains(scene.items[1].instance)) << c.name << ": the model keeps its place";
+    EXPECT_EQ(postures.size(), 3) << c.name << ": the others are nested";
+    EXPECT_EQ(report.notArranged, 1) << c.name;
+    EXPECT_EQ(report.offPlate, 0) << c.name;
+    EXPECT_EQ(survey(scene, postures, 2.0).on, 3) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, KivoPlaceStrategyBadOutlineTest,
+    ::testing::Values(BadCase{"a vertex that is not a number",
+                              [](KivoArrangeInput& m) { m.vertices[3].setX(std::numeric_limits<float>::quiet_NaN()); }},
+                      BadCase{"an infinite scale",
+                              [](KivoArrangeInput& m) {
+                                  m.scale = QVector3D(std::numeric_limits<float>::infinity(), 1, 1);
+                              }},
+                      BadCase{"a vertex beyond the integer range of the nesting",
+                              [](KivoArrangeInput& m) { m.vertices[0] = QVector3D(3.0e5f, 0, 0); }},
+                      BadCase{"a position beyond the integer range of the nesting",
+                              [](KivoArrangeInput& m) { m.position.setX(1.0e15f); }},
+                      BadCase{"a position that is not a number",
+                              [](KivoArrangeInput& m) { m.position.setY(std::numeric_limits<float>::quiet_NaN()); }}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::to_string(info.index); });
+
+TEST(KivoPlaceStrategy, whatTheNesterThrowsIsCaughtAndNothingOfItIsPlaced)
+{
+    KivoArrangeScene scene = plate(100, 60);
+    for (int i = 0; i < 3; ++i)
+        scene.items.append(boxModel(i, 15, 15));
+    KivoArrangeInput wide = boxModel(3, 120, 10);
+    scene.items.append(wide);
+
+    KivoPostureMap postures;
+    KivoArrangeReport report;
+    // The progress callback runs inside the nester's loop, after the first item is placed.
+    const auto throwing = [](unsigned) { throw libnest2d::GeometryException(libnest2d::GeomErr::OFFSET); };
+    bool returned = true;
+    EXPECT_NO_THROW(returned = KivoPlaceStrategy::arrange(
+                        scene, postures, 2.0, false, throwing, [] { return false; }, &report));
+    EXPECT_FALSE(returned) << "a failed nesting is not reported as success";
+    EXPECT_EQ(postures.keys(), QList<KivoModelInstance*>{wide.instance})
+        << "none of the nested models is moved; the one moved aside keeps its posture";
+    EXPECT_EQ(report.notArranged, 3);
+    EXPECT_EQ(report.offPlate, 1);
+    EXPECT_TRUE(report.error.startsWith(QStringLiteral("Offsetting could not be done!"))) << qPrintable(report.error);
+}
+
+TEST(KivoPlaceStrategy, aCancelReachesTheSearchForOneItemsPlace)
+{
+    KivoArrangeScene scene = plate(192, 120);
+    for (int i = 0; i < 12; ++i)
+        scene.items.append(prismModel(i, 24, 6.0f + float(i % 4), 10.0f * i));
+
+    // The nester asks once per item before the search and three times per placed item; a stop
+    // that first answers yes on its 60th call is raised while the second item's place is being
+    // searched, which only a check inside that search can see.
+    std::atomic<int> calls{0};
+    int placedItems = 0;
+    KivoPostureMap postures;
+    const bool complete = KivoPlaceStrategy::arrange(
+        scene, postures, 2.0, false, [&placedItems](unsigned) { ++placedItems; }, [&calls] { return ++calls > 60; });
+    EXPECT_FALSE(complete) << "the run reports that it was stopped";
+    EXPECT_TRUE(postures.isEmpty()) << "a stopped run nests nothing";
+    EXPECT_LE(placedItems, 2) << "no item is searched for after the cancel";
+}
