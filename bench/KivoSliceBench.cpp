@@ -4,6 +4,7 @@
 // it) at 0.05 mm into a layer job file and prints the layer count, the wall time and the exposed
 // area of every 100th layer; with a fifth argument it only writes the placed model as binary STL
 // (no slicing), so a peer slicer can take the very same geometry.
+#include "KivoBenchSliceInput.h"
 #include "KivoLayerFilter.h"
 #include "KivoMeshFixtures.h"
 #include "KivoSliceSceneSource.h"
@@ -28,88 +29,7 @@
 namespace {
 
 using KivoTest::Meshes::IndexedMesh;
-
-IndexedMesh readObj(const QString& path)
-{
-    IndexedMesh mesh;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return mesh;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() >= 4 && parts[0] == "v") {
-            mesh.vertices << QVector3D(parts[1].toFloat(), parts[2].toFloat(), parts[3].toFloat());
-        } else if (parts.size() >= 4 && parts[0] == "f") {
-            QVector<unsigned int> corners;
-            for (int i = 1; i < parts.size(); ++i)
-                if (!parts[i].isEmpty())
-                    corners << parts[i].split('/').first().toUInt() - 1;
-            for (int i = 1; i + 1 < corners.size(); ++i)
-                mesh.indices << corners[0] << corners[i] << corners[i + 1];
-        }
-    }
-    return mesh;
-}
-
-// Scales the largest extent to `size`, centres it on the plate and stands it on z = 0.
-IndexedMesh placed(IndexedMesh mesh, float size)
-{
-    QVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const QVector3D& v : mesh.vertices) {
-        lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
-        hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
-    }
-    const QVector3D extent = hi - lo;
-    const float scale = size / std::max({extent.x(), extent.y(), extent.z()});
-    const QVector3D centre((lo.x() + hi.x()) / 2, (lo.y() + hi.y()) / 2, lo.z());
-    for (QVector3D& v : mesh.vertices)
-        v = (v - centre) * scale;
-    return mesh;
-}
-
-KivoSliceMesh sliceMesh(const IndexedMesh& m)
-{
-    const std::size_t count = static_cast<std::size_t>(m.indices.size());
-    auto edges = QSharedPointer<std::vector<KivoSliceHalfEdge>>::create(count);
-    std::unordered_map<std::uint64_t, std::uint32_t> byEnds;
-    byEnds.reserve(count);
-    auto key = [](std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; };
-    for (std::size_t he = 0; he < count; ++he) {
-        const std::size_t k = he / 3, d = he % 3;
-        const std::uint32_t from = m.indices[int(3 * k + (d + 2) % 3)];
-        const std::uint32_t to = m.indices[int(he)];
-        (*edges)[he].vertex = to;
-        (*edges)[he].next = std::uint32_t(3 * k + (d + 1) % 3);
-        byEnds.emplace(key(from, to), std::uint32_t(he));
-    }
-    for (std::size_t he = 0; he < count; ++he) {
-        const std::size_t k = he / 3, d = he % 3;
-        const auto twin = byEnds.find(key(m.indices[int(he)], m.indices[int(3 * k + (d + 2) % 3)]));
-        if (twin != byEnds.end())
-            (*edges)[he].twin = twin->second;
-    }
-    KivoSliceMesh mesh;
-    mesh.vertices = QSharedPointer<const QVector<QVector3D>>::create(m.vertices);
-    mesh.halfEdges = edges;
-    return mesh;
-}
-
-class BenchScene : public KivoSliceSceneSource
-{
-public:
-    explicit BenchScene(KivoSliceMesh mesh) { m_input.models = {mesh}; }
-    bool hasInstance() const override { return true; }
-    KivoSliceInput collectSliceInput() const override { return m_input; }
-    void modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const override
-    {
-        minCorner = QVector3D(-30, -30, 0);
-        maxCorner = QVector3D(30, 30, 60);
-    }
-
-private:
-    KivoSliceInput m_input;
-};
+using namespace KivoBench;
 
 struct Job
 {
@@ -208,32 +128,7 @@ IndexedMesh modelFor(const QString& name, float size)
 {
     if (name == QLatin1String("sphere"))
         return placed(KivoTest::Meshes::sphere(1000000, 30.0f), size);
-    return placed(readObj(name), size);
-}
-
-// Binary STL, so that the peer's time is not spent parsing text.
-void writeStl(const IndexedMesh& mesh, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QByteArray header(80, ' ');
-    file.write(header);
-    const quint32 count = qToLittleEndian<quint32>(static_cast<quint32>(mesh.triangleCount()));
-    file.write(reinterpret_cast<const char*>(&count), 4);
-    QByteArray facet(50, '\0');
-    for (int k = 0; k < mesh.triangleCount(); ++k) {
-        float values[12] = {0, 0, 0};
-        for (int c = 0; c < 3; ++c) {
-            const QVector3D& v = mesh.vertices[mesh.indices[3 * k + c]];
-            values[3 + 3 * c] = v.x();
-            values[4 + 3 * c] = v.y();
-            values[5 + 3 * c] = v.z();
-        }
-        for (int i = 0; i < 12; ++i)
-            qToLittleEndian<float>(values[i], facet.data() + 4 * i);
-        file.write(facet);
-    }
+    return placed(readModel(name), size);
 }
 
 int exportOnce(int argc, char** argv)

@@ -1,0 +1,165 @@
+#pragma once
+// Slicing input for the benchmarks: OBJ and binary STL models read into indexed meshes, placed
+// on the plate, turned into the slicer's half edges, a scene of one mesh, and binary STL out
+// so a peer program can take the very same geometry.
+#include "KivoMeshFixtures.h"
+#include "KivoSliceSceneSource.h"
+
+#include <QFile>
+#include <QHash>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <unordered_map>
+
+namespace KivoBench {
+
+using KivoTest::Meshes::IndexedMesh;
+
+inline IndexedMesh readObj(const QString& path)
+{
+    IndexedMesh mesh;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return mesh;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() >= 4 && parts[0] == "v") {
+            mesh.vertices << QVector3D(parts[1].toFloat(), parts[2].toFloat(), parts[3].toFloat());
+        } else if (parts.size() >= 4 && parts[0] == "f") {
+            QVector<unsigned int> corners;
+            for (int i = 1; i < parts.size(); ++i)
+                if (!parts[i].isEmpty())
+                    corners << parts[i].split('/').first().toUInt() - 1;
+            for (int i = 1; i + 1 < corners.size(); ++i)
+                mesh.indices << corners[0] << corners[i] << corners[i + 1];
+        }
+    }
+    return mesh;
+}
+
+// Scales the largest extent to `size`, centres it on the plate and stands it on z = 0.
+inline IndexedMesh placed(IndexedMesh mesh, float size)
+{
+    QVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const QVector3D& v : mesh.vertices) {
+        lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
+        hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
+    }
+    const QVector3D extent = hi - lo;
+    const float scale = size / std::max({extent.x(), extent.y(), extent.z()});
+    const QVector3D centre((lo.x() + hi.x()) / 2, (lo.y() + hi.y()) / 2, lo.z());
+    for (QVector3D& v : mesh.vertices)
+        v = (v - centre) * scale;
+    return mesh;
+}
+
+inline KivoSliceMesh sliceMesh(const IndexedMesh& m)
+{
+    const std::size_t count = static_cast<std::size_t>(m.indices.size());
+    auto edges = QSharedPointer<std::vector<KivoSliceHalfEdge>>::create(count);
+    std::unordered_map<std::uint64_t, std::uint32_t> byEnds;
+    byEnds.reserve(count);
+    auto key = [](std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; };
+    for (std::size_t he = 0; he < count; ++he) {
+        const std::size_t k = he / 3, d = he % 3;
+        const std::uint32_t from = m.indices[int(3 * k + (d + 2) % 3)];
+        const std::uint32_t to = m.indices[int(he)];
+        (*edges)[he].vertex = to;
+        (*edges)[he].next = std::uint32_t(3 * k + (d + 1) % 3);
+        byEnds.emplace(key(from, to), std::uint32_t(he));
+    }
+    for (std::size_t he = 0; he < count; ++he) {
+        const std::size_t k = he / 3, d = he % 3;
+        const auto twin = byEnds.find(key(m.indices[int(he)], m.indices[int(3 * k + (d + 2) % 3)]));
+        if (twin != byEnds.end())
+            (*edges)[he].twin = twin->second;
+    }
+    KivoSliceMesh mesh;
+    mesh.vertices = QSharedPointer<const QVector<QVector3D>>::create(m.vertices);
+    mesh.halfEdges = edges;
+    return mesh;
+}
+
+class BenchScene : public KivoSliceSceneSource
+{
+public:
+    explicit BenchScene(KivoSliceMesh mesh) { m_input.models = {mesh}; }
+    bool hasInstance() const override { return true; }
+    KivoSliceInput collectSliceInput() const override { return m_input; }
+    void modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const override
+    {
+        minCorner = QVector3D(-30, -30, 0);
+        maxCorner = QVector3D(30, 30, 60);
+    }
+
+private:
+    KivoSliceInput m_input;
+};
+
+// Binary STL: corners welded where their coordinates are bit-for-bit equal, as a loader welds.
+inline IndexedMesh readStl(const QString& path)
+{
+    IndexedMesh mesh;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return mesh;
+    const QByteArray data = file.readAll();
+    if (data.size() < 84)
+        return mesh;
+    const quint32 count = qFromLittleEndian<quint32>(data.constData() + 80);
+    if (data.size() < 84 + qint64(count) * 50)
+        return mesh;
+    QHash<QByteArray, unsigned int> corners;
+    for (quint32 k = 0; k < count; ++k) {
+        const char* facet = data.constData() + 84 + qint64(k) * 50;
+        for (int c = 0; c < 3; ++c) {
+            const QByteArray key(facet + 12 + 12 * c, 12);
+            auto found = corners.constFind(key);
+            if (found == corners.constEnd()) {
+                mesh.vertices << QVector3D(qFromLittleEndian<float>(key.constData()),
+                                           qFromLittleEndian<float>(key.constData() + 4),
+                                           qFromLittleEndian<float>(key.constData() + 8));
+                found = corners.insert(key, unsigned(mesh.vertices.size() - 1));
+            }
+            mesh.indices << found.value();
+        }
+    }
+    return mesh;
+}
+
+// An OBJ or binary STL file, by its suffix.
+inline IndexedMesh readModel(const QString& path)
+{
+    return path.endsWith(QLatin1String(".stl"), Qt::CaseInsensitive) ? readStl(path) : readObj(path);
+}
+
+// Binary STL, so that the peer's time is not spent parsing text.
+inline void writeStl(const IndexedMesh& mesh, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray header(80, ' ');
+    file.write(header);
+    const quint32 count = qToLittleEndian<quint32>(static_cast<quint32>(mesh.triangleCount()));
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    QByteArray facet(50, '\0');
+    for (int k = 0; k < mesh.triangleCount(); ++k) {
+        float values[12] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            const QVector3D& v = mesh.vertices[mesh.indices[3 * k + c]];
+            values[3 + 3 * c] = v.x();
+            values[4 + 3 * c] = v.y();
+            values[5 + 3 * c] = v.z();
+        }
+        for (int i = 0; i < 12; ++i)
+            qToLittleEndian<float>(values[i], facet.data() + 4 * i);
+        file.write(facet);
+    }
+}
+
+} // namespace KivoBench
