@@ -6,10 +6,10 @@
 #include "KivoSliceSceneSource.h"
 
 #include <QFile>
-#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cstring>
 #include <unordered_map>
@@ -59,23 +59,26 @@ inline IndexedMesh placed(IndexedMesh mesh, float size)
 
 inline KivoSliceMesh sliceMesh(const IndexedMesh& m)
 {
+    // Half edges sorted by their ends, each twin found by a binary search: a hash of millions of
+    // entries costs more than the slicing it prepares.
     const std::size_t count = static_cast<std::size_t>(m.indices.size());
     auto edges = QSharedPointer<std::vector<KivoSliceHalfEdge>>::create(count);
-    std::unordered_map<std::uint64_t, std::uint32_t> byEnds;
-    byEnds.reserve(count);
     auto key = [](std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(count);
     for (std::size_t he = 0; he < count; ++he) {
         const std::size_t k = he / 3, d = he % 3;
         const std::uint32_t from = m.indices[int(3 * k + (d + 2) % 3)];
         const std::uint32_t to = m.indices[int(he)];
         (*edges)[he].vertex = to;
         (*edges)[he].next = std::uint32_t(3 * k + (d + 1) % 3);
-        byEnds.emplace(key(from, to), std::uint32_t(he));
+        byEnds[he] = {key(from, to), std::uint32_t(he)};
     }
+    std::sort(byEnds.begin(), byEnds.end());
     for (std::size_t he = 0; he < count; ++he) {
         const std::size_t k = he / 3, d = he % 3;
-        const auto twin = byEnds.find(key(m.indices[int(he)], m.indices[int(3 * k + (d + 2) % 3)]));
-        if (twin != byEnds.end())
+        const std::uint64_t reverse = key(m.indices[int(he)], m.indices[int(3 * k + (d + 2) % 3)]);
+        const auto twin = std::lower_bound(byEnds.begin(), byEnds.end(), std::make_pair(reverse, std::uint32_t(0)));
+        if (twin != byEnds.end() && twin->first == reverse)
             (*edges)[he].twin = twin->second;
     }
     KivoSliceMesh mesh;
@@ -113,20 +116,29 @@ inline IndexedMesh readStl(const QString& path)
     const quint32 count = qFromLittleEndian<quint32>(data.constData() + 80);
     if (data.size() < 84 + qint64(count) * 50)
         return mesh;
-    QHash<QByteArray, unsigned int> corners;
-    for (quint32 k = 0; k < count; ++k) {
-        const char* facet = data.constData() + 84 + qint64(k) * 50;
+    // Corners sorted by their bits; equal ones become one vertex.
+    struct Corner
+    {
+        std::array<quint32, 3> bits;
+        quint32 index;
+    };
+    std::vector<Corner> corners(std::size_t(count) * 3);
+    for (quint32 k = 0; k < count; ++k)
         for (int c = 0; c < 3; ++c) {
-            const QByteArray key(facet + 12 + 12 * c, 12);
-            auto found = corners.constFind(key);
-            if (found == corners.constEnd()) {
-                mesh.vertices << QVector3D(qFromLittleEndian<float>(key.constData()),
-                                           qFromLittleEndian<float>(key.constData() + 4),
-                                           qFromLittleEndian<float>(key.constData() + 8));
-                found = corners.insert(key, unsigned(mesh.vertices.size() - 1));
-            }
-            mesh.indices << found.value();
+            Corner& corner = corners[std::size_t(k) * 3 + c];
+            std::memcpy(corner.bits.data(), data.constData() + 84 + qint64(k) * 50 + 12 + 12 * c, 12);
+            corner.index = k * 3 + c;
         }
+    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.bits < b.bits; });
+    mesh.indices.resize(int(corners.size()));
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (i == 0 || corners[i].bits != corners[i - 1].bits) {
+            float v[3];
+            std::memcpy(v, corners[i].bits.data(), 12);
+            mesh.vertices << QVector3D(qFromLittleEndian<float>(&v[0]), qFromLittleEndian<float>(&v[1]),
+                                       qFromLittleEndian<float>(&v[2]));
+        }
+        mesh.indices[int(corners[i].index)] = unsigned(mesh.vertices.size() - 1);
     }
     return mesh;
 }

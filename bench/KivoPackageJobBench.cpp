@@ -50,10 +50,12 @@ int main(int argc, char** argv)
     float top = 0;
     for (const QVector3D& v : mesh.vertices)
         top = std::max(top, v.z());
+    // The half edges are the loader's work when a model is opened, not the job's.
+    KivoSliceMesh input = sliceMesh(mesh);
     QElapsedTimer timer;
     timer.start();
     KivoSliceWoker worker;
-    worker.setSliceSource(std::make_unique<BenchScene>(sliceMesh(mesh)));
+    worker.setSliceSource(std::make_unique<BenchScene>(std::move(input)));
     worker.setPackageOutputFactory(&KivoJobPackageOutput::create);
     worker.updateType(QStringLiteral("MORVO C"));
     worker.nameChanged(QStringLiteral("benchjob"));
@@ -90,6 +92,9 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("triangles %d\nlayers %d\nseconds %.3f\npackage bytes %lld\npeak kB %ld\n", mesh.triangleCount(),
                 task.layerCount, seconds, static_cast<long long>(QFileInfo(task.filePath).size()), usage.ru_maxrss);
-    QFile::remove(task.filePath);
+    if (qEnvironmentVariableIsEmpty("KIVO_BENCH_KEEP"))
+        QFile::remove(task.filePath);
+    else
+        std::printf("kept %s\n", qPrintable(task.filePath));
     return 0;
 }

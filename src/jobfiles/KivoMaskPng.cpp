@@ -149,28 +149,29 @@ int lengthIndex(int length)
         - 1;
 }
 
-// The literal and distance-1 match symbols of the runs.
-std::vector<Symbol> runSymbols(const std::vector<KivoMaskPng::Run>& runs)
+// Calls visit(symbol) for every literal and distance-1 match of the runs, then the end of block.
+template <class Visit> void forEachRunSymbol(const std::vector<KivoMaskPng::Run>& runs, Visit&& visit)
 {
-    std::vector<Symbol> symbols;
-    symbols.reserve(runs.size() * 2 + 64);
     for (const KivoMaskPng::Run& run : runs) {
         if (run.length == 0)
             continue;
-        symbols.push_back({run.value, 0});
+        visit(Symbol{run.value, 0});
         std::uint32_t rest = run.length - 1;
-        while (rest >= 3) {
-            const int length = static_cast<int>(std::min<std::uint32_t>(rest, kMaxMatch));
-            const int index = lengthIndex(length);
-            symbols.push_back(
-                {static_cast<std::uint16_t>(257 + index), static_cast<std::uint16_t>(length - kLengthBase[index])});
-            rest -= static_cast<std::uint32_t>(length);
+        if (rest >= kMaxMatch) {
+            // The long stretches of black: one symbol repeated.
+            const Symbol full{static_cast<std::uint16_t>(257 + kLengthBase.size() - 1), 0};
+            for (; rest >= kMaxMatch; rest -= kMaxMatch)
+                visit(full);
+        }
+        if (rest >= 3) {
+            const int index = lengthIndex(static_cast<int>(rest));
+            visit(Symbol{static_cast<std::uint16_t>(257 + index), static_cast<std::uint16_t>(rest - kLengthBase[index])});
+            rest = 0;
         }
         for (; rest > 0; --rest)
-            symbols.push_back({run.value, 0});
+            visit(Symbol{run.value, 0});
     }
-    symbols.push_back({kEndOfBlock, 0});
-    return symbols;
+    visit(Symbol{kEndOfBlock, 0});
 }
 
 // The code lengths of both trees as code length symbols (16-18 for runs).
@@ -238,10 +239,12 @@ QByteArray KivoMaskPng::encodeRuns(int width, int height, const std::vector<Run>
 {
     if (!fitsTheFormat(width, height))
         return QByteArray();
-    const std::vector<Symbol> symbols = runSymbols(runs);
     std::vector<std::uint32_t> literalFrequencies(kLiteralSymbols, 0);
-    for (const Symbol& s : symbols)
+    std::size_t symbolCount = 0;
+    forEachRunSymbol(runs, [&](const Symbol& s) {
         ++literalFrequencies[s.code];
+        ++symbolCount;
+    });
     const std::vector<std::uint8_t> literalLengths = codeLengths(literalFrequencies, 15);
     // Every match has distance 1 (distance code 0): a tree of one code of one bit, which the
     // format allows, also when no match is made.
@@ -267,7 +270,7 @@ QByteArray KivoMaskPng::encodeRuns(int width, int height, const std::vector<Run>
     const std::vector<std::uint16_t> lengthCodes = canonicalCodes(lengthLengths);
 
     QByteArray stream;
-    stream.reserve(static_cast<int>(symbols.size() / 3 + 1024));
+    stream.reserve(static_cast<int>(symbolCount / 3 + 1024));
     stream.append(char(0x78));
     stream.append(char(0xDA));
     BitWriter bits(stream);
@@ -287,7 +290,7 @@ QByteArray KivoMaskPng::encodeRuns(int width, int height, const std::vector<Run>
         else if (s.code == 18)
             bits.put(s.extra, 7);
     }
-    for (const Symbol& s : symbols) {
+    forEachRunSymbol(runs, [&](const Symbol& s) {
         bits.put(literalCodes[s.code], literalLengths[s.code]);
         if (s.code > kEndOfBlock) {
             const int index = s.code - 257;
@@ -295,7 +298,7 @@ QByteArray KivoMaskPng::encodeRuns(int width, int height, const std::vector<Run>
                 bits.put(s.extra, kLengthExtra[index]);
             bits.put(0, 1); // distance code 0: distance 1
         }
-    }
+    });
     bits.flush();
 
     // Adler-32 of the raw stream, a run at a time: a run of L bytes of value v adds L·v to A and
