@@ -2057,13 +2057,6 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
-    <name>KivoModelLoader</name>
-    <message>
-        <source>Loading: </source>
-        <translation>Cargando: </translation>
-    </message>
-</context>
-<context>
     <name>KivoModelLayout</name>
     <message>
         <source>Models placed beside the plate because they did not fit on it: %1.</source>
@@ -2072,6 +2065,13 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Models left where they were because they could not be arranged: %1.</source>
         <translation>Modelos que se quedaron donde estaban porque no se pudieron colocar: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelLoader</name>
+    <message>
+        <source>Loading: </source>
+        <translation>Cargando: </translation>
     </message>
 </context>
 <context>
@@ -3157,6 +3157,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>No job package writer is installed; the job package %1 cannot be written.</source>
         <translation>No hay ningún escritor de paquetes de trabajo instalado; no se puede escribir el paquete de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
+        <translation>El modelo está abierto a %1 mm: su contorno tiene allí un hueco de más de %2 mm. Repare el modelo antes de laminarlo.</translation>
     </message>
 </context>
 <context>

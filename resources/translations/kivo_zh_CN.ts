@@ -2057,13 +2057,6 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
-    <name>KivoModelLoader</name>
-    <message>
-        <source>Loading: </source>
-        <translation>正在加载：</translation>
-    </message>
-</context>
-<context>
     <name>KivoModelLayout</name>
     <message>
         <source>Models placed beside the plate because they did not fit on it: %1.</source>
@@ -2072,6 +2065,13 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Models left where they were because they could not be arranged: %1.</source>
         <translation>无法排列而保留在原位的模型：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelLoader</name>
+    <message>
+        <source>Loading: </source>
+        <translation>正在加载：</translation>
     </message>
 </context>
 <context>
@@ -3157,6 +3157,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>No job package writer is installed; the job package %1 cannot be written.</source>
         <translation>未安装任务包写入器，无法写入任务包 %1。</translation>
+    </message>
+    <message>
+        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
+        <translation>模型在 %1 mm 处是开放的：该处轮廓有一个大于 %2 mm 的缺口。请先修复模型再切片。</translation>
     </message>
 </context>
 <context>
