@@ -143,73 +143,7 @@ KivoLayout::KivoLayout(QWidget* parent)
     });
     connect(sceneInfo, &KivoSceneInfoManager::saveScene, this, &KivoLayout::onSaveScene);
 
-<<<<<<< HEAD
-    KivoModelLoader::registerMetaTypes();
-    qRegisterMetaType<KivoModelRepair::ModelInfo>("KivoModelRepair::ModelInfo");
-    qRegisterMetaType<KivoDB::KivoSceneWriteInfo>("KivoDB::KivoSceneWriteInfo");
-    qRegisterMetaType<KivoSliceWoker::SliceTaskInfo>("SliceTaskInfo");
-    qRegisterMetaType<SliderInfo>("SliderInfo");
-    qRegisterMetaType<QVector<KivoModelInstance*>>("QVector<KivoModelInstance *>");
-    qRegisterMetaType<QVector<bool>>("QVector<bool>");
-    // The generation worker hands each model's supports over queued.
-    qRegisterMetaType<spKivoGroup>("spKivoGroup");
-    qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
-
-    // The workers have no parent: they live on the worker thread and go when it finishes.
-    m_modelLoader = new KivoModelLoader();
-    m_modelLoader->setSceneReader(KivoSceneImporter::sceneReader());
-    m_modelLoader->moveToThread(&m_workerThread);
-    connect(&m_workerThread, &QThread::finished, m_modelLoader, &QObject::deleteLater);
-    connect(this, &KivoLayout::readModelFiles, m_modelLoader, &KivoModelLoader::loadModels);
-    connect(this, &KivoLayout::readSceneFile, m_modelLoader, &KivoModelLoader::loadScene);
-    connect(m_modelLoader, &KivoModelLoader::loadModelFinished, this, &KivoLayout::onLoadingModelFinished);
-    connect(m_modelLoader, &KivoModelLoader::loadSceneFinished, this, &KivoLayout::onLoadSceneFinished);
-    connect(m_modelLoader, &KivoModelLoader::taskCanceled, this, &KivoLayout::onLoadingCanceled);
-    connect(m_modelLoader, &KivoModelLoader::loadedFailed, this, &KivoLayout::onLoadingFailed);
-
-    m_modelRepair = new KivoModelRepair();
-    m_modelRepair->moveToThread(&m_workerThread);
-    connect(&m_workerThread, &QThread::finished, m_modelRepair, &QObject::deleteLater);
-    connect(this, &KivoLayout::repair, m_modelRepair, &KivoModelRepair::repair);
-    connect(this, &KivoLayout::setModelInstance, m_modelRepair, &KivoModelRepair::setModelInstance);
-    connect(m_modelRepair, &KivoModelRepair::cancelRepairTask, this, &KivoLayout::repairFailed);
-    connect(m_modelRepair, &KivoModelRepair::repairFinished, this, &KivoLayout::repairFinished);
-
-    m_sceneExporter = new KivoSceneExporter();
-    m_sceneExporter->moveToThread(&m_workerThread);
-    connect(&m_workerThread, &QThread::finished, m_sceneExporter, &QObject::deleteLater);
-    connect(this, &KivoLayout::writeSceneFile, m_sceneExporter, &KivoSceneExporter::onWriteSceneFile);
-    connect(m_sceneExporter, &KivoSceneExporter::writeFileFinished, this, &KivoLayout::writeSceneFinished);
-    connect(m_sceneExporter, &KivoSceneExporter::writeFileCanceled, this,
-            [this] { writeSceneEndedWithoutFile(false); });
-    connect(m_sceneExporter, &KivoSceneExporter::writeFileFailed, this, [this] { writeSceneEndedWithoutFile(true); });
-    connect(this, &KivoLayout::prepareSceneFile, m_sceneExporter, &KivoSceneExporter::onPrepareSceneFile);
-    connect(m_sceneExporter, &KivoSceneExporter::prepareSceneFileFinished, this,
-            &KivoLayout::onPrepareSceneFileFinished);
-
-    m_sliceWorker = new KivoSliceWoker();
-    m_sliceWorker->setModelInstanceManager(instances);
-    m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
-    m_sliceWorker->setSupportManager(getSupportManager());
-    m_sliceWorker->moveToThread(&m_workerThread);
-    connect(&m_workerThread, &QThread::finished, m_sliceWorker, &QObject::deleteLater);
-    connect(this, &KivoLayout::slicingModel, m_sliceWorker, &KivoSliceWoker::onSlicingModel);
-    connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, m_slicePanel,
-            &KivoSliceModelWidget::onSliceWorkFinished);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, m_slicePanel, &KivoSliceModelWidget::onSliceWorkError);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, m_slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
-    connect(m_colorSlider, &KivoColorSlider::sliderInfoChanged, m_sliceWorker, &KivoSliceWoker::onSliderInfoChanged);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, m_slicePanel,
-            [this] { m_slicePanel->onSliceWorkFailed(KivoSliceWoker::Canceled); });
-
-    InitWorkers();
-
-    m_workerThread.setObjectName(QStringLiteral("KivoWorkAreaWorker"));
-    m_workerThread.start(QThread::InheritPriority);
-=======
     m_jobs = std::make_unique<KivoLayoutJobs>(this);
->>>>>>> main
 
     for (QWidget* panel :
          std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), supportPanel(), onePrintPanel()})

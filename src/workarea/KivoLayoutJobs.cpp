@@ -137,6 +137,7 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
     connect(page, &KivoLayout::slicingModel, m_sliceWorker, &KivoSliceWoker::onSlicingModel);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, page->worldView(), &KivoWorldView::onSaveOverview);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, slicePanel, &KivoSliceModelWidget::onSliceWorkFinished);
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, slicePanel, &KivoSliceModelWidget::onSliceWorkError);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
     connect(page->colorSlider(), &KivoColorSlider::sliderInfoChanged, m_sliceWorker,
             &KivoSliceWoker::onSliderInfoChanged);
