@@ -4,6 +4,8 @@
 // so a peer program can take the very same geometry.
 #include "KivoMeshFixtures.h"
 #include "KivoSliceSceneSource.h"
+#include "SliceSegment.h"
+#include "SliderInfo.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -87,10 +89,30 @@ inline KivoSliceMesh sliceMesh(const IndexedMesh& m)
     return mesh;
 }
 
+// One solid segment of 0.05 mm from the middle of the first layer up to `top`, with values every
+// job layout holds.
+inline SliderInfo benchSliderInfo(double top)
+{
+    SliceSegment segment;
+    segment.thickness = 0.05;
+    segment.exposure = 2.0f;
+    segment.cooldown = 2;
+    segment.speed = 5;
+    segment.height = 8;
+    segment.infill = 10;
+    segment.ledPower = 300;
+    SliderInfo info;
+    info.segments = {segment};
+    info.startHeight = 0.025;
+    info.endHeight = top;
+    return info;
+}
+
 class BenchScene : public KivoSliceSceneSource
 {
 public:
     explicit BenchScene(KivoSliceMesh mesh) { m_input.models = {mesh}; }
+    void setInput(const KivoSliceInput& input) { m_input = input; }
     bool hasInstance() const override { return true; }
     KivoSliceInput collectSliceInput() const override { return m_input; }
     void modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const override

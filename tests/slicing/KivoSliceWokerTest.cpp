@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QHash>
-#include <QPair>
 #include <QLineF>
 #include <QSignalSpy>
 
@@ -215,32 +213,6 @@ TEST_F(SliceJob, PlanesFollowTheSegments)
     EXPECT_EQ(task.layerCount, 0) << "start at or above the end: no planes, the job still finishes";
 }
 
-// Each triangle split into four at its edge midpoints, `times` times; shared edges stay shared.
-Meshes::IndexedMesh subdivided(Meshes::IndexedMesh m, int times)
-{
-    for (int round = 0; round < times; ++round) {
-        QHash<QPair<unsigned, unsigned>, unsigned> middles;
-        const auto middle = [&](unsigned a, unsigned b) {
-            const QPair<unsigned, unsigned> key(std::min(a, b), std::max(a, b));
-            const auto found = middles.constFind(key);
-            if (found != middles.constEnd())
-                return found.value();
-            m.vertices.append((m.vertices[a] + m.vertices[b]) / 2);
-            const unsigned index = unsigned(m.vertices.size() - 1);
-            middles.insert(key, index);
-            return index;
-        };
-        QVector<unsigned int> indices;
-        for (int k = 0; k < m.triangleCount(); ++k) {
-            const unsigned a = m.indices[3 * k], b = m.indices[3 * k + 1], c = m.indices[3 * k + 2];
-            const unsigned ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
-            indices << a << ab << ca << ab << b << bc << ca << bc << c << ab << bc << ca;
-        }
-        m.indices = indices;
-    }
-    return m;
-}
-
 // The first triangle whose corners all satisfy `onFace` and whose centre lies at height z.
 int triangleAt(const Meshes::IndexedMesh& m, const std::function<bool(const QVector3D&)>& onFace, float z)
 {
@@ -259,8 +231,8 @@ TEST_F(SliceJob, OpenMeshesSliceIntoClosedLoops)
     // Small holes (one triangle of 1.25 mm legs) in a side face: the planes through them come in
     // pieces that must join into the outline the closed mesh gives, the rim bridged along the
     // face, never by a chord across the model.
-    const Meshes::IndexedMesh cube = subdivided(Meshes::cube(10.0f), 3);
-    const Meshes::IndexedMesh tetrahedron = subdivided(Meshes::tetrahedron(10.0f), 3);
+    const Meshes::IndexedMesh cube = Meshes::subdivided(Meshes::cube(10.0f), 3);
+    const Meshes::IndexedMesh tetrahedron = Meshes::subdivided(Meshes::tetrahedron(10.0f), 3);
     const auto side = [](const QVector3D& v) { return v.y() == 0.0f; };
     const auto slanted = [](const QVector3D& v) { return std::fabs(v.x() + v.y() + v.z() - 10.0f) < 1e-4f; };
     Meshes::IndexedMesh twoHoles = Meshes::withoutTriangle(cube, triangleAt(cube, side, 5.1f));
