@@ -8,6 +8,7 @@
 // (no slicing), so a peer slicer can take the very same geometry.
 #include "IKivoJobPackageOutput.h"
 #include "KivoBenchSliceInput.h"
+#include "KivoContourChainer.h"
 #include "KivoLayerFilter.h"
 #include "KivoMeshFixtures.h"
 #include "KivoSliceSceneSource.h"
@@ -163,7 +164,7 @@ double layerArea(const QVector<QPolygonF>& layer)
 }
 
 // --open <model> <size mm> <holes>: the model subdivided until its triangles are about 1 mm,
-// with <holes> triangles left out (fixed seed), traced at 0.05 mm beside the closed model; counts
+// with <holes> triangles of edges up to 2 mm left out (fixed seed), traced at 0.05 mm beside the closed model; counts
 // the layers whose outline area differs by more than 2 %, inside and outside the band of heights
 // the holes span.
 int compareOpen(int argc, char** argv)
@@ -177,9 +178,18 @@ int compareOpen(int argc, char** argv)
     const int holes = std::atoi(argv[4]);
     std::uint32_t seed = 12345;
     QVector<QPair<float, float>> bands;
-    for (int h = 0; h < holes && open.triangleCount() > 0; ++h) {
+    for (int h = 0, tries = 0; h < holes && tries < 100 * holes; ++tries) {
         seed = seed * 1664525u + 1013904223u;
         const int k = int(seed % std::uint32_t(open.triangleCount()));
+        // Holes a layer can bridge: no edge longer than the widest gap closed.
+        float longest = 0;
+        for (int c = 0; c < 3; ++c)
+            longest = std::max(longest, (open.vertices[int(open.indices[3 * k + c])]
+                                         - open.vertices[int(open.indices[3 * k + (c + 1) % 3])])
+                                            .length());
+        if (longest > KivoContourChainer::kMaxGap)
+            continue;
+        ++h;
         float lo = FLT_MAX, hi = -FLT_MAX;
         for (int c = 0; c < 3; ++c) {
             lo = std::min(lo, open.vertices[int(open.indices[3 * k + c])].z());
@@ -224,7 +234,7 @@ int compareOpen(int argc, char** argv)
     }
     std::printf("triangles %d, %d left out\nlayers in the hole band %d (%d off by more than 2 %%), outside %d "
                 "(%d off)\nlargest difference %.4f %%\n",
-                closed.triangleCount(), holes, inside, insideOff, outside, outsideOff, 100 * worst);
+                closed.triangleCount(), int(bands.size()), inside, insideOff, outside, outsideOff, 100 * worst);
     return 0;
 }
 
