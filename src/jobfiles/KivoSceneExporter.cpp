@@ -187,6 +187,7 @@ void KivoSceneExporter::writePreprocess(const KivoDB::KivoSceneWriteInfo& info)
     m_meshToInstances.clear();
     m_segments = info.segments;
     m_selectedSegment = info.selectedSegment;
+    m_detachedSupports = info.detachedSupports;
     for (const KivoDB::KivoModelInstanceWithSupports& record : info.instances) {
         if (!record.instance)
             continue;
@@ -218,6 +219,10 @@ void KivoSceneExporter::writeResource()
     m_writer->writeStartElement(QStringLiteral("Resource"));
     writeModels();
     writeSlice();
+    // Supports that stand on the plate for no model, after everything an older reader knows: it
+    // passes over the element.
+    if (m_detachedSupports && !m_detachedSupports->isEmpty())
+        writeSupports(m_detachedSupports);
     m_writer->writeEndElement();
 }
 

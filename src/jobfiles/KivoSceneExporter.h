@@ -155,6 +155,7 @@ private:
     QMap<KivoModelData*, QVector<KivoDB::KivoModelInstanceWithSupports>> m_meshToInstances;
     QVector<SliceSegment> m_segments;
     int m_selectedSegment = -1;
+    SupportList m_detachedSupports;
     QSharedPointer<KivoSupportTreeData> baseRecord;
     std::atomic<bool> m_cancelFlag{false};
     // True while an upload copy is written (onPrepareSceneFile).

@@ -10,6 +10,7 @@
 #include "KivoProgressHandler.h"
 #include "KivoRawMesh.h"
 #include "KivoSliceSegmentRules.h"
+#include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
 
 #include <QCoreApplication>
@@ -222,6 +223,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     m_models.clear();
     m_segments.clear();
     m_selectedSegment = -1;
+    m_detachedSupports.reset();
     m_readCounter = 0;
     m_documentSize = size;
     BoundedDocument document(device);
@@ -260,7 +262,9 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     result.models = m_models;
     result.segments = m_segments;
     result.selectedSegment = m_selectedSegment;
+    result.detachedSupports = m_detachedSupports;
     m_models.clear();
+    m_detachedSupports.reset();
     return result;
 }
 
@@ -297,7 +301,31 @@ void KivoSceneImporter::parseResource()
             parseModels();
         else if (name == QLatin1String("Slice"))
             parseSlice();
+        else if (name == QLatin1String("Supports"))
+            parseDetachedSupports();
     }
+}
+
+void KivoSceneImporter::parseDetachedSupports()
+{
+    supportByIndex.clear();
+    nextIndexByIndex.clear();
+    connectionIndices.clear();
+    RecordList records;
+    parseSupports(records);
+    if (m_reader.hasError())
+        return;
+    linkSupports();
+    KivoDB::KivoModelInstanceWithSupports holder;
+    rebuildSupports(holder, records);
+    if (!holder.supports)
+        return;
+    // They hang straight under the scene's support container, in no group of their own.
+    if (holder.supportContainer) {
+        for (const QSharedPointer<KivoSupportInstance>& node : *holder.supports)
+            holder.supportContainer->removeChild(node);
+    }
+    m_detachedSupports = holder.supports;
 }
 
 void KivoSceneImporter::parseModels()

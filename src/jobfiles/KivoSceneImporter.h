@@ -125,6 +125,8 @@ private:
     int parseIntText();
     void linkSupports();
     void rebuildSupports(KivoDB::KivoModelInstanceWithSupports& record, const RecordList& records);
+    // The Supports element of Resource: supports of no model, numbered on their own.
+    void parseDetachedSupports();
 
     // Slice segments.
     void parseSlice();
@@ -141,6 +143,7 @@ private:
     QSharedPointer<QVector<QVector3D>> m_meshVertices;
     QSharedPointer<QVector<unsigned int>> m_meshIndices;
     QVector<KivoSceneModelRecord> m_models;
+    QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>> m_detachedSupports;
     QVector<SliceSegment> m_segments;
     int m_selectedSegment = -1;
     bool m_newVersion = true;

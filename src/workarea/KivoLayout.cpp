@@ -95,6 +95,10 @@ bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSce
     }
     info.segments = page.colorSlider()->getSegmentList();
     info.selectedSegment = page.colorSlider()->getSelected();
+    // Supports standing on the plate for no model belong to the project as well.
+    const KivoSupportListPtr detached = page.getSupportManager()->getDetachedSupports();
+    if (detached && !detached->isEmpty())
+        info.detachedSupports = KivoSupportListPtr::create(*detached);
     return true;
 }
 
@@ -921,6 +925,8 @@ void KivoLayout::sceneClear()
 {
     KivoModelInstanceManager* instances = getModelInstanceManager();
     instances->removeAllInstanceEntryList();
+    // Supports of no model belong to no entry: they go on their own, before the history does.
+    instances->removeDetachSupport();
     instances->setSceneName(QString());
     m_undoStack->clear();
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();

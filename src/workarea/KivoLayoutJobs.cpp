@@ -355,6 +355,8 @@ void KivoLayoutJobs::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
 {
     reportReady();
     m_page->getModelInstanceManager()->setSceneName(sceneInfo.sceneFile);
+    if (sceneInfo.detachedSupports && !sceneInfo.detachedSupports->isEmpty())
+        m_page->getSupportManager()->addSupportsOfNoModel(sceneInfo.detachedSupports);
     if (KivoPrinterTypeMgr::getInstance()->getPrinterType() == QLatin1String("MORVO C"))
         for (SliceSegment& segment : sceneInfo.segments)
             segment.speed = 10;
