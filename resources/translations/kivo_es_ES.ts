@@ -1803,6 +1803,38 @@ FUNCIONES Y MEJORAS</translation>
         <source>Double Click to Add More Interface</source>
         <translation>Doble clic para añadir más interfaces</translation>
     </message>
+    <message>
+        <source>Printer type changed to %1, the type of the printer shown.</source>
+        <translation>Tipo de impresora cambiado a %1, el tipo de la impresora mostrada.</translation>
+    </message>
+    <message>
+        <source>Slice the scene again to print on it.</source>
+        <translation>Vuelva a laminar la escena para imprimir en ella.</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: no OpenGL context could be created for the generation.</source>
+        <translation>No se pueden generar los soportes: no se pudo crear un contexto OpenGL para la generación.</translation>
+    </message>
+    <message>
+        <source>Support generation failed</source>
+        <translation>La generación de soportes ha fallado</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the generation&apos;s OpenGL context could not be made current.</source>
+        <translation>No se pueden generar los soportes: no se pudo activar el contexto OpenGL de la generación.</translation>
+    </message>
+    <message>
+        <source>Slicing failed</source>
+        <translation>El laminado ha fallado</translation>
+    </message>
+    <message>
+        <source>There is no model on the plate to slice.</source>
+        <translation>No hay ningún modelo en la placa para laminar.</translation>
+    </message>
+    <message>
+        <source>The slicing job failed (code %1).</source>
+        <translation>El trabajo de laminado ha fallado (código %1).</translation>
+    </message>
 </context>
 <context>
     <name>KivoLoadingBar</name>
@@ -2277,6 +2309,18 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoPrintProcessWid</name>
     <message>
+        <source>The printer did not answer. Please check the connection and try again.</source>
+        <translation>La impresora no respondió. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
+        <translation>No se pudo enviar el trabajo de impresión a la impresora. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The printer did not start the print job. Please try again.</source>
+        <translation>La impresora no inició el trabajo de impresión. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>USB</source>
         <translation>USB</translation>
     </message>
@@ -2495,6 +2539,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
         <translation>La actualización del firmware ha fallado. Puede deberse a una imagen incorrecta o a un error de transmisión. Compruebe la versión del firmware y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The scene was sliced for %1. Please slice it again for %2 to print on this printer.</source>
+        <translation>La escena se laminó para %1. Vuelva a laminarla para %2 para imprimir en esta impresora.</translation>
     </message>
 </context>
 <context>
@@ -4122,6 +4170,14 @@ FUNCIONES Y MEJORAS</translation>
 </context>
 <context>
     <name>PrinterUpdateObject</name>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>Error de actualización del firmware</translation>
+    </message>
+    <message>
+        <source>The printer did not answer during the firmware upgrade. Please check the connection and try again.</source>
+        <translation>La impresora no respondió durante la actualización del firmware. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
     <message>
         <source>Updating:</source>
         <translation>Actualizando:</translation>

@@ -1803,6 +1803,38 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Double Click to Add More Interface</source>
         <translation>双击以添加更多分界面</translation>
     </message>
+    <message>
+        <source>Printer type changed to %1, the type of the printer shown.</source>
+        <translation>打印机类型已切换为 %1，即当前显示的打印机的类型。</translation>
+    </message>
+    <message>
+        <source>Slice the scene again to print on it.</source>
+        <translation>请重新切片后再在该打印机上打印。</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: no OpenGL context could be created for the generation.</source>
+        <translation>无法生成支撑：无法为生成创建 OpenGL 上下文。</translation>
+    </message>
+    <message>
+        <source>Support generation failed</source>
+        <translation>支撑生成失败</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the generation&apos;s OpenGL context could not be made current.</source>
+        <translation>无法生成支撑：无法激活生成所用的 OpenGL 上下文。</translation>
+    </message>
+    <message>
+        <source>Slicing failed</source>
+        <translation>切片失败</translation>
+    </message>
+    <message>
+        <source>There is no model on the plate to slice.</source>
+        <translation>平台上没有可切片的模型。</translation>
+    </message>
+    <message>
+        <source>The slicing job failed (code %1).</source>
+        <translation>切片任务失败（代码 %1）。</translation>
+    </message>
 </context>
 <context>
     <name>KivoLoadingBar</name>
@@ -2277,6 +2309,18 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoPrintProcessWid</name>
     <message>
+        <source>The printer did not answer. Please check the connection and try again.</source>
+        <translation>打印机没有响应。请检查连接后重试。</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
+        <translation>无法将打印任务发送到打印机。请检查连接后重试。</translation>
+    </message>
+    <message>
+        <source>The printer did not start the print job. Please try again.</source>
+        <translation>打印机未开始打印任务。请重试。</translation>
+    </message>
+    <message>
         <source>USB</source>
         <translation>USB</translation>
     </message>
@@ -2495,6 +2539,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
         <translation>固件升级失败。可能是固件映像不正确或传输出错。请检查固件版本后重试。</translation>
+    </message>
+    <message>
+        <source>The scene was sliced for %1. Please slice it again for %2 to print on this printer.</source>
+        <translation>该场景是为 %1 切片的。请为 %2 重新切片后再在此打印机上打印。</translation>
     </message>
 </context>
 <context>
@@ -4122,6 +4170,14 @@ FEATURES AND IMPROVEMENTS</source>
 </context>
 <context>
     <name>PrinterUpdateObject</name>
+    <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>固件升级错误</translation>
+    </message>
+    <message>
+        <source>The printer did not answer during the firmware upgrade. Please check the connection and try again.</source>
+        <translation>固件升级期间打印机没有响应。请检查连接后重试。</translation>
+    </message>
     <message>
         <source>Updating:</source>
         <translation>正在更新：</translation>

@@ -153,8 +153,11 @@ void KivoLayoutToolBuilder::buildSidePanels()
     size->setModel(instances);
     instances->registerUIDelegate(size);
 
-    m_widgets.onePrintPanel =
-        new KivoOneClickPrintWidget(view, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
+    auto* onePrint = new KivoOneClickPrintWidget(view, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
+    m_widgets.onePrintPanel = onePrint;
+    instances->registerUIDelegate(onePrint);
+    QObject::connect(onePrint, &KivoOneClickPrintWidget::changeResinType, m_widgets.colorSlider,
+                     &KivoColorSlider::onResinTypeChanged);
 
     auto* supportPanel = new KivoSupportUIContainer(view);
     m_widgets.supportPanel = supportPanel;

@@ -87,10 +87,20 @@ void KivoPrinterReceiver::receiveData(GeneralTransferFrame command)
         receiveFactoryCommand(command);
         break;
     default:
-        qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.group) + QStringLiteral(" ]");
-        qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.code) + QStringLiteral(" ]");
-        qWarning().noquote() << QStringLiteral("USB frame lengh is: ") + QStringLiteral("[0x")
-                + QString::number(static_cast<quint32>(command.length), 16) + QStringLiteral("]");
+        // A printer may send these in any number: the first is described, the rest counted and
+        // summed up at most once a second.
+        ++m_unknownFrames;
+        if (!m_unknownLogClock.isValid() || m_unknownLogClock.elapsed() >= 1000) {
+            qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.group)
+                    + QStringLiteral(" ]");
+            qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.code)
+                    + QStringLiteral(" ]");
+            qWarning().noquote() << QStringLiteral("USB frame lengh is: ") + QStringLiteral("[0x")
+                    + QString::number(static_cast<quint32>(command.length), 16) + QStringLiteral("]");
+            if (m_unknownFrames > 1)
+                qWarning() << "replies of unknown groups so far:" << m_unknownFrames;
+            m_unknownLogClock.start();
+        }
         emit receiveFeedback(static_cast<int>(FeedbackUnknownGroup));
         break;
     }
@@ -200,9 +210,10 @@ void KivoPrinterReceiver::receiveGeneralCommand(GeneralTransferFrame command)
     case 9:
         if (!hasResult)
             break;
-        if (result == kResultFailed)
+        if (result == kResultFailed) {
             qDebug() << "Communication: 0x12 0x09 Error.";
-        else if (result == 2)
+            emit receiveFeedback(static_cast<int>(FeedbackStartRefused));
+        } else if (result == 2)
             emit receiveFeedback(static_cast<int>(FeedbackCancelReply));
         else if (result == kResultOk)
             qDebug() << "Communication: 0x12 0x09 Success!";
