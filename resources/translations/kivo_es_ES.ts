@@ -3226,6 +3226,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>No job package writer is installed; the job package %1 cannot be written.</source>
         <translation>No hay ningún escritor de paquetes de trabajo instalado; no se puede escribir el paquete de trabajo %1.</translation>
     </message>
+    <message>
+        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
+        <translation>El modelo está abierto a %1 mm: su contorno tiene allí un hueco de más de %2 mm. Repare el modelo antes de laminarlo.</translation>
+    </message>
 </context>
 <context>
     <name>KivoStore::Impl</name>

@@ -3226,6 +3226,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>No job package writer is installed; the job package %1 cannot be written.</source>
         <translation>未安装任务包写入器，无法写入任务包 %1。</translation>
     </message>
+    <message>
+        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
+        <translation>模型在 %1 mm 处是开放的：该处轮廓有一个大于 %2 mm 的缺口。请先修复模型再切片。</translation>
+    </message>
 </context>
 <context>
     <name>KivoStore::Impl</name>
