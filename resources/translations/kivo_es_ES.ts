@@ -1425,6 +1425,14 @@ FUNCIONES Y MEJORAS</translation>
         <source>Printer detected does not match the selected type!</source>
         <translation>¡La impresora detectada no coincide con el tipo seleccionado!</translation>
     </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
 </context>
 <context>
     <name>KivoDialog</name>
@@ -1593,10 +1601,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Información</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation>%1</translation>
-    </message>
-    <message>
         <source>Defective Model</source>
         <translation>Modelo defectuoso</translation>
     </message>
@@ -1685,10 +1689,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Lista de modelos</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>Listo</translation>
-    </message>
-    <message>
         <source>Duplicate</source>
         <translation>Duplicar</translation>
     </message>
@@ -1747,6 +1747,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Double Click to Add More Interface</source>
         <translation>Doble clic para añadir más interfaces</translation>
+    </message>
+    <message>
+        <source> cannot be read.</source>
+        <translation> no se puede leer.</translation>
     </message>
 </context>
 <context>
@@ -2002,13 +2006,6 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
-    <name>KivoModelLoader</name>
-    <message>
-        <source>Loading: </source>
-        <translation>Cargando: </translation>
-    </message>
-</context>
-<context>
     <name>KivoModelLayout</name>
     <message>
         <source>Models placed beside the plate because they did not fit on it: %1.</source>
@@ -2017,6 +2014,13 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Models left where they were because they could not be arranged: %1.</source>
         <translation>Modelos que se quedaron donde estaban porque no se pudieron colocar: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelLoader</name>
+    <message>
+        <source>Loading: </source>
+        <translation>Cargando: </translation>
     </message>
 </context>
 <context>
@@ -2435,6 +2439,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoProgressBar</name>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+</context>
+<context>
     <name>KivoRSATools</name>
     <message>
         <source>The job key file %1 cannot be read.</source>
@@ -2455,6 +2466,73 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The job key file %1 holds no RSA public key.</source>
         <translation>El archivo de clave de trabajo %1 no contiene ninguna clave pública RSA.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoReadControl</name>
+    <message>
+        <source> cannot be read.</source>
+        <translation> no se puede leer.</translation>
+    </message>
+    <message>
+        <source> cannot be opened.</source>
+        <translation> no se puede abrir.</translation>
+    </message>
+    <message>
+        <source> cannot be opened as a ZIP archive.</source>
+        <translation> no se puede abrir como archivo ZIP.</translation>
+    </message>
+    <message>
+        <source> has no usable triangle.</source>
+        <translation> no tiene ningún triángulo utilizable.</translation>
+    </message>
+    <message>
+        <source> is nested too deeply.</source>
+        <translation> tiene un anidamiento demasiado profundo.</translation>
+    </message>
+    <message>
+        <source> is too large.</source>
+        <translation> es demasiado grande.</translation>
+    </message>
+    <message>
+        <source> refers to the undefined object %1.</source>
+        <translation> hace referencia al objeto no definido %1.</translation>
+    </message>
+    <message>
+        <source> is an empty ZIP archive.</source>
+        <translation> es un archivo ZIP vacío.</translation>
+    </message>
+    <message>
+        <source> has no usable face.</source>
+        <translation> no tiene ninguna cara utilizable.</translation>
+    </message>
+    <message>
+        <source> has a part that cannot be read: %1</source>
+        <translation> tiene una parte que no se puede leer: %1</translation>
+    </message>
+    <message>
+        <source> is empty.</source>
+        <translation> está vacío.</translation>
+    </message>
+    <message>
+        <source> is cut short: it ends before the triangles its header announces.</source>
+        <translation> está incompleto: termina antes de los triángulos que anuncia su cabecera.</translation>
+    </message>
+    <message>
+        <source> is not an ASCII or binary STL file.</source>
+        <translation> no es un archivo STL ASCII ni binario.</translation>
+    </message>
+    <message>
+        <source> ends inside a triangle.</source>
+        <translation> termina en medio de un triángulo.</translation>
+    </message>
+    <message>
+        <source> is not a model file this program reads.</source>
+        <translation> no es un archivo de modelo que este programa lea.</translation>
+    </message>
+    <message>
+        <source> is too large for the memory.</source>
+        <translation> es demasiado grande para la memoria.</translation>
     </message>
 </context>
 <context>
@@ -2529,6 +2607,14 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
         <translation>No se pudo obtener el estado de registro de la impresora. Compruebe la conexión de la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>SÍ</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>NO</translation>
     </message>
 </context>
 <context>
@@ -2711,6 +2797,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>Units:</source>
         <translation>Unidades:</translation>
     </message>
+    <message>
+        <source>mixed</source>
+        <translation>mixto</translation>
+    </message>
 </context>
 <context>
     <name>KivoSlc2Slice</name>
@@ -2877,10 +2967,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>No hay espacio suficiente en la partición del sistema.</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>Listo</translation>
-    </message>
-    <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>No se encontró ninguna laminación; lamine primero un modelo.</translation>
     </message>
@@ -2978,6 +3064,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
     </message>
 </context>
 <context>
@@ -3292,6 +3382,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>&gt;&gt; Advanced</source>
         <translation>&gt;&gt; Avanzado</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
 </context>
 <context>
     <name>KivoTitleWidget</name>
@@ -3548,6 +3642,13 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Upload</source>
         <translation>Subir</translation>
+    </message>
+</context>
+<context>
+    <name>KivoViewTrayIndicator</name>
+    <message>
+        <source>Column(Y)</source>
+        <translation>Columna(Y)</translation>
     </message>
 </context>
 <context>
@@ -4855,6 +4956,62 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODO</translation>
+    </message>
+    <message>
+        <source>ART</source>
+        <translation>ARTE</translation>
+    </message>
+    <message>
+        <source>FASHION</source>
+        <translation>MODA</translation>
+    </message>
+    <message>
+        <source>GADGETS</source>
+        <translation>ACCESORIOS</translation>
+    </message>
+    <message>
+        <source>HOBBY</source>
+        <translation>AFICIONES</translation>
+    </message>
+    <message>
+        <source>HOUSEHOLD</source>
+        <translation>HOGAR</translation>
+    </message>
+    <message>
+        <source>LEARNING</source>
+        <translation>APRENDIZAJE</translation>
+    </message>
+    <message>
+        <source>MODELS</source>
+        <translation>MODELOS</translation>
+    </message>
+    <message>
+        <source>TOOLS</source>
+        <translation>HERRAMIENTAS</translation>
+    </message>
+    <message>
+        <source>TOYS&amp;GAMES</source>
+        <translation>JUGUETES Y JUEGOS</translation>
+    </message>
+    <message>
+        <source>Newest</source>
+        <translation>Más recientes</translation>
+    </message>
+    <message>
+        <source>Popular</source>
+        <translation>Populares</translation>
+    </message>
+    <message>
+        <source>Best Rated</source>
+        <translation>Mejor valorados</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Precio</translation>
     </message>
 </context>
 <context>

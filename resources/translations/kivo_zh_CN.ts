@@ -1425,6 +1425,14 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Printer detected does not match the selected type!</source>
         <translation>检测到的打印机与所选型号不符！</translation>
     </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
 </context>
 <context>
     <name>KivoDialog</name>
@@ -1593,10 +1601,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>提示</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation>%1</translation>
-    </message>
-    <message>
         <source>Defective Model</source>
         <translation>缺陷模型</translation>
     </message>
@@ -1685,10 +1689,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>模型列表</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>就绪</translation>
-    </message>
-    <message>
         <source>Duplicate</source>
         <translation>复制</translation>
     </message>
@@ -1747,6 +1747,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Double Click to Add More Interface</source>
         <translation>双击以添加更多分界面</translation>
+    </message>
+    <message>
+        <source> cannot be read.</source>
+        <translation> 无法读取。</translation>
     </message>
 </context>
 <context>
@@ -2002,13 +2006,6 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
-    <name>KivoModelLoader</name>
-    <message>
-        <source>Loading: </source>
-        <translation>正在加载：</translation>
-    </message>
-</context>
-<context>
     <name>KivoModelLayout</name>
     <message>
         <source>Models placed beside the plate because they did not fit on it: %1.</source>
@@ -2017,6 +2014,13 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Models left where they were because they could not be arranged: %1.</source>
         <translation>无法排列而保留在原位的模型：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoModelLoader</name>
+    <message>
+        <source>Loading: </source>
+        <translation>正在加载：</translation>
     </message>
 </context>
 <context>
@@ -2435,6 +2439,13 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoProgressBar</name>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+</context>
+<context>
     <name>KivoRSATools</name>
     <message>
         <source>The job key file %1 cannot be read.</source>
@@ -2455,6 +2466,73 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The job key file %1 holds no RSA public key.</source>
         <translation>任务密钥文件 %1 中没有 RSA 公钥。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoReadControl</name>
+    <message>
+        <source> cannot be read.</source>
+        <translation> 无法读取。</translation>
+    </message>
+    <message>
+        <source> cannot be opened.</source>
+        <translation> 无法打开。</translation>
+    </message>
+    <message>
+        <source> cannot be opened as a ZIP archive.</source>
+        <translation> 无法作为 ZIP 压缩包打开。</translation>
+    </message>
+    <message>
+        <source> has no usable triangle.</source>
+        <translation> 不含可用的三角面。</translation>
+    </message>
+    <message>
+        <source> is nested too deeply.</source>
+        <translation> 嵌套层级过深。</translation>
+    </message>
+    <message>
+        <source> is too large.</source>
+        <translation> 过大。</translation>
+    </message>
+    <message>
+        <source> refers to the undefined object %1.</source>
+        <translation> 引用了未定义的对象 %1。</translation>
+    </message>
+    <message>
+        <source> is an empty ZIP archive.</source>
+        <translation> 是空的 ZIP 压缩包。</translation>
+    </message>
+    <message>
+        <source> has no usable face.</source>
+        <translation> 不含可用的面。</translation>
+    </message>
+    <message>
+        <source> has a part that cannot be read: %1</source>
+        <translation> 含有无法读取的部分：%1</translation>
+    </message>
+    <message>
+        <source> is empty.</source>
+        <translation> 是空文件。</translation>
+    </message>
+    <message>
+        <source> is cut short: it ends before the triangles its header announces.</source>
+        <translation> 不完整：文件在其头部声明的三角面之前就结束了。</translation>
+    </message>
+    <message>
+        <source> is not an ASCII or binary STL file.</source>
+        <translation> 不是 ASCII 或二进制 STL 文件。</translation>
+    </message>
+    <message>
+        <source> ends inside a triangle.</source>
+        <translation> 在三角面中间结束。</translation>
+    </message>
+    <message>
+        <source> is not a model file this program reads.</source>
+        <translation> 不是本程序可读取的模型文件。</translation>
+    </message>
+    <message>
+        <source> is too large for the memory.</source>
+        <translation> 过大，内存不足。</translation>
     </message>
 </context>
 <context>
@@ -2529,6 +2607,14 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
         <translation>无法获取打印机注册状态，请检查打印机连接后重试。</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
     </message>
 </context>
 <context>
@@ -2711,6 +2797,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Units:</source>
         <translation>单位:</translation>
     </message>
+    <message>
+        <source>mixed</source>
+        <translation>混合</translation>
+    </message>
 </context>
 <context>
     <name>KivoSlc2Slice</name>
@@ -2877,10 +2967,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>系统分区空间不足。</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>就绪</translation>
-    </message>
-    <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>未找到切片，请先对模型切片。</translation>
     </message>
@@ -2978,6 +3064,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
     </message>
 </context>
 <context>
@@ -3292,6 +3382,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>&gt;&gt; Advanced</source>
         <translation>&gt;&gt; 高级</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
 </context>
 <context>
     <name>KivoTitleWidget</name>
@@ -3548,6 +3642,13 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Upload</source>
         <translation>上传</translation>
+    </message>
+</context>
+<context>
+    <name>KivoViewTrayIndicator</name>
+    <message>
+        <source>Column(Y)</source>
+        <translation>列(Y)</translation>
     </message>
 </context>
 <context>
@@ -4855,6 +4956,62 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>ART</source>
+        <translation>艺术</translation>
+    </message>
+    <message>
+        <source>FASHION</source>
+        <translation>时尚</translation>
+    </message>
+    <message>
+        <source>GADGETS</source>
+        <translation>小工具</translation>
+    </message>
+    <message>
+        <source>HOBBY</source>
+        <translation>爱好</translation>
+    </message>
+    <message>
+        <source>HOUSEHOLD</source>
+        <translation>家居</translation>
+    </message>
+    <message>
+        <source>LEARNING</source>
+        <translation>学习</translation>
+    </message>
+    <message>
+        <source>MODELS</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>TOOLS</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>TOYS&amp;GAMES</source>
+        <translation>玩具与游戏</translation>
+    </message>
+    <message>
+        <source>Newest</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>Popular</source>
+        <translation>热门</translation>
+    </message>
+    <message>
+        <source>Best Rated</source>
+        <translation>评分最高</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
     </message>
 </context>
 <context>

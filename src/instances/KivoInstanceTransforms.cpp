@@ -7,6 +7,7 @@
 #include "KivoInstanceNotifier.h"
 #include "KivoInstancePlacement.h"
 #include "KivoInstanceRegistry.h"
+#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportInstance.h"
 #include "MirrorInstanceCommand.h"
@@ -132,7 +133,7 @@ void KivoInstanceTransforms::updateScale(const ScaleCommand& command)
         break;
     }
     factor *= command.unitFactor;
-    qDebug() << "-------------------------" << command.unitMode;
+    qCDebug(kivoInstances) << "-------------------------" << command.unitMode;
     // An empty selection box, a zero ratio or a zero size would give an infinite, zero or negative
     // scale from which the model cannot be brought back.
     if (!std::isfinite(factor) || !(factor > 0.0f))

@@ -2,6 +2,7 @@
 #include "KivoCalcExp.h"
 #include "KivoExportSlice.h"
 #include "KivoJobPackageOutput.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
@@ -300,7 +301,7 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
     KivoSlcReader::Layer layer;
     for (;;) {
         const int progress = reader.size() > 0 ? static_cast<int>(reader.consumed() * 0.9 * 100 / reader.size()) : 0;
-        qDebug() << "=====" << progress;
+        qCDebug(kivoJobFiles) << "=====" << progress;
         emit fileConvertProgress(progress);
 
         const KivoSlcReader::Status status = reader.readLayer(layer);

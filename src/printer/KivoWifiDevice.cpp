@@ -1,5 +1,6 @@
 #include "KivoWifiDevice.h"
 
+#include "KivoLogCategories.h"
 #include "KivoPrinterNetSettings.h"
 
 #include <QDebug>
@@ -55,13 +56,13 @@ void KivoWifiDevice::disconnectToHost()
 int KivoWifiDevice::sendData(unsigned char* buffer, int size)
 {
     if (m_socket->write(reinterpret_cast<const char*>(buffer), size) != size) {
-        qDebug() << "writen is failed.....";
+        qCDebug(kivoPrinter) << "writen is failed.....";
         return -1;
     }
     // Most frames go straight into the kernel's buffer; only what is left waits.
     m_socket->flush();
     if (m_socket->bytesToWrite() > 0 && !m_socket->waitForBytesWritten(m_writeTimeoutMs)) {
-        qDebug() << "waitForBytesWriten is failed...";
+        qCDebug(kivoPrinter) << "waitForBytesWriten is failed...";
         return -1;
     }
     return 0;
@@ -80,7 +81,7 @@ void KivoWifiDevice::onReadyRead()
 
 void KivoWifiDevice::onError(QAbstractSocket::SocketError error)
 {
-    qDebug() << "qtcpsocket error: " << error;
+    qCDebug(kivoPrinter) << "qtcpsocket error: " << error;
     emit errorOccurred(error);
 }
 

@@ -1,7 +1,8 @@
 #include "PrinterUpdateObject.h"
 #include "KivoDefaltProgressHandler.h"
-#include "KivoShellAccess.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreHttpOper.h"
 #include "SendFileThread.h"
 
@@ -137,7 +138,8 @@ void PrinterUpdateObject::sendRequest()
     m_doubleTotal = 0;
     m_reply = KivoStore::HttpOper::getInstance()->requireDownloadFile(m_address.toString());
     initConn();
-    qDebug() << "firmware download: TLS" << QSslSocket::supportsSsl() << QSslSocket::sslLibraryVersionString();
+    qCDebug(kivoPrinter) << "firmware download: TLS" << QSslSocket::supportsSsl()
+                         << QSslSocket::sslLibraryVersionString();
 }
 
 void PrinterUpdateObject::httpReadyRead()
@@ -172,7 +174,7 @@ void PrinterUpdateObject::updateDataReadProgress(qint64 received, qint64 total)
 
 void PrinterUpdateObject::onRedirected(const QUrl& url)
 {
-    qDebug() << "firmware download: redirected to" << url.toString();
+    qCDebug(kivoPrinter) << "firmware download: redirected to" << url.toString();
 }
 
 void PrinterUpdateObject::dropReply()
@@ -221,8 +223,8 @@ void PrinterUpdateObject::httpFinished()
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qDebug() << "firmware download finished:" << status << reply->header(QNetworkRequest::ContentTypeHeader)
-             << reply->header(QNetworkRequest::ContentLengthHeader) << reply->errorString();
+    qCDebug(kivoPrinter) << "firmware download finished:" << status << reply->header(QNetworkRequest::ContentTypeHeader)
+                         << reply->header(QNetworkRequest::ContentLengthHeader) << reply->errorString();
     const QString downloadTitle = tr("File Download");
     const QString downloadText = tr("An error has occurred during downloading. please try again.");
     if (reply->error() != QNetworkReply::NoError) {
@@ -284,7 +286,7 @@ void PrinterUpdateObject::handleUpdateCommand(UPDATE_COMMAND commtype, void* dat
     if (commtype != UPDATE_START)
         return;
     if (!data) {
-        qDebug() << "firmware update: start answered without payload";
+        qCDebug(kivoPrinter) << "firmware update: start answered without payload";
         return;
     }
     // The printer may answer the start twice; one file goes out once.

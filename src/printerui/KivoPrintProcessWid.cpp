@@ -4,8 +4,8 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoLogCategories.h"
 #include "KivoLogManager.h"
-#include "KivoShellAccess.h"
 #include "KivoMaintenanceDialogs.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
@@ -16,6 +16,7 @@
 #include "KivoProgressBar.h"
 #include "KivoResetZAxizDlg.h"
 #include "KivoResinLevelDialog.h"
+#include "KivoShellAccess.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
@@ -738,7 +739,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         break;
     case FeedbackEthernetState:
         if (value != ethernetConnect) {
-            qDebug() << "ethernet state ------> " << value;
+            qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
             // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
             destroySettingDialog();
         }
@@ -788,7 +789,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
     case FeedbackSeries: {
         const bool first = printerSeries.isEmpty();
         printerSeries = text;
-        qDebug() << "printer series" << text;
+        qCDebug(kivoPrinterUi) << "printer series" << text;
         if (first)
             emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
         break;
@@ -1149,7 +1150,7 @@ void KivoPrintProcessWid::printFinished()
     lastProgress = -1;
     if (lastPrinterStatus == printerStatus)
         return;
-    qDebug() << lastPrinterStatus << ": " << printerStatus << "print has finished";
+    qCDebug(kivoPrinterUi) << lastPrinterStatus << ": " << printerStatus << "print has finished";
     showFace(circleWid->startButton(), true);
     ui->cancel_job->setEnabled(false);
     setPumpButtonsEnabled(true);

@@ -1,5 +1,6 @@
 #include "KivoStoreJsonParse.h"
 
+#include "KivoLogCategories.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreCarModel.h"
@@ -171,7 +172,7 @@ bool JsonParse::parseWelcomImg(const QByteArray& body, QString& first, QString& 
 bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist)
 {
     if (logBody)
-        qDebug() << body;
+        qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -224,7 +225,7 @@ bool JsonParse::parseFavoriteList(const QByteArray& body, int& total)
 
 bool JsonParse::parseModelDetail(const QByteArray& body, DetailModel* model)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root) || !model)
         return false;
@@ -358,7 +359,7 @@ bool JsonParse::parseBuyedModelList(const QByteArray& body, int& total)
 
 bool JsonParse::parseShopCarList(const QByteArray& body, int& total)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -431,7 +432,7 @@ bool JsonParse::parseCommitOrder(const QByteArray& body)
 
 bool JsonParse::parsePaymentOrder(const QByteArray& body, QString& orderId)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -520,7 +521,7 @@ bool JsonParse::parsePayment(const QByteArray& body, QString& paymentId, QString
     const QJsonDocument document = QJsonDocument::fromJson(body, &m_lastError);
     const QJsonObject root = document.object();
     const QJsonArray links = arrayOf(member(root, "links"));
-    qDebug() << "links:" << links.size();
+    qCDebug(kivoStore) << "links:" << links.size();
     // The service lists the approval link second and the execute link third.
     const QString id = readText(member(root, "id"));
     const QString approval = readText(member(objectOf(links.at(1)), "href"));
@@ -579,7 +580,7 @@ bool JsonParse::parseRegisterPrinterMonitor(const QByteArray& body, QString& dev
 
 bool JsonParse::parseUploadModelIndex(const QByteArray& body, int& total)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -703,7 +704,7 @@ bool JsonParse::parseUploadModelDeletePic(const QByteArray& body)
 
 bool JsonParse::parseUploadModelUpdatePic(const QByteArray& body, QString& path)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;

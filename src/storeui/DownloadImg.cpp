@@ -1,4 +1,5 @@
 #include "DownloadImg.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -17,7 +18,7 @@ DownloadImg::DownloadImg(QLabel* label, QString url)
 
 DownloadImg::~DownloadImg()
 {
-    qDebug() << "~DownloadImg()";
+    qCDebug(kivoStoreUi) << "~DownloadImg()";
 }
 
 void DownloadImg::stopAndWait()

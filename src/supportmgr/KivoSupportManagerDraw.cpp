@@ -12,6 +12,7 @@
 #include "CustomDragSingleSupportCommand.h"
 #include "KivoBodyPositionChangedVistor.h"
 #include "KivoGroup.h"
+#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoPlaneProjector.h"
 #include "KivoSupportInstance.h"
@@ -151,7 +152,7 @@ DrawRec drawFootBelow(const DrawRec& body, const QVector3D& platePoint)
 
 void KivoSupportManager::onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal)
 {
-    qDebug("onDragingStart_GenSup_fromModel");
+    qCDebug(kivoSupportManager, "onDragingStart_GenSup_fromModel");
     // A target named by an earlier drawing may be gone by now.
     m_pMagneticSupportInstance = nullptr;
     m_instanceSupportMap.remove(model);
@@ -219,7 +220,7 @@ void KivoSupportManager::onDragingStart_GenSup_fromModel(KivoModelInstance* mode
 
 void KivoSupportManager::onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance*)
 {
-    qDebug("onDragingStart_GenSup_fromTray");
+    qCDebug(kivoSupportManager, "onDragingStart_GenSup_fromTray");
     // A target named by an earlier drawing may be gone by now.
     m_pMagneticSupportInstance = nullptr;
     const KivoSupportParam* param = KivoSupportParam::Instance();
@@ -257,7 +258,7 @@ void KivoSupportManager::onDragingStart_GenSup_fromTray(QVector3D point, KivoSup
 
 void KivoSupportManager::onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point)
 {
-    qDebug("onDragingStart_GenSup_fromSupport");
+    qCDebug(kivoSupportManager, "onDragingStart_GenSup_fromSupport");
     // A target named by an earlier drawing may be gone by now.
     m_pMagneticSupportInstance = nullptr;
     KivoModelInstance* const model = support ? support->instance() : nullptr;
@@ -335,7 +336,7 @@ void KivoSupportManager::dropTemporarySupport()
 
 void KivoSupportManager::onEndNoDragMouse()
 {
-    qDebug("onEndNoDragMouse");
+    qCDebug(kivoSupportManager, "onEndNoDragMouse");
     dropTemporarySupport();
 }
 
@@ -496,7 +497,7 @@ void KivoSupportManager::raiseDrawnPlateBody(const spSupportInstanceList& list)
 void KivoSupportManager::onDraging_GenSup_OnModel(KivoModelInstance* model, QVector3D point, QVector3D normal,
                                                   KivoSupportInstance* support, QVector3D supportPoint)
 {
-    qDebug("onDraging_GenSup_OnModel");
+    qCDebug(kivoSupportManager, "onDraging_GenSup_OnModel");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
@@ -603,7 +604,7 @@ void KivoSupportManager::onDraging_GenSup_OnModel(KivoModelInstance* model, QVec
 void KivoSupportManager::onDraging_GenSup_OnTray(QVector3D platePoint, bool onPlate, KivoSupportInstance* support,
                                                  QVector3D supportPoint)
 {
-    qDebug("onDraging_GenSup_OnTray");
+    qCDebug(kivoSupportManager, "onDraging_GenSup_OnTray");
     if (!m_generatingByMouse)
         return;
     const KivoSupportParam* param = KivoSupportParam::Instance();
@@ -927,7 +928,7 @@ void KivoSupportManager::commitUnlandedModelDrawing()
 
 void KivoSupportManager::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
 {
-    qDebug("onDragingEnd_GenSup_OnModel");
+    qCDebug(kivoSupportManager, "onDragingEnd_GenSup_OnModel");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
@@ -964,7 +965,7 @@ void KivoSupportManager::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
 
 void KivoSupportManager::onDragingEnd_GenSup_OnTray(QVector3D, bool onPlate)
 {
-    qDebug("onDragingEnd_GenSup_OnTray");
+    qCDebug(kivoSupportManager, "onDragingEnd_GenSup_OnTray");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
@@ -1001,7 +1002,7 @@ void KivoSupportManager::onDragingEnd_GenSup_OnTray(QVector3D, bool onPlate)
 
 void KivoSupportManager::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVector3D)
 {
-    qDebug("onDragingEnd_GenSup_onSupport");
+    qCDebug(kivoSupportManager, "onDragingEnd_GenSup_onSupport");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
