@@ -94,7 +94,7 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Rise Height:</source>
-        <translation>Altura de elevación:</translation>
+        <translation>Elevación:</translation>
     </message>
     <message>
         <source>Thickness:</source>
@@ -398,11 +398,11 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Head Length:</source>
-        <translation>Longitud de cabeza:</translation>
+        <translation>Largo de punta:</translation>
     </message>
     <message>
         <source>TouchPoint Size:</source>
-        <translation>Tamaño de contacto:</translation>
+        <translation>Punto de apoyo:</translation>
     </message>
     <message>
         <source>Secondary Supports</source>
@@ -815,7 +815,7 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Lift Height:</source>
-        <translation>Altura de elevación:</translation>
+        <translation>Elevación:</translation>
     </message>
     <message>
         <source>Spacing:</source>
@@ -827,11 +827,11 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Head Length:</source>
-        <translation>Longitud de cabeza:</translation>
+        <translation>Largo de punta:</translation>
     </message>
     <message>
         <source>TouchPoint Size:</source>
-        <translation>Tamaño de contacto:</translation>
+        <translation>Punto de apoyo:</translation>
     </message>
     <message>
         <source>Internal</source>
@@ -2931,14 +2931,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Imprimir al terminar</translation>
     </message>
     <message>
-        <source>There is no slice at </source>
-        <translation>No hay capa a </translation>
-    </message>
-    <message>
-        <source> and your print may fail.Please re-check your model,and try again.</source>
-        <translation> y la impresión puede fallar. Revise el modelo e inténtelo de nuevo.</translation>
-    </message>
-    <message>
         <source>Slices Warning</source>
         <translation>Aviso de capas</translation>
     </message>
@@ -2969,6 +2961,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>No se encontró ninguna laminación; lamine primero un modelo.</translation>
+    </message>
+    <message>
+        <source>There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.</source>
+        <translation>No hay ninguna capa a %1 mm y la impresión podría fallar. Revise el modelo e inténtelo de nuevo.</translation>
     </message>
 </context>
 <context>
@@ -3340,7 +3336,7 @@ FUNCIONES Y MEJORAS</translation>
     </message>
     <message>
         <source>Rise Height:</source>
-        <translation>Altura de elevación:</translation>
+        <translation>Elevación:</translation>
     </message>
     <message>
         <source>LED Power:</source>
@@ -3385,6 +3381,14 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Default</source>
         <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>First three layers</source>
+        <translation>Tres primeras capas</translation>
+    </message>
+    <message>
+        <source>Other layers</source>
+        <translation>Resto de capas</translation>
     </message>
 </context>
 <context>

@@ -2931,14 +2931,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>完成后打印</translation>
     </message>
     <message>
-        <source>There is no slice at </source>
-        <translation>以下高度没有切片：</translation>
-    </message>
-    <message>
-        <source> and your print may fail.Please re-check your model,and try again.</source>
-        <translation>，打印可能失败。请检查模型后重试。</translation>
-    </message>
-    <message>
         <source>Slices Warning</source>
         <translation>切片警告</translation>
     </message>
@@ -2969,6 +2961,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>未找到切片，请先对模型切片。</translation>
+    </message>
+    <message>
+        <source>There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.</source>
+        <translation>在 %1 mm 处没有切片，打印可能失败。请检查模型后重试。</translation>
     </message>
 </context>
 <context>
@@ -3385,6 +3381,14 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Default</source>
         <translation>默认</translation>
+    </message>
+    <message>
+        <source>First three layers</source>
+        <translation>前三层</translation>
+    </message>
+    <message>
+        <source>Other layers</source>
+        <translation>其余各层</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@ private:
 inline QString shownPlainText(const QWidget* widget)
 {
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        if (label->wordWrap() || label->text().isEmpty() || (label->pixmap() && !label->pixmap()->isNull()))
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
             return QString();
         if (label->textFormat() == Qt::RichText
             || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
@@ -122,6 +122,25 @@ inline QStringList cutOrOverlappingTexts(QWidget* root)
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         if (!reallyVisible(widget, root))
             continue;
+        // A wrapping label is cut when its lines need more height than it has, or one word more
+        // width.
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap() && !label->text().isEmpty()
+                                                         && !Qt::mightBeRichText(label->text())) {
+            const QRect contents = label->contentsRect();
+            const QFontMetrics metrics(label->font());
+            int widest = 0;
+            for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = qMax(widest, metrics.horizontalAdvance(word));
+            const int height = label->heightForWidth(label->width());
+            if (widest > contents.width() + 1 || height > label->height() + 1)
+                problems << QStringLiteral("cut: %1 \"%2\" wraps into %3 x %4 px, has %5 x %6")
+                                .arg(widgetPath(widget, root), label->text())
+                                .arg(widest)
+                                .arg(height)
+                                .arg(contents.width())
+                                .arg(label->height());
+            continue;
+        }
         const QString text = shownPlainText(widget);
         if (text.trimmed().isEmpty())
             continue;

@@ -3,6 +3,7 @@
 // cut or overlapping labels, blank buttons and texts left in English.
 #include "KivoPrintProcessWid.h"
 #include "KivoReadableCheck.h"
+#include "PrinterWidgetForm.h"
 
 #include <QFile>
 #include <QTest>
@@ -26,6 +27,9 @@ TEST(PrinterPageTour, ReadableInThreeLanguages)
             KivoPrintProcessWid page;
             page.setPrinterType(QStringLiteral("MORVO 2"));
             page.setprintname(QStringLiteral("KV0451234567..."));
+            // What a connected printer fills in beside the captions.
+            page.form()->printerSN_value->setText(QStringLiteral("KV0451234567890"));
+            page.form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
             QApplication::processEvents();
@@ -38,7 +42,7 @@ TEST(PrinterPageTour, ReadableInThreeLanguages)
             if (locale.isEmpty()) {
                 english = texts;
             } else {
-                const QStringList left = untranslatedTexts(english, texts, {"KV0451234567"});
+                const QStringList left = untranslatedTexts(english, texts, {"KV"});
                 EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
             }
         }

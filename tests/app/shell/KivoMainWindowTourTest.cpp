@@ -43,7 +43,8 @@ TEST(KivoMainWindowTour, ReadableInThreeLanguages)
             if (locale.isEmpty()) {
                 english = texts;
             } else {
-                const QStringList left = untranslatedTexts(english, texts);
+                // "Control" is the Spanish word too.
+                const QStringList left = untranslatedTexts(english, texts, {"Control"});
                 EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
             }
         }

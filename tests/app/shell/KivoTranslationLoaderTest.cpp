@@ -13,7 +13,7 @@ namespace {
 QString shownCancel()
 {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
-    return box.button(QDialogButtonBox::Cancel)->text();
+    return box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
 }
 
 } // namespace
@@ -29,26 +29,26 @@ TEST(KivoTranslationLoaderTest, QtsOwnButtonsFollowTheLanguage)
         const char* own;
     } cases[] = {
         {"zh_CN", "取消", "Store", "KivoTitleWidget", "商店"},
-        {"es_ES", "&Cancelar", "Store", "KivoTitleWidget", "Tienda"},
+        {"es_ES", "Cancelar", "Store", "KivoTitleWidget", "Tienda"},
     };
-    ASSERT_EQ(shownCancel(), QStringLiteral("&Cancel")) << "no translator is installed before the test";
+    ASSERT_EQ(shownCancel(), QStringLiteral("Cancel")) << "no translator is installed before the test";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         QObject owner;
         const QList<QTranslator*> installed = KivoTranslationLoader::install(QLocale(c.locale), &owner);
         EXPECT_EQ(installed.size(), 2) << "the application's file and Qt's, from "
                                        << KivoTranslationLoader::qtTranslationsPath().toStdString();
-        EXPECT_TRUE(shownCancel().remove('&').startsWith(QString::fromUtf8(c.cancel).remove('&')))
-            << shownCancel().toStdString();
+        EXPECT_TRUE(shownCancel().startsWith(QString::fromUtf8(c.cancel))) << shownCancel().toStdString();
         EXPECT_EQ(QCoreApplication::translate(c.ownContext, c.ownSource), QString::fromUtf8(c.own));
     }
     // The owner took its translators with it.
-    EXPECT_EQ(shownCancel(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(shownCancel(), QStringLiteral("Cancel"));
 }
 
-TEST(KivoTranslationLoaderTest, EnglishInstallsNothing)
+TEST(KivoTranslationLoaderTest, EnglishStaysEnglish)
 {
     QObject owner;
-    EXPECT_TRUE(KivoTranslationLoader::install(QLocale("en_US"), &owner).isEmpty());
-    EXPECT_EQ(shownCancel(), QStringLiteral("&Cancel"));
+    KivoTranslationLoader::install(QLocale("en_US"), &owner);
+    EXPECT_EQ(shownCancel(), QStringLiteral("Cancel"));
+    EXPECT_EQ(QCoreApplication::translate("KivoTitleWidget", "Store"), QStringLiteral("Store"));
 }

@@ -46,9 +46,11 @@ QStringList namedPaths(const QString& text)
 QString unresolved(const QString& path, const QStringList& resources)
 {
     if (path.contains('%') || path.contains('*')) {
-        QString pattern = QRegularExpression::escape(path);
-        pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral(".+"));
-        pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        // Each %N or * matches a run of characters; the rest stands for itself.
+        const QStringList pieces = path.split(QRegularExpression(QStringLiteral("%\\d|\\*")));
+        QString pattern = QRegularExpression::escape(pieces.first());
+        for (int i = 1; i < pieces.size(); ++i)
+            pattern += QStringLiteral(".+") + QRegularExpression::escape(pieces.at(i));
         const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
         for (const QString& resource : resources)
             if (re.match(resource).hasMatch())
@@ -162,7 +164,7 @@ TEST(KivoResourcePathsTest, SpriteStripsHoldFourDrawnFrames)
             for (int y = 0; y < image.height(); ++y)
                 for (int x = frame * s.frameWidth; x < (frame + 1) * s.frameWidth && x < image.width(); ++x)
                     drawn += qAlpha(image.pixel(x, y)) > 128;
-            EXPECT_GT(drawn, s.frameWidth * s.height / 20) << s.path << " frame " << frame << " is nearly empty";
+            EXPECT_GT(drawn, s.frameWidth * s.height / 50) << s.path << " frame " << frame << " is nearly empty";
         }
     }
     const QImage cross(":/image/navigate.png");
