@@ -3678,7 +3678,7 @@ FUNCIONES Y MEJORAS</translation>
     </message>
     <message>
         <source>Natural Peel Mode</source>
-        <translation>Modo de despegue natural</translation>
+        <translation>Modo despegue natural</translation>
     </message>
     <message>
         <source>RVM Mode</source>

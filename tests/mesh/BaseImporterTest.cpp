@@ -1,3 +1,4 @@
+#include "KivoScopedDiagnostics.h"
 #include "BaseImporter.h"
 #include "KivoDefaltProgressHandler.h"
 #include "KivoModelData.h"
@@ -62,6 +63,8 @@ protected:
 
 TEST_F(BaseImporterTest, ReadSetsMillimetreUnlessTheFormatSaysOtherwiseAndLogsTheFile)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     FakeImporter importer;
     KivoModelData model;
     model.setValueUnit("inch");

@@ -1,4 +1,5 @@
 // Glyph outlines read from DejaVu Sans, their extrusion into closed solids and the text layout.
+#include "KivoScopedDiagnostics.h"
 #include "KivoFreeTypeFont.h"
 #include "KivoGlyph3D.h"
 #include "KivoTessellator.h"
@@ -181,6 +182,8 @@ TEST_F(KivoText3DTest, curveSegmentsAddTenPointsEndingOnTheirEndPoint)
 
 TEST_F(KivoText3DTest, failuresGiveEmptyGlyphsAndMessages)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     MessageCapture capture;
     KivoFreeTypeFont noFace;
     const KivoGlyph3D glyph = noFace.getGlyph3D('A');

@@ -339,7 +339,9 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             break;
         }
         if (!found) {
-            qCDebug(kivoMesh) << "find ear is fail.." << m_earFailures++ << "corners:" << m;
+            // Counted outside the message: a switched-off category does not evaluate its arguments.
+            const int failures = m_earFailures++;
+            qCDebug(kivoMesh) << "find ear is fail.." << failures << "corners:" << m;
             emitRemaining();
             return;
         }

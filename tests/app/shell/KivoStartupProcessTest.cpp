@@ -27,7 +27,7 @@ public:
         if (adjust)
             adjust(environment);
         environment.insert("KIVO_SERVICE_URL", "http://127.0.0.1:1");
-        environment.insert("QT_LOGGING_RULES", "*.debug=true");
+        environment.insert("QT_LOGGING_RULES", "*.debug=true;*.info=true");
         if (environment.value("DISPLAY").isEmpty())
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(environment);
