@@ -148,7 +148,8 @@ bool RepairImpl::repairMesh(QString& error, Callback callback)
         const int nullFaces = cm.removeZeroAreaFaces();
         qCDebug(kivoUnwired).noquote() << QStringLiteral("Removed %1 null faces").arg(nullFaces);
         const int duplicatedFaces = cm.removeDuplicateFaces();
-        qCDebug(kivoUnwired).noquote() << QStringLiteral("Successfully deleted %1 duplicated faces").arg(duplicatedFaces);
+        qCDebug(kivoUnwired).noquote()
+            << QStringLiteral("Successfully deleted %1 duplicated faces").arg(duplicatedFaces);
     }
     if (filled == 0)
         return true;

@@ -124,12 +124,13 @@ inline QStringList cutOrOverlappingTexts(QWidget* root)
             continue;
         // A wrapping label is cut when its lines need more height than it has, or one word more
         // width.
-        if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap() && !label->text().isEmpty()
-                                                         && !Qt::mightBeRichText(label->text())) {
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label && label->wordWrap() && !label->text().isEmpty() && !Qt::mightBeRichText(label->text())) {
             const QRect contents = label->contentsRect();
             const QFontMetrics metrics(label->font());
             int widest = 0;
-            for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            for (const QString& word :
+                 label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
                 widest = qMax(widest, metrics.horizontalAdvance(word));
             const int height = label->heightForWidth(label->width());
             if (widest > contents.width() + 1 || height > label->height() + 1)

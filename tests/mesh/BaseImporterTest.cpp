@@ -1,7 +1,7 @@
-#include "KivoScopedDiagnostics.h"
 #include "BaseImporter.h"
 #include "KivoDefaltProgressHandler.h"
 #include "KivoModelData.h"
+#include "KivoScopedDiagnostics.h"
 
 #include <QSignalSpy>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The registration form against a stand-in route: what it sends and what it never logs.
-#include "KivoScopedDiagnostics.h"
 #include "KivoRegisterWin.h"
+#include "KivoScopedDiagnostics.h"
 #include "KivoServiceStandin.h"
 #include "KivoTextButton.h"
 

@@ -1,7 +1,7 @@
 // Glyph outlines read from DejaVu Sans, their extrusion into closed solids and the text layout.
-#include "KivoScopedDiagnostics.h"
 #include "KivoFreeTypeFont.h"
 #include "KivoGlyph3D.h"
+#include "KivoScopedDiagnostics.h"
 #include "KivoTessellator.h"
 #include "KivoText3D.h"
 

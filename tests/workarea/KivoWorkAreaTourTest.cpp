@@ -86,7 +86,8 @@ TEST(KivoWorkAreaTour, EveryPanelReadableInThreeLanguages)
                 if (locale.isEmpty()) {
                     english.insert(QLatin1String(step.name), texts);
                 } else {
-                    const QStringList left = untranslatedTexts(english.value(QLatin1String(step.name)), texts, {"box", "stl"});
+                    const QStringList left =
+                        untranslatedTexts(english.value(QLatin1String(step.name)), texts, {"box", "stl"});
                     EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
                 }
             }

@@ -52,7 +52,10 @@ public:
     QStringList lines(const QByteArray& prefix) const
     {
         QStringList found;
-        for (const QByteArray& line : output.split('\n')) {
+        for (QByteArray line : output.split('\n')) {
+            // Messages of the application's categories come as "kivo.<name>: <message>".
+            if (line.startsWith("kivo.") && line.contains(": "))
+                line = line.mid(line.indexOf(": ") + 2);
             if (line.startsWith(prefix))
                 found << QString::fromUtf8(line.mid(prefix.size()));
         }
