@@ -1541,6 +1541,61 @@ FUNCIONES Y MEJORAS</translation>
         <source>%1 layer images could not be written into %2.</source>
         <translation>No se pudieron escribir %1 imágenes de capa en %2.</translation>
     </message>
+    <message>
+        <source>Layer %1: the G-code line &quot;%2&quot; holds arithmetic that gives no number.</source>
+        <translation>Capa %1: la línea de G-code &quot;%2&quot; contiene una operación que no da ningún número.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoLayerFileWriter</name>
+    <message>
+        <source>The LED power %1 does not fit the job file (at most %2).</source>
+        <translation>La potencia LED %1 no cabe en el archivo de trabajo (como máximo %2).</translation>
+    </message>
+    <message>
+        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
+        <translation>El valor de %1 %2 no cabe en el archivo de trabajo (se guardaría como %3; se admite de 0 a 255).</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>exposición</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>espera</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>velocidad del motor</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>altura de elevación</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>escala de capa</translation>
+    </message>
+    <message>
+        <source>flicker value</source>
+        <translation>valor de parpadeo</translation>
+    </message>
+    <message>
+        <source>flicker ratio</source>
+        <translation>proporción de parpadeo</translation>
+    </message>
+    <message>
+        <source>A layer holds more contour points than the job file can take.</source>
+        <translation>Una capa tiene más puntos de contorno de los que admite el archivo de trabajo.</translation>
+    </message>
+    <message>
+        <source>A contour point lies outside what the job file can hold.</source>
+        <translation>Un punto de contorno queda fuera de lo que puede contener el archivo de trabajo.</translation>
+    </message>
 </context>
 <context>
     <name>KivoLayout</name>
@@ -1747,6 +1802,38 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Double Click to Add More Interface</source>
         <translation>Doble clic para añadir más interfaces</translation>
+    </message>
+    <message>
+        <source>Printer type changed to %1, the type of the printer shown.</source>
+        <translation>Tipo de impresora cambiado a %1, el tipo de la impresora mostrada.</translation>
+    </message>
+    <message>
+        <source>Slice the scene again to print on it.</source>
+        <translation>Vuelva a laminar la escena para imprimir en ella.</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: no OpenGL context could be created for the generation.</source>
+        <translation>No se pueden generar los soportes: no se pudo crear un contexto OpenGL para la generación.</translation>
+    </message>
+    <message>
+        <source>Support generation failed</source>
+        <translation>La generación de soportes ha fallado</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the generation&apos;s OpenGL context could not be made current.</source>
+        <translation>No se pueden generar los soportes: no se pudo activar el contexto OpenGL de la generación.</translation>
+    </message>
+    <message>
+        <source>Slicing failed</source>
+        <translation>El laminado ha fallado</translation>
+    </message>
+    <message>
+        <source>There is no model on the plate to slice.</source>
+        <translation>No hay ningún modelo en la placa para laminar.</translation>
+    </message>
+    <message>
+        <source>The slicing job failed (code %1).</source>
+        <translation>El trabajo de laminado ha fallado (código %1).</translation>
     </message>
     <message>
         <source> cannot be read.</source>
@@ -2100,6 +2187,29 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoParseKcode</name>
+    <message>
+        <source>The job package&apos;s G-code is larger than %1 bytes.</source>
+        <translation>El G-code del paquete de trabajo ocupa más de %1 bytes.</translation>
+    </message>
+    <message>
+        <source>The job package&apos;s G-code has more than %1 lines.</source>
+        <translation>El G-code del paquete de trabajo tiene más de %1 líneas.</translation>
+    </message>
+    <message>
+        <source>A line of the job package&apos;s G-code is longer than %1 bytes.</source>
+        <translation>Una línea del G-code del paquete de trabajo ocupa más de %1 bytes.</translation>
+    </message>
+    <message>
+        <source>The job package&apos;s G-code cannot be read.</source>
+        <translation>No se puede leer el G-code del paquete de trabajo.</translation>
+    </message>
+    <message>
+        <source>The job package has more than %1 layers.</source>
+        <translation>El paquete de trabajo tiene más de %1 capas.</translation>
+    </message>
+</context>
+<context>
     <name>KivoPositionWin</name>
     <message>
         <source>Position</source>
@@ -2202,6 +2312,18 @@ FUNCIONES Y MEJORAS</translation>
 </context>
 <context>
     <name>KivoPrintProcessWid</name>
+    <message>
+        <source>The printer did not answer. Please check the connection and try again.</source>
+        <translation>La impresora no respondió. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
+        <translation>No se pudo enviar el trabajo de impresión a la impresora. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The printer did not start the print job. Please try again.</source>
+        <translation>La impresora no inició el trabajo de impresión. Inténtelo de nuevo.</translation>
+    </message>
     <message>
         <source>USB</source>
         <translation>USB</translation>
@@ -2422,6 +2544,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
         <translation>La actualización del firmware ha fallado. Puede deberse a una imagen incorrecta o a un error de transmisión. Compruebe la versión del firmware y vuelva a intentarlo.</translation>
     </message>
+    <message>
+        <source>The scene was sliced for %1. Please slice it again for %2 to print on this printer.</source>
+        <translation>La escena se laminó para %1. Vuelva a laminarla para %2 para imprimir en esta impresora.</translation>
+    </message>
 </context>
 <context>
     <name>KivoPrintSettings</name>
@@ -2466,6 +2592,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The job key file %1 holds no RSA public key.</source>
         <translation>El archivo de clave de trabajo %1 no contiene ninguna clave pública RSA.</translation>
+    </message>
+    <message>
+        <source>The job key named by the setting %1 is a %2-bit RSA key; job packages need a %3-bit key.</source>
+        <translation>La clave de trabajo indicada por el ajuste %1 es una clave RSA de %2 bits; los paquetes de trabajo necesitan una de %3 bits.</translation>
     </message>
 </context>
 <context>
@@ -2805,20 +2935,8 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoSlc2Slice</name>
     <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
-    </message>
-    <message>
         <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
         <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Advertencia</translation>
     </message>
     <message>
         <source>Faile to write file:</source>
@@ -2829,40 +2947,12 @@ FUNCIONES Y MEJORAS</translation>
         <translation>No se pudo escribir el archivo de trabajo %1.</translation>
     </message>
     <message>
-        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
-        <translation>El valor de %1 de la resina elegida no cabe en el archivo de trabajo (se guardaría como %2; se admite de 0 a 255).</translation>
-    </message>
-    <message>
-        <source>exposure</source>
-        <translation>exposición</translation>
-    </message>
-    <message>
-        <source>cooldown</source>
-        <translation>espera</translation>
-    </message>
-    <message>
-        <source>The layer thickness %1 mm does not fit the job file.</source>
-        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
-    </message>
-    <message>
-        <source>motor speed</source>
-        <translation>velocidad del motor</translation>
-    </message>
-    <message>
-        <source>lift height</source>
-        <translation>altura de elevación</translation>
-    </message>
-    <message>
-        <source>slice scale</source>
-        <translation>escala de capa</translation>
-    </message>
-    <message>
-        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
-        <translation>Un vértice del archivo SLC queda fuera de lo que puede contener el archivo de trabajo.</translation>
-    </message>
-    <message>
         <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
         <translation>No se puede codificar el comando G-code &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The conversion failed: %1</source>
+        <translation>La conversión ha fallado: %1</translation>
     </message>
 </context>
 <context>
@@ -3067,6 +3157,53 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoSliceSegmentRules</name>
+    <message>
+        <source>The layer thickness %1 mm lies outside %2 to %3 mm.</source>
+        <translation>El grosor de capa %1 mm está fuera del intervalo de %2 a %3 mm.</translation>
+    </message>
+    <message>
+        <source>The exposure time %1 s is below %2 s.</source>
+        <translation>El tiempo de exposición %1 s es inferior a %2 s.</translation>
+    </message>
+    <message>
+        <source>A pixel shrink or flicker value is not a finite number.</source>
+        <translation>Un valor de contracción de píxel o de parpadeo no es un número finito.</translation>
+    </message>
+    <message>
+        <source>Its range %1 to %2 lies outside the model&apos;s height (0 to 1).</source>
+        <translation>Su intervalo de %1 a %2 queda fuera de la altura del modelo (0 a 1).</translation>
+    </message>
+    <message>
+        <source>Its lower end %1 lies above its upper end %2.</source>
+        <translation>Su extremo inferior %1 está por encima de su extremo superior %2.</translation>
+    </message>
+    <message>
+        <source>Layer segment %1: %2</source>
+        <translation>Segmento de capas %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 layer segments are more than the %2 a job can hold.</source>
+        <translation>%1 segmentos de capas son más de los %2 que admite un trabajo.</translation>
+    </message>
+    <message>
+        <source>It ends at %1, below the end %2 of the segment under it.</source>
+        <translation>Termina en %1, por debajo del final %2 del segmento inferior.</translation>
+    </message>
+    <message>
+        <source>The height of the models (%1 mm) is not a finite number.</source>
+        <translation>La altura de los modelos (%1 mm) no es un número finito.</translation>
+    </message>
+    <message>
+        <source>The models are %1 mm high, more than %2 mm.</source>
+        <translation>Los modelos miden %1 mm de alto, más de %2 mm.</translation>
+    </message>
+    <message>
+        <source>The layer segments give more than %1 layers over %2 mm.</source>
+        <translation>Los segmentos de capas dan más de %1 capas en %2 mm.</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceView</name>
     <message>
         <source>Slice Viewer</source>
@@ -3136,10 +3273,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Laminando: </translation>
     </message>
     <message>
-        <source>The layer thickness of segment %1 is %2 mm; it must be greater than 0.</source>
-        <translation>El grosor de capa del segmento %1 es %2 mm; debe ser mayor que 0.</translation>
-    </message>
-    <message>
         <source>The job file %1 could not be created: %2</source>
         <translation>No se pudo crear el archivo de trabajo %1: %2</translation>
     </message>
@@ -3150,46 +3283,6 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Exporting Slice: </source>
         <translation>Exportando capas: </translation>
-    </message>
-    <message>
-        <source>The LED power %1 does not fit the job file (at most %2).</source>
-        <translation>La potencia LED %1 no cabe en el archivo de trabajo (como máximo %2).</translation>
-    </message>
-    <message>
-        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
-        <translation>El valor de %1 %2 no cabe en el archivo de trabajo (se guardaría como %3; se admite de 0 a 255).</translation>
-    </message>
-    <message>
-        <source>exposure</source>
-        <translation>exposición</translation>
-    </message>
-    <message>
-        <source>cooldown</source>
-        <translation>espera</translation>
-    </message>
-    <message>
-        <source>The layer thickness %1 mm does not fit the job file.</source>
-        <translation>El grosor de capa %1 mm no cabe en el archivo de trabajo.</translation>
-    </message>
-    <message>
-        <source>motor speed</source>
-        <translation>velocidad del motor</translation>
-    </message>
-    <message>
-        <source>lift height</source>
-        <translation>altura de elevación</translation>
-    </message>
-    <message>
-        <source>slice scale</source>
-        <translation>escala de capa</translation>
-    </message>
-    <message>
-        <source>flicker value</source>
-        <translation>valor de parpadeo</translation>
-    </message>
-    <message>
-        <source>flicker ratio</source>
-        <translation>proporción de parpadeo</translation>
     </message>
     <message>
         <source>Slicing failed: %1</source>
@@ -4179,6 +4272,14 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>PrinterUpdateObject</name>
     <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>Error de actualización del firmware</translation>
+    </message>
+    <message>
+        <source>The printer did not answer during the firmware upgrade. Please check the connection and try again.</source>
+        <translation>La impresora no respondió durante la actualización del firmware. Compruebe la conexión e inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>Updating:</source>
         <translation>Actualizando:</translation>
     </message>
@@ -5080,6 +5181,10 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Failed to convert %1: %2</source>
+        <translation>No se pudo convertir %1: %2</translation>
     </message>
 </context>
 <context>

@@ -1541,6 +1541,61 @@ FEATURES AND IMPROVEMENTS</source>
         <source>%1 layer images could not be written into %2.</source>
         <translation>有 %1 张层图像无法写入 %2。</translation>
     </message>
+    <message>
+        <source>Layer %1: the G-code line &quot;%2&quot; holds arithmetic that gives no number.</source>
+        <translation>第 %1 层：G 代码行 &quot;%2&quot; 中的算式无法得出数值。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoLayerFileWriter</name>
+    <message>
+        <source>The LED power %1 does not fit the job file (at most %2).</source>
+        <translation>LED 功率 %1 超出切片文件范围（最大 %2）。</translation>
+    </message>
+    <message>
+        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
+        <translation>%1 %2 超出切片文件范围（存储值 %3，允许 0 到 255）。</translation>
+    </message>
+    <message>
+        <source>exposure</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>cooldown</source>
+        <translation>等待时间</translation>
+    </message>
+    <message>
+        <source>The layer thickness %1 mm does not fit the job file.</source>
+        <translation>层厚 %1 mm 超出任务文件范围。</translation>
+    </message>
+    <message>
+        <source>motor speed</source>
+        <translation>电机速度</translation>
+    </message>
+    <message>
+        <source>lift height</source>
+        <translation>抬升高度</translation>
+    </message>
+    <message>
+        <source>slice scale</source>
+        <translation>切片比例</translation>
+    </message>
+    <message>
+        <source>flicker value</source>
+        <translation>闪烁值</translation>
+    </message>
+    <message>
+        <source>flicker ratio</source>
+        <translation>闪烁比例</translation>
+    </message>
+    <message>
+        <source>A layer holds more contour points than the job file can take.</source>
+        <translation>某一层的轮廓点超出任务文件可容纳的数量。</translation>
+    </message>
+    <message>
+        <source>A contour point lies outside what the job file can hold.</source>
+        <translation>有轮廓点超出任务文件可容纳的范围。</translation>
+    </message>
 </context>
 <context>
     <name>KivoLayout</name>
@@ -1747,6 +1802,38 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Double Click to Add More Interface</source>
         <translation>双击以添加更多分界面</translation>
+    </message>
+    <message>
+        <source>Printer type changed to %1, the type of the printer shown.</source>
+        <translation>打印机类型已切换为 %1，即当前显示的打印机的类型。</translation>
+    </message>
+    <message>
+        <source>Slice the scene again to print on it.</source>
+        <translation>请重新切片后再在该打印机上打印。</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: no OpenGL context could be created for the generation.</source>
+        <translation>无法生成支撑：无法为生成创建 OpenGL 上下文。</translation>
+    </message>
+    <message>
+        <source>Support generation failed</source>
+        <translation>支撑生成失败</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the generation&apos;s OpenGL context could not be made current.</source>
+        <translation>无法生成支撑：无法激活生成所用的 OpenGL 上下文。</translation>
+    </message>
+    <message>
+        <source>Slicing failed</source>
+        <translation>切片失败</translation>
+    </message>
+    <message>
+        <source>There is no model on the plate to slice.</source>
+        <translation>平台上没有可切片的模型。</translation>
+    </message>
+    <message>
+        <source>The slicing job failed (code %1).</source>
+        <translation>切片任务失败（代码 %1）。</translation>
     </message>
     <message>
         <source> cannot be read.</source>
@@ -2100,6 +2187,29 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoParseKcode</name>
+    <message>
+        <source>The job package&apos;s G-code is larger than %1 bytes.</source>
+        <translation>任务包的 G 代码超过 %1 字节。</translation>
+    </message>
+    <message>
+        <source>The job package&apos;s G-code has more than %1 lines.</source>
+        <translation>任务包的 G 代码超过 %1 行。</translation>
+    </message>
+    <message>
+        <source>A line of the job package&apos;s G-code is longer than %1 bytes.</source>
+        <translation>任务包的 G 代码中有一行超过 %1 字节。</translation>
+    </message>
+    <message>
+        <source>The job package&apos;s G-code cannot be read.</source>
+        <translation>无法读取任务包的 G 代码。</translation>
+    </message>
+    <message>
+        <source>The job package has more than %1 layers.</source>
+        <translation>任务包超过 %1 层。</translation>
+    </message>
+</context>
+<context>
     <name>KivoPositionWin</name>
     <message>
         <source>Position</source>
@@ -2202,6 +2312,18 @@ FEATURES AND IMPROVEMENTS</source>
 </context>
 <context>
     <name>KivoPrintProcessWid</name>
+    <message>
+        <source>The printer did not answer. Please check the connection and try again.</source>
+        <translation>打印机没有响应。请检查连接后重试。</translation>
+    </message>
+    <message>
+        <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
+        <translation>无法将打印任务发送到打印机。请检查连接后重试。</translation>
+    </message>
+    <message>
+        <source>The printer did not start the print job. Please try again.</source>
+        <translation>打印机未开始打印任务。请重试。</translation>
+    </message>
     <message>
         <source>USB</source>
         <translation>USB</translation>
@@ -2422,6 +2544,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Firmware upgrade unsuccessfully. It may result from incorrect image or error transmission. Please check the firmware version and try again.</source>
         <translation>固件升级失败。可能是固件映像不正确或传输出错。请检查固件版本后重试。</translation>
     </message>
+    <message>
+        <source>The scene was sliced for %1. Please slice it again for %2 to print on this printer.</source>
+        <translation>该场景是为 %1 切片的。请为 %2 重新切片后再在此打印机上打印。</translation>
+    </message>
 </context>
 <context>
     <name>KivoPrintSettings</name>
@@ -2466,6 +2592,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The job key file %1 holds no RSA public key.</source>
         <translation>任务密钥文件 %1 中没有 RSA 公钥。</translation>
+    </message>
+    <message>
+        <source>The job key named by the setting %1 is a %2-bit RSA key; job packages need a %3-bit key.</source>
+        <translation>设置 %1 指定的任务密钥是 %2 位 RSA 密钥；任务包需要 %3 位密钥。</translation>
     </message>
 </context>
 <context>
@@ -2805,20 +2935,8 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoSlc2Slice</name>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
         <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
         <translation>未配置任务密钥：任务包需要设置 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>警告</translation>
     </message>
     <message>
         <source>Faile to write file:</source>
@@ -2829,40 +2947,12 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>无法写入任务文件 %1。</translation>
     </message>
     <message>
-        <source>The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).</source>
-        <translation>所选树脂的%1超出任务文件范围（将存为 %2，允许 0 到 255）。</translation>
-    </message>
-    <message>
-        <source>exposure</source>
-        <translation>曝光时间</translation>
-    </message>
-    <message>
-        <source>cooldown</source>
-        <translation>等待时间</translation>
-    </message>
-    <message>
-        <source>The layer thickness %1 mm does not fit the job file.</source>
-        <translation>层厚 %1 mm 超出任务文件范围。</translation>
-    </message>
-    <message>
-        <source>motor speed</source>
-        <translation>电机速度</translation>
-    </message>
-    <message>
-        <source>lift height</source>
-        <translation>抬升高度</translation>
-    </message>
-    <message>
-        <source>slice scale</source>
-        <translation>切片比例</translation>
-    </message>
-    <message>
-        <source>A vertex of the SLC file lies outside what the job file can hold.</source>
-        <translation>SLC 文件中有顶点超出任务文件可容纳的范围。</translation>
-    </message>
-    <message>
         <source>The G-code command &quot;%1&quot; cannot be encoded.</source>
         <translation>无法编码 G-code 命令“%1”。</translation>
+    </message>
+    <message>
+        <source>The conversion failed: %1</source>
+        <translation>转换失败：%1</translation>
     </message>
 </context>
 <context>
@@ -3067,6 +3157,53 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoSliceSegmentRules</name>
+    <message>
+        <source>The layer thickness %1 mm lies outside %2 to %3 mm.</source>
+        <translation>层厚 %1 mm 不在 %2 到 %3 mm 之间。</translation>
+    </message>
+    <message>
+        <source>The exposure time %1 s is below %2 s.</source>
+        <translation>曝光时间 %1 秒低于 %2 秒。</translation>
+    </message>
+    <message>
+        <source>A pixel shrink or flicker value is not a finite number.</source>
+        <translation>像素收缩或闪烁值不是有限数。</translation>
+    </message>
+    <message>
+        <source>Its range %1 to %2 lies outside the model&apos;s height (0 to 1).</source>
+        <translation>其范围 %1 到 %2 超出模型高度（0 到 1）。</translation>
+    </message>
+    <message>
+        <source>Its lower end %1 lies above its upper end %2.</source>
+        <translation>其下端 %1 高于上端 %2。</translation>
+    </message>
+    <message>
+        <source>Layer segment %1: %2</source>
+        <translation>层段 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 layer segments are more than the %2 a job can hold.</source>
+        <translation>%1 个层段超过了任务可容纳的 %2 个。</translation>
+    </message>
+    <message>
+        <source>It ends at %1, below the end %2 of the segment under it.</source>
+        <translation>其终点 %1 低于下方层段的终点 %2。</translation>
+    </message>
+    <message>
+        <source>The height of the models (%1 mm) is not a finite number.</source>
+        <translation>模型高度（%1 mm）不是有限数。</translation>
+    </message>
+    <message>
+        <source>The models are %1 mm high, more than %2 mm.</source>
+        <translation>模型高 %1 mm，超过 %2 mm。</translation>
+    </message>
+    <message>
+        <source>The layer segments give more than %1 layers over %2 mm.</source>
+        <translation>层段在 %2 mm 内产生超过 %1 层。</translation>
+    </message>
+</context>
+<context>
     <name>KivoSliceView</name>
     <message>
         <source>Slice Viewer</source>
@@ -3136,10 +3273,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>切片：</translation>
     </message>
     <message>
-        <source>The layer thickness of segment %1 is %2 mm; it must be greater than 0.</source>
-        <translation>第 %1 段的层厚为 %2 mm，必须大于 0。</translation>
-    </message>
-    <message>
         <source>The job file %1 could not be created: %2</source>
         <translation>无法创建切片文件 %1：%2</translation>
     </message>
@@ -3150,46 +3283,6 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Exporting Slice: </source>
         <translation>导出切片：</translation>
-    </message>
-    <message>
-        <source>The LED power %1 does not fit the job file (at most %2).</source>
-        <translation>LED 功率 %1 超出切片文件范围（最大 %2）。</translation>
-    </message>
-    <message>
-        <source>The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).</source>
-        <translation>%1 %2 超出切片文件范围（存储值 %3，允许 0 到 255）。</translation>
-    </message>
-    <message>
-        <source>exposure</source>
-        <translation>曝光时间</translation>
-    </message>
-    <message>
-        <source>cooldown</source>
-        <translation>等待时间</translation>
-    </message>
-    <message>
-        <source>The layer thickness %1 mm does not fit the job file.</source>
-        <translation>层厚 %1 mm 超出切片文件范围。</translation>
-    </message>
-    <message>
-        <source>motor speed</source>
-        <translation>电机速度</translation>
-    </message>
-    <message>
-        <source>lift height</source>
-        <translation>抬升高度</translation>
-    </message>
-    <message>
-        <source>slice scale</source>
-        <translation>切片缩放</translation>
-    </message>
-    <message>
-        <source>flicker value</source>
-        <translation>闪烁值</translation>
-    </message>
-    <message>
-        <source>flicker ratio</source>
-        <translation>闪烁比例</translation>
     </message>
     <message>
         <source>Slicing failed: %1</source>
@@ -4179,6 +4272,14 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>PrinterUpdateObject</name>
     <message>
+        <source>Firmware Upgrade Error</source>
+        <translation>固件升级错误</translation>
+    </message>
+    <message>
+        <source>The printer did not answer during the firmware upgrade. Please check the connection and try again.</source>
+        <translation>固件升级期间打印机没有响应。请检查连接后重试。</translation>
+    </message>
+    <message>
         <source>Updating:</source>
         <translation>正在更新：</translation>
     </message>
@@ -5080,6 +5181,10 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Failed to convert %1: %2</source>
+        <translation>转换 %1 失败：%2</translation>
     </message>
 </context>
 <context>

@@ -28,9 +28,18 @@ void KivoModelLayout::setModelInstanceManager(KivoModelInstanceManager* manager)
     instanceManager = manager;
 }
 
+void KivoModelLayout::prepareRun(KivoArrangeScene scene)
+{
+    preparedScene = std::move(scene);
+    hasPreparedScene = true;
+    running.store(true);
+}
+
 void KivoModelLayout::startAutoArrange(int mode)
 {
-    running.store(true);
+    // A prepared run went live when it was requested; a cancel since then must stand.
+    if (!hasPreparedScene)
+        running.store(true);
     run(mode, modelSpance.load());
 }
 
@@ -97,8 +106,12 @@ KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manage
     return scene;
 }
 
-KivoArrangeScene KivoModelLayout::takeSnapshot() const
+KivoArrangeScene KivoModelLayout::takeSnapshot()
 {
+    if (hasPreparedScene) {
+        hasPreparedScene = false;
+        return std::move(preparedScene);
+    }
     KivoModelInstanceManager* manager = instanceManager;
     if (!manager || manager->thread() == QThread::currentThread())
         return snapshotScene(manager);

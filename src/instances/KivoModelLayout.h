@@ -50,6 +50,10 @@ public:
     // The copy of the registry's scene a run works on; call on the registry's thread. Models
     // that share a mesh are adjacent.
     static KivoArrangeScene snapshotScene(KivoModelInstanceManager* manager);
+    // Called on the registry's thread before startAutoArrange is queued: the next run works on
+    // this copy, so the worker never waits for a thread that may itself be waiting for it, and
+    // the run counts as live from here on (a cancel raised before the run starts stops it).
+    void prepareRun(KivoArrangeScene scene);
 
 public slots:
     // Marks the run live and runs it with the current spacing.
@@ -66,7 +70,7 @@ signals:
     void emitStartLayoutInstances();
 
 private:
-    KivoArrangeScene takeSnapshot() const;
+    KivoArrangeScene takeSnapshot();
 
     QVector<QPair<KivoModelInstance*, KivoModelData*>> instancePairs;
     std::atomic<bool> running{false};
@@ -74,4 +78,7 @@ private:
     KivoModelInstanceManager* instanceManager = nullptr;
     KivoPostureMap instancePostureMaps;
     KivoArrangeReport arrangeReport;
+    // Written before the run is queued, read by the run: the queue orders the two.
+    KivoArrangeScene preparedScene;
+    bool hasPreparedScene = false;
 };

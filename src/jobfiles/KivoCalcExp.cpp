@@ -104,8 +104,25 @@ double KivoCalcExp::numberSplicing(const char* text)
 
 double KivoCalcExp::calcExp(const char* expression)
 {
-    if (!expression)
+    bool failed = false;
+    return evaluate(expression, failed);
+}
+
+double KivoCalcExp::calcExp(const char* expression, bool* ok)
+{
+    bool failed = false;
+    const double value = evaluate(expression, failed);
+    if (ok)
+        *ok = !failed;
+    return value;
+}
+
+double KivoCalcExp::evaluate(const char* expression, bool& failed)
+{
+    if (!expression) {
+        failed = true;
         return 0.0;
+    }
     std::vector<char> operators{'='};
     std::vector<double> operands;
     char number[kMaxNumberLength + 1];
@@ -115,8 +132,9 @@ double KivoCalcExp::calcExp(const char* expression)
         operands.push_back(numberSplicing(number));
         length = 0;
     };
-    const auto inputError = []() {
+    const auto inputError = [&failed]() {
         say("输入有误\n");
+        failed = true;
         return 0.0;
     };
 
@@ -146,6 +164,8 @@ double KivoCalcExp::calcExp(const char* expression)
                 operands.pop_back();
                 const double left = operands.back();
                 operands.pop_back();
+                if (op == '/' && right == 0.0)
+                    failed = true;
                 operands.push_back(calculate(left, op, right));
             }
         } else if (isNumberChar(c)) {

@@ -21,9 +21,15 @@ public:
 
     // `expression` is NUL-terminated and ends with "=".
     static double calcExp(const char* expression);
+    // As above; `ok` (not null) is set to false after an input error or a division by zero, whose
+    // 0 stands for no value: a job must not carry it as a number.
+    static double calcExp(const char* expression, bool* ok);
     static bool isOperator(char c);
     // -1 push the current operator, 0 pop the top one, 1 apply the top one. `top` 0 means none.
     static int priority(char top, char current);
     static double calculate(double left, int op, double right);
     static double numberSplicing(const char* text);
+
+private:
+    static double evaluate(const char* expression, bool& failed);
 };

@@ -134,8 +134,10 @@ QString KivoJobPackageOutput::previewImagePath() const
     return m_folder + QStringLiteral("/preview.png");
 }
 
-QString KivoJobPackageOutput::evaluateExpressions(QString line)
+QString KivoJobPackageOutput::evaluateExpressions(QString line, bool* ok)
 {
+    if (ok)
+        *ok = true;
     for (;;) {
         const int open = line.indexOf(QLatin1Char('{'));
         const int close = line.indexOf(QLatin1Char('}'));
@@ -145,14 +147,25 @@ QString KivoJobPackageOutput::evaluateExpressions(QString line)
         const QString expression = text + QLatin1Char('=');
         if (expression.size() < 5)
             break;
-        const double value = KivoCalcExp::calcExp(expression.toLatin1().constData());
+        bool evaluated = true;
+        const double value = KivoCalcExp::calcExp(expression.toLatin1().constData(), &evaluated);
+        if (!evaluated && ok)
+            *ok = false;
         line.replace(QLatin1Char('{') + text + QLatin1Char('}'), QString::number(value, 'f', 3));
     }
     return line;
 }
 
+QString KivoJobPackageOutput::badExpressionMessage(int index, const QString& line)
+{
+    return QCoreApplication::translate("KivoJobPackageOutput",
+                                       "Layer %1: the G-code line \"%2\" holds arithmetic that gives no number.")
+        .arg(index + 1)
+        .arg(line);
+}
+
 QStringList KivoJobPackageOutput::layerLines(int index, const KivoSliceWoker::LayerInfo& layer,
-                                             const SliceSegment& segment, double startHeight)
+                                             const SliceSegment& segment, double startHeight, QString* badLine)
 {
     const ExposureParts parts = exposureParts(segment);
     const QString layerNr = QString::number(index + 1) + (segment.flicker ? QStringLiteral("_f") : QString());
@@ -172,7 +185,10 @@ QStringList KivoJobPackageOutput::layerLines(int index, const KivoSliceWoker::La
         replaceMacro(line, kLiftHeight, liftHeight);
         replaceMacro(line, kLedPower, kLedPowerValue);
         replaceMacro(line, kSliceZ, sliceZ);
-        lines << evaluateExpressions(line);
+        bool evaluated = true;
+        lines << evaluateExpressions(line, &evaluated);
+        if (!evaluated && badLine && badLine->isEmpty())
+            *badLine = line;
     }
     return lines;
 }
@@ -230,7 +246,14 @@ bool KivoJobPackageOutput::addLayer(int index, const QVector<QPolygonF>& contour
         mapped.append(m_pixelMatrix.map(polygon));
     m_pixelPolygons.append(mapped);
 
-    for (const QString& line : layerLines(index, layer, segment, startHeight))
+    QString badLine;
+    const QStringList lines = layerLines(index, layer, segment, startHeight, &badLine);
+    if (!badLine.isEmpty()) {
+        *error = badExpressionMessage(index, badLine);
+        discard();
+        return false;
+    }
+    for (const QString& line : lines)
         if (!writeLine(line, error)) {
             discard();
             return false;

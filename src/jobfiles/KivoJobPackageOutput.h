@@ -49,13 +49,18 @@ public:
     void discard() override;
 
     // The layer template's lines for one layer after macros and arithmetic, before encryption.
+    // A line whose arithmetic fails is reported in badLine (not null: set to the line with its
+    // macros replaced, else left alone); its value would otherwise be printed as 0.
     static QStringList layerLines(int index, const KivoSliceWoker::LayerInfo& layer, const SliceSegment& segment,
-                                  double startHeight);
+                                  double startHeight, QString* badLine = nullptr);
     // The flicker template's lines for one layer.
     static QStringList flickerLines(int index, const SliceSegment& segment);
     // Replaces every "{expr}" group whose text with "=" appended has at least 5 characters by
-    // its value with 3 decimals; stops at the first shorter group.
-    static QString evaluateExpressions(QString line);
+    // its value with 3 decimals; stops at the first shorter group. `ok` (when given) is set to
+    // false when a group does not evaluate (KivoCalcExp gives 0 for it).
+    static QString evaluateExpressions(QString line, bool* ok = nullptr);
+    // The message of a job that stops on such a line.
+    static QString badExpressionMessage(int index, const QString& line);
 
 private:
     bool writeLine(const QString& line, QString* error);

@@ -12,13 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuaternion>
+#include <QSaveFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -116,11 +116,20 @@ void KivoSceneExporter::onPrepareSceneFile(KivoDB::KivoSceneWriteInfo info)
 
 KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWriteInfo& info)
 {
-    const QString tempPath = info.fileName + QStringLiteral(".tmp");
-    QuaZip zip(tempPath);
+    // The archive goes to a temporary file of a unique name in the target's folder (so no file of
+    // the user's is overwritten on the way) with the old file's permissions, and replaces the
+    // target in one rename only after every write succeeded: a failed or cancelled save leaves the
+    // old project and no temporary file.
+    QSaveFile target(info.fileName);
+    if (!target.open(QIODevice::WriteOnly)) {
+        qCritical() << "Could not create" << info.fileName << target.errorString();
+        return JobResult::Failed;
+    }
+    QuaZip zip(&target);
+    zip.setAutoClose(false); // a QSaveFile ends with commit() or cancelWriting(), never close()
     if (!zip.open(QuaZip::mdCreate)) {
-        qCritical() << "Could not create zip " << tempPath;
-        QFile::remove(tempPath);
+        qCritical() << "Could not create zip " << info.fileName;
+        target.cancelWriting();
         return JobResult::Failed;
     }
     const QString entryName = QStringLiteral("scene.info");
@@ -128,7 +137,7 @@ KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWr
     if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName), nullptr, 0, Z_DEFLATED, 1)) {
         qCritical() << "Could not create zipInFile" << entryName;
         zip.close();
-        QFile::remove(tempPath);
+        target.cancelWriting();
         return JobResult::Failed;
     }
     bool written = true;
@@ -138,7 +147,7 @@ KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWr
         m_writer.reset();
         entry.close();
         zip.close();
-        QFile::remove(tempPath);
+        target.cancelWriting();
         return JobResult::Canceled;
     }
     written = !m_writer->hasError();
@@ -148,15 +157,12 @@ KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWr
     written = written && zip.getZipError() == 0;
     m_writer.reset();
     if (!written) {
-        qCritical() << "Could not write" << tempPath;
-        QFile::remove(tempPath);
+        qCritical() << "Could not write" << info.fileName;
+        target.cancelWriting();
         return JobResult::Failed;
     }
-    // rename() replaces the target in one step, so the folder always holds a whole project
-    // under the target's name.
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(info.fileName).constData()) != 0) {
-        qCritical() << "Could not replace" << info.fileName;
-        QFile::remove(tempPath);
+    if (!target.commit()) {
+        qCritical() << "Could not replace" << info.fileName << target.errorString();
         return JobResult::Failed;
     }
     m_progressHandler->setStep(0);
@@ -181,6 +187,7 @@ void KivoSceneExporter::writePreprocess(const KivoDB::KivoSceneWriteInfo& info)
     m_meshToInstances.clear();
     m_segments = info.segments;
     m_selectedSegment = info.selectedSegment;
+    m_detachedSupports = info.detachedSupports;
     for (const KivoDB::KivoModelInstanceWithSupports& record : info.instances) {
         if (!record.instance)
             continue;
@@ -212,6 +219,10 @@ void KivoSceneExporter::writeResource()
     m_writer->writeStartElement(QStringLiteral("Resource"));
     writeModels();
     writeSlice();
+    // Supports that stand on the plate for no model, after everything an older reader knows: it
+    // passes over the element.
+    if (m_detachedSupports && !m_detachedSupports->isEmpty())
+        writeSupports(m_detachedSupports);
     m_writer->writeEndElement();
 }
 

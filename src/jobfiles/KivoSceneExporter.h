@@ -3,9 +3,10 @@
 // "scene.info" holds the scene as XML). Lives on the work area's worker thread and is driven by
 // queued signals only, so one job runs at a time.
 //
-// Contract of a job: the document is streamed into "<fileName>.tmp" in the target's folder and
-// renamed over the target only once every write has succeeded, so an existing project survives
-// a cancelled or failed save. Exactly one signal ends every job:
+// Contract of a job: the document is streamed into a temporary file of a unique name in the
+// target's folder (QSaveFile; another file of the user's there is never touched), which takes the
+// old file's permissions and is renamed over the target only once every write has succeeded, so
+// an existing project survives a cancelled or failed save. Exactly one signal ends every job:
 //  - writeFileFinished() / prepareSceneFileFinished(): written;
 //  - writeFileCanceled(): cancel() was seen while the meshes were written; nothing written;
 //  - writeFileFailed(): the archive, its entry or the rename failed; nothing written.
@@ -154,6 +155,7 @@ private:
     QMap<KivoModelData*, QVector<KivoDB::KivoModelInstanceWithSupports>> m_meshToInstances;
     QVector<SliceSegment> m_segments;
     int m_selectedSegment = -1;
+    SupportList m_detachedSupports;
     QSharedPointer<KivoSupportTreeData> baseRecord;
     std::atomic<bool> m_cancelFlag{false};
     // True while an upload copy is written (onPrepareSceneFile).

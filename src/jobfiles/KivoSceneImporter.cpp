@@ -8,6 +8,9 @@
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
 #include "KivoProgressHandler.h"
+#include "KivoRawMesh.h"
+#include "KivoSliceSegmentRules.h"
+#include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
 
 #include <QCoreApplication>
@@ -81,6 +84,67 @@ float floatAttr(const QXmlStreamAttributes& attributes, const QString& name)
 {
     return attributes.value(name).toFloat();
 }
+
+// The document as the XML reader sees it, with the reader's bounds: a project file comes from
+// outside, and a small archive may unpack to gigabytes or hold one element of a billion
+// characters, which the XML reader would collect whole before returning it. The device ends the
+// document (a read error, so the reader reports a premature end) at the first byte past a bound,
+// and when the shared cancel flag is set, which it tests before every block.
+class BoundedDocument : public QIODevice
+{
+public:
+    explicit BoundedDocument(QIODevice* source)
+        : m_source(source)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool refused() const { return m_refused; }
+    bool cancelled() const { return m_cancelled; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_refused || m_cancelled)
+            return -1;
+        if (KivoSceneImporter::isCancelled()) {
+            m_cancelled = true;
+            return -1;
+        }
+        const qint64 read = m_source->read(data, qMin<qint64>(maxSize, kBlock));
+        if (read <= 0)
+            return read;
+        m_total += read;
+        for (qint64 i = 0; i < read; ++i) {
+            if (data[i] == '<')
+                m_run = 0;
+            else if (++m_run > KivoSceneImporter::kMaxTokenBytes)
+                return refuse("a text or tag longer than the reader takes");
+        }
+        if (m_total > KivoSceneImporter::kMaxDocumentBytes)
+            return refuse("a document larger than the reader takes");
+        return read;
+    }
+
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 kBlock = 1 << 16;
+
+    qint64 refuse(const char* why)
+    {
+        qCritical() << "Loading Error:" << why;
+        m_refused = true;
+        return -1;
+    }
+
+    QIODevice* m_source;
+    qint64 m_total = 0;
+    qint64 m_run = 0;
+    bool m_refused = false;
+    bool m_cancelled = false;
+};
 
 } // namespace
 
@@ -159,31 +223,48 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     m_models.clear();
     m_segments.clear();
     m_selectedSegment = -1;
+    m_detachedSupports.reset();
     m_readCounter = 0;
     m_documentSize = size;
-    m_reader.setDevice(device);
-    const QString scene = QStringLiteral("Scene");
-    while (readToEndElement(scene)) {
-        const QStringRef name = m_reader.name();
-        if (name == scene) {
-            kivoFileFromAppVersion = m_reader.attributes().value(QStringLiteral("Version")).toString();
-            m_newVersion = checkNewVersion(kivoFileFromAppVersion);
-        } else if (name == QLatin1String("Metadata")) {
-            parseMetaData();
-        } else if (name == QLatin1String("Resource")) {
-            parseResource();
+    BoundedDocument document(device);
+    m_reader.setDevice(&document);
+    try {
+        const QString scene = QStringLiteral("Scene");
+        while (readToEndElement(scene)) {
+            const QStringRef name = m_reader.name();
+            if (name == scene) {
+                kivoFileFromAppVersion = m_reader.attributes().value(QStringLiteral("Version")).toString();
+                m_newVersion = checkNewVersion(kivoFileFromAppVersion);
+            } else if (name == QLatin1String("Metadata")) {
+                parseMetaData();
+            } else if (name == QLatin1String("Resource")) {
+                parseResource();
+            }
         }
+    } catch (KivoModelLoader::LoaderStatus) {
+        m_reader.setDevice(nullptr);
+        // A document cut short by the cancel flag fails wherever the parse stood: that is a
+        // cancel, not a damaged file.
+        if (document.cancelled())
+            cancelled();
+        throw;
     }
-    if (m_reader.hasError()) {
+    // Taken before the device goes: setDevice() clears the reader's error.
+    const bool malformed = m_reader.hasError() || document.refused();
+    if (malformed)
         qCritical() << "Loading Error:" << m_reader.errorString() << "at line" << m_reader.lineNumber();
-        fail();
-    }
     m_reader.setDevice(nullptr);
+    if (document.cancelled())
+        cancelled();
+    if (malformed)
+        fail();
     KivoSceneReadResult result;
     result.models = m_models;
     result.segments = m_segments;
     result.selectedSegment = m_selectedSegment;
+    result.detachedSupports = m_detachedSupports;
     m_models.clear();
+    m_detachedSupports.reset();
     return result;
 }
 
@@ -220,7 +301,31 @@ void KivoSceneImporter::parseResource()
             parseModels();
         else if (name == QLatin1String("Slice"))
             parseSlice();
+        else if (name == QLatin1String("Supports"))
+            parseDetachedSupports();
     }
+}
+
+void KivoSceneImporter::parseDetachedSupports()
+{
+    supportByIndex.clear();
+    nextIndexByIndex.clear();
+    connectionIndices.clear();
+    RecordList records;
+    parseSupports(records);
+    if (m_reader.hasError())
+        return;
+    linkSupports();
+    KivoDB::KivoModelInstanceWithSupports holder;
+    rebuildSupports(holder, records);
+    if (!holder.supports)
+        return;
+    // They hang straight under the scene's support container, in no group of their own.
+    if (holder.supportContainer) {
+        for (const QSharedPointer<KivoSupportInstance>& node : *holder.supports)
+            holder.supportContainer->removeChild(node);
+    }
+    m_detachedSupports = holder.supports;
 }
 
 void KivoSceneImporter::parseModels()
@@ -235,6 +340,8 @@ void KivoSceneImporter::parseModels()
 void KivoSceneImporter::parseModel()
 {
     QSharedPointer<KivoModelData> mesh = QSharedPointer<KivoModelData>::create();
+    m_meshVertices.reset();
+    m_meshIndices.reset();
     const QXmlStreamAttributes attributes = m_reader.attributes();
     QVector<KivoDB::KivoModelInstanceWithSupports> objects;
     const QString model = QStringLiteral("Model");
@@ -261,6 +368,15 @@ void KivoSceneImporter::parseModel()
             qCritical() << "Loading Error: triangle corner" << index << "beyond" << vertexCount << "vertices";
             fail();
         }
+    }
+    // As the mesh readers do: a triangle with a corner that is not a finite point is dropped (its
+    // vertices stay, so the indices keep their meaning; the bounding box passes over them).
+    KivoRawMesh raw;
+    raw.vertices = m_meshVertices;
+    raw.indices = m_meshIndices;
+    if (raw.dropNonFiniteTriangles() > 0 && raw.indices->isEmpty()) {
+        qCritical() << "Loading Error: a model without a triangle of finite corners";
+        fail();
     }
     KivoSceneModelRecord record;
     record.modelData = mesh;
@@ -305,6 +421,7 @@ void KivoSceneImporter::parseVertexes(KivoModelData* mesh)
     if (vertices->isEmpty())
         fail();
     mesh->setVertexArray(vertices);
+    m_meshVertices = vertices;
 }
 
 void KivoSceneImporter::parseTriangles(KivoModelData* mesh)
@@ -324,6 +441,7 @@ void KivoSceneImporter::parseTriangles(KivoModelData* mesh)
     if (indices->isEmpty())
         fail();
     mesh->setIndiceArray(indices);
+    m_meshIndices = indices;
 }
 
 std::array<unsigned int, 3> KivoSceneImporter::parseTriangle()
@@ -785,6 +903,12 @@ void KivoSceneImporter::linkSupports()
     for (auto it = connectionIndices.cbegin(); it != connectionIndices.cend(); ++it) {
         const Record connection = supportByIndex.value(it.key());
         const Record body = supportByIndex.value(it.value());
+        // A connection joins two columns. One that names itself or another connection would
+        // make the records hold each other (a cycle of shared pointers that is never freed).
+        if (connection && body && body->type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION) {
+            qCritical() << "Loading Error: support connection" << it.key() << "joins connection" << it.value();
+            fail();
+        }
         if (connection && body) {
             connection->connectedSupports.append(body.data());
             body->connections.append(connection);
@@ -834,6 +958,22 @@ void KivoSceneImporter::parseSlice()
     const std::pair<QVector<SliceSegment>, int>& chosen = current.first.isEmpty() ? older : current;
     m_segments = chosen.first;
     m_selectedSegment = chosen.second;
+    // Projects of a model lower than its first three layers were saved with the first-three
+    // segment ending above the model (and the segment over it inverted); the slider now ends it
+    // at the model's top.
+    if (m_segments.size() >= 2 && m_segments[0].upRatio > 1.0 && m_segments[1].downRatio == m_segments[0].upRatio
+        && m_segments[1].upRatio <= 1.0) {
+        m_segments[0].upRatio = 1.0;
+        m_segments[1].downRatio = 1.0;
+    }
+    // The segments reach the slider's layer count on the GUI thread and the slicer: a value that
+    // would make either run without end (a thickness of 1e-12, a ratio of 1e8, inf) refuses the
+    // project as a whole.
+    const QString error = KivoSliceSegmentRules::segmentListError(m_segments);
+    if (!error.isEmpty()) {
+        qCritical() << "Loading Error:" << error;
+        fail();
+    }
 }
 
 std::pair<QVector<SliceSegment>, int> KivoSceneImporter::parseNewSegments()

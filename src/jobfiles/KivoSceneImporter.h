@@ -6,10 +6,16 @@
 //  - 1 (Unreadable) when the archive or its first entry cannot be opened, when the document is
 //    malformed or cut short, when a Vertexes, Triangles or Objects element is empty, when a
 //    triangle names a vertex the mesh does not have, when the support columns' Next links run
-//    in a circle, when a support or base value is not a finite number, or when the supports
-//    cannot be rebuilt from their values; nothing of such a project is returned;
-//  - 0 (Cancelled) when the shared cancel flag is seen set while meshes are read or while the
+//    in a circle, when a support connection joins itself or another connection, when a support
+//    or base value is not a finite number, when the supports cannot be rebuilt from their values,
+//    when the layer segments break KivoSliceSegmentRules, or when the document passes
+//    kMaxDocumentBytes or holds a tag or text longer than kMaxTokenBytes; nothing of such a
+//    project is returned;
+//  - 0 (Cancelled) when the shared cancel flag is seen set while the document is read (it is
+//    tested before every block of the document and for every vertex and triangle) or while the
 //    supports are rebuilt.
+// Triangles with a corner that is not a finite point are dropped, as the mesh readers drop them;
+// a model left without triangles is refused.
 // Rotations follow the convention of the version that wrote the file (checkNewVersion).
 #include "KivoModelLoader.h"
 #include "KivoSceneExporter.h"
@@ -39,6 +45,12 @@ class KivoSceneImporter
 {
 public:
     typedef QList<QSharedPointer<KivoSupportTreeData>> RecordList;
+
+    // Bounds of the XML document (the archive's entry): its length, and the longest run of bytes
+    // without a "<" (one tag with its attributes, or one text). The writer's longest is a few
+    // hundred bytes; a mesh of ten million triangles is about a gigabyte.
+    static constexpr qint64 kMaxDocumentBytes = 4LL << 30;
+    static constexpr qint64 kMaxTokenBytes = 1 << 20;
 
     KivoSceneImporter();
     ~KivoSceneImporter();
@@ -113,6 +125,8 @@ private:
     int parseIntText();
     void linkSupports();
     void rebuildSupports(KivoDB::KivoModelInstanceWithSupports& record, const RecordList& records);
+    // The Supports element of Resource: supports of no model, numbered on their own.
+    void parseDetachedSupports();
 
     // Slice segments.
     void parseSlice();
@@ -125,7 +139,11 @@ private:
     KivoProgressHandler* m_progressHandler = nullptr;
     int m_readCounter = 0;
     qint64 m_documentSize = 0;
+    // The arrays of the model being read, as handed to its mesh.
+    QSharedPointer<QVector<QVector3D>> m_meshVertices;
+    QSharedPointer<QVector<unsigned int>> m_meshIndices;
     QVector<KivoSceneModelRecord> m_models;
+    QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>> m_detachedSupports;
     QVector<SliceSegment> m_segments;
     int m_selectedSegment = -1;
     bool m_newVersion = true;

@@ -18,6 +18,8 @@ struct KivoSceneWriteInfo
     // The layer slider's segments, bottom first, and its selected segment (-1 for none).
     QVector<SliceSegment> segments;
     int selectedSegment = -1;
+    // The supports that stand on the plate for no model; nothing is written when null or empty.
+    QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>> detachedSupports;
 };
 
 } // namespace KivoDB

@@ -2,13 +2,13 @@
 #include "KivoCalcExp.h"
 #include "KivoExportSlice.h"
 #include "KivoJobPackageOutput.h"
-#include "KivoLogCategories.h"
-#include "KivoMessageBox.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
+#include "KivoSliceSegmentRules.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
+#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,40 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-namespace {
-
-void appendInt16(QByteArray& out, int value)
-{
-    out.append(static_cast<char>((value >> 8) & 0xFF));
-    out.append(static_cast<char>(value & 0xFF));
-}
-
-void appendInt32(QByteArray& out, std::int32_t value)
-{
-    const auto u = static_cast<std::uint32_t>(value);
-    out.append(static_cast<char>((u >> 24) & 0xFF));
-    out.append(static_cast<char>((u >> 16) & 0xFF));
-    out.append(static_cast<char>((u >> 8) & 0xFF));
-    out.append(static_cast<char>(u & 0xFF));
-}
-
-// A point word of the first format must not read as a record tag.
-int avoidTagWord(int value)
-{
-    const auto word = static_cast<std::uint16_t>(value);
-    if (word == 0x1AFF || word == 0x1BFF || word == 0xFEFF || word == 0xFFFF)
-        return value + 1;
-    return value;
-}
-
-// Converting a float outside int's range is undefined; an SLC file may hold any coordinate.
-bool fitsInt(double value)
-{
-    return value > -2147483648.0 && value < 2147483647.0;
-}
-
-} // namespace
 
 KivoSlc2Slice::KivoSlc2Slice(QString slcPath, QString outputPath, QString resinName, int resinId)
     : m_configModel(Singleton<KivoSliceSettingManager>::getInstance()->getSliceConfigModel())
@@ -108,58 +74,52 @@ void KivoSlc2Slice::procConvertNeedSegments(int layerIndex)
     m_liftHeight = p.liftHeight;
 }
 
-QByteArray KivoSlc2Slice::tag(unsigned char value) const
+KivoLayerFileWriter KivoSlc2Slice::layerFileWriter() const
 {
-    QByteArray out;
-    out.append(static_cast<char>(value));
-    out.append(m_formatOne ? 1 : 3, static_cast<char>(0xFF));
-    return out;
+    KivoLayerFileWriter::Layout layout;
+    layout.formatOne = m_formatOne;
+    layout.printerType = m_printerType;
+    layout.property = m_property;
+    layout.offsetScaleX = m_offsetScaleX;
+    layout.offsetScaleY = m_offsetScaleY;
+    // The first series scales about the screen centre, the others about the origin.
+    if (m_formatOne)
+        layout.scaleCentre =
+            QPointF(m_property.resolutionX() * m_sliceScale / 2.0, m_property.resolutionY() * m_sliceScale / 2.0);
+    // The file's vertices are floats; they are rounded as floats.
+    layout.precision = KivoLayerFileWriter::Precision::Single;
+    return KivoLayerFileWriter(layout);
 }
 
 bool KivoSlc2Slice::writeRecord(QFile& file, const QByteArray& bytes)
 {
-    return file.write(bytes) == bytes.size();
+    return !bytes.isEmpty() && file.write(bytes) == bytes.size();
 }
 
 bool KivoSlc2Slice::WriteVersion(QFile& file, float version)
 {
-    QByteArray out = tag(0x0B);
-    if (m_formatOne)
-        appendInt16(out, static_cast<int>(version * 10.0f));
-    else
-        appendInt32(out, static_cast<std::int32_t>(version * 10.0f));
-    return writeRecord(file, out);
+    return writeRecord(file, layerFileWriter().version(version));
 }
 
 bool KivoSlc2Slice::SendUVledPower_Vector(QFile& file, int power)
 {
-    QByteArray out = tag(0x0A);
-    if (m_formatOne)
-        appendInt16(out, power);
-    else
-        appendInt32(out, power);
-    return writeRecord(file, out);
+    m_recordError.clear();
+    return writeRecord(file, layerFileWriter().ledPower(power, &m_recordError));
 }
 
 bool KivoSlc2Slice::SendTime_Vector(QFile& file, int seconds)
 {
-    QByteArray out = tag(0x2A);
-    appendInt32(out, seconds);
-    return writeRecord(file, out);
+    return writeRecord(file, layerFileWriter().printTime(seconds));
 }
 
 bool KivoSlc2Slice::SendVolume_Vector(QFile& file, int cubicMillimetres)
 {
-    QByteArray out = tag(0x2B);
-    appendInt32(out, cubicMillimetres);
-    return writeRecord(file, out);
+    return writeRecord(file, layerFileWriter().volume(cubicMillimetres));
 }
 
 bool KivoSlc2Slice::SendLayoutCount_Vector(QFile& file, int count)
 {
-    QByteArray out = tag(0x2C);
-    appendInt32(out, count);
-    return writeRecord(file, out);
+    return writeRecord(file, layerFileWriter().layerCount(count));
 }
 
 QStringList KivoSlc2Slice::templateLines(const QString& text)
@@ -170,7 +130,7 @@ QStringList KivoSlc2Slice::templateLines(const QString& text)
 }
 
 QStringList KivoSlc2Slice::layerLines(int layerIndex, double thickness, float exposure, float cooldown, int speed,
-                                      int liftHeight, double runningHeight)
+                                      int liftHeight, double runningHeight, QString* badLine)
 {
     QStringList lines;
     for (QString line : templateLines(KivoJobPackageOutput::kLayerGcode)) {
@@ -182,7 +142,10 @@ QStringList KivoSlc2Slice::layerLines(int layerIndex, double thickness, float ex
         line.replace(QStringLiteral("$LiftHeight"), QString::number(liftHeight));
         line.replace(QStringLiteral("$LedPower"), QString::number(kGcodeLedPower));
         line.replace(QStringLiteral("$SliceZ"), QString::number(runningHeight, 'f', 3));
-        lines << KivoJobPackageOutput::evaluateExpressions(line);
+        bool evaluated = true;
+        lines << KivoJobPackageOutput::evaluateExpressions(line, &evaluated);
+        if (!evaluated && badLine && badLine->isEmpty())
+            *badLine = line;
     }
     return lines;
 }
@@ -194,10 +157,14 @@ void KivoSlc2Slice::run()
         convert();
     } catch (const Failure& failure) {
         removeOutput();
-        if (!failure.reason.isEmpty()) {
-            qWarning().noquote() << "SLC conversion of" << m_slcPath << "failed:" << failure.reason;
-            emit fileConvertFail(failure.reason);
-        }
+        qWarning().noquote() << "SLC conversion of" << m_slcPath << "failed:" << failure.reason;
+        emit fileConvertFail(failure.reason);
+    } catch (const std::exception& error) {
+        // Nothing may end the conversion thread silently: the row waits for a signal.
+        removeOutput();
+        const QString reason = tr("The conversion failed: %1").arg(QString::fromLocal8Bit(error.what()));
+        qWarning().noquote() << "SLC conversion of" << m_slcPath << "failed:" << reason;
+        emit fileConvertFail(reason);
     }
     m_writer.reset();
 }
@@ -216,18 +183,6 @@ void KivoSlc2Slice::removeOutput()
         KivoExportSlice::removeExport(m_folder);
         m_folder.clear();
     }
-}
-
-void KivoSlc2Slice::showWarning(const QString& title, const QString& text) const
-{
-    qWarning().noquote() << title << text;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    // The conversion thread does not wait for the box.
-    QMetaObject::invokeMethod(
-        app, [title, text] { KivoMessageBox::warning(nullptr, QPoint(), title, text, tr("OK"), nullptr); },
-        Qt::QueuedConnection);
 }
 
 void KivoSlc2Slice::convert()
@@ -263,15 +218,11 @@ void KivoSlc2Slice::convert()
         m_writer = std::make_unique<KivoExportSlice>();
         m_writer->setPrinterType(m_printerType);
         m_folder = m_writer->prepareExport(m_outputFile);
-        if (m_folder.isEmpty()) {
-            showWarning(tr("Error"), m_writer->lastError());
-            throw Failure{};
-        }
+        if (m_folder.isEmpty())
+            throw Failure{m_writer->lastError()};
         m_gcode.setFileName(m_folder + QStringLiteral("/lcd.gcode"));
-        if (!m_gcode.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            showWarning(tr("Warning"), tr("Faile to write file:") + QStringLiteral("%0").arg(m_gcode.fileName()));
-            throw Failure{};
-        }
+        if (!m_gcode.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            throw Failure{tr("Faile to write file:") + QStringLiteral("%0").arg(m_gcode.fileName())};
         m_gcodeStream.setDevice(&m_gcode);
         m_gcodeStream.setCodec("UTF-8");
         writeGcodeLines(templateLines(KivoJobPackageOutput::kStartGcode));
@@ -328,8 +279,14 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
         m_totalVolume += area * thickness;
 
         procConvertNeedSegments(layerIndex);
+        // The same values a slicing job refuses: a thickness no table has, or a value its field
+        // in the job (file or package) cannot hold.
+        const QString thicknessProblem = KivoSliceSegmentRules::thicknessError(thickness);
+        if (!thicknessProblem.isEmpty())
+            throw Failure{thicknessProblem};
         if (!m_package && (layerIndex == 0 || layerIndex == 3) && !SendUVledPower_Vector(m_jobFile, m_ledPower))
-            throw Failure{tr("The job file %1 could not be written.").arg(m_outputFile)};
+            throw Failure{m_recordError.isEmpty() ? tr("The job file %1 could not be written.").arg(m_outputFile)
+                                                  : m_recordError};
         const float areaF = static_cast<float>(area);
         if (KivoSliceSettingModel::isAutoIntParameter(m_speed))
             m_speed = m_settingModel->searchMoterSpeed(areaF, m_printerType);
@@ -343,6 +300,10 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
         runningHeight += thickness;
 
         if (m_package) {
+            QString error;
+            layerFileWriter().parameters(currentLayer(), thickness, &error);
+            if (!error.isEmpty())
+                throw Failure{error};
             writePackageLayer(layerIndex, thickness, runningHeight, layer.boundaries);
         } else {
             const QByteArray record = layerRecord(layerIndex, thickness, layer.boundaries);
@@ -356,8 +317,10 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
         finishPackage(layerIndex, runningHeight);
         return;
     }
-    const bool written = SendTime_Vector(m_jobFile, static_cast<int>(m_totalPrintTime))
-        && SendVolume_Vector(m_jobFile, static_cast<int>(std::abs(m_totalVolume)))
+    // Totals past an int are written as 0 (a float outside int's range has no int).
+    const auto whole = [](double value) { return value > -2147483648.0 && value < 2147483647.0 ? int(value) : 0; };
+    const bool written = SendTime_Vector(m_jobFile, whole(m_totalPrintTime))
+        && SendVolume_Vector(m_jobFile, whole(std::abs(m_totalVolume)))
         && SendLayoutCount_Vector(m_jobFile, layerIndex);
     m_jobFile.close();
     if (!written || m_jobFile.error() != QFileDevice::NoError)
@@ -365,86 +328,35 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
     emit fileConvertProgress(100);
 }
 
-void KivoSlc2Slice::appendParameterBlock(QByteArray& out, double thickness) const
+KivoSliceWoker::LayerInfo KivoSlc2Slice::currentLayer() const
 {
-    // One-byte fields are refused rather than wrapped: an exposure of 25.6 s would otherwise
-    // print as 0.
-    auto byteField = [&](const QString& name, int value) {
-        if (value < 0 || value > 255)
-            throw Failure{tr("The %1 of the chosen resin does not fit the job file (stored as %2, allowed 0 to 255).")
-                              .arg(name)
-                              .arg(value)};
-        out.append(static_cast<char>(value));
-    };
-    byteField(tr("exposure"), static_cast<int>(m_exposure * 10.0f));
-    byteField(tr("cooldown"), static_cast<int>(m_cooldown * 10.0f));
-    const float micrometres = static_cast<float>(thickness) * 1000.0f;
-    const int value = m_formatOne ? m_settingModel->searchThickness(thickness, m_printerType)
-                                  : (fitsInt(micrometres) ? static_cast<int>(micrometres) : -1);
-    if (value < 0 || value > 0xFFFF)
-        throw Failure{tr("The layer thickness %1 mm does not fit the job file.").arg(thickness)};
-    appendInt16(out, value);
-    byteField(tr("motor speed"), m_speed);
-    byteField(tr("lift height"), m_liftHeight * 10);
-    out.append(static_cast<char>(m_pause ? 1 : 0));
-    byteField(tr("slice scale"), m_sliceScale);
-    out.append(static_cast<char>(0)); // flicker value
-    out.append(static_cast<char>(0)); // flicker ratio
-    if (!m_formatOne)
-        out.append(2, '\0');
-}
-
-void KivoSlc2Slice::appendBoundaries(QByteArray& out, const QVector<QPolygonF>& boundaries) const
-{
-    const float p = m_property.pixelSize();
-    const float width =
-        static_cast<float>(static_cast<double>(p * static_cast<float>(m_property.resolutionX())) * 0.001);
-    const float height =
-        static_cast<float>(static_cast<double>(p * static_cast<float>(m_property.resolutionY())) * 0.001);
-    const double halfWidth = static_cast<double>(width) * 0.5;
-    const double halfHeight = static_cast<double>(height) * 0.5;
-    const double pixelsPerMm = (1000.0 / static_cast<double>(p)) * m_sliceScale;
-    // The first series scales about the screen centre, the others about the origin.
-    const double centreX = m_formatOne ? m_property.resolutionX() * m_sliceScale / 2.0 : 0.0;
-    const double centreY = m_formatOne ? m_property.resolutionY() * m_sliceScale / 2.0 : 0.0;
-    const auto outside = [] {
-        return Failure{tr("A vertex of the SLC file lies outside what the job file can hold.")};
-    };
-    for (const QPolygonF& polygon : boundaries) {
-        out += tag(m_formatOne ? 0xFF : 0xEF);
-        for (const QPointF& point : polygon) {
-            const double x = centreX + (point.x() - centreX) * m_offsetScaleX;
-            const double y = centreY + (point.y() - centreY) * m_offsetScaleY;
-            if (m_formatOne) {
-                const float px = std::floor(static_cast<float>((x + halfWidth) * pixelsPerMm) + 0.5f);
-                const float py = std::floor(static_cast<float>((y + halfHeight) * pixelsPerMm) + 0.5f);
-                if (!fitsInt(px) || !fitsInt(py))
-                    throw outside();
-                appendInt16(out, avoidTagWord(static_cast<std::int16_t>(static_cast<int>(px))));
-                appendInt16(out, avoidTagWord(static_cast<std::int16_t>(static_cast<int>(py))));
-            } else {
-                const float mx = std::floor(static_cast<float>(x) * 1000.0f);
-                const float my = std::floor(static_cast<float>(y) * 1000.0f);
-                if (!fitsInt(mx) || !fitsInt(my))
-                    throw outside();
-                appendInt32(out, static_cast<std::int32_t>(mx));
-                appendInt32(out, static_cast<std::int32_t>(my));
-            }
-        }
-    }
+    // Flicker value and ratio stay 0: a conversion never flickers.
+    KivoSliceWoker::LayerInfo layer;
+    layer.exposure = m_exposure;
+    layer.cooldown = m_cooldown;
+    layer.speed = m_speed;
+    layer.liftHeight = m_liftHeight;
+    layer.pause = m_pause;
+    layer.sliceScale = m_sliceScale;
+    layer.ledPower = m_ledPower;
+    return layer;
 }
 
 QByteArray KivoSlc2Slice::layerRecord(int layerIndex, double thickness, const QVector<QPolygonF>& boundaries) const
 {
+    const KivoLayerFileWriter writer = layerFileWriter();
+    QString error;
     QByteArray out;
     if (layerIndex == 0 || layerIndex == 3) {
-        out += tag(0x1B);
-        appendParameterBlock(out, thickness);
+        out = writer.parameters(currentLayer(), thickness, &error);
     } else {
-        out += tag(0x1A);
+        out = writer.tag(0x1A);
     }
-    appendBoundaries(out, boundaries);
-    out += tag(m_formatOne ? 0xFE : 0xEE);
+    if (error.isEmpty())
+        out += writer.contours(boundaries, m_sliceScale, &error);
+    if (!error.isEmpty())
+        throw Failure{error};
+    out += writer.tag(m_formatOne ? 0xFE : 0xEE);
     return out;
 }
 
@@ -464,7 +376,12 @@ void KivoSlc2Slice::writeGcodeLines(const QStringList& lines)
 void KivoSlc2Slice::writePackageLayer(int layerIndex, double thickness, double runningHeight,
                                       const QVector<QPolygonF>& boundaries)
 {
-    writeGcodeLines(layerLines(layerIndex, thickness, m_exposure, m_cooldown, m_speed, m_liftHeight, runningHeight));
+    QString badLine;
+    const QStringList lines =
+        layerLines(layerIndex, thickness, m_exposure, m_cooldown, m_speed, m_liftHeight, runningHeight, &badLine);
+    if (!badLine.isEmpty())
+        throw Failure{KivoJobPackageOutput::badExpressionMessage(layerIndex, badLine)};
+    writeGcodeLines(lines);
 
     KivoSliceWoker::LayerInfo info;
     info.thickness = static_cast<float>(thickness);

@@ -12,10 +12,12 @@
 // are seen whole or not at all. Signals are emitted from the conversion thread.
 //
 // Failure contract: the SLC file cannot be opened -> fileOpenFail(), nothing written; the layer
-// job file cannot be opened -> fileWriteFail(); a truncated or malformed SLC file, a value the
-// job file cannot hold or a missing job key -> fileConvertFail(reason). The package's working
-// folder or "lcd.gcode" that cannot be made shows a warning box on the GUI thread and emits no
-// signal. A conversion that fails removes what it wrote (partial job file, working folder).
+// job file cannot be opened -> fileWriteFail(); every other failure (a truncated or malformed SLC
+// file, a value the job cannot hold, a missing or unusable job key, a package folder or file that
+// cannot be written) -> fileConvertFail(reason). Exactly one of the three ends a failed
+// conversion, so the row that started it can always return to its button. A conversion that
+// fails removes what it wrote (partial job file, working folder).
+#include "KivoLayerFileWriter.h"
 #include "KivoPrinterProperty.h"
 #include "KivoRSATools.h"
 #include "KivoSlcReader.h"
@@ -69,8 +71,9 @@ public:
 
     // The layer template's lines for one converted layer after macros and bracket arithmetic,
     // before encryption. runningHeight is the height after this layer (mm).
+    // A line whose arithmetic fails is reported in badLine as KivoJobPackageOutput::layerLines does.
     static QStringList layerLines(int layerIndex, double thickness, float exposure, float cooldown, int speed,
-                                  int liftHeight, double runningHeight);
+                                  int liftHeight, double runningHeight, QString* badLine = nullptr);
 
     // The path of the last output (with extension); empty before run().
     QString outputFile() const { return m_outputFile; }
@@ -85,8 +88,7 @@ protected:
     void run() override;
 
 private:
-    // Thrown inside run() to end the conversion; the reason is empty when the failure was
-    // already reported (a signal or a warning box).
+    // Thrown inside run() to end the conversion with fileConvertFail(reason).
     struct Failure
     {
         QString reason;
@@ -95,17 +97,18 @@ private:
     void convert();
     void convertLayers(KivoSlcReader& reader);
     void finishPackage(int layerCount, double runningHeight);
-    QByteArray tag(unsigned char value) const;
+    // The layer job file's layout for this conversion (the slicer's writer, with the file's
+    // vertices rounded as floats).
+    KivoLayerFileWriter layerFileWriter() const;
     QByteArray layerRecord(int layerIndex, double thickness, const QVector<QPolygonF>& boundaries) const;
-    void appendParameterBlock(QByteArray& out, double thickness) const;
-    void appendBoundaries(QByteArray& out, const QVector<QPolygonF>& boundaries) const;
+    // The current layer parameters as a layer record.
+    KivoSliceWoker::LayerInfo currentLayer() const;
     void writePackageLayer(int layerIndex, double thickness, double runningHeight,
                            const QVector<QPolygonF>& boundaries);
     void writeGcodeLines(const QStringList& lines);
     static bool writeRecord(QFile& file, const QByteArray& bytes);
     static QStringList templateLines(const QString& text);
     void removeOutput();
-    void showWarning(const QString& title, const QString& text) const;
 
     KivoSliceConfigureModel* m_configModel = nullptr;
     KivoSliceSettingModel* m_settingModel = nullptr;
@@ -140,4 +143,5 @@ private:
     QFile m_gcode;
     QTextStream m_gcodeStream;
     KivoSliceWoker::LayerInfo m_lastLayer; // for the package's job description
+    QString m_recordError;                 // why the last record writer refused its value
 };

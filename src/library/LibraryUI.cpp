@@ -22,6 +22,7 @@
 
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +37,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -768,12 +771,18 @@ void LibraryUI::onPreviewSlice()
     const QString type = KivoPrinterTypeMgr::getInstance()->getPrinterType();
     auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
     bool read = false;
-    if (KivoPrinterTypeMgr::isSeriesOne(type))
-        read = KivoJobFileIndex::genSliceFileIndex(path, layers);
-    else if (KivoPrinterTypeMgr::isSeriesMORVOC(type))
-        read = KivoJobFileIndex::genSliceFileIndexC(path, layers);
-    else
-        read = KivoJobFileIndex::genSliceFileIndex2(path, layers);
+    // The file is whatever lies in the folder; nothing it does may end the program from here.
+    try {
+        if (KivoPrinterTypeMgr::isSeriesOne(type))
+            read = KivoJobFileIndex::genSliceFileIndex(path, layers);
+        else if (KivoPrinterTypeMgr::isSeriesMORVOC(type))
+            read = KivoJobFileIndex::genSliceFileIndexC(path, layers);
+        else
+            read = KivoJobFileIndex::genSliceFileIndex2(path, layers);
+    } catch (const std::exception& error) {
+        qWarning() << "layer preview of" << path << "failed:" << error.what();
+        read = false;
+    }
     if (!read || layers->isEmpty()) {
         m_prompts->error(tr("Open Slice Error"), tr("No slice in current file."), tr("OK"));
         return;

@@ -86,6 +86,7 @@ void convertButtonWidget::recieveConvertParam(QString desName, QString resinType
     connect(thread, &KivoSlc2Slice::fileConvertProgress, this, &convertButtonWidget::reciveConvertProgress);
     connect(thread, &KivoSlc2Slice::fileOpenFail, this, &convertButtonWidget::recieveConvertOpenFail);
     connect(thread, &KivoSlc2Slice::fileWriteFail, this, &convertButtonWidget::recieveConvertWriteFail);
+    connect(thread, &KivoSlc2Slice::fileConvertFail, this, &convertButtonWidget::recieveConvertFail);
     thread->start(QThread::InheritPriority);
 }
 
@@ -104,6 +105,11 @@ void convertButtonWidget::recieveConvertOpenFail()
 void convertButtonWidget::recieveConvertWriteFail()
 {
     failed(tr("Failed to write %1.").arg(QFileInfo(m_outputBase).fileName()));
+}
+
+void convertButtonWidget::recieveConvertFail(const QString& reason)
+{
+    failed(tr("Failed to convert %1: %2").arg(QFileInfo(m_inputFile).fileName(), reason));
 }
 
 void convertButtonWidget::failed(const QString& text)

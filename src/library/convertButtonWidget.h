@@ -1,9 +1,10 @@
 #pragma once
 // The "Convert" cell of an SLC row: the Convert button opens the row's settings
 // box; its OK starts a conversion thread and the cell shows the thread's
-// progress until 3 s after 100 %. A conversion that cannot open its SLC file or
-// write its job file returns the cell to the Convert button at once and says
-// which file failed.
+// progress until 3 s after 100 %. A conversion that fails (its SLC file cannot
+// be opened, its job cannot be written, the file is malformed, the job key is
+// missing, a resin value does not fit) returns the cell to the Convert button
+// at once and says why.
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +47,7 @@ public slots:
     void reciveConvertProgress(int value);
     void recieveConvertOpenFail();
     void recieveConvertWriteFail();
+    void recieveConvertFail(const QString& reason);
 
 private:
     void failed(const QString& text);

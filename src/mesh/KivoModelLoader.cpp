@@ -278,6 +278,7 @@ void KivoModelLoader::runScene(const QString& path)
     }
     info.segments = scene.segments;
     info.selectedSegment = scene.selectedSegment;
+    info.detachedSupports = scene.detachedSupports;
     info.sceneFile = path;
     emit loadSceneFinished(info);
 }

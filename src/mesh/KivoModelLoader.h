@@ -50,6 +50,8 @@ public:
         QVector<SliceSegment> segments;
         int selectedSegment = -1;
         QString sceneFile;
+        // The project's supports of no model; null when it has none.
+        QSharedPointer<QList<QSharedPointer<KivoSupportInstance>>> detachedSupports;
     };
 
     // The project reader loadScene uses. Project files belong to the layer above the mesh layer,

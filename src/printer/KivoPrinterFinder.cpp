@@ -7,15 +7,27 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 const char* const KivoPrinterFinder::datagram = "kivo_printer";
 
 KivoPrinterFinder::KivoPrinterFinder(QObject* parent)
     : QObject(parent)
+    , m_window(new QTimer(this))
 {
     qRegisterMetaType<PrinterSettings>("PrinterSettings");
     qRegisterMetaType<QList<PrinterSettings>>("QList<PrinterSettings>");
+    m_window->setSingleShot(true);
+    connect(m_window, &QTimer::timeout, this, &KivoPrinterFinder::releaseSockets);
+}
+
+QList<quint16> KivoPrinterFinder::localPorts() const
+{
+    QList<quint16> ports;
+    for (const QUdpSocket* socket : m_sockets)
+        ports.append(socket->localPort());
+    return ports;
 }
 
 KivoPrinterFinder::~KivoPrinterFinder()
@@ -25,6 +37,7 @@ KivoPrinterFinder::~KivoPrinterFinder()
 
 void KivoPrinterFinder::releaseSockets()
 {
+    m_window->stop();
     for (QUdpSocket* socket : qAsConst(m_sockets)) {
         disconnect(socket, &QUdpSocket::readyRead, this, &KivoPrinterFinder::getPrinterSettings);
         delete socket;
@@ -48,16 +61,21 @@ void KivoPrinterFinder::getPrinterAddress()
     const QByteArray bytes(datagram);
     for (QUdpSocket* socket : qAsConst(m_sockets))
         socket->writeDatagram(bytes, destination, destinationPort);
+    m_window->start(KivoPrinterNetSettings::discoveryWindowMs());
 }
 
 void KivoPrinterFinder::getPrinterSettings()
 {
     auto* socket = qobject_cast<QUdpSocket*>(sender());
-    if (!socket)
+    if (!socket || !m_sockets.contains(socket))
         return;
+    const quint16 printerPort = KivoPrinterNetSettings::discoveryPort();
     QList<PrinterSettings> list;
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram answer = socket->receiveDatagram();
+        // Printers answer from their discovery port; anything else did not come from one.
+        if (answer.senderPort() != printerPort)
+            continue;
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(answer.data(), &error);
         if (error.error != QJsonParseError::NoError) {

@@ -4,15 +4,19 @@
 #include <QList>
 #include <QObject>
 
+class QTimer;
 class QUdpSocket;
 
 // Finds printers on the local network: sends a fixed datagram from every local IPv4 address to
 // the discovery destination and reports the printers' JSON answers, one batch per socket and
 // read. Addresses and ports come from KivoPrinterNetSettings. Lives on the GUI thread.
 //
-// A search ends when the next one begins: its sockets are dropped with any answers still on
-// their way. Unparsable answers are logged and skipped, answers without "printer_type" skipped
-// silently; a socket that cannot bind or send reports nothing.
+// Answers come from anyone on the network, so the finder takes only what it asked for: datagrams
+// that arrive within the search window (KivoPrinterNetSettings::discoveryWindowMs after the
+// search) from the printers' discovery port. When the window closes, or the next search begins,
+// the sockets go with any answers still on their way; no socket listens between searches.
+// Unparsable answers are logged and skipped, answers without "printer_type" and answers from
+// another port skipped silently; a socket that cannot bind or send reports nothing.
 class KivoPrinterFinder : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
     // Starts a search and returns at once.
     void getPrinterAddress();
     int socketCount() const { return m_sockets.size(); }
+    // Whether a search is taking answers.
+    bool isSearching() const { return !m_sockets.isEmpty(); }
+    // The local ports of the current search's sockets.
+    QList<quint16> localPorts() const;
 
 signals:
     // Emitted for every batch of answers read from one socket, also when it holds no printer.
@@ -39,4 +47,5 @@ private:
     void releaseSockets();
 
     QList<QUdpSocket*> m_sockets;
+    QTimer* m_window = nullptr;
 };

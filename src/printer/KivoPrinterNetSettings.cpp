@@ -34,6 +34,14 @@ quint16 KivoPrinterNetSettings::discoveryPort()
     return port("discoveryPort", 3532);
 }
 
+int KivoPrinterNetSettings::discoveryWindowMs()
+{
+    QSettings settings;
+    bool ok = false;
+    const int value = settings.value(QStringLiteral("Printer/discoveryWindowMs"), 3000).toInt(&ok);
+    return ok && value > 0 ? value : 3000;
+}
+
 QHostAddress KivoPrinterNetSettings::discoveryDestination()
 {
     QSettings settings;

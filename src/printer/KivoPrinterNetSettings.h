@@ -17,6 +17,8 @@ public:
     // Where the discovery datagram goes: 255.255.255.255, port 3532.
     static QHostAddress discoveryDestination();
     static quint16 discoveryPort();
+    // How long after its datagram a search takes answers, 3000 ms.
+    static int discoveryWindowMs();
     // The local addresses discovery sends from: the "discoveryAddresses" setting when it holds any,
     // otherwise every IPv4 address of the computer except the null and the loopback address.
     static QList<QHostAddress> discoveryAddresses();

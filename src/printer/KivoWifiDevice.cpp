@@ -1,11 +1,15 @@
 #include "KivoWifiDevice.h"
 
-#include "KivoLogCategories.h"
 #include "KivoPrinterNetSettings.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QMutexLocker>
 #include <QTcpSocket>
+
+#include <cstdlib>
 
 KivoWifiDevice::KivoWifiDevice(QObject* parent)
     : QObject(parent)
@@ -37,12 +41,13 @@ void KivoWifiDevice::connectToHost()
     if (m_connected || m_socket->state() != QAbstractSocket::UnconnectedState)
         return;
     m_reader.reset();
-    // The fixed local port is asked for once, like a bind at construction: a later connection
-    // comes from a port the system chooses, so a reconnect never meets its own closed connection
-    // on the same ports, and a link that cannot have the port (several pages) connects anyway.
-    if (!m_bindTried && m_localPort != 0)
-        m_socket->bind(QHostAddress::AnyIPv4, m_localPort);
-    m_bindTried = true;
+    // Every connection comes from the configured local port, the one the printer expects, also
+    // after a lost link. Our own connection that ended a moment ago may still hold that pair of
+    // ports: an attempt that fails for its address makes the next one come from a port the system
+    // chooses (and a link that cannot have the port at all, several pages, connects anyway).
+    m_fromLocalPort = false;
+    if (m_localPort != 0 && !m_localPortBusy)
+        m_fromLocalPort = m_socket->bind(QHostAddress::AnyIPv4, m_localPort);
     m_socket->connectToHost(wifiAddress(), m_printerPort, QIODevice::ReadWrite);
 }
 
@@ -55,14 +60,33 @@ void KivoWifiDevice::disconnectToHost()
 
 int KivoWifiDevice::sendData(unsigned char* buffer, int size)
 {
+    // A job transfer keeps this thread from its event loop: the socket learns of an end of the
+    // connection only when asked, so a write first looks whether the link is still there.
+    if (m_abortWrites || m_socket->state() != QAbstractSocket::ConnectedState) {
+        qCDebug(kivoPrinter) << "writen is failed.....";
+        return -1;
+    }
     if (m_socket->write(reinterpret_cast<const char*>(buffer), size) != size) {
         qCDebug(kivoPrinter) << "writen is failed.....";
         return -1;
     }
-    // Most frames go straight into the kernel's buffer; only what is left waits.
+    // Most frames go straight into the kernel's buffer; only what is left waits, in slices so
+    // that an abort is seen while the printer does not read.
     m_socket->flush();
-    if (m_socket->bytesToWrite() > 0 && !m_socket->waitForBytesWritten(m_writeTimeoutMs)) {
-        qCDebug(kivoPrinter) << "waitForBytesWriten is failed...";
+    QElapsedTimer clock;
+    clock.start();
+    while (m_socket->bytesToWrite() > 0) {
+        const qint64 left = m_writeTimeoutMs - clock.elapsed();
+        if (m_abortWrites || left <= 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
+            qCDebug(kivoPrinter) << "waitForBytesWriten is failed...";
+            return -1;
+        }
+        m_socket->waitForBytesWritten(static_cast<int>(qMin<qint64>(left, writeSliceMs)));
+    }
+    // What the printer sent meanwhile is read now: its answers, or the end of the connection.
+    m_socket->waitForReadyRead(0);
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        qCDebug(kivoPrinter) << "printer link: the connection ended during the write";
         return -1;
     }
     return 0;
@@ -71,8 +95,13 @@ int KivoWifiDevice::sendData(unsigned char* buffer, int size)
 void KivoWifiDevice::onReadyRead()
 {
     const QByteArray bytes = m_socket->readAll();
-    const bool ok = m_reader.feed(bytes.constData(), bytes.size(),
-                                  [this](const GeneralTransferFrame& frame) { emit receivedData(frame); });
+    const bool ok = m_reader.feed(bytes.constData(), bytes.size(), [this](const GeneralTransferFrame& frame) {
+        // The payload belongs to whoever receives the frame.
+        if (isSignalConnected(QMetaMethod::fromSignal(&KivoWifiDevice::receivedData)))
+            emit receivedData(frame);
+        else
+            std::free(frame.payload);
+    });
     if (!ok) {
         qWarning() << "printer link: frame length out of range, connection dropped";
         m_socket->abort();
@@ -81,6 +110,14 @@ void KivoWifiDevice::onReadyRead()
 
 void KivoWifiDevice::onError(QAbstractSocket::SocketError error)
 {
+    // sendData's own bounded waits run out on a connection that stays as it is: no error of the
+    // link. (A connection attempt that runs out leaves the socket unconnected.)
+    if (error == QAbstractSocket::SocketTimeoutError && m_socket->state() == QAbstractSocket::ConnectedState)
+        return;
+    if (!m_connected && m_fromLocalPort
+        && (error == QAbstractSocket::AddressInUseError || error == QAbstractSocket::SocketAddressNotAvailableError
+            || error == QAbstractSocket::NetworkError))
+        m_localPortBusy = true;
     qCDebug(kivoPrinter) << "qtcpsocket error: " << error;
     emit errorOccurred(error);
 }
@@ -90,6 +127,7 @@ void KivoWifiDevice::onConnected()
     // Set once the connection exists: the option needs the socket it applies to.
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_connected = true;
+    m_localPortBusy = false;
     emit connected();
 }
 

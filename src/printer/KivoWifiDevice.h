@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
+
 class QTcpSocket;
 
 // The link to one printer over the local network: one TCP connection to the printer's command
@@ -17,12 +19,15 @@ class QTcpSocket;
 //
 // The link never retries: errors and ends reach the page through errorOccurred() and
 // disconnected(). A frame length the stream reader refuses ends the connection. sendData blocks
-// its thread until the bytes are written, at most writeTimeoutMs.
+// its thread until the bytes are written, at most writeTimeoutMs, and fails on a connection that
+// has ended, also one whose end the thread's event loop has not seen yet (a job transfer keeps it
+// from the loop); abortWrites() (any thread) makes a waiting write fail within writeSliceMs.
 class KivoWifiDevice : public QObject, public KivoPrinterTransport
 {
     Q_OBJECT
 public:
     static constexpr int defaultWriteTimeoutMs = 30000;
+    static constexpr int writeSliceMs = 100;
 
     // Ports come from KivoPrinterNetSettings.
     explicit KivoWifiDevice(QObject* parent = nullptr);
@@ -31,6 +36,9 @@ public:
     QHostAddress wifiAddress() const;
     bool isConnected() const { return m_connected; }
     void setWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
+    // Makes a write in progress, and every later one, fail at once: the control page calls it
+    // before it waits for its worker thread, which the link lives on.
+    void abortWrites() { m_abortWrites = true; }
 
     // Writes size bytes (one encoded frame) and waits until they are written; 0 on success, -1
     // when the write failed or was not confirmed in time.
@@ -43,7 +51,8 @@ signals:
     void errorOccurred(QAbstractSocket::SocketError error);
 
 public slots:
-    // Opens the connection to the stored address unless connected or a connection is pending.
+    // Opens the connection to the stored address unless connected or a connection is pending,
+    // from the configured local port unless the last attempt from it failed for its address.
     void connectToHost();
     // Closes the connection gracefully when connected.
     void disconnectToHost();
@@ -63,5 +72,9 @@ private:
     int m_writeTimeoutMs = defaultWriteTimeoutMs;
     KivoTcpDeframer m_reader;
     bool m_connected = false;
-    bool m_bindTried = false;
+    // Whether the current attempt comes from the configured local port, and whether the last
+    // attempt from it failed for its address.
+    bool m_fromLocalPort = false;
+    bool m_localPortBusy = false;
+    std::atomic<bool> m_abortWrites{false};
 };

@@ -182,3 +182,8 @@ void LibUsbManager::removeDeviceBySN(const QString& sn)
         return;
     delete m_devices.take(found);
 }
+
+void LibUsbManager::removeDevice(int deviceId)
+{
+    delete m_devices.take(deviceId);
+}

@@ -55,6 +55,10 @@ public:
     // Destroys the opened device with serial number sn (the one with the highest id when several
     // report it) and forgets its id. Nothing when none matches.
     void removeDeviceBySN(const QString& sn);
+    // Destroys the opened device with that id and forgets the id; nothing when there is none.
+    // A departed printer is removed this way: a printer plugged in again under the same serial
+    // number is another device with a higher id, which removeDeviceBySN would take instead.
+    void removeDevice(int deviceId);
     void setStop(bool stop);
 
     KivoUsbBackend* backend() const { return m_backend; }

@@ -1,10 +1,10 @@
 #include "PrinterUpdateObject.h"
 #include "KivoDefaltProgressHandler.h"
-#include "KivoLogCategories.h"
-#include "KivoMessageBox.h"
 #include "KivoShellAccess.h"
+#include "KivoMessageBox.h"
 #include "KivoStoreHttpOper.h"
 #include "SendFileThread.h"
+#include "KivoLogCategories.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -24,6 +24,7 @@
 namespace {
 
 int s_startDelayMs = 1000;
+int s_answerWaitMs = 15000;
 
 } // namespace
 
@@ -39,6 +40,11 @@ PrinterUpdateObject::PrinterUpdateObject(QString address, QObject* page, QObject
     m_startTimer = new QTimer(this);
     m_startTimer->setSingleShot(true);
     connect(m_startTimer, &QTimer::timeout, this, &PrinterUpdateObject::sendRequest);
+    m_answerTimer = new QTimer(this);
+    m_answerTimer->setSingleShot(true);
+    m_answerTimer->setInterval(s_answerWaitMs);
+    connect(m_answerTimer, &QTimer::timeout, this,
+            [this] { failUpload(QStringLiteral("no answer from the printer")); });
     initDownfile();
     if (page) {
         const bool replies = connect(page, SIGNAL(sig_recevicedCommand(UPDATE_COMMAND, void*, int)), this,
@@ -68,6 +74,34 @@ PrinterUpdateObject::~PrinterUpdateObject()
 void PrinterUpdateObject::setStartDelay(int ms)
 {
     s_startDelayMs = ms;
+}
+
+void PrinterUpdateObject::setAnswerWait(int ms)
+{
+    s_answerWaitMs = ms;
+}
+
+void PrinterUpdateObject::abortUpload()
+{
+    // Later, from the event loop: the caller is in the middle of its own handling, and the error
+    // box waits modally.
+    QMetaObject::invokeMethod(
+        this, [this] { failUpload(QStringLiteral("the link to the printer is gone")); }, Qt::QueuedConnection);
+}
+
+void PrinterUpdateObject::failUpload(const QString& reason)
+{
+    m_answerTimer->stop();
+    fail(tr("Firmware Upgrade Error"),
+         tr("The printer did not answer during the firmware upgrade. Please check the connection and try again."),
+         reason);
+}
+
+void PrinterUpdateObject::onSendingEnded()
+{
+    // A thread that was not stopped sent the end: the printer checks the archive and answers.
+    if (!m_failed && m_sendThread && !m_sendThread->wasStopped())
+        m_answerTimer->start();
 }
 
 QString PrinterUpdateObject::downloadFolder()
@@ -138,8 +172,7 @@ void PrinterUpdateObject::sendRequest()
     m_doubleTotal = 0;
     m_reply = KivoStore::HttpOper::getInstance()->requireDownloadFile(m_address.toString());
     initConn();
-    qCDebug(kivoPrinter) << "firmware download: TLS" << QSslSocket::supportsSsl()
-                         << QSslSocket::sslLibraryVersionString();
+    qCDebug(kivoPrinter) << "firmware download: TLS" << QSslSocket::supportsSsl() << QSslSocket::sslLibraryVersionString();
 }
 
 void PrinterUpdateObject::httpReadyRead()
@@ -224,7 +257,7 @@ void PrinterUpdateObject::httpFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     qCDebug(kivoPrinter) << "firmware download finished:" << status << reply->header(QNetworkRequest::ContentTypeHeader)
-                         << reply->header(QNetworkRequest::ContentLengthHeader) << reply->errorString();
+             << reply->header(QNetworkRequest::ContentLengthHeader) << reply->errorString();
     const QString downloadTitle = tr("File Download");
     const QString downloadText = tr("An error has occurred during downloading. please try again.");
     if (reply->error() != QNetworkReply::NoError) {
@@ -267,6 +300,7 @@ void PrinterUpdateObject::httpFinished()
     const QByteArray payload = startPayload(static_cast<quint64>(size), m_md5.toLatin1());
     void* block = std::malloc(static_cast<size_t>(payload.size()));
     std::memcpy(block, payload.constData(), static_cast<size_t>(payload.size()));
+    m_answerTimer->start();
     emit sendUpdateCommand(UPDATE_START, block, payload.size());
 }
 
@@ -282,20 +316,28 @@ QString PrinterUpdateObject::getFileMD5(const QString& filename)
 
 void PrinterUpdateObject::handleUpdateCommand(UPDATE_COMMAND commtype, void* data, int dataSize)
 {
-    Q_UNUSED(dataSize);
-    if (commtype != UPDATE_START)
+    if (m_failed)
         return;
-    if (!data) {
-        qCDebug(kivoPrinter) << "firmware update: start answered without payload";
+    if (commtype == UPDATE_END) {
+        m_answerTimer->stop();
         return;
     }
+    if (commtype != UPDATE_START)
+        return;
     // The printer may answer the start twice; one file goes out once.
     if (m_sendThread)
         return;
+    if (!data || dataSize <= 0) {
+        // Nothing would ever move the update on: it ends here, with a message.
+        failUpload(QStringLiteral("start answered without payload"));
+        return;
+    }
+    m_answerTimer->stop();
     m_sendThread = new SendFileThread(filePath(), m_page);
     connect(m_sendThread, &SendFileThread::sig_readfileprogress, this, &PrinterUpdateObject::sendfileprogress);
     connect(this, &PrinterUpdateObject::sig_setThreadRunning, m_sendThread, &SendFileThread::onSetThreadRunning,
             Qt::DirectConnection);
+    connect(m_sendThread, &QThread::finished, this, &PrinterUpdateObject::onSendingEnded);
     m_sendThread->start(QThread::InheritPriority);
 }
 

@@ -14,6 +14,11 @@
 // Content-Length when given) is committed and announced. Redirects (302) are followed at most
 // kMaxRedirects times and never from https to http. Any failure emits sig_hasError() once, shows
 // the download error box and leaves no file. The owner disposes of the updater with deleteLater.
+//
+// The printer's answers are waited for at most answerWait(): the answer to the start, and after
+// the last piece the answer to the archive check (which the page handles). An empty start answer,
+// a missing answer or abortUpload() (the page lost its link to the printer) end the update the
+// same way as a failed download: sig_hasError(), the sending thread stopped, an error box.
 #include "PrinterCommandKinds.h"
 
 #include <QNetworkReply>
@@ -44,6 +49,9 @@ public:
 
     // The wait before each request (1000 ms) for updaters made from now on; for tests.
     static void setStartDelay(int ms);
+    // How long the printer may take to answer the start and the archive check (15000 ms), for
+    // updaters made from now on; for tests.
+    static void setAnswerWait(int ms);
     // The folder downloads go to.
     static QString downloadFolder();
     // The file name of an address's last path part, fully decoded and made safe as a file name.
@@ -60,6 +68,9 @@ public:
     void initDownfile();
     void initWidget() { initDownfile(); }
     void initConn();
+    // The page's link to the printer is gone: nothing more can arrive. The update fails from the
+    // event loop.
+    void abortUpload();
 
 public slots:
     void httpFinished();
@@ -81,6 +92,8 @@ signals:
 private:
     void sendRequest();
     void fail(const QString& title, const QString& text, const QString& reason);
+    void failUpload(const QString& reason);
+    void onSendingEnded();
     void dropReply();
 
     QUrl m_address;
@@ -95,5 +108,6 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;
     QTimer* m_startTimer = nullptr;
+    QTimer* m_answerTimer = nullptr;
     QPointer<SendFileThread> m_sendThread;
 };

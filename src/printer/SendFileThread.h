@@ -28,6 +28,8 @@ public:
 
     // The pause between two pieces (150 ms) of threads started from now on; for tests.
     static void setPieceInterval(int ms);
+    // Whether the thread was told to stop (it then sends no end command).
+    bool wasStopped() const { return m_stop.load(); }
 
 public slots:
     void onSetThreadRunning(bool running);

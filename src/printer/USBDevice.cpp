@@ -4,7 +4,11 @@
 #include "KivoUsbBackend.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QMetaMethod>
+#include <QMutexLocker>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +26,12 @@ USBDevice::~USBDevice()
         m_backend->releaseInterface(m_handle, 0);
         m_backend->close(m_handle);
     }
+}
+
+void USBDevice::disconnectFrames(const QObject* receiver)
+{
+    QMutexLocker lock(&m_emitMutex);
+    disconnect(this, SIGNAL(receivedData(GeneralTransferFrame)), receiver, nullptr);
 }
 
 QString USBDevice::readString(int index, QString* cache, const char* failure)
@@ -59,9 +69,23 @@ QString USBDevice::getIManufacture()
 int USBDevice::sendData(unsigned char* buffer, unsigned long size, GeneralTransferFrame* frame)
 {
     Q_UNUSED(frame);
-    int transferred = 0;
-    const int rc = m_backend->bulkTransfer(m_handle, endpointOut, buffer, static_cast<int>(size), &transferred, 0);
-    if (rc != 0 || transferred != static_cast<int>(size)) {
+    const int total = static_cast<int>(size);
+    int done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // In slices, so that an abort is seen while the printer does not take the block; what a
+    // slice moved before its time ran out stays moved.
+    while (done < total && !m_abortWrites) {
+        int moved = 0;
+        const int rc =
+            m_backend->bulkTransfer(m_handle, endpointOut, buffer + done, total - done, &moved, writeSliceMs);
+        done += qMax(0, moved);
+        if (rc == LIBUSB_ERROR_TIMEOUT && clock.elapsed() < m_writeTimeoutMs)
+            continue;
+        if (rc != 0)
+            break;
+    }
+    if (done != total) {
         qCritical() << "Write pipe is error";
         return -1;
     }
@@ -93,7 +117,13 @@ void USBDevice::run()
             continue;
         filled = 0;
         GeneralTransferFrame frame;
-        if (KivoFrameCodec::decodeBlock(block.data(), &frame))
+        if (!KivoFrameCodec::decodeBlock(block.data(), &frame))
+            continue;
+        // The payload belongs to whoever receives the frame: with no page bound, to no one.
+        QMutexLocker lock(&m_emitMutex);
+        if (isSignalConnected(QMetaMethod::fromSignal(&USBDevice::receivedData)))
             emit receivedData(frame);
+        else
+            std::free(frame.payload);
     }
 }

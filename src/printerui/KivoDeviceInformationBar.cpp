@@ -200,6 +200,7 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
     page->setDeviceSerialNumber(serialNumber);
     // The page has no printer type yet: the callers hand it the job once its type is set.
     page->setSliceFilePath(jobPathFor(page->getPrinterType()));
+    page->setHeldJobType(m_sliceFileType);
     page->setprintsn(serialNumber);
     page->setprintname(serialNumber.left(12) + QStringLiteral("..."));
     page->move(pageLeft(page, 48), kBarPageTop);
@@ -267,8 +268,17 @@ void KivoDeviceInformationBar::deviceDeleted(int deviceId)
         return;
     const QString sn = device->getSerialNum();
     KivoPrintProcessWid* page = m_printerWidMap.value(sn, nullptr);
+    // A departed device goes by its own id: the printer may be plugged in again already, as
+    // another device with the same serial number.
     if (!page) {
-        m_pUsbManager->removeDeviceBySN(sn);
+        m_pUsbManager->removeDevice(deviceId);
+        return;
+    }
+    if (page->usbDevice() != device) {
+        // The page has let this device go (its worker reports when, and the device goes then) or
+        // is bound to another device of the printer.
+        if (!page->isReleasingUSBDevice(deviceId))
+            m_pUsbManager->removeDevice(deviceId);
         return;
     }
     if (page->isWifiInit()) {
@@ -280,22 +290,19 @@ void KivoDeviceInformationBar::deviceDeleted(int deviceId)
     }
     // The page's destructor stops its worker, so nothing sends through the device afterwards.
     removePrinter(sn);
-    m_pUsbManager->removeDeviceBySN(sn);
+    m_pUsbManager->removeDevice(deviceId);
     emit deviceChanged();
 }
 
 void KivoDeviceInformationBar::onUnbindUSBdeviceFinished()
 {
-    QString sn;
-    bool found = false;
-    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
-        if (it.value() == sender()) {
-            sn = it.key();
-            found = true;
-        }
-    }
-    if (found && m_pUsbManager)
-        m_pUsbManager->removeDeviceBySN(sn);
+    auto* page = qobject_cast<KivoPrintProcessWid*>(sender());
+    if (!page || !m_pUsbManager || !m_printerWidMap.values().contains(page))
+        return;
+    // Only the device the worker has just let go: a device of the same printer plugged in again
+    // meanwhile is bound, and stays.
+    if (page->releasedUSBDeviceId() >= 0)
+        m_pUsbManager->removeDevice(page->releasedUSBDeviceId());
 }
 
 void KivoDeviceInformationBar::onFindPrinters()
@@ -323,6 +330,14 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         }
         const QString type = getDeviceType(printer.printer_type);
         if (KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn, nullptr)) {
+            // An answer names a printer but proves nothing: a page that has its address keeps it
+            // (its link, and the secrets the link carries, go nowhere else). A search clears the
+            // address of USB pages, so their first answer links them.
+            if (page->isWifiInit()) {
+                if (page->wifiAddress() != printer.address)
+                    qWarning() << "discovery answer dropped: a known printer answered from another address";
+                continue;
+            }
             page->initWifiDevice(printer.address);
             continue;
         }
@@ -572,8 +587,10 @@ void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, c
 {
     m_sliceFileName = fileName;
     m_sliceFileType = type;
-    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap)) {
         page->setSliceFilePath(page->getPrinterType() == type ? fileName : QString());
+        page->setHeldJobType(type);
+    }
 }
 
 void KivoDeviceInformationBar::onStartPrint(int mode)

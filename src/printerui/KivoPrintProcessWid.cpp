@@ -1,23 +1,16 @@
 #include "KivoPrintProcessWid.h"
 
-#include "KivoAdvanceSettingModel.h"
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
-#include "KivoLogCategories.h"
 #include "KivoLogManager.h"
-#include "KivoMaintenanceDialogs.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
-#include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterWorker.h"
-#include "KivoProgressBar.h"
-#include "KivoResetZAxizDlg.h"
-#include "KivoResinLevelDialog.h"
 #include "KivoShellAccess.h"
-#include "KivoSliceSettingManager.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
@@ -25,18 +18,13 @@
 #include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
-#include "kivoInputTime.h"
-#include "kivofineadjustzdialog.h"
+#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegExp>
@@ -45,12 +33,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 // 1 to 15 characters, none of ~ ! # $ % ^ + * & \ / ? | : . { } ( ) ' ; = " @.
 const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,15}$");
+
+int s_reconnectFirstMs = 1000;
+int s_reconnectAttempts = 5;
 
 } // namespace
 
@@ -64,6 +53,21 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     qRegisterMetaType<UPDATE_COMMAND>("UPDATE_COMMAND");
     qRegisterMetaType<ETHNET_COMMAND>("ETHNET_COMMAND");
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+
+    m_job = new KivoPrintJobState(this);
+    // Queued: a failure may be found inside the decoder's signal, and its box waits modally.
+    connect(
+        m_job, &KivoPrintJobState::failed, this,
+        [this](KivoPrintJobState::Failure failure) { onJobFailed(static_cast<int>(failure)); }, Qt::QueuedConnection);
+    connect(m_job, &KivoPrintJobState::started, this, &KivoPrintProcessWid::onJobStarted);
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && wifiInit && !wifiConnection) {
+            ++m_reconnectAttempts;
+            emit connectToPrinter();
+        }
+    });
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
@@ -162,15 +166,22 @@ KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QStr
 
 KivoPrintProcessWid::~KivoPrintProcessWid()
 {
-    // A running transfer stops at its next piece, so the wait below is short.
+    // A running transfer stops at its next piece, and a write the printer does not take fails
+    // within a moment, so the wait below is short.
     usbCommand->setCancelTransferFile(true);
-    if (m_pUsbDevice)
-        disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+    m_pWifiDevice->abortWrites();
+    if (m_pUsbDevice) {
+        m_pUsbDevice->abortWrites();
+        m_pUsbDevice->disconnectFrames(deviceReceiver);
+    }
     // The popup and the updater follow the page's signals: they go first.
     destroySettingDialog();
     stopUpdater();
     m_pWorkerThread->quit();
     m_pWorkerThread->wait();
+    // Frames still queued for the decoder own their payloads: decoded for no one, they are freed.
+    deviceReceiver->disconnect();
+    QCoreApplication::sendPostedEvents(deviceReceiver, QEvent::MetaCall);
     delete deviceReceiver;
     delete usbCommand;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
@@ -356,9 +367,19 @@ void KivoPrintProcessWid::reportStatistic(int code)
 
 void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
 {
-    emit requestBindUSBDevice(device);
-    m_pUsbDevice = device;
-    connect(device, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+    if (!device)
+        return;
+    if (device != m_pUsbDevice) {
+        // Another device of this printer replaces the bound one: its frames stop here.
+        if (m_pUsbDevice)
+            m_pUsbDevice->disconnectFrames(deviceReceiver);
+        // A page before this one may have aborted the device's writes when it went.
+        device->resumeWrites();
+        emit requestBindUSBDevice(device);
+        m_pUsbDevice = device;
+        connect(device, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData,
+                Qt::UniqueConnection);
+    }
     if (!device->isRunning())
         device->start(QThread::InheritPriority);
     ui->m_pUSBValue->setText(tr("USB"));
@@ -367,8 +388,10 @@ void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
 void KivoPrintProcessWid::unbindUSBdevice()
 {
     emit requestUnbindUSBdevice();
-    if (m_pUsbDevice)
-        disconnect(m_pUsbDevice, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+    if (m_pUsbDevice) {
+        m_pUsbDevice->disconnectFrames(deviceReceiver);
+        m_releasingDeviceIds.enqueue(m_pUsbDevice->getDeviceId());
+    }
     m_pUsbDevice = nullptr;
     ui->m_pUSBValue->setText(wifiConnection ? tr("LAN") : tr("Disconnected"));
 }
@@ -380,6 +403,14 @@ void KivoPrintProcessWid::onBindedUSBDevice()
 
 void KivoPrintProcessWid::onUnbindedUSBDevice()
 {
+    // The worker confirms in the order the page asked: this releases the device let go first.
+    m_releasedDeviceId = m_releasingDeviceIds.isEmpty() ? -1 : m_releasingDeviceIds.dequeue();
+    if (m_pUsbDevice) {
+        // The printer was plugged in again before the worker let the old device go: the worker
+        // binds the new device next, and nothing of the page changes.
+        emit unbindUSBdeviceFinished();
+        return;
+    }
     connecttype = 0;
     resetPrinterSetting();
     if (!wifiConnection)
@@ -395,6 +426,11 @@ void KivoPrintProcessWid::initWifiDevice(const QHostAddress& address)
         emit connectToPrinter();
 }
 
+QHostAddress KivoPrintProcessWid::wifiAddress() const
+{
+    return m_pWifiDevice->wifiAddress();
+}
+
 void KivoPrintProcessWid::onPrinterConnected()
 {
     emit requestBindWifiDevice(m_pWifiDevice);
@@ -405,9 +441,34 @@ void KivoPrintProcessWid::onPrinterDisConnected()
     emit requestUnbindWifiDevice();
 }
 
+void KivoPrintProcessWid::setReconnectDelays(int firstMs, int attempts)
+{
+    s_reconnectFirstMs = firstMs;
+    s_reconnectAttempts = attempts;
+}
+
+bool KivoPrintProcessWid::isReconnecting() const
+{
+    return m_reconnectTimer->isActive();
+}
+
+void KivoPrintProcessWid::scheduleReconnect()
+{
+    // Only a shown page keeps its link open; hiding it drops the link on purpose.
+    if (!isVisible() || !wifiInit || wifiConnection || m_reconnectTimer->isActive())
+        return;
+    if (m_reconnectAttempts >= s_reconnectAttempts) {
+        qWarning() << "printer link: given up after" << m_reconnectAttempts << "attempts; search again";
+        return;
+    }
+    const int delay = s_reconnectFirstMs << qMin(m_reconnectAttempts, 16);
+    m_reconnectTimer->start(delay);
+}
+
 void KivoPrintProcessWid::onBindedWifiDevice()
 {
     wifiConnection = true;
+    m_reconnectTimer->stop();
     if (identifyPending) {
         emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
         emit sendGeneralCommand(8);
@@ -420,6 +481,7 @@ void KivoPrintProcessWid::onBindedWifiDevice()
 void KivoPrintProcessWid::onUnbindedWifiDevice()
 {
     wifiConnection = false;
+    scheduleReconnect();
     if (m_pUsbDevice)
         return;
     resetPrinterSetting();
@@ -429,6 +491,8 @@ void KivoPrintProcessWid::onUnbindedWifiDevice()
 
 void KivoPrintProcessWid::onWifiErrorOccurred()
 {
+    // A connection attempt that failed ends in an error without a disconnection.
+    scheduleReconnect();
 }
 
 void KivoPrintProcessWid::showAndHide()
@@ -447,8 +511,10 @@ void KivoPrintProcessWid::disableAllPanelStatus()
 
 void KivoPrintProcessWid::disconnectedLook()
 {
-    printerStatus = 5;
-    lastPrinterStatus = 5;
+    // Nothing of a firmware upload can reach the printer any more, nor its answers the page.
+    if (PrinterUpdateObject* updater = printerUpdateObject.data())
+        updater->abortUpload();
+    m_job->resetToUnknown();
     changeAllBtnStatus(false);
     circleWid->showStartBtn();
 }
@@ -478,10 +544,26 @@ void KivoPrintProcessWid::setSliceFilePath(const QString& path)
 
 void KivoPrintProcessWid::setN(int n)
 {
-    onSendPercent(n);
-    circleWid->setProgress(n);
+    if (n == 100) {
+        // Every piece and the start frame went out on a live link, which is not yet the printer
+        // having them: only its answer to the start fills the ring (onJobStarted).
+        m_job->transferCompleted();
+        return;
+    }
+    showProgress(n);
+}
+
+void KivoPrintProcessWid::showProgress(int percent)
+{
+    circleWid->setProgress(percent);
     circleWid->update();
     update();
+}
+
+void KivoPrintProcessWid::onJobStarted()
+{
+    showProgress(100);
+    emit transferEnded(100);
 }
 
 void KivoPrintProcessWid::setCircleColor(int color)
@@ -504,8 +586,12 @@ void KivoPrintProcessWid::onStartBtnClicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
     if (sliceFilePath.isEmpty()) {
-        KivoMessageBox::warning(boxParent(), boxPosition(), tr("Warning"),
-                                tr("Slice not found. Please slice a model first."), tr("OK"), this);
+        // A job sliced for another printer type cannot go to this printer.
+        const QString text = !m_heldJobType.isEmpty() && m_heldJobType != m_printerType
+            ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
+                  .arg(m_heldJobType, m_printerType)
+            : tr("Slice not found. Please slice a model first.");
+        KivoMessageBox::warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
         return;
     }
     int result = 0;
@@ -531,19 +617,19 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    if (printerStatus != FeedbackStateIdle) {
+    if (m_job->printerStatus() != FeedbackStateIdle) {
         KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
                              tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
         return;
     }
-    if (!m_canStartTask)
+    // Once per state change: a job issued since the printer last changed its state is on its way.
+    if (!m_job->issue())
         return;
     if (m_pSettingDialog)
         m_pSettingDialog->hide();
     m_reminderStatus = true;
     usbCommand->setCancelTransferFile(false);
-    m_canStartTask = false;
-    m_percent = 0;
+    m_startRefused = false;
     if (!fileName.isEmpty())
         taskName = fileName;
     emit sendGeneralCommand(5, sliceType);
@@ -573,6 +659,7 @@ void KivoPrintProcessWid::onResumebtn_clicked()
 void KivoPrintProcessWid::cancelbtn_clicked()
 {
     usbCommand->setCancelTransferFile(true);
+    m_job->cancel();
     emit sendGeneralCommand(4);
     reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
@@ -595,13 +682,6 @@ void KivoPrintProcessWid::onTimerTicked()
     emit sendGeneralCommand(7);
 }
 
-void KivoPrintProcessWid::onSendPercent(int percent)
-{
-    m_percent = percent;
-    if (percent == 100)
-        emit transferEnded(100);
-}
-
 void KivoPrintProcessWid::onTransferingFile(bool transfering)
 {
     Q_UNUSED(transfering);
@@ -615,457 +695,37 @@ void KivoPrintProcessWid::onTransferingFile(bool transfering)
 
 void KivoPrintProcessWid::onSendFileFailed()
 {
-    m_percent = 0;
-    // A failed transfer lets a new start through.
-    m_canStartTask = true;
-    emit transferEnded(0);
-}
-
-// --- Replies ----------------------------------------------------------------------------------
-
-void KivoPrintProcessWid::onReceiveMessage(int type)
-{
-    switch (type) {
-    case FeedbackStateWaiting:
-    case FeedbackStatePaused:
-    case 12:
-    case FeedbackStatePrinting:
-    case FeedbackStateIdle:
-        lastPrinterStatus = printerStatus;
-        printerStatus = type;
-        if (type != FeedbackStateIdle && isVisible())
-            emit isPrinting(deviceSerialNumber);
-        break;
-    case FeedbackFilling:
-    case FeedbackRedrawing:
-    case FeedbackPumpStopped:
-        lastPumpStatus = pumpStatus;
-        pumpStatus = type;
-        break;
-    default:
-        break;
-    }
-    if (lastPrinterStatus != printerStatus)
-        m_canStartTask = true;
-
-    switch (type) {
-    case FeedbackJobAccepted:
-        sendSliceFile();
-        break;
-    case FeedbackFileExists:
-        onTransferingFile(false);
-        break;
-    case FeedbackJobRefused:
-        devicePrintStatus();
-        break;
-    case FeedbackStateWaiting:
-        waitPrint();
-        break;
-    case FeedbackStatePaused:
-        pauseFinished();
-        break;
-    case 12:
-        resumeFinished();
-        break;
-    case FeedbackFilling:
-        fillStarted();
-        break;
-    case FeedbackRedrawing:
-        redrawStarted();
-        break;
-    case FeedbackPumpStopped:
-        pumpStoped();
-        break;
-    case FeedbackAutoPumpOn:
-        setAutoPump(true);
-        break;
-    case FeedbackAutoPumpOff:
-        setAutoPump(false);
-        break;
-    case FeedbackStatePrinting:
-        printing();
-        break;
-    case FeedbackStateIdle:
-        printFinished();
-        break;
-    case FeedbackUnknownGroup:
-        resetUSB();
-        break;
-    case FeedbackZReleased:
-        releaseZ();
-        break;
-    default:
-        break;
-    }
-}
-
-void KivoPrintProcessWid::onReceiveMessage(int type, int value)
-{
-    switch (type) {
-    case FeedbackFineAdjustmentStored:
-        setFineTuneZRLT(value);
-        break;
-    case FeedbackPrintTime:
-        setEstimatedTime(value, false);
-        KivoMessageCollection::getInstance()->setPrintTime(value);
-        break;
-    case FeedbackResinVolume: {
-        const double volume = value * 0.001;
-        setvolume(QString::number(volume, 'f', 2), false);
-        KivoMessageCollection::getInstance()->setVolume(static_cast<float>(volume));
-        break;
-    }
-    case FeedbackLayerCount:
-        sliceLayersCount = value;
-        KivoMessageCollection::getInstance()->setSliceLayersCount(value);
-        break;
-    case FeedbackLid:
-        setLidStatus(value);
-        break;
-    case FeedbackLedTemperature:
-        setTemperature(value);
-        break;
-    case FeedbackPrinterName:
-        setprintname(value);
-        break;
-    case FeedbackRemoteMonitorState:
-        setRMRLT(value);
-        break;
-    case FeedbackTokenStored:
-        setTopicRLT(value);
-        break;
-    case FeedbackRemoteMonitorSwitched:
-        setRMOpenOrOffRLT(value);
-        break;
-    case FeedbackEthernetState:
-        if (value != ethernetConnect) {
-            qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
-            // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
-            destroySettingDialog();
-        }
-        ethernetConnect = value;
-        m_ethernetConnected = value != 0;
-        break;
-    case FeedbackHardwareVersion:
-        hardware = value;
-        break;
-    case FeedbackLedHours:
-        setLedOverTime(value);
-        break;
-    case FeedbackLcdHours:
-        setLcdOverTime(value);
-        break;
-    case FeedbackResinPumpHours:
-        setResinPumpOverTime(value);
-        break;
-    case FeedbackWaterPumpHours:
-        setWaterPumpOverTime(value);
-        break;
-    case FeedbackAirPumpHours:
-        setAirPumpOverTime(value);
-        break;
-    default:
-        break;
-    }
-}
-
-void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
-{
-    if (type == FeedbackResinLevels)
-        setResinLevel(first, second);
-    else if (type == FeedbackFirmwareVersion)
-        setFirmWareVersion(first, second);
-}
-
-void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
-{
-    switch (type) {
-    case FeedbackModelName:
-        setmodelname(text, false);
-        break;
-    case FeedbackPrinterName:
-        setprintname(text);
-        break;
-    case FeedbackSeries: {
-        const bool first = printerSeries.isEmpty();
-        printerSeries = text;
-        qCDebug(kivoPrinterUi) << "printer series" << text;
-        if (first)
-            emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void KivoPrintProcessWid::onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize)
-{
-    emit sig_recevicedCommand(commType, data, dataSize);
-}
-
-void KivoPrintProcessWid::onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize)
-{
-    emit sig_recevicedCommand(commType, data, dataSize);
-}
-
-QString KivoPrintProcessWid::timeText(int secs)
-{
-    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    return two(secs / 3600) + QLatin1Char(':') + two((secs % 3600) / 60) + QLatin1Char(':') + two(secs % 60);
-}
-
-void KivoPrintProcessWid::setEstimatedTime(int secs, bool force)
-{
-    if (printerStatus == FeedbackStateIdle && !force)
-        return;
-    estimatedTime = secs;
-    ui->estimated_value->setText(timeText(secs));
-}
-
-void KivoPrintProcessWid::setRemainingTime(int secs, bool force)
-{
-    if (printerStatus == FeedbackStateIdle && !force)
-        return;
-    remainingTime = secs;
-    ui->remaining_value->setText(timeText(secs));
-}
-
-void KivoPrintProcessWid::setvolume(QString volume, bool force)
-{
-    if (printerStatus == FeedbackStateIdle && !force)
-        return;
-    ui->volume_value->setText(volume + QStringLiteral("mL"));
-}
-
-void KivoPrintProcessWid::setmodelname(QString name, bool force)
-{
-    if (printerStatus == FeedbackStateIdle && !force)
-        return;
-    KivoMessageCollection::getInstance()->setTaskName(name);
-    ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
-    // The name comes from the printer: never read as markup.
-    ui->modelname_value->setToolTip(name.toHtmlEscaped());
-}
-
-void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
-{
-    if (total > 0)
-        ui->currentLayer_value->setText(QStringLiteral("%1/%2").arg(layer).arg(total));
-}
-
-void KivoPrintProcessWid::setTemperature(int value)
-{
-    if (value < -150 || value > 150)
-        value /= 1500;
-    if (value < -150 || value > 150)
-        return;
-    const int fahrenheit = static_cast<int>(value * 1.8 + 32);
-    ui->temperature_value->setText(QStringLiteral("%1%2C %3%4F")
-                                       .arg(static_cast<double>(value), 0, 'f', 1)
-                                       .arg(QChar(0x00B0))
-                                       .arg(static_cast<double>(fahrenheit), 0, 'f', 1)
-                                       .arg(QChar(0x00B0)));
-}
-
-void KivoPrintProcessWid::setLidStatus(int lid)
-{
-    ui->lid_lbl->setVisible(lid == 1);
-    ui->lid_value->setVisible(lid == 1);
-}
-
-void KivoPrintProcessWid::setprintname(QString name)
-{
-    if (ui->printerAlias_edit->isReadOnly()) {
-        ui->printerAlias_edit->setText(name);
-        ui->printerAlias_edit->setCursorPosition(0);
-    }
-    if (m_pPrinterButtons) {
-        if (QPushButton* button = m_pPrinterButtons->value(deviceSerialNumber, nullptr)) {
-            button->setToolTip(name.toHtmlEscaped());
-            button->update();
-        }
-    }
-}
-
-void KivoPrintProcessWid::setprintname(int result)
-{
-    if (result == 0)
-        KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."), tr("OK"),
-                              this);
-}
-
-void KivoPrintProcessWid::setprintsn(QString sn)
-{
-    ui->printerSN_value->setText(sn);
-    ui->printerSN_value->setToolTip(sn.toHtmlEscaped());
-}
-
-void KivoPrintProcessWid::setprintversion(QString text)
-{
-    ui->printerVersion_lbl->setText(text);
-}
-
-void KivoPrintProcessWid::setFineTuneZRLT(int ok)
-{
-    if (ok)
-        KivoMessageBox::submit(boxParent(), boxPosition(), tr("Success"), tr("Set Z-axis compensation successfully."),
-                               tr("OK"), this);
-    else
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
-                              tr("Failed to set Z-axis compensation . Please restart the printer and try again."),
-                              tr("OK"), this);
-}
-
-void KivoPrintProcessWid::setTopicRLT(int ok)
-{
-    if (!ok) {
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
-                              tr("Failed to register the printer in IoT. Please check network connection or restart "
-                                 "your printer and try again."),
-                              tr("OK"), this);
-        return;
-    }
-    QPointer<KivoPrintProcessWid> self(this);
-    KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"), tr("Registration successful."),
-                           tr("OK"), this);
-    if (!self)
-        return;
-    emit sendUserCommand(10, 1);
-}
-
-void KivoPrintProcessWid::setRMRLT(int state)
-{
-    m_remoteMonitor = state;
-    if (m_pSettingDialog && m_pSettingDialog->isVisible())
-        m_pSettingDialog->setReturnMonitored(state);
-}
-
-void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
-{
-    if (ok == 0)
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
-                              tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."),
-                              tr("OK"), this);
-}
-
-void KivoPrintProcessWid::resetUSB()
-{
-    KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"),
-                          tr("Unfortunately the current version of Printer doesn't support this function."), tr("OK"),
-                          this);
-}
-
-namespace {
-
-bool newerThan4_4(int major, int minor)
-{
-    return major > 4 || (major == 4 && minor >= 5);
-}
-
-} // namespace
-
-void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
-{
-    m_resinPumpMinutes = minutes;
-    if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA)
-        return;
-    if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
-        return;
-    resinPumpReminder = false;
-    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                         tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
-                            "and retime it on printer control panel.")
-                             .arg(minutes / 60.0, 0, 'f', 1),
-                         tr("OK"), this);
-}
-
-void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
-{
-    m_airPumpMinutes = minutes;
-    if (minutes < 18001 || !KivoPrinterTypeMgr::isSeriesOne(m_printerType) || !airPumpReminder
-        || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
-        return;
-    airPumpReminder = false;
-    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                         tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
-                            "retime it on printer control panel.")
-                             .arg(minutes / 60.0, 0, 'f', 1),
-                         tr("OK"), this);
-}
-
-void KivoPrintProcessWid::setAutoPump(bool on)
-{
-    if (!m_hasResinPump)
-        return;
-    autoPump = on;
-    ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")
-                                   : QCoreApplication::translate("PrinterWidget", "Enable Auto Pump"));
-    ui->autoPumpBtn->setChecked(on);
-}
-
-void KivoPrintProcessWid::setResinLevel(int bottle, int tank)
-{
-    const QString type = m_printerType;
-    if (type == KivoPrinterType::T1 || type == KivoPrinterType::MORVO_C || type == KivoPrinterType::MORVO_C_BETA)
-        return;
-    QString tankPicture;
-    QString bottlePicture;
-    bool low = false;
-    if (type == QLatin1String("MORVO 2") || type == QLatin1String("MORVO 2 PRO")) {
-        if (tank == 178)
-            tankPicture = QStringLiteral(":/image/tank_g.png");
-        else if (tank == 177)
-            tankPicture = QStringLiteral(":/image/tank_y.png");
-        else if (tank == 176)
-            tankPicture = QStringLiteral(":/image/tank_r.png");
-        if (bottle == 0) {
-            bottlePicture = QStringLiteral(":/image/bottle_r.png");
-        } else {
-            for (int bit = 5; bit >= 0; --bit) {
-                if (!(bottle & (1 << bit)))
-                    continue;
-                if (bit >= 4) {
-                    bottlePicture = QStringLiteral(":/image/bottle_g.png");
-                    break;
-                }
-                if (bit >= 2) {
-                    bottlePicture = QStringLiteral(":/image/bottle_y.png");
-                    break;
-                }
-                bottlePicture = QStringLiteral(":/image/bottle_r.png");
-                low = true;
-            }
-        }
+    // A failed transfer lets a new start through; only one the user did not cancel is reported
+    // (onJobFailed).
+    if (usbCommand->cancelTransferFile()) {
+        m_job->cancel();
+        emit transferEnded(0);
     } else {
-        tankPicture = tank >= 10000 ? QStringLiteral(":/image/tank_g.png")
-            : tank >= 5000          ? QStringLiteral(":/image/tank_y.png")
-                                    : QStringLiteral(":/image/tank_r.png");
-        bottlePicture = bottle >= 480 ? QStringLiteral(":/image/bottle_g.png")
-            : bottle >= 160           ? QStringLiteral(":/image/bottle_y.png")
-                                      : QStringLiteral(":/image/bottle_r.png");
-        low = bottle <= 159;
+        m_job->transferFailed();
     }
-    if (!tankPicture.isEmpty()) {
-        ui->resin_pool_value->setPixmap(QPixmap(tankPicture));
-        ui->resin_pool_value->setProperty("picture", tankPicture);
-    }
-    if (!bottlePicture.isEmpty()) {
-        ui->resin_bottle_value->setPixmap(QPixmap(bottlePicture));
-        ui->resin_bottle_value->setProperty("picture", bottlePicture);
-    }
-    if (low)
-        lowResinWarning();
 }
 
-void KivoPrintProcessWid::lowResinWarning()
+void KivoPrintProcessWid::onJobFailed(int failure)
 {
-    if (!m_reminderStatus)
-        return;
-    m_reminderStatus = false;
-    KivoMessageBox::info(QStringLiteral("KivoPrintProcessWid::onReceiveMessage"), boxParent(), boxPosition(),
-                         tr("No Resin Warning"), tr("Not enough resin in bottle. Please replace the bottle."), tr("OK"),
-                         this);
+    // The transfer's end already gave the controls back (or the lost link took them): only the
+    // ring still shows the transfer.
+    showProgress(0);
+    emit transferEnded(0);
+    QString text;
+    switch (static_cast<KivoPrintJobState::Failure>(failure)) {
+    case KivoPrintJobState::Failure::AnnounceUnanswered:
+    case KivoPrintJobState::Failure::StartUnanswered:
+        text = tr("The printer did not answer. Please check the connection and try again.");
+        break;
+    case KivoPrintJobState::Failure::TransferFailed:
+        text = tr("The print job could not be sent to the printer. Please check the connection and try again.");
+        break;
+    case KivoPrintJobState::Failure::StartRefused:
+        text = tr("The printer did not start the print job. Please try again.");
+        break;
+    }
+    qWarning().noquote() << "print job failed:" << failure;
+    KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
 }
 
 // --- Print states -----------------------------------------------------------------------------
@@ -1103,7 +763,7 @@ void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
 void KivoPrintProcessWid::waitPrint()
 {
     ui->remaining_value->setText(ui->estimated_value->text());
-    if (lastPrinterStatus == printerStatus)
+    if (!m_job->printStateChanged())
         return;
     showFace(circleWid->startButton(), false);
     ui->cancel_job->setEnabled(true);
@@ -1115,7 +775,7 @@ void KivoPrintProcessWid::waitPrint()
 
 void KivoPrintProcessWid::printing()
 {
-    if (lastPrinterStatus == printerStatus)
+    if (!m_job->printStateChanged())
         return;
     showFace(circleWid->pauseButton(), true);
     ui->cancel_job->setEnabled(true);
@@ -1126,18 +786,18 @@ void KivoPrintProcessWid::printing()
 
 void KivoPrintProcessWid::pauseFinished()
 {
-    if (lastPrinterStatus == printerStatus)
+    if (!m_job->printStateChanged())
         return;
     showFace(circleWid->resumeButton(), true);
     ui->cancel_job->setEnabled(true);
     setPumpButtonsEnabled(true);
-    if (pumpStatus != FeedbackFilling && pumpStatus != FeedbackRedrawing)
+    if (!m_job->pumpBusy())
         onChangeFuncButtonStatus(true);
 }
 
 void KivoPrintProcessWid::resumeFinished()
 {
-    if (lastPrinterStatus == printerStatus)
+    if (!m_job->printStateChanged())
         return;
     showFace(circleWid->pauseButton(), true);
     ui->cancel_job->setEnabled(true);
@@ -1147,14 +807,14 @@ void KivoPrintProcessWid::resumeFinished()
 
 void KivoPrintProcessWid::printFinished()
 {
-    lastProgress = -1;
-    if (lastPrinterStatus == printerStatus)
+    m_job->resetLayers();
+    if (!m_job->printStateChanged())
         return;
-    qCDebug(kivoPrinterUi) << lastPrinterStatus << ": " << printerStatus << "print has finished";
+    qCDebug(kivoPrinterUi) << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
     showFace(circleWid->startButton(), true);
     ui->cancel_job->setEnabled(false);
     setPumpButtonsEnabled(true);
-    if (pumpStatus != FeedbackFilling && pumpStatus != FeedbackRedrawing)
+    if (!m_job->pumpBusy())
         onChangeFuncButtonStatus(true);
     circleWid->setProgress(0);
     update();
@@ -1170,7 +830,7 @@ void KivoPrintProcessWid::printFinished()
 
 void KivoPrintProcessWid::fillStarted()
 {
-    if (lastPumpStatus == pumpStatus)
+    if (!m_job->pumpStateChanged())
         return;
     ui->redrawbtn->setEnabled(false);
     onChangeFuncButtonStatus(false);
@@ -1181,7 +841,7 @@ void KivoPrintProcessWid::fillStarted()
 
 void KivoPrintProcessWid::redrawStarted()
 {
-    if (lastPumpStatus == pumpStatus)
+    if (!m_job->pumpStateChanged())
         return;
     ui->fillbtn->setEnabled(false);
     onChangeFuncButtonStatus(false);
@@ -1192,7 +852,7 @@ void KivoPrintProcessWid::redrawStarted()
 
 void KivoPrintProcessWid::pumpStoped()
 {
-    if (lastPumpStatus == pumpStatus || !m_hasResinPump)
+    if (!m_job->pumpStateChanged() || !m_hasResinPump)
         return;
     ui->fillbtn->setChecked(false);
     ui->redrawbtn->setChecked(false);
@@ -1200,7 +860,7 @@ void KivoPrintProcessWid::pumpStoped()
     ui->redrawbtn->setEnabled(true);
     ui->fillbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Fill"));
     ui->redrawbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Redraw"));
-    if (printerStatus == FeedbackStateIdle) {
+    if (m_job->printerStatus() == FeedbackStateIdle) {
         for (QPushButton* button : {ui->cleanbtn, ui->mixBtn, ui->detectbtn, ui->resetZbtn, ui->fineAdjustZbtn})
             button->setEnabled(true);
         ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
@@ -1212,21 +872,18 @@ void KivoPrintProcessWid::pumpStoped()
 
 void KivoPrintProcessWid::devicePrintStatus()
 {
-    m_canStartTask = true;
     KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
                          tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onChangeProgress(int layer)
 {
-    if (sliceLayersCount <= 0 || layer >= sliceLayersCount || layer < lastProgress)
+    if (!m_job->takeLayer(layer))
         return;
-    lastProgress = layer;
-    const double fraction = static_cast<double>(layer + 1) / sliceLayersCount;
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(layer + 1);
-    setRemainingTime(static_cast<int>((1.0 - fraction) * estimatedTime), false);
-    setPrintingLayer(layer + 1, sliceLayersCount);
-    circleWid->setProgress(static_cast<int>(std::ceil(fraction * 100.0)));
+    KivoMessageCollection::getInstance()->setPrintedLayersCount(m_job->layersDone());
+    setRemainingTime(m_job->remainingSeconds(), false);
+    setPrintingLayer(m_job->layersDone(), m_job->layerCount());
+    circleWid->setProgress(m_job->ringPercent());
     circleWid->update();
     update();
 }
@@ -1236,299 +893,24 @@ int KivoPrintProcessWid::getDeviceId() const
     return m_pUsbDevice ? m_pUsbDevice->getDeviceId() : -1;
 }
 
-void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
+// --- The job state, as the page's callers read it ----------------------------------------------
+
+int KivoPrintProcessWid::getPrinterStatus() const
 {
-    m_firmwareMajor = major;
-    m_firmwareMinor = minor;
-    m_printerVersion = QStringLiteral("%1.%2").arg(major).arg(minor);
-    ui->printerVersion_lbl->setText(m_printerVersion);
-    if (major < 6)
-        ui->mixBtn->hide();
-    QString minorDigits = QString::number(minor);
-    const int leadingDigit = minorDigits.isEmpty() ? 0 : minorDigits.at(0).digitValue();
-    const bool supported = major >= 6 || (major == 5 && leadingDigit >= 4);
-    m_pLogManager->setSupportPrinLogFunctionFlag(supported);
-    ui->printLog->setVisible(supported);
+    return m_job->printerStatus();
 }
 
-void KivoPrintProcessWid::onPrintLog_clicked()
+void KivoPrintProcessWid::setPrinterStatus(int status)
 {
-    if (Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus()) {
-        m_pLogManager->showToUser();
-        return;
-    }
-    KivoMessageBox::warning(this, QPoint(), tr("Warning"), tr("Please enable logging for print on setting page.."),
-                            tr("OK"), this);
+    m_job->setPrinterStatus(status);
 }
 
-QString KivoPrintProcessWid::taskIdFromReport(const QByteArray& report)
+bool KivoPrintProcessWid::canStartTask() const
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(report, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject() && document.object().size() == 1)
-        return document.object().begin().value().toVariant().toString();
-    // Not JSON: from two places after the first ":" to before the character ahead of the first
-    // "}", kept inside the text.
-    const QString text = QString::fromUtf8(report);
-    const int colon = text.indexOf(QLatin1Char(':'));
-    const int brace = text.indexOf(QLatin1Char('}'));
-    if (colon < 0 || brace < 0)
-        return QString();
-    const int from = colon + 2;
-    const int to = brace - 1;
-    return to > from ? text.mid(from, to - from) : QString();
+    return m_job->canStartTask();
 }
 
-void KivoPrintProcessWid::onReceiveReport(int type, void* data, int size)
+int KivoPrintProcessWid::getEstimatedTime() const
 {
-    if ((type != FeedbackStartReply && type != FeedbackCancelReply) || !data || size <= 0)
-        return;
-    QByteArray report(static_cast<const char*>(data), size);
-    // Fixed-size answers pad the text with NULs.
-    const int end = report.indexOf('\0');
-    if (end >= 0)
-        report.truncate(end);
-    if (report.trimmed().isEmpty())
-        return;
-    const QString taskId = taskIdFromReport(report);
-    if (type == FeedbackCancelReply) {
-        emit sendTaskStatusInfo(taskId, 0);
-        return;
-    }
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
-    QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit sendTaskStatusInfo(taskId, 1); });
-}
-
-// --- Page events ------------------------------------------------------------------------------
-
-void KivoPrintProcessWid::paintEvent(QPaintEvent* event)
-{
-    KivoWidget::paintEvent(event);
-}
-
-bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
-{
-    return version.toDouble() < 3.16;
-}
-
-void KivoPrintProcessWid::destroySettingDialog()
-{
-    delete m_pSettingDialog;
-    m_pSettingDialog = nullptr;
-    ui->m_pBtnPrinterSetting->setChecked(false);
-}
-
-void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
-{
-    if (!checked) {
-        destroySettingDialog();
-        return;
-    }
-    if (m_printerVersion.isEmpty())
-        return;
-    if (lowerLevelThan3_12_14(m_printerVersion)) {
-        QPointer<KivoPrintProcessWid> self(this);
-        KivoMessageBox::warning(this, QPoint(), tr("Warning"),
-                                tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
-                                   "latest version in Printer Web Interface."),
-                                tr("OK"), this);
-        if (!self)
-            return;
-        ui->m_pBtnPrinterSetting->setChecked(false);
-        return;
-    }
-    if (!m_pSettingDialog)
-        m_pSettingDialog = new SettingDialog(this, this);
-    placeSettingDialog();
-    m_pSettingDialog->setLEDTime(m_ledMinutes);
-    m_pSettingDialog->setLCDTime(m_lcdMinutes);
-    m_pSettingDialog->setAirPumpTime(m_airPumpMinutes);
-    m_pSettingDialog->setWaterPumpTime(m_waterPumpMinutes);
-    m_pSettingDialog->setResinPumpTime(m_resinPumpMinutes);
-    m_pSettingDialog->raise();
-    m_pSettingDialog->show();
-}
-
-// --- Maintenance --------------------------------------------------------------------------------
-
-bool KivoPrintProcessWid::newerThan(int major, int minor) const
-{
-    return m_firmwareMajor > major || (m_firmwareMajor == major && m_firmwareMinor > minor);
-}
-
-bool KivoPrintProcessWid::askYes(const QString& title, const QString& text)
-{
-    QWidget* parent = boxParent();
-    return KivoMessageBox::choise(parent, boxPosition(), title, text, tr("Yes"), tr("No"), this, QString()) == 1;
-}
-
-int KivoPrintProcessWid::askTime(const QString& title, const QString& prompt, const QString& emptyWarning)
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    QPointer<kivoInputTime> dialog = new kivoInputTime(boxParent(), title, prompt, emptyWarning);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    // The page may go while the dialog waits: the dialog goes with it, unanswered.
-    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
-    if (QWidget* parent = boxParent())
-        dialog->move(parent->mapToGlobal(parent->rect().center()) - dialog->rect().center());
-    const int result = dialog->exec();
-    delete dialog;
-    return self ? result : -1;
-}
-
-void KivoPrintProcessWid::onChangeCtlBtnForStartPrint()
-{
-    circleWid->startButton()->setEnabled(false);
-    circleWid->pauseButton()->setEnabled(false);
-    circleWid->resumeButton()->setEnabled(false);
-    ui->cancel_job->setEnabled(true);
-}
-
-void KivoPrintProcessWid::on_fillbtn_clicked(bool ischecked)
-{
-    if (!ischecked) {
-        emit sendUserCommand(2);
-        return;
-    }
-    ui->redrawbtn->setChecked(false);
-    emit sendUserCommand(0);
-    reportStatistic(KivoStore::HttpOper::eStatisticsFill);
-}
-
-void KivoPrintProcessWid::on_redrawbtn_clicked(bool ischecked)
-{
-    if (!ischecked) {
-        emit sendUserCommand(2);
-        return;
-    }
-    ui->fillbtn->setChecked(false);
-    emit sendUserCommand(1);
-    reportStatistic(KivoStore::HttpOper::eStatisticsRedraw);
-}
-
-void KivoPrintProcessWid::on_autoPumpBtn_clicked(bool ischecked)
-{
-    emit sendUserCommand(11, ischecked ? 1 : 0);
-    reportStatistic(ischecked ? KivoStore::HttpOper::eStatisticsAutoPumpOn
-                              : KivoStore::HttpOper::eStatisticsAutoPumpOff);
-}
-
-void KivoPrintProcessWid::on_cleanbtn_clicked()
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    const bool yes =
-        askYes(tr("Full Screen Clean"),
-               tr("Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove "
-                  "the resin tank during cleaning. Please remove the solidified film attached to the "
-                  "bottom of the resin tank manually after exposure."));
-    if (!self || !yes)
-        return;
-    if (newerThan(4, 2)) {
-        const int time = askTime(tr("Full Screen Clean"), tr("Please set Exposure Time for Full Screen Clean."),
-                                 tr("Exposure Time cannot be null or empty."));
-        if (time < 0)
-            return;
-        if (time >= 1 && time <= 99)
-            emit sendUserCommand(3, time);
-    } else {
-        emit sendUserCommand(3, 1);
-    }
-    reportStatistic(KivoStore::HttpOper::eStatisticsClean);
-}
-
-void KivoPrintProcessWid::on_mixBtn_clicked()
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    const bool yes = askYes(
-        tr("Mixing"),
-        tr("Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank."));
-    if (!self || !yes)
-        return;
-    if (newerThan(4, 2)) {
-        const int time = askTime(tr("Mixing"), tr("Please set Mix Time."), tr("Mix Time cannot be null or empty."));
-        if (time >= 1 && time <= 99)
-            emit sendUserCommand(4, time);
-    } else {
-        emit sendUserCommand(4, 1);
-    }
-}
-
-void KivoPrintProcessWid::on_detectbtn_clicked()
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    const bool yes =
-        askYes(tr("Screen Test"), tr("Screen test, please remove the Build Platform and Resin Tank to continue."));
-    if (!self || !yes)
-        return;
-    emit sendUserCommand(12);
-    reportStatistic(KivoStore::HttpOper::eStatisticsDetect);
-}
-
-void KivoPrintProcessWid::onResetbtn_clicked()
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    const bool yes = askYes(tr("Z-Axis Calibration"), tr("Are you sure to starting z axis calibration?"));
-    if (!self || !yes)
-        return;
-    emit sendUserCommand(6);
-}
-
-void KivoPrintProcessWid::releaseZ()
-{
-    if (m_releaseZOpen)
-        return;
-    m_releaseZOpen = true;
-    QPointer<KivoPrintProcessWid> self(this);
-    if (newerThan(5, 3)) {
-        QPointer<KivoResetZAxizDlg> dialog = new KivoResetZAxizDlg(this, this);
-        connect(this, &QObject::destroyed, dialog, &QDialog::reject);
-        if (dialog->setSN(deviceSerialNumber)) {
-            KivoMaintenanceDialogs::centreOverWorkArea(dialog);
-            dialog->exec();
-        }
-        if (!self)
-            return;
-        delete dialog;
-        m_releaseZOpen = false;
-        return;
-    }
-    const bool yes = askYes(tr("Reset Z-Axis Zero Position"),
-                            tr("Please push the build platform down manually to touch the LCD screen, then click 'Yes' "
-                               "button to reset z axis zero' position."));
-    if (!self)
-        return;
-    m_releaseZOpen = false;
-    if (!yes)
-        return;
-    emit sendUserCommand(5);
-    reportStatistic(KivoStore::HttpOper::eStatisticsResetZ);
-}
-
-void KivoPrintProcessWid::onFineadjustbtn_clicked()
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, deviceReceiver);
-    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
-    int result = 0;
-    if (dialog->setSN(deviceSerialNumber)) {
-        KivoMaintenanceDialogs::centreOverWorkArea(dialog);
-        result = dialog->exec();
-    }
-    delete dialog;
-    if (self && result == 5)
-        reportStatistic(KivoStore::HttpOper::eStatisticsFineAdjustZ);
-}
-
-void KivoPrintProcessWid::onResinlevelbtn_clicked()
-{
-    QPointer<KivoPrintProcessWid> self(this);
-    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, deviceReceiver);
-    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
-    if (dialog->setSN(deviceSerialNumber)) {
-        dialog->setPrinterType(m_printerType);
-        KivoMaintenanceDialogs::centreOverWorkArea(dialog);
-        dialog->exec();
-    }
-    if (self)
-        delete dialog;
+    return m_job->estimatedSeconds();
 }

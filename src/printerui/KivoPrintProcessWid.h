@@ -6,13 +6,20 @@
 #include "PrinterCommandKinds.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 
+namespace KivoTest {
+class PrintPageProbe;
+}
+
 class KivoCircleWid;
+class KivoPrintJobState;
 class KivoLogManager;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
@@ -57,16 +64,13 @@ public:
 
     void setDeviceSerialNumber(const QString& serialNumber);
     QString getDeviceSerialNumber() const { return deviceSerialNumber; }
-    QString serialNumber() const { return deviceSerialNumber; }
     // Stores the model and hides what the model lacks (resin pump, settings popup).
     void setPrinterType(const QString& type);
     QString printerType() const { return m_printerType; }
-    bool hasResinPump() const { return m_hasResinPump; }
-    bool noPrinterSettings() const { return m_noPrinterSettings; }
 
     // 5 before the printer has reported, 6 waiting, 10 paused, 31 printing, 32 finished or idle.
-    int getPrinterStatus() const { return printerStatus; }
-    void setPrinterStatus(int status) { printerStatus = status; }
+    int getPrinterStatus() const;
+    void setPrinterStatus(int status);
     // 1 while the worker has a USB device bound, else 0.
     int getConnecttype() const { return connecttype; }
     // 3 while the connection label reads "USB", else 4: the connection code of usage events.
@@ -81,22 +85,9 @@ public:
     int getRemoteMonitor() const { return m_remoteMonitor; }
     // Whether the version text, read as a number, is below 3.16 (no manual addressing on join).
     static bool lowerLevelThan3_16(QString version);
-    // The settings popup (null until the settings button first opens it) and its button.
-    SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    QPushButton* settingButton() const;
-    // The text of the connection label.
-    QString connectionText() const;
-    bool isNetworkConnected() const { return wifiConnection; }
-    int transferPercent() const { return m_percent; }
-    bool canStartTask() const { return m_canStartTask; }
-    bool reminderStatus() const { return m_reminderStatus; }
+    bool canStartTask() const;
     void setReminderStatus(bool on) { m_reminderStatus = on; }
-    QString getTaskName() const { return taskName; }
-    int getPumpStatus() const { return pumpStatus; }
-    int getEstimatedTime() const { return estimatedTime; }
-    int getRemainingTime() const { return remainingTime; }
-    int getSliceLayersCount() const { return sliceLayersCount; }
-    bool getAutoPump() const { return autoPump; }
+    int getEstimatedTime() const;
     QString getHardware() const { return QString::number(hardware); }
     int getDeviceId() const;
     QString getPrinterType() const { return m_printerType; }
@@ -130,30 +121,35 @@ public:
     // name (null: no bar).
     void setPrinterButtons(const QMap<QString, QPushButton*>* buttons) { m_pPrinterButtons = buttons; }
 
-    PrinterWidgetForm* form() const { return ui; }
+    // The ring control; the printer list bar presses its start face for a print request.
     KivoCircleWid* circle() const { return circleWid; }
-    WinUSBCommand* command() const { return usbCommand; }
-    KivoPrinterWorker* worker() const { return printerWorker; }
-    KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
-    KivoPrinterReceiver* receiver() const { return deviceReceiver; }
     KivoPrinterReceiver* getDeviceReceiver() const { return deviceReceiver; }
-    // The running firmware update, owned by the page: destroying the page stops it and puts the
-    // application progress bar back to "Ready".
-    void setUpdateObject(PrinterUpdateObject* updater);
-    QThread* workerThread() const { return m_pWorkerThread; }
+    // The bound USB device (null while none).
     USBDevice* usbDevice() const { return m_pUsbDevice; }
 
-    // Binds the printer's USB device and starts its reader.
+    // Binds the printer's USB device and starts its reader; binding the bound device again
+    // changes nothing (its frames reach the decoder once).
     void bindUSBDevice(USBDevice* device);
     // Lets the USB device go; unbindUSBdeviceFinished() follows once the worker has let go too.
     void unbindUSBdevice();
+    // The device id the last unbindUSBdeviceFinished() released (-1: none): only then may the
+    // device be destroyed. A printer plugged in again meanwhile is another device, which stays.
+    int releasedUSBDeviceId() const { return m_releasedDeviceId; }
+    // Whether the device of that id is let go but the worker has not confirmed it yet.
+    bool isReleasingUSBDevice(int deviceId) const { return m_releasingDeviceIds.contains(deviceId); }
     // Gives the link the printer's address; a shown page without a network link connects.
     void initWifiDevice(const QHostAddress& address);
     // Forgets that an address was given; an open link stays open.
     void destoyWifiDevice() { wifiInit = false; }
+    // A link lost while the page is shown is tried again, firstMs after the loss and then at
+    // twice the last pause, at most attempts times (1000 ms and 5 attempts: about 31 s); after
+    // that the page stays "Disconnected" until the printer is searched for again. For tests.
+    static void setReconnectDelays(int firstMs, int attempts);
     bool isUSBConnection() const { return m_pUsbDevice != nullptr; }
     bool isWifiConnection() const { return wifiConnection; }
     bool isWifiInit() const { return wifiInit; }
+    // The printer's address the link was given (null before any).
+    QHostAddress wifiAddress() const;
     void resetPrinterSetting();
     // Printer state 5, every control disabled, the start face shown.
     void disableAllPanelStatus();
@@ -164,19 +160,13 @@ public:
     // The job to print next; the job name is then taken from the file on the next start.
     void setSliceFilePath(const QString& path);
     QString getSliceFilePath() const { return sliceFilePath; }
+    // The printer type of the job the application holds (empty: none); a job of another type is
+    // not this page's, and Print then says that the scene must be sliced again for this type.
+    void setHeldJobType(const QString& type) { m_heldJobType = type; }
 
-    // The page's print-log window (hidden until asked for) and the button that shows it; the
-    // button is shown only for firmware that keeps print logs.
-    KivoLogManager* logManager() const { return m_pLogManager; }
-    QPushButton* printLogButton() const;
     // Firmware 6 and later, and 5 whose minor version's leading digit is 4 or more, keep print
     // logs: the window records tasks and the button shows; otherwise neither.
     void setFirmWareVersion(int major, int minor);
-    // How long after the printer's start report the start is recorded (1500 ms; for tests).
-    void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
-    // The task identifier of a report text: the one member's string when the text is a JSON
-    // object, else cut by position from the text (the quoted value of a one-member object).
-    static QString taskIdFromReport(const QByteArray& report);
 
     // Where the page's boxes go: the work area page of the main window and its screen position
     // (no parent and the origin when there is no main window).
@@ -195,10 +185,6 @@ public:
         QString version;
         QString hardwareVersion;
     };
-    const UpdateParam& updateParam() const { return m_UpdateParam; }
-    QString getFirmwarePath() const { return firmwarePath; }
-    QString getFirmwareVersion() const { return firmwareVersion; }
-    PrinterUpdateObject* updateObject() const;
     // True unless the version, read as a number, is 3.12 or 3.14 and later.
     static bool lowerLevelThan3_12_14(QString printerVersion);
     // Shows the update label (newer firmware named by the service) or hides it ("Up To Date").
@@ -207,15 +193,11 @@ public:
     void onUpdatePrinterVersion();
     // The printer knows of newer firmware (reply 33): it may upgrade itself, while idle.
     void updateFirmware();
-    // The check that runs 5000 ms after each showing (only while still shown).
-    void startupCheck();
     // The waits after a good archive check before the installation counts as complete
     // (25000 ms for the large models, 5000 ms for the others); for tests.
     static void setInstallWaits(int longMs, int shortMs);
     // Writes the PDF task report of the job just issued (when reports are switched on).
     void generateReports();
-    // Whether the 1000 ms status poll runs (only while shown).
-    bool isPolling() const;
 
 public slots:
     // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
@@ -265,7 +247,8 @@ signals:
     void sig_settingclose();
     // A task started (status 1) or ended early (0), with the printer's task identifier.
     void sendTaskStatusInfo(QString taskId, signed char status);
-    // The transfer of the announced job ended: 100 done, 0 failed.
+    // The issued job's road ended: 100 the printer started it after its transfer, 0 it failed or
+    // was cancelled.
     void transferEnded(int percent);
 
 public slots:
@@ -336,13 +319,53 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the page's tests look at inside it: the form, the link objects and the state the
+    // page keeps for itself.
+    friend class KivoTest::PrintPageProbe;
+
+    QString serialNumber() const { return deviceSerialNumber; }
+    bool hasResinPump() const { return m_hasResinPump; }
+    bool noPrinterSettings() const { return m_noPrinterSettings; }
+    // The settings popup (null until the settings button first opens it) and its button.
+    SettingDialog* settingDialog() const { return m_pSettingDialog; }
+    QPushButton* settingButton() const;
+    // The text of the connection label.
+    QString connectionText() const;
+    bool reminderStatus() const { return m_reminderStatus; }
+    QString getTaskName() const { return taskName; }
+    PrinterWidgetForm* form() const { return ui; }
+    WinUSBCommand* command() const { return usbCommand; }
+    KivoPrinterWorker* worker() const { return printerWorker; }
+    KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
+    QThread* workerThread() const { return m_pWorkerThread; }
+    // The running firmware update, owned by the page: destroying the page stops it and puts the
+    // application progress bar back to "Ready".
+    void setUpdateObject(PrinterUpdateObject* updater);
+    PrinterUpdateObject* updateObject() const;
+    const UpdateParam& updateParam() const { return m_UpdateParam; }
+    QString getFirmwareVersion() const { return firmwareVersion; }
+    // Whether a reconnection attempt is pending.
+    bool isReconnecting() const;
+    // The page's print-log window (hidden until asked for) and the button that shows it; the
+    // button is shown only for firmware that keeps print logs.
+    KivoLogManager* logManager() const { return m_pLogManager; }
+    QPushButton* printLogButton() const;
+    // The task identifier of a report text: the one member's string when the text is a JSON
+    // object, else cut by position from the text (the quoted value of a one-member object).
+    static QString taskIdFromReport(const QByteArray& report);
+    // The check that runs 5000 ms after each showing (only while still shown).
+    void startupCheck();
+    // Whether the 1000 ms status poll runs (only while shown).
+    bool isPolling() const;
+    // How long after the printer's start report the start is recorded (1500 ms).
+    void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
+
     void initWidget();
     void initRightButtonStatus();
     void initConn();
     void resetUIByPrinterType();
     void disconnectedLook();
     void reportStatistic(int code);
-    void onSendPercent(int percent);
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
     void destroySettingDialog();
@@ -356,7 +379,16 @@ private:
     void pumpStoped();
     void devicePrintStatus();
     void jobCanceled() {}
+    // The printer sent a reply of a group the decoder does not know: one box at a time, further
+    // replies meanwhile only logged, at most once a second.
     void resetUSB();
+    // An issued job ended without starting: the ring and the controls come back, and the user is
+    // told why.
+    void onJobFailed(int failure);
+    // The printer started the issued job: the ring is full.
+    void onJobStarted();
+    void showProgress(int percent);
+    void scheduleReconnect();
     void setResinLevel(int bottle, int tank);
     void lowResinWarning();
     void setPumpButtonsEnabled(bool enabled);
@@ -372,15 +404,11 @@ private:
     QString deviceSerialNumber;
     QString m_printerType;
     QString sliceFilePath;
+    QString m_heldJobType;
     QString taskName;
-    int printerStatus = 5;
-    int lastPrinterStatus = 5;
-    int pumpStatus = 0;
-    int lastPumpStatus = 0;
-    int estimatedTime = 0;
+    // The print job without the widgets: states, edges, the issued job's road, progress.
+    KivoPrintJobState* m_job = nullptr;
     int remainingTime = 0;
-    int sliceLayersCount = 0;
-    int lastProgress = -1;
     int hardware = 0;
     int ethernetConnect = 0;
     bool autoPump = true;
@@ -390,10 +418,20 @@ private:
     QString m_pendingTaskId;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     bool m_releaseZOpen = false;
-    bool m_canStartTask = true;
     bool m_reminderStatus = false;
     int m_remoteMonitor = 0;
     USBDevice* m_pUsbDevice = nullptr;
+    // Devices let go whose release the worker has not confirmed, in the order they were let go.
+    QQueue<int> m_releasingDeviceIds;
+    int m_releasedDeviceId = -1;
+    // The printer's answer to the start was a refusal; its report text that follows records no
+    // task.
+    bool m_startRefused = false;
+    bool m_unsupportedBoxOpen = false;
+    int m_unsupportedSuppressed = 0;
+    QElapsedTimer m_unsupportedLogClock;
+    QTimer* m_reconnectTimer = nullptr;
+    int m_reconnectAttempts = 0;
     KivoWifiDevice* m_pWifiDevice = nullptr;
     bool wifiInit = false;
     bool wifiConnection = false;
@@ -413,7 +451,6 @@ private:
 
     int m_firmwareMajor = 0;
     int m_firmwareMinor = 0;
-    int m_percent = 0;
     int m_taskReportDelayMs = 1500;
     QString m_printerVersion;
     bool m_ethernetConnected = false;

@@ -68,8 +68,7 @@ void KivoPrintProcessWid::generateReports()
         facts->collectOverviewInfo();
         content.overview = facts->getOverviewImage();
     }
-    const QString path =
-        advanced->getOutReportsDir() + QLatin1Char('/') + now.toString(QStringLiteral("yyyyMMddhhmmss")) + ".pdf";
+    const QString path = KivoTaskReport::reportPath(advanced->getOutReportsDir(), now);
     if (!KivoTaskReport::write(path, content))
         qWarning() << "task report: cannot write" << path;
 }
@@ -182,6 +181,7 @@ void KivoPrintProcessWid::postAlias(const QString& name)
 
 void KivoPrintProcessWid::showEvent(QShowEvent* event)
 {
+    m_reconnectAttempts = 0;
     if (wifiInit && !wifiConnection)
         emit connectToPrinter();
     // The printer flashes its red light, so the user sees which printer the page controls; a
@@ -205,6 +205,7 @@ void KivoPrintProcessWid::hideEvent(QHideEvent* event)
     if (wifiConnection)
         emit disConnectToPrinter();
     statusTimer->stop();
+    m_reconnectTimer->stop();
     if (m_pSettingDialog)
         destroySettingDialog();
     stopUpdater();
@@ -268,4 +269,49 @@ void KivoPrintProcessWid::onMenuFactory_clicked()
     connect(this, &QObject::destroyed, dialog, &QDialog::reject);
     dialog->exec();
     delete guarded;
+}
+
+// --- Settings popup ---------------------------------------------------------------------------
+
+void KivoPrintProcessWid::paintEvent(QPaintEvent* event)
+{
+    KivoWidget::paintEvent(event);
+}
+
+void KivoPrintProcessWid::destroySettingDialog()
+{
+    delete m_pSettingDialog;
+    m_pSettingDialog = nullptr;
+    ui->m_pBtnPrinterSetting->setChecked(false);
+}
+
+void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
+{
+    if (!checked) {
+        destroySettingDialog();
+        return;
+    }
+    if (m_printerVersion.isEmpty())
+        return;
+    if (lowerLevelThan3_12_14(m_printerVersion)) {
+        QPointer<KivoPrintProcessWid> self(this);
+        KivoMessageBox::warning(this, QPoint(), tr("Warning"),
+                                tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+                                   "latest version in Printer Web Interface."),
+                                tr("OK"), this);
+        if (!self)
+            return;
+        ui->m_pBtnPrinterSetting->setChecked(false);
+        return;
+    }
+    if (!m_pSettingDialog)
+        m_pSettingDialog = new SettingDialog(this, this);
+    placeSettingDialog();
+    m_pSettingDialog->setLEDTime(m_ledMinutes);
+    m_pSettingDialog->setLCDTime(m_lcdMinutes);
+    m_pSettingDialog->setAirPumpTime(m_airPumpMinutes);
+    m_pSettingDialog->setWaterPumpTime(m_waterPumpMinutes);
+    m_pSettingDialog->setResinPumpTime(m_resinPumpMinutes);
+    m_pSettingDialog->raise();
+    m_pSettingDialog->show();
 }

@@ -74,6 +74,11 @@ bool KivoPrintProcessWid::lowerLevelThan3_12_14(QString printerVersion)
     return !(version >= 3.14f || qAbs(version - 3.12f) < 1e-6f);
 }
 
+bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
+{
+    return version.toDouble() < 3.16;
+}
+
 void KivoPrintProcessWid::setInstallWaits(int longMs, int shortMs)
 {
     s_fwLongInstallWaitMs = longMs;
@@ -214,7 +219,7 @@ void KivoPrintProcessWid::onUpdatePrinterVersion()
 
 void KivoPrintProcessWid::updateFirmware()
 {
-    if (printerStatus != FeedbackStateIdle)
+    if (getPrinterStatus() != FeedbackStateIdle)
         return;
     if (lowerLevelThan3_12_14(ui->printerVersion_lbl->text())) {
         KivoMessageBox::info(boxParent(), boxPosition(), tr("Upgrade Firmware"),
@@ -232,6 +237,7 @@ void KivoPrintProcessWid::downloadFileError()
     if (printerUpdateObject)
         printerUpdateObject->deleteLater();
     printerUpdateObject = nullptr;
+    fwProgressReady();
 }
 
 void KivoPrintProcessWid::stopUpdater()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -82,6 +83,15 @@ QString KivoTaskReport::timeText(int seconds)
 {
     const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
     return two(seconds / 3600) + QLatin1Char(':') + two((seconds % 3600) / 60) + QLatin1Char(':') + two(seconds % 60);
+}
+
+QString KivoTaskReport::reportPath(const QString& folder, const QDateTime& issued)
+{
+    const QString stem = folder + QLatin1Char('/') + issued.toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString path = stem + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral("-%1.pdf").arg(n);
+    return path;
 }
 
 bool KivoTaskReport::write(const QString& pdfPath, const Content& content)

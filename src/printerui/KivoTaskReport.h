@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -48,6 +49,10 @@ public:
     // The volume text ("12.35mL") and the print time text ("01:00:00").
     static QString volumeText(int thousandths);
     static QString timeText(int seconds);
+    // Where the report of a job issued at that time goes in the folder: "yyyyMMddhhmmss.pdf", or,
+    // when a report of that second is there already (two jobs issued within one second), the
+    // first of "yyyyMMddhhmmss-2.pdf", "-3" and so on that is not.
+    static QString reportPath(const QString& folder, const QDateTime& issued);
     // Writes the report as a one-page A4 PDF at 300 dots per inch, replacing a file of that name.
     // False when the file cannot be written.
     static bool write(const QString& pdfPath, const Content& content);

@@ -11,8 +11,9 @@
 
 WifiItem::WifiItem(WIFIModel* model, QWidget* parent)
     : QWidget(parent)
-    , m_pModel(model)
 {
+    if (model)
+        m_model = *model;
     setObjectName(QStringLiteral("WifiItem"));
     QFile style(QStringLiteral(":/qss/qss/printersetting.qss"));
     if (style.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -46,13 +47,12 @@ WifiItem::WifiItem(WIFIModel* model, QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
-    if (model)
-        m_pLabelWifiName->setText(model->ssid().left(20));
+    m_pLabelWifiName->setText(m_model.ssid().left(20));
 }
 
 void WifiItem::on_m_pBtnWifiName_clicked()
 {
-    emit sig_setPwd(m_pModel, QString());
+    emit sig_setPwd(&m_model, QString());
 }
 
 void WifiItem::mousePressEvent(QMouseEvent* event)

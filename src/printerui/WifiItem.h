@@ -1,18 +1,23 @@
 #pragma once
+#include "WIFIModel.h"
+
 #include <QWidget>
 
 class QLabel;
-class WIFIModel;
 
 // One network of the Wi-Fi list: its name (cut to 20 characters), an empty lock and an empty
-// strength picture. A left press on the name asks for the join dialog. The model is not owned.
+// strength picture. A left press on the name asks for the join dialog.
+//
+// The row keeps its own copy of the network: the scan list it was made from is shared by every
+// printer of the process and replaced by the next scan reply of any of them, while the row may
+// still be on screen. sig_setPwd hands out the row's copy, valid while the row lives.
 class WifiItem : public QWidget
 {
     Q_OBJECT
 public:
     WifiItem(WIFIModel* model, QWidget* parent);
 
-    WIFIModel* model() const { return m_pModel; }
+    const WIFIModel* model() const { return &m_model; }
     QLabel* nameLabel() const { return m_pLabelWifiName; }
 
 signals:
@@ -25,7 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    WIFIModel* m_pModel;
+    WIFIModel m_model;
     QLabel* m_pLabelWifiName = nullptr;
     QLabel* m_pLabelLockImg = nullptr;
     QLabel* m_pLabelWifiStrong = nullptr;

@@ -6,8 +6,10 @@
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
+#include "KivoSliceSegmentRules.h"
 #include "ResinSetting.h"
 
+#include <QDebug>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,11 +19,15 @@
 #include <QSpinBox>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 constexpr int kHitDistance = 11;
 constexpr double kDragMargin = 1e-5;
 constexpr int kSliceMode = 7;
 constexpr double kNoLineHeight = -500.0;
+// Millimetres between a boundary held at its limit and the plane it must not pass.
+constexpr double kPlaneMargin = 1e-9;
 
 void applyMorvoC(SliceSegment& segment)
 {
@@ -228,18 +234,55 @@ int KivoColorSlider::countLayers(int last) const
     last = qMin(last, m_segments.size() - 1);
     int count = 0;
     double plane = m_segments.first().thickness / 2.0;
-    for (int i = 0; i <= last; ++i) {
+    walkLayers(last, plane, count);
+    return count;
+}
+
+void KivoColorSlider::walkLayers(int last, double& plane, int& count) const
+{
+    for (int i = 0; i <= last && i < m_segments.size(); ++i) {
         const SliceSegment& segment = m_segments.at(i);
         // A segment without a positive thickness has no layers (and would never end the walk).
-        if (segment.thickness <= 0.0)
+        if (!(segment.thickness > 0.0))
             continue;
         const double top = m_height * segment.upRatio;
-        while (plane < top) {
+        // Bounded like a slicing job: the count runs on the GUI thread.
+        while (plane < top && count <= KivoSliceSegmentRules::kMaxPlanes) {
             ++count;
             plane += segment.thickness;
         }
     }
-    return count;
+}
+
+KivoColorSlider::HandleLimits KivoColorSlider::handleLimits() const
+{
+    // With the boundary at height d, the segment below it keeps its planes under d on its own
+    // grid (continuing from the segments under it), and the segment above starts at the first of
+    // those planes at or above d. Each keeps at least one layer when d lies above the first plane
+    // of the segment below and below the last plane of that grid under the segment above's top.
+    HandleLimits limits;
+    const int i = m_selected;
+    if (!isValidHandle(i) || m_height <= 0.0)
+        return limits;
+    int below = 0;
+    double first = m_segments.first().thickness / 2.0;
+    walkLayers(i - 2, first, below);
+    const double t = m_segments.at(i - 1).thickness;
+    const double top = m_height * m_segments.at(i).upRatio;
+    double last = first;
+    int steps = 0;
+    while (last + t < top && steps <= KivoSliceSegmentRules::kMaxPlanes) {
+        last += t;
+        ++steps;
+    }
+    // Just above the first plane (it stays below the boundary) and just under the last one (it
+    // falls to the segment above), whatever the ratio's rounding.
+    limits.low = (first + kPlaneMargin) / m_height;
+    limits.high = (last - kPlaneMargin) / m_height;
+    limits.minLayer = below + 1;
+    limits.maxLayer = below + steps;
+    limits.room = last < top && steps >= 1;
+    return limits;
 }
 
 void KivoColorSlider::updateHandleLayer()
@@ -258,8 +301,11 @@ void KivoColorSlider::updateHandleRange()
         m_handleMin = 0;
         m_handleMax = 0;
     } else {
+        // The maximum on the grid of the segment below, which the boundary moves by: counted on
+        // the thinner grid of a segment above, it would let the boundary pass that segment's top.
+        const HandleLimits limits = handleLimits();
         m_handleMin = countLayers(m_selected - 2) + 1;
-        m_handleMax = countLayers(m_selected) - 1;
+        m_handleMax = isValidHandle(m_selected) && m_height > 0.0 ? limits.maxLayer : countLayers(m_selected) - 1;
     }
     m_layerEditor->setRange(m_handleMin, qMax(m_handleMin, m_handleMax));
 }
@@ -291,16 +337,25 @@ void KivoColorSlider::setSelected(int index)
     update();
 }
 
-void KivoColorSlider::setSegmentList(const QVector<SliceSegment>& segments)
+bool KivoColorSlider::setSegmentList(const QVector<SliceSegment>& segments)
 {
     if (segments.size() < 2)
-        return;
+        return false;
+    // A list from a file reaches the layer count below (on this thread) and the slicer.
+    const QString error = KivoSliceSegmentRules::segmentListError(segments);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "layer segments refused:" << error;
+        return false;
+    }
     m_segments = segments;
     m_firstThreeInserted = true;
     notifySliderInfo();
     if (m_selected != -1 && !isValidHandle(m_selected))
         deSelected();
+    updateHandleRange();
+    updateHandleLayer();
     update();
+    return true;
 }
 
 void KivoColorSlider::resetSegments()
@@ -351,6 +406,14 @@ void KivoColorSlider::setModelHeight(double height)
     update();
 }
 
+double KivoColorSlider::firstThreeTop(double thickness) const
+{
+    // Three layers of the first-three thickness, the first cut at its middle. A model lower than
+    // that ends the segment at its own top: above it the segment over the first three would end
+    // below its start, an inverted band for the view and the slicer.
+    return qMin(1.0, (0.5 * thickness + 0.5 * thickness + thickness + thickness) / m_height);
+}
+
 SliceSegment KivoColorSlider::segmentFromParameter(const SliceParameter& parameter) const
 {
     SliceSegment segment;
@@ -366,7 +429,7 @@ void KivoColorSlider::insertFirstThree()
 {
     SliceSegment segment = segmentFromParameter(m_firstThreeDefaults);
     const double t = segment.thickness;
-    const double top = (0.5 * t + 0.5 * t + t + t) / m_height;
+    const double top = firstThreeTop(t);
     segment.upRatio = top;
     segment.downRatio = 0.0;
     m_segments.first().downRatio = top;
@@ -380,8 +443,7 @@ void KivoColorSlider::updateFirstThreeRatio()
 {
     if (m_segments.size() < 2 || m_height <= 0.0)
         return;
-    const double t0 = m_segments.first().thickness;
-    const double top = (0.5 * t0 + 0.5 * t0 + t0 + t0) / m_height;
+    const double top = firstThreeTop(m_segments.first().thickness);
     // Removed together: the caller publishes the result once.
     while (m_segments.size() > 2 && m_segments.at(2).downRatio < top)
         removeSegment(2);
@@ -394,14 +456,31 @@ void KivoColorSlider::updateFirstThreeRatio()
 
 void KivoColorSlider::setHandleRatio(double ratio)
 {
-    if (m_selected == -1)
+    if (!isValidHandle(m_selected) || !std::isfinite(ratio))
         return;
+    // Never past the neighbours' other ends: the list stays ordered whatever the caller asked.
+    ratio = qBound(m_segments.at(m_selected - 1).downRatio, ratio, m_segments.at(m_selected).upRatio);
     m_segments[m_selected].downRatio = ratio;
     m_segments[m_selected - 1].upRatio = ratio;
     notifySliderInfo();
     emit handlePositionChanged(ratioToPixelY(ratio));
     emit handleHeightChanged(m_height * ratio);
     updateHandleLayer();
+    updateHandleRange();
+}
+
+void KivoColorSlider::moveHandleWithin(double height)
+{
+    const HandleLimits limits = handleLimits();
+    if (!limits.room)
+        return;
+    const double edge = m_segments.at(m_selected - 1).upRatio;
+    const double target = qBound(limits.low, height / m_height, limits.high);
+    // Never back past where it stands: a boundary already outside the limits (a drag leaves it
+    // anywhere) is only moved towards them.
+    if ((height / m_height > edge && target <= edge) || (height / m_height < edge && target >= edge))
+        return;
+    setHandleRatio(target);
 }
 
 void KivoColorSlider::addSegment(double ratio)
@@ -438,9 +517,22 @@ bool KivoColorSlider::removeSegment(int index)
     return true;
 }
 
+namespace {
+// A panel publishes what its fields hold; values no job could print (from a hand-edited preset,
+// say) stay out of the segments.
+bool acceptable(const SliceInfo& info)
+{
+    const QString error = KivoSliceSegmentRules::valuesError(info.thickness, info.exposure, info.pixelShrink,
+                                                             info.flickerValue, info.flickerRatio);
+    if (!error.isEmpty())
+        qWarning().noquote() << "segment parameters refused:" << error;
+    return error.isEmpty();
+}
+} // namespace
+
 void KivoColorSlider::onUpChangeParameter(SliceInfo sliceInfo)
 {
-    if (m_selected == -1)
+    if (m_selected == -1 || !acceptable(sliceInfo))
         return;
     applyInfo(m_segments[m_selected], sliceInfo);
     notifySliderInfo();
@@ -448,7 +540,7 @@ void KivoColorSlider::onUpChangeParameter(SliceInfo sliceInfo)
 
 void KivoColorSlider::onDownChangeParameter(SliceInfo sliceInfo)
 {
-    if (m_selected <= 0)
+    if (m_selected <= 0 || !acceptable(sliceInfo))
         return;
     applyInfo(m_segments[m_selected - 1], sliceInfo);
     updateFirstThreeRatio();
@@ -690,11 +782,11 @@ void KivoColorSlider::onEditingLayerFinished()
         m_layerEditor->hide();
         return;
     }
+    // The number is the count of layers below the boundary: it moves by layers of the segment
+    // below, up to where the segment above keeps one layer.
     const int i = m_selected;
-    const double thickness = m_segments.at(i - 1).thickness;
-    const double down = m_segments.at(i).downRatio;
-    const int value = m_layerEditor->value();
-    setHandleRatio((thickness * (value - m_handleLayer) + down * m_height) / m_height);
+    const double edge = m_segments.at(i - 1).upRatio * m_height;
+    moveHandleWithin(edge + (m_layerEditor->value() - m_handleLayer) * m_segments.at(i - 1).thickness);
     m_layerEditor->hide();
     update();
 }
@@ -704,18 +796,19 @@ void KivoColorSlider::onHotKeyPressed(QKeyEvent* event)
     if (!event || !canOperation() || m_height <= 0.0)
         return;
     const int i = m_selected;
-    const double thickness = m_segments.at(i - 1).thickness;
-    const double edge = m_segments.at(i - 1).upRatio;
+    // One layer of the segment the boundary moves into: of the segment below going down, of the
+    // segment above going up; never past a neighbour's last layer.
+    const double edge = m_segments.at(i - 1).upRatio * m_height;
     switch (event->key()) {
     case Qt::Key_Minus:
         if (m_handleLayer <= m_handleMin)
             return;
-        setHandleRatio((edge * m_height - thickness) / m_height);
+        moveHandleWithin(edge - m_segments.at(i - 1).thickness);
         break;
     case Qt::Key_Equal:
         if (m_handleLayer >= m_handleMax)
             return;
-        setHandleRatio((thickness + edge * m_height) / m_height);
+        moveHandleWithin(edge + m_segments.at(i).thickness);
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:

@@ -43,10 +43,11 @@ public:
     // Registers the slider for the bounding box of all models; unregistered again on destruction.
     void setModelInstanceManager(KivoModelInstanceManager* manager);
 
-    // Lists of fewer than two segments are ignored. Otherwise replaces the segments (the list
-    // carries its own first-three segment, so none is inserted later), notifies and repaints; a
-    // selection the new list has no boundary for is cleared.
-    void setSegmentList(const QVector<SliceSegment>& segments);
+    // Lists of fewer than two segments, and lists that break KivoSliceSegmentRules (logged), are
+    // ignored: false. Otherwise replaces the segments (the list carries its own first-three
+    // segment, so none is inserted later), notifies and repaints; a selection the new list has no
+    // boundary for is cleared.
+    bool setSegmentList(const QVector<SliceSegment>& segments);
     QVector<SliceSegment> getSegmentList() const { return m_segments; }
     int getSelected() const { return m_selected; }
     // -1, or an index that names no boundary, clears the selection.
@@ -62,7 +63,7 @@ public:
     void addSegment(double ratio);
     // Merges segment index into the one below; ignored for index < 1 or >= count.
     void deleteSegment(int index);
-    // Moves the selected boundary; callers keep the ratio inside the neighbouring segments.
+    // Moves the selected boundary, held inside the neighbouring segments' other ends.
     void setHandleRatio(double ratio);
     void deSelected() { setSelected(-1); }
 
@@ -133,6 +134,23 @@ private:
     void updateHandleLayer();
     // Layers whose planes fall in segments 0..last (inclusive); 0 for last < 0.
     int countLayers(int last) const;
+    // The layer walk over segments 0..last from `plane`, adding to `count`; bounded.
+    void walkLayers(int last, double& plane, int& count) const;
+    // Where the selected boundary may go (ratios) so that both neighbours keep a layer, and the
+    // layer numbers at those ends; room is false when they cannot both keep one.
+    struct HandleLimits
+    {
+        double low = 0.0;
+        double high = 0.0;
+        int minLayer = 0;
+        int maxLayer = 0;
+        bool room = false;
+    };
+    HandleLimits handleLimits() const;
+    // Moves the selected boundary towards a height (mm), held inside handleLimits().
+    void moveHandleWithin(double height);
+    // The first-three segment's top ratio for its thickness, at most the model's top.
+    double firstThreeTop(double thickness) const;
     bool isValidHandle(int index) const { return index >= 1 && index < m_segments.size(); }
     SliceSegment segmentFromParameter(const SliceParameter& parameter) const;
     static void applyParameter(SliceSegment& segment, const SliceParameter& parameter);

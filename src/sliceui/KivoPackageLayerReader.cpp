@@ -15,7 +15,11 @@ KivoPackageLayerReader::KivoPackageLayerReader(const QString& packagePath)
 {
 }
 
-KivoPackageLayerReader::~KivoPackageLayerReader() = default;
+KivoPackageLayerReader::~KivoPackageLayerReader()
+{
+    // However the preview ends, the folder it extracted into goes with it.
+    removeExtractionFolder();
+}
 
 void KivoPackageLayerReader::setPackagePath(const QString& packagePath)
 {

@@ -19,6 +19,7 @@ public:
     };
 
     explicit KivoPackageLayerReader(const QString& packagePath = QString());
+    // Removes the extraction folder.
     ~KivoPackageLayerReader();
     KivoPackageLayerReader(const KivoPackageLayerReader&) = delete;
     KivoPackageLayerReader& operator=(const KivoPackageLayerReader&) = delete;

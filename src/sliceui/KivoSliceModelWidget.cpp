@@ -146,9 +146,16 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
 
 void KivoSliceModelWidget::onSliceWorkFailed(int code)
 {
+    const QString reason = m_failureReason;
+    m_failureReason.clear();
     if (code == kNotEnoughSpace)
         KivoMessageBox::warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), tr("Not enough space on system partition."),
                                 tr("OK"), nullptr);
+    else if (!reason.isEmpty())
+        // A job refused for a value (a thickness no table has, a lift height the printer cannot
+        // take) or a job file that could not be written: the user learns which.
+        KivoMessageBox::warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), reason, tr("OK"),
+                                nullptr);
     if (probar_wid)
         probar_wid->setinfo(KivoProgressBar::readyText(), 100);
     emit afterSlicingModel();

@@ -67,6 +67,9 @@ signals:
 
 public slots:
     void onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo info);
+    // The reason of a refused or failed job (the slicer's sliceWorkError, sent just before its
+    // sliceWorkFailed): shown by the failure that follows.
+    void onSliceWorkError(const QString& reason) { m_failureReason = reason; }
     void onSliceWorkFailed(int code);
     void onSliderInfoChanged() { m_sliceDirty = true; }
     void onPrintFinished(QString sn);
@@ -89,6 +92,7 @@ private:
     LayerList m_layers;
     QString m_sliceFilePath;
     bool m_sliceDirty = true;
+    QString m_failureReason;
     std::function<bool()> m_onePrintMode;
     SliceViewOpener m_sliceViewOpener;
 };

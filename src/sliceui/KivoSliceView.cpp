@@ -281,6 +281,14 @@ void KivoSliceView::closeView()
     close();
 }
 
+void KivoSliceView::done(int result)
+{
+    // Every way the dialog ends (the close button, a close from the window system, reject())
+    // removes the extracted layers; the destructor does too, through the reader.
+    m_packageReader.removeExtractionFolder();
+    QDialog::done(result);
+}
+
 bool KivoSliceView::deleteDirectory(const QString& path)
 {
     if (path.isEmpty())

@@ -4,10 +4,11 @@
 // its height with the layer as a slab (3D page, only when models were given), and the layer's
 // parameters in an overlay while the slider handle is held.
 //
-// Openers create it without a parent, give the job file, the printer model, optionally the models
-// and supports, then the layer records, and run exec(). The only way out is the close button,
-// which removes the folder the preview extracted package layers into (a folder of its own; a
-// user's folder is never touched). GUI thread only; every layer is read synchronously.
+// Openers create it without a parent, sized 1024 x 720, give the job file, the printer model,
+// optionally the models and supports, then the layer records, and run exec(). The close button is
+// the way out (Escape leaves it open); the folder the preview extracted package layers into (a
+// folder of its own; a user's folder is never touched) is removed whenever the dialog ends or is
+// destroyed. GUI thread only; every layer is read synchronously.
 #include "KivoPackageLayerReader.h"
 #include "KivoSliceWoker.h"
 
@@ -86,6 +87,7 @@ public slots:
     void onChangeView(bool checked);
     void changeDetailOrGeneral(bool detail);
     void closeView();
+    void done(int result) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

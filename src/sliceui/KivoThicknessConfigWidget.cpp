@@ -8,6 +8,7 @@
 #include "KivoSharedConstants.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
+#include "KivoSliceSegmentRules.h"
 #include "KivoTextButton.h"
 #include "ResinSetting.h"
 #include "RvmDialog.h"
@@ -27,6 +28,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 const QString kDefault = QStringLiteral("Default");
 constexpr int kDefaultPower = 250;
@@ -37,6 +40,25 @@ const char* const kExposurePattern =
     "[2][5]?([.][0-5])?|[2][0-4]?([.][0-9])?|[1][0-9]?([.][0-9])?|[1-9]?([.][0-9])?|[0]?([.][1-9])?";
 const char* const kCooldownPattern = "^([0-9])|([1][0-9])|([2][0-5])$";
 const char* const kHeightPattern = "^(0?[1-9]|1[0-5])$";
+
+// The exposure pattern admits texts on the way to a value ("", "0", ".0"); they are not values
+// of the field's range (0.1 to 25.5), so they are only intermediate.
+class ExposureValidator : public QRegExpValidator
+{
+public:
+    explicit ExposureValidator(QObject* parent)
+        : QRegExpValidator(QRegExp(QString::fromLatin1(kExposurePattern)), parent)
+    {
+    }
+
+    State validate(QString& input, int& position) const override
+    {
+        const State state = QRegExpValidator::validate(input, position);
+        if (state == Acceptable && KivoThicknessConfigWidget::exposureOfText(input) < 0.0f)
+            return Intermediate;
+        return state;
+    }
+};
 
 bool isMorvoC(const QString& type)
 {
@@ -137,7 +159,7 @@ void KivoThicknessConfigWidget::buildControls()
     m_exposureEdit->setDoubleRange(0.1f, 25.5f);
     m_exposureEdit->setN(0.1f);
     m_exposureEdit->m_bStepEnabled = true;
-    m_exposureEdit->setValidator(new QRegExpValidator(QRegExp(QString::fromLatin1(kExposurePattern)), m_exposureEdit));
+    m_exposureEdit->setValidator(new ExposureValidator(m_exposureEdit));
     basic->addRow(basicLabel(tr("Exposure Time:")), m_exposureEdit);
 
     m_cooldownValidator = new QRegExpValidator(QRegExp(QString::fromLatin1(kCooldownPattern)), this);
@@ -641,15 +663,29 @@ void KivoThicknessConfigWidget::setRvm(bool rvm)
 void KivoThicknessConfigWidget::on_editChanged_thickness(const QString& text)
 {
     const double value = text.toDouble();
-    if (text.isEmpty() || value == 0.0)
+    if (text.isEmpty() || !KivoSliceSegmentRules::thicknessError(value).isEmpty())
         return;
     m_info.thickness = value;
     publish();
 }
 
+float KivoThicknessConfigWidget::exposureOfText(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    // In tenths, as the field steps and the job file stores it.
+    const int tenths = ok && std::isfinite(value) ? qRound(value * 10.0f) : 0;
+    return tenths >= 1 && tenths <= 255 ? value : -1.0f;
+}
+
 void KivoThicknessConfigWidget::onExposureEdited(const QString& text)
 {
-    m_info.exposure = text.toFloat();
+    // Texts on the way to a value ("", "0", ".") are not published: an exposure of 0 s would go
+    // into the job.
+    const float value = exposureOfText(text);
+    if (value < 0.0f)
+        return;
+    m_info.exposure = value;
     publish();
 }
 

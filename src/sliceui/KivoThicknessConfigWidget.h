@@ -79,6 +79,9 @@ public:
     QString isValid(const QString& resinName, const QString& thickness);
     void updateRvmState(const QString& printerType);
     static bool isRvmPrinterType(const QString& printerType);
+    // The exposure (s) an exposure text stands for, or -1 when it is no value of the field's
+    // range 0.1 to 25.5 ("", "0", ".0", "26").
+    static float exposureOfText(const QString& text);
     bool isRvmResinType(int id) const;
 
     SliceInfo currentInfo() const { return m_info; }

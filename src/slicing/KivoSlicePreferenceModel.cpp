@@ -1,8 +1,10 @@
 #include "KivoSlicePreferenceModel.h"
 
-#include "KivoShortestNumber.h"
 #include "KivoSettingValue.h"
+#include "KivoShortestNumber.h"
+#include "KivoSliceSegmentRules.h"
 
+#include <QDebug>
 #include <QSettings>
 
 namespace {
@@ -147,6 +149,13 @@ void KivoSlicePreferenceModel::loadPreferenceList(QSettings& settings, QVector<S
         settings.beginGroup(kParameterGroup);
         loadSliceParameter(settings, preference.parameter);
         settings.endGroup();
+        // The store is a text file a user may edit: a preset no job could print (a thickness of
+        // 1e-12, an exposure of 0, "nan") is not offered, so it never reaches the segments.
+        const QString error = KivoSliceSegmentRules::parameterError(preference.parameter);
+        if (!error.isEmpty()) {
+            qWarning().noquote() << "slice preset" << preference.name << "left out:" << error;
+            continue;
+        }
         preferences.append(preference);
     }
     settings.endArray();

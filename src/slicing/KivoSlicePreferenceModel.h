@@ -12,7 +12,8 @@ class QSettings;
 // group at once. The built-in presets of a resin are not here (see KivoSliceConfigureModel).
 //
 // Nothing is reported: missing keys read as zero values and a failed write of the store goes
-// unnoticed. GUI thread only; the signals are emitted after the change in memory and before the
+// unnoticed. A stored preset whose values break KivoSliceSegmentRules::parameterError is left
+// out when the store is read (logged). GUI thread only; the signals are emitted after the change in memory and before the
 // store is rewritten.
 class KivoSlicePreferenceModel : public QObject
 {

@@ -3,12 +3,14 @@
 #include "IKivoJobPackageOutput.h"
 #include "KivoAdvanceSettingModel.h"
 #include "KivoCrossOS.h"
+#include "KivoLayerFileWriter.h"
 #include "KivoLayerFilter.h"
 #include "KivoPrinterProperty.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceProgress.h"
+#include "KivoSliceSegmentRules.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
 
@@ -17,7 +19,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -55,56 +56,6 @@ template <class Fn> void runParallel(int threads, Fn&& fn)
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
-}
-
-void appendInt16(QByteArray& out, int value)
-{
-    out.append(static_cast<char>((value >> 8) & 0xFF));
-    out.append(static_cast<char>(value & 0xFF));
-}
-
-void appendInt32(QByteArray& out, std::int32_t value)
-{
-    const auto u = static_cast<std::uint32_t>(value);
-    out.append(static_cast<char>((u >> 24) & 0xFF));
-    out.append(static_cast<char>((u >> 16) & 0xFF));
-    out.append(static_cast<char>((u >> 8) & 0xFF));
-    out.append(static_cast<char>(u & 0xFF));
-}
-
-void appendTag(QByteArray& out, unsigned char tag, bool formatOne)
-{
-    out.append(static_cast<char>(tag));
-    out.append(formatOne ? 1 : 3, static_cast<char>(0xFF));
-}
-
-// A point word of the first format must not read as a record tag.
-int avoidTagWord(int value)
-{
-    const auto word = static_cast<std::uint16_t>(value);
-    if (word == 0x1AFF || word == 0x1BFF || word == 0xFEFF || word == 0xFFFF)
-        return value + 1;
-    return value;
-}
-
-struct ScreenMapping
-{
-    double halfWidth = 0.0;
-    double halfHeight = 0.0;
-    double pixelsPerMm = 0.0;
-};
-
-ScreenMapping screenMapping(const KivoPrinterProperty& property, int sliceScale)
-{
-    const float p = property.pixelSize();
-    const float width = static_cast<float>(static_cast<double>(p * static_cast<float>(property.resolutionX())) * 0.001);
-    const float height =
-        static_cast<float>(static_cast<double>(p * static_cast<float>(property.resolutionY())) * 0.001);
-    ScreenMapping mapping;
-    mapping.halfWidth = static_cast<double>(width) * 0.5;
-    mapping.halfHeight = static_cast<double>(height) * 0.5;
-    mapping.pixelsPerMm = (1000.0 / static_cast<double>(p)) * sliceScale;
-    return mapping;
 }
 
 // The slicer's tracing of one plane. Marks are the caller's per-thread visited flags; every mark
@@ -395,14 +346,11 @@ void KivoSliceWoker::onSlicingModel()
 
 void KivoSliceWoker::validateSegments() const
 {
-    for (int i = 0; i < m_sliderInfo.segments.size(); ++i) {
-        const double thickness = m_sliderInfo.segments[i].thickness;
-        // A thickness of 0 would never advance the plane height.
-        if (!(thickness > 0.0) || !std::isfinite(thickness))
-            refuse(
-                InvalidParameter,
-                tr("The layer thickness of segment %1 is %2 mm; it must be greater than 0.").arg(i + 1).arg(thickness));
-    }
+    // Checked before any plane is made: the plane walk is as long as height / thickness.
+    const QString error =
+        KivoSliceSegmentRules::jobError(m_sliderInfo.segments, m_sliderInfo.startHeight, m_sliderInfo.endHeight);
+    if (!error.isEmpty())
+        refuse(InvalidParameter, error);
 }
 
 void KivoSliceWoker::computePlanes()
@@ -430,6 +378,8 @@ void KivoSliceWoker::computePlanes()
         if (!(z < top))
             continue;
         do {
+            if ((k & 1023) == 1023 && m_cancel.load(std::memory_order_relaxed))
+                throw Canceled;
             m_bucketLayers[bucketOf(z)].push_back(k);
             m_planes.push_back({z, seg});
             ++k;
@@ -462,9 +412,10 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     validateSegments();
     computePlanes();
 
-    // Values the job file cannot hold are refused before any work, naming the parameter.
-    const bool layerFile = !KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType);
-    if (layerFile) {
+    // Values the job cannot hold are refused before any work, naming the parameter. A package job
+    // carries the same values (its G-code and its job description), so it is checked alike: a
+    // negative lift height would otherwise become a move into the vat.
+    {
         int checked = -1;
         for (const Plane& plane : m_planes) {
             if (plane.segment == checked)
@@ -1014,163 +965,63 @@ QPainterPath KivoSliceWoker::generateInfillMesh(float strutWidth, int infill, in
     return path;
 }
 
+KivoLayerFileWriter KivoSliceWoker::layerFileWriter(bool formatOne) const
+{
+    KivoLayerFileWriter::Layout layout;
+    {
+        QMutexLocker lock(&m_nameMutex);
+        layout.printerType = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
+    }
+    layout.formatOne = formatOne;
+    layout.property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(layout.printerType);
+    layout.offsetScaleX = m_offsetScaleX;
+    layout.offsetScaleY = m_offsetScaleY;
+    return KivoLayerFileWriter(layout);
+}
+
 QByteArray KivoSliceWoker::serializeVersion(float version) const
 {
-    QByteArray out;
-    appendTag(out, 0x0B, false);
-    appendInt32(out, static_cast<std::int32_t>(version * 10.0f));
-    return out;
+    return layerFileWriter(false).version(version);
 }
 
 QByteArray KivoSliceWoker::serializeLedPower(int power) const
 {
-    QByteArray out;
-    const bool one = formatOne();
-    appendTag(out, 0x0A, one);
-    if (one) {
-        if (power < -32768 || power > 32767)
-            refuse(InvalidParameter,
-                   tr("The LED power %1 does not fit the job file (at most %2).").arg(power).arg(32767));
-        appendInt16(out, power);
-    } else {
-        appendInt32(out, power);
-    }
+    QString error;
+    const QByteArray out = layerFileWriter(formatOne()).ledPower(power, &error);
+    if (!error.isEmpty())
+        refuse(InvalidParameter, error);
     return out;
 }
 
 QByteArray KivoSliceWoker::serializeLayerParameter(const QVector<QPolygonF>& polygons, LayerInfo info) const
 {
-    const bool one = formatOne();
-    QByteArray out;
-    if (info.sameAsPrevious) {
-        appendTag(out, 0x1A, one);
-    } else {
-        out += serializeLedPower(info.ledPower);
-        appendTag(out, 0x1B, one);
-        // One-byte fields are refused rather than wrapped: an exposure of 25.6 s would
-        // otherwise print as 0.
-        auto byteField = [&](const char* name, const QString& shown, int value) {
-            if (value < 0 || value > 255)
-                refuse(InvalidParameter,
-                       tr("The %1 %2 does not fit the job file (stored as %3, allowed 0 to 255).")
-                           .arg(tr(name), shown)
-                           .arg(value));
-            out.append(static_cast<char>(value));
-        };
-        byteField(QT_TR_NOOP("exposure"), QString::number(info.exposure) + QLatin1String(" s"),
-                  static_cast<int>(info.exposure * 10.0f));
-        byteField(QT_TR_NOOP("cooldown"), QString::number(info.cooldown) + QLatin1String(" s"),
-                  static_cast<int>(info.cooldown * 10.0f));
-        QString type;
-        {
-            QMutexLocker lock(&m_nameMutex);
-            type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
-        }
-        const int thickness = one
-            ? KivoSliceSettingManager::getInstance()->getSliceSettingModel()->searchThickness(info.thickness, type)
-            : static_cast<int>(info.thickness * 1000.0f);
-        if (thickness < 0 || thickness > 0xFFFF)
-            refuse(InvalidParameter, tr("The layer thickness %1 mm does not fit the job file.").arg(info.thickness));
-        appendInt16(out, thickness);
-        byteField(QT_TR_NOOP("motor speed"), QString::number(info.speed), info.speed);
-        byteField(QT_TR_NOOP("lift height"), QString::number(info.liftHeight) + QLatin1String(" mm"),
-                  info.liftHeight * 10);
-        out.append(static_cast<char>(info.pause ? 1 : 0));
-        byteField(QT_TR_NOOP("slice scale"), QString::number(info.sliceScale), info.sliceScale);
-        byteField(QT_TR_NOOP("flicker value"), QString::number(info.flickerValue), static_cast<int>(info.flickerValue));
-        byteField(QT_TR_NOOP("flicker ratio"), QString::number(info.flickerRatio), static_cast<int>(info.flickerRatio));
-        if (!one)
-            out.append(2, '\0');
-    }
-    out += serializePolygonList(polygons, info.sliceScale);
-    appendTag(out, one ? 0xFE : 0xEE, one);
+    QString error;
+    const QByteArray out = layerFileWriter(formatOne()).layer(polygons, info, &error);
+    if (!error.isEmpty())
+        refuse(InvalidParameter, error);
     return out;
 }
 
 QByteArray KivoSliceWoker::serializePolygonList(const QVector<QPolygonF>& polygons, int sliceScale) const
 {
-    const bool one = formatOne();
-    const int tagBytes = one ? 2 : 4;
-    const int pointBytes = one ? 4 : 8;
-    qsizetype size = 0;
-    for (const QPolygonF& polygon : polygons)
-        size += tagBytes + polygon.size() * pointBytes;
-    // Assembled in place: a layer of a large model holds hundreds of thousands of words.
-    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
-    uchar* at = reinterpret_cast<uchar*>(out.data());
-    auto putTag = [&](uchar tag) {
-        *at++ = tag;
-        for (int i = 1; i < tagBytes; ++i)
-            *at++ = 0xFF;
-    };
-    if (one) {
-        QString type;
-        {
-            QMutexLocker lock(&m_nameMutex);
-            type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
-        }
-        const ScreenMapping mapping =
-            screenMapping(KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type), sliceScale);
-        for (const QPolygonF& polygon : polygons) {
-            putTag(0xFF);
-            for (const QPointF& p : polygon) {
-                const double x = (p.x() * m_offsetScaleX + mapping.halfWidth) * mapping.pixelsPerMm;
-                const double y = (p.y() * m_offsetScaleY + mapping.halfHeight) * mapping.pixelsPerMm;
-                qToBigEndian<quint16>(static_cast<quint16>(avoidTagWord(
-                                          static_cast<std::int16_t>(static_cast<int>(std::floor(x + 0.5))))),
-                                      at);
-                qToBigEndian<quint16>(static_cast<quint16>(avoidTagWord(
-                                          static_cast<std::int16_t>(static_cast<int>(std::floor(y + 0.5))))),
-                                      at + 2);
-                at += 4;
-            }
-        }
-    } else {
-        for (const QPolygonF& polygon : polygons) {
-            putTag(0xEF);
-            for (const QPointF& p : polygon) {
-                qToBigEndian<qint32>(static_cast<std::int32_t>(std::floor(p.x() * m_offsetScaleX * 1000.0)), at);
-                qToBigEndian<qint32>(static_cast<std::int32_t>(std::floor(p.y() * m_offsetScaleY * 1000.0)), at + 4);
-                at += 8;
-            }
-        }
-    }
+    QString error;
+    const QByteArray out = layerFileWriter(formatOne()).contours(polygons, sliceScale, &error);
+    if (!error.isEmpty())
+        refuse(InvalidParameter, error);
     return out;
 }
 
 QPointF KivoSliceWoker::transformToScreen(const QPointF& point, int sliceScale) const
 {
-    QString type;
-    {
-        QMutexLocker lock(&m_nameMutex);
-        type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
-    }
-    const ScreenMapping mapping =
-        screenMapping(KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type), sliceScale);
-    return QPointF((point.x() + mapping.halfWidth) * mapping.pixelsPerMm,
-                   (point.y() + mapping.halfHeight) * mapping.pixelsPerMm);
+    return layerFileWriter(formatOne()).toScreen(point, sliceScale);
 }
 
 QByteArray KivoSliceWoker::serializeSliceSummaray(const SliceSummary& summary) const
 {
-    QByteArray out;
-    appendTag(out, 0x2A, true);
-    appendInt32(out, static_cast<std::int32_t>(summary.printTime));
-    appendTag(out, 0x2B, true);
-    appendInt32(out, static_cast<std::int32_t>(summary.volume));
-    appendTag(out, 0x2C, true);
-    appendInt32(out, summary.layerCount);
-    return out;
+    return layerFileWriter(true).summary(summary.printTime, summary.volume, summary.layerCount);
 }
 
 QByteArray KivoSliceWoker::serializeSliceSummary2(const SliceSummary& summary) const
 {
-    QByteArray out;
-    appendTag(out, 0x2A, false);
-    appendInt32(out, static_cast<std::int32_t>(summary.printTime));
-    appendTag(out, 0x2B, false);
-    appendInt32(out, static_cast<std::int32_t>(summary.volume));
-    appendTag(out, 0x2C, false);
-    appendInt32(out, summary.layerCount);
-    return out;
+    return layerFileWriter(false).summary(summary.printTime, summary.volume, summary.layerCount);
 }

@@ -38,6 +38,7 @@
 
 class IKivoJobPackageOutput;
 class IKivoLayerFilter;
+class KivoLayerFileWriter;
 class KivoLayerFilter;
 class KivoSliceProgress;
 class KivoSupportManager;
@@ -229,6 +230,8 @@ private:
 
     void computePlanes();
     void validateSegments() const;
+    // The job file's layout for the job's printer type and offset scales.
+    KivoLayerFileWriter layerFileWriter(bool formatOne) const;
     void openJobFile(SliceTaskInfo& task);
     void writeJobBytes(const QByteArray& bytes);
     void discardJobFile();

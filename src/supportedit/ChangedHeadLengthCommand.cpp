@@ -2,10 +2,15 @@
 
 #include "KivoSupportManager.h"
 
-ChangedHeadLengthCommand::ChangedHeadLengthCommand(KivoSupportManager* manager, const QMap<KivoSupportInstance*, float>& oldValues, const QMap<KivoSupportInstance*, float>& newValues)
+ChangedHeadLengthCommand::ChangedHeadLengthCommand(KivoSupportManager* manager,
+                                                   const QMap<KivoSupportInstance*, float>& oldValues,
+                                                   const QMap<KivoSupportInstance*, float>& newValues,
+                                                   const SupportSizeSnapshot& before, const SupportSizeSnapshot& after)
     : manager(manager)
     , oldValues(oldValues)
     , newValues(newValues)
+    , before(before)
+    , after(after)
 {
 }
 
@@ -13,10 +18,10 @@ ChangedHeadLengthCommand::~ChangedHeadLengthCommand() = default;
 
 void ChangedHeadLengthCommand::undo()
 {
-    manager->onInternalChangedHeadLength(oldValues);
+    manager->onInternalChangedHeadLength(oldValues, before);
 }
 
 void ChangedHeadLengthCommand::redo()
 {
-    manager->onInternalChangedHeadLength(newValues);
+    manager->onInternalChangedHeadLength(newValues, after);
 }

@@ -2,10 +2,16 @@
 
 #include "KivoSupportManager.h"
 
-ChangedSupportBodyRadiusCommand::ChangedSupportBodyRadiusCommand(KivoSupportManager* manager, const QMap<KivoSupportInstance*, float>& oldValues, const QMap<KivoSupportInstance*, float>& newValues)
+ChangedSupportBodyRadiusCommand::ChangedSupportBodyRadiusCommand(KivoSupportManager* manager,
+                                                                 const QMap<KivoSupportInstance*, float>& oldValues,
+                                                                 const QMap<KivoSupportInstance*, float>& newValues,
+                                                                 const SupportSizeSnapshot& before,
+                                                                 const SupportSizeSnapshot& after)
     : manager(manager)
     , oldValues(oldValues)
     , newValues(newValues)
+    , before(before)
+    , after(after)
 {
 }
 
@@ -13,10 +19,10 @@ ChangedSupportBodyRadiusCommand::~ChangedSupportBodyRadiusCommand() = default;
 
 void ChangedSupportBodyRadiusCommand::undo()
 {
-    manager->onInternalChangedSupportBodyRadius(oldValues);
+    manager->onInternalChangedSupportBodyRadius(oldValues, before);
 }
 
 void ChangedSupportBodyRadiusCommand::redo()
 {
-    manager->onInternalChangedSupportBodyRadius(newValues);
+    manager->onInternalChangedSupportBodyRadius(newValues, after);
 }

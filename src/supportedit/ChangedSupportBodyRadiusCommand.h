@@ -1,6 +1,7 @@
 #pragma once
-#include <QMap>
+#include "SupportSizeSnapshot.h"
 
+#include <QMap>
 #include <QUndoCommand>
 
 class KivoSupportInstance;
@@ -10,7 +11,12 @@ class KivoSupportManager;
 class ChangedSupportBodyRadiusCommand : public QUndoCommand
 {
 public:
-    ChangedSupportBodyRadiusCommand(KivoSupportManager* manager, const QMap<KivoSupportInstance*, float>& oldValues, const QMap<KivoSupportInstance*, float>& newValues);
+    // `before` and `after` hold the reshaped records as they were before and after the edit; undo
+    // and redo restore them exactly. Without them undo and redo apply the old and the new values.
+    ChangedSupportBodyRadiusCommand(KivoSupportManager* manager, const QMap<KivoSupportInstance*, float>& oldValues,
+                                    const QMap<KivoSupportInstance*, float>& newValues,
+                                    const SupportSizeSnapshot& before = SupportSizeSnapshot(),
+                                    const SupportSizeSnapshot& after = SupportSizeSnapshot());
     ~ChangedSupportBodyRadiusCommand() override;
 
     void undo() override;
@@ -20,4 +26,6 @@ private:
     KivoSupportManager* manager;
     QMap<KivoSupportInstance*, float> oldValues;
     QMap<KivoSupportInstance*, float> newValues;
+    SupportSizeSnapshot before;
+    SupportSizeSnapshot after;
 };

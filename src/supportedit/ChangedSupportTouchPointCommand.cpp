@@ -2,10 +2,16 @@
 
 #include "KivoSupportManager.h"
 
-ChangedSupportTouchPointCommand::ChangedSupportTouchPointCommand(KivoSupportManager* manager, const QMap<KivoSupportInstance*, float>& oldValues, const QMap<KivoSupportInstance*, float>& newValues)
+ChangedSupportTouchPointCommand::ChangedSupportTouchPointCommand(KivoSupportManager* manager,
+                                                                 const QMap<KivoSupportInstance*, float>& oldValues,
+                                                                 const QMap<KivoSupportInstance*, float>& newValues,
+                                                                 const SupportSizeSnapshot& before,
+                                                                 const SupportSizeSnapshot& after)
     : manager(manager)
     , oldValues(oldValues)
     , newValues(newValues)
+    , before(before)
+    , after(after)
 {
 }
 
@@ -13,10 +19,10 @@ ChangedSupportTouchPointCommand::~ChangedSupportTouchPointCommand() = default;
 
 void ChangedSupportTouchPointCommand::undo()
 {
-    manager->onInternalChangedSupportTouchPoint(oldValues);
+    manager->onInternalChangedSupportTouchPoint(oldValues, before);
 }
 
 void ChangedSupportTouchPointCommand::redo()
 {
-    manager->onInternalChangedSupportTouchPoint(newValues);
+    manager->onInternalChangedSupportTouchPoint(newValues, after);
 }

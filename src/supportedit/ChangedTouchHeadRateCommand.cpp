@@ -2,10 +2,16 @@
 
 #include "KivoSupportManager.h"
 
-ChangedTouchHeadRateCommand::ChangedTouchHeadRateCommand(KivoSupportManager* manager, const QMap<KivoSupportInstance*, float>& oldValues, const QMap<KivoSupportInstance*, float>& newValues)
+ChangedTouchHeadRateCommand::ChangedTouchHeadRateCommand(KivoSupportManager* manager,
+                                                         const QMap<KivoSupportInstance*, float>& oldValues,
+                                                         const QMap<KivoSupportInstance*, float>& newValues,
+                                                         const SupportSizeSnapshot& before,
+                                                         const SupportSizeSnapshot& after)
     : manager(manager)
     , oldValues(oldValues)
     , newValues(newValues)
+    , before(before)
+    , after(after)
 {
 }
 
@@ -13,10 +19,10 @@ ChangedTouchHeadRateCommand::~ChangedTouchHeadRateCommand() = default;
 
 void ChangedTouchHeadRateCommand::undo()
 {
-    manager->onInternalChangedSupportTouchHeadRate(oldValues);
+    manager->onInternalChangedSupportTouchHeadRate(oldValues, before);
 }
 
 void ChangedTouchHeadRateCommand::redo()
 {
-    manager->onInternalChangedSupportTouchHeadRate(newValues);
+    manager->onInternalChangedSupportTouchHeadRate(newValues, after);
 }

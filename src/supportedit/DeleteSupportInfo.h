@@ -1,5 +1,6 @@
 #pragma once
 #include "KivoSupportListTypes.h"
+#include "SupportLinkOrder.h"
 
 class KivoSupportTreeData;
 
@@ -19,9 +20,14 @@ public:
     const RecordLinks& getPreNextTreeData() const { return m_preNextTreeData; }
     void setPreNextTreeData(const RecordLinks& map) { m_preNextTreeData = map; }
 
+    // The link lists the deletion cuts, in their order before it; undo restores it.
+    const SupportLinkOrder& linkOrder() const { return m_linkOrder; }
+    void setLinkOrder(const SupportLinkOrder& order) { m_linkOrder = order; }
+
 private:
     KivoSupportListMap m_selectedSupInfo;
     KivoSupportConnectionMap m_supportConnMap;
     KivoSupportConnectionMap m_anotherSupportConnMap;
     RecordLinks m_preNextTreeData;
+    SupportLinkOrder m_linkOrder;
 };

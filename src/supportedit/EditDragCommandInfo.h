@@ -1,6 +1,7 @@
 #pragma once
 #include "KivoSupportListTypes.h"
 #include "KivoSupportTreeData.h"
+#include "SupportLinkOrder.h"
 
 #include <QVector3D>
 
@@ -31,6 +32,9 @@ public:
     void setOneSupportConnectionMap(const KivoSupportConnectionMap& map) { m_oneSupportConnectionMap = map; }
     KivoSupportConnectionMap anotherSupportConnectionMap() const { return m_anotherSupportConnectionMap; }
     void setAnotherSupportConnectionMap(const KivoSupportConnectionMap& map) { m_anotherSupportConnectionMap = map; }
+    // The strut links the drag's redo cuts, as they stood; its undo puts them back in order.
+    const SupportLinkOrder& strutOrder() const { return m_strutOrder; }
+    void setStrutOrder(const SupportLinkOrder& order) { m_strutOrder = order; }
 
 private:
     KivoSupportTreeData::SupportDataType m_type = KivoSupportTreeData::SUPPORT_DATA_NONE;
@@ -44,4 +48,5 @@ private:
     KivoSupportListMap m_instanceFirstSelectSupportMap;
     KivoSupportConnectionMap m_oneSupportConnectionMap;
     KivoSupportConnectionMap m_anotherSupportConnectionMap;
+    SupportLinkOrder m_strutOrder;
 };

@@ -19,6 +19,18 @@ inline bool holds(const spSupportInstanceList& list, const KivoSupportInstance* 
     return false;
 }
 
+// The position of the first entry naming node; -1 for none or a null list.
+inline int indexOf(const spSupportInstanceList& list, const KivoSupportInstance* node)
+{
+    if (!list)
+        return -1;
+    for (int i = 0; i < list->size(); ++i) {
+        if (list->at(i).data() == node)
+            return i;
+    }
+    return -1;
+}
+
 // Removes the first entry naming node.
 inline void removeOne(const spSupportInstanceList& list, const KivoSupportInstance* node)
 {

@@ -1,9 +1,12 @@
 #pragma once
-// The owner of every support in the scene of one 3D work view: per placed model, the support
-// group that hangs under the container node and the list of that model's support part nodes;
-// the pending results of a generation run; the support selection; the looks (render state sets)
-// by operation mode and view angle. Every change a user can take back goes through a command on
-// the work area's undo stack, whose redo and undo call the bodies below.
+// The owner of every support in the scene of one 3D work view, as the view, the model registry,
+// the panels and the undo commands see it. It implements their interfaces and hands each call to
+// the part that does the job: the store (per model the support group and node list, the supports
+// of no model, the generation results), the looks, the selection, the geometry (moving, mirroring
+// and reshaping parts), the panels' size edits, the record builder (nodes from records,
+// click-to-add, zigzag struts), the deleter, the drag editor and the drawer. Every change a user
+// can take back goes through a command on the work area's undo stack, whose redo and undo call
+// the bodies below; those bodies are virtual so that a test can watch them.
 //
 // Threading: GUI thread only, no locks. The generation worker reaches the manager through queued
 // connections to its three result slots, carrying the meta-types spKivoGroup and
@@ -20,8 +23,8 @@
 #include "KivoSupportListTypes.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportTreeData.h"
+#include "SupportSizeSnapshot.h"
 
-#include <QHash>
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPoint>
@@ -31,9 +34,18 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <memory>
+
 class DeleteSupportInfo;
-class NotifySelectedSupportArgs;
 class KivoStateSet;
+class KivoSupportDeleter;
+class KivoSupportDragEditor;
+class KivoSupportDrawer;
+class KivoSupportLooks;
+class KivoSupportRecordBuilder;
+class KivoSupportSelection;
+class KivoSupportSizeEdits;
+class KivoSupportStore;
 class KivoUIDelegate;
 class QOpenGLContext;
 class QUndoCommand;
@@ -53,8 +65,8 @@ public:
     KivoSupportManager& operator=(const KivoSupportManager&) = delete;
 
     // Wiring, done by the view and the work area before the first support operation.
-    void setPSupportContainerNode(const QSharedPointer<KivoGroup>& node) { m_pSupportContainerNode = node; }
-    QSharedPointer<KivoGroup> getPSupportContainerNode() const { return m_pSupportContainerNode; }
+    void setPSupportContainerNode(const QSharedPointer<KivoGroup>& node);
+    QSharedPointer<KivoGroup> getPSupportContainerNode() const;
     // The work area's stack (not owned). Without one, commands run once and are dropped.
     void setUndoRedoStack(QUndoStack* stack) { m_pUndoStack = stack; }
     void setRequestDrawCallBack(KivoModelInstanceManager::RequestDrawCallBack* callBack)
@@ -70,16 +82,16 @@ public:
     int currentOperationMode() const { return m_operationMode; }
     // The cosine between the camera axis and the downward vertical; sets the transparency.
     void setAngleValue(float value);
-    void setFacingScreenNormal(QVector3D normal) { m_facingScreenNormal = normal; }
-    void setMatrix(QMatrix4x4 matrix) { m_matrix = matrix; }
-    void setScreenPosition(QPoint position) { m_screenPosition = position; }
-    void setSupportGrowVertical(bool vertical) { m_supportGrowVertical = vertical; }
-    bool getSupportGrowVertical() const { return m_supportGrowVertical; }
-    void onShiftKeyStatusChanged(bool pressed) { m_shiftPressed = pressed; }
-    KivoSupportInstance* getMagneticSupportInstance() const override { return m_pMagneticSupportInstance; }
-    bool isGeneratingSupportByMouse() const override { return m_generatingByMouse; }
+    void setFacingScreenNormal(QVector3D normal);
+    void setMatrix(QMatrix4x4 matrix);
+    void setScreenPosition(QPoint position);
+    void setSupportGrowVertical(bool vertical);
+    bool getSupportGrowVertical() const;
+    void onShiftKeyStatusChanged(bool pressed);
+    KivoSupportInstance* getMagneticSupportInstance() const override;
+    bool isGeneratingSupportByMouse() const override;
     // Support transparency 0..1 from the view angle.
-    float getTransparency() const { return m_transparency; }
+    float getTransparency() const;
 
     // The support panels' requests.
     void startEditSupport() override;
@@ -124,16 +136,18 @@ public:
     KivoBoundingBoxf onGetAllBoundingBox() override;
 
     // Read access for saving, slicing and export.
-    KivoSupportListMap getAllSupports() const { return m_supportLists; }
+    KivoSupportListMap getAllSupports() const;
     // The model's list; a new empty list (not stored) when it has none.
     KivoSupportListPtr getSupportsByInstance(KivoModelInstance* instance);
     // The support nodes of no model.
-    KivoSupportListPtr getDetachedSupports() const { return m_pDetachedSupports; }
+    KivoSupportListPtr getDetachedSupports() const;
+    // Puts supports of no model (read from a project) on the plate as one undo step.
+    void addSupportsOfNoModel(const spSupportInstanceList& supports);
     // Per model, the selected support part nodes.
-    KivoSupportListMap getSelectedSupports() const { return m_selectedSupports; }
-    KivoSupportGroupMap getSupportGroups() const { return m_supportGroups; }
-    KivoSupportGroupMap getSelectedSupportGroups() const { return m_selectedSupportGroups; }
-    KivoSupportGroupMap getGeneratedSupportGroups() const { return m_generatedSupportGroups; }
+    KivoSupportListMap getSelectedSupports() const;
+    KivoSupportGroupMap getSupportGroups() const;
+    KivoSupportGroupMap getSelectedSupportGroups() const;
+    KivoSupportGroupMap getGeneratedSupportGroups() const;
 
     // Following the model: moves (turns about `pivot`) one part node and its record. Radii and
     // lengths stay; a base is rebuilt from its moved points.
@@ -237,16 +251,16 @@ public:
     // changes nothing; a support of no model can only be held by its foot.
     void onBeginSelectedSupportInEditMode(KivoSupportInstance* part);
     // The moving group per model, and its copy as the press built it.
-    KivoSupportListMap getDraggedSupports() const { return m_instanceSupportMap; }
-    KivoSupportListMap getPressedSupports() const { return m_instanceFirstSelectSupportMap; }
-    int pressedType() const { return m_pressedType; }
-    QVector3D pressedStartPoint() const { return m_pressedStartPoint; }
-    QVector3D pressedDirection() const { return m_pressedDirection; }
-    QVector3D pressedEndPoint() const { return m_pressedEndPoint; }
-    float pressedStartRadius() const { return m_pressedStartRadius; }
-    float pressedEndRadius() const { return m_pressedEndRadius; }
-    KivoSupportConnectionMap getOneSupportConnectionMap() const { return m_oneSupportConnectionMap; }
-    KivoSupportConnectionMap getAnotherSupportConnectionMap() const { return m_anotherSupportConnectionMap; }
+    KivoSupportListMap getDraggedSupports() const;
+    KivoSupportListMap getPressedSupports() const;
+    int pressedType() const;
+    QVector3D pressedStartPoint() const;
+    QVector3D pressedDirection() const;
+    QVector3D pressedEndPoint() const;
+    float pressedStartRadius() const;
+    float pressedEndRadius() const;
+    KivoSupportConnectionMap getOneSupportConnectionMap() const;
+    KivoSupportConnectionMap getAnotherSupportConnectionMap() const;
 
     // Turn every selected head 5 degrees about its touch point (arrow keys). Not undoable.
     // The view reaches these through KivoSupportEditOperations.
@@ -268,7 +282,7 @@ public:
     void modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate);
     // Records the far side of the held support's struts; called after every drag step.
     void removeConnection();
-    bool supportsDragged() const { return m_supportsDragged; }
+    bool supportsDragged() const;
     // The release. `point` and `normal` are those of the last drag step, `onModel` whether it was
     // over a model, `platePoint` the last point the cursor had on the plate. A drag that ends on a
     // model or the plate becomes one undo step; a lower end released in empty space deletes the
@@ -347,20 +361,26 @@ public:
     void onAddFootOnModel_draggingGen(KivoSupportTreeData* body, QVector3D platePoint);
     void onUpdateChangeIntTouchToFoot_draggingGen(KivoSupportTreeData* lowerEnd, QVector3D platePoint);
     // The temporary support of a drawing in progress (null or empty when none).
-    KivoSupportListMap getModelDragSupports() const { return m_modelDragSupports; }
-    spSupportInstanceList getTrayDragSupports() const { return m_pTrayDragSupports; }
-    spSupportInstanceList getSupportDragSupports() const { return m_pSupportDragSupports; }
+    KivoSupportListMap getModelDragSupports() const;
+    spSupportInstanceList getTrayDragSupports() const;
+    spSupportInstanceList getSupportDragSupports() const;
 
-    // Bodies of the support undo commands.
+    // Bodies of the support undo commands. The four size bodies apply `values`, or, when `exact`
+    // holds records, put those records back as it keeps them (the size edit's own undo and redo);
+    // either way they report the sizes of the first entry's support.
     virtual void internalAddSupportByInstance(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
     virtual void internalRemoveSupportGroupsList(KivoSupportGroupMap& groups, KivoSupportListMap& lists);
     virtual void onInternalSelectedSupport(KivoModelInstance* instance, KivoSupportListPtr& list);
     virtual void onInternalResetAndClearSelectedSupport();
     virtual void onInternalBoxSeleteSupport(KivoSupportListMap selection);
-    virtual void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values);
-    virtual void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values);
-    virtual void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values);
-    virtual void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values);
+    virtual void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values,
+                                                    const SupportSizeSnapshot& exact = SupportSizeSnapshot());
+    virtual void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values,
+                                             const SupportSizeSnapshot& exact = SupportSizeSnapshot());
+    virtual void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values,
+                                                    const SupportSizeSnapshot& exact = SupportSizeSnapshot());
+    virtual void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values,
+                                                       const SupportSizeSnapshot& exact = SupportSizeSnapshot());
     virtual void onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
     virtual void onInternalEditRemoveSupports(KivoSupportGroupMap groups, KivoSupportListMap lists);
     virtual void onInternalEditKeyDeleteSupports(const DeleteSupportInfo& info);
@@ -379,17 +399,14 @@ public:
     virtual void onInternalUndoCustomDragConnection(const class CustomDragConnectionCommandInfo& info);
 
     // The eight shared looks.
-    QSharedPointer<KivoStateSet> editSelectedTransparentStateSet() const { return m_pEditSelectedTransparentStateSet; }
-    QSharedPointer<KivoStateSet> editUnselectedTransparentStateSet() const
-    {
-        return m_pEditUnselectedTransparentStateSet;
-    }
-    QSharedPointer<KivoStateSet> editSelectedStateSet() const { return m_pEditSelectedStateSet; }
-    QSharedPointer<KivoStateSet> editUnselectedStateSet() const { return m_pEditUnselectedStateSet; }
-    QSharedPointer<KivoStateSet> editUnselectedOverrideStateSet() const { return m_pEditUnselectedOverrideStateSet; }
-    QSharedPointer<KivoStateSet> generalSelectedStateSet() const { return m_pGeneralSelectedStateSet; }
-    QSharedPointer<KivoStateSet> generalUnselectedStateSet() const { return m_pGeneralUnselectedStateSet; }
-    QSharedPointer<KivoStateSet> sliceModeStateSet() const { return m_pSliceModeStateSet; }
+    QSharedPointer<KivoStateSet> editSelectedTransparentStateSet() const;
+    QSharedPointer<KivoStateSet> editUnselectedTransparentStateSet() const;
+    QSharedPointer<KivoStateSet> editSelectedStateSet() const;
+    QSharedPointer<KivoStateSet> editUnselectedStateSet() const;
+    QSharedPointer<KivoStateSet> editUnselectedOverrideStateSet() const;
+    QSharedPointer<KivoStateSet> generalSelectedStateSet() const;
+    QSharedPointer<KivoStateSet> generalUnselectedStateSet() const;
+    QSharedPointer<KivoStateSet> sliceModeStateSet() const;
 
 signals:
     void sig_startGenerateSupport();
@@ -410,137 +427,27 @@ protected:
     // Pushes on the stack, or runs the step once without one.
     void push(QUndoCommand* command);
     void requestDraw();
+    // sig_supportChanged, then a redraw.
+    void notifySupportChanged();
 
 private:
-    void initStateSet();
-    // Moves or turns one part by the transform (points mapped with w = 1).
-    void transformSupport(const QSharedPointer<KivoSupportInstance>& node, const QMatrix4x4& transform);
-    // Mirrors one part across the vertical plane at `at` on the axis (0 X, 1 Y).
-    void mirrorSupport(const QSharedPointer<KivoSupportTreeData>& record, int axis, float at);
-    // A new cone mesh for the head record's node, from the record's points and radii.
-    static void rebuildHead(KivoSupportTreeData* head);
-    // The values of the support the first changed node belongs to, told to the UI delegates.
-    void reportSizes(const NotifySelectedSupportArgs& args);
-    // The mode dispatch of the looks, without a redraw.
-    void recolourForMode(int mode);
-    // Refreshes the transparency uniform shared by the two transparent looks.
-    void updateTransparentUniform();
-    // The lowest record of a node's selection unit.
-    static QSharedPointer<KivoSupportTreeData> selectionUnitRoot(QSharedPointer<KivoSupportTreeData> record);
-    spSupportInstanceList buildSupportInstances(KivoModelInstance* instance, QSharedPointer<KivoGroup>& group,
-                                                QVector<QSharedPointer<KivoSupportTreeData>>& records);
-    void turnSelectedHeads(Direction d);
-    // Drag helpers: add a node to the model's group and lists (and the moving group) where it is
-    // missing; the same without the moving group; take a node out of all three.
-    void enlist(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
-    void enlistScene(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
-    void takeOut(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
-    void adopt(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
-               KivoModelInstance* model);
-    static void refitHead(KivoSupportTreeData* head, const QVector3D& position, const QVector3D& normal);
-    // Hides parts in empty space; only the first hiding of a drag fills the conversion store.
-    void hideParts(KivoModelInstance* model, const QVector<QSharedPointer<KivoSupportInstance>>& nodes);
-    static void stretchBody(KivoSupportTreeData* body, const QVector3D& point);
-    // The shared half of the two replayed conversions; returns the support's body (null: nothing done).
-    QSharedPointer<KivoSupportTreeData> swapLowerEnd(KivoModelInstance* model, const spSupportInstanceList& takeOut,
-                                                     const spSupportInstanceList& putIn,
-                                                     const spSupportInstanceList& footList,
-                                                     const spSupportInstanceList& lowerList,
-                                                     KivoSupportTreeData::SupportDataType newEnd);
-    void deleteDraggedSupport(const QSharedPointer<KivoSupportInstance>& held);
-    // Drops deleted nodes from the selection (lists are replaced, never changed in place).
-    void removeFromSelection(const KivoSupportListMap& removed);
-    // Drawing helpers. The moving record of a drawn list: the record the next move reshapes.
-    enum DrawnKind
-    {
-        DRAWN_FROM_MODEL_ON_MODEL,
-        DRAWN_FROM_MODEL_ON_PLATE,
-        DRAWN_FROM_PLATE,
-        DRAWN_FROM_SUPPORT
-    };
-    static QSharedPointer<KivoSupportTreeData> drawnMovingRecord(const spSupportInstanceList& list, DrawnKind kind,
-                                                                 bool little);
-    // Takes a node of a drawing out of the drawn list, the model's (and its own model's) group and
-    // list, the supports of no model and the container, wherever it is.
-    void dropDrawnNode(const QSharedPointer<KivoSupportInstance>& node, const spSupportInstanceList& drawn,
-                       KivoModelInstance* model);
-    // Drops the lower end (foot, or lower joint, head and touch point) below the body of `moving`
-    // and returns the body with its next link cleared; other records come back unchanged.
-    QSharedPointer<KivoSupportTreeData> dropDrawnLowerEnd(const QSharedPointer<KivoSupportTreeData>& moving,
-                                                          const spSupportInstanceList& drawn, KivoModelInstance* model);
-    // Moves a node into the model's group and list (made when missing), out of the container and
-    // of the supports of no model.
-    void adoptDrawnNode(const QSharedPointer<KivoSupportInstance>& node, KivoModelInstance* model);
-    // A support of no model and its foot joining `model`.
-    void adoptFreeSupport(const QSharedPointer<KivoSupportTreeData>& record, KivoModelInstance* model);
-    // As computeLineAndPlaneIntersection; `heightTaken` tells whether the height was corrected.
-    QVector3D projectCursor(const QVector3D& anchor, bool& heightTaken);
-    // The plate-drawn body's top follows the cursor height.
-    void raiseDrawnPlateBody(const spSupportInstanceList& list);
-    void attachDrawnOnModel(const QSharedPointer<KivoSupportTreeData>& moving, KivoModelInstance* model,
-                            QVector3D point, QVector3D normal);
-    void landDrawnFromSupportOnPlate(const QSharedPointer<KivoSupportTreeData>& body, KivoModelInstance* model,
-                                     QVector3D platePoint);
-    // Commits a drawing from a model that snapped before any landing had committed it.
-    void commitUnlandedModelDrawing();
-    void clearDrawnHolders();
-    // Takes the temporary nodes still hanging directly under the container out, then clears the
-    // holders.
-    void dropTemporarySupport();
-    void notifySupportChanged();
-    void takeOutOfContainer(const QSharedPointer<KivoSupportInstance>& node);
-    // A strut's command keeps only its record, which links its node weakly: while an undo has the
-    // strut out of the scene, its node is kept here so that the redo finds it again.
-    QHash<const KivoSupportTreeData*, QSharedPointer<KivoSupportInstance>> m_undoneStrutNodes;
+    friend class KivoSupportPart;
 
-    float m_transparencyThreshold = 0.5f;
-    KivoSupportGroupMap m_generatedSupportGroups;
-    KivoSupportListMap m_generatedSupportLists;
-    KivoSupportGroupMap m_supportGroups;
-    KivoSupportGroupMap m_selectedSupportGroups;
-    KivoSupportListMap m_supportLists;
-    KivoSupportListMap m_selectedSupports;
-    spSupportInstanceList m_pInternalTouchParts;
-    KivoSupportListMap m_instanceSupportMap;
-    KivoSupportListMap m_instanceFirstSelectSupportMap;
-    QMap<KivoSupportInstance*, float> m_oldTouchPointSizes;
-    QMap<KivoSupportInstance*, float> m_oldHeadLengths;
-    QMap<KivoSupportInstance*, float> m_oldBodyRadii;
-    QMap<KivoSupportInstance*, float> m_oldTouchHeadRates;
-    int m_pressedType = 0;
-    QVector3D m_pressedStartPoint;
-    QVector3D m_pressedDirection;
-    QVector3D m_pressedEndPoint;
-    float m_pressedStartRadius = 0.0f;
-    float m_pressedEndRadius = 0.0f;
-    KivoSupportConnectionMap m_oneSupportConnectionMap;
-    KivoSupportConnectionMap m_anotherSupportConnectionMap;
-    spSupportInstanceList m_pTrayDragSupports;
-    spSupportInstanceList m_pDetachedSupports;
-    KivoSupportListMap m_modelDragSupports;
-    KivoSupportInstance* m_pMagneticSupportInstance = nullptr;
-    spSupportInstanceList m_pSupportDragSupports;
-    QSharedPointer<KivoSupportTreeData> m_pDragStartSupportData;
-    QSharedPointer<KivoStateSet> m_pEditSelectedTransparentStateSet;
-    QSharedPointer<KivoStateSet> m_pEditUnselectedTransparentStateSet;
-    QSharedPointer<KivoStateSet> m_pEditSelectedStateSet;
-    QSharedPointer<KivoStateSet> m_pEditUnselectedStateSet;
-    QSharedPointer<KivoStateSet> m_pEditUnselectedOverrideStateSet;
-    QSharedPointer<KivoStateSet> m_pGeneralSelectedStateSet;
-    QSharedPointer<KivoStateSet> m_pGeneralUnselectedStateSet;
-    QSharedPointer<KivoStateSet> m_pSliceModeStateSet;
-    bool m_generatingByMouse = false;
-    bool m_shiftPressed = false;
-    bool m_supportsDragged = false;
-    bool m_supportGrowVertical = false;
+    // Fills the looks' state sets; the constructor's last step.
+    void initStateSet();
+
+    // The parts that do the work; each is reached by the others through this manager.
+    std::unique_ptr<KivoSupportStore> m_store;
+    std::unique_ptr<KivoSupportLooks> m_looks;
+    std::unique_ptr<KivoSupportSelection> m_selection;
+    std::unique_ptr<KivoSupportSizeEdits> m_sizes;
+    std::unique_ptr<KivoSupportRecordBuilder> m_builder;
+    std::unique_ptr<KivoSupportDeleter> m_deleter;
+    std::unique_ptr<KivoSupportDragEditor> m_editor;
+    std::unique_ptr<KivoSupportDrawer> m_drawer;
+
     int m_operationMode = 0;
-    QSharedPointer<KivoGroup> m_pSupportContainerNode;
     QUndoStack* m_pUndoStack = nullptr;
     QVector<KivoUIDelegate*> m_uiDelegates;
     KivoModelInstanceManager::RequestDrawCallBack* m_pRequestDrawCallBack = nullptr;
-    float m_transparency = 1.0f;
-    float m_angleValue = 0.0f;
-    QPoint m_screenPosition;
-    QVector3D m_facingScreenNormal;
-    QMatrix4x4 m_matrix;
 };

@@ -451,8 +451,9 @@ void KivoWorldView::paintGL()
     visitor.popProjectionMatrix();
     visitor.ClearAllStateSet();
 
-    // The support manager takes these three values per frame once its screen-space editing
-    // exists; they are kept in the record until then.
+    // How the camera looks at the scene, for the support manager: the supports' see-through look
+    // in support editing follows the view angle, and a support drawn from the plate follows the
+    // cursor through the plate's screen matrix.
     QMatrix4x4 cameraMatrix;
     state->camera->computeLocalToWorldMatrix(cameraMatrix);
     const QQuaternion q = rotationToQuaternion(cameraMatrix);
@@ -461,6 +462,11 @@ void KivoWorldView::paintGL()
     state->supportAngleValue = QVector3D::dotProduct(a, b);
     state->facingScreenNormal = q.inverted().rotatedVector(QVector3D(0, 0, 1));
     state->supportScreenMatrix = obtainWorldViewTrayMVPWMatrix();
+    if (KivoSupportManager* supports = state->supportManager.data()) {
+        supports->setAngleValue(state->supportAngleValue);
+        supports->setFacingScreenNormal(state->facingScreenNormal);
+        supports->setMatrix(state->supportScreenMatrix);
+    }
 }
 
 QMatrix4x4 KivoWorldView::obtainWorldViewTrayMVPWMatrix() const

@@ -5,7 +5,6 @@
 #include "KivoLayoutJobs.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoLayoutUIDelegate.h"
-#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
@@ -18,9 +17,11 @@
 #include "KivoSliceModelWidget.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportUIContainer.h"
+#include "KivoTextButton.h"
 #include "KivoThicknessConfigWidget.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
+#include "KivoLogCategories.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -35,6 +36,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
@@ -96,6 +98,10 @@ bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSce
     }
     info.segments = page.colorSlider()->getSegmentList();
     info.selectedSegment = page.colorSlider()->getSelected();
+    // Supports standing on the plate for no model belong to the project as well.
+    const KivoSupportListPtr detached = page.getSupportManager()->getDetachedSupports();
+    if (detached && !detached->isEmpty())
+        info.detachedSupports = KivoSupportListPtr::create(*detached);
     return true;
 }
 
@@ -124,6 +130,8 @@ KivoLayout::KivoLayout(QWidget* parent)
     // The view's arrow keys turn the selected heads through the page's own manager.
     m_worldView->setSupportEditOperations(getSupportManager());
     connect(this, &KivoLayout::operationModeChanged, m_worldView, &KivoWorldView::onOperationModeChanged);
+    connect(m_worldView, &KivoWorldView::rightBtnClicked, this, &KivoLayout::on_Rightbtn_clicked);
+    m_worldView->installEventFilter(this);
 
     m_uiDelegate = QSharedPointer<KivoLayoutUIDelegate>::create(this);
     instances->registerUIDelegate(m_uiDelegate.data());
@@ -164,6 +172,7 @@ KivoLayout::~KivoLayout()
     instances->unregisterUIDelegate(rotationWin());
     instances->unregisterUIDelegate(sizeWin());
     instances->unregisterUIDelegate(supportPanel());
+    instances->unregisterUIDelegate(onePrintPanel());
     instances->setModelManagerWid(nullptr);
     // The commands point into the view's registry: they go first, without telling the page.
     disconnect(m_undoStack, nullptr, this, nullptr);
@@ -289,6 +298,49 @@ bool KivoLayout::isOnePrintMode() const
     return m_jobs->isOnePrintMode();
 }
 
+bool KivoLayout::isBusy() const
+{
+    return m_jobs && m_jobs->busy();
+}
+
+void KivoLayout::warnBusy()
+{
+    m_prompts->warning(this, mapToGlobal(pos()), tr("Warning"), tr("Kivo desktop is busy, try again later."), tr("OK"));
+}
+
+bool KivoLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view stays enabled while an arrangement runs, for its move panel's cancel; its own
+    // clicks and keys would change the scene the arranger works on.
+    if (watched == m_worldView && isBusy()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KivoLayout::onPrinterTypeFollowedPrinter(const QString& type)
+{
+    QString text = tr("Printer type changed to %1, the type of the printer shown.").arg(type);
+    const QString sliced = m_jobs->slicedJobType();
+    if (!sliced.isEmpty() && sliced != type)
+        text += QLatin1Char(' ') + tr("Slice the scene again to print on it.");
+    KivoLayoutJobs::reportStatus(text);
+}
+
+void KivoLayout::onGenerationFailed(const QString& reason)
+{
+    m_jobs->recordGenerationFailure(reason);
+}
+
 QString KivoLayout::arrangeProgressText(int value)
 {
     return tr("Auto Arrange :") + QString::number(value) + QStringLiteral("%");
@@ -364,6 +416,8 @@ void KivoLayout::writeSTLFileFinished()
 
 void KivoLayout::onContextConstructed()
 {
+    if (isBusy())
+        return;
     m_jobs->startGeneration();
 }
 
@@ -379,6 +433,11 @@ void KivoLayout::createSupportFail()
 
 void KivoLayout::startAutoArrange()
 {
+    if (isBusy()) {
+        // The panel already reads "Cancel Arrange": it goes back to idle.
+        positionWin()->arrangeButton()->setText(QObject::tr("Auto Arrange"));
+        return;
+    }
     m_jobs->startAutoArrange();
 }
 
@@ -389,6 +448,10 @@ void KivoLayout::procRedirectedProgress(int value)
 
 void KivoLayout::oneClickPrintStart()
 {
+    if (isBusy()) {
+        onePrintPanel()->setOnePrintDone(true);
+        return;
+    }
     m_jobs->startOneClickPrint();
 }
 
@@ -543,6 +606,8 @@ void KivoLayout::showAdvancedSetting()
 
 void KivoLayout::onUploadButtonClicked()
 {
+    if (isBusy())
+        return;
     if (slicePanel()->isSliceDirty()) {
         m_prompts->warning(window(), mapToGlobal(pos()), tr("Warning"),
                            tr("Slice not found, please slice a model first."), tr("OK"));
@@ -580,8 +645,12 @@ void KivoLayout::onHotKeyPressed(QKeyEvent* event)
     auto action = m_menus.hotKeys.constFind(int(event->modifiers()) | event->key());
     if (action == m_menus.hotKeys.constEnd())
         action = m_menus.hotKeys.constFind(event->key());
-    if (action != m_menus.hotKeys.constEnd())
-        (*action)();
+    if (action == m_menus.hotKeys.constEnd())
+        return;
+    // While a job runs only its cancel is taken.
+    if (isBusy() && action.key() != (int(Qt::ControlModifier) | Qt::Key_Q))
+        return;
+    (*action)();
 }
 
 // ---- Menu row, view buttons and the context menu ------------------------------------------------
@@ -613,23 +682,27 @@ void KivoLayout::onClickedHome()
 
 void KivoLayout::on_undobtn_clicked()
 {
-    m_undoStack->undo();
+    if (!isBusy())
+        m_undoStack->undo();
 }
 
 void KivoLayout::on_redobtn_clicked()
 {
-    m_undoStack->redo();
+    if (!isBusy())
+        m_undoStack->redo();
 }
 
 void KivoLayout::on_Rightbtn_clicked(QPoint globalPosition)
 {
-    if (getModelInstanceManager()->getSelectedInstance().isEmpty())
+    if (isBusy() || getModelInstanceManager()->getSelectedInstance().isEmpty())
         return;
     KivoLayoutMenuBuilder::runContextMenu(this, modelManager(), globalPosition);
 }
 
 void KivoLayout::procOpereteModelInstances(QVector<KivoModelInstance*> instances, int operation)
 {
+    if (isBusy())
+        return;
     KivoModelInstanceManager* registry = getModelInstanceManager();
     switch (operation) {
     case 1:
@@ -671,6 +744,8 @@ void KivoLayout::procOpereteModelInstances(QVector<KivoModelInstance*> instances
 
 void KivoLayout::procSelectOrNotSelectInstance(QVector<KivoModelInstance*> instances, int operation)
 {
+    if (isBusy())
+        return;
     if (operation == 9)
         getModelInstanceManager()->selectInstances(instances);
     else if (operation == 10)
@@ -712,11 +787,22 @@ void KivoLayout::onExtBtnClicked()
 
 // ---- Opening -----------------------------------------------------------------------------------
 
+QString KivoLayout::dialogFolder() const
+{
+    // Start-up makes the application's folder the current one: an empty start folder would open
+    // the dialogs there.
+    const QString folder = QSettings().value(kWorkingDirKey).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 void KivoLayout::onOpenButtonClicked()
 {
-    const QString folder = QSettings().value(kWorkingDirKey).toString();
+    if (isBusy())
+        return;
     const QStringList files = m_prompts->openFileNames(
-        window(), tr("Open"), folder,
+        window(), tr("Open"), dialogFolder(),
         tr("All (*.stl *.obj *.3mf *.amf *.kivo);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF "
            "Files (*.amf);;Kivo Project (*.kivo)"));
     loadingFiles(files);
@@ -730,6 +816,10 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     if (files.isEmpty())
         return;
     qCInfo(kivoWorkArea).noquote() << "loadingFiles:" << files.join(QLatin1Char(';'));
+    if (isBusy()) {
+        warnBusy();
+        return;
+    }
     QStringList projects;
     QStringList meshes;
     for (const QString& given : files) {
@@ -752,6 +842,7 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     if (projects.isEmpty()) {
         QSettings().setValue(kWorkingDirKey, QFileInfo(meshes.first()).absolutePath());
         m_jobs->setCommandLinePrint(startPrint, resinType, thickness);
+        m_jobs->beginJob(KivoLayoutJobs::Job::Load);
         if (!useparam) {
             updateUIBeforeLoading();
             emit readModelFiles(meshes);
@@ -773,6 +864,7 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
             m_jobs->setProjectToOpen(project);
         return;
     }
+    m_jobs->beginJob(KivoLayoutJobs::Job::Load);
     updateUIBeforeLoading();
     emit readSceneFile(project);
 }
@@ -801,9 +893,8 @@ void KivoLayout::dragEnterEvent(QDragEnterEvent* event)
 
 void KivoLayout::dropEvent(QDropEvent* event)
 {
-    if (!button(QStringLiteral("ToolOpen"))->isEnabled()) {
-        m_prompts->warning(this, mapToGlobal(pos()), tr("Warning"), tr("Kivo desktop is busy, try again later."),
-                           tr("OK"));
+    if (isBusy() || !button(QStringLiteral("ToolOpen"))->isEnabled()) {
+        warnBusy();
         event->ignore();
         return;
     }
@@ -817,6 +908,8 @@ void KivoLayout::dropEvent(QDropEvent* event)
 
 bool KivoLayout::sceneCreate(bool isReadNew)
 {
+    if (isBusy())
+        return false;
     if (!getModelInstanceManager()->hasInstance()) {
         sceneClear();
         return false;
@@ -839,10 +932,24 @@ bool KivoLayout::sceneCreate(bool isReadNew)
     return true;
 }
 
+QString KivoLayout::askSaveName(const QString& title, const QString& filter)
+{
+    QString name = m_prompts->saveFileName(title, dialogFolder(), filter);
+    if (name.isEmpty())
+        return name;
+    // A name typed without the extension would be written without it, and the Open filter would
+    // hide the file.
+    const QString suffix = KivoLayoutPrompts::filterSuffix(filter);
+    if (!suffix.isEmpty() && QFileInfo(name).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        name += QLatin1Char('.') + suffix;
+    QSettings().setValue(kWorkingDirKey, QFileInfo(name).absolutePath());
+    return name;
+}
+
 void KivoLayout::sceneSave()
 {
     KivoModelInstanceManager* instances = getModelInstanceManager();
-    if (!instances->hasInstance())
+    if (isBusy() || !instances->hasInstance())
         return;
     const QString sceneName = instances->getSceneName();
     if (!sceneName.isEmpty() && QFileInfo::exists(sceneName)) {
@@ -853,9 +960,12 @@ void KivoLayout::sceneSave()
             return;
         }
     }
-    const QString name = m_prompts->saveFileName(tr("Save"), tr("Kivo Project (*.kivo)"));
-    if (name.isEmpty())
+    const QString name = askSaveName(tr("Save"), tr("Kivo Project (*.kivo)"));
+    if (name.isEmpty()) {
+        // Whoever asked for the save (the main window's close question too) hears it ended.
+        KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
         return;
+    }
     instances->setSceneName(name);
     onSceneSave(instances->getSceneName());
 }
@@ -863,11 +973,13 @@ void KivoLayout::sceneSave()
 void KivoLayout::sceneSaveAs()
 {
     KivoModelInstanceManager* instances = getModelInstanceManager();
-    if (!instances->hasInstance())
+    if (isBusy() || !instances->hasInstance())
         return;
-    const QString name = m_prompts->saveFileName(tr("Save as"), tr("Kivo Project (*.kivo)"));
-    if (name.isEmpty())
+    const QString name = askSaveName(tr("Save as"), tr("Kivo Project (*.kivo)"));
+    if (name.isEmpty()) {
+        KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
         return;
+    }
     instances->setSceneName(name);
     onSceneSave(instances->getSceneName());
 }
@@ -879,11 +991,18 @@ void KivoLayout::onSceneSave(const QString& name)
         return;
     updateUIBeforeWriting();
     m_writeStarted = true;
+    m_jobs->beginJob(KivoLayoutJobs::Job::Write);
     emit writeSceneFile(info);
 }
 
 void KivoLayout::onSaveScene()
 {
+    if (isBusy()) {
+        // The running job reads the scene; the window stays and asks again next time.
+        warnBusy();
+        KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
+        return;
+    }
     m_writeStarted = false;
     sceneSave();
     // With nothing placed there is nothing to write: the requested save is done, reported from
@@ -898,20 +1017,21 @@ void KivoLayout::onSaveScene()
 void KivoLayout::onPrepareSceneFile(QString name)
 {
     KivoDB::KivoSceneWriteInfo info;
-    if (!buildWriteInfo(*this, name, info)) {
+    if (isBusy() || !buildWriteInfo(*this, name, info)) {
         emit prepareSceneFileFailed();
         return;
     }
     m_jobs->setPreparingUploadFile();
+    m_jobs->beginJob(KivoLayoutJobs::Job::Write);
     updateUIBeforeWriting();
     emit prepareSceneFile(info);
 }
 
 void KivoLayout::exportSTL()
 {
-    if (!getModelInstanceManager()->hasInstance())
+    if (isBusy() || !getModelInstanceManager()->hasInstance())
         return;
-    const QString name = m_prompts->saveFileName(tr("Export STL"), QStringLiteral("STL Files(*.stl)"));
+    const QString name = askSaveName(tr("Export STL"), QStringLiteral("STL Files(*.stl)"));
     if (name.isEmpty())
         return;
     updateUIBeforeLoading();
@@ -920,8 +1040,14 @@ void KivoLayout::exportSTL()
 
 void KivoLayout::sceneClear()
 {
+    if (isBusy()) {
+        qWarning() << "scene not cleared: a job is running";
+        return;
+    }
     KivoModelInstanceManager* instances = getModelInstanceManager();
     instances->removeAllInstanceEntryList();
+    // Supports of no model belong to no entry: they go on their own, before the history does.
+    instances->removeDetachSupport();
     instances->setSceneName(QString());
     m_undoStack->clear();
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();

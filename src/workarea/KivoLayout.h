@@ -66,6 +66,9 @@ public:
     KivoModelLayout* modelLayout() const;
     QThread* workerThread();
     bool isOnePrintMode() const;
+    // True from a job's request until its end has been handled; meanwhile every request that
+    // would change the scene or the undo stack is refused (only Ctrl+Q, the cancel, is taken).
+    bool isBusy() const;
     int operationMode() const { return m_operationMode; }
     // The progress bar's text while the arranger reports value percent.
     static QString arrangeProgressText(int value);
@@ -77,6 +80,9 @@ public:
     virtual void modelManagerListNeedSynch(bool need);
     // Enables the upload action for the printer types that take uploaded jobs.
     void setEnableUpdateSlice(QString type);
+    // Where the file dialogs start: the folder of the last file opened or saved, else the user's
+    // documents.
+    QString dialogFolder() const;
 
     // The two checks run on new mesh loads: the inch question and the fit to the build area.
     void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
@@ -118,8 +124,15 @@ public slots:
     // prepareSceneFileFailed answer.
     void onPrepareSceneFile(QString name);
     void exportSTL();
-    // Removes every placed model, clears the scene name and empties the undo stack.
+    // Removes every placed model, clears the scene name and empties the undo stack; refused while
+    // a job runs.
     virtual void sceneClear();
+    // The printer type has been switched to a printer's own (showing a printer's page does that):
+    // the status line says so, and that a held job of another type must be sliced again.
+    void onPrinterTypeFollowedPrinter(const QString& type);
+    // The generation worker's report that a run cannot run (no current context), with its reason;
+    // the run's end still arrives by the worker's finish, which then takes the run back.
+    void onGenerationFailed(const QString& reason);
 
     // Tool strip, operation modes and side panels.
     void onToolBtnToggled(int id, bool checked);
@@ -203,6 +216,7 @@ signals:
     void stlExportFinished(int status, QString message);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -217,6 +231,11 @@ private:
     // A new named button in the store the builders fill (they add to it directly).
     QPushButton* addButton(const QString& name, const QString& toolTip, const QString& sprite);
     void startPendingModelLoad();
+    // Asks for a file name to save to, starting in dialogFolder(); the answer carries the filter's
+    // extension, and its folder becomes the dialogs' start. Empty when cancelled.
+    QString askSaveName(const QString& title, const QString& filter);
+    // Shows the busy warning.
+    void warnBusy();
     void onSceneSave(const QString& name);
     void onSaveScene();
 

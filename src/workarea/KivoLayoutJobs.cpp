@@ -4,6 +4,7 @@
 #include "KivoCollectSliceInfoVisitor.h"
 #include "KivoColorSlider.h"
 #include "KivoCreateSupports.h"
+#include "KivoEventHub.h"
 #include "KivoFloorInstanceVistor.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoLayout.h"
@@ -31,6 +32,7 @@
 #include "KivoWorldView.h"
 #include "SliderInfo.h"
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSettings>
@@ -38,15 +40,25 @@
 #include <QUndoStack>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
-// Pushed to drop the redo entry a taken-back generation leaves: an obsolete command is not kept,
-// but its push still clears what could be redone.
-class DropRedoCommand : public QUndoCommand
+// One step for a whole generation run: the removal of the old supports and the new ones, held
+// on the run's own stack. Pushing it does nothing more: both have been done already.
+class GenerationStep : public QUndoCommand
 {
 public:
-    DropRedoCommand() { setObsolete(true); }
+    GenerationStep(std::unique_ptr<QUndoStack> run, const QString& text)
+        : m_run(std::move(run))
+    {
+        setText(text);
+    }
+    void undo() override { m_run->setIndex(0); }
+    void redo() override { m_run->setIndex(m_run->count()); }
+
+private:
+    std::unique_ptr<QUndoStack> m_run;
 };
 
 const QStringList kSliceLockedButtons{
@@ -134,14 +146,36 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
     m_sliceWorker->setSupportManager(supports);
     runOnWorkerThread(m_sliceWorker);
-    connect(page, &KivoLayout::slicingModel, m_sliceWorker, &KivoSliceWoker::onSlicingModel);
+    // Runs on the worker thread: a request cancelled before it started ends as a cancelled job.
+    connect(page, &KivoLayout::slicingModel, m_sliceWorker, [this] {
+        if (m_sliceCancelWanted.load())
+            emit m_sliceWorker->sliceWorkFailed(KivoSliceWoker::Canceled);
+        else
+            m_sliceWorker->onSlicingModel();
+    });
+    // Direct, on the reporting thread: the slicer's first report comes after it cleared its flag.
+    // Only the worker thread's own reports count; other threads report jobs of their own.
+    m_progressHook = connect(
+        KivoEventHub::getInstance(), &KivoEventHub::progressReported, this,
+        [this] {
+            if (QThread::currentThread() == &m_workerThread && m_sliceCancelWanted.load())
+                m_sliceWorker->cancel();
+        },
+        Qt::DirectConnection);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, page->worldView(), &KivoWorldView::onSaveOverview);
+    // The outcome is noted before the panel hears of it: the panel ends the run at once. The page
+    // tells the reason of a failed run itself (reportSlicingOutcome), so the panel is not given it
+    // and shows no second box.
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, this,
+            [this](const QString& reason) { m_sliceError = reason; });
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, [this] { m_sliceOutcome = 0; });
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, [this](int code) { m_sliceOutcome = code; });
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, slicePanel, &KivoSliceModelWidget::onSliceWorkFinished);
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
     connect(page->colorSlider(), &KivoColorSlider::sliderInfoChanged, m_sliceWorker,
             &KivoSliceWoker::onSliderInfoChanged);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkCanceled, slicePanel,
-            [slicePanel] { slicePanel->onSliceWorkFailed(KivoSliceWoker::Canceled); });
+    connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
+            [this](const QString&, const QString& type) { m_slicedJobType = type; });
 
     m_createSupports = new KivoCreateSupports();
     runOnWorkerThread(m_createSupports);
@@ -152,6 +186,7 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
             &KivoSupportManager::onAddSupportsToInstance);
     connect(m_createSupports, &KivoCreateSupports::sig_generateCommand, supports,
             &KivoSupportManager::onGenerateSupportCommand);
+    connect(m_createSupports, &KivoCreateSupports::sig_generateCommand, this, [this] { m_generationRan = true; });
     connect(m_createSupports, &KivoCreateSupports::sig_generateCanceled, this, [this] { m_generationCanceled = true; });
     connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, supports,
             &KivoSupportManager::onGenerateSupportFinish);
@@ -175,7 +210,12 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
 
 KivoLayoutJobs::~KivoLayoutJobs()
 {
-    // Every running job is asked to stop before the thread is, so the wait is short.
+    disconnect(m_progressHook);
+    // Requests still queued never start; the running job is asked to stop before the thread is,
+    // so the wait is short.
+    for (QObject* worker : std::initializer_list<QObject*>{m_modelLoader, m_modelRepair, m_sceneExporter, m_sliceWorker,
+                                                           m_createSupports, m_modelLayout})
+        QCoreApplication::removePostedEvents(worker, QEvent::MetaCall);
     cancelAll();
     m_workerThread.quit();
     m_workerThread.wait();
@@ -227,7 +267,21 @@ void KivoLayoutJobs::cancelAll()
     m_createSupports->setTaskCanceled();
     m_sceneExporter->cancel();
     m_modelLoader->cancel();
+    m_sliceCancelWanted.store(true);
     m_sliceWorker->cancel();
+    m_modelLayout->cancelAutoArrange();
+}
+
+void KivoLayoutJobs::reportStatus(const QString& text)
+{
+    if (probar_wid)
+        probar_wid->setinfo(text, 100);
+}
+
+void KivoLayoutJobs::finishJob()
+{
+    m_job = Job::None;
+    emit m_page->jobFinished();
 }
 
 QPoint KivoLayoutJobs::messagePosition() const
@@ -319,7 +373,7 @@ void KivoLayoutJobs::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo
         placeRecords(good, false);
     }
     if (!continueCommandLinePrint())
-        emit m_page->jobFinished();
+        finishJob();
 }
 
 bool KivoLayoutJobs::continueCommandLinePrint()
@@ -354,6 +408,8 @@ void KivoLayoutJobs::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
 {
     reportReady();
     m_page->getModelInstanceManager()->setSceneName(sceneInfo.sceneFile);
+    if (sceneInfo.detachedSupports && !sceneInfo.detachedSupports->isEmpty())
+        m_page->getSupportManager()->addSupportsOfNoModel(sceneInfo.detachedSupports);
     if (KivoPrinterTypeMgr::getInstance()->getPrinterType() == QLatin1String("MORVO C"))
         for (SliceSegment& segment : sceneInfo.segments)
             segment.speed = 10;
@@ -380,7 +436,7 @@ void KivoLayoutJobs::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
     m_page->colorSlider()->setSegmentList(sceneInfo.segments);
     m_page->colorSlider()->setSelected(sceneInfo.selectedSegment);
     KivoSceneInfoManager::getInstance()->setSceneChanged(false);
-    emit m_page->jobFinished();
+    finishJob();
 }
 
 void KivoLayoutJobs::onLoadingCanceled()
@@ -388,7 +444,7 @@ void KivoLayoutJobs::onLoadingCanceled()
     m_printAfterLoading = false;
     reportReady();
     m_page->updateUIAfterLoading();
-    emit m_page->jobFinished();
+    finishJob();
 }
 
 void KivoLayoutJobs::onLoadingFailed()
@@ -398,7 +454,7 @@ void KivoLayoutJobs::onLoadingFailed()
     m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("File Error"),
                              KivoLayout::tr("File is corrupt and cannot be opened."), KivoLayout::tr("OK"));
     m_page->updateUIAfterLoading();
-    emit m_page->jobFinished();
+    finishJob();
 }
 
 void KivoLayoutJobs::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
@@ -502,7 +558,7 @@ void KivoLayoutJobs::repairFinished(KivoModelRepair::ModelInfo repairedItems)
             KivoLayout::tr("The model could not be fully repaired. Please check slice layers before printing. "),
             KivoLayout::tr("OK"));
     if (!continueCommandLinePrint())
-        emit m_page->jobFinished();
+        finishJob();
 }
 
 void KivoLayoutJobs::repairFailed()
@@ -511,19 +567,22 @@ void KivoLayoutJobs::repairFailed()
     m_page->enableUndoRedoBtn();
     reportReady();
     m_page->worldView()->setEnabled(true);
-    emit m_page->jobFinished();
+    finishJob();
 }
 
 // ---- Project writes and the STL export ---------------------------------------------------------
 
 void KivoLayoutJobs::writeSceneFinished()
 {
+    // The write is over: what it was for may change the scene now.
+    m_job = Job::None;
     m_page->updateUIAfterWriting();
     reportReady();
     const bool openNext = m_afterSave == AfterSaveClearAndOpen;
     if (openNext) {
         m_afterSave = AfterSaveNothing;
         m_page->sceneClear();
+        beginJob(Job::Load);
         m_page->updateUIBeforeLoading();
         const QString project = m_projectToOpen;
         m_projectToOpen.clear();
@@ -536,7 +595,7 @@ void KivoLayoutJobs::writeSceneFinished()
     sceneInfo->setSceneChanged(false);
     sceneInfo->onSaveFinished();
     if (!openNext)
-        emit m_page->jobFinished();
+        finishJob();
 }
 
 void KivoLayoutJobs::writeSceneEndedWithoutFile(bool failed)
@@ -547,7 +606,7 @@ void KivoLayoutJobs::writeSceneEndedWithoutFile(bool failed)
         m_page->updateUIAfterWriting();
         reportReady();
         emit m_page->prepareSceneFileFailed();
-        emit m_page->jobFinished();
+        finishJob();
         return;
     }
     m_page->updateUIAfterWriting();
@@ -557,7 +616,7 @@ void KivoLayoutJobs::writeSceneEndedWithoutFile(bool failed)
     if (failed)
         m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("File Error"),
                                  KivoLayout::tr("The project could not be saved."), KivoLayout::tr("OK"));
-    emit m_page->jobFinished();
+    finishJob();
 }
 
 void KivoLayoutJobs::onPrepareSceneFileFinished()
@@ -565,7 +624,7 @@ void KivoLayoutJobs::onPrepareSceneFileFinished()
     m_preparingUploadFile = false;
     m_page->updateUIAfterWriting();
     emit m_page->prepareSceneFileFinished();
-    emit m_page->jobFinished();
+    finishJob();
 }
 
 void KivoLayoutJobs::exportStl(const QString& fileName)
@@ -581,10 +640,14 @@ void KivoLayoutJobs::exportStl(const QString& fileName)
             m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Export STL"), message,
                                      KivoLayout::tr("OK"));
         emit m_page->stlExportFinished(status, message);
-        emit m_page->jobFinished();
+        finishJob();
     });
     exporter->setFileName(fileName);
+    // Read here, on the GUI thread: the export thread never waits for this thread, which may be
+    // waiting for it.
+    exporter->takeSnapshot();
     m_stlExport = exporter;
+    beginJob(Job::StlExport);
     exporter->start(QThread::InheritPriority);
 }
 
@@ -593,12 +656,8 @@ void KivoLayoutJobs::exportStl(const QString& fileName)
 void KivoLayoutJobs::startGeneration()
 {
     m_page->updateUIBeforeLoading();
-    m_generating = true;
-    m_generationCanceled = false;
-    // The removal and the new supports are one step: a cancelled run takes the removal back.
-    m_page->undoStack()->beginMacro(KivoLayout::tr("Generate Supports"));
+    beginJob(Job::Generate);
     KivoModelInstanceManager* registry = m_page->getModelInstanceManager();
-    registry->removeSupportGroupsFromSelectedInstances();
 
     QSharedPointer<QOpenGLContext> context(new QOpenGLContext());
     QOpenGLContext* shareWith = m_page->worldView()->context();
@@ -614,13 +673,32 @@ void KivoLayoutJobs::startGeneration()
     }
     context->setFormat(shareWith->format());
     context->setShareContext(shareWith);
-    context->create();
+    if (!context->create()) {
+        // Nothing has been removed yet: the run ends here.
+        m_generating = false;
+        rollBackGeneration(KivoLayout::tr("Supports cannot be generated: no OpenGL context could be created for the "
+                                          "generation."));
+        return;
+    }
     context->moveToThread(&m_workerThread);
     QSharedPointer<QOffscreenSurface> surface(new QOffscreenSurface());
     surface->setFormat(QSurfaceFormat::defaultFormat());
     surface->create();
 
-    m_createSupports->setInstances(registry->getSelectedInstance());
+    m_generating = true;
+    m_generationCanceled = false;
+    m_generationRan = false;
+    m_generationFailure.clear();
+    // The removal and the new supports go to a stack of the run's own; the page's stack takes them
+    // as one step at a normal end, so a run that ends otherwise leaves it as it was (also when it
+    // is full and a push would drop its oldest step).
+    m_generationStack = std::make_unique<QUndoStack>();
+    m_page->getSupportManager()->setUndoRedoStack(m_generationStack.get());
+    registry->removeSupportGroupsFromSelectedInstances();
+
+    const QVector<KivoModelInstance*> models = registry->getSelectedInstance();
+    m_generationModels = models.size();
+    m_createSupports->setInstances(models);
     m_createSupports->setContext(context);
     m_createSupports->setOffscreenSurface(surface);
     // Cleared before the run is queued, never by the run: a Ctrl+Q from here on stops it.
@@ -628,31 +706,68 @@ void KivoLayoutJobs::startGeneration()
     emit m_page->startGenerateSupport();
 }
 
+void KivoLayoutJobs::recordGenerationFailure(const QString& reason)
+{
+    if (m_generating && m_generationFailure.isEmpty())
+        m_generationFailure = reason;
+}
+
+void KivoLayoutJobs::rollBackGeneration(const QString& reason)
+{
+    if (m_generationStack) {
+        m_generationStack->setIndex(0);
+        m_generationStack.reset();
+    }
+    m_page->getSupportManager()->setUndoRedoStack(m_page->undoStack());
+    m_page->updateUIAfterLoading();
+    m_page->worldView()->setEnabled(true);
+    if (reason.isEmpty()) {
+        reportReady();
+    } else {
+        reportStatus(KivoLayout::tr("Support generation failed"));
+        m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Generate Supports"), reason,
+                                 KivoLayout::tr("OK"));
+    }
+    emit m_page->supportGenerationEnded(true);
+    // A one-click run goes on only after a normal generation.
+    if (m_onePrintMode)
+        endOnePrint();
+    finishJob();
+}
+
 void KivoLayoutJobs::finishGeneration()
 {
-    const bool canceled = m_generationCanceled;
-    if (m_generating) {
-        m_generating = false;
-        QUndoStack* stack = m_page->undoStack();
-        stack->endMacro();
-        if (canceled) {
-            stack->undo();
-            stack->push(new DropRedoCommand());
-        }
+    if (!m_generating) {
+        // No run of the page's: only the controls come back.
+        m_page->updateUIAfterLoading();
+        reportReady();
+        m_page->worldView()->setEnabled(true);
+        if (m_job == Job::Generate)
+            finishJob();
+        return;
     }
+    m_generating = false;
+    const bool canceled = m_generationCanceled;
     m_generationCanceled = false;
+    // A run with models that neither ran to its end nor was cancelled could not run at all.
+    if (!canceled && !m_generationRan && m_generationModels > 0 && m_generationFailure.isEmpty())
+        m_generationFailure =
+            KivoLayout::tr("Supports cannot be generated: the generation's OpenGL context could not be made current.");
+    if (canceled || !m_generationFailure.isEmpty()) {
+        rollBackGeneration(canceled ? QString() : m_generationFailure);
+        return;
+    }
+    m_page->getSupportManager()->setUndoRedoStack(m_page->undoStack());
+    if (m_generationStack->count() > 0)
+        m_page->undoStack()->push(
+            new GenerationStep(std::move(m_generationStack), KivoLayout::tr("Generate Supports")));
+    m_generationStack.reset();
     m_page->updateUIAfterLoading();
     reportReady();
     m_page->worldView()->setEnabled(true);
-    emit m_page->supportGenerationEnded(canceled);
+    emit m_page->supportGenerationEnded(false);
     if (!m_onePrintMode) {
-        emit m_page->jobFinished();
-        return;
-    }
-    if (canceled) {
-        // A one-click run whose generation was cancelled ends here: nothing is sliced or sent.
-        endOnePrint();
-        emit m_page->jobFinished();
+        finishJob();
         return;
     }
     beforeSlicing();
@@ -669,8 +784,25 @@ void KivoLayoutJobs::failGeneration()
 
 // ---- Arrangement, one-click print and slicing --------------------------------------------------
 
+void KivoLayoutJobs::lockForArrangement(bool locked)
+{
+    // The view stays enabled so that its move panel can still cancel; the page keeps the view's
+    // own input from the scene meanwhile (KivoLayout::eventFilter).
+    if (locked) {
+        m_page->setButtonsEnabled(kSliceLockedButtons, false);
+        m_page->disableUndoRedoBtn();
+    } else {
+        m_page->updateUIAfterLoading();
+    }
+    m_page->positionWin()->setArranging(locked);
+}
+
 void KivoLayoutJobs::startAutoArrange()
 {
+    beginJob(Job::Arrange);
+    lockForArrangement(true);
+    // Copied here, on the registry's thread: the run never waits for this thread.
+    m_modelLayout->prepareRun(KivoModelLayout::snapshotScene(m_page->getModelInstanceManager()));
     emit m_page->autoArrange(m_onePrintMode ? 1 : 0);
 }
 
@@ -682,17 +814,18 @@ void KivoLayoutJobs::onArrangeProgress(int value)
         return;
     reportReady();
     m_page->worldView()->update();
+    lockForArrangement(false);
     if (!m_onePrintMode) {
         KivoTextButton* arrange = m_page->positionWin()->arrangeButton();
         arrange->setEnabled(true);
         arrange->setText(QObject::tr("Auto Arrange"));
-        emit m_page->jobFinished();
+        finishJob();
         return;
     }
     if (m_modelLayout->stopCondition()) {
         // The arrangement of a one-click run was cancelled: the run stops here.
         endOnePrint();
-        emit m_page->jobFinished();
+        finishJob();
         return;
     }
     applyOnePrintSupportParameters();
@@ -714,7 +847,7 @@ void KivoLayoutJobs::startOneClickPrint()
     m_onePrintMode = true;
     emit m_page->findPrinters();
     m_page->getModelInstanceManager()->selectAllInstances();
-    emit m_page->autoArrange(1);
+    startAutoArrange();
 }
 
 void KivoLayoutJobs::endOnePrint()
@@ -725,6 +858,10 @@ void KivoLayoutJobs::endOnePrint()
 
 void KivoLayoutJobs::beforeSlicing()
 {
+    beginJob(Job::Slice);
+    m_sliceOutcome = -1;
+    m_sliceError.clear();
+    m_sliceCancelWanted.store(false);
     m_page->setButtonsEnabled(kSliceLockedButtons, false);
     m_page->disableUndoRedoBtn();
     m_page->worldView()->setEnabled(false);
@@ -735,7 +872,30 @@ void KivoLayoutJobs::afterSlicing()
     m_page->setButtonsEnabled(kSliceLockedButtons, true);
     m_page->enableUndoRedoBtn();
     m_page->worldView()->setEnabled(true);
-    reportReady();
+    reportSlicingOutcome();
     endOnePrint();
-    emit m_page->jobFinished();
+    finishJob();
+}
+
+void KivoLayoutJobs::reportSlicingOutcome()
+{
+    const int outcome = m_sliceOutcome;
+    m_sliceOutcome = -1;
+    // A finished job's summary (time, volume, layers) stays on the bar until the next job.
+    if (outcome == 0)
+        return;
+    if (outcome < 0 || outcome == KivoSliceWoker::Canceled) {
+        reportReady();
+        return;
+    }
+    reportStatus(KivoLayout::tr("Slicing failed"));
+    // The slice panel tells of a full system partition itself.
+    if (outcome == KivoSliceWoker::NotEnoughSpace)
+        return;
+    QString reason = m_sliceError;
+    if (outcome == KivoSliceWoker::NoModel)
+        reason = KivoLayout::tr("There is no model on the plate to slice.");
+    if (reason.isEmpty())
+        reason = KivoLayout::tr("The slicing job failed (code %1).").arg(outcome);
+    m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Slice"), reason, KivoLayout::tr("OK"));
 }

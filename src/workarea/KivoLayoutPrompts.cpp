@@ -1,12 +1,13 @@
 #include "KivoLayoutPrompts.h"
 
 #include "KivoAdvancedSettingDlg.h"
+#include "KivoLoginPrompt.h"
 #include "KivoMessageBox.h"
 #include "KivoStoreUser.h"
 
-#include <QDebug>
 #include <QDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QWidget>
 
 QStringList KivoLayoutPrompts::openFileNames(QWidget* parent, const QString& title, const QString& folder,
@@ -15,9 +16,21 @@ QStringList KivoLayoutPrompts::openFileNames(QWidget* parent, const QString& tit
     return QFileDialog::getOpenFileNames(parent, title, folder, filter);
 }
 
-QString KivoLayoutPrompts::saveFileName(const QString& title, const QString& filter)
+QString KivoLayoutPrompts::saveFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(nullptr, title, QString(), filter);
+    QFileDialog dialog(nullptr, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(filterSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString KivoLayoutPrompts::filterSuffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
 }
 
 int KivoLayoutPrompts::error(QWidget* parent, QPoint position, const QString& title, const QString& text,
@@ -45,8 +58,7 @@ bool KivoLayoutPrompts::isLoggedIn()
 
 bool KivoLayoutPrompts::runLogin(QWidget*)
 {
-    qWarning() << "Upload: no login dialog is connected to the work area";
-    return false;
+    return KivoLoginPrompt::ensureLoggedIn();
 }
 
 void KivoLayoutPrompts::showUploadWindow(QWidget* window, QWidget* page)

@@ -153,8 +153,11 @@ void KivoLayoutToolBuilder::buildSidePanels()
     size->setModel(instances);
     instances->registerUIDelegate(size);
 
-    m_widgets.onePrintPanel =
-        new KivoOneClickPrintWidget(view, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
+    auto* onePrint = new KivoOneClickPrintWidget(view, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
+    m_widgets.onePrintPanel = onePrint;
+    instances->registerUIDelegate(onePrint);
+    QObject::connect(onePrint, &KivoOneClickPrintWidget::changeResinType, m_widgets.colorSlider,
+                     &KivoColorSlider::onResinTypeChanged);
 
     auto* supportPanel = new KivoSupportUIContainer(view);
     m_widgets.supportPanel = supportPanel;
@@ -203,6 +206,7 @@ void KivoLayoutToolBuilder::buildUploadWindow()
             if (!layers || layers->isEmpty())
                 return;
             KivoSliceView view(nullptr);
+            view.resize(1024, 720);
             view.setSliceFileName(path);
             view.setPrinterType(printerType);
             QVector<QSharedPointer<KivoModelInstance>> instances;
@@ -210,6 +214,7 @@ void KivoLayoutToolBuilder::buildUploadWindow()
                  page->getModelInstanceManager()->getAllInstanceEntryList())
                 instances.append(entry->instance);
             view.setSliceInstances(instances);
+            view.setSliceSupports(page->getSupportManager()->getAllSupports());
             view.setLayerInfo(layers);
             page->prompts()->runSliceView(&view);
         });

@@ -254,14 +254,28 @@ void KivoPositionWin::onNotHaveModel()
 
 void KivoPositionWin::onSelectedModel(const NotifySelectModelArgs& args)
 {
-    setSelectionWidgetsEnabled(true);
+    m_hasSelection = true;
+    updateEnabling();
     updatePositionWithoutNotify(args.position);
 }
 
 void KivoPositionWin::onDeselectedModel()
 {
-    setSelectionWidgetsEnabled(false);
+    m_hasSelection = false;
+    updateEnabling();
     updatePositionWithoutNotify(QVector3D(0, 0, 0));
+}
+
+void KivoPositionWin::setArranging(bool arranging)
+{
+    m_arranging = arranging;
+    updateEnabling();
+}
+
+void KivoPositionWin::updateEnabling()
+{
+    setSelectionWidgetsEnabled(m_hasSelection && !m_arranging);
+    m_spacingField->setEnabled(!m_arranging);
 }
 
 void KivoPositionWin::onMovedModel(const QVector3D& position)

@@ -33,6 +33,9 @@ public:
     void setModel(IMoveModifyObserver* observer) { m_observer = observer; }
     // Shows the point in the X, Y and Z fields; no request is sent.
     void updatePositionWithoutNotify(const QVector3D& position);
+    // While an arrangement runs only the arrange button (its cancel) can be used: the others
+    // would change the scene the arranger works on.
+    void setArranging(bool arranging);
 
     QDoubleSpinBox* xField() const { return m_xField; }
     QDoubleSpinBox* yField() const { return m_yField; }
@@ -62,6 +65,8 @@ private:
     void initConn();
     void sendMove();
     void setSelectionWidgetsEnabled(bool enabled);
+    // The selection widgets and the spacing field as the selection and a running arrangement allow.
+    void updateEnabling();
 
     QLabel* m_titleLabel = nullptr;
     QLabel* m_xLabel = nullptr;
@@ -78,6 +83,8 @@ private:
     KivoTextButton* m_mirrorXButton = nullptr;
     KivoTextButton* m_mirrorYButton = nullptr;
     KivoTextButton* m_mirrorZButton = nullptr;
+    bool m_hasSelection = false;
+    bool m_arranging = false;
     KivoTextButton* m_arrangeButton = nullptr;
     IMoveModifyObserver* m_observer = nullptr;
 };

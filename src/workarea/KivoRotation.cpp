@@ -12,6 +12,50 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+namespace {
+
+// An angle field that takes a typed value beyond its range and clamps it when the value is
+// committed: a plain spin box refuses the key that would leave the range, so a typed 400 would
+// commit 40.
+class AngleField : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QValidator::State validate(QString& text, int& position) const override
+    {
+        const QValidator::State state = QDoubleSpinBox::validate(text, position);
+        if (state != QValidator::Invalid)
+            return state;
+        bool ok = false;
+        number(text, &ok);
+        return ok ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    void fixup(QString& text) const override
+    {
+        bool ok = false;
+        const double value = number(text, &ok);
+        if (ok && (value < minimum() || value > maximum()))
+            text = prefix() + textFromValue(qBound(minimum(), value, maximum())) + suffix();
+        else
+            QDoubleSpinBox::fixup(text);
+    }
+
+private:
+    // The number in the field's text, without its prefix and suffix.
+    double number(QString text, bool* ok) const
+    {
+        if (text.startsWith(prefix()))
+            text.remove(0, prefix().size());
+        if (!suffix().isEmpty() && text.endsWith(suffix()))
+            text.chop(suffix().size());
+        return locale().toDouble(text.trimmed(), ok);
+    }
+};
+
+} // namespace
+
 KivoRotation::KivoRotation(QWidget* parent)
     : KivoFrameWidget(parent)
 {
@@ -24,7 +68,7 @@ KivoRotation::~KivoRotation() = default;
 void KivoRotation::initWidget()
 {
     for (int axis = 0; axis < 3; ++axis) {
-        auto* field = new QDoubleSpinBox(this);
+        auto* field = new AngleField(this);
         field->setRange(-360, 360);
         field->setSingleStep(1);
         field->setDecimals(2);

@@ -1,21 +1,37 @@
 #pragma once
-// A work area page whose questions are answered by the test, and small mesh files to open.
+// A work area page whose questions are answered by the test, small mesh files to open, and a page
+// with lifted boxes that its jobs (generation, slicing, arrangement) work on.
+#include "KivoEventHub.h"
+#include "KivoGroup.h"
 #include "KivoLayout.h"
 #include "KivoLayoutPrompts.h"
 #include "KivoMeshFixtures.h"
+#include "KivoModelInstance.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoSlice3DViewer.h"
 #include "KivoSliceView.h"
+#include "KivoSupportManager.h"
+#include "KivoSupportUIContainer.h"
+#include "MoveCommand.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QSize>
 #include <QSlider>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 #include <QVector>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace KivoTest {
@@ -31,50 +47,56 @@ public:
         QString title;
         QString text;
         QWidget* parent = nullptr;
+        // The start folder of a file dialog.
+        QString folder;
     };
 
-    QStringList openFileNames(QWidget*, const QString& title, const QString&, const QString&) override
+    QStringList openFileNames(QWidget*, const QString& title, const QString& folder, const QString&) override
     {
-        questions.append({QStringLiteral("open"), title, QString(), nullptr});
+        questions.append({QStringLiteral("open"), title, QString(), nullptr, folder});
         return openAnswer;
     }
-    QString saveFileName(const QString& title, const QString&) override
+    QString saveFileName(const QString& title, const QString& folder, const QString&) override
     {
-        questions.append({QStringLiteral("save"), title, QString(), nullptr});
+        questions.append({QStringLiteral("save"), title, QString(), nullptr, folder});
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     int error(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
     {
-        questions.append({QStringLiteral("error"), title, text, parent});
+        questions.append({QStringLiteral("error"), title, text, parent, QString()});
         return 1;
     }
     int warning(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
     {
-        questions.append({QStringLiteral("warning"), title, text, parent});
+        questions.append({QStringLiteral("warning"), title, text, parent, QString()});
         return 1;
     }
     int choise(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&, const QString&,
                const QString&) override
     {
-        questions.append({QStringLiteral("choise"), title, text, parent});
+        questions.append({QStringLiteral("choise"), title, text, parent, QString()});
         return choiseAnswers.isEmpty() ? 2 : choiseAnswers.takeFirst();
     }
 
     // The advanced settings dialog: recorded with the page it is centred on, not run.
     void advancedSettings(QWidget* page) override
     {
-        questions.append({QStringLiteral("settings"), QString(), QString(), page});
+        questions.append({QStringLiteral("settings"), QString(), QString(), page, QString()});
     }
 
-    // The layer preview of Show Slices: its layer count recorded, not run.
+    // The layer preview of Show Slices: its layer count, size and support nodes recorded, not run.
     void runSliceView(QDialog* view) override
     {
         auto* preview = qobject_cast<KivoSliceView*>(view);
         sliceViewLayers.append(preview ? preview->slider()->maximum() : -1);
+        sliceViewSizes.append(view->size());
+        sliceViewSupports.append(preview ? int(preview->slice3DViewer()->supportGroup()->getNumChildren()) : -1);
     }
 
     QVector<Question> questions;
     QVector<int> sliceViewLayers;
+    QVector<QSize> sliceViewSizes;
+    QVector<int> sliceViewSupports;
     QList<int> choiseAnswers;
     QStringList openAnswer;
     QStringList saveAnswers;
@@ -127,5 +149,91 @@ inline QString writeBox(const QString& path, const QVector3D& size)
 {
     return writeStl(path, Meshes::cube(1.0f), size);
 }
+
+// Straight to the page: the application's drag-and-drop routing wants a drag in progress.
+inline void deliver(KivoLayout& page, QEvent* event)
+{
+    static_cast<QObject&>(page).event(event);
+}
+
+inline QMimeData* urlData(const QStringList& paths)
+{
+    auto* data = new QMimeData();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+// A key pressed in the main window: the window hands it to the event hub, which the page hears.
+inline void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    KivoEventHub::getInstance()->dispatchKeyEvent(&press);
+}
+
+struct JobsFixture : PageFixture
+{
+    // Loads boxes and lifts them all 5 mm, so their bottoms need supports.
+    void load(int count, const QVector3D& size = QVector3D(8, 8, 8)) { loadLifted(boxes(count, size)); }
+    // Boxes standing on the plate: a slicing run finds no empty layer under them.
+    void loadFlat(int count, const QVector3D& size = QVector3D(8, 8, 8))
+    {
+        page->loadingFiles(boxes(count, size));
+        ASSERT_TRUE(waitForJob());
+    }
+    QStringList boxes(int count, const QVector3D& size)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << writeBox(dir.filePath(QStringLiteral("m%1.stl").arg(i)), size);
+        return files;
+    }
+    void loadLifted(const QStringList& files)
+    {
+        page->loadingFiles(files);
+        ASSERT_TRUE(waitForJob());
+        registry()->selectAllInstances();
+        for (KivoModelInstance* m : registry()->getAllInstances()) {
+            registry()->selectInstances(QVector<KivoModelInstance*>{m});
+            MoveCommand lift;
+            const KivoBoundingBoxf box = m->getBoundingBox();
+            lift.position = QVector3D((box.min.x() + box.max.x()) / 2, (box.min.y() + box.max.y()) / 2, 5);
+            registry()->updateMove(lift);
+        }
+    }
+    KivoModelInstanceManager* registry() const { return page->getModelInstanceManager(); }
+    KivoSupportListPtr supports(KivoModelInstance* m) const
+    {
+        return page->getSupportManager()->getSupportsByInstance(m);
+    }
+    // Clicks the support panel's Generate button: a run for the current selection.
+    bool clickGenerate()
+    {
+        auto* button = page->supportPanel()->findChild<QAbstractButton*>(QStringLiteral("m_pBtnGenerateSupport"));
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+    // Starts a generation run for the current selection and waits for the page to take it back.
+    bool generate(bool* canceled = nullptr, const std::function<void()>& afterStart = {})
+    {
+        QSignalSpy ended(page.get(), &KivoLayout::supportGenerationEnded);
+        // Through the real panel's own Generate button, so the container's wiring is on the path.
+        if (!clickGenerate())
+            return false;
+        if (afterStart)
+            afterStart();
+        if (!ended.wait(120000))
+            return false;
+        if (canceled)
+            *canceled = ended[0][0].toBool();
+        return true;
+    }
+
+    QTemporaryDir dir;
+};
 
 } // namespace KivoTest

@@ -118,6 +118,32 @@ inline QVector<Record> loneSupportRecords(float x, float y, float top = 10.0f)
     return {touch, head, jointRecord, body, foot};
 }
 
+// A support that ends on the model, built as the drawing and click-to-add build one: the top end
+// as the lone support, the body ending in a lower joint, head and touch point that rest on the
+// model below. The lower head runs from its touch point (start) up to its joint (end) and points
+// from the joint to the touch point, as every head does.
+inline QVector<Record> modelSupportRecords(float x, float y)
+{
+    auto records = loneSupportRecords(x, y);
+    Record body = records[3];
+    body->nextSupportLink.clear();
+    records.removeLast();
+    const QVector3D low(x, y, 3.0f);
+    const QVector3D rest(x, y, 1.0f);
+    body->endPoint = low;
+    body->direction = (body->endPoint - body->startPoint).normalized();
+    body->length = body->startPoint.distanceToPoint(body->endPoint);
+    auto lowJoint = record(KivoSupportTreeData::SUPPORT_DATA_MODEL_JOINT, low, low, 1.0f);
+    auto lowHead = record(KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD, rest, low, 0.15f);
+    lowHead->endRadius = 1.0f;
+    lowHead->direction = (rest - low).normalized();
+    auto lowTouch = record(KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT, rest, rest, 0.3f);
+    link(body, lowJoint);
+    link(lowJoint, lowHead);
+    link(lowHead, lowTouch);
+    return records << lowJoint << lowHead << lowTouch;
+}
+
 // A connection record joining two bodies, linked both ways.
 inline Record connect(const Record& a, const Record& b)
 {

@@ -56,15 +56,15 @@ TEST(KivoInstanceSliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
         << "the manager's slice name reaches the worker";
 
     SliderInfo info;
-    info.startHeight = 0.5;
+    info.startHeight = 0.25;
     info.endHeight = 10.0;
     SliceSegment segment;
-    segment.thickness = 1.0;
+    segment.thickness = 0.5;
     segment.height = 8; // the default -10 mm lift does not fit the job file
     info.segments = {segment};
     worker.onSliderInfoChanged(info);
     worker.spawnPreprocessLayers(nullptr);
-    ASSERT_EQ(worker.modelLayers().size(), 10);
+    ASSERT_EQ(worker.modelLayers().size(), 20);
     for (const QVector<QPolygonF>& layer : worker.modelLayers()) {
         ASSERT_EQ(layer.size(), 1);
         const QRectF bounds = layer[0].boundingRect();

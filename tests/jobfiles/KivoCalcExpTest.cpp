@@ -58,6 +58,25 @@ TEST(CalcExpNumbers, NumbersLongerThanTheBufferAreRejected)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "输入有误\n输入有误\n");
 }
 
+TEST(CalcExpFailures, TheCallerLearnsWhenTheZeroStandsForNoValue)
+{
+    // A job writes the value into a move: "-10+0.050" (a negative lift height) gave 0, and the
+    // printer moved into the vat.
+    const struct
+    {
+        const char* expression;
+        bool ok;
+    } rows[] = {{"8+0.050=", true}, {"5=", true},      {"0-1=", true}, {"-10+0.050=", false}, {"1+a=", false},
+                {"(1+2=", false},   {"2/0+1=", false}, {"1+2", false}, {"", false},           {nullptr, false}};
+    testing::internal::CaptureStdout();
+    for (const auto& row : rows) {
+        bool ok = !row.ok;
+        KivoCalcExp::calcExp(row.expression, &ok);
+        EXPECT_EQ(ok, row.ok) << (row.expression ? row.expression : "null");
+    }
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(CalcExpParts, HelpersFollowTheSameRules)
 {
     EXPECT_DOUBLE_EQ(KivoCalcExp::numberSplicing("12.5"), 12.5);

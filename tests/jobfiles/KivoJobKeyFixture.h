@@ -29,10 +29,11 @@ inline QByteArray bioText(BIO* bio)
     return text;
 }
 
-inline KeyPair generateKeyPair()
+// 512 bits is the package format's key; other sizes are for the refusals.
+inline KeyPair generateKeyPair(unsigned int bits = 512)
 {
     KeyPair pair;
-    EVP_PKEY* key = EVP_RSA_gen(512);
+    EVP_PKEY* key = EVP_RSA_gen(bits);
     if (!key)
         return pair;
     BIO* priv = BIO_new(BIO_s_mem());
@@ -46,9 +47,9 @@ inline KeyPair generateKeyPair()
 }
 
 // Writes a pair into `dir` and points the settings at it; returns the pair.
-inline KeyPair installKeyPair(const QTemporaryDir& dir)
+inline KeyPair installKeyPair(const QTemporaryDir& dir, unsigned int bits = 512)
 {
-    const KeyPair pair = generateKeyPair();
+    const KeyPair pair = generateKeyPair(bits);
     const QString privatePath = dir.filePath(QStringLiteral("job-private.pem"));
     const QString publicPath = dir.filePath(QStringLiteral("job-public.pem"));
     QFile priv(privatePath);

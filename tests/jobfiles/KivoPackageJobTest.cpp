@@ -274,6 +274,40 @@ TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+TEST_F(PackageJob, ValuesTheLayerFileRefusesAreRefusedHereToo)
+{
+    // The default segment's -10 mm and a project's Height="-5" became "G0 Z0.000": a move into
+    // the vat, reported as a finished job.
+    for (const int height : {-10, -5}) {
+        SliceSegment lowered = packageSegment(0.1);
+        lowered.height = height;
+        setRange(0.05, 1.0, {lowered});
+        EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter) << height;
+        EXPECT_TRUE(lastError.contains(QStringLiteral("lift height"))) << lastError.toStdString();
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    SliceSegment tooLong = packageSegment(0.1);
+    tooLong.exposure = 25.6f;
+    setRange(0.05, 1.0, {tooLong});
+    EXPECT_EQ(run(), KivoSliceWoker::InvalidParameter);
+    EXPECT_TRUE(lastError.contains(QStringLiteral("exposure"))) << lastError.toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(PackageJob, KeysOtherThanThePrintersKindAreRefusedNamingTheSetting)
+{
+    // A 1024-bit key wrote lines of 172 characters the printers cannot read, reported as a job.
+    for (const unsigned int bits : {1024u, 2048u}) {
+        QTemporaryDir other;
+        KivoJobTest::installKeyPair(other, bits);
+        setRange(0.05, 1.0, {packageSegment(0.1)});
+        EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << bits;
+        EXPECT_TRUE(lastError.contains(QStringLiteral("Slice/JobPrivateKeyFile"))) << lastError.toStdString();
+        EXPECT_TRUE(lastError.contains(QString::number(bits))) << lastError.toStdString();
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
 TEST_F(PackageJob, CancelledJobsLeaveNoTemporaryFiles)
 {
     SliceSegment lattice = packageSegment(0.1);
@@ -306,19 +340,35 @@ TEST(PackageOutput, CancelDuringTheImagesRemovesTheExport)
     KivoJobTest::removeKeySettings();
 }
 
-TEST(PackageOutput, CommandsOverTheLineLimitFailTheJob)
+TEST(PackageOutput, LayersWhoseLinesCannotBeWrittenFailTheJob)
 {
     QTemporaryDir keys, out;
     KivoJobTest::installKeyPair(keys);
-    KivoJobPackageOutput output;
-    QString error;
-    ASSERT_TRUE(output.prepare(out.filePath("job.kcode"), "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f), &error));
-    KivoSliceWoker::LayerInfo layer;
-    layer.planeHeight = 1e38f; // "G0 Z<39 digits>.000 F2147483647;": 60 bytes
-    layer.speed = 2147483647;
-    EXPECT_FALSE(output.addLayer(0, {}, layer, SliceSegment(), 0.0, &error));
-    EXPECT_TRUE(error.contains("53")) << error.toStdString();
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    const struct
+    {
+        const char* what;
+        float planeHeight;
+        int liftHeight;
+        const char* reason;
+    } rows[] = {
+        // "{8+<39 digits>.000}" has a number longer than the evaluator takes.
+        {"a height of 39 digits", 1e38f, 8, "G0 Z{8+999999968"},
+        // "{-10+0.050}" starts with an operator: the evaluator gave 0, "G0 Z0.000", a move into the vat.
+        {"a negative lift height", 0.05f, -10, "G0 Z{-10+0.050}"},
+    };
+    for (const auto& row : rows) {
+        KivoJobPackageOutput output;
+        QString error;
+        ASSERT_TRUE(
+            output.prepare(out.filePath("job.kcode"), "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f), &error));
+        KivoSliceWoker::LayerInfo layer;
+        layer.planeHeight = row.planeHeight;
+        layer.liftHeight = row.liftHeight;
+        layer.speed = 5;
+        EXPECT_FALSE(output.addLayer(0, {}, layer, SliceSegment(), 0.0, &error)) << row.what;
+        EXPECT_TRUE(error.contains(QString::fromLatin1(row.reason))) << row.what << ": " << error.toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << row.what;
+    }
     KivoJobTest::removeKeySettings();
 }
 

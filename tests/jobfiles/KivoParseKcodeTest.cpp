@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,6 +171,52 @@ TEST_F(ParseKcode, TaskProfileGivesRecordsFromSegmentsOrTheSlice)
     EXPECT_FLOAT_EQ(fromSlice->at(3).exposure, 2.0f);
     EXPECT_EQ(fromSlice->at(4).liftHeight, 5);
     EXPECT_FALSE(reader.parseTask(dir.filePath("none.xml"), layers));
+}
+
+TEST_F(ParseKcode, PackagesPastTheReadersBoundsAreRefusedWithoutReadingThemWhole)
+{
+    // One line of 8 MB (a small archive of text that never ends a line): refused at its first
+    // kilobyte rather than held whole.
+    QByteArray endless = encode(kStart);
+    endless += QByteArray(8 << 20, 'A');
+    EXPECT_FALSE(KivoParseKcode(package(endless)).executeParse(layers));
+    KivoParseKcode reader(package(endless));
+    EXPECT_FALSE(reader.executeParse(layers));
+    EXPECT_TRUE(reader.errorString().contains(QStringLiteral("1024"))) << reader.errorString().toStdString();
+    EXPECT_TRUE(layers->isEmpty());
+
+    // Lines of the right length that hold no command are passed over as before.
+    EXPECT_TRUE(
+        KivoParseKcode(package(encode(kStart) + QByteArray(88, 'A') + "\n" + encode(kEnd))).executeParse(layers));
+}
+
+int profileRecords(const QByteArray& segment)
+{
+    Layers read = Layers::create();
+    QDomDocument doc;
+    doc.setContent("<Profile>" + segment + "</Profile>");
+    KivoParseKcode(QStringLiteral("task.xml")).parseProfile(0, 1.0f, doc.documentElement(), read);
+    return read->size();
+}
+
+TEST(ParseKcodeTask, ProfileRecordsAreBounded)
+{
+    EXPECT_EQ(profileRecords("<Segment thickness=\"0.1\" downratio=\"0\" upratio=\"1\"/>"), 10) << "a usual one";
+    EXPECT_EQ(profileRecords("<Segment thickness=\"1\" downratio=\"0\" upratio=\"200000\"/>"), 100000)
+        << "no more records than a job holds layers";
+    QDomDocument doc;
+    doc.setContent(QByteArray("<Profile><Slice thickness=\"0.05\" bottom_layers=\"60000\"/></Profile>"));
+    Layers read = Layers::create();
+    KivoParseKcode(QStringLiteral("task.xml")).parseProfile(150000, 1.0f, doc.documentElement(), read);
+    EXPECT_EQ(read->size(), 100000) << "a job description's layer count is bounded alike";
+}
+
+TEST(ParseKcodeTask, ProfileWalksEndWhateverTheirNumbers)
+{
+    // A thickness the level cannot grow by in single precision, and a range past the last float
+    // that grows by 1: both would never end the walk.
+    EXPECT_EQ(profileRecords("<Segment thickness=\"1e-30\" downratio=\"1\" upratio=\"2\"/>"), 1);
+    EXPECT_LE(profileRecords("<Segment thickness=\"1\" downratio=\"0\" upratio=\"1e30\"/>"), 100000);
 }
 
 } // namespace

@@ -85,4 +85,21 @@ TEST(RSAToolsKeys, MissingOrWrongKeysGiveEmptyResultsAndReasons)
     KivoJobTest::removeKeySettings();
 }
 
+TEST(RSAToolsKeys, OnlyTheKeySizeThePrintersReadIsTaken)
+{
+    // A longer key made longer lines (172 or 344 characters) that the printers cannot read.
+    for (const unsigned int bits : {1024u, 2048u}) {
+        KivoJobTest::KeyPair pair = KivoJobTest::generateKeyPair(bits);
+        KivoRSATools codec;
+        QString error;
+        EXPECT_FALSE(codec.loadPrivateKeyPem(pair.privatePem, &error)) << bits;
+        EXPECT_TRUE(error.contains(QStringLiteral("Slice/JobPrivateKeyFile"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::number(bits)) && error.contains(QStringLiteral("512")))
+            << error.toStdString();
+        EXPECT_TRUE(codec.rsa_pri_encrypt_base64(QStringLiteral("G21;")).isEmpty()) << "nothing is encoded";
+        EXPECT_FALSE(codec.loadPublicKeyPem(pair.publicPem, &error)) << bits;
+        EXPECT_TRUE(error.contains(QStringLiteral("Slice/JobPublicKeyFile"))) << error.toStdString();
+    }
+}
+
 } // namespace

@@ -524,7 +524,7 @@ TEST(KivoSceneFile, SegmentsInBothFormsAndTheirFallbacks)
     EXPECT_EQ(old.segments[2].upRatio, 1.0);
 
     const QByteArray oldEntry =
-        "<Segment ResinType=\"2\" Ratio=\"%1\" Thickness=\"0.05\" Height=\"57\" Hollowing=\"%2\"/>";
+        "<Segment ResinType=\"2\" Ratio=\"%1\" Thickness=\"0.05\" Exposure=\"2\" Height=\"57\" Hollowing=\"%2\"/>";
     auto oldForm = [&oldEntry](int count, int hollowing) {
         QByteArray segments = "<Segments Selected=\"1\">";
         for (int k = 0; k < count; ++k)
@@ -544,14 +544,16 @@ TEST(KivoSceneFile, SegmentsInBothFormsAndTheirFallbacks)
     EXPECT_EQ(read(oldForm(3, 0), "1.1.0.0").segments[0].infill, 10);
     EXPECT_EQ(read(oldForm(3, 30), "1.1.0.0").segments[0].infill, 10);
 
-    const KivoSceneReadResult both =
-        read(oldForm(3, 30) + "<NewSegments><NewSegment UpRatio=\"1\" Exposure=\"3\"/></NewSegments>");
+    const KivoSceneReadResult both = read(
+        oldForm(3, 30) + "<NewSegments><NewSegment UpRatio=\"1\" Thickness=\"0.1\" Exposure=\"3\"/></NewSegments>");
     ASSERT_EQ(both.segments.size(), 1) << "NewSegments wins";
     EXPECT_EQ(both.selectedSegment, 0) << "a missing Selected reads as 0";
     EXPECT_EQ(both.segments[0].ledPower, 0) << "a NewSegment without LEDPower";
     EXPECT_EQ(read(oldForm(3, 30) + "<NewSegments Selected=\"-1\"/>").segments.size(), 2)
         << "empty NewSegments falls back";
-    EXPECT_EQ(read("<NewSegments Selected=\"-1\"><NewSegment/></NewSegments>").selectedSegment, -1);
+    EXPECT_EQ(read("<NewSegments Selected=\"-1\"><NewSegment Thickness=\"0.1\" Exposure=\"2\"/></NewSegments>")
+                  .selectedSegment,
+              -1);
     const KivoSceneReadResult none = read("");
     EXPECT_TRUE(none.segments.isEmpty());
     EXPECT_EQ(none.selectedSegment, -1);

@@ -318,3 +318,67 @@ TEST(KivoSceneSupportFile, NonFiniteSupportValuesDoNotCrashTheRebuild)
             EXPECT_EQ(status, int(KivoModelLoader::Unreadable)) << bad << " is no support value";
     }
 }
+
+TEST(KivoSceneSupportFile, SupportsOfNoModelGoUnderResourceAndComeBackWithoutAModel)
+{
+    // Two supports standing on the plate for no model, joined by a strut.
+    const float r = 0.5f;
+    const Record bodyA = make(R::SUPPORT_DATA_BODY, {20, 0, 6}, {20, 0, 1}, r, r);
+    const Record footA = make(R::SUPPORT_DATA_FOOT, {20, 0, 1.001f}, {20, 0, 0}, r, r);
+    const Record bodyB = make(R::SUPPORT_DATA_BODY, {24, 0, 6}, {24, 0, 1}, r, r);
+    const Record footB = make(R::SUPPORT_DATA_FOOT, {24, 0, 1.001f}, {24, 0, 0}, r, r);
+    link(bodyA, footA);
+    link(bodyB, footB);
+    const Record strut = make(R::SUPPORT_DATA_CONNECTION, {20, 0, 3}, {24, 0, 4}, r, r);
+    strut->connectedSupports = {bodyA.data(), bodyB.data()};
+    bodyA->connections.append(strut);
+    bodyB->connections.append(strut);
+    KivoCreateSupportStrategy strategy;
+    strategy.setCurrentModel(nullptr);
+    strategy.setTreeDataList({bodyA, footA, bodyB, footB, strut});
+    KivoGeneralSupportFactory1 factory;
+    strategy.GenerateSupportsFromTreeData(&factory, false);
+    const spSupportInstanceList free = strategy.supportInstanceList();
+    ASSERT_EQ(free->size(), 5);
+
+    KivoDB::KivoSceneWriteInfo info;
+    info.instances = {place(makeMesh(Meshes::cube()), "c.stl")};
+    info.detachedSupports = free;
+    const QByteArray xml = writeToBytes(info);
+    const int slice = xml.indexOf("<Slice");
+    const int supports = xml.indexOf("<Supports>");
+    EXPECT_TRUE(slice > 0 && supports > slice && supports < xml.indexOf("</Resource>"))
+        << "after everything an older reader knows, inside Resource";
+    EXPECT_FALSE(element(xml, "Object").contains("Supports")) << "the model writes none of them";
+    EXPECT_EQ(xml.count("<Support>"), 3) << "two columns and the strut";
+
+    const KivoSceneReadResult result = readBytes(xml);
+    ASSERT_EQ(result.models.size(), 1);
+    EXPECT_FALSE(result.models[0].objects.value(0).supports) << "the model gets none of them";
+    ASSERT_TRUE(result.detachedSupports);
+    ASSERT_EQ(result.detachedSupports->size(), 5);
+    QVector<Record> bodies;
+    Record readStrut;
+    for (const auto& node : *result.detachedSupports) {
+        EXPECT_EQ(node->instance(), nullptr);
+        EXPECT_TRUE(node->getParents().isEmpty()) << "the nodes hang in no group yet";
+        const Record read = node->treeRelation();
+        if (read->type == R::SUPPORT_DATA_BODY)
+            bodies.append(read);
+        if (read->type == R::SUPPORT_DATA_CONNECTION)
+            readStrut = read;
+    }
+    ASSERT_EQ(bodies.size(), 2);
+    ASSERT_TRUE(readStrut);
+    EXPECT_EQ(readStrut->connectedSupports.size(), 2);
+    for (const Record& body : bodies) {
+        EXPECT_TRUE(readStrut->connectedSupports.contains(body.data()));
+        EXPECT_EQ(body->nextSupport()->type, R::SUPPORT_DATA_FOOT);
+    }
+
+    // A project without them reads none; one written without them holds no such element.
+    info.detachedSupports = spSupportInstanceList::create();
+    const QByteArray plain = writeToBytes(info);
+    EXPECT_FALSE(plain.contains("<Supports"));
+    EXPECT_FALSE(readBytes(plain).detachedSupports);
+}

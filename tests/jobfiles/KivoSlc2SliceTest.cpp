@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <functional>
 
 using namespace KivoSlcTest;
 
@@ -354,6 +357,59 @@ TEST_F(SlcConversion, PackageReadsBackWithItsLayersAndNamesTheSlcFile)
         << "the SLC file, without its folders";
     const QStringList left = QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << "the working folder is gone: " << left.join(",").toStdString();
+}
+
+TEST_F(SlcConversion, EveryFailureEndsWithASignalAndNothingLeft)
+{
+    // A resin value the job cannot hold, in each output: the LED power of a first-series file
+    // (16 bits; it used to wrap), a negative lift height in a package (it became "G0 Z0.000", a
+    // move into the vat), a lift height whose tenths pass a byte in a layer file.
+    const auto withFirstLayers = [this](const std::function<void(SliceParameter&)>& change) {
+        ResinSetting resin = configModel()->getResinSetting(resinId);
+        resin.name = QStringLiteral("SLC odd resin");
+        change(resin.firstThreePreference.parameter);
+        return configModel()->addResinSetting(resin);
+    };
+    QTemporaryDir keys;
+    KivoJobTest::installKeyPair(keys);
+    const struct
+    {
+        const char* what;
+        QString printer;
+        std::function<void(SliceParameter&)> change;
+        const char* reason;
+    } rows[] = {
+        {"LED power past 16 bits", kFormatOne, [](SliceParameter& p) { p.ledPower = 40000; }, "LED power"},
+        {"negative lift height in a package", kPackage, [](SliceParameter& p) { p.liftHeight = -5; }, "lift height"},
+        {"lift height past a byte", kFormatTwo, [](SliceParameter& p) { p.liftHeight = 30; }, "lift height"},
+    };
+    for (const auto& row : rows) {
+        const int odd = withFirstLayers(row.change);
+        const Conversion run = convert(row.printer, cubeFile(4), odd);
+        configModel()->deleteResinSetting(odd);
+        ASSERT_EQ(run.failures.size(), 1) << row.what;
+        EXPECT_TRUE(run.failures.first().contains(QString::fromLatin1(row.reason)))
+            << run.failures.first().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(run.output)) << row.what;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << row.what;
+    }
+
+    // A package whose working folder cannot be made: it used to show a box and emit nothing, so
+    // the row that started it waited for ever.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(kPackage);
+    const QString slcPath = dir.filePath(QStringLiteral("cube.slc"));
+    QFile slc(slcPath);
+    ASSERT_TRUE(slc.open(QIODevice::WriteOnly));
+    slc.write(cubeFile(2));
+    slc.close();
+    KivoSlc2Slice blocked(slcPath, dir.filePath(QStringLiteral("blocker/sub/part")), QStringLiteral("resin"), resinId);
+    QSignalSpy failed(&blocked, &KivoSlc2Slice::fileConvertFail);
+    blocked.start();
+    ASSERT_TRUE(blocked.wait(60000));
+    EXPECT_EQ(failed.count(), 1) << "the failure reaches the row";
 }
 
 TEST(KivoSlc2SliceLines, LayerTemplateMacrosAndArithmetic)

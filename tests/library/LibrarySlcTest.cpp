@@ -250,4 +250,31 @@ TEST_F(SlcViewTest, ConversionShowsProgressAndReturnsAfterThreeSeconds)
     EXPECT_FALSE(other.m_pProgressbarConvert->isVisibleTo(&other));
 }
 
+TEST_F(SlcViewTest, FailedConversionsReturnTheRowWithTheReason)
+{
+    // A malformed file (cut inside its vertices) and a package without a job key: both used to
+    // leave the row on its progress face with no message.
+    const QByteArray whole = KivoSlcTest::cubeFile(4);
+    slcWrite(slcDir.filePath(QStringLiteral("cut.slc")), whole.left(whole.size() / 2));
+    const struct
+    {
+        const char* printer;
+        const char* reason;
+    } rows[] = {{"MORVO PLUS", "cut.slc: "}, {"MORVO C", "Slice/JobPrivateKeyFile"}};
+    for (const auto& row : rows) {
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(QString::fromLatin1(row.printer));
+        convertButtonWidget cell;
+        cell.setInputFileName(slcDir.filePath(QStringLiteral("cut.slc")));
+        QStringList errors;
+        cell.setErrorReporter([&](const QString&, const QString& text) { errors << text; });
+        cell.recieveConvertParam(outDir.path(), QString(), 0);
+        EXPECT_TRUE(cell.m_pProgressbarConvert->isVisibleTo(&cell));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 30000)) << row.printer;
+        EXPECT_TRUE(errors.first().contains(QString::fromLatin1(row.reason))) << errors.first().toStdString();
+        EXPECT_TRUE(cell.m_pBtnConvert->isVisibleTo(&cell)) << row.printer;
+        EXPECT_FALSE(cell.m_pProgressbarConvert->isVisibleTo(&cell)) << row.printer;
+        EXPECT_TRUE(QDir(outDir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << row.printer;
+    }
+}
+
 } // namespace

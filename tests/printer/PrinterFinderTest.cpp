@@ -5,8 +5,10 @@
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterFinder.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,31 @@ TEST_F(PrinterFinderTest, SecondSearchDropsTheFirstOnesSockets)
     finder.getPrinterAddress();
     ASSERT_TRUE(detected.wait(5000));
     EXPECT_EQ(entries(detected).size(), 2) << "one entry per search that was not replaced";
+}
+
+TEST_F(PrinterFinderTest, OnlyAnswersFromTheDiscoveryPortWithinTheWindowCount)
+{
+    QSettings().setValue(QStringLiteral("Printer/discoveryWindowMs"), 200);
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(kPrinterAddress, 0)) << "the printer's address, another port";
+    QSignalSpy detected(&finder, &KivoPrinterFinder::printerDetected);
+    finder.getPrinterAddress();
+    const QList<quint16> ports = finder.localPorts();
+    ASSERT_EQ(ports.size(), 1);
+    stranger.writeDatagram(QByteArray(R"({"sn":"STRANGER-1","printer_type":"MORVO 2"})"), QHostAddress::LocalHost,
+                           ports.first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries(detected).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isSearching(); }, 5000)) << "the window closes";
+    EXPECT_EQ(finder.socketCount(), 0) << "nothing listens between searches";
+
+    // Late answers, from the printer's own port too, reach no socket.
+    QUdpSocket late;
+    ASSERT_TRUE(late.bind(QHostAddress(QStringLiteral("127.0.0.5")), emulator.discoveryPort()));
+    late.writeDatagram(emulator.discoveryAnswer(), QHostAddress::LocalHost, ports.first());
+    EXPECT_FALSE(detected.wait(200));
+    const QList<PrinterSettings> found = entries(detected);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().sn, QStringLiteral("KV0450EMU000000000042")) << "only the printer's answer";
 }
 
 } // namespace

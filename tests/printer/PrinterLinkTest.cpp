@@ -10,9 +10,11 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +186,29 @@ TEST(PrinterLinkWrites, WriteThePeerDoesNotTakeInTimeFails)
     EXPECT_EQ(result, -1) << "after " << frames << " frames";
 }
 
+TEST(PrinterLinkWrites, WriteAfterThePrinterEndedTheConnectionFails)
+{
+    // A job transfer keeps the link's thread from its event loop, so nothing tells the link that
+    // the printer ended the connection: a write the socket took after the end reached no one.
+    for (const bool reset : {true, false}) {
+        QTcpServer printer;
+        ASSERT_TRUE(printer.listen(kLoopback));
+        PrinterTest::LoopbackSettings settings(printer.serverPort());
+        KivoWifiDevice link;
+        link.setWifiAddress(kLoopback);
+        QSignalSpy connected(&link, &KivoWifiDevice::connected);
+        link.connectToHost();
+        ASSERT_TRUE(connected.wait(5000));
+        ASSERT_TRUE(printer.hasPendingConnections() || printer.waitForNewConnection(5000));
+        QTcpSocket* peer = printer.nextPendingConnection();
+        if (reset)
+            peer->abort();
+        else
+            peer->close();
+        // No event loop from here on, as during a transfer.
+        std::vector<unsigned char> frame(64, 0x5A);
+        EXPECT_EQ(link.sendData(frame.data(), static_cast<int>(frame.size())), -1)
+            << (reset ? "connection reset" : "connection closed in order");
+    }
+}
 } // namespace

@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using PrinterTest::FakeUsbBackend;
@@ -194,6 +197,34 @@ TEST_F(UsbHotplugTest, WriteToADepartedPrinterFails)
     WinUSBCommand command;
     command.bindUSBDevice(usb.get());
     EXPECT_EQ(command.queryDeviceStatus(), -1);
+}
+
+TEST_F(UsbHotplugTest, WritesToAPrinterThatDoesNotReadAreBounded)
+{
+    libusb_device* device = bus.plug(QStringLiteral("SN-T"));
+    auto usb = PrinterTest::openDevice(bus, backend, device);
+    ASSERT_TRUE(usb);
+    usb->setWriteTimeout(300);
+    WinUSBCommand command;
+    command.bindUSBDevice(usb.get());
+    bus.setStalled(device, true);
+    EXPECT_EQ(command.queryDeviceStatus(), -1) << "a block not taken within the write time-out fails";
+    EXPECT_EQ(bus.blocksWritten(device), 0);
+
+    // An abort from another thread ends a waiting write at once.
+    usb->setWriteTimeout(60000);
+    std::atomic<int> result{1};
+    std::thread writer([&] { result = command.queryDeviceStatus(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.stalledWrites() == 1; }, 5000));
+    usb->abortWrites();
+    writer.join();
+    EXPECT_EQ(result.load(), -1);
+    EXPECT_EQ(command.queryDeviceStatus(), -1) << "aborted until resumed";
+
+    usb->resumeWrites();
+    bus.setStalled(device, false);
+    EXPECT_EQ(command.queryDeviceStatus(), 0);
+    EXPECT_EQ(bus.blocksWritten(device), 1);
 }
 
 TEST_F(UsbHotplugTest, DestructionWithAPrinterAttachedReturns)

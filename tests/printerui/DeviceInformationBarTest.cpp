@@ -1,9 +1,10 @@
 // The printer list bar: printers arriving over the scripted USB bus and from discovery answers,
 // button paging, selection, the job hand-over to pages of the sliced type, print requests that
 // press Start on an idle page, LAN-scan pruning and untrusted discovery answers.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -69,7 +72,7 @@ void barAnswerBox(QString* text)
 
 QString barPrinterName(const KivoPrintProcessWid* page)
 {
-    return page->form()->printerAlias_edit->text();
+    return probe(page)->form()->printerAlias_edit->text();
 }
 
 } // namespace
@@ -254,6 +257,35 @@ TEST(DeviceBar, JobGoesOnlyToPagesOfItsType)
     EXPECT_TRUE(bar.getDevicePanel(QStringLiteral("D4"))->getSliceFilePath().isEmpty());
     EXPECT_EQ(bar.getDevicePanel(QStringLiteral("E5"))->getSliceFilePath(), QStringLiteral("/jobs/a.kcode"));
     EXPECT_EQ(bar.getCurrentTypePrinter(kBarType).keys(), (QStringList{"A1", "E5"}));
+}
+
+TEST(DeviceBar, PrintOnAPrinterOfAnotherTypeAsksForASliceOfItsType)
+{
+    KivoDeviceInformationBar bar;
+    bar.addDevice(QStringLiteral("A1"), kBarType, 32);
+    bar.addDevice(QStringLiteral("B2"), kBarOtherType, 32);
+    struct Case
+    {
+        const char* name;
+        const char* serial;
+        QString expected;
+    };
+    const Case beforeAnySlice{"no job yet", "B2", QStringLiteral("Slice not found. Please slice a model first.")};
+    const Case otherType{"a job of another type", "B2",
+                         QStringLiteral("The scene was sliced for MORVO 2. Please slice it again for MORVO PLUS to "
+                                        "print on this printer.")};
+    const auto press = [&bar](const Case& c) {
+        QString text;
+        barAnswerBox(&text);
+        bar.getDevicePanel(QString::fromLatin1(c.serial))->onStartBtnClicked();
+        EXPECT_TRUE(text.contains(c.expected)) << c.name << ": " << text.toStdString();
+    };
+    press(beforeAnySlice);
+    bar.onSliceFileNameChanged(QStringLiteral("/jobs/a.kcode"), kBarType);
+    press(otherType);
+    // A printer met after the job was made hears of it too.
+    bar.onPrinterDetected({{QHostAddress(QStringLiteral("127.0.0.1")), QStringLiteral("C3"), kBarOtherType}});
+    press({"a printer met later", "C3", otherType.expected});
 }
 
 TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)

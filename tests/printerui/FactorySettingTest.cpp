@@ -1,9 +1,10 @@
 // The factory test dialog: commands and reply handling on their own, then the information read,
 // upload, S/N writing and remote-monitoring registration against the emulated printer and the
 // service stand-ins.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "FactorySetting.h"
 #include "KivoEmuPrinter.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 namespace {
 
@@ -326,7 +329,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
         KivoPrintProcessWid* raw = page.get();
         FactorySetting::setPageFinder([raw](const QString& sn) { return sn == kFactorySerial ? raw : nullptr; });
-        dialog = std::make_unique<FactorySetting>(nullptr, page->receiver());
+        dialog = std::make_unique<FactorySetting>(nullptr, probe(page)->receiver());
         ASSERT_TRUE(dialog->initSN(kFactorySerial));
         service.reply("/printer/soft", R"({"code":1,"msg":"ok"})");
     }
@@ -397,7 +400,8 @@ TEST_F(FactoryFlow, ARefusedOrLateUploadLeavesTheFieldsEmpty)
 TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
 {
     registrationReply(R"({"code":1,"data":{"DeviceSecret":"sec+ret/1","DeviceName":"dev-55"}})");
-    emit page->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), QString(20, QLatin1Char('A')));
+    emit probe(page)->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber),
+                                                         QString(20, QLatin1Char('A')));
     FactorySeen seen;
     factoryAnswer(&seen);
     dialog->registerRM();
@@ -405,7 +409,7 @@ TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
     EXPECT_TRUE(registration->requests().isEmpty()) << "20 characters are too few";
     // 21 characters whose Base64 text holds a "+".
     const QString serial = QStringLiteral("KV0450EMU00000000055>");
-    emit page->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), serial);
+    emit probe(page)->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), serial);
     dialog->registerRM();
     ASSERT_EQ(registration->requests().size(), 1);
     const QByteArray body = registration->requests().first().body;
@@ -418,7 +422,7 @@ TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
 
 TEST_F(FactoryFlow, RegistrationFailuresShowTheServersMessage)
 {
-    emit page->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), kFactorySerial);
+    emit probe(page)->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), kFactorySerial);
     struct Case
     {
         QByteArray reply;

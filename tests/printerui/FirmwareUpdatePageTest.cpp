@@ -1,9 +1,10 @@
 // The control page's firmware update: the version gates, the service check and its label, the
 // triggers of the update-parameter query, both installation roads and the whole flow against the
 // emulated printer and the service stand-in.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoEmuPrinter.h"
 #include "KivoPrintProcessWid.h"
@@ -131,7 +132,7 @@ protected:
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
-    void setVersion(const QString& version) { page->form()->printerVersion_lbl->setText(version); }
+    void setVersion(const QString& version) { probe(page)->form()->printerVersion_lbl->setText(version); }
     QList<QJsonObject> statistics() const { return service.bodies("/statistics/data"); }
 
     PrintLogTest::Service service;
@@ -148,8 +149,8 @@ TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
     text.append(3, '\0');
     page->onReceiveMessage(UPDATE_PARAMETERS, text.data(), text.size());
     EXPECT_EQ(replies.size(), 1) << "passed on";
-    EXPECT_EQ(page->updateParam().sn, QStringLiteral("SN-1"));
-    EXPECT_EQ(page->updateParam().version, QStringLiteral("4.5"));
+    EXPECT_EQ(probe(page)->updateParam().sn, QStringLiteral("SN-1"));
+    EXPECT_EQ(probe(page)->updateParam().version, QStringLiteral("4.5"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.standin->requests().isEmpty(); }, 5000));
     const KivoServiceStandin::Request request = service.standin->requests().last();
     EXPECT_EQ(request.path, QByteArray("/printer/upgrade"));
@@ -161,20 +162,20 @@ TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
     service.standin->clearRequests();
     QByteArray broken = "not json";
     page->onReceiveMessage(UPDATE_PARAMETERS, broken.data(), broken.size());
-    EXPECT_TRUE(page->updateParam().sn.isEmpty());
+    EXPECT_TRUE(probe(page)->updateParam().sn.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.standin->requests().isEmpty(); }, 5000));
 }
 
 TEST_F(FirmwarePage, LabelShowsThenHidesOnlyWhileShown)
 {
-    QLabel* label = page->form()->m_pLabelUpdateFlag;
+    QLabel* label = probe(page)->form()->m_pLabelUpdateFlag;
     EXPECT_TRUE(label->isHidden()) << "hidden from construction";
     page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
                             fwServiceAnswer(QStringLiteral("https://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->toolTip(), QStringLiteral("Double click to update."));
     EXPECT_FALSE(label->pixmap(Qt::ReturnByValue).isNull());
-    EXPECT_EQ(page->getFirmwareVersion(), QStringLiteral("4.6"));
+    EXPECT_EQ(probe(page)->getFirmwareVersion(), QStringLiteral("4.6"));
 
     page->httpRequireResult(KivoStore::HttpOper::eRequireCompareUserPrinter, kFwNoFirmware);
     EXPECT_TRUE(label->isVisible()) << "other request types are not the page's";
@@ -192,15 +193,15 @@ TEST_F(FirmwarePage, PlainHttpAddressesElsewhereAreRefused)
 {
     page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
                             fwServiceAnswer(QStringLiteral("http://fw.kivo.example/a.bin"), QStringLiteral("4.6")));
-    EXPECT_TRUE(page->form()->m_pLabelUpdateFlag->isHidden());
+    EXPECT_TRUE(probe(page)->form()->m_pLabelUpdateFlag->isHidden());
     setVersion(QStringLiteral("4.5"));
     FwSeen seen;
     fwAnswerNext(&seen, QStringLiteral("Upgrade"));
     page->onUpdatePrinterVersion();
-    EXPECT_EQ(page->updateObject(), nullptr) << "nothing is downloaded from a refused address";
+    EXPECT_EQ(probe(page)->updateObject(), nullptr) << "nothing is downloaded from a refused address";
     page->httpRequireResult(KivoStore::HttpOper::eRequireUpdateVersion,
                             fwServiceAnswer(QStringLiteral("http://127.0.0.1:9/a.bin"), QStringLiteral("4.6")));
-    EXPECT_TRUE(page->form()->m_pLabelUpdateFlag->isVisible()) << "the local machine may use http";
+    EXPECT_TRUE(probe(page)->form()->m_pLabelUpdateFlag->isVisible()) << "the local machine may use http";
 }
 
 TEST_F(FirmwarePage, ASeriesTextQueriesOnce)
@@ -219,20 +220,20 @@ TEST_F(FirmwarePage, StartupCheckBy3_13And3_14)
     QSignalSpy ethernet(page.get(), &KivoPrintProcessWid::sendEthnetCommand);
     page->onReceiveMessage(FeedbackHardwareVersion, 3);
     page->setFirmWareVersion(3, 13);
-    page->startupCheck();
+    probe(page)->startupCheck();
     EXPECT_TRUE(queries.isEmpty());
     EXPECT_TRUE(wifi.isEmpty());
-    EXPECT_EQ(page->updateParam().sn, kFwSerial);
-    EXPECT_EQ(page->updateParam().version, QStringLiteral("3.13"));
-    EXPECT_EQ(page->updateParam().printer_code, QStringLiteral("MORVO 2"));
-    EXPECT_EQ(page->updateParam().hardwareVersion, QStringLiteral("3"));
+    EXPECT_EQ(probe(page)->updateParam().sn, kFwSerial);
+    EXPECT_EQ(probe(page)->updateParam().version, QStringLiteral("3.13"));
+    EXPECT_EQ(probe(page)->updateParam().printer_code, QStringLiteral("MORVO 2"));
+    EXPECT_EQ(probe(page)->updateParam().hardwareVersion, QStringLiteral("3"));
 
     page->setFirmWareVersion(3, 14);
-    page->startupCheck();
+    probe(page)->startupCheck();
     EXPECT_EQ(queries.size(), 1);
     EXPECT_EQ(wifi.size(), 1) << "no wired port reported";
     page->onReceiveMessage(FeedbackEthernetState, 1);
-    page->startupCheck();
+    probe(page)->startupCheck();
     EXPECT_EQ(ethernet.size(), 1);
     EXPECT_EQ(wifi.size(), 1);
 }
@@ -285,17 +286,17 @@ TEST_F(FirmwarePage, UpgradeCreatesTheUpdaterAndReports3004)
     FwSeen seen;
     fwAnswerNext(&seen, QStringLiteral("Upgrade"));
     QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(page->form()->m_pLabelUpdateFlag, &press);
+    QApplication::sendEvent(probe(page)->form()->m_pLabelUpdateFlag, &press);
     ASSERT_TRUE(seen.shown) << "the double click on the label asks";
-    ASSERT_NE(page->updateObject(), nullptr);
-    EXPECT_EQ(page->updateObject()->address(), QStringLiteral("https://fw.kivo.example/a.bin"));
+    ASSERT_NE(probe(page)->updateObject(), nullptr);
+    EXPECT_EQ(probe(page)->updateObject()->address(), QStringLiteral("https://fw.kivo.example/a.bin"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics().isEmpty(); }, 5000));
     EXPECT_EQ(statistics().first().value("ope").toInt(), 3004);
     EXPECT_EQ(statistics().first().value("cli").toInt(), 4);
 
     // Hiding stops and removes the updater.
     page->hide();
-    EXPECT_EQ(page->updateObject(), nullptr);
+    EXPECT_EQ(probe(page)->updateObject(), nullptr);
     PrinterUpdateObject::setStartDelay(1000);
 }
 
@@ -308,7 +309,7 @@ TEST_F(FirmwarePage, DestroyingThePageEndsTheUpdater)
     FwSeen seen;
     fwAnswerNext(&seen, QStringLiteral("Upgrade"));
     page->onUpdatePrinterVersion();
-    QPointer<PrinterUpdateObject> updater(page->updateObject());
+    QPointer<PrinterUpdateObject> updater(probe(page)->updateObject());
     ASSERT_FALSE(updater.isNull());
     QSignalSpy stopped(updater.data(), &PrinterUpdateObject::sig_setThreadRunning);
     page.reset();
@@ -327,7 +328,7 @@ TEST_F(FirmwarePage, ReleaseNotesChangeNothingElse)
     page->onUpdatePrinterVersion();
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_TRUE(catcher.opened.first().path().contains(QStringLiteral("firmware_release_notes")));
-    EXPECT_EQ(page->updateObject(), nullptr);
+    EXPECT_EQ(probe(page)->updateObject(), nullptr);
 }
 
 TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
@@ -335,18 +336,18 @@ TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
     setVersion(QStringLiteral("4.5"));
     QSignalSpy user(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
     page->setPrinterStatus(31);
-    emit page->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
+    emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
     EXPECT_TRUE(user.isEmpty()) << "nothing while printing";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     page->setPrinterStatus(32);
     FwSeen seen;
     fwAnswerNext(&seen, QStringLiteral("Upgrade"));
-    emit page->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
+    emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
     ASSERT_TRUE(seen.shown);
     ASSERT_EQ(user.size(), 1);
     EXPECT_EQ(user.first().at(0).toInt(), 14) << "the printer upgrades itself";
-    EXPECT_EQ(page->updateObject(), nullptr);
+    EXPECT_EQ(probe(page)->updateObject(), nullptr);
 
     page->queryPrinterNeedUpdate();
     EXPECT_EQ(user.last().at(0).toInt(), 13);
@@ -408,8 +409,10 @@ protected:
     {
         page.reset();
         PrinterUpdateObject::setStartDelay(1000);
+        PrinterUpdateObject::setAnswerWait(15000);
         SendFileThread::setPieceInterval(150);
         KivoPrintProcessWid::setInstallWaits(25000, 5000);
+        KivoPrintProcessWid::setReconnectDelays(1000, 5);
     }
 
     // Serves the archive and lets the printer's parameters reach the service.
@@ -419,7 +422,7 @@ protected:
         service.standin->serveDownload("/fw/morvo.zip", archive);
         service.reply("/printer/upgrade", fwServiceAnswer(address, QStringLiteral("4.6"), sha256));
         emit page->sendUpdateCommand(UPDATE_PARAMETERS, nullptr, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->form()->m_pLabelUpdateFlag->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->form()->m_pLabelUpdateFlag->isVisible(); }, 5000));
     }
     void upgrade()
     {
@@ -444,7 +447,7 @@ TEST_F(FirmwareFlow, GoodArchiveDisablesTheLongModelForItsWait)
     upgrade();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isEnabled(); }, 10000)) << "the archive check passed";
     EXPECT_EQ(printer->firmwareReceived(), archive);
-    EXPECT_EQ(page->updateObject(), nullptr) << "the updater goes with the check";
+    EXPECT_EQ(probe(page)->updateObject(), nullptr) << "the updater goes with the check";
     FwSeen done;
     fwAnswerNext(&done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.shown; }, 5000));
@@ -468,7 +471,7 @@ TEST_F(FirmwareFlow, ThePrintersOwnCheckLetsItUpgradeItself)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return upgrades() == 1; }, 5000)) << "user command 14 reached the printer";
     EXPECT_EQ(printer->versionQueries(), 1);
-    EXPECT_EQ(page->updateObject(), nullptr);
+    EXPECT_EQ(probe(page)->updateObject(), nullptr);
 }
 
 TEST_F(FirmwareFlow, BadArchiveShowsTheReadError)
@@ -502,7 +505,7 @@ TEST_F(FirmwareFlow, WrongDigestUploadsNothing)
     FwSeen seen;
     fwAnswerNext(&seen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000));
-    EXPECT_EQ(page->updateObject(), nullptr);
+    EXPECT_EQ(probe(page)->updateObject(), nullptr);
     EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware file read error.")));
     EXPECT_EQ(printer->firmwarePieces(), 0);
     EXPECT_EQ(printer->firmwareEnds(), 0);
@@ -519,8 +522,53 @@ TEST_F(FirmwareFlow, DownloadErrorRemovesTheUpdater)
     FwSeen seen;
     fwAnswerNext(&seen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000)) << "the updater reports the failure";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->updateObject() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->updateObject() == nullptr; }, 5000));
     EXPECT_EQ(printer->firmwarePieces(), 0);
 }
 
+// The printer's answers are waited for a bounded time: a start answered with nothing, an archive
+// check never answered and a link lost during the upload each end the update with a message.
+struct FwStall
+{
+    const char* name;
+    void (*arrange)(KivoEmuPrinter&);
+    bool dropLink;
+};
+
+class FirmwareStall : public FirmwareFlow, public testing::WithParamInterface<FwStall>
+{
+};
+
+TEST_P(FirmwareStall, EndsTheUpdateWithAMessage)
+{
+    PrinterUpdateObject::setAnswerWait(300);
+    // A lost link stays lost here: no reconnection.
+    KivoPrintProcessWid::setReconnectDelays(1000, 0);
+    SendFileThread::setPieceInterval(10);
+    GetParam().arrange(*printer);
+    offer(QByteArray(30000, 's'));
+    FwSeen seen;
+    upgrade();
+    fwAnswerNext(&seen);
+    if (GetParam().dropLink) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->firmwarePieces() >= 1; }, 10000));
+        emulator->dropConnections();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000)) << "the update does not wait without end";
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("The printer did not answer during the firmware upgrade.")))
+        << seen.texts.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->updateObject() == nullptr; }, 5000)) << "the updater ends";
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(printer->firmwareInstalls(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, FirmwareStall,
+    testing::Values(FwStall{"EmptyStartAnswer", [](KivoEmuPrinter& p) { p.knobs().firmwareStartEmpty = true; }, false},
+                    FwStall{"CheckNeverAnswered", [](KivoEmuPrinter& p) { p.knobs().silentGeneral = {23}; }, false},
+                    FwStall{"LinkLostDuringTheUpload", [](KivoEmuPrinter&) {}, true}),
+    [](const testing::TestParamInfo<FwStall>& info) { return std::string(info.param.name); });
+
 #include "FirmwareUpdatePageTest.moc"
+
+using KivoTest::probe;

@@ -3,11 +3,12 @@
 // through a control page bound over TCP to the emulated printer, whose maintenance side scripts
 // the sensor readings and records what was stored; the dialogs' own rules are driven directly.
 // Every box and dialog is answered from the event loop.
-#include "KivoFakeShell.h"
-#include "ScriptedDeviceBar.h"
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoFakeShell.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
+#include "ScriptedDeviceBar.h"
 
 #include "KivoCalBottleDialog.h"
 #include "KivoCalPoolDialog.h"
@@ -40,6 +41,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+using KivoTest::probe;
 
 namespace {
 
@@ -133,7 +136,7 @@ struct MaintEmulatedPrinter
     {
         page->initWifiDevice(kMaintLoopback);
         emit page->connectToPrinter();
-        if (!QTest::qWaitFor([page] { return page->isNetworkConnected(); }, 5000))
+        if (!QTest::qWaitFor([page] { return probe(page)->isNetworkConnected(); }, 5000))
             return false;
         page->onTimerTicked();
         return QTest::qWaitFor([page] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000);
@@ -225,7 +228,7 @@ TEST_P(MaintenanceColumnThroughPage, CommandsReachThePrinter)
         });
         run();
     }
-    PrinterWidgetForm* ui = page.form();
+    PrinterWidgetForm* ui = probe(page).form();
     ui->redrawbtn->setChecked(true);
     ui->fillbtn->setEnabled(true);
     ui->fillbtn->click();
@@ -279,7 +282,7 @@ TEST_P(ZResetThroughPage, ReleasedAxisOpensOneWindowAndTheAnswerResets)
     ASSERT_EQ(page.getFirmWareVersion_big(), c.major);
     int released = 0;
     int idle = 0;
-    QObject::connect(page.receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), &page,
+    QObject::connect(probe(page).receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), &page,
                      [&released, &idle](int code) {
                          released += code == FeedbackZReleased;
                          idle += code == FeedbackStateIdle;

@@ -4,6 +4,7 @@
 // signals.
 #include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoLineEdit.h"
 #include "KivoPrintProcessWid.h"
@@ -19,6 +20,8 @@
 #include <QValidator>
 
 #include <gtest/gtest.h>
+
+using KivoTest::probe;
 
 namespace {
 
@@ -115,7 +118,7 @@ TEST(Maintenance, PumpButtonsAndAutoPump)
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     Commands commands(&page);
     PrintLogTest::Service service;
-    PrinterWidgetForm* ui = page.form();
+    PrinterWidgetForm* ui = probe(page).form();
     page.onReceiveMessage(32);
     ui->redrawbtn->setChecked(true);
     ui->fillbtn->click();
@@ -135,9 +138,9 @@ TEST(Maintenance, FunctionButtonsOffKeepTheSettingsButton)
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     page.onReceiveMessage(32);
     page.onChangeFuncButtonStatus(false);
-    EXPECT_FALSE(page.form()->cleanbtn->isEnabled());
-    EXPECT_FALSE(page.form()->fineAdjustZbtn->isEnabled());
-    EXPECT_TRUE(page.settingButton()->isEnabled());
+    EXPECT_FALSE(probe(page).form()->cleanbtn->isEnabled());
+    EXPECT_FALSE(probe(page).form()->fineAdjustZbtn->isEnabled());
+    EXPECT_TRUE(probe(page).settingButton()->isEnabled());
 }
 
 TEST(Maintenance, ZResetOnOldFirmwareAsksOnceWhileReleased)

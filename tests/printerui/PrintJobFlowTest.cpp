@@ -1,11 +1,14 @@
 // A control page driving a print over TCP and over the scripted USB bus against the emulated
 // printer: announce, pieces, start, status polls through the print, cancel and the next job; and
 // the printer list bar handing USB arrivals and departures and discovered printers to pages.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
+#include "KivoCircleWid.h"
 #include "KivoDeviceInformationBar.h"
+#include "KivoPrintJobState.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterFinder.h"
@@ -16,16 +19,22 @@
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 
 #include <gtest/gtest.h>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -68,8 +77,8 @@ protected:
             page->initWifiDevice(kLoopback);
             emit page->connectToPrinter();
             ASSERT_TRUE(bindRequested.wait(5000));
-            ASSERT_TRUE(QTest::qWaitFor([this] { return page->isNetworkConnected(); }, 5000));
-            EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
+            EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
         } else {
             m_plugged = m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
             manager = std::make_unique<LibUsbManager>(&m_backend);
@@ -77,7 +86,7 @@ protected:
             manager->initRegister();
             ASSERT_EQ(attached.size(), 1);
             page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
-            EXPECT_EQ(page->connectionText(), QStringLiteral("USB"));
+            EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB"));
         }
         // The first status reply makes the page see an idle printer.
         page->onTimerTicked();
@@ -131,10 +140,11 @@ TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
     QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
     // The page is hidden: it follows the states without announcing them.
     bool sawPrinting = false;
-    QObject::connect(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), page.get(),
+    QObject::connect(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), page.get(),
                      [&sawPrinting](int code) { sawPrinting |= code == FeedbackStatePrinting; });
     // Status polls emitted while pieces go out queue behind the transfer.
-    QObject::connect(page->command(), &WinUSBCommand::sendPercent, page.get(), [this] { page->onTimerTicked(); });
+    QObject::connect(probe(page)->command(), &WinUSBCommand::sendPercent, page.get(),
+                     [this] { page->onTimerTicked(); });
     printer->clearRecords();
 
     page->setSliceFilePath(writeJob(QStringLiteral("ring.kstl"), size));
@@ -176,11 +186,11 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
     std::atomic<bool> armed{true};
     auto atAcceptance = [this, &armed](const GeneralTransferFrame& frame) {
         if (frame.group == 0x12 && frame.code == 5 && armed.exchange(false))
-            page->command()->setCancelTransferFile(true);
+            probe(page)->command()->setCancelTransferFile(true);
     };
     QMetaObject::Connection cancel = GetParam() == Link::Tcp
-        ? QObject::connect(page->wifiDevice(), &KivoWifiDevice::receivedData, page->wifiDevice(), atAcceptance,
-                           Qt::DirectConnection)
+        ? QObject::connect(probe(page)->wifiDevice(), &KivoWifiDevice::receivedData, probe(page)->wifiDevice(),
+                           atAcceptance, Qt::DirectConnection)
         : QObject::connect(page->usbDevice(), &USBDevice::receivedData, page->usbDevice(), atAcceptance,
                            Qt::DirectConnection);
     const QString path = writeJob(QStringLiteral("big.kstl"), 3960 * 20);
@@ -205,7 +215,7 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
 TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
 {
     printer->knobs().refuseJob = true;
-    QSignalSpy refused(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    QSignalSpy refused(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
     page->setSliceFilePath(writeJob(QStringLiteral("x.kstl"), 100));
     QString boxText;
     KivoTest::answerNextModal([&boxText](QWidget* box) {
@@ -228,10 +238,237 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
     EXPECT_TRUE(page->canStartTask()) << "a refused job may start again";
 }
 
+// Closes every message box that opens while it lives and keeps their texts. Scoped to its test,
+// so a box that never comes leaves nothing armed behind for the next test.
+class JobBoxes : public QObject
+{
+public:
+    JobBoxes()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { answer(); });
+        m_poll.start();
+    }
+    bool shown() const { return !texts.isEmpty(); }
+    QString text() const { return texts.join(QLatin1Char('\n')); }
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(window);
+            if (!box || !box->isVisible() || !window->inherits("KivoMessageBox"))
+                continue;
+            QString text;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                text += label->text();
+            texts.append(text);
+            box->reject();
+        }
+    }
+    QTimer m_poll;
+};
+
+// Shortens the page's waits for the printer's answers to announce and start.
+struct JobAnswerWaits
+{
+    explicit JobAnswerWaits(int ms) { KivoPrintJobState::setAnswerWaits(ms, ms); }
+    ~JobAnswerWaits()
+    {
+        KivoPrintJobState::setAnswerWaits(KivoPrintJobState::defaultAnswerWaitMs,
+                                          KivoPrintJobState::defaultAnswerWaitMs);
+    }
+};
+
+TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
+{
+    probe(page)->setTaskReportDelay(0);
+    QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    printer->knobs().refuseStart = true;
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("refused.kstl"), 3960 * 3));
+    page->startPrinterTask(QString(), 1, QStringLiteral("refused"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << "the refusal is shown";
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not start the print job.")))
+        << box.text().toStdString();
+    EXPECT_EQ(printer->printsStarted(), 0);
+    // The transfer's own end may reach the page after the refusal.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 5000));
+    EXPECT_EQ(page->circle()->progress(), 0) << "the ring shows no finished transfer";
+    EXPECT_TRUE(recorded.isEmpty()) << "no task recorded as started";
+    EXPECT_TRUE(page->canStartTask()) << "Start works again";
+
+    printer->knobs().refuseStart = false;
+    page->startPrinterTask(QString(), 1, QStringLiteral("again"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.isEmpty(); }, 5000)) << "this one is recorded";
+    EXPECT_EQ(recorded.first().at(1).value<signed char>(), 1);
+}
+
+TEST_P(PrintJobFlow, LostAnnounceOrStartAnswerEndsTheWaitWithAMessage)
+{
+    const JobAnswerWaits waits(300);
+    struct Lost
+    {
+        const char* what;
+        int code;
+    };
+    for (const Lost& lost : {Lost{"announcement", 5}, Lost{"start", 9}}) {
+        printer->clearRecords();
+        printer->knobs().silentGeneral = {lost.code};
+        QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+        JobBoxes box;
+        page->setSliceFilePath(writeJob(QStringLiteral("silent.kstl"), 100));
+        page->startPrinterTask(QString(), 1, QStringLiteral("silent"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << lost.what << ": the wait ends";
+        EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not answer.")))
+            << lost.what << ": " << box.text().toStdString();
+        EXPECT_TRUE(page->canStartTask()) << lost.what;
+        EXPECT_TRUE(recorded.isEmpty()) << lost.what << ": no task recorded as started";
+        EXPECT_EQ(generalCodes().contains(9), lost.code == 9) << lost.what << ": a start only after an accepted job";
+    }
+}
+
+TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
+{
+    // The printer reports a print that finishes: printing, then idle.
+    printer->scriptStatus({{2, 10}, {1, 0}});
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    printer->clearRecords();
+
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    // A status poll and Start pressed again as soon as the transfer runs.
+    bool again = false;
+    QObject::connect(probe(page)->command(), &WinUSBCommand::changeProgressColor, page.get(), [this, &again] {
+        page->onTimerTicked();
+        page->startPrinterTask(QString(), 1, QStringLiteral("once"));
+        again = true;
+    });
+    // A second announcement would reach a printer that prints, whose refusal opens a box.
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("once.kstl"), 3960 * 8));
+    page->startPrinterTask(QString(), 1, QStringLiteral("once"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 1; }, 5000));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
+    EXPECT_EQ(generalCodes().count(5), 1) << "one announcement: replies that are no state change re-arm nothing";
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+    EXPECT_EQ(printer->badFrameCount(), 0);
+}
+
+// The box logic is the same whichever link the replies come over; over the network the flood
+// arrives while the first box's own event loop runs.
+class PrintJobOverTcp : public PrintJobFlow
+{
+};
+
+TEST_P(PrintJobOverTcp, RepliesOfAnUnknownGroupOpenOneBoxAtATime)
+{
+    QSignalSpy unknown(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    const auto unknownCount = [&] {
+        int count = 0;
+        for (const QList<QVariant>& args : unknown)
+            count += args.at(0).toInt() == FeedbackUnknownGroup;
+        return count;
+    };
+    int boxesWhileOpen = -1;
+    KivoTest::answerNextModal([&](QWidget* modal) {
+        // While the first box is open the printer floods the page with 300 more.
+        printer->knobs().unknownFlood = 300;
+        page->onTimerTicked();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return unknownCount() >= 301; }, 5000));
+        boxesWhileOpen = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            boxesWhileOpen += widget->isVisible() && widget->inherits("KivoMessageBox");
+        printer->knobs().unknownFlood = 0;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    printer->knobs().unknownFlood = 1;
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxesWhileOpen >= 0; }, 10000));
+    EXPECT_EQ(boxesWhileOpen, 1) << "one box, the rest only logged";
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, PrintJobFlow, testing::Values(Link::Tcp, Link::Usb),
                          [](const testing::TestParamInfo<Link>& info) {
                              return info.param == Link::Tcp ? "Tcp" : "Usb";
                          });
+INSTANTIATE_TEST_SUITE_P(Links, PrintJobOverTcp, testing::Values(Link::Tcp),
+                         [](const testing::TestParamInfo<Link>&) { return "Tcp"; });
+
+// The printer closes the link in the middle of a 3 MB job (after 251 of its 795 pieces), in
+// order or by a reset: the transfer fails, and nothing reports the job as sent.
+class CutTransfer : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        printer = std::make_shared<KivoEmuPrinter>(kSerial);
+        printer->knobs().keepPieces = false;
+        emulator = std::make_unique<KivoPrinterEmulator>(printer);
+        ASSERT_TRUE(emulator->listen(kLoopback));
+        settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
+        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
+        page->initWifiDevice(kLoopback);
+        emit page->connectToPrinter();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
+        page->onTimerTicked();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<KivoEmuPrinter> printer;
+    std::unique_ptr<KivoPrinterEmulator> emulator;
+    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
+    std::unique_ptr<KivoPrintProcessWid> page;
+    PrintLogTest::Service service;
+};
+
+TEST_P(CutTransfer, LinkClosedMidTransferIsAFailure)
+{
+    emulator->knobs().closeAfterPieces = 251;
+    emulator->knobs().closeByReset = GetParam();
+    const QString path = m_dir.filePath(QStringLiteral("cut.kcode"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jobBytes(3960 * 795));
+    }
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+    JobBoxes box;
+    page->setSliceFilePath(path);
+    page->startPrinterTask(QString(), 1, QStringLiteral("cut"));
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ended.first().at(0).toInt(), 0) << "the transfer failed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000));
+    // Loopback buffers may take every byte before the printer read its 251st piece: then it is the
+    // start that stays unanswered.
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The print job could not be sent to the printer."))
+                || box.text().contains(QStringLiteral("The printer did not answer.")))
+        << box.text().toStdString();
+    EXPECT_EQ(emulator->piecesTaken(), 251);
+    EXPECT_EQ(printer->printsStarted(), 0);
+    for (const QList<QVariant>& args : ended)
+        EXPECT_NE(args.at(0).toInt(), 100) << "never reported as sent";
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_EQ(page->circle()->progress(), 0);
+    EXPECT_TRUE(page->canStartTask());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, CutTransfer, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Reset" : "Orderly"; });
 
 TEST(DeviceInformationBar, UsbArrivalGetsABoundPageAndDepartureRemovesPageAndDevice)
 {
@@ -298,7 +535,7 @@ TEST(DeviceInformationBar, DiscoveredPrinterIsLinkedAndAnswers)
     page->show();
     ASSERT_TRUE(connected.wait(5000));
     EXPECT_EQ(page->printerType(), QStringLiteral("MORVO 2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isNetworkConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->isNetworkConnected(); }, 5000));
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
     EXPECT_EQ(page->getFirmWareVersion_big(), 4);

@@ -3,6 +3,7 @@
 // service stand-in as print records, or wait in the database while the service is away.
 #include "FakeUsbBackend.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogManager.h"
@@ -19,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 using namespace PrintLogTest;
@@ -37,12 +40,12 @@ struct FirmwareCase
 TEST(PrintLogPage, FirmwareGatesTheButtonAndTheRecording)
 {
     KivoPrintProcessWid page(kLogSerial, QStringLiteral("MORVO 2"));
-    EXPECT_TRUE(page.printLogButton()->isHidden()) << "hidden until the firmware is known";
+    EXPECT_TRUE(probe(page).printLogButton()->isHidden()) << "hidden until the firmware is known";
     for (const FirmwareCase& c : {FirmwareCase{5, 39, false}, FirmwareCase{5, 4, true}, FirmwareCase{4, 9, false},
                                   FirmwareCase{5, 40, true}, FirmwareCase{6, 0, true}, FirmwareCase{5, 3, false}}) {
         page.setFirmWareVersion(c.major, c.minor);
-        EXPECT_EQ(page.logManager()->supportPrintLog(), c.supported) << c.major << "." << c.minor;
-        EXPECT_EQ(!page.printLogButton()->isHidden(), c.supported) << c.major << "." << c.minor;
+        EXPECT_EQ(probe(page).logManager()->supportPrintLog(), c.supported) << c.major << "." << c.minor;
+        EXPECT_EQ(!probe(page).printLogButton()->isHidden(), c.supported) << c.major << "." << c.minor;
     }
 }
 
@@ -55,7 +58,7 @@ TEST(PrintLogPage, TaskIdentifierOfAReport)
     };
     for (const Case& c : {Case{R"({"taskId":"EMU-1"})", "EMU-1"}, Case{R"({ "id" : "a'b\"c" })", "a'b\"c"},
                           Case{R"({id:'x-1'})", "x-1"}, Case{"no separators", ""}, Case{"}:", ""}})
-        EXPECT_EQ(KivoPrintProcessWid::taskIdFromReport(c.report), c.taskId) << c.report.constData();
+        EXPECT_EQ(KivoTest::PrintPageProbe::taskIdFromReport(c.report), c.taskId) << c.report.constData();
 }
 
 // A printer with print-log firmware on the scripted USB bus, its page bound to it, the service
@@ -89,12 +92,12 @@ protected:
         manager->initRegister();
         ASSERT_EQ(attached.size(), 1);
         page = std::make_unique<KivoPrintProcessWid>(kLogSerial, QStringLiteral("MORVO 2"));
-        page->setTaskReportDelay(10);
+        probe(page)->setTaskReportDelay(10);
         page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
         page->onTimerTicked();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
-        EXPECT_TRUE(page->logManager()->supportPrintLog()) << "firmware 5.4 from the status record";
-        EXPECT_FALSE(page->printLogButton()->isHidden());
+        EXPECT_TRUE(probe(page)->logManager()->supportPrintLog()) << "firmware 5.4 from the status record";
+        EXPECT_FALSE(probe(page)->printLogButton()->isHidden());
     }
 
     void TearDown() override
@@ -120,10 +123,10 @@ protected:
     // Waits for the next outcome of the page's log client.
     bool nextUpload(int* code = nullptr)
     {
-        QSignalSpy ended(page->logManager()->client(), &KivoUploadingLogInfos::requestOutcome);
+        QSignalSpy ended(probe(page)->logManager()->client(), &KivoUploadingLogInfos::requestOutcome);
         if (!ended.wait(5000))
             return false;
-        drain(*page->logManager()->store());
+        drain(*probe(page)->logManager()->store());
         if (code)
             *code = ended.first().at(2).toInt();
         return true;
@@ -181,7 +184,7 @@ TEST_F(PrintLogFlow, RecordsWaitInTheDatabaseWhileTheServiceIsAwayAndReachItLate
 
     service.standin = std::make_unique<KivoServiceStandin>();
     ASSERT_TRUE(service.standin->listen(port));
-    page->logManager()->setCadences(50, 50);
+    probe(page)->logManager()->setCadences(50, 50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.count() == 0; }, 10000)) << "drained once the service is back";
     const QList<QJsonObject> saved = service.bodies("/log/save");
     ASSERT_FALSE(saved.isEmpty());

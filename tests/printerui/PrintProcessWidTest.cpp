@@ -2,9 +2,10 @@
 // the alias entry rules, binding USB and the network link in every order, starting a job
 // through the resin-tank check, pause, resume and cancel with their usage events, the ring and
 // the dialog frame in pixels, and a page deleted while a transfer runs or a box waits.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
@@ -52,6 +53,8 @@
 
 #include <atomic>
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -117,7 +120,7 @@ void answerCheck(CheckAnswer answer, std::function<void()> then = {})
 
 QList<QPushButton*> controlButtons(const KivoPrintProcessWid& page)
 {
-    PrinterWidgetForm* ui = page.form();
+    PrinterWidgetForm* ui = probe(page).form();
     return {
         ui->fillbtn,        ui->redrawbtn,     ui->cleanbtn,    ui->mixBtn,     ui->detectbtn,           ui->resetZbtn,
         ui->fineAdjustZbtn, ui->ResinLevelbtn, ui->autoPumpBtn, ui->cancel_job, ui->m_pBtnPrinterSetting};
@@ -141,7 +144,7 @@ TEST(PrintProcessWidPage, NewPageIsDisabledAndDisconnected)
 {
     KivoPrintProcessWid page;
     EXPECT_EQ(page.getPrinterStatus(), 5);
-    EXPECT_EQ(page.connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(probe(page).connectionText(), QStringLiteral("Disconnected"));
     EXPECT_EQ(page.getConnecttype(), 0);
     EXPECT_EQ(page.getPrinterConnectionStatus(), 4);
     EXPECT_EQ(page.width(), 320);
@@ -152,9 +155,9 @@ TEST(PrintProcessWidPage, NewPageIsDisabledAndDisconnected)
     EXPECT_FALSE(page.circle()->resumeButton()->isEnabled());
     EXPECT_FALSE(page.circle()->startButton()->isHidden());
     EXPECT_TRUE(page.circle()->pauseButton()->isHidden());
-    EXPECT_TRUE(page.form()->MenuFactory->isHidden());
-    EXPECT_TRUE(page.form()->printLog->isHidden());
-    EXPECT_TRUE(page.form()->lid_value->isHidden());
+    EXPECT_TRUE(probe(page).form()->MenuFactory->isHidden());
+    EXPECT_TRUE(probe(page).form()->printLog->isHidden());
+    EXPECT_TRUE(probe(page).form()->lid_value->isHidden());
     // Nothing bound: a command goes nowhere and nothing crashes.
     emit page.sendGeneralCommand(7);
 }
@@ -163,33 +166,33 @@ TEST(PrintProcessWidPage, ModelsHideWhatTheyLack)
 {
     KivoPrintProcessWid page;
     const auto resinHidden = [&page] {
-        PrinterWidgetForm* ui = page.form();
+        PrinterWidgetForm* ui = probe(page).form();
         return ui->fillbtn->isHidden() && ui->redrawbtn->isHidden() && ui->autoPumpBtn->isHidden()
             && ui->ResinLevelbtn->isHidden() && ui->resin_lbl->isHidden() && ui->m_pWidgetResinLevel->isHidden();
     };
     EXPECT_FALSE(resinHidden());
     page.setPrinterType(QStringLiteral("T1"));
     EXPECT_TRUE(resinHidden());
-    EXPECT_FALSE(page.hasResinPump());
-    EXPECT_FALSE(page.noPrinterSettings()) << "T1 keeps its settings popup";
+    EXPECT_FALSE(probe(page).hasResinPump());
+    EXPECT_FALSE(probe(page).noPrinterSettings()) << "T1 keeps its settings popup";
 
     KivoPrintProcessWid okap;
     okap.setPrinterStatus(32);
     okap.changeAllBtnStatus(true);
     okap.setPrinterType(QStringLiteral("OKAP"));
-    EXPECT_TRUE(okap.noPrinterSettings());
-    EXPECT_FALSE(okap.settingButton()->isEnabled());
+    EXPECT_TRUE(probe(okap).noPrinterSettings());
+    EXPECT_FALSE(probe(okap).settingButton()->isEnabled());
     okap.changeAllBtnStatus(true);
-    EXPECT_FALSE(okap.settingButton()->isEnabled()) << "stays off whatever the printer reports";
+    EXPECT_FALSE(probe(okap).settingButton()->isEnabled()) << "stays off whatever the printer reports";
     okap.setPrinterType(QStringLiteral("MORVO 2 PRO"));
-    EXPECT_TRUE(okap.form()->fillbtn->isHidden()) << "nothing is shown again";
-    EXPECT_TRUE(okap.form()->m_pWidgetResinLevel->isHidden());
+    EXPECT_TRUE(probe(okap).form()->fillbtn->isHidden()) << "nothing is shown again";
+    EXPECT_TRUE(probe(okap).form()->m_pWidgetResinLevel->isHidden());
 }
 
 TEST(PrintProcessWidPage, AliasRefusesASixteenthAndEveryExcludedCharacter)
 {
     KivoPrintProcessWid page;
-    const QValidator* validator = page.form()->printerAlias_edit->validator();
+    const QValidator* validator = probe(page).form()->printerAlias_edit->validator();
     ASSERT_NE(validator, nullptr);
     const auto accepts = [validator](QString text) {
         int position = text.size();
@@ -275,7 +278,7 @@ TEST_P(StartCheck, OnlyContinueGoesOn)
         EXPECT_EQ(kinds.first().at(0).toInt(), 5);
         EXPECT_EQ(kinds.first().at(1).toInt(), 1) << "the start face's job kind";
         EXPECT_EQ(announced.first().at(2).toString(), QStringLiteral("bracket.final")) << "the last extension cut";
-        EXPECT_EQ(page->getTaskName(), QStringLiteral("bracket.final"));
+        EXPECT_EQ(probe(page)->getTaskName(), QStringLiteral("bracket.final"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics().isEmpty(); }, 5000));
         EXPECT_EQ(statistics(), QList<int>{2001});
     } else {
@@ -330,7 +333,7 @@ TEST_F(StartFlow, TwoStartsWhileIdleAnnounceOnce)
     page->startPrinterTask(QString(), 1, QStringLiteral("ring"));
     EXPECT_EQ(announcements(), 1);
     EXPECT_FALSE(page->canStartTask());
-    EXPECT_TRUE(page->reminderStatus());
+    EXPECT_TRUE(probe(page)->reminderStatus());
     // A state change lets the next job through.
     page->onReceiveMessage(31);
     page->onReceiveMessage(32);
@@ -345,7 +348,7 @@ TEST_F(StartFlow, PauseResumeCancelSendAndReport)
     page->onPausebtn_clicked();
     page->setReminderStatus(false);
     page->onResumebtn_clicked();
-    EXPECT_TRUE(page->reminderStatus()) << "the low-resin warning may show once again";
+    EXPECT_TRUE(probe(page)->reminderStatus()) << "the low-resin warning may show once again";
     page->cancelbtn_clicked();
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain.at(0).at(0).toInt(), 2);
@@ -393,7 +396,7 @@ protected:
     void bindUsb()
     {
         page->bindUSBDevice(device);
-        EXPECT_EQ(page->connectionText(), QStringLiteral("USB")) << "the label changes at once";
+        EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB")) << "the label changes at once";
         EXPECT_EQ(page->getPrinterConnectionStatus(), 3);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->getConnecttype() == 1; }, 5000));
     }
@@ -406,7 +409,7 @@ protected:
     }
     void linkUp()
     {
-        QSignalSpy bound(page->worker(), &KivoPrinterWorker::bindedWifiDevice);
+        QSignalSpy bound(probe(page)->worker(), &KivoPrinterWorker::bindedWifiDevice);
         page->initWifiDevice(kPageLoopback);
         emit page->connectToPrinter();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
@@ -437,34 +440,34 @@ TEST_F(Binding, UsbThenLanThenUnplugKeepsLan)
 {
     bindUsb();
     becomeIdle();
-    EXPECT_TRUE(page->settingButton()->isEnabled());
+    EXPECT_TRUE(probe(page)->settingButton()->isEnabled());
     linkUp();
-    EXPECT_EQ(page->connectionText(), QStringLiteral("USB")) << "USB wins while both are bound";
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB")) << "USB wins while both are bound";
     EXPECT_EQ(page->getPrinterConnectionStatus(), 3);
     unbindUsb();
-    EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
     EXPECT_EQ(page->getPrinterConnectionStatus(), 4);
     EXPECT_EQ(page->getPrinterStatus(), 32) << "the buttons stay as they were";
-    EXPECT_TRUE(page->form()->cleanbtn->isEnabled());
+    EXPECT_TRUE(probe(page)->form()->cleanbtn->isEnabled());
     linkDown();
-    EXPECT_EQ(page->connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("Disconnected"));
     EXPECT_EQ(page->getPrinterStatus(), 5);
-    EXPECT_FALSE(page->form()->cleanbtn->isEnabled());
+    EXPECT_FALSE(probe(page)->form()->cleanbtn->isEnabled());
     EXPECT_FALSE(page->circle()->startButton()->isEnabled());
 }
 
 TEST_F(Binding, LanThenUsbThenLinkLostChangesNothingVisible)
 {
     linkUp();
-    EXPECT_EQ(page->connectionText(), QStringLiteral("LAN"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
     EXPECT_EQ(page->getConnecttype(), 0);
     becomeIdle();
     bindUsb();
     linkDown();
-    EXPECT_EQ(page->connectionText(), QStringLiteral("USB"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB"));
     EXPECT_EQ(page->getPrinterStatus(), 32);
     unbindUsb();
-    EXPECT_EQ(page->connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("Disconnected"));
     EXPECT_EQ(page->getPrinterStatus(), 5);
     // Unbinding again still confirms.
     unbindUsb();
@@ -476,11 +479,11 @@ TEST_F(Binding, UnplugClosesAnOpenPopup)
     becomeIdle();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->getPrinterVersion().isEmpty(); }, 5000));
     page->show();
-    page->settingButton()->click();
-    ASSERT_NE(page->settingDialog(), nullptr);
+    probe(page)->settingButton()->click();
+    ASSERT_NE(probe(page)->settingDialog(), nullptr);
     unbindUsb();
-    EXPECT_EQ(page->settingDialog(), nullptr);
-    EXPECT_FALSE(page->settingButton()->isChecked());
+    EXPECT_EQ(probe(page)->settingDialog(), nullptr);
+    EXPECT_FALSE(probe(page)->settingButton()->isChecked());
 }
 
 TEST_F(Binding, EthernetChangeClosesAnOpenPopupOnce)
@@ -489,8 +492,8 @@ TEST_F(Binding, EthernetChangeClosesAnOpenPopupOnce)
     becomeIdle();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->getPrinterVersion().isEmpty(); }, 5000));
     page->show();
-    page->settingButton()->click();
-    ASSERT_NE(page->settingDialog(), nullptr);
+    probe(page)->settingButton()->click();
+    ASSERT_NE(probe(page)->settingDialog(), nullptr);
     EXPECT_FALSE(page->Ethernet_Connect());
 
     const auto ethernetReported = [this](QSignalSpy& spy) {
@@ -504,20 +507,20 @@ TEST_F(Binding, EthernetChangeClosesAnOpenPopupOnce)
             5000);
     };
     printer->knobs().ethernetConnected = true;
-    QSignalSpy first(page->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    QSignalSpy first(probe(page)->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
     page->onTimerTicked();
     ASSERT_TRUE(ethernetReported(first));
-    EXPECT_EQ(page->settingDialog(), nullptr) << "the cable came: the popup's network rows are stale";
-    EXPECT_FALSE(page->settingButton()->isChecked());
+    EXPECT_EQ(probe(page)->settingDialog(), nullptr) << "the cable came: the popup's network rows are stale";
+    EXPECT_FALSE(probe(page)->settingButton()->isChecked());
     EXPECT_TRUE(page->Ethernet_Connect());
 
-    page->settingButton()->click();
-    ASSERT_NE(page->settingDialog(), nullptr);
-    QSignalSpy again(page->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    probe(page)->settingButton()->click();
+    ASSERT_NE(probe(page)->settingDialog(), nullptr);
+    QSignalSpy again(probe(page)->receiver(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback));
     page->onTimerTicked();
     ASSERT_TRUE(ethernetReported(again));
-    EXPECT_NE(page->settingDialog(), nullptr) << "the same state again changes nothing";
-    EXPECT_TRUE(page->settingButton()->isChecked());
+    EXPECT_NE(probe(page)->settingDialog(), nullptr) << "the same state again changes nothing";
+    EXPECT_TRUE(probe(page)->settingButton()->isChecked());
 }
 
 TEST_F(Binding, ShownPageConnectsAndIdentifiesOnceOnTheFirstNetworkBind)
@@ -622,7 +625,7 @@ TEST_F(Binding, DestroyingThePageMidTransferReturnsPromptly)
     printer->knobs().keepPieces = false;
     // The worker holds still at its first progress report until the page's destructor has begun
     // (the cancel flag is its first step), so the deletion surely lands mid-transfer.
-    WinUSBCommand* command = page->command();
+    WinUSBCommand* command = probe(page)->command();
     std::atomic<bool> held{false};
     QObject::connect(
         command, &WinUSBCommand::sendPercent, command,
@@ -809,7 +812,7 @@ TEST(PrintProcessWidUpdate, DestroyingThePageStopsItsFirmwareUpdate)
         auto page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
         QPointer<PrinterUpdateObject> updater =
             new PrinterUpdateObject(QStringLiteral("http://127.0.0.1:1/firmware.bin"), page.get());
-        page->setUpdateObject(updater);
+        probe(page)->setUpdateObject(updater);
         QSignalSpy running(updater.data(), &PrinterUpdateObject::sig_setThreadRunning);
         progress.setinfo(QStringLiteral("Downloading"), 0);
         ASSERT_EQ(progress.getText(), QStringLiteral("Downloading"));
@@ -824,7 +827,7 @@ TEST(PrintProcessWidUpdate, DestroyingThePageStopsItsFirmwareUpdate)
         // An update that already disposed of itself is not touched again.
         auto page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
         auto* updater = new PrinterUpdateObject(QStringLiteral("http://127.0.0.1:1/firmware.bin"), page.get());
-        page->setUpdateObject(updater);
+        probe(page)->setUpdateObject(updater);
         delete updater;
         progress.setinfo(QStringLiteral("Downloading"), 0);
         page.reset();

@@ -4,6 +4,7 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoPrintProcessWid.h"
+#include "PrintPageProbe.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
 
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using KivoTest::probe;
 
 namespace {
 
@@ -47,14 +50,14 @@ int boxesDuring(const std::function<void()>& call, QString* texts = nullptr)
 
 bool functionButtonsEnabled(const KivoPrintProcessWid& page)
 {
-    PrinterWidgetForm* ui = page.form();
+    PrinterWidgetForm* ui = probe(page).form();
     return ui->cleanbtn->isEnabled() && ui->detectbtn->isEnabled() && ui->resetZbtn->isEnabled()
         && ui->fineAdjustZbtn->isEnabled();
 }
 
 bool functionButtonsDisabled(const KivoPrintProcessWid& page)
 {
-    PrinterWidgetForm* ui = page.form();
+    PrinterWidgetForm* ui = probe(page).form();
     return !ui->cleanbtn->isEnabled() && !ui->detectbtn->isEnabled() && !ui->resetZbtn->isEnabled()
         && !ui->fineAdjustZbtn->isEnabled();
 }
@@ -86,7 +89,7 @@ TEST(PrintStates, EachStateSetsFacesAndButtons)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     KivoCircleWid* ring = page.circle();
-    PrinterWidgetForm* ui = page.form();
+    PrinterWidgetForm* ui = probe(page).form();
     struct Row
     {
         int state;
@@ -122,22 +125,22 @@ TEST(PrintStates, BusyPumpKeepsFunctionsOffAndT1HasNoPump)
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     page.onReceiveMessage(31);
     page.onReceiveMessage(19);
-    EXPECT_TRUE(page.form()->redrawbtn->isChecked());
-    EXPECT_FALSE(page.form()->fillbtn->isEnabled());
+    EXPECT_TRUE(probe(page).form()->redrawbtn->isChecked());
+    EXPECT_FALSE(probe(page).form()->fillbtn->isEnabled());
     EXPECT_FALSE(page.circle()->overlay()->isHidden()) << "the animation shows";
     page.onReceiveMessage(10);
     EXPECT_FALSE(page.circle()->resumeButton()->isHidden());
     EXPECT_TRUE(functionButtonsDisabled(page)) << "draining";
     page.onReceiveMessage(21);
-    EXPECT_FALSE(page.form()->redrawbtn->isChecked());
+    EXPECT_FALSE(probe(page).form()->redrawbtn->isChecked());
     EXPECT_TRUE(page.circle()->overlay()->isHidden());
 
     KivoPrintProcessWid t1(QStringLiteral("SN2"), QStringLiteral("T1"));
     for (const int code : {32, 6, 31, 10, 17, 21, 32})
         t1.onReceiveMessage(code);
-    EXPECT_FALSE(t1.form()->fillbtn->isEnabled());
-    EXPECT_FALSE(t1.form()->autoPumpBtn->isEnabled());
-    EXPECT_FALSE(t1.form()->ResinLevelbtn->isEnabled());
+    EXPECT_FALSE(probe(t1).form()->fillbtn->isEnabled());
+    EXPECT_FALSE(probe(t1).form()->autoPumpBtn->isEnabled());
+    EXPECT_FALSE(probe(t1).form()->ResinLevelbtn->isEnabled());
 }
 
 TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
@@ -148,25 +151,25 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     page.onReceiveMessage(FeedbackPrintTime, 1000);
     page.onChangeProgress(49);
     EXPECT_EQ(page.circle()->progress(), 25);
-    EXPECT_EQ(page.form()->currentLayer_value->text(), QStringLiteral("50/200"));
-    EXPECT_EQ(page.form()->remaining_value->text(), QStringLiteral("00:12:30"));
+    EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("50/200"));
+    EXPECT_EQ(probe(page).form()->remaining_value->text(), QStringLiteral("00:12:30"));
     page.onChangeProgress(48);
-    EXPECT_EQ(page.form()->currentLayer_value->text(), QStringLiteral("50/200")) << "never backwards";
+    EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("50/200")) << "never backwards";
     page.onChangeProgress(200);
     EXPECT_EQ(page.circle()->progress(), 25) << "beyond the count";
 
     page.onReceiveMessage(FeedbackModelName, QStringLiteral("ring"));
     page.onReceiveMessage(32);
-    EXPECT_EQ(page.form()->estimated_value->text(), QStringLiteral("00:00:00"));
-    EXPECT_EQ(page.form()->remaining_value->text(), QStringLiteral("00:00:00"));
-    EXPECT_EQ(page.form()->volume_value->text(), QStringLiteral("mL"));
-    EXPECT_TRUE(page.form()->currentLayer_value->text().isEmpty());
-    EXPECT_TRUE(page.form()->modelname_value->text().isEmpty());
+    EXPECT_EQ(probe(page).form()->estimated_value->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(probe(page).form()->remaining_value->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(probe(page).form()->volume_value->text(), QStringLiteral("mL"));
+    EXPECT_TRUE(probe(page).form()->currentLayer_value->text().isEmpty());
+    EXPECT_TRUE(probe(page).form()->modelname_value->text().isEmpty());
     EXPECT_EQ(page.circle()->progress(), 0);
     page.onReceiveMessage(FeedbackLayerCount, 200);
     page.onReceiveMessage(31);
     page.onChangeProgress(0);
-    EXPECT_EQ(page.form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
+    EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
 }
 
 TEST(StatusDisplay, TimesTemperaturesAndNames)
@@ -177,23 +180,23 @@ TEST(StatusDisplay, TimesTemperaturesAndNames)
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     page.onReceiveMessage(31);
     page.onReceiveMessage(FeedbackLedTemperature, 25 * 1500);
-    EXPECT_EQ(page.form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F"));
+    EXPECT_EQ(probe(page).form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F"));
     page.onReceiveMessage(FeedbackLedTemperature, 200 * 1500);
-    EXPECT_EQ(page.form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F")) << "unchanged";
+    EXPECT_EQ(probe(page).form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F")) << "unchanged";
 
     page.onReceiveMessage(FeedbackModelName, QStringLiteral("twelve_chars"));
-    EXPECT_EQ(page.form()->modelname_value->text(), QStringLiteral("twelve_chars"));
+    EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("twelve_chars"));
     page.onReceiveMessage(FeedbackModelName, QStringLiteral("<b>irteen</b>"));
-    EXPECT_EQ(page.form()->modelname_value->text(), QStringLiteral("<b>irteen</b..."));
-    EXPECT_EQ(page.form()->modelname_value->textFormat(), Qt::PlainText) << "printer texts are not markup";
-    EXPECT_EQ(page.form()->modelname_value->toolTip(), QStringLiteral("&lt;b&gt;irteen&lt;/b&gt;"));
+    EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("<b>irteen</b..."));
+    EXPECT_EQ(probe(page).form()->modelname_value->textFormat(), Qt::PlainText) << "printer texts are not markup";
+    EXPECT_EQ(probe(page).form()->modelname_value->toolTip(), QStringLiteral("&lt;b&gt;irteen&lt;/b&gt;"));
 
     page.onReceiveMessage(FeedbackResinVolume, 12345);
-    EXPECT_EQ(page.form()->volume_value->text(), QStringLiteral("12.35mL"));
+    EXPECT_EQ(probe(page).form()->volume_value->text(), QStringLiteral("12.35mL"));
     page.onReceiveMessage(FeedbackLid, 1);
-    EXPECT_FALSE(page.form()->lid_value->isHidden());
+    EXPECT_FALSE(probe(page).form()->lid_value->isHidden());
     page.onReceiveMessage(FeedbackLid, 0);
-    EXPECT_TRUE(page.form()->lid_value->isHidden());
+    EXPECT_TRUE(probe(page).form()->lid_value->isHidden());
 }
 
 TEST(StatusDisplay, FirmwareGatesMixAndPrintLog)
@@ -209,9 +212,9 @@ TEST(StatusDisplay, FirmwareGatesMixAndPrintLog)
          {Case{5, 3, true, false}, Case{5, 4, true, true}, Case{5, 12, true, false}, Case{6, 0, false, true}}) {
         KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
         page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
-        EXPECT_EQ(page.form()->mixBtn->isHidden(), c.mixHidden) << c.major << "." << c.minor;
-        EXPECT_EQ(!page.form()->printLog->isHidden(), c.logShown) << c.major << "." << c.minor;
-        EXPECT_EQ(page.form()->printerVersion_lbl->text(), QStringLiteral("%1.%2").arg(c.major).arg(c.minor));
+        EXPECT_EQ(probe(page).form()->mixBtn->isHidden(), c.mixHidden) << c.major << "." << c.minor;
+        EXPECT_EQ(!probe(page).form()->printLog->isHidden(), c.logShown) << c.major << "." << c.minor;
+        EXPECT_EQ(probe(page).form()->printerVersion_lbl->text(), QStringLiteral("%1.%2").arg(c.major).arg(c.minor));
     }
 }
 
@@ -220,13 +223,13 @@ TEST(StatusDisplay, ResinPicturesAndOneWarningPerStart)
     const auto picture = [](QLabel* label) { return label->property("picture").toString(); };
     KivoPrintProcessWid pro(QStringLiteral("SN1"), QStringLiteral("MORVO 2 PRO"));
     EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x30, 177); }), 0);
-    EXPECT_EQ(picture(pro.form()->resin_pool_value), QStringLiteral(":/image/tank_y.png"));
-    EXPECT_EQ(picture(pro.form()->resin_bottle_value), QStringLiteral(":/image/bottle_g.png"));
+    EXPECT_EQ(picture(probe(pro).form()->resin_pool_value), QStringLiteral(":/image/tank_y.png"));
+    EXPECT_EQ(picture(probe(pro).form()->resin_bottle_value), QStringLiteral(":/image/bottle_g.png"));
     pro.setReminderStatus(true);
     QString texts;
     EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x03, 177); }, &texts), 1);
     EXPECT_TRUE(texts.contains(QStringLiteral("Not enough resin in bottle.")));
-    EXPECT_EQ(picture(pro.form()->resin_bottle_value), QStringLiteral(":/image/bottle_r.png"));
+    EXPECT_EQ(picture(probe(pro).form()->resin_bottle_value), QStringLiteral(":/image/bottle_r.png"));
     EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x03, 177); }), 0) << "once per start";
 
     KivoPrintProcessWid plus(QStringLiteral("SN2"), QStringLiteral("MORVO PLUS"));
@@ -243,8 +246,8 @@ TEST(StatusDisplay, ResinPicturesAndOneWarningPerStart)
         plus.setReminderStatus(true);
         const int boxes = boxesDuring([&] { plus.onReceiveMessage(FeedbackResinLevels, c.bottle, c.tank); });
         EXPECT_EQ(boxes, c.bottle <= 159 ? 1 : 0) << c.bottle;
-        EXPECT_EQ(picture(plus.form()->resin_bottle_value), QLatin1String(c.bottlePicture)) << c.bottle;
-        EXPECT_EQ(picture(plus.form()->resin_pool_value), QLatin1String(c.tankPicture)) << c.tank;
+        EXPECT_EQ(picture(probe(plus).form()->resin_bottle_value), QLatin1String(c.bottlePicture)) << c.bottle;
+        EXPECT_EQ(picture(probe(plus).form()->resin_pool_value), QLatin1String(c.tankPicture)) << c.tank;
     }
 }
 
@@ -273,8 +276,8 @@ TEST(StatusDisplay, PrinterNameFillsTheAliasUnlessEdited)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     page.onReceiveMessage(FeedbackPrinterName, QStringLiteral("Lab-3"));
-    EXPECT_EQ(page.form()->printerAlias_edit->text(), QStringLiteral("Lab-3"));
-    page.form()->printerAlias_edit->setReadOnly(false);
+    EXPECT_EQ(probe(page).form()->printerAlias_edit->text(), QStringLiteral("Lab-3"));
+    probe(page).form()->printerAlias_edit->setReadOnly(false);
     page.onReceiveMessage(FeedbackPrinterName, QStringLiteral("Other"));
-    EXPECT_EQ(page.form()->printerAlias_edit->text(), QStringLiteral("Lab-3")) << "being edited";
+    EXPECT_EQ(probe(page).form()->printerAlias_edit->text(), QStringLiteral("Lab-3")) << "being edited";
 }

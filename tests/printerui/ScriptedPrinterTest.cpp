@@ -2,6 +2,7 @@
 // scripted: a print seen from the printer's side (states, layers), the printer's name, series and
 // job name, and an announcement answered "already there".
 #include "FakeUsbBackend.h"
+#include "PrintPageProbe.h"
 
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -56,7 +59,8 @@ protected:
     // One status query, answered and decoded.
     void poll()
     {
-        QSignalSpy decoded(page->receiver(), QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+        QSignalSpy decoded(probe(page)->receiver(),
+                           QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback));
         page->onTimerTicked();
         ASSERT_TRUE(decoded.wait(5000));
     }
@@ -83,15 +87,15 @@ TEST_F(ScriptedPrinter, PrintSeenFromThePrinterSide)
 
     poll();
     EXPECT_EQ(page->getPrinterStatus(), 31);
-    EXPECT_EQ(page->form()->modelname_value->text(), QStringLiteral("bracket_long..."));
-    EXPECT_EQ(page->form()->printerAlias_edit->text(), QStringLiteral("Lab <b>7</b>")) << "plain text";
+    EXPECT_EQ(probe(page)->form()->modelname_value->text(), QStringLiteral("bracket_long..."));
+    EXPECT_EQ(probe(page)->form()->printerAlias_edit->text(), QStringLiteral("Lab <b>7</b>")) << "plain text";
     EXPECT_EQ(updateQueries.size(), 1) << "the first series text asks for the update parameters";
 
     poll();
-    EXPECT_EQ(page->form()->currentLayer_value->text(), QStringLiteral("50/200"));
-    EXPECT_EQ(page->form()->remaining_value->text(), QStringLiteral("00:12:30"));
+    EXPECT_EQ(probe(page)->form()->currentLayer_value->text(), QStringLiteral("50/200"));
+    EXPECT_EQ(probe(page)->form()->remaining_value->text(), QStringLiteral("00:12:30"));
     poll();
-    EXPECT_EQ(page->form()->currentLayer_value->text(), QStringLiteral("50/200")) << "a lower layer is ignored";
+    EXPECT_EQ(probe(page)->form()->currentLayer_value->text(), QStringLiteral("50/200")) << "a lower layer is ignored";
     EXPECT_EQ(updateQueries.size(), 1) << "the series text again asks nothing";
     EXPECT_GE(printing.size(), 3) << "every printing report while shown";
 
@@ -117,7 +121,7 @@ TEST_F(ScriptedPrinter, JobAlreadyOnThePrinterSendsNoFile)
     poll();
     ASSERT_EQ(page->getPrinterStatus(), 32);
 
-    QSignalSpy exists(page->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    QSignalSpy exists(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
     page->setSliceFilePath(job.fileName());
     page->startPrinterTask(QString(), 1, QStringLiteral("bracket.final"));
     ASSERT_TRUE(QTest::qWaitFor(

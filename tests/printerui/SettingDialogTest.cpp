@@ -2,9 +2,10 @@
 // row on show, the scan list, a join with its exact record and its polls, the wired port's
 // address dialog, the dialogs' entry rules, refusals off USB, placement, and two printers
 // polling at once.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "FixedIPWidget.h"
 #include "KivoEmuPrinter.h"
@@ -35,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -113,8 +116,8 @@ protected:
     SettingDialog* openPopup(KivoPrintProcessWid* page)
     {
         page->show();
-        page->settingButton()->click();
-        return page->settingDialog();
+        probe(page)->settingButton()->click();
+        return probe(page)->settingDialog();
     }
 
     static bool waitText(QLabel* label, const QString& text)
@@ -145,8 +148,8 @@ TEST_F(SettingPopup, ShowingChecksAndSettlesTheWifiRow)
     EXPECT_TRUE(popup->getB_connectedWifi());
 
     // Hiding and showing again asks again; a state answer without a record is "disconnected".
-    pageA->settingButton()->click();
-    EXPECT_EQ(pageA->settingDialog(), nullptr);
+    probe(pageA)->settingButton()->click();
+    EXPECT_EQ(probe(pageA)->settingDialog(), nullptr);
     printerA->knobs().wifiRecord = false;
     const int queries = printerA->wifiQueries();
     popup = openPopup(pageA.get());
@@ -405,6 +408,57 @@ TEST_F(SettingPopup, ScanReplySizesAndHiddenPopup)
     EXPECT_EQ(WIFIModelManager::getInstance()->getV_wifiModel().size(), 2);
 }
 
+// The rows of a shown list keep what they show: the scan list is one for the process, and a later
+// reply of this popup (empty: nothing survives the filter) or of another printer's popup replaces
+// it while the rows are still on screen. A row clicked afterwards must offer its own network (the
+// sanitized build reports any read of a freed network).
+TEST_F(SettingPopup, ShownRowsOutliveTheScanListTheyCameFrom)
+{
+    bindPages(true);
+    SettingDialog* popupA = openPopup(pageA.get());
+    SettingDialog* popupB = openPopup(pageB.get());
+    ASSERT_TRUE(waitText(popupA->wifiLabel(), disconnectedText()));
+    ASSERT_TRUE(waitText(popupB->wifiLabel(), disconnectedText()));
+    const auto offeredName = [](WifiItem* row) {
+        QString name = QStringLiteral("(no dialog)");
+        KivoTest::answerNextModal([&name](QWidget* modal) {
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("m_pLableWifiName")))
+                name = label->text();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        row->on_m_pBtnWifiName_clicked();
+        return name;
+    };
+    const auto shownRows = [](SettingDialog* popup) {
+        QList<WifiItem*> rows;
+        if (popup->wifiList() && popup->wifiList()->isVisible())
+            rows = popup->wifiList()->items();
+        return rows;
+    };
+
+    const QByteArray first = KivoEmuPrinter::wifiRecord("first-net", -50) + KivoEmuPrinter::wifiRecord("second", -60);
+    popupA->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(first.data()), first.size());
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+
+    // This popup's next reply holds nothing that passes the filter: a warning, the rows stay.
+    QString texts;
+    answerBox(&texts);
+    const QByteArray filtered = KivoEmuPrinter::wifiRecord("kivo3d:1:2:3:4", -30);
+    popupA->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(filtered.data()), filtered.size());
+    EXPECT_TRUE(texts.contains(QStringLiteral("No Wi-Fi networks found.")));
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+    EXPECT_EQ(offeredName(shownRows(popupA).first()), QStringLiteral("first-net"));
+
+    // Another printer's popup gets a scan: the process-wide list is replaced again.
+    popupA->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(first.data()), first.size());
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+    const QByteArray other = KivoEmuPrinter::wifiRecord("elsewhere", -40);
+    popupB->onHandleWifiCommand(WIFI_SCAN, const_cast<char*>(other.data()), other.size());
+    ASSERT_EQ(shownRows(popupB).size(), 1);
+    ASSERT_EQ(shownRows(popupA).size(), 2);
+    EXPECT_EQ(offeredName(shownRows(popupA).last()), QStringLiteral("second"));
+}
+
 TEST_F(SettingPopup, HidingThePageClosesTheAddressDialog)
 {
     bindPages();
@@ -470,8 +524,8 @@ TEST_F(SettingPopup, WiredPortAddressSettingSendsTheRecordAndSettles)
     // A printer that stops reporting the wired port takes the popup down.
     printerA->knobs().ethernetConnected = false;
     pageA->onTimerTicked();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pageA->settingDialog() == nullptr; }, 5000));
-    EXPECT_FALSE(pageA->settingButton()->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe(pageA)->settingDialog() == nullptr; }, 5000));
+    EXPECT_FALSE(probe(pageA)->settingButton()->isChecked());
 }
 
 TEST_F(SettingPopup, AddressSettingThatNeverComesUpEndsDisconnected)
@@ -497,7 +551,7 @@ TEST_F(SettingPopup, NetworkChangesRefusedOffUsb)
     // Off USB the page destroys the popup; a popup made for a network-only page refuses.
     pageA->unbindUSBdevice();
     ASSERT_TRUE(unbound.wait(5000));
-    EXPECT_EQ(pageA->settingDialog(), nullptr);
+    EXPECT_EQ(probe(pageA)->settingDialog(), nullptr);
     Q_UNUSED(popup);
     SettingDialog offUsb(pageA.get(), nullptr);
     const QString refusal = QStringLiteral("The operation is not allowed in the current connection state.Please "
@@ -547,10 +601,10 @@ TEST_F(SettingPopup, OldFirmwareKeepsThePopupShut)
     pageA->show();
     QString texts;
     answerBox(&texts);
-    pageA->settingButton()->click();
+    probe(pageA)->settingButton()->click();
     EXPECT_TRUE(texts.contains(QStringLiteral("lower than 3.14")));
-    EXPECT_EQ(pageA->settingDialog(), nullptr);
-    EXPECT_FALSE(pageA->settingButton()->isChecked());
+    EXPECT_EQ(probe(pageA)->settingDialog(), nullptr);
+    EXPECT_FALSE(probe(pageA)->settingButton()->isChecked());
 }
 
 // The join dialog on its own.

@@ -2,9 +2,10 @@
 // and the service stand-ins: hours shown, re-time after "Yes" only, the register flow handing the
 // printer its token before the switch-on, replies reaching only the popup that asked, refusals
 // that send nothing, and no log line holding the device secret.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoEmuFrame.h"
 #include "KivoEmuPrinter.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -131,8 +134,8 @@ protected:
     SettingDialog* openPopup(KivoPrintProcessWid* page)
     {
         page->show();
-        page->settingButton()->click();
-        return page->settingDialog();
+        probe(page)->settingButton()->click();
+        return probe(page)->settingDialog();
     }
 
     // Polls the printer until the page holds the wanted remote-monitoring state.

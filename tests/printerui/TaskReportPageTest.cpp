@@ -1,9 +1,10 @@
 // The task report (summary bytes, overview placement, the PDF's text), the command log, and the
 // page events: identify on show, hide dropping poll, link and popup, the rename with its request
 // and the popup following the main window.
-#include "KivoModalAnswerer.h"
 #include "FakeUsbBackend.h"
+#include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
+#include "PrintPageProbe.h"
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoEmuPrinter.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -34,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using KivoTest::probe;
 
 using PrinterTest::FakeUsbBackend;
 
@@ -206,6 +210,48 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
     settings->setOutReportsDir(wasDir);
 }
 
+TEST(TaskReportPage, ReportsIssuedWithinOneSecondKeepTheirOwnFiles)
+{
+    QTemporaryDir reports;
+    const QDateTime issued(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const QString first = KivoTaskReport::reportPath(reports.path(), issued);
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("20260102030405.pdf"));
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = KivoTaskReport::reportPath(reports.path(), issued);
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("20260102030405-2.pdf"));
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(KivoTaskReport::reportPath(reports.path(), issued)).fileName(),
+              QStringLiteral("20260102030405-3.pdf"));
+
+    // Through the page: the reports of this second and the next two exist already (a job issued
+    // just before); a new job adds its own file and changes none of them.
+    QTemporaryDir jobs;
+    QTemporaryDir folder;
+    KivoAdvanceSettingModel* settings = reportSettings();
+    const bool wasOn = settings->getOutReports();
+    const QString wasDir = settings->getOutReportsDir();
+    settings->setOutReportsDir(folder.path());
+    settings->setOutReports(true);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 3; ++s) {
+        QFile earlier(folder.filePath(now.addSecs(s).toString(QStringLiteral("yyyyMMddhhmmss")) + ".pdf"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO"));
+    page.setPrinterStatus(32);
+    page.setSliceFilePath(reportWriteJob(jobs, kReportExample));
+    page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
+    const QFileInfoList files = QDir(folder.path()).entryInfoList(QDir::Files);
+    EXPECT_EQ(files.size(), 4) << "a file of its own";
+    int untouched = 0;
+    for (const QFileInfo& file : files)
+        untouched += file.size() == 7;
+    EXPECT_EQ(untouched, 3) << "no earlier report overwritten";
+    settings->setOutReports(wasOn);
+    settings->setOutReportsDir(wasDir);
+}
+
 TEST(TaskReportPage, CommandLogAppendsLines)
 {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/command.txt");
@@ -271,14 +317,14 @@ TEST_F(PageEvents, ShowIdentifiesAtOnceOverUsb)
     showPage();
     ASSERT_FALSE(general.isEmpty());
     EXPECT_EQ(general.first().at(0).toInt(), 8) << "the printer flashes its light at once";
-    EXPECT_TRUE(page->isPolling());
+    EXPECT_TRUE(probe(page)->isPolling());
 }
 
 TEST_F(PageEvents, NetworkOnlyIdentifiesOnTheFirstBindAndHideDropsEverything)
 {
     QSignalSpy general(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendGeneralCommand));
     page->initWifiDevice(kReportLoopback);
-    EXPECT_FALSE(page->isPolling());
+    EXPECT_FALSE(probe(page)->isPolling());
     showPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
     const auto eights = [&] {
@@ -290,19 +336,19 @@ TEST_F(PageEvents, NetworkOnlyIdentifiesOnTheFirstBindAndHideDropsEverything)
     EXPECT_EQ(eights(), 1) << "sent on the bind";
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == 32; }, 5000));
     page->setFirmWareVersion(4, 5);
-    page->settingButton()->click();
-    ASSERT_NE(page->settingDialog(), nullptr);
+    probe(page)->settingButton()->click();
+    ASSERT_NE(probe(page)->settingDialog(), nullptr);
 
     QSignalSpy closed(page.get(), &KivoPrintProcessWid::sig_settingclose);
     page->hide();
     EXPECT_EQ(closed.size(), 1);
-    EXPECT_FALSE(page->isPolling());
-    EXPECT_EQ(page->settingDialog(), nullptr);
-    EXPECT_FALSE(page->settingButton()->isChecked());
+    EXPECT_FALSE(probe(page)->isPolling());
+    EXPECT_EQ(probe(page)->settingDialog(), nullptr);
+    EXPECT_FALSE(probe(page)->settingButton()->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isWifiConnection(); }, 5000)) << "the link drops";
 
     showPage();
-    EXPECT_TRUE(page->isPolling());
+    EXPECT_TRUE(probe(page)->isPolling());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000)) << "and comes back";
     EXPECT_EQ(eights(), 2);
 }
@@ -313,18 +359,18 @@ TEST_F(PageEvents, PopupFollowsTheButtonWhenTheWindowMoves)
     showPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == 32; }, 5000));
     page->setFirmWareVersion(4, 5);
-    page->settingButton()->click();
-    SettingDialog* popup = page->settingDialog();
+    probe(page)->settingButton()->click();
+    SettingDialog* popup = probe(page)->settingDialog();
     ASSERT_NE(popup, nullptr);
     const auto expected = [&] {
-        const QPoint button = page->settingButton()->mapToGlobal(QPoint(0, 0));
+        const QPoint button = probe(page)->settingButton()->mapToGlobal(QPoint(0, 0));
         return QPoint(button.x() - popup->width() - 5, button.y());
     };
     page->onMoving();
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup->pos() == expected(); }, 3000));
     page->move(page->pos() + QPoint(37, 21));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return page->settingButton()->mapToGlobal(QPoint(0, 0)) != popup->pos(); }, 2000));
+        QTest::qWaitFor([&] { return probe(page)->settingButton()->mapToGlobal(QPoint(0, 0)) != popup->pos(); }, 2000));
     page->onMoving();
     // Top-level windows take their new place through the window system.
     EXPECT_TRUE(QTest::qWaitFor([&] { return popup->pos() == expected(); }, 3000))
@@ -353,8 +399,8 @@ TEST_P(PageRename, RenamesFrom3_10)
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    page.form()->printerVersion_lbl->setText(QString::fromLatin1(c.version));
-    QLineEdit* alias = page.form()->printerAlias_edit;
+    probe(page).form()->printerVersion_lbl->setText(QString::fromLatin1(c.version));
+    QLineEdit* alias = probe(page).form()->printerAlias_edit;
     QSignalSpy renames(&page, QOverload<int, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
     QTest::mouseDClick(alias, Qt::LeftButton);
     ASSERT_FALSE(alias->isReadOnly()) << "editable after the double click";
@@ -391,8 +437,8 @@ TEST(PageRenameSession, TheRequestCarriesTheSessionsTokenWhileLoggedIn)
         KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        page.form()->printerVersion_lbl->setText(QStringLiteral("3.10"));
-        QLineEdit* alias = page.form()->printerAlias_edit;
+        probe(page).form()->printerVersion_lbl->setText(QStringLiteral("3.10"));
+        QLineEdit* alias = probe(page).form()->printerAlias_edit;
         QTest::mouseDClick(alias, Qt::LeftButton);
         alias->setText(QStringLiteral("Bench"));
         QTest::keyClick(alias, Qt::Key_Return);
@@ -411,8 +457,8 @@ TEST(PageRenameBlank, BlankNameIsRefusedAndStaysEditable)
     KivoPrintProcessWid page(kReportSerial, QStringLiteral("MORVO 2"));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    page.form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
-    QLineEdit* alias = page.form()->printerAlias_edit;
+    probe(page).form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
+    QLineEdit* alias = probe(page).form()->printerAlias_edit;
     QSignalSpy renames(&page, QOverload<int, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
     QTest::mouseDClick(alias, Qt::LeftButton);
     alias->setText(QStringLiteral("   "));

@@ -6,6 +6,7 @@
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
 #include "SliceInfo.h"
+#include "SliderInfo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -175,6 +176,76 @@ TEST_F(ColorSliderInteraction, TypedLayerNumberMovesByWholeLayers)
     doubleClick(399);
     EXPECT_EQ(slider->getSelected(), 1);
     EXPECT_FALSE(editor()->isVisible()) << "handle 1 is never typed";
+}
+
+// Every segment's lower end at or below its upper end: what the slicer and the view are sent.
+::testing::AssertionResult ordered(const QVector<SliceSegment>& segments)
+{
+    for (int i = 0; i < segments.size(); ++i)
+        if (segments[i].downRatio > segments[i].upRatio)
+            return ::testing::AssertionFailure()
+                << "segment " << i << " runs from " << segments[i].downRatio << " down to " << segments[i].upRatio;
+    return ::testing::AssertionSuccess();
+}
+
+class ThinnerSegmentAbove : public ColorSliderInteraction
+{
+protected:
+    void SetUp() override
+    {
+        ColorSliderInteraction::SetUp();
+        // Segment 2 (10 to 12 mm) at 0.05 mm below a top segment (12 to 20 mm) at 0.1 mm: handle 2
+        // has segment 1 (0.1 mm) below it and the thinner segment 2 above.
+        slider->addSegment(0.6);
+        slider->setSelected(3);
+        SliceInfo thin = slider->spawnSliceInfo(2);
+        thin.thickness = 0.05;
+        slider->onDownChangeParameter(thin);
+        slider->setSelected(2);
+        ASSERT_EQ(slider->getSegmentList()[2].thickness, 0.05);
+        ASSERT_DOUBLE_EQ(slider->getSegmentList()[2].upRatio, 0.6);
+    }
+};
+
+TEST_F(ThinnerSegmentAbove, EqualsStepsByTheSegmentAboveAndStopsInsideIt)
+{
+    KeyRelay window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QVector<QVector<SliceSegment>> sent;
+    QObject::connect(slider.get(), &KivoColorSlider::sliderInfoChanged,
+                     [&](const SliderInfo& info) { sent << info.segments; });
+    const double before = handleRatio(2) * 20.0;
+    QTest::keyClick(&window, Qt::Key_Equal);
+    EXPECT_NEAR(handleRatio(2) * 20.0 - before, 0.05, 1e-9) << "one layer of the segment moved into";
+    for (int press = 0; press < 200; ++press)
+        QTest::keyClick(&window, Qt::Key_Equal);
+    EXPECT_TRUE(ordered(slider->getSegmentList()));
+    EXPECT_LT(handleRatio(2), slider->getSegmentList()[2].upRatio) << "the segment above keeps a layer";
+    EXPECT_GT(handleRatio(2) * 20.0, 11.8) << "and the boundary went up to it";
+    for (const QVector<SliceSegment>& segments : sent)
+        EXPECT_TRUE(ordered(segments)) << "every list sent to the slicer and the view";
+    EXPECT_EQ(slider->getHandleLayerNumber(), slider->getHandleMaximum()) << "the range follows every move";
+}
+
+TEST_F(ThinnerSegmentAbove, TypedNumberStaysInsideTheNeighbours)
+{
+    doubleClick(slider->ratioToPixelY(0.5));
+    ASSERT_EQ(slider->getSelected(), 2);
+    ASSERT_TRUE(editor()->isVisible());
+    editor()->setValue(editor()->maximum());
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(ordered(slider->getSegmentList()));
+    EXPECT_LT(handleRatio(2), slider->getSegmentList()[2].upRatio) << "the segment above keeps a layer";
+    EXPECT_EQ(slider->getHandleLayerNumber(), slider->getHandleMaximum());
+
+    doubleClick(slider->ratioToPixelY(handleRatio(2)));
+    ASSERT_TRUE(editor()->isVisible());
+    editor()->setValue(editor()->minimum());
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(ordered(slider->getSegmentList()));
+    EXPECT_GT(handleRatio(2), slider->getSegmentList()[1].downRatio) << "the segment below keeps a layer";
+    EXPECT_EQ(slider->getHandleLayerNumber(), slider->getHandleMinimum());
 }
 
 TEST_F(ColorSliderInteraction, DoubleClickAddsAboveTheFirstThreeOnly)

@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -204,10 +208,86 @@ TEST_F(ColorSliderSegments, ModelLowerThanThreeFirstLayers)
     heightWithFirstThree(0.2, 0.1);
     const QVector<SliceSegment> segments = slider->getSegmentList();
     ASSERT_EQ(segments.size(), 2);
-    EXPECT_DOUBLE_EQ(segments[0].upRatio, 1.5) << "the first-three top lies above the model";
-    EXPECT_DOUBLE_EQ(segments[1].downRatio, 1.5);
-    EXPECT_EQ(segments[1].upRatio, 1.0) << "the second segment starts above its own top";
+    // Three layers of 0.1 mm would end at 1.5 times the model's height, the second segment then
+    // running from 1.5 down to 1: an inverted band. The first-three segment ends at the top.
+    EXPECT_DOUBLE_EQ(segments[0].upRatio, 1.0) << "the first-three segment ends at the model's top";
+    EXPECT_DOUBLE_EQ(segments[1].downRatio, 1.0);
+    EXPECT_EQ(segments[1].upRatio, 1.0) << "the second segment is empty, not inverted";
     EXPECT_LT(slider->getHandleMaximum(), slider->getHandleLayerNumber()) << "the second segment has no layers";
+}
+
+// Lists and parameters from outside (a project, a preset through a panel) that no job could slice
+// stay out of the slider: none reaches its layer count (run on the GUI thread) or the slicer.
+struct RefusedList
+{
+    const char* name;
+    int segment; // which segment of the good list is changed
+    std::function<void(SliceSegment&)> change;
+};
+
+void PrintTo(const RefusedList& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ColorSliderRefusedLists : public ColorSliderSegments, public testing::WithParamInterface<RefusedList>
+{
+};
+
+TEST_P(ColorSliderRefusedLists, LeaveTheSliderAsItWas)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->addSegment(0.5);
+    const QVector<SliceSegment> good = slider->getSegmentList();
+    ASSERT_EQ(good.size(), 3);
+    QVector<SliceSegment> bad = good;
+    GetParam().change(bad[GetParam().segment]);
+    SignalLog log(slider.get());
+    slider->setSegmentList(bad);
+    slider->setSelected(2); // what the page does next with a project's selection
+    EXPECT_EQ(log.count("info"), 0) << "nothing was published";
+    const QVector<SliceSegment> kept = slider->getSegmentList();
+    ASSERT_EQ(kept.size(), good.size());
+    for (int i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].thickness, good[i].thickness) << i;
+        EXPECT_EQ(kept[i].upRatio, good[i].upRatio) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ColorSliderRefusedLists,
+    testing::Values(RefusedList{"ThicknessOfOnePicometre", 2, [](SliceSegment& s) { s.thickness = 1e-12; }},
+                    RefusedList{"ThicknessBelowTheTables", 2, [](SliceSegment& s) { s.thickness = 0.005; }},
+                    RefusedList{"ThicknessNotANumber", 1, [](SliceSegment& s) { s.thickness = std::nan(""); }},
+                    RefusedList{"UpRatioOfOneHundredMillion", 2, [](SliceSegment& s) { s.upRatio = 1e8; }},
+                    RefusedList{"UpRatioInfinite", 2,
+                                [](SliceSegment& s) { s.upRatio = std::numeric_limits<double>::infinity(); }},
+                    RefusedList{"LowerEndAboveUpperEnd", 1, [](SliceSegment& s) { s.downRatio = 0.6; }},
+                    RefusedList{"NoExposure", 1, [](SliceSegment& s) { s.exposure = 0.0f; }}),
+    [](const testing::TestParamInfo<RefusedList>& info) { return info.param.name; });
+
+TEST_F(ColorSliderSegments, PanelValuesNoJobCouldPrintAreNotTaken)
+{
+    heightWithFirstThree(20.0, 0.05);
+    slider->addSegment(0.5);
+    slider->setSelected(2);
+    const QVector<SliceSegment> before = slider->getSegmentList();
+    SignalLog log(slider.get());
+    for (const double thickness : {1e-12, 0.005, 0.6, std::numeric_limits<double>::infinity()}) {
+        SliceInfo up = slider->spawnSliceInfo(2);
+        up.thickness = thickness;
+        slider->onUpChangeParameter(up);
+        SliceInfo down = slider->spawnSliceInfo(1);
+        down.thickness = thickness;
+        slider->onDownChangeParameter(down);
+    }
+    SliceInfo dark = slider->spawnSliceInfo(2);
+    dark.exposure = 0.0f;
+    slider->onUpChangeParameter(dark);
+    EXPECT_EQ(log.count("info"), 0);
+    EXPECT_EQ(slider->getSegmentList()[2].thickness, before[2].thickness);
+    EXPECT_EQ(slider->getSegmentList()[1].thickness, before[1].thickness);
+    EXPECT_EQ(slider->getSegmentList()[2].exposure, before[2].exposure);
 }
 
 TEST_F(ColorSliderSegments, AddingSplitsStrictlyInsideAndAlwaysPublishes)

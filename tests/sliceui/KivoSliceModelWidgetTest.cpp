@@ -29,11 +29,14 @@ class FakeSlicer : public QObject
     Q_OBJECT
 public:
     int failureCode = 0; // 0 answers with `task`
+    QString reason;      // sent before a failure when not empty
     KivoSliceWoker::SliceTaskInfo task;
 
 public slots:
     void onSlicingModel()
     {
+        if (!reason.isEmpty())
+            emit sliceWorkError(reason);
         if (failureCode != 0)
             emit sliceWorkFailed(failureCode);
         else
@@ -43,6 +46,7 @@ public slots:
 signals:
     void sliceWorkFinished(KivoSliceWoker::SliceTaskInfo info);
     void sliceWorkFailed(int code);
+    void sliceWorkError(QString reason);
 };
 
 // What a modal box showed before the test closed it: its longest label, the message.
@@ -78,6 +82,7 @@ protected:
         QObject::connect(&thread, &QThread::finished, slicer, &QObject::deleteLater);
         QObject::connect(panel, &KivoSliceModelWidget::slicingModel, slicer, &FakeSlicer::onSlicingModel);
         QObject::connect(slicer, &FakeSlicer::sliceWorkFinished, panel, &KivoSliceModelWidget::onSliceWorkFinished);
+        QObject::connect(slicer, &FakeSlicer::sliceWorkError, panel, &KivoSliceModelWidget::onSliceWorkError);
         QObject::connect(slicer, &FakeSlicer::sliceWorkFailed, panel, &KivoSliceModelWidget::onSliceWorkFailed);
         thread.start();
         slicer->task.filePath = QStringLiteral("/tmp/job.kstl");
@@ -245,6 +250,25 @@ TEST_F(SliceModelWidget, FailureCodes)
         EXPECT_FALSE(panel->isSliceDirty()) << "a failure keeps the flag, code " << row.code;
         EXPECT_EQ(panel->sliceFilePath(), QStringLiteral("/tmp/job.kstl")) << "code " << row.code;
     }
+}
+
+TEST_F(SliceModelWidget, ARefusedJobShowsItsReason)
+{
+    // A segment no job could print, a package key of the wrong size: the slicer says why.
+    slicer->failureCode = KivoSliceWoker::InvalidParameter;
+    slicer->reason =
+        QStringLiteral("The lift height -10 mm does not fit the job file (stored as -100, allowed 0 to 255).");
+    SeenBox seen;
+    answerNextBox(seen);
+    sliceOnce();
+    EXPECT_EQ(seen.text, slicer->reason);
+    EXPECT_EQ(progress.getText(), QStringLiteral("Ready"));
+    EXPECT_TRUE(controlsEnabled());
+
+    slicer->reason.clear();
+    slicer->failureCode = KivoSliceWoker::Canceled;
+    sliceOnce(); // no box: a cancel has no reason to show, and the last one is not shown again
+    EXPECT_TRUE(controlsEnabled());
 }
 
 TEST_F(SliceModelWidget, ShowSlicesNeedsACurrentJob)

@@ -9,6 +9,7 @@
 #include "SliceUiTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -26,6 +27,9 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace SliceUiTest;
 
@@ -290,6 +294,35 @@ TEST_F(SliceViewTest, PackageLayersAndTheirFolder)
     QTest::mouseClick(view->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists(folder)) << "closing removes the extraction folder";
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("part/keep.txt")))) << "a folder of the job's name stays";
+    EXPECT_TRUE(QFileInfo::exists(package));
+}
+
+TEST_F(SliceViewTest, TheExtractionFolderGoesHoweverThePreviewEnds)
+{
+    const QString package = dir.filePath(QStringLiteral("part.kcode"));
+    ASSERT_TRUE(writePackage(package, {{QStringLiteral("1.png"), png(layerImage(40, 24, QRect(0, 0, 4, 4)))}}));
+    job = taggedJob({QByteArray()});
+    // A close from the window system, reject(), and the dialog destroyed while open.
+    const std::function<void(std::unique_ptr<KivoSliceView>&)> endings[] = {
+        [](std::unique_ptr<KivoSliceView>& v) { v->close(); },
+        [](std::unique_ptr<KivoSliceView>& v) { v->reject(); },
+        [](std::unique_ptr<KivoSliceView>& v) { v.reset(); },
+    };
+    for (const auto& end : endings) {
+        view = std::make_unique<KivoSliceView>();
+        view->resize(1024, 720);
+        view->setSliceFileName(package);
+        view->setPrinterType(KivoPrinterType::MORVO_C);
+        view->setLayerInfo(job.records);
+        show();
+        const QString folder = view->extractionFolder();
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        EXPECT_TRUE(view->isVisible()) << "Escape leaves the preview open";
+        end(view);
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "the preview's own folder is removed";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     EXPECT_TRUE(QFileInfo::exists(package));
 }
 

@@ -129,7 +129,10 @@ TEST_F(ThicknessConfigWidget, Validators)
          "thickness",
          {"0.050", "0.010", "0.015", "0.100", "0.495", "0.500"},
          {"0.05", "0.005", "0.501", "0.510", "0.052", "1.000", "0.0500"}},
-        {exposure, "exposure", {"25.5", ".5", "0.1", "2.5", "12", "19.9", "0"}, {"0.0", "25.6", "26", "1.25", "-1"}},
+        {exposure,
+         "exposure",
+         {"25.5", ".5", "0.1", "2.5", "12", "19.9"},
+         {"0", ".0", "", "0.0", "25.6", "26", "1.25", "-1"}},
         {cooldown, "cool-down", {"0", "9", "10", "19", "25"}, {"26", "30", "-1", "Auto"}},
         {height, "lift height", {"1", "01", "9", "10", "15"}, {"0", "16", "00", "-1"}},
     };
@@ -288,6 +291,26 @@ TEST_F(ThicknessConfigWidget, EditTextFirstThenTheEntry)
     heightBox()->lineEdit()->selectAll();
     QTest::keyClicks(heightBox()->lineEdit(), "0");
     EXPECT_EQ(panel->currentInfo().liftHeight, -1) << "typing 0 changes nothing";
+}
+
+TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
+{
+    // "", "0" and ".0" stand on the way to a value; published, an exposure of 0 s went into the job.
+    exposureEdit()->setText(QStringLiteral("3.5"));
+    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+    for (const char* text : {"", "0", ".", ".0", "0.0"}) {
+        exposureEdit()->selectAll();
+        QTest::keyClick(exposureEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(exposureEdit(), QString::fromLatin1(text));
+        for (const auto& call : published)
+            EXPECT_GE(call[0].value<SliceInfo>().exposure, 0.1f) << "typing \"" << text << "\"";
+        EXPECT_EQ(panel->currentInfo().exposure, 3.5f) << text;
+    }
+    // The pattern refused the last "0" of "0.0": the field holds "0.", and a "5" makes a value.
+    QTest::keyClicks(exposureEdit(), "5");
+    EXPECT_EQ(panel->currentInfo().exposure, 0.5f);
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 0.5f);
 }
 
 TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)

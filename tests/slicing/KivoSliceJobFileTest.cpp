@@ -147,9 +147,9 @@ TEST_F(JobFile, OffsetScalesStretchTheContours)
 {
     KivoAdvanceSettingModel* advanced = KivoSliceSettingManager::getInstance()->getSliceAdvanceSettingModel();
     worker->updateType(kFormatTwo);
-    const QByteArray plain = contents(run(0.5, 10.0, {segment(1.0)}).filePath);
+    const QByteArray plain = contents(run(0.25, 10.0, {segment(0.5)}).filePath);
     advanced->setOffsetXScale(1.01);
-    const QByteArray stretched = contents(run(0.5, 10.0, {segment(1.0)}).filePath);
+    const QByteArray stretched = contents(run(0.25, 10.0, {segment(0.5)}).filePath);
     advanced->setOffsetXScale(1.0);
     ASSERT_EQ(plain.size(), stretched.size());
     const int contour = plain.indexOf(hex("EFFFFFFF"));

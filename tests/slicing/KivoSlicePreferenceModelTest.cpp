@@ -143,6 +143,8 @@ TEST_F(SlicePreferences, TextValuesOfAnEarlierRunAreConverted)
                "ResinType\\1\\Preference\\1\\SliceParameter\\pause=true\n"
                "ResinType\\1\\Preference\\1\\SliceParameter\\rvm=false\n"
                "ResinType\\1\\Preference\\2\\name=numbers as flags\n"
+               "ResinType\\1\\Preference\\2\\SliceParameter\\thickness=0.1\n"
+               "ResinType\\1\\Preference\\2\\SliceParameter\\exposure=2\n"
                "ResinType\\1\\Preference\\2\\SliceParameter\\flicker=0\n"
                "ResinType\\1\\Preference\\2\\SliceParameter\\pause=1\n");
     const KivoSlicePreferenceModel reread;
@@ -161,6 +163,29 @@ TEST_F(SlicePreferences, TextValuesOfAnEarlierRunAreConverted)
     const SlicePreference numbers = reread.getPreferenceById(5, QStringLiteral("numbers as flags"));
     EXPECT_FALSE(numbers.parameter.flicker) << "a stored 0 reads as false";
     EXPECT_TRUE(numbers.parameter.pause);
+}
+
+TEST_F(SlicePreferences, PresetsNoJobCouldPrintAreNotOffered)
+{
+    // The store is a text file: a hand-edited preset reached the panels and the slider as it stood.
+    QByteArray ini = "[PreferenceSetting]\n"
+                     "ResinType\\size=1\n"
+                     "ResinType\\1\\id=5\n"
+                     "ResinType\\1\\Preference\\size=6\n";
+    const char* const presets[][3] = {{"fine", "0.05", "2.5"}, {"picometre", "1e-12", "2.5"}, {"thick", "0.6", "2.5"},
+                                      {"dark", "0.05", "0"},   {"nan", "nan", "2.5"},         {"no value", "", ""}};
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray at = "ResinType\\1\\Preference\\" + QByteArray::number(i + 1) + "\\";
+        ini += at + "name=" + presets[i][0] + "\n";
+        if (*presets[i][1])
+            ini += at + "SliceParameter\\thickness=" + presets[i][1] + "\n";
+        if (*presets[i][2])
+            ini += at + "SliceParameter\\exposure=" + presets[i][2] + "\n";
+    }
+    writeStore(ini);
+    const KivoSlicePreferenceModel model;
+    EXPECT_EQ(names(model, 5), QStringList{"fine"});
+    EXPECT_FALSE(model.hasPreferenceName(5, QStringLiteral("picometre")));
 }
 
 TEST_F(SlicePreferences, RemoveAndRenameActOnTheFirstMatch)

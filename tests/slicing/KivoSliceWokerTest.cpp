@@ -170,7 +170,7 @@ TEST_F(SliceJob, MirroredModelsSliceMirroredWithTheSameOrientation)
                       QVector3D(0, 0, 10), QVector3D(10, 0, 10), QVector3D(0, 5, 10)};
     prism.indices = {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 2, 0, 3, 2, 3, 5};
     scene->input.models = {sliceMesh(prism), sliceMesh(KivoSliceTest::mirroredX(prism), true)};
-    setRange(0.05, 10.0, {workerSegment(1.0)});
+    setRange(0.05, 10.0, {workerSegment(0.5)});
     worker->spawnPreprocessLayers(nullptr);
     for (const QVector<QPolygonF>& layer : worker->modelLayers()) {
         ASSERT_EQ(layer.size(), 2);
@@ -193,16 +193,17 @@ TEST_F(SliceJob, PlanesFollowTheSegments)
     EXPECT_NEAR(planes[51], 5.10, 1e-9);
 
     // A first workerSegment entirely below the start height adds nothing.
-    setRange(2.0, 10.0, {workerSegment(0.1, 0.1), workerSegment(1.0)});
+    setRange(6.0, 10.0, {workerSegment(0.1, 0.1), workerSegment(0.5)});
     worker->spawnPreprocessLayers(nullptr);
-    EXPECT_EQ(worker->planeHeights(), QVector<double>({2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(worker->planeHeights(), QVector<double>({6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5}));
 
-    // A plane through vertices: the bottom face's vertices count as below the plane.
-    setRange(0.0, 10.0, {workerSegment(5.0, 1.5)});
+    // A plane through vertices: the bottom face's vertices count as below the plane. The height
+    // the ratios refer to lies above the model, so a plane meets its top face.
+    setRange(0.0, 10.5, {workerSegment(0.5)});
     worker->spawnPreprocessLayers(nullptr);
-    ASSERT_EQ(worker->modelLayers().size(), 3);
+    ASSERT_EQ(worker->modelLayers().size(), 21);
     EXPECT_EQ(worker->modelLayers()[0].size(), 1) << "edges starting on the plane upwards are cut";
-    EXPECT_EQ(worker->modelLayers()[2].size(), 0) << "edges ending on the plane are not";
+    EXPECT_EQ(worker->modelLayers()[20].size(), 0) << "edges ending on the plane are not";
 
     setRange(5.0, 5.0, {workerSegment(0.1)});
     EXPECT_EQ(run(), 0);
@@ -212,7 +213,7 @@ TEST_F(SliceJob, PlanesFollowTheSegments)
 TEST_F(SliceJob, OpenMeshesGiveOpenContours)
 {
     scene->input.models = {sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 4))}; // a y = 0 face triangle
-    setRange(0.05, 10.0, {workerSegment(1.0)});
+    setRange(0.05, 10.0, {workerSegment(0.5)});
     worker->spawnPreprocessLayers(nullptr);
     // The tracer stops at the border and where it meets a piece traced before, so a layer may
     // come in several open pieces; none of them closes.
@@ -280,19 +281,20 @@ TEST_F(SliceJob, ParametersTimeAndVolume)
 TEST_F(SliceJob, EmptyLayersAreReported)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    setRange(0.5, 10.0, {workerSegment(1.0, 1.3)});
+    // A range above the model's top (the height the ratios refer to is 13 mm).
+    setRange(0.25, 13.0, {workerSegment(0.5)});
     ASSERT_EQ(run(), 0);
-    ASSERT_EQ(task.layerCount, 13);
+    ASSERT_EQ(task.layerCount, 26);
     EXPECT_TRUE(task.hasEmptyLayer);
-    EXPECT_DOUBLE_EQ(task.emptyLayerZ, 10.5);
+    EXPECT_DOUBLE_EQ(task.emptyLayerZ, 10.25);
 }
 
 TEST_F(SliceJob, HollowSegmentsKeepAWall)
 {
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    SliceSegment hollow = workerSegment(1.0);
+    SliceSegment hollow = workerSegment(0.5);
     hollow.infill = 0;
-    setRange(0.5, 10.0, {hollow});
+    setRange(0.25, 10.0, {hollow});
     ASSERT_EQ(run(), 0);
     EXPECT_NEAR(task.volume, 10 * (100.0 - 4.0) / 1000.0, 1e-4) << "a 4 mm wall around a 2 mm hollow";
 }

@@ -245,3 +245,26 @@ TEST_F(SupportEditEdgeTest, ATopEndReleasedInEmptySpaceKeepsItsTouchPoint)
     EXPECT_EQ(records[0]->startPoint, QVector3D(1, 0, 9)) << "the cursor in empty space is not a position";
     EXPECT_EQ(records[1]->startPoint, QVector3D(1, 0, 9));
 }
+
+TEST_F(SupportEditEdgeTest, TheSupportOnTheModelOfTheFixturesIsTheOneTheEditingBuilds)
+{
+    // A foot dragged onto an upward face gets the lower end the product builds.
+    auto lone = loneSupportRecords(20, 0);
+    h.add(&model, lone);
+    h.manager.onBeginSelectedSupportInEditMode(node(lone[4]).data());
+    QVector3D up(0, 0, 1);
+    h.manager.modifySelectedSupports_DraggingOnModel(&model, {20, 0, 1}, up);
+    const Record built = lone[3]->nextSupport()->nextSupport();
+    ASSERT_EQ(built->type, T::SUPPORT_DATA_MODEL_HEAD);
+
+    const auto fixture = modelSupportRecords(0, 0);
+    const Record head = fixture[5];
+    ASSERT_EQ(head->type, T::SUPPORT_DATA_MODEL_HEAD);
+    for (const Record& h : {built, head}) {
+        expectNear(h->direction, (h->startPoint - h->endPoint).normalized(),
+                   "a lower head points from its joint to its touch point");
+        EXPECT_NEAR(h->length, h->startPoint.distanceToPoint(h->endPoint), 1e-4f);
+    }
+    expectNear(head->direction, built->direction, "on an upward face both point straight down");
+    expectSpanConsistent(fixture[3], "the body");
+}

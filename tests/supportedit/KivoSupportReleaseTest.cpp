@@ -177,3 +177,40 @@ TEST_F(SupportReleaseTest, ALittleSupportsDragIsUndoneAndRedone)
     h.stack.redo();
     EXPECT_EQ(little->startPoint, QVector3D(2, 0, 9));
 }
+
+TEST_F(SupportReleaseTest, StrutsTheReleaseCutsLeaveTheSelection)
+{
+    auto a = loneSupportRecords(0, 0);
+    auto b = loneSupportRecords(6, 0);
+    const Record strut = connect(a[3], b[3]);
+    h.add(&model, a + b + QVector<Record>{strut});
+    // A band over the strut and support B (the Advanced style keeps it while A is dragged).
+    h.manager.beginBoxSelecteSupports();
+    h.manager.boxSelectingSupports({node(strut).data(), node(b[0]).data()});
+    h.manager.endBoxSelecteSupports();
+    ASSERT_TRUE(h.manager.hasSelectedThisSupport(node(strut).data()));
+
+    h.manager.onBeginSelectedSupportInEditMode(node(a[0]).data());
+    QVector3D normal(1, 0, -1);
+    ASSERT_TRUE(h.manager.modifySelectedSupports_DraggingOnModel(&model, {1, 1, 9}, normal));
+    h.manager.removeConnection();
+    h.manager.onEndSelectedSupportCustormerMode({1, 1, 9}, normal, true, {});
+    ASSERT_TRUE(strut->connectedSupports.isEmpty()) << "the release cut the strut";
+    EXPECT_FALSE(h.manager.hasSelectedThisSupport(node(strut).data())) << "a cut strut is no longer selected";
+    EXPECT_TRUE(h.manager.hasSelectedThisSupport(node(b[0]).data())) << "the rest of the selection stays";
+
+    // Delete and its undo bring back no strut joined to nothing.
+    h.manager.onDeletedSelectedSupportInstance();
+    h.stack.undo();
+    const KivoSupportListPtr list = h.manager.getAllSupports().value(&model);
+    EXPECT_FALSE(list->contains(node(strut)));
+    for (const auto& n : *list) {
+        if (n->treeRelation()->type == T::SUPPORT_DATA_CONNECTION) {
+            EXPECT_EQ(n->treeRelation()->connectedSupports.size(), 2) << "every strut in the scene joins two bodies";
+        }
+    }
+    // Undoing the drag joins the strut again.
+    h.stack.undo();
+    EXPECT_TRUE(list->contains(node(strut)));
+    EXPECT_EQ(strut->connectedSupports.size(), 2);
+}

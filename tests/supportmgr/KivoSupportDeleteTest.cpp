@@ -35,8 +35,7 @@ Snapshot snapshot(const QVector<Record>& records)
         QStringList bodies;
         for (auto* b : r->connectedSupports)
             bodies << ptr(b);
-        // Undo re-appends bodies in key order; which body a strut names first does not matter.
-        bodies.sort();
+        // In order: a strut's first body is its own end for the deletion and the project file.
         parts << "bodies:" + bodies.join(',');
         s.links.insert(r.data(), parts.join(' '));
     }
@@ -93,10 +92,52 @@ TEST_F(SupportDeleteTest, BranchOfATreeIsCutFromTheSharedJointAndUndoRelinksIt)
     h.stack.undo();
     EXPECT_TRUE(inScene(headA->supportInstance()));
     EXPECT_EQ(headA->nextSupport(), joint);
-    EXPECT_EQ(joint->presSupports.size(), 2);
-    EXPECT_TRUE(joint->presSupports.contains(headA));
+    EXPECT_EQ(joint->presSupports, (QVector<Record>{headA, headB})) << "branch A back in its own place";
     EXPECT_EQ(nodes->size(), 7);
-    Q_UNUSED(before);
+    EXPECT_TRUE(snapshot(all) == before);
+}
+
+TEST_F(SupportDeleteTest, UndoPutsEveryLinkBackInItsOldPlace)
+{
+    // Support C's body merges into A's body, so A's body has its joint and C's body above it;
+    // the first upper record is the one the project writer and the size edits take as A's own.
+    auto a = loneSupportRecords(0, 0);
+    auto c = loneSupportRecords(3, 0, 12);
+    const Record bodyA = a[3], bodyC = c[3];
+    c.removeLast();
+    bodyC->nextSupportLink.clear();
+    link(bodyC, bodyA);
+    auto b = loneSupportRecords(6, 0);
+    auto d = loneSupportRecords(-6, 0);
+    const Record toB = connect(bodyA, b[3]);
+    const Record toD = connect(d[3], bodyA);
+    const QVector<Record> all = a + b + c + d + QVector<Record>{toB, toD};
+    h.add(&model, all);
+    ASSERT_EQ(bodyA->presSupports, (QVector<Record>{a[2], bodyC}));
+    const Snapshot before = snapshot(all);
+
+    const struct
+    {
+        const char* name;
+        Record pressed;
+    } cases[] = {
+        {"A's top, cut from its shared body", a[0]},
+        {"C, merged into A", c[0]},
+        {"B, one of A's struts", b[0]},
+        {"the second strut alone", toD},
+        {"A's body with its struts", bodyA},
+    };
+    for (const auto& k : cases) {
+        h.manager.onSelectedSupport(k.pressed->supportInstance().data());
+        h.manager.onDeletedSelectedSupportInstance();
+        h.stack.undo();
+        const Snapshot after = snapshot(all);
+        for (const Record& r : all)
+            EXPECT_EQ(after.links.value(r.data()), before.links.value(r.data()))
+                << k.name << ": record of kind " << r->type;
+        EXPECT_EQ(bodyA->presSupports.value(0), a[2]) << k.name << ": A's joint is still the first above its body";
+        h.manager.onInternalDeselectSupport();
+    }
 }
 
 TEST_F(SupportDeleteTest, LinkSnapshotsMatchAfterDeleteAndUndo)

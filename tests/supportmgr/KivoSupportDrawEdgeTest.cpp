@@ -3,6 +3,7 @@
 #include "SupportDrawFixtures.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace SupportManagerTest;
 using T = KivoSupportTreeData;
@@ -383,4 +384,96 @@ TEST_F(SupportDrawEdgeTest, DrawnFromASupportOntoThePlateAndLittleSupportsOfNoMo
     }
     EXPECT_TRUE(h.manager.getDetachedSupports()->isEmpty());
     EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
+}
+
+TEST_F(SupportDrawEdgeTest, AdoptingASupportOfNoModelIsAStepOfItsOwn)
+{
+    h.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
+    const KivoSupportListPtr free = h.manager.getTrayDragSupports();
+    h.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
+    const Record freeBody = free->at(0)->treeRelation();
+    h.stack.clear();
+    const DrawSnapshot start = drawSnapshot(h.manager, h.container);
+
+    const struct
+    {
+        const char* name;
+        bool little;
+        std::function<void()> end;
+    } cases[] = {
+        {"snapped, then Escape", false, [&] { h.manager.onCancelDragingGenerateSupport(); }},
+        {"snapped, then released off the plate", false,
+         [&] { h.manager.onDragingEnd_GenSup_OnTray(QVector3D(3, 0, -50), false); }},
+        {"snapped, then released on it", false, [&] { h.manager.onDragingEnd_GenSup_onSupport(nullptr, {}); }},
+        {"a little support released on it", true, [&] { h.manager.onDragingEnd_GenSup_onSupport(nullptr, {}); }},
+    };
+    for (const auto& c : cases) {
+        h.params.p->setGenerateLittleSupport(c.little);
+        h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
+        h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, free->at(0).data(),
+                                           freeBody->startPoint + QVector3D(0, 0, -1));
+        if (!c.little) {
+            EXPECT_EQ(free->at(0)->instance(), &model) << c.name << ": the snap adopts the support";
+        }
+        c.end();
+        EXPECT_EQ(free->at(0)->instance(), &model) << c.name << ": the support joined the model";
+        const DrawSnapshot end = drawSnapshot(h.manager, h.container);
+        while (h.stack.canUndo())
+            h.stack.undo();
+        EXPECT_TRUE(drawSnapshot(h.manager, h.container) == start) << c.name << ": undo of everything";
+        EXPECT_EQ(h.manager.getDetachedSupports()->size(), 2) << c.name << ": a support of no model again";
+        for (const auto& n : *free)
+            EXPECT_EQ(n->instance(), nullptr) << c.name;
+        while (h.stack.canRedo())
+            h.stack.redo();
+        EXPECT_TRUE(drawSnapshot(h.manager, h.container) == end) << c.name << ": redo of everything";
+        EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0) << c.name;
+        while (h.stack.canUndo())
+            h.stack.undo();
+        h.stack.clear();
+    }
+}
+
+TEST_F(SupportDrawEdgeTest, EscapeAfterALandingAndAMoveOffThePlateKeepsTheLanding)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> land;
+        T::SupportDataType lowerEnd;
+    } cases[] = {
+        {"landed on the model",
+         [&] { h.manager.onDraging_GenSup_OnModel(&model, QVector3D(2, 0, 3), kUpward, nullptr, QVector3D()); },
+         T::SUPPORT_DATA_MODEL_JOINT},
+        {"landed on the plate", [&] { h.manager.onDraging_GenSup_OnTray(QVector3D(3, 1, 0), true, nullptr, {}); },
+         T::SUPPORT_DATA_FOOT},
+    };
+    for (const auto& c : cases) {
+        const DrawSnapshot start = drawSnapshot(h.manager, h.container);
+        h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), QVector3D(0, 0, -1));
+        const KivoSupportListPtr list = drawnList();
+        c.land();
+        ASSERT_EQ(h.stack.count(), 1) << c.name;
+        const Record body = typed(list, T::SUPPORT_DATA_BODY);
+        const Record lower = body->nextSupport();
+        ASSERT_TRUE(lower && lower->type == c.lowerEnd) << c.name;
+        const DrawSnapshot landed = drawSnapshot(h.manager, h.container);
+        const QVector3D bodyEnd = body->endPoint;
+
+        h.manager.onDraging_GenSup_OnTray(QVector3D(3, 0, -20), false, nullptr, QVector3D());
+        ASSERT_FALSE(body->nextSupport()) << c.name << ": off the plate the lower end goes";
+        h.manager.onCancelDragingGenerateSupport();
+        EXPECT_EQ(body->nextSupport(), lower) << c.name << ": Escape stands the support as the landing left it";
+        EXPECT_EQ(body->endPoint, bodyEnd) << c.name;
+        EXPECT_TRUE(drawSnapshot(h.manager, h.container) == landed) << c.name;
+        EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0) << c.name;
+        EXPECT_EQ(h.stack.count(), 1) << c.name << ": Escape pushes nothing";
+
+        h.stack.undo();
+        EXPECT_TRUE(drawSnapshot(h.manager, h.container) == start) << c.name << ": undo";
+        h.stack.redo();
+        EXPECT_TRUE(drawSnapshot(h.manager, h.container) == landed) << c.name << ": redo gives the landing back";
+        h.stack.undo();
+        h.stack.clear();
+    }
 }

@@ -177,3 +177,35 @@ TEST_F(ViewFixture, EachFrameRecordsHowTheCameraLooksAtTheScene)
     EXPECT_LT((state->facingScreenNormal - QVector3D(0, -1, 0)).length(), 1e-5f)
         << "the scene's -y faces the screen after a quarter turn about x";
 }
+
+TEST_F(ViewFixture, EveryFrameTellsTheSupportManagerHowTheCameraLooks)
+{
+    KivoSupportManager* supports = view->getSupportManager();
+    struct Case
+    {
+        float turn; // degrees about x
+        float transparency;
+    };
+    // The see-through look of support editing follows the view angle: -log10 of its cosine.
+    for (const Case& c :
+         {Case{0, 1.0f}, Case{120, 0.30103f}, Case{150, 0.062469f}, Case{180, 0.0f}, Case{120, 0.30103f}}) {
+        state->camera->setAttitude(QQuaternion::fromAxisAndAngle(1, 0, 0, c.turn));
+        frame();
+        EXPECT_NEAR(supports->getTransparency(), c.transparency, 1e-4) << "camera turned " << c.turn;
+    }
+
+    // A support drawn from the plate takes its height from the cursor through the plate's
+    // screen matrix of the last frame.
+    const QVector3D foot(10, -5, 0);
+    const auto heightUnder = [&](const QVector3D& point) {
+        const QPoint pixel = pixelOf(point);
+        supports->setScreenPosition(QPoint(pixel.x(), view->height() - 1 - pixel.y()));
+        return supports->computeLineAndPlaneIntersection(foot).z();
+    };
+    const float atFoot = heightUnder(foot);
+    const float lower = heightUnder(foot + QVector3D(0, 0, 10));
+    const float higher = heightUnder(foot + QVector3D(0, 0, 20));
+    EXPECT_NEAR(atFoot, 0.0f, 1.5f) << "the cursor on the foot: a pixel or two off the plate";
+    EXPECT_GT(lower, 2.0f) << "the cursor above the foot lifts the support";
+    EXPECT_GT(higher, lower + 2.0f) << "and it follows the cursor up";
+}

@@ -71,10 +71,11 @@ TEST_F(SupportPickTest, SeeThroughSupportsPickOnlyTouchBallsUnlessAlphaIsIgnored
 {
     auto ball = addPart(KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT, QVector3D(-20, 0, 10));
     auto body = addPart(KivoSupportTreeData::SUPPORT_DATA_BODY, QVector3D(20, 0, 10));
-    // Looking at the plate at this angle makes the manager show supports see-through.
-    view->getSupportManager()->setAngleValue(0.5f);
-    ASSERT_LT(view->getSupportManager()->getTransparency(), 0.999f);
+    // Looking at the plate at this angle makes the manager show supports see-through; the frame
+    // tells the manager.
+    state->camera->setAttitude(QQuaternion::fromAxisAndAngle(1, 0, 0, 120));
     frame();
+    ASSERT_LT(view->getSupportManager()->getTransparency(), 0.999f);
     EXPECT_EQ(view->getSupportByScreen(pixelOf(QVector3D(-20, 0, 10)), false), ball.data());
     EXPECT_EQ(view->getSupportByScreen(pixelOf(QVector3D(20, 0, 10)), false), nullptr);
     EXPECT_EQ(view->getSupportByScreen(pixelOf(QVector3D(20, 0, 10)), true), body.data());

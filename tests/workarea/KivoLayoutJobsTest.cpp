@@ -1,5 +1,6 @@
 // Support generation hand-off, automatic arrangement and the one-click print chain, run on the
 // page's real worker thread with the real generation worker, arranger and slicer.
+#include "KivoColorSlider.h"
 #include "KivoCreateSupports.h"
 #include "KivoGroup.h"
 #include "KivoLayoutTestSupport.h"
@@ -8,72 +9,29 @@
 #include "KivoModelLayout.h"
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
+#include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoSliceModelWidget.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
+#include "SliceSegment.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
 using namespace KivoTest;
-
-namespace {
-
-struct JobsFixture : PageFixture
-{
-    // Loads boxes and lifts them all 5 mm, so their bottoms need supports.
-    void load(int count)
-    {
-        QStringList files;
-        for (int i = 0; i < count; ++i)
-            files << writeBox(dir.filePath(QStringLiteral("m%1.stl").arg(i)), QVector3D(8, 8, 8));
-        page->loadingFiles(files);
-        ASSERT_TRUE(waitForJob());
-        registry()->selectAllInstances();
-        for (KivoModelInstance* m : registry()->getAllInstances()) {
-            registry()->selectInstances(QVector<KivoModelInstance*>{m});
-            MoveCommand lift;
-            const KivoBoundingBoxf box = m->getBoundingBox();
-            lift.position = QVector3D((box.min.x() + box.max.x()) / 2, (box.min.y() + box.max.y()) / 2, 5);
-            registry()->updateMove(lift);
-        }
-    }
-    KivoModelInstanceManager* registry() const { return page->getModelInstanceManager(); }
-    KivoSupportListPtr supports(KivoModelInstance* m) const
-    {
-        return page->getSupportManager()->getSupportsByInstance(m);
-    }
-    // Starts a generation run for the current selection and waits for the page to take it back.
-    bool generate(bool* canceled = nullptr, const std::function<void()>& afterStart = {})
-    {
-        QSignalSpy ended(page.get(), &KivoLayout::supportGenerationEnded);
-        // Through the real panel's own Generate button, so the container's wiring is on the path.
-        auto* button = page->supportPanel()->findChild<QAbstractButton*>(QStringLiteral("m_pBtnGenerateSupport"));
-        if (!button || !button->isEnabled())
-            return false;
-        button->click();
-        if (afterStart)
-            afterStart();
-        if (!ended.wait(120000))
-            return false;
-        if (canceled)
-            *canceled = ended[0][0].toBool();
-        return true;
-    }
-
-    QTemporaryDir dir;
-};
-
-} // namespace
 
 TEST(KivoLayoutJobs, GenerationGetsExactlyTheSelectedModelsAndGivesThePageBack)
 {
@@ -154,6 +112,28 @@ TEST(KivoLayoutJobs, CancelledRunsKeepTheOldSupports)
         EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled()) << c.name;
         EXPECT_EQ(probar_wid->getText(), QStringLiteral("Ready")) << c.name;
     }
+}
+
+TEST(KivoLayoutJobs, ShowSlicesOpensThePreviewWithTheSupportsAtItsSize)
+{
+    JobsFixture f;
+    f.load(1);
+    f.registry()->selectAllInstances();
+    ASSERT_TRUE(f.generate());
+    const KivoSupportListPtr supports = f.supports(f.registry()->getAllInstances().first());
+    ASSERT_FALSE(supports->isEmpty());
+
+    KivoSliceWoker::SliceTaskInfo job;
+    job.filePath = f.dir.filePath(QStringLiteral("m0.kstl"));
+    job.layerCount = 2;
+    job.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(2);
+    f.page->slicePanel()->onSliceWorkFinished(job);
+    auto* show = f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("showSliceButton"));
+    ASSERT_NE(show, nullptr);
+    show->click();
+    ASSERT_EQ(f.prompts->sliceViewSizes.size(), 1) << "Show Slices ran the preview";
+    EXPECT_EQ(f.prompts->sliceViewSizes.first(), QSize(1024, 720)) << "the size the library's opener gives";
+    EXPECT_EQ(f.prompts->sliceViewSupports.first(), supports->size()) << "the 3D page shows the supports too";
 }
 
 TEST(KivoLayoutJobs, ArrangementShowsItsProgressAndIsOneUndoStep)
@@ -297,4 +277,172 @@ TEST(KivoLayoutJobs, TheRunsContextSharesWithTheViews)
     f.registry()->selectAllInstances();
     ASSERT_TRUE(f.generate());
     EXPECT_EQ(runGroup, viewGroup);
+}
+
+TEST(KivoLayoutJobs, AGenerationThatCannotRunTakesTheRemovalBackSaysWhyAndStopsAOneClickRun)
+{
+    for (const bool oneClick : {false, true}) {
+        SCOPED_TRACE(oneClick ? "one-click run" : "Generate button");
+        JobsFixture f;
+        f.load(1);
+        f.registry()->selectAllInstances();
+        KivoModelInstance* model = f.registry()->getAllInstances().first();
+        if (!oneClick) {
+            ASSERT_TRUE(f.generate());
+        }
+        const KivoSupportListPtr old = f.supports(model);
+        const int steps = f.page->undoStack()->count();
+        QStringList chain;
+        QObject::connect(f.page.get(), &KivoLayout::slicingModel, [&] { chain << "slice"; });
+
+        // The run's context cannot be made current on the worker: a context never created, put in
+        // place before the run is queued (ahead of the page's own connection).
+        KivoLayout* page = f.page.get();
+        KivoCreateSupports* worker = f.page->supportWorker();
+        QObject::disconnect(page, &KivoLayout::startGenerateSupport, worker, &KivoCreateSupports::createSupport);
+        QObject::connect(page, &KivoLayout::startGenerateSupport, worker, [page, worker] {
+            QSharedPointer<QOpenGLContext> broken(new QOpenGLContext());
+            broken->moveToThread(page->workerThread());
+            worker->setContext(broken);
+        });
+        QObject::connect(page, &KivoLayout::startGenerateSupport, worker, &KivoCreateSupports::createSupport);
+
+        QSignalSpy ended(page, &KivoLayout::supportGenerationEnded);
+        if (oneClick)
+            f.page->onePrintPanel()->findChild<QPushButton*>("pushButton_OK")->click();
+        else
+            ASSERT_TRUE(f.clickGenerate());
+        ASSERT_TRUE(f.waitForJob(120000));
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_TRUE(ended[0][0].toBool()) << "nothing of the run reached the scene";
+        if (!oneClick) {
+            ASSERT_FALSE(f.supports(model)->isEmpty());
+            EXPECT_EQ(f.supports(model)->first(), old->first()) << "the old supports are back";
+            EXPECT_EQ(f.page->undoStack()->count(), steps) << "no step for a run that did not run";
+        }
+        ASSERT_FALSE(f.prompts->questions.isEmpty());
+        EXPECT_EQ(f.prompts->questions.last().kind, "error");
+        EXPECT_TRUE(f.prompts->questions.last().text.contains("OpenGL"))
+            << qPrintable(f.prompts->questions.last().text);
+        EXPECT_NE(probar_wid->getText(), QStringLiteral("Ready"));
+        EXPECT_TRUE(chain.isEmpty()) << "a one-click run stops: nothing is sliced";
+        EXPECT_FALSE(f.page->isOnePrintMode());
+        EXPECT_TRUE(f.page->onePrintPanel()->okButton()->isEnabled());
+        EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+    }
+}
+
+TEST(KivoLayoutJobs, ACancelledGenerationLeavesAFullUndoStackWhole)
+{
+    JobsFixture f;
+    f.load(2);
+    KivoModelInstance* model = f.registry()->getAllInstances().first();
+    f.registry()->selectInstances(QVector<KivoModelInstance*>{model});
+    QUndoStack* stack = f.page->undoStack();
+    for (int i = 0; stack->count() < 8 || i < 2; ++i) {
+        MoveCommand step;
+        step.position = QVector3D(float(i), 0, 5);
+        f.registry()->updateMove(step);
+    }
+    ASSERT_EQ(stack->count(), 8);
+    QStringList texts;
+    for (int i = 0; i < stack->count(); ++i)
+        texts << stack->text(i);
+    const QUndoCommand* oldest = stack->command(0);
+
+    bool canceled = false;
+    ASSERT_TRUE(f.generate(&canceled, [&] { f.page->cancelAllStuff(); }));
+    EXPECT_TRUE(canceled);
+    ASSERT_EQ(stack->count(), 8) << "the oldest step is kept";
+    EXPECT_EQ(stack->index(), 8);
+    EXPECT_EQ(stack->command(0), oldest);
+    for (int i = 0; i < stack->count(); ++i)
+        EXPECT_EQ(stack->text(i), texts[i]) << "step " << i;
+}
+
+TEST(KivoLayoutJobs, AFailedSlicingRunSaysWhyAndNeverEndsOnReady)
+{
+    // A package printer with no job key configured: the slicer refuses the job and says why.
+    JobsFixture f;
+    const QString type = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
+    QSettings().remove(QStringLiteral("Slice/JobPrivateKeyFile"));
+    f.loadFlat(1);
+    f.page->button("ToolSlice")->click();
+    QSignalSpy named(f.page.get(), &KivoLayout::sliceFileNameChanged);
+    f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+    ASSERT_TRUE(f.waitForJob(120000));
+    EXPECT_EQ(named.count(), 0);
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].kind, "error");
+    EXPECT_TRUE(f.prompts->questions[0].text.contains("Slice/JobPrivateKeyFile"))
+        << "the setting that names the key file: " << f.prompts->questions[0].text.toStdString();
+    EXPECT_EQ(probar_wid->getText(), QStringLiteral("Slicing failed"));
+    EXPECT_TRUE(f.page->button("ToolSlice")->isEnabled());
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(type);
+}
+
+TEST(KivoLayoutJobs, TheSliceSummaryStaysUntilTheNextJob)
+{
+    JobsFixture f;
+    f.loadFlat(1);
+    f.page->button("ToolSlice")->click();
+    f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+    ASSERT_TRUE(f.waitForJob(120000));
+    const QString summary = probar_wid->getText();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Estimated Time"))) << summary.toStdString();
+    // Whatever the finished job left queued has arrived.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_EQ(probar_wid->getText(), summary);
+
+    f.prompts->saveAnswers = QStringList{f.dir.filePath(QStringLiteral("next.kivo"))};
+    f.page->sceneSave();
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(probar_wid->getText(), QStringLiteral("Ready")) << "the next job replaces it";
+}
+
+TEST(KivoLayoutJobs, TheOneClickPanelFollowsTheModelsAndTellsTheSliderItsResin)
+{
+    JobsFixture f;
+    KivoOneClickPrintWidget* panel = f.page->onePrintPanel();
+    f.load(1);
+    EXPECT_TRUE(panel->isEnabled());
+    f.registry()->selectAllInstances();
+    f.registry()->removeSelectedInstanceEntryList();
+    EXPECT_FALSE(panel->isEnabled()) << "no model, nothing to print";
+
+    const QVector<SliceSegment> segments = f.page->colorSlider()->getSegmentList();
+    ASSERT_FALSE(segments.isEmpty());
+    int other = -1;
+    for (int i = 0; i < panel->resinBox()->count(); ++i) {
+        if (panel->resinBox()->itemData(i).toInt() != segments.first().resinType)
+            other = panel->resinBox()->itemData(i).toInt();
+    }
+    ASSERT_NE(other, -1);
+    emit panel->changeResinType(other);
+    EXPECT_EQ(f.page->colorSlider()->getSegmentList().first().resinType, other);
+}
+
+TEST(KivoLayoutJobs, OneClickPrintCancelledAtItsSlicingStepSendsNothing)
+{
+    JobsFixture f;
+    f.load(2);
+    QStringList chain;
+    KivoLayout* page = f.page.get();
+    QObject::connect(page, &KivoLayout::slicingModel, [&] { chain << "slice"; });
+    QObject::connect(page, &KivoLayout::startPrint, [&] { chain << "print"; });
+    // Ctrl+Q as the slicing run is queued.
+    QObject::connect(page, &KivoLayout::slicingModel, page, [page] { page->cancelAllStuff(); });
+    QSignalSpy named(page, &KivoLayout::sliceFileNameChanged);
+    QPushButton* quickPrint = f.page->onePrintPanel()->okButton();
+    quickPrint->click();
+    ASSERT_TRUE(f.waitForJob(240000));
+    EXPECT_EQ(chain, QStringList{"slice"});
+    EXPECT_EQ(named.count(), 0) << "no job was written";
+    EXPECT_FALSE(f.page->isOnePrintMode());
+    EXPECT_TRUE(quickPrint->isEnabled());
+    EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+    EXPECT_FALSE(f.page->isBusy());
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "a cancel is no failure";
 }

@@ -3,9 +3,14 @@
 #include "KivoSceneInfoManager.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
+
+#include <functional>
 
 using namespace KivoTest;
 
@@ -198,4 +203,96 @@ TEST(KivoLayoutSave, AFailedWriteKeepsTheSceneUnsavedAndGivesTheControlsBack)
     EXPECT_EQ(f.prompts->questions.last().text, "The project could not be saved.");
     EXPECT_TRUE(KivoSceneInfoManager::getInstance()->isDirty());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/scene.kivo")));
+}
+
+TEST(KivoLayoutSave, SaveDialogsAddTheirFiltersExtension)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* written;
+        std::function<void(KivoLayout&)> ask;
+    };
+    const Case cases[] = {
+        {"Save with a bare name", "scene", "scene.kivo", [](KivoLayout& p) { p.sceneSave(); }},
+        {"Save As with a dotted name", "my.scene", "my.scene.kivo", [](KivoLayout& p) { p.sceneSaveAs(); }},
+        {"Save As with the extension in capitals", "CAPS.KIVO", "CAPS.KIVO", [](KivoLayout& p) { p.sceneSaveAs(); }},
+        {"Export STL with a bare name", "parts", "parts.stl", [](KivoLayout& p) { p.exportSTL(); }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        PageFixture f;
+        loadOne(f, dir);
+        f.prompts->saveAnswers = QStringList{dir.filePath(QLatin1String(c.typed))};
+        QSignalSpy exported(f.page.get(), &KivoLayout::stlExportFinished);
+        c.ask(*f.page);
+        ASSERT_TRUE(f.waitForJob()) << c.name;
+        EXPECT_TRUE(QFileInfo(dir.filePath(QLatin1String(c.written))).isFile()) << c.name;
+        if (exported.isEmpty()) {
+            EXPECT_EQ(f.page->getModelInstanceManager()->getSceneName(), dir.filePath(QLatin1String(c.written)))
+                << c.name << ": later saves go to the file written";
+        }
+        if (QLatin1String(c.typed) != QLatin1String(c.written)) {
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QLatin1String(c.typed)))) << c.name;
+        }
+    }
+}
+
+TEST(KivoLayoutSave, FileDialogsStartInTheLastFolderUsedElseTheDocuments)
+{
+    QSettings().remove(QStringLiteral("WorkingDir"));
+    QTemporaryDir models;
+    QTemporaryDir projects;
+    PageFixture f;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    f.page->show();
+    pressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].folder, documents) << "nothing used yet: the user's documents";
+    EXPECT_NE(f.prompts->questions[0].folder, QDir::currentPath());
+
+    loadOne(f, models);
+    f.page->sceneSaveAs();
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].folder, models.path()) << "the folder of the file opened";
+
+    f.prompts->saveAnswers = QStringList{projects.filePath(QStringLiteral("p.kivo"))};
+    f.page->sceneSaveAs();
+    ASSERT_TRUE(f.waitForJob());
+    f.prompts->questions.clear();
+    f.page->exportSTL();
+    f.page->onOpenButtonClicked();
+    ASSERT_EQ(f.prompts->questions.size(), 2);
+    EXPECT_EQ(f.prompts->questions[0].folder, projects.path()) << "the folder of the file saved";
+    EXPECT_EQ(f.prompts->questions[1].folder, projects.path());
+    QSettings().remove(QStringLiteral("WorkingDir"));
+}
+
+TEST(KivoLayoutSave, ACancelledSaveDialogEndsTheSaveAskedForBeforeClosing)
+{
+    QTemporaryDir dir;
+    PageFixture f;
+    loadOne(f, dir);
+    KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
+    QSignalSpy canceled(sceneInfo, &KivoSceneInfoManager::saveSceneCanceled);
+    QSignalSpy finished(sceneInfo, &KivoSceneInfoManager::saveSceneFinished);
+    sceneInfo->setSceneChanged(true);
+
+    // The close question's Yes: the page saves at once; its dialog is cancelled.
+    sceneInfo->doSaveStuff();
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].kind, "save");
+    EXPECT_EQ(canceled.count(), 1) << "the window hears that nothing was saved";
+    EXPECT_FALSE(sceneInfo->savePending());
+    EXPECT_TRUE(sceneInfo->isDirty());
+
+    // A later save that writes is an ordinary save: nobody is told to close.
+    f.prompts->saveAnswers = QStringList{dir.filePath(QStringLiteral("later.kivo"))};
+    f.page->show();
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(sceneInfo->isDirty());
+    EXPECT_EQ(savedEntryCount(*f.page), 1);
 }

@@ -2,6 +2,10 @@
 // keys, driven on a real page.
 #include "KivoColorSlider.h"
 #include "KivoLayoutTestSupport.h"
+#include "KivoLoginPrompt.h"
+#include "KivoLoginWin.h"
+#include "KivoMemoryCredentialStore.h"
+#include "KivoModalAnswerer.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
@@ -11,6 +15,7 @@
 #include "KivoRotation.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
+#include "KivoStoreUser.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
 #include "KivoWorldView.h"
@@ -25,8 +30,10 @@
 #include <QListWidget>
 #include <QMatrix4x4>
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -369,4 +376,75 @@ TEST(KivoLayoutTool, HotKeysForProjectsAndTools)
         EXPECT_EQ(f.page->operationMode(), c.mode) << c.name;
         EXPECT_EQ(f.registry()->getAllInstances().size(), 1) << c.name;
     }
+}
+
+TEST(KivoLayoutTool, ARightClickOnASelectedModelOpensTheContextMenu)
+{
+    ToolFixture f;
+    f.load(1);
+    f.page->resize(1200, 800);
+    KivoWorldView* view = f.page->worldView();
+    QSignalSpy swapped(view, &QOpenGLWidget::frameSwapped);
+    f.page->show();
+    ASSERT_TRUE(swapped.wait(30000)) << "the view has drawn its first frame";
+    f.registry()->selectAllInstances();
+    const KivoBoundingBoxf box = f.registry()->getAllInstances().first()->getBoundingBox();
+    const QVector3D window = view->obtainWorldViewTrayMVPWMatrix().map((box.min + box.max) / 2);
+    const QPoint onModel(int(window.x()), view->height() - 1 - int(window.y()));
+
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                texts << action->text();
+            menu->close();
+        }
+    });
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, onModel);
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, onModel);
+    EXPECT_EQ(texts, (QStringList{"To Platform", "Centered", "Duplicate", "Mirror X", "Delete"}));
+}
+
+TEST(KivoLayoutTool, UploadAsksForALoginWhenNobodyIsLoggedIn)
+{
+    ToolFixture f;
+    f.load(1);
+    f.button("ToolSlice")->click();
+    f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+    ASSERT_TRUE(f.waitForJob(120000));
+    ASSERT_FALSE(f.page->slicePanel()->isSliceDirty());
+
+    KivoMemoryCredentialStore credentials;
+    KivoCredentialStore::setInstance(&credentials);
+    KivoStore::User::getInstance()->Logout();
+    KivoLoginWin dialog;
+    KivoLoginPrompt::setDialogForTesting(&dialog);
+    f.page->setEnableUpdateSlice(QStringLiteral("MORVO"));
+    bool prompted = false;
+    new ModalAnswerer([&](QWidget* modal) {
+        prompted = modal == &dialog;
+        dialog.reject();
+    });
+    f.button("ToolUpload")->click();
+    EXPECT_TRUE(prompted) << "the login dialog opens";
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "and nothing else";
+    KivoLoginPrompt::setDialogForTesting(nullptr);
+    KivoCredentialStore::setInstance(nullptr);
+}
+
+TEST(KivoLayoutTool, APrinterThatSwitchesThePrinterTypeIsNamedOnTheStatusLine)
+{
+    ToolFixture f;
+    f.load(1);
+    f.page->onPrinterTypeFollowedPrinter(QStringLiteral("MORVO 2"));
+    EXPECT_EQ(probar_wid->getText(), QStringLiteral("Printer type changed to MORVO 2, the type of the printer shown."));
+
+    emit f.page->slicePanel()->sliceFileNameChanged(QStringLiteral("/jobs/a.kstl"), QStringLiteral("MORVO"));
+    f.page->onPrinterTypeFollowedPrinter(QStringLiteral("MORVO 2"));
+    EXPECT_EQ(probar_wid->getText(),
+              QStringLiteral("Printer type changed to MORVO 2, the type of the printer "
+                             "shown. Slice the scene again to print on it."));
+    f.page->onPrinterTypeFollowedPrinter(QStringLiteral("MORVO"));
+    EXPECT_EQ(probar_wid->getText(), QStringLiteral("Printer type changed to MORVO, the type of the printer shown."))
+        << "the job is of that type";
 }

@@ -194,9 +194,19 @@ TEST(KivoRotation, RelativeAnglesAndClearOnEndOfEditing)
     EXPECT_DOUBLE_EQ(panel.field(0)->value(), 0.0);
 
     r.log.clear();
-    type(panel.field(1), QStringLiteral("400"));
-    QTest::keyClick(panel.field(1), Qt::Key_Return);
-    EXPECT_EQ(r.log, QStringList{QStringLiteral("rotate 1 40")}) << "a value beyond 360 cannot be typed";
+    struct Clamp
+    {
+        const char* typed;
+        const char* sent;
+    };
+    for (const Clamp& c :
+         {Clamp{"400", "rotate 1 360"}, Clamp{"-400", "rotate 1 -360"}, Clamp{"360", "rotate 1 360"}}) {
+        r.log.clear();
+        type(panel.field(1), QLatin1String(c.typed));
+        QTest::keyClick(panel.field(1), Qt::Key_Return);
+        EXPECT_EQ(r.log, QStringList{QLatin1String(c.sent)}) << c.typed << ": a value beyond 360 is clamped to it";
+        EXPECT_DOUBLE_EQ(panel.field(1)->value(), 0.0) << c.typed;
+    }
 
     r.log.clear();
     panel.resetButton()->click();

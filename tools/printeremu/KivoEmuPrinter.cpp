@@ -54,7 +54,12 @@ QList<QByteArray> KivoEmuPrinter::handle(const QByteArray& frameBytes)
         m_records.append(record);
     if (!frame.crcOk)
         return {};
-    return answer(frame);
+    QList<QByteArray> replies = answer(frame);
+    if (frame.group == kGeneral && m_knobs.silentGeneral.contains(frame.code))
+        replies.clear();
+    for (int i = 0; i < m_knobs.unknownFlood; ++i)
+        replies.append(KivoEmuFrame::encode(0x77, static_cast<quint16>(i & 0xFFFF), QByteArray(1, kOk)));
+    return replies;
 }
 
 void KivoEmuPrinter::recordMalformed(const QByteArray& bytes)
@@ -165,7 +170,7 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
     case 9: {
         const bool valid = m_announced && m_state == Idle && p.size() == 16 && p == m_jobDigest
             && static_cast<quint32>(m_received) == m_jobSize && m_hash && m_hash->result() == m_jobDigest;
-        if (!valid)
+        if (!valid || m_knobs.refuseStart)
             return {reply(kGeneral, 9, QByteArray(1, kFail))};
         m_announced = false;
         m_state = Printing;
@@ -539,6 +544,8 @@ QList<QByteArray> KivoEmuPrinter::answerFirmware(const KivoEmuFrame& frame)
         m_firmware.clear();
         m_firmwarePieces = 0;
         m_firmwareChecked = false;
+        if (m_knobs.firmwareStartEmpty)
+            return {reply(kGeneral, frame.code, QByteArray())};
         QList<QByteArray> answers;
         for (int i = 0; i < qMax(1, m_knobs.firmwareStartAnswers); ++i)
             answers << answerWith(true);

@@ -43,6 +43,11 @@ public:
         bool refuseJob = false;    // announce answered FF
         bool fileExists = false;   // announce answered 02
         bool unknownGroup = false; // every reply sent in group 0x77
+        // Each frame's answers are followed by this many frames of the unknown group 0x77.
+        int unknownFlood = 0;
+        bool refuseStart = false; // the start after a transfer answered FF
+        // General codes whose frames the printer takes and acts on but whose answers are lost.
+        QList<int> silentGeneral;
         int layers = 3;
         bool keepPieces = true; // record piece frames (off for large transfers)
         // Job figures the status record reports: print time (seconds), volume (thousandths of a
@@ -96,6 +101,8 @@ public:
         bool refuseInstall = false;
         // The start is answered this many times (a printer that repeats its answer).
         int firmwareStartAnswers = 1;
+        // The start is taken but answered without payload.
+        bool firmwareStartEmpty = false;
     };
 
     // A 272-byte Wi-Fi record and a 104-byte Ethernet record with the given texts, each cut to

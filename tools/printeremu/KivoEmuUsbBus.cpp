@@ -15,6 +15,7 @@ struct KivoEmuUsbBus::Device
     bool attached = true;
     int refs = 0;
     int blocksWritten = 0;
+    bool stalled = false;
     QByteArray in;
 };
 
@@ -113,6 +114,21 @@ int KivoEmuUsbBus::blocksWritten(libusb_device* usbDevice) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return device(usbDevice)->blocksWritten;
+}
+
+void KivoEmuUsbBus::setStalled(libusb_device* usbDevice, bool stalled)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        device(usbDevice)->stalled = stalled;
+    }
+    m_dataChanged.notify_all();
+}
+
+int KivoEmuUsbBus::stalledWrites() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stalledWrites;
 }
 
 int KivoEmuUsbBus::init()
@@ -246,8 +262,11 @@ int KivoEmuUsbBus::open(libusb_device* usbDevice, libusb_device_handle** result)
 
 void KivoEmuUsbBus::close(libusb_device_handle* usbHandle)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    handle(usbHandle)->open = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handle(usbHandle)->open = false;
+    }
+    m_dataChanged.notify_all();
 }
 
 int KivoEmuUsbBus::claimInterface(libusb_device_handle* usbHandle, int interfaceNumber)
@@ -306,11 +325,25 @@ int KivoEmuUsbBus::bulkTransfer(libusb_device_handle* usbHandle, unsigned char e
         std::shared_ptr<KivoEmuPrinter> printer;
         bool lose = false;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             if (!d->attached || !h->open)
                 return LIBUSB_ERROR_NO_DEVICE;
             if (!h->claimed)
                 return LIBUSB_ERROR_IO;
+            if (d->stalled) {
+                const auto moving = [&] { return !d->stalled || !d->attached || !h->open; };
+                ++m_stalledWrites;
+                bool moved = true;
+                if (timeoutMs == 0)
+                    m_dataChanged.wait(lock, moving);
+                else
+                    moved = m_dataChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), moving);
+                --m_stalledWrites;
+                if (!moved)
+                    return LIBUSB_ERROR_TIMEOUT;
+                if (!d->attached || !h->open)
+                    return LIBUSB_ERROR_NO_DEVICE;
+            }
             ++d->blocksWritten;
             printer = d->printer;
             lose = d->knobs.loseReplies;

@@ -57,6 +57,12 @@ public:
     int pendingEvents() const;
     // How many bulk OUT blocks the device took.
     int blocksWritten(libusb_device* device) const;
+    // The printer stops (true) or resumes taking bulk OUT blocks. A write to a stalled printer
+    // waits out its time-out and fails with LIBUSB_ERROR_TIMEOUT having moved nothing; without a
+    // time-out it waits until the printer reads again, leaves or the handle is closed.
+    void setStalled(libusb_device* device, bool stalled);
+    // Writes waiting on a stalled printer right now.
+    int stalledWrites() const;
 
     // The libusb calls, on the default context.
     int init();
@@ -107,4 +113,5 @@ private:
     std::deque<Event> m_events;
     bool m_woken = false;
     int m_nextAddress = 1;
+    int m_stalledWrites = 0;
 };

@@ -65,9 +65,18 @@ void KivoPrinterEmulator::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_connections;
+        m_peerPorts.append(socket->peerPort());
+        if (m_knobs.stopReading) {
+            // Nothing is read: once Qt's small buffer and the kernel's are full, the peer's
+            // writes wait.
+            socket->setReadBufferSize(1);
+            emit clientConnected();
+            continue;
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_pending.remove(socket);
+            m_closed.remove(socket);
             socket->deleteLater();
             emit clientDisconnected();
         });
@@ -77,6 +86,11 @@ void KivoPrinterEmulator::onNewConnection()
 
 void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
 {
+    // A connection the printer has closed takes nothing more.
+    if (m_closed.contains(socket)) {
+        socket->readAll();
+        return;
+    }
     QByteArray& pending = m_pending[socket];
     // Read straight behind what is kept: one copy out of the socket's buffer, not two.
     const qint64 available = socket->bytesAvailable();
@@ -88,7 +102,8 @@ void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
     QList<QPair<quint16, quint16>> received;
     int offset = 0;
     bool broken = false;
-    while (pending.size() - offset >= 4) {
+    bool closing = false;
+    while (!closing && pending.size() - offset >= 4) {
         const quint32 length =
             qFromBigEndian<quint32>(reinterpret_cast<const unsigned char*>(pending.constData()) + offset);
         if (length < KivoEmuFrame::headerSize || length > KivoEmuFrame::blockSize) {
@@ -103,8 +118,13 @@ void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
         const QByteArray frameBytes = QByteArray::fromRawData(pending.constData() + offset, static_cast<int>(length));
         offset += static_cast<int>(length);
         replies += m_printer->handle(frameBytes);
-        received.append({qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 12),
-                         qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 14)});
+        const quint16 group =
+            qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 12);
+        const quint16 code =
+            qFromBigEndian<quint16>(reinterpret_cast<const unsigned char*>(frameBytes.constData()) + 14);
+        received.append({group, code});
+        if (group == 0x12 && code == 10 && ++m_piecesTaken == m_knobs.closeAfterPieces)
+            closing = true;
     }
     if (broken)
         pending.clear();
@@ -113,8 +133,16 @@ void KivoPrinterEmulator::onReadyRead(QTcpSocket* socket)
     sendReplies(socket, replies);
     for (const auto& frame : received)
         emit frameReceived(frame.first, frame.second);
-    if (broken)
+    if (broken) {
         socket->abort();
+    } else if (closing) {
+        m_pending.remove(socket);
+        m_closed.insert(socket);
+        if (m_knobs.closeByReset)
+            socket->abort();
+        else
+            socket->disconnectFromHost();
+    }
 }
 
 void KivoPrinterEmulator::sendReplies(QTcpSocket* socket, const QList<QByteArray>& replies)

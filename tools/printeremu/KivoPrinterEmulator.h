@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -38,6 +39,13 @@ public:
         bool disconnectMidFrame = false;
         // The next reply carries a length prefix of 8.
         bool badLength = false;
+        // The connection is closed (abort: reset, else an orderly close) once this many job
+        // pieces arrived; later frames are not taken (-1: never).
+        int closeAfterPieces = -1;
+        bool closeByReset = false;
+        // The printer stops reading the link: what the application writes stays in the buffers
+        // until they are full (takes effect for connections made from then on).
+        bool stopReading = false;
         // The discovery answers, each one datagram; empty: the proper JSON answer.
         QList<QByteArray> discoveryAnswers;
         bool answerDiscovery = true;
@@ -62,6 +70,10 @@ public:
     Knobs& knobs() { return m_knobs; }
     int connectionCount() const { return m_connections; }
     int discoveryRequests() const { return m_discoveryRequests; }
+    // The remote (application-side) port of every connection, in order.
+    QList<quint16> peerPorts() const { return m_peerPorts; }
+    // Job pieces the link took (the closeAfterPieces count).
+    int piecesTaken() const { return m_piecesTaken; }
     // Closes every open command connection.
     void dropConnections();
 
@@ -85,6 +97,9 @@ private:
     QUdpSocket* m_discovery = nullptr;
     // The bytes of each connection not yet cut into frames.
     QHash<QTcpSocket*, QByteArray> m_pending;
+    QSet<QTcpSocket*> m_closed;
     int m_connections = 0;
     int m_discoveryRequests = 0;
+    int m_piecesTaken = 0;
+    QList<quint16> m_peerPorts;
 };

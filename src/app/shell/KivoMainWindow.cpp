@@ -141,6 +141,10 @@ void KivoMainWindow::init(KivoMainDisplayWidget::PageFactory* pages)
         m_pTitleWidget->pageButton(i)->setVisible(true);
     connect(m_pDisplayWidget->deviceBar(), &KivoDeviceInformationBar::changeDeviceType, m_pTitleWidget,
             &KivoTitleWidget::setPrinterModel);
+    // Showing a printer's page makes its type the current one: the work area says so.
+    if (KivoLayout* workArea = m_pDisplayWidget->workArea())
+        connect(m_pDisplayWidget->deviceBar(), &KivoDeviceInformationBar::changeDeviceType, workArea,
+                &KivoLayout::onPrinterTypeFollowedPrinter);
     m_closingAfterSave = false;
     KivoStore::User::getInstance()->registerDelegate(this);
     if (probar_wid)

@@ -42,6 +42,8 @@ bool KivoFrameCodec::decodeBlock(const unsigned char* block, GeneralTransferFram
     frame->payload = nullptr;
     if (payloadSize > 0) {
         frame->payload = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(payloadSize)));
+        if (!frame->payload)
+            return false;
         std::memcpy(frame->payload, block + frameFixedLength, static_cast<size_t>(payloadSize));
     }
     return true;

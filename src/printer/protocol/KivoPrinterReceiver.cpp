@@ -1,7 +1,7 @@
 #include "KivoPrinterReceiver.h"
 
-#include "KivoLogCategories.h"
 #include "PrinterStatusRecord.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QTextCodec>
@@ -88,10 +88,20 @@ void KivoPrinterReceiver::receiveData(GeneralTransferFrame command)
         receiveFactoryCommand(command);
         break;
     default:
-        qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.group) + QStringLiteral(" ]");
-        qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.code) + QStringLiteral(" ]");
-        qWarning().noquote() << QStringLiteral("USB frame lengh is: ") + QStringLiteral("[0x")
-                + QString::number(static_cast<quint32>(command.length), 16) + QStringLiteral("]");
+        // A printer may send these in any number: the first is described, the rest counted and
+        // summed up at most once a second.
+        ++m_unknownFrames;
+        if (!m_unknownLogClock.isValid() || m_unknownLogClock.elapsed() >= 1000) {
+            qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.group)
+                    + QStringLiteral(" ]");
+            qWarning().noquote() << QStringLiteral("USB Communication: Bad Data [ 0x") + hex(command.code)
+                    + QStringLiteral(" ]");
+            qWarning().noquote() << QStringLiteral("USB frame lengh is: ") + QStringLiteral("[0x")
+                    + QString::number(static_cast<quint32>(command.length), 16) + QStringLiteral("]");
+            if (m_unknownFrames > 1)
+                qWarning() << "replies of unknown groups so far:" << m_unknownFrames;
+            m_unknownLogClock.start();
+        }
         emit receiveFeedback(static_cast<int>(FeedbackUnknownGroup));
         break;
     }
@@ -201,9 +211,10 @@ void KivoPrinterReceiver::receiveGeneralCommand(GeneralTransferFrame command)
     case 9:
         if (!hasResult)
             break;
-        if (result == kResultFailed)
+        if (result == kResultFailed) {
             qCDebug(kivoPrinter) << "Communication: 0x12 0x09 Error.";
-        else if (result == 2)
+            emit receiveFeedback(static_cast<int>(FeedbackStartRefused));
+        } else if (result == 2)
             emit receiveFeedback(static_cast<int>(FeedbackCancelReply));
         else if (result == kResultOk)
             qCDebug(kivoPrinter) << "Communication: 0x12 0x09 Success!";
@@ -362,8 +373,7 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
             emit receiveFactoryFeedback(static_cast<int>(FactoryFineAdjustment), static_cast<int>(p.le32(0)));
         break;
     default:
-        qCDebug(kivoPrinter).noquote() << QStringLiteral("Communication: Bad Data [ 0x13") + hex(command.code)
-                + QStringLiteral("]");
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("Communication: Bad Data [ 0x13") + hex(command.code) + QStringLiteral("]");
         break;
     }
 }
@@ -475,8 +485,7 @@ void KivoPrinterReceiver::parseQueryCommand(GeneralTransferFrame command)
             break;
         case 0xFF:
             if (p.has(R::errorDetail, 1))
-                qCDebug(kivoPrinter).noquote()
-                    << QStringLiteral("Query Status Error: ") + QString::number(p.byte(R::errorDetail));
+                qCDebug(kivoPrinter).noquote() << QStringLiteral("Query Status Error: ") + QString::number(p.byte(R::errorDetail));
             break;
         default:
             break;

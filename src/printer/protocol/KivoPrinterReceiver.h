@@ -3,6 +3,7 @@
 #include "PrinterCommandKinds.h"
 #include "PrinterFeedbackTypes.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -50,4 +51,8 @@ signals:
 public slots:
     // Dispatches on the group, then frees the payload.
     void receiveData(GeneralTransferFrame command);
+
+private:
+    int m_unknownFrames = 0;
+    QElapsedTimer m_unknownLogClock;
 };

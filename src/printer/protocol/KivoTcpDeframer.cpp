@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+qint64 KivoTcpDeframer::maxFrameLengthOfGroup(quint16 group)
+{
+    return group == TransferGroupWifi ? maxWifiFrameLength : maxReplyFrameLength;
+}
+
 bool KivoTcpDeframer::feed(const char* data, qint64 size, const FrameHandler& handler)
 {
     if (m_failed)
@@ -17,18 +22,30 @@ bool KivoTcpDeframer::feed(const char* data, qint64 size, const FrameHandler& ha
     const auto* bytes = reinterpret_cast<const unsigned char*>(m_pending.constData());
     const qint64 available = m_pending.size();
     qint64 offset = 0;
+    const auto refuse = [this] {
+        m_failed = true;
+        m_pending.clear();
+        m_expected = -1;
+        m_headerChecked = false;
+        return false;
+    };
     for (;;) {
         if (m_expected < 0) {
             if (available - offset < 4)
                 break;
             const qint64 length = qFromBigEndian<quint32>(bytes + offset);
-            if (length < KivoFrameCodec::frameFixedLength || length > maxFrameLength) {
-                m_failed = true;
-                m_pending.clear();
-                m_expected = -1;
-                return false;
-            }
+            if (length < KivoFrameCodec::frameFixedLength || length > maxFrameLength)
+                return refuse();
             m_expected = length;
+            m_headerChecked = false;
+        }
+        if (!m_headerChecked) {
+            // The group decides how long the frame may be; nothing of a refused frame is kept.
+            if (available - offset < KivoFrameCodec::frameFixedLength)
+                break;
+            if (m_expected > maxFrameLengthOfGroup(qFromBigEndian<quint16>(bytes + offset + 12)))
+                return refuse();
+            m_headerChecked = true;
         }
         if (available - offset < m_expected)
             break;
@@ -39,11 +56,14 @@ bool KivoTcpDeframer::feed(const char* data, qint64 size, const FrameHandler& ha
         const qint64 payloadSize = m_expected - KivoFrameCodec::frameFixedLength;
         if (payloadSize > 0) {
             frame.payload = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(payloadSize)));
+            if (!frame.payload)
+                return refuse();
             std::memcpy(frame.payload, bytes + offset + KivoFrameCodec::frameFixedLength,
                 static_cast<size_t>(payloadSize));
         }
         offset += m_expected;
         m_expected = -1;
+        m_headerChecked = false;
         handler(frame);
     }
     // Dropped in one step, not per frame: a read holding many small frames stays linear.
@@ -56,5 +76,6 @@ void KivoTcpDeframer::reset()
 {
     m_pending.clear();
     m_expected = -1;
+    m_headerChecked = false;
     m_failed = false;
 }

@@ -10,13 +10,22 @@
 // piece in their order. The TCP link feeds it what the socket read and resets it when a
 // connection ends.
 //
-// The length prefix is untrusted: only lengths from 16 to maxFrameLength are accepted. Any other
-// length ends the stream: feed() returns false, delivers nothing more, and keeps returning false
-// until reset(); the link then closes the connection.
+// The length prefix is untrusted. A frame's length is bounded by its group, read from its header
+// before any of its payload is kept: a Wi-Fi reply (a scan lists 272-byte records back to back)
+// may be up to maxWifiFrameLength, any other reply up to maxReplyFrameLength, which is still well
+// above what a printer sends (its status record is 280 bytes, and over USB every reply fits a
+// 4096-byte block); no length below 16 is accepted. A refused length, or a payload that cannot be
+// allocated, ends the stream: feed() returns false, delivers nothing more, and keeps returning
+// false until reset(); the link then closes the connection.
 class KivoTcpDeframer
 {
 public:
-    static constexpr qint64 maxFrameLength = 1024 * 1024;
+    static constexpr qint64 maxWifiFrameLength = 64 * 1024;
+    static constexpr qint64 maxReplyFrameLength = 16 * 1024;
+    // The largest length any frame may have.
+    static constexpr qint64 maxFrameLength = maxWifiFrameLength;
+    // The largest length a frame of that group may have.
+    static qint64 maxFrameLengthOfGroup(quint16 group);
 
     using FrameHandler = std::function<void(const GeneralTransferFrame&)>;
 
@@ -35,5 +44,7 @@ public:
 private:
     QByteArray m_pending;
     qint64 m_expected = -1;
+    // Whether the pending frame's header has been read and its length checked against its group.
+    bool m_headerChecked = false;
     bool m_failed = false;
 };

@@ -53,6 +53,7 @@ enum FeedbackType
     FeedbackResinPumpHours = 54,   // (int, int)
     FeedbackWaterPumpHours = 55,   // (int, int)
     FeedbackAirPumpHours = 56,     // (int, int)
+    FeedbackStartRefused = 57,     // the start after a transfer answered FF (before the value-9 report)
 };
 
 // Numbers the reply decoder emits with receiveFactoryFeedback for the factory group's replies.

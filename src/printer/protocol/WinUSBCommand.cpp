@@ -102,7 +102,9 @@ int WinUSBCommand::sendFile()
             sent += static_cast<quint64>(length);
             fraction = static_cast<float>(static_cast<double>(sent) * step);
         } while (fraction < threshold);
-        emit sendPercent(static_cast<int>(fraction * 100.0f));
+        // The whole file is reported once, by the finish, after the start frame went out.
+        if (fraction < 1.0f)
+            emit sendPercent(static_cast<int>(fraction * 100.0f));
         reported = fraction;
     }
 }
@@ -143,8 +145,12 @@ int WinUSBCommand::startPrint()
 void WinUSBCommand::onSendFileFinished()
 {
     m_file.reset();
+    // Only a transfer whose start frame went out too is complete.
+    if (startPrint() < 0) {
+        onSendFileFailed();
+        return;
+    }
     emit sendPercent(100);
-    startPrint();
 }
 
 void WinUSBCommand::onSendFileFailed()

@@ -57,9 +57,11 @@ public:
     // is sent, the failure logged, when the file cannot be read.
     int startPrintJob(const QString& path, const QString& name);
     // Sends the announced file in pieces of filePieceSize bytes, then the start frame. Returns 0
-    // when the transfer ran, successfully (sendPercent(100)) or not (sendPercent(0) and
-    // sendFileFailed()), and -1 without any signal when the file cannot be opened. A piece that
-    // cannot be sent, a read error or the cancel flag ends the transfer after the current piece.
+    // when the transfer ran, successfully (sendPercent(100), once, after the start frame went out)
+    // or not (sendPercent(0) and sendFileFailed()), and -1 without any signal when the file cannot
+    // be opened. A piece or start frame that cannot be sent, a read error or the cancel flag ends
+    // the transfer after the current piece. A piece counts as sent once the transport has it on a
+    // live link; only the printer's answer to the start tells that it arrived whole.
     int sendFile();
     // Reads and sends one piece: its length, 0 at the end of the file, -1 when it failed.
     int sendFileData();

@@ -5,8 +5,10 @@
 #include "KivoDeviceInformationBar.h"
 #include "KivoEventHub.h"
 #include "KivoLayout.h"
+#include "KivoLayoutTestSupport.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
+#include "KivoProgressBar.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
@@ -14,8 +16,10 @@
 #include "StoreWidget.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,53 @@ TEST_F(MainWindowTest, ClosesWithoutAskingWhenNothingChanged)
     KivoSceneInfoManager::getInstance()->setSceneChanged(true);
     KivoSceneInfoManager::getInstance()->setModelCount(0); // changes of an empty scene need no save
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, ACancelledSaveDialogKeepsTheWindowAndTheNextCloseAsksAgain)
+{
+    QTemporaryDir dir;
+    auto owned = std::make_unique<KivoTest::ScriptedPrompts>();
+    KivoTest::ScriptedPrompts* prompts = owned.get();
+    workArea()->setPrompts(std::move(owned));
+    window->show();
+    QSignalSpy jobs(workArea(), &KivoLayout::jobFinished);
+    static_cast<KivoLayout*>(workArea())
+        ->loadingFiles({KivoTest::writeBox(dir.filePath("box.stl"), QVector3D(8, 8, 8))});
+    ASSERT_TRUE(jobs.wait(30000));
+    KivoSceneInfoManager::getInstance()->setSceneChanged(true);
+
+    // Yes to the close question, then the save dialog is cancelled.
+    BoxSeen first;
+    answerBox(first, "m_pMessageboxBtnYes");
+    window->close();
+    ASSERT_TRUE(first.shown);
+    ASSERT_EQ(prompts->questions.size(), 1);
+    EXPECT_EQ(prompts->questions[0].kind, QStringLiteral("save"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible()) << "nothing was saved: the window stays";
+
+    BoxSeen second;
+    answerBox(second, "m_pMessageboxBtnCancel");
+    window->close();
+    EXPECT_TRUE(second.shown) << "the next close asks again";
+    EXPECT_TRUE(window->isVisible());
+
+    // A later ordinary save writes and leaves the window open.
+    prompts->saveAnswers = QStringList{dir.filePath("later.kivo")};
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(jobs.wait(30000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo(dir.filePath("later.kivo")).isFile());
+    EXPECT_TRUE(window->isVisible()) << "an ordinary save does not close the window";
+    EXPECT_FALSE(KivoSceneInfoManager::getInstance()->needSave());
+}
+
+TEST_F(MainWindowTest, APrintersPageThatSwitchesThePrinterTypeIsNamedOnTheStatusLine)
+{
+    window->show();
+    ASSERT_NE(probar_wid, nullptr);
+    emit deviceBar()->changeDeviceType(QStringLiteral("MORVO 2"));
+    EXPECT_EQ(probar_wid->getText(), QStringLiteral("Printer type changed to MORVO 2, the type of the printer shown."));
 }
 
 TEST_F(MainWindowTest, SizeListenersInRegistrationOrder)

@@ -4,6 +4,7 @@
 
 #include "KivoEmuFrame.h"
 #include "KivoEmuPrinter.h"
+#include "KivoPrinterTransport.h"
 #include "WinUSBCommand.h"
 
 #include <QCryptographicHash>
@@ -204,6 +205,58 @@ TEST_F(JobTransferTest, TransportFailureFailsTheTransfer)
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(transfering.size(), 1);
     EXPECT_EQ(transport.sent.size(), 2u) << "no piece after the failed one, no start frame";
+}
+
+TEST_F(JobTransferTest, WholeFileIsReportedOnceAfterTheStartFrame)
+{
+    // Sizes whose last piece lands on a whole hundredth, and one whose last piece does not.
+    for (const int pieces : {1, 50, 100, 7}) {
+        const int size = 3960 * pieces - (pieces == 7 ? 100 : 0);
+        transport.sent.clear();
+        command.startPrintJob(writeFile(QStringLiteral("once.kstl"), pattern(size)), QString());
+        QList<int> reports;
+        std::vector<size_t> framesAtHundred;
+        const QMetaObject::Connection watch = QObject::connect(&command, &WinUSBCommand::sendPercent, [&](int percent) {
+            reports.append(percent);
+            if (percent == 100)
+                framesAtHundred.push_back(transport.sent.size());
+        });
+        EXPECT_EQ(command.sendFile(), 0);
+        QObject::disconnect(watch);
+        EXPECT_EQ(reports.count(100), 1) << pieces << " pieces";
+        EXPECT_EQ(reports.last(), 100) << pieces << " pieces";
+        ASSERT_EQ(framesAtHundred.size(), 1u);
+        EXPECT_EQ(framesAtHundred.front(), transport.sent.size()) << "reported after the start frame went out";
+        EXPECT_EQ(frames().back().code, 9);
+    }
+}
+
+// Takes every frame but the start frame.
+class StartRefusingTransport : public KivoPrinterTransport
+{
+public:
+    int sendData(unsigned char* buffer, int size) override
+    {
+        ++frames;
+        return size >= 16 && qFromBigEndian<quint16>(buffer + 14) == 9 ? -1 : 0;
+    }
+    int frames = 0;
+};
+
+TEST_F(JobTransferTest, StartFrameThatCannotBeSentFailsTheTransfer)
+{
+    StartRefusingTransport refusing;
+    command.bindWifiDevice(&refusing);
+    command.startPrintJob(writeFile(QStringLiteral("job.kstl"), pattern(5000)), QString());
+    QSignalSpy percent(&command, &WinUSBCommand::sendPercent);
+    QSignalSpy failed(&command, &WinUSBCommand::sendFileFailed);
+    EXPECT_EQ(command.sendFile(), 0);
+    EXPECT_EQ(refusing.frames, 4) << "announcement, two pieces, the start frame";
+    EXPECT_EQ(failed.size(), 1);
+    ASSERT_FALSE(percent.isEmpty());
+    EXPECT_EQ(percent.last().at(0).toInt(), 0);
+    for (const QList<QVariant>& args : percent)
+        EXPECT_NE(args.at(0).toInt(), 100);
 }
 
 } // namespace

@@ -193,7 +193,8 @@ TEST(KivoTcpDeframerTest, RefusedLengthsEndTheStreamUntilReset)
     const Case cases[] = {
         {"below the header", 15},
         {"zero", 0},
-        {"one over a mebibyte", 1024 * 1024 + 1},
+        {"a user reply one over its bound", 16 * 1024 + 1},
+        {"a user reply of a mebibyte", 1024 * 1024},
         {"huge", 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
@@ -211,14 +212,31 @@ TEST(KivoTcpDeframerTest, RefusedLengthsEndTheStreamUntilReset)
         EXPECT_EQ(collector.frames.size(), 2u) << c.what;
     }
 
-    // The largest accepted length waits for its bytes.
-    Collector large;
-    const QByteArray big = wireFrame(TransferGroupGeneral, 17, pattern(1024 * 1024 - 16));
-    EXPECT_TRUE(large.feed(big.left(500000)));
-    EXPECT_TRUE(large.frames.empty());
-    EXPECT_TRUE(large.feed(big.mid(500000)));
-    ASSERT_EQ(large.frames.size(), 1u);
-    EXPECT_EQ(large.frames[0].length, 1024 * 1024);
+    // The largest length each group may have waits for its bytes; one byte more ends the stream
+    // as soon as the header is there, before any of the payload is kept.
+    struct Bound
+    {
+        const char* what;
+        quint16 group;
+        int length;
+    };
+    for (const Bound& b :
+         {Bound{"Wi-Fi scan", TransferGroupWifi, 64 * 1024}, Bound{"general", TransferGroupGeneral, 16 * 1024},
+          Bound{"unknown group", 0x77, 16 * 1024}}) {
+        Collector large;
+        const QByteArray big = wireFrame(b.group, 2, pattern(b.length - 16));
+        EXPECT_TRUE(large.feed(big.left(b.length / 2))) << b.what;
+        EXPECT_TRUE(large.frames.empty()) << b.what;
+        EXPECT_TRUE(large.feed(big.mid(b.length / 2))) << b.what;
+        ASSERT_EQ(large.frames.size(), 1u) << b.what;
+        EXPECT_EQ(large.frames[0].length, b.length) << b.what;
+
+        Collector over;
+        const QByteArray header = wireFrame(b.group, 2, QByteArray(), b.length + 1);
+        EXPECT_TRUE(over.feed(header.left(3))) << b.what << ": the length is not read yet";
+        EXPECT_FALSE(over.feed(header.mid(3))) << b.what << ": refused with the header, before any payload";
+        EXPECT_TRUE(over.frames.empty()) << b.what;
+    }
 }
 
 TEST(KivoTcpDeframerTest, ResetForgetsAPartialFrame)

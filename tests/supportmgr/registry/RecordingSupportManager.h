@@ -130,29 +130,33 @@ public:
         record(QStringLiteral("support.onInternalBoxSeleteSupport"));
         KivoSupportManager::onInternalBoxSeleteSupport(selection);
     }
-    void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values) override
+    void onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values,
+                                            const SupportSizeSnapshot& before) override
     {
         m_payloadLog.append(payload(values));
         record(QStringLiteral("support.onInternalChangedSupportTouchPoint"));
-        KivoSupportManager::onInternalChangedSupportTouchPoint(values);
+        KivoSupportManager::onInternalChangedSupportTouchPoint(values, before);
     }
-    void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values) override
+    void onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values,
+                                     const SupportSizeSnapshot& before) override
     {
         m_payloadLog.append(payload(values));
         record(QStringLiteral("support.onInternalChangedHeadLength"));
-        KivoSupportManager::onInternalChangedHeadLength(values);
+        KivoSupportManager::onInternalChangedHeadLength(values, before);
     }
-    void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values) override
+    void onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values,
+                                            const SupportSizeSnapshot& before) override
     {
         m_payloadLog.append(payload(values));
         record(QStringLiteral("support.onInternalChangedSupportBodyRadius"));
-        KivoSupportManager::onInternalChangedSupportBodyRadius(values);
+        KivoSupportManager::onInternalChangedSupportBodyRadius(values, before);
     }
-    void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values) override
+    void onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values,
+                                               const SupportSizeSnapshot& before) override
     {
         m_payloadLog.append(payload(values));
         record(QStringLiteral("support.onInternalChangedSupportTouchHeadRate"));
-        KivoSupportManager::onInternalChangedSupportTouchHeadRate(values);
+        KivoSupportManager::onInternalChangedSupportTouchHeadRate(values, before);
     }
     void onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists) override
     {

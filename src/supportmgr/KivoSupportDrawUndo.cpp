@@ -1,19 +1,42 @@
 // Redo and undo of supports drawn with the mouse. Every redo is also the step that commits a
 // drawing when its command is first pushed. The node lists are shared with the drawing that made
 // them, so nodes a later landing appends are handled by the earlier commands too.
+#include "CustomDragAttachSupportCommand.h"
 #include "CustomDragAttachSupportCommandInfo.h"
+#include "CustomDragConnectionCommand.h"
 #include "CustomDragConnectionCommandInfo.h"
+#include "CustomDragDettachModelCommand.h"
+#include "CustomDragLittleSupportCommand.h"
+#include "CustomDragSingleSupportCommand.h"
 #include "KivoBodyPositionChangedVistor.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
+#include "KivoPlaneProjector.h"
+#include "KivoSupportDragEditor.h"
+#include "KivoSupportDrawer.h"
+#include "KivoSupportGeometry.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportLists.h"
+#include "KivoSupportLooks.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportParam.h"
+#include "KivoSupportRecordBuilder.h"
+#include "KivoSupportRecords.h"
+#include "KivoSupportSelection.h"
+#include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
 
+#include <QDebug>
 #include <QList>
 #include <QSharedPointer>
 #include <QVector3D>
+#include <QVector4D>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace KivoSupportRecords;
 
 namespace {
 
@@ -26,22 +49,13 @@ void undoRemoveFromGroup(const QSharedPointer<KivoGroup>& group, const UndoNode&
         group->removeChild(node);
 }
 
-bool undoIsTouchPoint(const UndoNode& node)
-{
-    const UndoRec r = node ? node->treeRelation() : UndoRec();
-    return r
-        && (r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
-            || r->type == KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT);
-}
-
 // Touch points stand first among a group's children.
 void undoTouchFirstAdd(const QSharedPointer<KivoGroup>& group, const spSupportInstanceList& list, const UndoNode& node)
 {
     if (!group || !list || !node || group->containsNode(node.data()))
         return;
-    if (!KivoSupportLists::holds(list, node.data()))
-        list->append(node);
-    if (undoIsTouchPoint(node))
+    KivoSupportStore::enlistNode(list, node);
+    if (isTouchPoint(node.data()))
         group->insertChild(node);
     else
         group->addChild(node);
@@ -60,7 +74,7 @@ KivoModelInstance* undoFirstModel(const spSupportInstanceList& list)
 
 } // namespace
 
-void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListMap supports)
+void KivoSupportDrawer::onInternalRedoCustomDragSingle(KivoSupportListMap supports)
 {
     if (supports.isEmpty())
         return;
@@ -68,65 +82,32 @@ void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListMap suppo
     const spSupportInstanceList nodes = supports.first();
     if (!nodes)
         return;
-    const bool known = m_supportLists.value(model);
-    QSharedPointer<KivoGroup>& group = m_supportGroups[model];
-    KivoSupportListPtr& list = m_supportLists[model];
-    if (!known || !group) {
-        group = QSharedPointer<KivoGroup>::create();
-        if (m_pSupportContainerNode)
-            m_pSupportContainerNode->addChild(group);
-    }
-    if (!list)
-        list = KivoSupportListPtr::create();
-    const KivoSupportList copy = *nodes;
-    for (const UndoNode& node : copy) {
-        if (!node)
-            continue;
-        takeOutOfContainer(node);
-        undoTouchFirstAdd(group, list, node);
-        node->setInstance(model);
-    }
-    resetSelectedAttribute(list);
+    const bool known = store().lists().value(model);
+    looks().resetSelectedAttribute(placeDrawnNodes(model, *nodes, !known));
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap supports)
+void KivoSupportDrawer::onInternalUndoCustomDragSingle(KivoSupportListMap supports)
 {
     if (supports.isEmpty())
         return;
     KivoModelInstance* const model = supports.firstKey();
     const spSupportInstanceList nodes = supports.first();
-    const QSharedPointer<KivoGroup> group = m_supportGroups.value(model);
-    if (!group)
+    if (!store().groups().value(model))
         return;
-    const KivoSupportListPtr list = m_supportLists.value(model);
-    if (nodes) {
-        const KivoSupportList copy = *nodes;
-        for (const UndoNode& node : copy) {
-            undoRemoveFromGroup(group, node);
-            KivoSupportLists::removeOne(list, node.data());
-        }
-    }
-    resetSelectedAttribute(list);
-    if (!list || list->isEmpty()) {
-        m_supportLists.remove(model);
-        m_supportGroups.remove(model);
-        // An emptied group would otherwise stay under the container for good.
-        if (m_pSupportContainerNode && m_pSupportContainerNode->containsNode(group.data()))
-            m_pSupportContainerNode->removeChild(group);
-    }
+    unplaceDrawnNodes(model, nodes ? *nodes : KivoSupportList());
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListPtr supports)
+void KivoSupportDrawer::onInternalRedoCustomDragSingle(KivoSupportListPtr supports)
 {
     if (!supports)
         return;
     KivoModelInstance* model = undoFirstModel(supports);
     if (!model) {
         for (const UndoNode& node : *supports) {
-            if (node && m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
-                m_pSupportContainerNode->addChild(node);
+            if (node && store().container() && !store().container()->containsNode(node.data()))
+                store().container()->addChild(node);
         }
     } else {
         // The drawing's own choice (snap target first, then the support it grew from) is read
@@ -139,29 +120,13 @@ void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListPtr suppo
             if (m_pMagneticSupportInstance && m_pMagneticSupportInstance->instance())
                 model = m_pMagneticSupportInstance->instance();
         }
-        QSharedPointer<KivoGroup>& group = m_supportGroups[model];
-        if (!group) {
-            group = QSharedPointer<KivoGroup>::create();
-            if (m_pSupportContainerNode)
-                m_pSupportContainerNode->addChild(group);
-        }
-        KivoSupportListPtr& list = m_supportLists[model];
-        if (!list)
-            list = KivoSupportListPtr::create();
-        const KivoSupportList copy = *supports;
-        for (const UndoNode& node : copy) {
-            if (!node)
-                continue;
-            takeOutOfContainer(node);
-            undoTouchFirstAdd(group, list, node);
-            node->setInstance(model);
-        }
+        placeDrawnNodes(model, *supports, false);
     }
-    resetSelectedAttribute(supports);
+    looks().resetSelectedAttribute(supports);
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr supports)
+void KivoSupportDrawer::onInternalUndoCustomDragSingle(KivoSupportListPtr supports)
 {
     if (!supports)
         return;
@@ -169,26 +134,14 @@ void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr suppo
     const KivoSupportList copy = *supports;
     if (!model) {
         for (const UndoNode& node : copy)
-            takeOutOfContainer(node);
+            store().takeOutOfContainer(node);
     } else {
-        const QSharedPointer<KivoGroup> group = m_supportGroups.value(model);
-        const KivoSupportListPtr list = m_supportLists.value(model);
-        for (const UndoNode& node : copy) {
-            undoRemoveFromGroup(group, node);
-            KivoSupportLists::removeOne(list, node.data());
-        }
-        resetSelectedAttribute(list);
-        if (!list || list->isEmpty()) {
-            m_supportLists.remove(model);
-            m_supportGroups.remove(model);
-            if (group && m_pSupportContainerNode && m_pSupportContainerNode->containsNode(group.data()))
-                m_pSupportContainerNode->removeChild(group);
-        }
+        unplaceDrawnNodes(model, copy);
     }
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
+void KivoSupportDrawer::onInternalRedoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
 {
     const UndoRec drawn = info.getDragingSupportTree();
     KivoModelInstance* const drawnModel = info.getDragingModelInstance();
@@ -222,37 +175,34 @@ void KivoSupportManager::onInternalRedoCustomDragAttachSupport(const CustomDragA
     KivoModelInstance* const home = drawnModel && attachModel ? attachModel : nullptr;
     if (home) {
         for (const UndoNode& node : copy) {
-            adoptDrawnNode(node, home);
+            store().adoptDrawnNode(node, home);
             if (node)
                 node->setInstance(home);
         }
-        resetSelectedAttribute(m_supportLists.value(home));
+        looks().resetSelectedAttribute(store().lists().value(home));
     } else if (!drawnModel && !attachModel) {
         for (const UndoNode& node : copy) {
             if (!node)
                 continue;
-            if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
-                m_pSupportContainerNode->addChild(node);
-            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
-                m_pDetachedSupports->append(node);
+            store().putOnPlate(node);
         }
-        resetSelectedAttribute(m_pDetachedSupports);
+        looks().resetSelectedAttribute(store().detached());
     } else if (!attachModel) {
         UndoRec attach = info.getAttachSupportTree();
         QList<UndoNode> tree;
-        findAllNextAndPresSupports(attach, tree);
+        builder().findAllNextAndPresSupports(attach, tree);
         for (const UndoNode& node : copy + tree) {
             if (!node)
                 continue;
             node->setInstance(drawnModel);
-            adoptDrawnNode(node, drawnModel);
+            store().adoptDrawnNode(node, drawnModel);
         }
-        resetSelectedAttribute(m_supportLists.value(drawnModel));
+        looks().resetSelectedAttribute(store().lists().value(drawnModel));
     }
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
+void KivoSupportDrawer::onInternalUndoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
 {
     const UndoRec drawn = info.getDragingSupportTree();
     UndoRec attach = info.getAttachSupportTree();
@@ -265,47 +215,96 @@ void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragA
         if (i >= 0)
             attach->presSupports.removeAt(i);
     }
+    selection().removeFromSelection(copy);
     KivoModelInstance* const home = drawnModel && attachModel ? attachModel : nullptr;
     if (home) {
-        const QSharedPointer<KivoGroup> group = m_supportGroups.value(home);
-        const KivoSupportListPtr list = m_supportLists.value(home);
+        const QSharedPointer<KivoGroup> group = store().groups().value(home);
+        const KivoSupportListPtr list = store().lists().value(home);
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
             KivoSupportLists::removeEvery(list, node.data());
         }
-        resetSelectedAttribute(list);
+        looks().resetSelectedAttribute(list);
     } else if (!drawnModel && !attachModel) {
         for (const UndoNode& node : copy) {
-            takeOutOfContainer(node);
-            KivoSupportLists::removeEvery(m_pDetachedSupports, node.data());
+            store().takeOutOfContainer(node);
+            KivoSupportLists::removeEvery(store().detached(), node.data());
         }
-        resetSelectedAttribute(m_pDetachedSupports);
+        looks().resetSelectedAttribute(store().detached());
     } else if (!attachModel) {
-        const QSharedPointer<KivoGroup> group = m_supportGroups.value(drawnModel);
-        const KivoSupportListPtr list = m_supportLists.value(drawnModel);
+        const QSharedPointer<KivoGroup> group = store().groups().value(drawnModel);
+        const KivoSupportListPtr list = store().lists().value(drawnModel);
         for (const UndoNode& node : copy) {
             undoRemoveFromGroup(group, node);
             KivoSupportLists::removeEvery(list, node.data());
         }
         QList<UndoNode> tree;
-        findAllNextAndPresSupports(attach, tree);
+        builder().findAllNextAndPresSupports(attach, tree);
         for (const UndoNode& node : tree) {
             if (!node)
                 continue;
             node->setInstance(nullptr);
             undoRemoveFromGroup(group, node);
             KivoSupportLists::removeEvery(list, node.data());
-            if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
-                m_pSupportContainerNode->addChild(node);
-            // Back among the supports of no model, where the redo took it from.
-            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
-                m_pDetachedSupports->append(node);
+            store().putOnPlate(node);
         }
     }
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports)
+KivoSupportListPtr KivoSupportDrawer::placeDrawnNodes(KivoModelInstance* model, const KivoSupportList& nodes,
+                                                      bool freshGroup)
+{
+    QSharedPointer<KivoGroup>& group = store().groups()[model];
+    if (freshGroup || !group) {
+        group = QSharedPointer<KivoGroup>::create();
+        if (store().container())
+            store().container()->addChild(group);
+    }
+    KivoSupportListPtr& list = store().lists()[model];
+    if (!list)
+        list = KivoSupportListPtr::create();
+    for (const UndoNode& node : nodes) {
+        if (!node)
+            continue;
+        store().takeOutOfContainer(node);
+        undoTouchFirstAdd(group, list, node);
+        node->setInstance(model);
+    }
+    return list;
+}
+
+void KivoSupportDrawer::unplaceDrawnNodes(KivoModelInstance* model, const KivoSupportList& nodes)
+{
+    const QSharedPointer<KivoGroup> group = store().groups().value(model);
+    const KivoSupportListPtr list = store().lists().value(model);
+    for (const UndoNode& node : nodes) {
+        undoRemoveFromGroup(group, node);
+        KivoSupportLists::removeOne(list, node.data());
+    }
+    selection().removeFromSelection(nodes);
+    looks().resetSelectedAttribute(list);
+    if (!list || list->isEmpty()) {
+        store().lists().remove(model);
+        store().groups().remove(model);
+        // An emptied group would otherwise stay under the container for good.
+        if (group && store().container() && store().container()->containsNode(group.data()))
+            store().container()->removeChild(group);
+    }
+}
+
+void KivoSupportDrawer::addSupportsOfNoModel(const spSupportInstanceList& supports)
+{
+    if (!supports || supports->isEmpty())
+        return;
+    for (const UndoNode& node : *supports) {
+        if (node)
+            node->setInstance(nullptr);
+    }
+    push(new CustomDragDettachModelCommand(&front(), supports));
+}
+
+void KivoSupportDrawer::onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports)
 {
     if (!supports)
         return;
@@ -313,44 +312,42 @@ void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListP
     for (const UndoNode& node : copy) {
         if (!node)
             continue;
-        if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
-            m_pDetachedSupports->append(node);
+        KivoSupportStore::enlistNode(store().detached(), node);
         KivoModelInstance* const model = node->instance();
         if (!model) {
-            takeOutOfContainer(node);
-            if (m_pSupportContainerNode)
-                m_pSupportContainerNode->addChild(node);
-        } else if (const QSharedPointer<KivoGroup> group = m_supportGroups.value(model)) {
+            store().takeOutOfContainer(node);
+            if (store().container())
+                store().container()->addChild(node);
+        } else if (const QSharedPointer<KivoGroup> group = store().groups().value(model)) {
             if (!group->containsNode(node.data()))
                 group->addChild(node);
-            const KivoSupportListPtr list = m_supportLists.value(model);
-            if (list && !KivoSupportLists::holds(list, node.data()))
-                list->append(node);
+            KivoSupportStore::enlistNode(store().lists().value(model), node);
         }
     }
-    resetSelectedAttribute(supports);
+    looks().resetSelectedAttribute(supports);
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDetachModelSupport(KivoSupportListPtr supports)
+void KivoSupportDrawer::onInternalUndoCustomDetachModelSupport(KivoSupportListPtr supports)
 {
     if (!supports)
         return;
     const KivoSupportList copy = *supports;
+    selection().removeFromSelection(copy);
     for (const UndoNode& node : copy) {
         if (!node)
             continue;
-        KivoSupportLists::removeOne(m_pDetachedSupports, node.data());
-        takeOutOfContainer(node);
+        KivoSupportLists::removeOne(store().detached(), node.data());
+        store().takeOutOfContainer(node);
         if (KivoModelInstance* const model = node->instance()) {
-            undoRemoveFromGroup(m_supportGroups.value(model), node);
-            KivoSupportLists::removeOne(m_supportLists.value(model), node.data());
+            undoRemoveFromGroup(store().groups().value(model), node);
+            KivoSupportLists::removeOne(store().lists().value(model), node.data());
         }
     }
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalRedoCustomDragConnection(const CustomDragConnectionCommandInfo& info)
+void KivoSupportDrawer::onInternalRedoCustomDragConnection(const CustomDragConnectionCommandInfo& info)
 {
     const UndoRec conn = info.connTree();
     UndoRec start = info.startSupportTree();
@@ -369,37 +366,34 @@ void KivoSupportManager::onInternalRedoCustomDragConnection(const CustomDragConn
     if (!startModel && !endModel) {
         if (c) {
             c->setInstance(nullptr);
-            if (!KivoSupportLists::holds(m_pDetachedSupports, c.data()))
-                m_pDetachedSupports->append(c);
-            if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(c.data()))
-                m_pSupportContainerNode->addChild(c);
+            store().putOnPlate(c);
         }
-        resetSelectedAttribute(m_pDetachedSupports);
+        looks().resetSelectedAttribute(store().detached());
     } else if (!startModel || !endModel) {
         // The support of no model joins the other's model together with the strut.
         KivoModelInstance* const model = startModel ? startModel : endModel;
         UndoRec free = startModel ? end : start;
         QList<UndoNode> tree;
-        findAllNextAndPresSupports(free, tree);
+        builder().findAllNextAndPresSupports(free, tree);
         if (c)
             tree.append(c);
         for (const UndoNode& node : tree) {
             if (!node)
                 continue;
             node->setInstance(model);
-            adoptDrawnNode(node, model);
+            store().adoptDrawnNode(node, model);
         }
-        resetSelectedAttribute(m_supportLists.value(model));
+        looks().resetSelectedAttribute(store().lists().value(model));
     } else if (c) {
         // Between two models the strut goes with the model it was drawn from.
         c->setInstance(startModel);
-        adoptDrawnNode(c, startModel);
-        resetSelectedAttribute(m_supportLists.value(startModel));
+        store().adoptDrawnNode(c, startModel);
+        looks().resetSelectedAttribute(store().lists().value(startModel));
     }
     notifySupportChanged();
 }
 
-void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConnectionCommandInfo& info)
+void KivoSupportDrawer::onInternalUndoCustomDragConnection(const CustomDragConnectionCommandInfo& info)
 {
     const UndoRec conn = info.connTree();
     UndoRec start = info.startSupportTree();
@@ -415,39 +409,38 @@ void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConn
     if (end)
         end->connections.removeAll(conn);
     const UndoNode c = conn->supportInstance();
-    if (c)
+    if (c) {
         m_undoneStrutNodes.insert(conn.data(), c);
+        selection().removeFromSelection(KivoSupportList{c});
+    }
     if (!startModel && !endModel) {
-        takeOutOfContainer(c);
+        store().takeOutOfContainer(c);
         if (c)
-            KivoSupportLists::removeOne(m_pDetachedSupports, c.data());
+            KivoSupportLists::removeOne(store().detached(), c.data());
     } else if (!startModel || !endModel) {
         KivoModelInstance* const model = startModel ? startModel : endModel;
         UndoRec free = startModel ? end : start;
-        const QSharedPointer<KivoGroup> group = m_supportGroups.value(model);
-        const KivoSupportListPtr list = m_supportLists.value(model);
+        const QSharedPointer<KivoGroup> group = store().groups().value(model);
+        const KivoSupportListPtr list = store().lists().value(model);
         if (c) {
             c->setInstance(nullptr);
             undoRemoveFromGroup(group, c);
             KivoSupportLists::removeOne(list, c.data());
         }
         QList<UndoNode> tree;
-        findAllNextAndPresSupports(free, tree);
+        builder().findAllNextAndPresSupports(free, tree);
         for (const UndoNode& node : tree) {
             if (!node)
                 continue;
             node->setInstance(nullptr);
             undoRemoveFromGroup(group, node);
             KivoSupportLists::removeOne(list, node.data());
-            if (m_pSupportContainerNode && !m_pSupportContainerNode->containsNode(node.data()))
-                m_pSupportContainerNode->addChild(node);
-            if (!KivoSupportLists::holds(m_pDetachedSupports, node.data()))
-                m_pDetachedSupports->append(node);
+            store().putOnPlate(node);
         }
     } else if (c) {
-        takeOutOfContainer(c);
-        undoRemoveFromGroup(m_supportGroups.value(startModel), c);
-        KivoSupportLists::removeOne(m_supportLists.value(startModel), c.data());
+        store().takeOutOfContainer(c);
+        undoRemoveFromGroup(store().groups().value(startModel), c);
+        KivoSupportLists::removeOne(store().lists().value(startModel), c.data());
     }
     notifySupportChanged();
 }

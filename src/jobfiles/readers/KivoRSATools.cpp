@@ -81,22 +81,43 @@ QString KivoRSATools::configuredPublicKeyFile()
     return settingValue("JobPublicKeyFile");
 }
 
+KivoRSATools::KeyLoad KivoRSATools::loadKey(EVP_PKEY*& slot, QByteArray& pem, bool privateKey, QString* error)
+{
+    EVP_PKEY_free(slot);
+    slot = readPem(pem, privateKey);
+    if (!slot) {
+        if (error)
+            *error = privateKey
+                ? QCoreApplication::translate("KivoRSATools", "The job key is not an RSA private key in PEM form.")
+                : QCoreApplication::translate("KivoRSATools", "The job key is not an RSA public key in PEM form.");
+        return KeyLoad::NotAKey;
+    }
+    // The printers read lines of one 64-byte block (88 Base64 characters); a longer key writes
+    // lines they cannot read, so the job would be reported written but never print.
+    const int bits = EVP_PKEY_get_bits(slot);
+    if (bits == kKeyBits)
+        return KeyLoad::Loaded;
+    EVP_PKEY_free(slot);
+    slot = nullptr;
+    if (error)
+        *error =
+            QCoreApplication::translate(
+                "KivoRSATools",
+                "The job key named by the setting %1 is a %2-bit RSA key; job packages need a %3-bit key.")
+                .arg(privateKey ? QStringLiteral("Slice/JobPrivateKeyFile") : QStringLiteral("Slice/JobPublicKeyFile"))
+                .arg(bits)
+                .arg(kKeyBits);
+    return KeyLoad::WrongSize;
+}
+
 bool KivoRSATools::loadPrivateKeyPem(QByteArray& pem, QString* error)
 {
-    EVP_PKEY_free(m_private);
-    m_private = readPem(pem, true);
-    if (!m_private && error)
-        *error = QCoreApplication::translate("KivoRSATools", "The job key is not an RSA private key in PEM form.");
-    return m_private != nullptr;
+    return loadKey(m_private, pem, true, error) == KeyLoad::Loaded;
 }
 
 bool KivoRSATools::loadPublicKeyPem(QByteArray& pem, QString* error)
 {
-    EVP_PKEY_free(m_public);
-    m_public = readPem(pem, false);
-    if (!m_public && error)
-        *error = QCoreApplication::translate("KivoRSATools", "The job key is not an RSA public key in PEM form.");
-    return m_public != nullptr;
+    return loadKey(m_public, pem, false, error) == KeyLoad::Loaded;
 }
 
 bool KivoRSATools::loadPrivateKeyFile(const QString& path, QString* error)
@@ -104,10 +125,14 @@ bool KivoRSATools::loadPrivateKeyFile(const QString& path, QString* error)
     QByteArray pem;
     if (!readKeyFile(path, pem, error))
         return false;
-    if (loadPrivateKeyPem(pem, nullptr))
+    QString reason;
+    const KeyLoad result = loadKey(m_private, pem, true, &reason);
+    if (result == KeyLoad::Loaded)
         return true;
     if (error)
-        *error = QCoreApplication::translate("KivoRSATools", "The job key file %1 holds no RSA private key.").arg(path);
+        *error = result == KeyLoad::WrongSize
+            ? reason
+            : QCoreApplication::translate("KivoRSATools", "The job key file %1 holds no RSA private key.").arg(path);
     return false;
 }
 
@@ -116,10 +141,14 @@ bool KivoRSATools::loadPublicKeyFile(const QString& path, QString* error)
     QByteArray pem;
     if (!readKeyFile(path, pem, error))
         return false;
-    if (loadPublicKeyPem(pem, nullptr))
+    QString reason;
+    const KeyLoad result = loadKey(m_public, pem, false, &reason);
+    if (result == KeyLoad::Loaded)
         return true;
     if (error)
-        *error = QCoreApplication::translate("KivoRSATools", "The job key file %1 holds no RSA public key.").arg(path);
+        *error = result == KeyLoad::WrongSize
+            ? reason
+            : QCoreApplication::translate("KivoRSATools", "The job key file %1 holds no RSA public key.").arg(path);
     return false;
 }
 
@@ -129,7 +158,7 @@ QString KivoRSATools::rsa_pri_encrypt_base64(const QString& line) const
         return QString();
     const QByteArray text = line.toUtf8();
     const int blockSize = EVP_PKEY_get_size(m_private);
-    if (text.size() > blockSize - RSA_PKCS1_PADDING_SIZE)
+    if (text.size() > kMaxLineBytes || text.size() > blockSize - RSA_PKCS1_PADDING_SIZE)
         return QString();
     // A raw PKCS#1 type-1 block without a digest: what RSA_private_encrypt made, through EVP.
     PkeyCtx ctx(EVP_PKEY_CTX_new(m_private, nullptr));

@@ -15,7 +15,9 @@ typedef struct evp_pkey_st EVP_PKEY;
 class KivoRSATools
 {
 public:
-    // The largest command text in UTF-8 bytes for a 512-bit key (64 − 11).
+    // The only key size the package format knows: the printers read 64-byte blocks.
+    static constexpr int kKeyBits = 512;
+    // The largest command text in UTF-8 bytes for that key (64 − 11).
     static constexpr int kMaxLineBytes = 53;
 
     KivoRSATools() = default;
@@ -28,7 +30,8 @@ public:
     static QString configuredPublicKeyFile();
 
     // Parse a PEM key (PKCS#8 or traditional RSA private key; SubjectPublicKeyInfo public key).
-    // `pem` is wiped before returning. False, with a reason in `error`, when it is not such a key.
+    // `pem` is wiped before returning. False, with a reason in `error`, when it is not such a key
+    // or not of kKeyBits bits (the reason then names the setting of that key).
     bool loadPrivateKeyPem(QByteArray& pem, QString* error = nullptr);
     bool loadPublicKeyPem(QByteArray& pem, QString* error = nullptr);
     // Read the key file at `path`; false with a reason naming the file (never its content).
@@ -46,6 +49,14 @@ public:
     QString rsa_pub_decrypt_base64(const QString& line) const;
 
 private:
+    enum class KeyLoad
+    {
+        Loaded,
+        NotAKey,
+        WrongSize,
+    };
+    static KeyLoad loadKey(EVP_PKEY*& slot, QByteArray& pem, bool privateKey, QString* error);
+
     EVP_PKEY* m_private = nullptr;
     EVP_PKEY* m_public = nullptr;
 };

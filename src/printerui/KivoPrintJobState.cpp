@@ -1,0 +1,195 @@
+#include "KivoPrintJobState.h"
+
+#include <QTimer>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<int> s_announceWaitMs{KivoPrintJobState::defaultAnswerWaitMs};
+std::atomic<int> s_startWaitMs{KivoPrintJobState::defaultAnswerWaitMs};
+
+bool isPrintState(int code)
+{
+    return code == 6 || code == 10 || code == 12 || code == 31 || code == 32;
+}
+
+bool isPumpState(int code)
+{
+    return code == 17 || code == 19 || code == 21;
+}
+
+} // namespace
+
+KivoPrintJobState::KivoPrintJobState(QObject* parent)
+    : QObject(parent)
+    , m_answerWait(new QTimer(this))
+{
+    qRegisterMetaType<KivoPrintJobState::Failure>("KivoPrintJobState::Failure");
+    m_answerWait->setSingleShot(true);
+    connect(m_answerWait, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Announced)
+            endWith(Failure::AnnounceUnanswered);
+        else if (m_phase == Phase::Starting)
+            endWith(Failure::StartUnanswered);
+    });
+}
+
+void KivoPrintJobState::setAnswerWaits(int announceMs, int startMs)
+{
+    s_announceWaitMs.store(announceMs);
+    s_startWaitMs.store(startMs);
+}
+
+bool KivoPrintJobState::recordPrintState(int code)
+{
+    if (!isPrintState(code))
+        return false;
+    m_lastPrinterStatus = m_printerStatus;
+    m_printerStatus = code;
+    if (!printStateChanged())
+        return false;
+    m_canStartTask = true;
+    // The printer has moved on: a started job is its own now.
+    if (m_phase == Phase::Started)
+        finish(Phase::None);
+    return true;
+}
+
+bool KivoPrintJobState::recordPumpState(int code)
+{
+    if (!isPumpState(code))
+        return false;
+    m_lastPumpStatus = m_pumpStatus;
+    m_pumpStatus = code;
+    return pumpStateChanged();
+}
+
+void KivoPrintJobState::resetToUnknown()
+{
+    m_printerStatus = unknownState;
+    m_lastPrinterStatus = unknownState;
+    // No answer comes over a link that is gone: a job on its road ends now. The printer's first
+    // report after the link is back is an edge, which lets a job be issued.
+    switch (m_phase) {
+    case Phase::Announced:
+        endWith(Failure::AnnounceUnanswered);
+        break;
+    case Phase::Transferring:
+        endWith(Failure::TransferFailed);
+        break;
+    case Phase::Starting:
+        endWith(Failure::StartUnanswered);
+        break;
+    default:
+        finish(Phase::None);
+        break;
+    }
+}
+
+bool KivoPrintJobState::issue()
+{
+    if (!m_canStartTask)
+        return false;
+    m_canStartTask = false;
+    m_phase = Phase::Announced;
+    m_answerWait->start(s_announceWaitMs.load());
+    return true;
+}
+
+void KivoPrintJobState::announceAccepted()
+{
+    if (m_phase != Phase::Announced)
+        return;
+    // The transfer itself is bounded by the link's write time-outs, piece by piece.
+    finish(Phase::Transferring);
+}
+
+void KivoPrintJobState::announceFileExists()
+{
+    if (m_phase == Phase::Announced)
+        finish(Phase::None);
+}
+
+void KivoPrintJobState::announceRefused()
+{
+    m_canStartTask = true;
+    if (m_phase == Phase::Announced)
+        finish(Phase::None);
+}
+
+bool KivoPrintJobState::transferCompleted()
+{
+    if (m_phase == Phase::Started)
+        return true;
+    if (m_phase != Phase::Transferring)
+        return false;
+    m_phase = Phase::Starting;
+    m_answerWait->start(s_startWaitMs.load());
+    return true;
+}
+
+void KivoPrintJobState::transferFailed()
+{
+    m_canStartTask = true;
+    if (m_phase == Phase::Transferring || m_phase == Phase::Starting)
+        endWith(Failure::TransferFailed);
+}
+
+void KivoPrintJobState::startAnswered(bool accepted)
+{
+    // The answer may overtake the transfer's own end report: they reach the page from different
+    // threads (the reader's and the worker's).
+    if (m_phase != Phase::Starting && m_phase != Phase::Transferring)
+        return;
+    if (!accepted) {
+        endWith(Failure::StartRefused);
+        return;
+    }
+    finish(Phase::Started);
+    emit started();
+}
+
+void KivoPrintJobState::cancel()
+{
+    if (m_phase != Phase::None && m_phase != Phase::Started)
+        m_canStartTask = true;
+    finish(Phase::None);
+}
+
+void KivoPrintJobState::endWith(Failure failure)
+{
+    finish(Phase::None);
+    m_canStartTask = true;
+    emit failed(failure);
+}
+
+void KivoPrintJobState::finish(Phase phase)
+{
+    m_answerWait->stop();
+    m_phase = phase;
+}
+
+bool KivoPrintJobState::takeLayer(int layer)
+{
+    if (m_layers <= 0 || layer >= m_layers || layer < m_lastLayer)
+        return false;
+    m_lastLayer = layer;
+    return true;
+}
+
+int KivoPrintJobState::ringPercent() const
+{
+    if (m_layers <= 0 || m_lastLayer < 0)
+        return 0;
+    return static_cast<int>(std::ceil(static_cast<double>(m_lastLayer + 1) / m_layers * 100.0));
+}
+
+int KivoPrintJobState::remainingSeconds() const
+{
+    if (m_layers <= 0 || m_lastLayer < 0)
+        return m_estimatedSeconds;
+    const double fraction = static_cast<double>(m_lastLayer + 1) / m_layers;
+    return static_cast<int>((1.0 - fraction) * m_estimatedSeconds);
+}

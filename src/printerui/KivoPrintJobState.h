@@ -1,0 +1,132 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+// What a control page knows of its printer's print job, without the page's widgets: the print
+// and pump states the printer reports with the edge rule, whether a job may be issued, the road of
+// an issued job (announce, transfer, start) with bounded waits for the printer's answers, and the
+// progress arithmetic of a running print. GUI thread only; the page feeds it the printer's replies
+// and the encoder's transfer reports and shows what it answers.
+//
+// A job is issued once per print-state change: issue() succeeds only when no job was issued since
+// the print state last changed (the page itself refuses a printer that is not idle); a refused
+// announcement, a failed transfer, a refused or unanswered start and an unanswered announcement
+// let the next issue() through again. Replies that are no print state (pump, job answers) never do.
+// An issued job counts as started only when the printer answered the start after a transfer that
+// ended with every piece written; every other end is reported through failed(), except a transfer
+// the user cancelled (cancel()), which ends without a report.
+class KivoPrintJobState : public QObject
+{
+    Q_OBJECT
+public:
+    // Where an issued job stands.
+    enum class Phase
+    {
+        None,         // no job issued, or its road ended
+        Announced,    // announced, waiting for the printer's answer
+        Transferring, // accepted, the file is being sent
+        Starting,     // every piece written, the start sent: waiting for the printer's answer
+        Started,      // the printer started the print
+    };
+    Q_ENUM(Phase)
+    enum class Failure
+    {
+        AnnounceUnanswered,
+        TransferFailed,
+        StartRefused,
+        StartUnanswered,
+    };
+    Q_ENUM(Failure)
+
+    // How long the printer may take to answer an announcement and a start (15 s each).
+    static constexpr int defaultAnswerWaitMs = 15000;
+    // The print-state code before the printer has reported (also after the link went).
+    static constexpr int unknownState = 5;
+    static constexpr int idleState = 32;
+
+    explicit KivoPrintJobState(QObject* parent = nullptr);
+
+    // Answer waits of the jobs issued from now on; for tests.
+    static void setAnswerWaits(int announceMs, int startMs);
+
+    // --- States ------------------------------------------------------------------------------
+    // Records a print-state code (6 waiting, 10 paused, 12 resumed, 31 printing, 32 idle). True
+    // when it differs from the recorded state: an edge, which also lets the next job be issued.
+    bool recordPrintState(int code);
+    // Records a pump code (17 filling, 19 draining, 21 stopped); true on an edge.
+    bool recordPumpState(int code);
+    // Whether the last recorded print state differs from the one before it.
+    bool printStateChanged() const { return m_lastPrinterStatus != m_printerStatus; }
+    bool pumpStateChanged() const { return m_lastPumpStatus != m_pumpStatus; }
+    bool pumpBusy() const { return m_pumpStatus == 17 || m_pumpStatus == 19; }
+    // The printer is gone: state 5 for both the state and the one before it; a job on its road
+    // fails (its answer cannot come any more).
+    void resetToUnknown();
+    // A state the printer list bar knows from elsewhere (a printer added without a link).
+    void setPrinterStatus(int status) { m_printerStatus = status; }
+    int printerStatus() const { return m_printerStatus; }
+    int lastPrinterStatus() const { return m_lastPrinterStatus; }
+    int pumpStatus() const { return m_pumpStatus; }
+    int lastPumpStatus() const { return m_lastPumpStatus; }
+
+    // --- An issued job -------------------------------------------------------------------------
+    bool canStartTask() const { return m_canStartTask; }
+    Phase phase() const { return m_phase; }
+    // Issues a job: false, changing nothing, unless canStartTask(). Starts the announce wait.
+    bool issue();
+    // The printer's answers to the announcement: accepted (send the file), the file is already
+    // there, refused (the next job may be issued).
+    void announceAccepted();
+    void announceFileExists();
+    void announceRefused();
+    // The encoder reports the transfer: every piece written and the start sent (starts the start
+    // wait; false when the job is no longer on its road, ended meanwhile by a refused start whose
+    // answer overtook this report, a failure or a cancel), or failed.
+    bool transferCompleted();
+    void transferFailed();
+    // The printer's answer to the start.
+    void startAnswered(bool accepted);
+    // The user cancelled the job: the road ends without a report.
+    void cancel();
+
+    // --- Progress of a running print -----------------------------------------------------------
+    void setLayerCount(int layers) { m_layers = layers; }
+    int layerCount() const { return m_layers; }
+    void setEstimatedSeconds(int seconds) { m_estimatedSeconds = seconds; }
+    int estimatedSeconds() const { return m_estimatedSeconds; }
+    // Takes the index of the layer being printed: false (nothing changes) before the layer count
+    // is known, beyond it, or below the last layer taken (progress never goes back within a job).
+    bool takeLayer(int layer);
+    // Forgets the last layer taken (a finished job): layer 0 is taken again.
+    void resetLayers() { m_lastLayer = -1; }
+    int lastLayer() const { return m_lastLayer; }
+    // Of the layer taken last: the share of the ring in percent (rounded up), the seconds left of
+    // the estimated time (truncated) and the layers done.
+    int ringPercent() const;
+    int remainingSeconds() const;
+    int layersDone() const { return m_lastLayer + 1; }
+
+signals:
+    // The issued job ended without starting; canStartTask() is true again.
+    void failed(KivoPrintJobState::Failure failure);
+    // The printer answered the start of the issued job.
+    void started();
+
+private:
+    void endWith(Failure failure);
+    void finish(Phase phase);
+
+    int m_printerStatus = unknownState;
+    int m_lastPrinterStatus = unknownState;
+    int m_pumpStatus = 0;
+    int m_lastPumpStatus = 0;
+    bool m_canStartTask = true;
+    Phase m_phase = Phase::None;
+    QTimer* m_answerWait = nullptr;
+
+    int m_layers = 0;
+    int m_estimatedSeconds = 0;
+    int m_lastLayer = -1;
+};

@@ -1,0 +1,210 @@
+// The control page's maintenance column: the resin pump, tank cleaning, mixing, screen test, Z-axis
+// release and zero reset, Z compensation, resin-level calibration and print-log buttons, with the
+// questions and dialogs they run first.
+#include "KivoPrintProcessWid.h"
+
+#include "KivoAdvanceSettingModel.h"
+#include "KivoLogManager.h"
+#include "KivoMaintenanceDialogs.h"
+#include "KivoMessageBox.h"
+#include "KivoResetZAxizDlg.h"
+#include "KivoResinLevelDialog.h"
+#include "KivoSliceSettingManager.h"
+#include "PrinterWidgetForm.h"
+#include "kivoInputTime.h"
+#include "kivofineadjustzdialog.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+void KivoPrintProcessWid::onPrintLog_clicked()
+{
+    if (Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus()) {
+        m_pLogManager->showToUser();
+        return;
+    }
+    KivoMessageBox::warning(this, QPoint(), tr("Warning"), tr("Please enable logging for print on setting page.."),
+                            tr("OK"), this);
+}
+
+bool KivoPrintProcessWid::newerThan(int major, int minor) const
+{
+    return m_firmwareMajor > major || (m_firmwareMajor == major && m_firmwareMinor > minor);
+}
+
+bool KivoPrintProcessWid::askYes(const QString& title, const QString& text)
+{
+    QWidget* parent = boxParent();
+    return KivoMessageBox::choise(parent, boxPosition(), title, text, tr("Yes"), tr("No"), this, QString()) == 1;
+}
+
+int KivoPrintProcessWid::askTime(const QString& title, const QString& prompt, const QString& emptyWarning)
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<kivoInputTime> dialog = new kivoInputTime(boxParent(), title, prompt, emptyWarning);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The page may go while the dialog waits: the dialog goes with it, unanswered.
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    if (QWidget* parent = boxParent())
+        dialog->move(parent->mapToGlobal(parent->rect().center()) - dialog->rect().center());
+    const int result = dialog->exec();
+    delete dialog;
+    return self ? result : -1;
+}
+
+void KivoPrintProcessWid::onChangeCtlBtnForStartPrint()
+{
+    circleWid->startButton()->setEnabled(false);
+    circleWid->pauseButton()->setEnabled(false);
+    circleWid->resumeButton()->setEnabled(false);
+    ui->cancel_job->setEnabled(true);
+}
+
+void KivoPrintProcessWid::on_fillbtn_clicked(bool ischecked)
+{
+    if (!ischecked) {
+        emit sendUserCommand(2);
+        return;
+    }
+    ui->redrawbtn->setChecked(false);
+    emit sendUserCommand(0);
+    reportStatistic(KivoStore::HttpOper::eStatisticsFill);
+}
+
+void KivoPrintProcessWid::on_redrawbtn_clicked(bool ischecked)
+{
+    if (!ischecked) {
+        emit sendUserCommand(2);
+        return;
+    }
+    ui->fillbtn->setChecked(false);
+    emit sendUserCommand(1);
+    reportStatistic(KivoStore::HttpOper::eStatisticsRedraw);
+}
+
+void KivoPrintProcessWid::on_autoPumpBtn_clicked(bool ischecked)
+{
+    emit sendUserCommand(11, ischecked ? 1 : 0);
+    reportStatistic(ischecked ? KivoStore::HttpOper::eStatisticsAutoPumpOn
+                              : KivoStore::HttpOper::eStatisticsAutoPumpOff);
+}
+
+void KivoPrintProcessWid::on_cleanbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    const bool yes =
+        askYes(tr("Full Screen Clean"),
+               tr("Are you sure to perform full LCD exposure for resin tank cleaning? Please DO NOT remove "
+                  "the resin tank during cleaning. Please remove the solidified film attached to the "
+                  "bottom of the resin tank manually after exposure."));
+    if (!self || !yes)
+        return;
+    if (newerThan(4, 2)) {
+        const int time = askTime(tr("Full Screen Clean"), tr("Please set Exposure Time for Full Screen Clean."),
+                                 tr("Exposure Time cannot be null or empty."));
+        if (time < 0)
+            return;
+        if (time >= 1 && time <= 99)
+            emit sendUserCommand(3, time);
+    } else {
+        emit sendUserCommand(3, 1);
+    }
+    reportStatistic(KivoStore::HttpOper::eStatisticsClean);
+}
+
+void KivoPrintProcessWid::on_mixBtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    const bool yes = askYes(
+        tr("Mixing"),
+        tr("Before mixing, make sure that the tray is clean and that there is no solid matter in the resin tank."));
+    if (!self || !yes)
+        return;
+    if (newerThan(4, 2)) {
+        const int time = askTime(tr("Mixing"), tr("Please set Mix Time."), tr("Mix Time cannot be null or empty."));
+        if (time >= 1 && time <= 99)
+            emit sendUserCommand(4, time);
+    } else {
+        emit sendUserCommand(4, 1);
+    }
+}
+
+void KivoPrintProcessWid::on_detectbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    const bool yes =
+        askYes(tr("Screen Test"), tr("Screen test, please remove the Build Platform and Resin Tank to continue."));
+    if (!self || !yes)
+        return;
+    emit sendUserCommand(12);
+    reportStatistic(KivoStore::HttpOper::eStatisticsDetect);
+}
+
+void KivoPrintProcessWid::onResetbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    const bool yes = askYes(tr("Z-Axis Calibration"), tr("Are you sure to starting z axis calibration?"));
+    if (!self || !yes)
+        return;
+    emit sendUserCommand(6);
+}
+
+void KivoPrintProcessWid::releaseZ()
+{
+    if (m_releaseZOpen)
+        return;
+    m_releaseZOpen = true;
+    QPointer<KivoPrintProcessWid> self(this);
+    if (newerThan(5, 3)) {
+        QPointer<KivoResetZAxizDlg> dialog = new KivoResetZAxizDlg(this, this);
+        connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+        if (dialog->setSN(deviceSerialNumber)) {
+            KivoMaintenanceDialogs::centreOverWorkArea(dialog);
+            dialog->exec();
+        }
+        if (!self)
+            return;
+        delete dialog;
+        m_releaseZOpen = false;
+        return;
+    }
+    const bool yes = askYes(tr("Reset Z-Axis Zero Position"),
+                            tr("Please push the build platform down manually to touch the LCD screen, then click 'Yes' "
+                               "button to reset z axis zero' position."));
+    if (!self)
+        return;
+    m_releaseZOpen = false;
+    if (!yes)
+        return;
+    emit sendUserCommand(5);
+    reportStatistic(KivoStore::HttpOper::eStatisticsResetZ);
+}
+
+void KivoPrintProcessWid::onFineadjustbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, deviceReceiver);
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    int result = 0;
+    if (dialog->setSN(deviceSerialNumber)) {
+        KivoMaintenanceDialogs::centreOverWorkArea(dialog);
+        result = dialog->exec();
+    }
+    delete dialog;
+    if (self && result == 5)
+        reportStatistic(KivoStore::HttpOper::eStatisticsFineAdjustZ);
+}
+
+void KivoPrintProcessWid::onResinlevelbtn_clicked()
+{
+    QPointer<KivoPrintProcessWid> self(this);
+    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, deviceReceiver);
+    connect(this, &QObject::destroyed, dialog, &QDialog::reject);
+    if (dialog->setSN(deviceSerialNumber)) {
+        dialog->setPrinterType(m_printerType);
+        KivoMaintenanceDialogs::centreOverWorkArea(dialog);
+        dialog->exec();
+    }
+    if (self)
+        delete dialog;
+}

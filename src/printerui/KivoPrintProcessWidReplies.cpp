@@ -1,0 +1,550 @@
+// The control page's reply display: the dispatch of the decoder's signals to the state handlers
+// and the displays, the status values of the task grid, the result boxes and reminders, the resin
+// level pictures, the firmware version and the task identifiers of the start and cancel reports.
+#include "KivoPrintProcessWid.h"
+
+#include "KivoLogManager.h"
+#include "KivoMessageBox.h"
+#include "KivoMessageCollection.h"
+#include "KivoPrintJobState.h"
+#include "KivoPrinterType.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoShellAccess.h"
+#include "PrinterFeedbackTypes.h"
+#include "PrinterWidgetForm.h"
+#include "SettingDialog.h"
+#include "KivoLogCategories.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <utility>
+
+void KivoPrintProcessWid::onReceiveMessage(int type)
+{
+    // Only a print state that differs from the recorded one lets a job be issued again; the
+    // other replies of the status burst never do.
+    m_job->recordPrintState(type);
+    m_job->recordPumpState(type);
+    const bool working =
+        type == FeedbackStateWaiting || type == FeedbackStatePaused || type == 12 || type == FeedbackStatePrinting;
+    if (working && isVisible())
+        emit isPrinting(deviceSerialNumber);
+    // The printer answers: a link lost from now on gets its reconnection attempts afresh (a peer
+    // that only accepts and drops the connection never does).
+    if (working || type == FeedbackStateIdle)
+        m_reconnectAttempts = 0;
+
+    switch (type) {
+    case FeedbackJobAccepted:
+        // Only the job this page announced and still waits for is sent.
+        if (m_job->phase() != KivoPrintJobState::Phase::Announced) {
+            qWarning() << "printer accepted a job the page is not waiting for; nothing sent";
+            break;
+        }
+        m_job->announceAccepted();
+        sendSliceFile();
+        break;
+    case FeedbackFileExists:
+        m_job->announceFileExists();
+        onTransferingFile(false);
+        break;
+    case FeedbackJobRefused:
+        m_job->announceRefused();
+        devicePrintStatus();
+        break;
+    case FeedbackStartRefused:
+        m_startRefused = true;
+        m_job->startAnswered(false);
+        break;
+    case FeedbackStateWaiting:
+        waitPrint();
+        break;
+    case FeedbackStatePaused:
+        pauseFinished();
+        break;
+    case 12:
+        resumeFinished();
+        break;
+    case FeedbackFilling:
+        fillStarted();
+        break;
+    case FeedbackRedrawing:
+        redrawStarted();
+        break;
+    case FeedbackPumpStopped:
+        pumpStoped();
+        break;
+    case FeedbackAutoPumpOn:
+        setAutoPump(true);
+        break;
+    case FeedbackAutoPumpOff:
+        setAutoPump(false);
+        break;
+    case FeedbackStatePrinting:
+        printing();
+        break;
+    case FeedbackStateIdle:
+        printFinished();
+        break;
+    case FeedbackUnknownGroup:
+        resetUSB();
+        break;
+    case FeedbackZReleased:
+        releaseZ();
+        break;
+    default:
+        break;
+    }
+}
+
+void KivoPrintProcessWid::onReceiveMessage(int type, int value)
+{
+    switch (type) {
+    case FeedbackFineAdjustmentStored:
+        setFineTuneZRLT(value);
+        break;
+    case FeedbackPrintTime:
+        setEstimatedTime(value, false);
+        KivoMessageCollection::getInstance()->setPrintTime(value);
+        break;
+    case FeedbackResinVolume: {
+        const double volume = value * 0.001;
+        setvolume(QString::number(volume, 'f', 2), false);
+        KivoMessageCollection::getInstance()->setVolume(static_cast<float>(volume));
+        break;
+    }
+    case FeedbackLayerCount:
+        m_job->setLayerCount(value);
+        KivoMessageCollection::getInstance()->setSliceLayersCount(value);
+        break;
+    case FeedbackLid:
+        setLidStatus(value);
+        break;
+    case FeedbackLedTemperature:
+        setTemperature(value);
+        break;
+    case FeedbackPrinterName:
+        setprintname(value);
+        break;
+    case FeedbackRemoteMonitorState:
+        setRMRLT(value);
+        break;
+    case FeedbackTokenStored:
+        setTopicRLT(value);
+        break;
+    case FeedbackRemoteMonitorSwitched:
+        setRMOpenOrOffRLT(value);
+        break;
+    case FeedbackEthernetState:
+        if (value != ethernetConnect) {
+            qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
+            // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
+            destroySettingDialog();
+        }
+        ethernetConnect = value;
+        m_ethernetConnected = value != 0;
+        break;
+    case FeedbackHardwareVersion:
+        hardware = value;
+        break;
+    case FeedbackLedHours:
+        setLedOverTime(value);
+        break;
+    case FeedbackLcdHours:
+        setLcdOverTime(value);
+        break;
+    case FeedbackResinPumpHours:
+        setResinPumpOverTime(value);
+        break;
+    case FeedbackWaterPumpHours:
+        setWaterPumpOverTime(value);
+        break;
+    case FeedbackAirPumpHours:
+        setAirPumpOverTime(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void KivoPrintProcessWid::onReceiveMessage(int type, int first, int second)
+{
+    if (type == FeedbackResinLevels)
+        setResinLevel(first, second);
+    else if (type == FeedbackFirmwareVersion)
+        setFirmWareVersion(first, second);
+}
+
+void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
+{
+    switch (type) {
+    case FeedbackModelName:
+        setmodelname(text, false);
+        break;
+    case FeedbackPrinterName:
+        setprintname(text);
+        break;
+    case FeedbackSeries: {
+        const bool first = printerSeries.isEmpty();
+        printerSeries = text;
+        qCDebug(kivoPrinterUi) << "printer series" << text;
+        if (first)
+            emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void KivoPrintProcessWid::onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize)
+{
+    emit sig_recevicedCommand(commType, data, dataSize);
+}
+
+void KivoPrintProcessWid::onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize)
+{
+    emit sig_recevicedCommand(commType, data, dataSize);
+}
+
+QString KivoPrintProcessWid::timeText(int secs)
+{
+    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return two(secs / 3600) + QLatin1Char(':') + two((secs % 3600) / 60) + QLatin1Char(':') + two(secs % 60);
+}
+
+void KivoPrintProcessWid::setEstimatedTime(int secs, bool force)
+{
+    if (m_job->printerStatus() == FeedbackStateIdle && !force)
+        return;
+    m_job->setEstimatedSeconds(secs);
+    ui->estimated_value->setText(timeText(secs));
+}
+
+void KivoPrintProcessWid::setRemainingTime(int secs, bool force)
+{
+    if (m_job->printerStatus() == FeedbackStateIdle && !force)
+        return;
+    remainingTime = secs;
+    ui->remaining_value->setText(timeText(secs));
+}
+
+void KivoPrintProcessWid::setvolume(QString volume, bool force)
+{
+    if (m_job->printerStatus() == FeedbackStateIdle && !force)
+        return;
+    ui->volume_value->setText(volume + QStringLiteral("mL"));
+}
+
+void KivoPrintProcessWid::setmodelname(QString name, bool force)
+{
+    if (m_job->printerStatus() == FeedbackStateIdle && !force)
+        return;
+    KivoMessageCollection::getInstance()->setTaskName(name);
+    ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
+    // The name comes from the printer: never read as markup.
+    ui->modelname_value->setToolTip(name.toHtmlEscaped());
+}
+
+void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
+{
+    if (total > 0)
+        ui->currentLayer_value->setText(QStringLiteral("%1/%2").arg(layer).arg(total));
+}
+
+void KivoPrintProcessWid::setTemperature(int value)
+{
+    if (value < -150 || value > 150)
+        value /= 1500;
+    if (value < -150 || value > 150)
+        return;
+    const int fahrenheit = static_cast<int>(value * 1.8 + 32);
+    ui->temperature_value->setText(QStringLiteral("%1%2C %3%4F")
+                                       .arg(static_cast<double>(value), 0, 'f', 1)
+                                       .arg(QChar(0x00B0))
+                                       .arg(static_cast<double>(fahrenheit), 0, 'f', 1)
+                                       .arg(QChar(0x00B0)));
+}
+
+void KivoPrintProcessWid::setLidStatus(int lid)
+{
+    ui->lid_lbl->setVisible(lid == 1);
+    ui->lid_value->setVisible(lid == 1);
+}
+
+void KivoPrintProcessWid::setprintname(QString name)
+{
+    if (ui->printerAlias_edit->isReadOnly()) {
+        ui->printerAlias_edit->setText(name);
+        ui->printerAlias_edit->setCursorPosition(0);
+    }
+    if (m_pPrinterButtons) {
+        if (QPushButton* button = m_pPrinterButtons->value(deviceSerialNumber, nullptr)) {
+            button->setToolTip(name.toHtmlEscaped());
+            button->update();
+        }
+    }
+}
+
+void KivoPrintProcessWid::setprintname(int result)
+{
+    if (result == 0)
+        KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."), tr("OK"),
+                              this);
+}
+
+void KivoPrintProcessWid::setprintsn(QString sn)
+{
+    ui->printerSN_value->setText(sn);
+    ui->printerSN_value->setToolTip(sn.toHtmlEscaped());
+}
+
+void KivoPrintProcessWid::setprintversion(QString text)
+{
+    ui->printerVersion_lbl->setText(text);
+}
+
+void KivoPrintProcessWid::setFineTuneZRLT(int ok)
+{
+    if (ok)
+        KivoMessageBox::submit(boxParent(), boxPosition(), tr("Success"), tr("Set Z-axis compensation successfully."),
+                               tr("OK"), this);
+    else
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
+                              tr("Failed to set Z-axis compensation . Please restart the printer and try again."),
+                              tr("OK"), this);
+}
+
+void KivoPrintProcessWid::setTopicRLT(int ok)
+{
+    if (!ok) {
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
+                              tr("Failed to register the printer in IoT. Please check network connection or restart "
+                                 "your printer and try again."),
+                              tr("OK"), this);
+        return;
+    }
+    QPointer<KivoPrintProcessWid> self(this);
+    KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"), tr("Registration successful."),
+                           tr("OK"), this);
+    if (!self)
+        return;
+    emit sendUserCommand(10, 1);
+}
+
+void KivoPrintProcessWid::setRMRLT(int state)
+{
+    m_remoteMonitor = state;
+    if (m_pSettingDialog && m_pSettingDialog->isVisible())
+        m_pSettingDialog->setReturnMonitored(state);
+}
+
+void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
+{
+    if (ok == 0)
+        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
+                              tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."),
+                              tr("OK"), this);
+}
+
+void KivoPrintProcessWid::resetUSB()
+{
+    // Every such reply would open a box of its own inside the open one's event loop: a printer
+    // sending a stream of them would stack boxes without end.
+    if (m_unsupportedBoxOpen) {
+        ++m_unsupportedSuppressed;
+        if (!m_unsupportedLogClock.isValid() || m_unsupportedLogClock.elapsed() >= 1000) {
+            qWarning() << "printer: replies of an unknown group while its box is open:" << m_unsupportedSuppressed;
+            m_unsupportedLogClock.start();
+        }
+        return;
+    }
+    m_unsupportedBoxOpen = true;
+    m_unsupportedSuppressed = 0;
+    QPointer<KivoPrintProcessWid> self(this);
+    KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"),
+                          tr("Unfortunately the current version of Printer doesn't support this function."), tr("OK"),
+                          this);
+    if (self)
+        m_unsupportedBoxOpen = false;
+}
+
+namespace {
+
+bool newerThan4_4(int major, int minor)
+{
+    return major > 4 || (major == 4 && minor >= 5);
+}
+
+} // namespace
+
+void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
+{
+    m_resinPumpMinutes = minutes;
+    if (m_printerType == KivoPrinterType::MORVO_C || m_printerType == KivoPrinterType::MORVO_C_BETA)
+        return;
+    if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
+        return;
+    resinPumpReminder = false;
+    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+                         tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
+                            "and retime it on printer control panel.")
+                             .arg(minutes / 60.0, 0, 'f', 1),
+                         tr("OK"), this);
+}
+
+void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
+{
+    m_airPumpMinutes = minutes;
+    if (minutes < 18001 || !KivoPrinterTypeMgr::isSeriesOne(m_printerType) || !airPumpReminder
+        || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
+        return;
+    airPumpReminder = false;
+    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+                         tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
+                            "retime it on printer control panel.")
+                             .arg(minutes / 60.0, 0, 'f', 1),
+                         tr("OK"), this);
+}
+
+void KivoPrintProcessWid::setAutoPump(bool on)
+{
+    if (!m_hasResinPump)
+        return;
+    autoPump = on;
+    ui->autoPumpBtn->setToolTip(on ? QCoreApplication::translate("PrinterWidget", "Disable Auto Pump")
+                                   : QCoreApplication::translate("PrinterWidget", "Enable Auto Pump"));
+    ui->autoPumpBtn->setChecked(on);
+}
+
+void KivoPrintProcessWid::setResinLevel(int bottle, int tank)
+{
+    const QString type = m_printerType;
+    if (type == KivoPrinterType::T1 || type == KivoPrinterType::MORVO_C || type == KivoPrinterType::MORVO_C_BETA)
+        return;
+    QString tankPicture;
+    QString bottlePicture;
+    bool low = false;
+    if (type == QLatin1String("MORVO 2") || type == QLatin1String("MORVO 2 PRO")) {
+        if (tank == 178)
+            tankPicture = QStringLiteral(":/image/tank_g.png");
+        else if (tank == 177)
+            tankPicture = QStringLiteral(":/image/tank_y.png");
+        else if (tank == 176)
+            tankPicture = QStringLiteral(":/image/tank_r.png");
+        if (bottle == 0) {
+            bottlePicture = QStringLiteral(":/image/bottle_r.png");
+        } else {
+            for (int bit = 5; bit >= 0; --bit) {
+                if (!(bottle & (1 << bit)))
+                    continue;
+                if (bit >= 4) {
+                    bottlePicture = QStringLiteral(":/image/bottle_g.png");
+                    break;
+                }
+                if (bit >= 2) {
+                    bottlePicture = QStringLiteral(":/image/bottle_y.png");
+                    break;
+                }
+                bottlePicture = QStringLiteral(":/image/bottle_r.png");
+                low = true;
+            }
+        }
+    } else {
+        tankPicture = tank >= 10000 ? QStringLiteral(":/image/tank_g.png")
+            : tank >= 5000          ? QStringLiteral(":/image/tank_y.png")
+                                    : QStringLiteral(":/image/tank_r.png");
+        bottlePicture = bottle >= 480 ? QStringLiteral(":/image/bottle_g.png")
+            : bottle >= 160           ? QStringLiteral(":/image/bottle_y.png")
+                                      : QStringLiteral(":/image/bottle_r.png");
+        low = bottle <= 159;
+    }
+    if (!tankPicture.isEmpty()) {
+        ui->resin_pool_value->setPixmap(QPixmap(tankPicture));
+        ui->resin_pool_value->setProperty("picture", tankPicture);
+    }
+    if (!bottlePicture.isEmpty()) {
+        ui->resin_bottle_value->setPixmap(QPixmap(bottlePicture));
+        ui->resin_bottle_value->setProperty("picture", bottlePicture);
+    }
+    if (low)
+        lowResinWarning();
+}
+
+void KivoPrintProcessWid::lowResinWarning()
+{
+    if (!m_reminderStatus)
+        return;
+    m_reminderStatus = false;
+    KivoMessageBox::info(QStringLiteral("KivoPrintProcessWid::onReceiveMessage"), boxParent(), boxPosition(),
+                         tr("No Resin Warning"), tr("Not enough resin in bottle. Please replace the bottle."), tr("OK"),
+                         this);
+}
+
+void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
+{
+    m_firmwareMajor = major;
+    m_firmwareMinor = minor;
+    m_printerVersion = QStringLiteral("%1.%2").arg(major).arg(minor);
+    ui->printerVersion_lbl->setText(m_printerVersion);
+    if (major < 6)
+        ui->mixBtn->hide();
+    QString minorDigits = QString::number(minor);
+    const int leadingDigit = minorDigits.isEmpty() ? 0 : minorDigits.at(0).digitValue();
+    const bool supported = major >= 6 || (major == 5 && leadingDigit >= 4);
+    m_pLogManager->setSupportPrinLogFunctionFlag(supported);
+    ui->printLog->setVisible(supported);
+}
+
+QString KivoPrintProcessWid::taskIdFromReport(const QByteArray& report)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(report, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject() && document.object().size() == 1)
+        return document.object().begin().value().toVariant().toString();
+    // Not JSON: from two places after the first ":" to before the character ahead of the first
+    // "}", kept inside the text.
+    const QString text = QString::fromUtf8(report);
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const int brace = text.indexOf(QLatin1Char('}'));
+    if (colon < 0 || brace < 0)
+        return QString();
+    const int from = colon + 2;
+    const int to = brace - 1;
+    return to > from ? text.mid(from, to - from) : QString();
+}
+
+void KivoPrintProcessWid::onReceiveReport(int type, void* data, int size)
+{
+    if (type == FeedbackStartReply) {
+        // The decoder announced a refusal just before this report: no task started.
+        if (std::exchange(m_startRefused, false))
+            return;
+        m_job->startAnswered(true);
+    }
+    if ((type != FeedbackStartReply && type != FeedbackCancelReply) || !data || size <= 0)
+        return;
+    QByteArray report(static_cast<const char*>(data), size);
+    // Fixed-size answers pad the text with NULs.
+    const int end = report.indexOf('\0');
+    if (end >= 0)
+        report.truncate(end);
+    if (report.trimmed().isEmpty())
+        return;
+    const QString taskId = taskIdFromReport(report);
+    if (type == FeedbackCancelReply) {
+        emit sendTaskStatusInfo(taskId, 0);
+        return;
+    }
+    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
+    QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit sendTaskStatusInfo(taskId, 1); });
+}

@@ -1,0 +1,122 @@
+#include "KivoSliceSegmentRules.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+// Ratios written by the slider are copies of each other; this only absorbs the last digit of a
+// ratio that went through a text form.
+constexpr double kRatioSlack = 1e-9;
+
+bool finiteRatio(double ratio)
+{
+    return std::isfinite(ratio) && ratio >= 0.0 && ratio <= 1.0;
+}
+
+} // namespace
+
+QString KivoSliceSegmentRules::thicknessError(double thickness)
+{
+    if (std::isfinite(thickness) && thickness >= kMinThickness - 1e-12 && thickness <= kMaxThickness + 1e-12)
+        return QString();
+    return tr("The layer thickness %1 mm lies outside %2 to %3 mm.")
+        .arg(thickness)
+        .arg(kMinThickness)
+        .arg(kMaxThickness);
+}
+
+QString KivoSliceSegmentRules::exposureError(float exposure)
+{
+    // Compared in tenths, as the job file stores it: 0.1 s is one tenth even in single precision.
+    if (std::isfinite(exposure) && exposure * 10.0f >= 1.0f - 1e-4f)
+        return QString();
+    return tr("The exposure time %1 s is below %2 s.").arg(exposure).arg(kMinExposure);
+}
+
+QString KivoSliceSegmentRules::valuesError(double thickness, float exposure, float pixelShrink, float flickerValue,
+                                           float flickerRatio)
+{
+    QString error = thicknessError(thickness);
+    if (error.isEmpty())
+        error = exposureError(exposure);
+    if (error.isEmpty() && !(std::isfinite(pixelShrink) && std::isfinite(flickerValue) && std::isfinite(flickerRatio)))
+        error = tr("A pixel shrink or flicker value is not a finite number.");
+    return error;
+}
+
+QString KivoSliceSegmentRules::parameterError(const SliceParameter& parameter)
+{
+    return valuesError(parameter.thickness, parameter.exposure, parameter.pixelShrink, parameter.flickerValue,
+                       parameter.flickerRatio);
+}
+
+QString KivoSliceSegmentRules::segmentError(const SliceSegment& segment, int index)
+{
+    QString error = valuesError(segment.thickness, segment.exposure, segment.pixelShrink, segment.flickerValue,
+                                segment.flickerRatio);
+    if (error.isEmpty() && !(finiteRatio(segment.upRatio) && finiteRatio(segment.downRatio)))
+        error = tr("Its range %1 to %2 lies outside the model's height (0 to 1).")
+                    .arg(segment.downRatio)
+                    .arg(segment.upRatio);
+    if (error.isEmpty() && segment.downRatio > segment.upRatio + kRatioSlack)
+        error = tr("Its lower end %1 lies above its upper end %2.").arg(segment.downRatio).arg(segment.upRatio);
+    if (error.isEmpty())
+        return error;
+    return tr("Layer segment %1: %2").arg(index + 1).arg(error);
+}
+
+QString KivoSliceSegmentRules::segmentListError(const QVector<SliceSegment>& segments)
+{
+    if (segments.size() > kMaxSegments)
+        return tr("%1 layer segments are more than the %2 a job can hold.").arg(segments.size()).arg(kMaxSegments);
+    for (int i = 0; i < segments.size(); ++i) {
+        const QString error = segmentError(segments[i], i);
+        if (!error.isEmpty())
+            return error;
+        if (i > 0 && segments[i].upRatio + kRatioSlack < segments[i - 1].upRatio)
+            return tr("Layer segment %1: %2")
+                .arg(i + 1)
+                .arg(tr("It ends at %1, below the end %2 of the segment under it.")
+                         .arg(segments[i].upRatio)
+                         .arg(segments[i - 1].upRatio));
+    }
+    return QString();
+}
+
+qint64 KivoSliceSegmentRules::countPlanes(const QVector<SliceSegment>& segments, double startHeight, double endHeight,
+                                          qint64 limit)
+{
+    // The slicer's own walk (KivoSliceWoker::computePlanes), stopped past the limit.
+    if (!(startHeight < endHeight))
+        return 0;
+    qint64 count = 0;
+    double z = startHeight;
+    for (const SliceSegment& segment : segments) {
+        const double top = segment.upRatio * endHeight;
+        if (!(segment.thickness > 0.0))
+            continue;
+        while (z < top) {
+            if (++count > limit)
+                return count;
+            z += segment.thickness;
+        }
+    }
+    return count;
+}
+
+QString KivoSliceSegmentRules::jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight)
+{
+    const QString error = segmentListError(segments);
+    if (!error.isEmpty())
+        return error;
+    if (!std::isfinite(startHeight) || !std::isfinite(endHeight))
+        return tr("The height of the models (%1 mm) is not a finite number.").arg(endHeight);
+    // The slicer sorts the meshes into 1 mm height buckets, also when no segment makes a layer.
+    if (endHeight - startHeight > kMaxPlanes)
+        return tr("The models are %1 mm high, more than %2 mm.").arg(endHeight).arg(kMaxPlanes);
+    if (countPlanes(segments, startHeight, endHeight, kMaxPlanes) > kMaxPlanes)
+        return tr("The layer segments give more than %1 layers over %2 mm.").arg(kMaxPlanes).arg(endHeight);
+    return QString();
+}

@@ -1,0 +1,421 @@
+// The manager's editing and drawing operations and the bodies of the support undo commands,
+// each handed to the part that does it.
+#include "CustomDragAttachSupportCommandInfo.h"
+#include "CustomDragConnectionCommandInfo.h"
+#include "DeleteSupportInfo.h"
+#include "EditDragCommandInfo.h"
+#include "KivoSupportDeleter.h"
+#include "KivoSupportDragEditor.h"
+#include "KivoSupportDrawer.h"
+#include "KivoSupportGeometry.h"
+#include "KivoSupportManager.h"
+#include "KivoSupportSelection.h"
+#include "KivoSupportSizeEdits.h"
+#include "KivoSupportStore.h"
+
+void KivoSupportManager::onBeginSelectedSupportInEditMode(KivoSupportInstance* part)
+{
+    m_editor->onBeginSelectedSupportInEditMode(part);
+}
+
+KivoSupportListMap KivoSupportManager::getDraggedSupports() const
+{
+    return m_editor->movingGroups();
+}
+
+KivoSupportListMap KivoSupportManager::getPressedSupports() const
+{
+    return m_editor->pressedGroups();
+}
+
+int KivoSupportManager::pressedType() const
+{
+    return m_editor->pressedType();
+}
+
+QVector3D KivoSupportManager::pressedStartPoint() const
+{
+    return m_editor->pressedStartPoint();
+}
+
+QVector3D KivoSupportManager::pressedDirection() const
+{
+    return m_editor->pressedDirection();
+}
+
+QVector3D KivoSupportManager::pressedEndPoint() const
+{
+    return m_editor->pressedEndPoint();
+}
+
+float KivoSupportManager::pressedStartRadius() const
+{
+    return m_editor->pressedStartRadius();
+}
+
+float KivoSupportManager::pressedEndRadius() const
+{
+    return m_editor->pressedEndRadius();
+}
+
+KivoSupportConnectionMap KivoSupportManager::getOneSupportConnectionMap() const
+{
+    return m_editor->oneSupportConnectionMap();
+}
+
+KivoSupportConnectionMap KivoSupportManager::getAnotherSupportConnectionMap() const
+{
+    return m_editor->anotherSupportConnectionMap();
+}
+
+void KivoSupportManager::onHeadToUp()
+{
+    m_editor->onHeadToUp();
+}
+
+void KivoSupportManager::onHeadToDown()
+{
+    m_editor->onHeadToDown();
+}
+
+void KivoSupportManager::onHeadToLeft()
+{
+    m_editor->onHeadToLeft();
+}
+
+void KivoSupportManager::onHeadToRigth()
+{
+    m_editor->onHeadToRigth();
+}
+
+void KivoSupportManager::onCancelDragingGenerateSupport()
+{
+    m_drawer->onCancelDragingGenerateSupport();
+}
+
+void KivoSupportManager::getRotateAxis(Direction d, QVector3D& axis, QVector3D v)
+{
+    KivoSupportGeometry::getRotateAxis(KivoSupportGeometry::Direction(d), axis, v);
+}
+
+void KivoSupportManager::onRemoveBodySupportConntions(QSharedPointer<KivoSupportTreeData> record)
+{
+    m_editor->onRemoveBodySupportConntions(record);
+}
+
+bool KivoSupportManager::modifySelectedSupports_DraggingOnModel(KivoModelInstance* instance, QVector3D point,
+                                                                QVector3D& normal)
+{
+    return m_editor->modifySelectedSupports_DraggingOnModel(instance, point, normal);
+}
+
+void KivoSupportManager::modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate)
+{
+    m_editor->modifySelectedFootSupports_DraggingOnTray(point, onPlate);
+}
+
+void KivoSupportManager::removeConnection()
+{
+    m_editor->removeConnection();
+}
+
+bool KivoSupportManager::supportsDragged() const
+{
+    return m_editor->supportsDragged();
+}
+
+void KivoSupportManager::endEditSupport(const QVector3D& point, const QVector3D& normal, bool onModel,
+                                        const QVector3D& platePoint)
+{
+    m_editor->endEditSupport(point, normal, onModel, platePoint);
+}
+
+void KivoSupportManager::onEndSelectedSupportCustormerMode(QVector3D point, QVector3D normal, bool onModel,
+                                                           QVector3D platePoint)
+{
+    m_editor->onEndSelectedSupportCustormerMode(point, normal, onModel, platePoint);
+}
+
+void KivoSupportManager::editOnUpdateTouchPosOnModel(KivoSupportTreeData* touch, QVector3D& position, QVector3D& normal)
+{
+    m_editor->editOnUpdateTouchPosOnModel(touch, position, normal);
+}
+
+void KivoSupportManager::editOnUpdateIntTouchPosOnModel(KivoSupportTreeData* touch, QVector3D position,
+                                                        QVector3D normal)
+{
+    m_editor->editOnUpdateIntTouchPosOnModel(touch, position, normal);
+}
+
+void KivoSupportManager::editOnUpdateFootPosOnPlate(KivoSupportTreeData* foot, QVector3D position)
+{
+    m_editor->editOnUpdateFootPosOnPlate(foot, position);
+}
+
+void KivoSupportManager::editOnUpdateFootToIntTouchOnModel(KivoSupportTreeData* foot, QVector3D position,
+                                                           QVector3D normal)
+{
+    m_editor->editOnUpdateFootToIntTouchOnModel(foot, position, normal);
+}
+
+void KivoSupportManager::editOnUpdateIntTouchToFoot(KivoSupportTreeData* touch, QVector3D position)
+{
+    m_editor->editOnUpdateIntTouchToFoot(touch, position);
+}
+
+void KivoSupportManager::onInternalTouchPointToFoot(KivoModelInstance* instance, spSupportInstanceList takeOut,
+                                                    spSupportInstanceList putIn, QVector3D platePoint)
+{
+    m_editor->onInternalTouchPointToFoot(instance, takeOut, putIn, platePoint);
+}
+
+void KivoSupportManager::onFootToInternalTouchPoint(KivoModelInstance* instance, spSupportInstanceList takeOut,
+                                                    spSupportInstanceList putIn, QVector3D touchPosition,
+                                                    QVector3D jointPosition)
+{
+    m_editor->onFootToInternalTouchPoint(instance, takeOut, putIn, touchPosition, jointPosition);
+}
+
+float KivoSupportManager::turnFlatNormal(QVector3D& normal, const QVector3D& reference, bool internal)
+{
+    return KivoSupportGeometry::turnFlatNormal(normal, reference, internal);
+}
+
+void KivoSupportManager::deleteSupportConnectionWhenBeginDrag(const KivoSupportConnectionMap& one,
+                                                              const KivoSupportConnectionMap& another)
+{
+    m_editor->deleteSupportConnectionWhenBeginDrag(one, another);
+}
+
+void KivoSupportManager::recoverSupportConnectionWhenEndDrag(const KivoSupportConnectionMap& one,
+                                                             const KivoSupportConnectionMap& another)
+{
+    m_editor->recoverSupportConnectionWhenEndDrag(one, another);
+}
+
+void KivoSupportManager::onDeletedSelectedSupportInstance()
+{
+    m_deleter->onDeletedSelectedSupportInstance();
+}
+
+void KivoSupportManager::onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal)
+{
+    m_drawer->onDragingStart_GenSup_fromModel(model, point, normal);
+}
+
+void KivoSupportManager::onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance* support)
+{
+    m_drawer->onDragingStart_GenSup_fromTray(point, support);
+}
+
+void KivoSupportManager::onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point)
+{
+    m_drawer->onDragingStart_GenSup_fromSupport(support, point);
+}
+
+void KivoSupportManager::onDragingStart_Select_fromTray()
+{
+    m_drawer->onDragingStart_Select_fromTray();
+}
+
+void KivoSupportManager::onEndNoDragMouse()
+{
+    m_drawer->onEndNoDragMouse();
+}
+
+void KivoSupportManager::onDraging_GenSup_OnModel(KivoModelInstance* model, QVector3D point, QVector3D normal,
+                                                  KivoSupportInstance* support, QVector3D supportPoint)
+{
+    m_drawer->onDraging_GenSup_OnModel(model, point, normal, support, supportPoint);
+}
+
+void KivoSupportManager::onDraging_GenSup_OnTray(QVector3D platePoint, bool onPlate, KivoSupportInstance* support,
+                                                 QVector3D supportPoint)
+{
+    m_drawer->onDraging_GenSup_OnTray(platePoint, onPlate, support, supportPoint);
+}
+
+void KivoSupportManager::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
+{
+    m_drawer->onDragingEnd_GenSup_OnModel(model);
+}
+
+void KivoSupportManager::onDragingEnd_GenSup_OnTray(QVector3D platePoint, bool onPlate)
+{
+    m_drawer->onDragingEnd_GenSup_OnTray(platePoint, onPlate);
+}
+
+void KivoSupportManager::onDragingEnd_GenSup_onSupport(KivoSupportInstance* support, QVector3D supportPoint)
+{
+    m_drawer->onDragingEnd_GenSup_onSupport(support, supportPoint);
+}
+
+QVector3D KivoSupportManager::computeLineAndPlaneIntersection(QVector3D anchor)
+{
+    return m_drawer->computeLineAndPlaneIntersection(anchor);
+}
+
+void KivoSupportManager::onAddInternalTouchPointOnModel(KivoSupportTreeData* body, QVector3D point, QVector3D normal)
+{
+    m_drawer->onAddInternalTouchPointOnModel(body, point, normal);
+}
+
+void KivoSupportManager::onUpdateFootPositionOnModel_dragging(KivoSupportTreeData* foot, QVector3D point,
+                                                              QVector3D normal)
+{
+    m_drawer->onUpdateFootPositionOnModel_dragging(foot, point, normal);
+}
+
+void KivoSupportManager::onAddFootOnModel_draggingGen(KivoSupportTreeData* body, QVector3D platePoint)
+{
+    m_drawer->onAddFootOnModel_draggingGen(body, platePoint);
+}
+
+void KivoSupportManager::onUpdateChangeIntTouchToFoot_draggingGen(KivoSupportTreeData* lowerEnd, QVector3D platePoint)
+{
+    m_drawer->onUpdateChangeIntTouchToFoot_draggingGen(lowerEnd, platePoint);
+}
+
+KivoSupportListMap KivoSupportManager::getModelDragSupports() const
+{
+    return m_drawer->modelDragSupports();
+}
+
+spSupportInstanceList KivoSupportManager::getTrayDragSupports() const
+{
+    return m_drawer->trayDragSupports();
+}
+
+spSupportInstanceList KivoSupportManager::getSupportDragSupports() const
+{
+    return m_drawer->supportDragSupports();
+}
+
+void KivoSupportManager::internalAddSupportByInstance(KivoSupportGroupMap& groups, KivoSupportListMap& lists)
+{
+    m_store->internalAddSupportByInstance(groups, lists);
+}
+
+void KivoSupportManager::internalRemoveSupportGroupsList(KivoSupportGroupMap& groups, KivoSupportListMap& lists)
+{
+    m_store->internalRemoveSupportGroupsList(groups, lists);
+}
+
+void KivoSupportManager::onInternalSelectedSupport(KivoModelInstance* instance, KivoSupportListPtr& list)
+{
+    m_selection->onInternalSelectedSupport(instance, list);
+}
+
+void KivoSupportManager::onInternalResetAndClearSelectedSupport()
+{
+    m_selection->onInternalResetAndClearSelectedSupport();
+}
+
+void KivoSupportManager::onInternalBoxSeleteSupport(KivoSupportListMap selection)
+{
+    m_selection->onInternalBoxSeleteSupport(selection);
+}
+
+void KivoSupportManager::onInternalChangedSupportTouchPoint(QMap<KivoSupportInstance*, float> values,
+                                                            const SupportSizeSnapshot& exact)
+{
+    m_sizes->onInternalChangedSupportTouchPoint(values, exact);
+}
+
+void KivoSupportManager::onInternalChangedHeadLength(QMap<KivoSupportInstance*, float> values,
+                                                     const SupportSizeSnapshot& exact)
+{
+    m_sizes->onInternalChangedHeadLength(values, exact);
+}
+
+void KivoSupportManager::onInternalChangedSupportBodyRadius(QMap<KivoSupportInstance*, float> values,
+                                                            const SupportSizeSnapshot& exact)
+{
+    m_sizes->onInternalChangedSupportBodyRadius(values, exact);
+}
+
+void KivoSupportManager::onInternalChangedSupportTouchHeadRate(QMap<KivoSupportInstance*, float> values,
+                                                               const SupportSizeSnapshot& exact)
+{
+    m_sizes->onInternalChangedSupportTouchHeadRate(values, exact);
+}
+
+void KivoSupportManager::onInternalEditAddSupports(KivoSupportGroupMap groups, KivoSupportListMap lists)
+{
+    m_store->onInternalEditAddSupports(groups, lists);
+}
+
+void KivoSupportManager::onInternalEditRemoveSupports(KivoSupportGroupMap groups, KivoSupportListMap lists)
+{
+    m_store->onInternalEditRemoveSupports(groups, lists);
+}
+
+void KivoSupportManager::onInternalEditKeyDeleteSupports(const DeleteSupportInfo& info)
+{
+    m_deleter->onInternalEditKeyDeleteSupports(info);
+}
+
+void KivoSupportManager::onInternalEditKeyAddSupports(const DeleteSupportInfo& info)
+{
+    m_deleter->onInternalEditKeyAddSupports(info);
+}
+
+void KivoSupportManager::onInternalRedoRecoverDragSupport(EditDragCommandInfo& info)
+{
+    m_editor->onInternalRedoRecoverDragSupport(info);
+}
+
+void KivoSupportManager::onInternalUndoRecoverDragSupport(EditDragCommandInfo& info)
+{
+    m_editor->onInternalUndoRecoverDragSupport(info);
+}
+
+void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListMap supports)
+{
+    m_drawer->onInternalRedoCustomDragSingle(supports);
+}
+
+void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListPtr supports)
+{
+    m_drawer->onInternalRedoCustomDragSingle(supports);
+}
+
+void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap supports)
+{
+    m_drawer->onInternalUndoCustomDragSingle(supports);
+}
+
+void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListPtr supports)
+{
+    m_drawer->onInternalUndoCustomDragSingle(supports);
+}
+
+void KivoSupportManager::onInternalRedoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
+{
+    m_drawer->onInternalRedoCustomDragAttachSupport(info);
+}
+
+void KivoSupportManager::onInternalUndoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
+{
+    m_drawer->onInternalUndoCustomDragAttachSupport(info);
+}
+
+void KivoSupportManager::onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports)
+{
+    m_drawer->onInternalRedoCustomDetachModelSupport(supports);
+}
+
+void KivoSupportManager::onInternalUndoCustomDetachModelSupport(KivoSupportListPtr supports)
+{
+    m_drawer->onInternalUndoCustomDetachModelSupport(supports);
+}
+
+void KivoSupportManager::onInternalRedoCustomDragConnection(const CustomDragConnectionCommandInfo& info)
+{
+    m_drawer->onInternalRedoCustomDragConnection(info);
+}
+
+void KivoSupportManager::onInternalUndoCustomDragConnection(const CustomDragConnectionCommandInfo& info)
+{
+    m_drawer->onInternalUndoCustomDragConnection(info);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The support selection: per model the selected support part nodes (a click or band selects whole
+// selection units: a support, or a branch of a tree down to the record above the first shared
+// lower record), and the support groups of the selected models.
+#include "KivoSupportInstance.h"
+#include "KivoSupportListTypes.h"
+#include "KivoSupportPart.h"
+#include "KivoSupportPointerTypes.h"
+#include "KivoSupportTreeData.h"
+
+#include <QSharedPointer>
+#include <QVector>
+
+class KivoModelInstance;
+
+class KivoSupportSelection : public KivoSupportPart
+{
+public:
+    explicit KivoSupportSelection(KivoSupportManager& front);
+
+    KivoSupportListMap& selected() { return m_selectedSupports; }
+    const KivoSupportListMap& selected() const { return m_selectedSupports; }
+    KivoSupportGroupMap& selectedGroups() { return m_selectedSupportGroups; }
+    const KivoSupportGroupMap& selectedGroups() const { return m_selectedSupportGroups; }
+
+    // The lowest record of a node's selection unit.
+    static QSharedPointer<KivoSupportTreeData> selectionUnitRoot(QSharedPointer<KivoSupportTreeData> record);
+    void onSelectedSupport(KivoSupportInstance* node);
+    void onInternalSelectedSupport(KivoModelInstance* instance, KivoSupportListPtr& list);
+    void onInternalResetAndClearSelectedSupport();
+    void onInternalDeselectSupport();
+    bool hasSelectedThisSupport(KivoSupportInstance* node) const;
+    void beginBoxSelecteSupports();
+    void boxSelectingSupports(QVector<KivoSupportInstance*> nodes);
+    void endBoxSelecteSupports();
+    void onInternalBoxSeleteSupport(KivoSupportListMap selection);
+    // Drops nodes that left the scene from the selection (lists are replaced, never changed in place).
+    void removeFromSelection(const KivoSupportListMap& removed);
+    void removeFromSelection(const KivoSupportList& removed);
+    // Empties the selection after giving it the unselected look.
+    void changeSupportState();
+    void editCustomerGenerateChanged();
+    void onChangeSupportShowState(KivoSupportInstance::SupportShowState state);
+    // The groups of the selected models.
+    void onSelectedChanged(QVector<KivoModelInstance*> instances);
+
+private:
+    KivoSupportListMap m_selectedSupports;
+    KivoSupportGroupMap m_selectedSupportGroups;
+};

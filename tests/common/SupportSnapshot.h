@@ -1,0 +1,237 @@
+#pragma once
+// Snapshots of the support manager's scene for comparing states: exactly, by identity (what undo
+// and redo must give back), and by geometry (what a project file must give back, where every
+// object is new and numbers carry six significant digits).
+#include "KivoGroup.h"
+#include "KivoModelInstance.h"
+#include "KivoSupportBody.h"
+#include "KivoSupportFoot.h"
+#include "KivoSupportHead.h"
+#include "KivoSupportInstance.h"
+#include "KivoSupportJoint.h"
+#include "KivoSupportListTypes.h"
+#include "KivoSupportManager.h"
+#include "KivoSupportTreeData.h"
+#include "KivoTouchSupportInstance.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector3D>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace SupportSnapshot {
+
+// Four decimals: an undone model move or turn maps points back through the inverse transform,
+// which leaves float noise far below a micrometre.
+inline QString number(float v)
+{
+    const double rounded = std::round(double(v) * 1e4) / 1e4;
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 4);
+}
+
+inline QString point(const QVector3D& p)
+{
+    return QStringLiteral("(%1 %2 %3)").arg(number(p.x()), number(p.y()), number(p.z()));
+}
+
+inline QString address(const void* p)
+{
+    return p ? QString::number(quintptr(p), 16) : QStringLiteral("-");
+}
+
+// What the node itself shows: where it stands and how thick it is.
+inline QString nodeGeometry(const KivoSupportInstance& node)
+{
+    if (const auto* touch = dynamic_cast<const KivoTouchSupportInstance*>(&node))
+        return "ball " + point(touch->getCenter()) + " r" + number(touch->getRadius());
+    if (const auto* head = dynamic_cast<const KivoSupportHead*>(&node))
+        return "cone " + point(head->getStartCenter()) + point(head->getEndCenter()) + " r"
+            + number(head->getStartRadius()) + "/" + number(head->getEndRadius());
+    if (const auto* joint = dynamic_cast<const KivoSupportJoint*>(&node))
+        return "joint " + point(joint->getCenter()) + " r" + number(joint->getRadius());
+    if (const auto* body = dynamic_cast<const KivoSupportBody*>(&node))
+        return "rod " + point(body->startPoint()) + point(body->endPoint()) + " r" + number(body->radius());
+    if (const auto* foot = dynamic_cast<const KivoSupportFoot*>(&node))
+        return "foot " + point(foot->startPoint()) + point(foot->endPoint()) + " r" + number(foot->radius());
+    return QStringLiteral("other");
+}
+
+inline QString recordText(const KivoSupportTreeData& r)
+{
+    QStringList pres, conns, bodies;
+    for (const auto& p : r.presSupports)
+        pres << address(p.data());
+    for (const auto& c : r.connections)
+        conns << address(c.data());
+    for (const auto* b : r.connectedSupports)
+        bodies << address(b);
+    return QStringLiteral("kind %1 %2->%3 dir %4 r%5/%6 len %7 next %8 pres [%9] conns [%10] bodies [%11]")
+        .arg(r.type)
+        .arg(point(r.startPoint), point(r.endPoint), point(r.direction), number(r.startRadius), number(r.endRadius),
+             number(r.length), address(r.nextSupport().data()), pres.join(','), conns.join(','))
+        .arg(bodies.join(','));
+}
+
+// Every listed node by identity: which list holds it (model address or "free"), its model, its
+// record's values and links in their order, and its own geometry. Undo of everything must give
+// back the start exactly, redo of everything the end.
+inline QStringList exact(const KivoSupportManager& m)
+{
+    QStringList lines;
+    auto add = [&](const QString& owner, const KivoSupportListPtr& list) {
+        if (!list)
+            return;
+        for (const auto& node : *list) {
+            const auto r = node->treeRelation();
+            lines << owner + " " + address(node.data()) + " model " + address(node->instance()) + " record "
+                    + address(r.data()) + " " + (r ? recordText(*r) : QString()) + " | " + nodeGeometry(*node);
+        }
+    };
+    const KivoSupportListMap lists = m.getAllSupports();
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+        add(address(it.key()), it.value());
+    add(QStringLiteral("free"), m.getDetachedSupports());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The first line in which two snapshots differ, both sides shown; empty when they are equal.
+inline std::string firstDifference(const QStringList& expected, const QStringList& actual)
+{
+    for (int i = 0; i < expected.size() || i < actual.size(); ++i) {
+        const QString e = expected.value(i, QStringLiteral("(none)"));
+        const QString a = actual.value(i, QStringLiteral("(none)"));
+        if (e != a)
+            return QStringLiteral("line %1\n expected: %2\n actual:   %3").arg(i).arg(e, a).toStdString();
+    }
+    return std::string();
+}
+
+// A support record as a project file keeps it: kind, points, and links to other records.
+struct FileRecord
+{
+    int type = 0;
+    QVector3D start, end;
+    float radius = 0.0f; // the part's start radius: a column keeps one radius for its parts
+    int next = -1;
+    QVector<int> pres;
+    QVector<int> bodies;
+    QString owner;
+};
+
+// Every record of the listed nodes, links as positions in the same vector. A base is left out:
+// the reader builds it anew from the feet.
+inline QVector<FileRecord> fileRecords(const QString& owner, const KivoSupportListPtr& list)
+{
+    QVector<FileRecord> out;
+    QHash<const KivoSupportTreeData*, int> at;
+    QVector<QSharedPointer<KivoSupportTreeData>> records;
+    if (list) {
+        for (const auto& node : *list) {
+            const auto r = node->treeRelation();
+            if (!r || r->type == KivoSupportTreeData::SUPPORT_DATA_BASE || at.contains(r.data()))
+                continue;
+            at.insert(r.data(), records.size());
+            records.append(r);
+        }
+    }
+    for (const auto& r : records) {
+        FileRecord f;
+        f.type = r->type;
+        f.start = r->startPoint;
+        f.end = r->endPoint;
+        f.radius = r->startRadius;
+        f.owner = owner;
+        f.next = at.value(r->nextSupport().data(), -1);
+        for (const auto& p : r->presSupports)
+            f.pres << at.value(p.data(), -1);
+        for (const auto* b : r->connectedSupports)
+            f.bodies << at.value(b, -1);
+        out.append(f);
+    }
+    return out;
+}
+
+// The points of the parts whose points a project file stores (a ball's or joint's end point is
+// not kept).
+inline bool storesEnd(int type)
+{
+    switch (type) {
+    case KivoSupportTreeData::SUPPORT_DATA_HEAD:
+    case KivoSupportTreeData::SUPPORT_DATA_BODY:
+    case KivoSupportTreeData::SUPPORT_DATA_FOOT:
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_HEAD:
+    case KivoSupportTreeData::SUPPORT_DATA_CONNECTION:
+    case KivoSupportTreeData::SUPPORT_DATA_LITTLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether `read` describes the same supports as `written`, within the file's precision; the
+// first difference goes to `why`. Records are matched by kind and points; links must then name
+// matching records (upper records and a strut's bodies as sets, the first upper record alike).
+inline bool sameSupports(const QVector<FileRecord>& written, const QVector<FileRecord>& read, QString* why,
+                         float tolerance = 2e-3f)
+{
+    auto fail = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (written.size() != read.size())
+        return fail(QStringLiteral("%1 records written, %2 read").arg(written.size()).arg(read.size()));
+    QVector<int> match(written.size(), -1);
+    QVector<bool> taken(read.size(), false);
+    for (int i = 0; i < written.size(); ++i) {
+        const FileRecord& w = written[i];
+        for (int j = 0; j < read.size() && match[i] < 0; ++j) {
+            const FileRecord& r = read[j];
+            if (taken[j] || r.type != w.type || r.owner != w.owner || (r.start - w.start).length() > tolerance)
+                continue;
+            if (storesEnd(w.type) && (r.end - w.end).length() > tolerance)
+                continue;
+            match[i] = j;
+            taken[j] = true;
+        }
+        if (match[i] < 0)
+            return fail(QStringLiteral("no record of kind %1 at %2 read back").arg(w.type).arg(point(w.start)));
+    }
+    auto mapped = [&](int i) { return i < 0 ? -1 : match[i]; };
+    auto asSet = [&](const QVector<int>& list, bool map) {
+        QVector<int> out;
+        for (int i : list)
+            out << (map ? mapped(i) : i);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int i = 0; i < written.size(); ++i) {
+        const FileRecord& w = written[i];
+        const FileRecord& r = read[match[i]];
+        const QString where = QStringLiteral("kind %1 at %2").arg(w.type).arg(point(w.start));
+        if (mapped(w.next) != r.next)
+            return fail(where + ": its lower record differs");
+        if (asSet(w.pres, true) != asSet(r.pres, false))
+            return fail(where + ": its upper records differ");
+        if (!w.pres.isEmpty() && mapped(w.pres.first()) != r.pres.value(0, -2))
+            return fail(where + ": its first upper record differs");
+        if (asSet(w.bodies, true) != asSet(r.bodies, false))
+            return fail(where + ": the bodies of the strut differ");
+        const bool sized = w.type == KivoSupportTreeData::SUPPORT_DATA_BODY
+            || w.type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION
+            || w.type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT;
+        if (sized && std::fabs(w.radius - r.radius) > tolerance)
+            return fail(where + QStringLiteral(": radius %1 read as %2").arg(w.radius).arg(r.radius));
+    }
+    return true;
+}
+
+} // namespace SupportSnapshot

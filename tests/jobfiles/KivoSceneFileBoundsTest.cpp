@@ -1,0 +1,168 @@
+// The project file from outside: segment values that would hang the slider or the slicer, texts
+// and documents past the reader's bounds, a cancel inside a long text, non-finite corners, support
+// connections that would hold each other; and a save that touches no file but the target.
+#include "SceneFileTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace SceneFileTest;
+namespace Meshes = KivoTest::Meshes;
+
+namespace {
+
+QByteArray withSegments(const QByteArray& newSegments)
+{
+    return document(triangleVertexes(), oneTriangle(), plainObject(), "2.4.1.318",
+                    "<NewSegments Selected=\"1\">" + newSegments + "</NewSegments>");
+}
+
+QByteArray segment(const char* up, const char* down, const char* thickness, const char* exposure = "2")
+{
+    return QByteArray("<NewSegment ResinType=\"3\" UpRatio=\"") + up + "\" DownRatio=\"" + down + "\" Thickness=\""
+        + thickness + "\" Exposure=\"" + exposure + "\" Cooldown=\"-1\" LEDPower=\"250\" Speed=\"5\" Height=\"8\"/>";
+}
+
+TEST(KivoSceneFileBounds, SegmentsNoJobCouldSliceRefuseTheProject)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray segments;
+    } rows[] = {
+        {"Thickness 1e-12", segment("0.5", "0", "1e-12") + segment("1", "0.5", "0.1")},
+        {"Thickness inf", segment("0.5", "0", "inf") + segment("1", "0.5", "0.1")},
+        {"Thickness missing (0)", "<NewSegment UpRatio=\"1\" Exposure=\"2\"/>"},
+        {"UpRatio 1e8", segment("1e8", "0", "0.1") + segment("1", "0.5", "0.1")},
+        {"UpRatio inf", segment("inf", "0", "0.1")},
+        {"UpRatio nan", segment("nan", "0", "0.1")},
+        {"lower end above the upper end", segment("0.502", "0.5025", "0.05") + segment("1", "0.502", "0.1")},
+        {"Exposure 0", segment("1", "0", "0.1", "0")},
+    };
+    EXPECT_EQ(readBytesStatus(withSegments(segment("0.5", "0", "0.05") + segment("1", "0.5", "0.1"))), -1)
+        << "the frame of the rows reads";
+    for (const auto& row : rows)
+        EXPECT_EQ(readBytesStatus(withSegments(row.segments)), int(KivoModelLoader::Unreadable)) << row.what;
+}
+
+TEST(KivoSceneFileBounds, AFirstThreeSegmentSavedAboveALowModelEndsAtItsTop)
+{
+    // Written for a model lower than three first layers: the first segment ended above the model
+    // and the second was inverted.
+    for (const char* top : {"1.5", "1e8"}) {
+        const KivoSceneReadResult read = readBytes(withSegments(segment(top, "0", "0.1") + segment("1", top, "0.1")));
+        ASSERT_EQ(read.segments.size(), 2) << top;
+        EXPECT_EQ(read.segments[0].upRatio, 1.0) << top;
+        EXPECT_EQ(read.segments[1].downRatio, 1.0) << top;
+        EXPECT_EQ(read.segments[1].upRatio, 1.0) << top;
+    }
+}
+
+TEST(KivoSceneFileBounds, TextsPastTheBoundAreRefused)
+{
+    const QByteArray longUnit =
+        plainObject().replace("<Unit>millimeter</Unit>", "<Unit>" + QByteArray(2 << 20, 'm') + "</Unit>");
+    EXPECT_EQ(readBytesStatus(document(triangleVertexes(), oneTriangle(), longUnit)), int(KivoModelLoader::Unreadable));
+    const QByteArray longAttribute = "<Vertex x=\"" + QByteArray(2 << 20, '1') + "\" y=\"0\" z=\"0\"/>";
+    EXPECT_EQ(readBytesStatus(document(longAttribute + triangleVertexes(), oneTriangle(), plainObject())),
+              int(KivoModelLoader::Unreadable));
+    const QByteArray unit = plainObject().replace("millimeter", QByteArray(100000, 'm'));
+    EXPECT_EQ(readBytesStatus(document(triangleVertexes(), oneTriangle(), unit)), -1) << "a long text within it reads";
+}
+
+TEST(KivoSceneFileBounds, ACancelIsSeenInsideALongText)
+{
+    const QByteArray metadata = "<Metadata>" + QByteArray(800000, 'x') + "</Metadata>";
+    QByteArray xml = document(triangleVertexes(), oneTriangle(), plainObject());
+    xml.replace("<Metadata/>", metadata);
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    KivoSceneImporter::setcancelFlag(true);
+    int status = -1;
+    try {
+        KivoSceneImporter().readDocument(&buffer, xml.size());
+    } catch (KivoModelLoader::LoaderStatus thrown) {
+        status = int(thrown);
+    }
+    KivoSceneImporter::setcancelFlag(false);
+    EXPECT_EQ(status, int(KivoModelLoader::Cancelled));
+    EXPECT_LT(buffer.pos(), xml.size() / 2) << "the text was not read to its end";
+}
+
+TEST(KivoSceneFileBounds, TrianglesWithCornersThatAreNoPointAreDropped)
+{
+    const QByteArray vertexes =
+        triangleVertexes() + "<Vertex x=\"inf\" y=\"0\" z=\"5\"/><Vertex x=\"1\" y=\"nan\" z=\"5\"/>";
+    const QByteArray triangles =
+        oneTriangle() + "<Triangle v1=\"0\" v2=\"1\" v3=\"3\"/><Triangle v1=\"4\" v2=\"1\" v3=\"2\"/>";
+    const KivoSceneReadResult read = readBytes(document(vertexes, triangles, plainObject()));
+    ASSERT_EQ(read.models.size(), 1);
+    EXPECT_EQ(*read.models[0].modelData->getIndexArray(), (QVector<unsigned int>{0, 1, 2}))
+        << "only the triangle of finite corners stays";
+    EXPECT_EQ(read.models[0].modelData->getVertexArray()->size(), 5) << "the vertices keep their indices";
+
+    const QByteArray onlyBad = "<Triangle v1=\"0\" v2=\"1\" v3=\"3\"/>";
+    EXPECT_EQ(readBytesStatus(document(vertexes, onlyBad, plainObject())), int(KivoModelLoader::Unreadable))
+        << "a model left without a triangle";
+}
+
+TEST(KivoSceneFileBounds, ConnectionsThatJoinThemselvesOrEachOtherAreRefused)
+{
+    const QByteArray strut = "<Support><TopPoint x=\"0\" y=\"0\" z=\"5\"/><BottomPoint x=\"3\" y=\"0\" z=\"5\"/>"
+                             "<Radius top=\"0\" mid=\"0.5\" bottom=\"0\"/><Index>%1</Index>"
+                             "<Connections index1=\"%2\" index2=\"%3\"/></Support>";
+    auto connection = [&strut](int index, int first, int second) {
+        return QString::fromLatin1(strut).arg(index).arg(first).arg(second).toLatin1();
+    };
+    auto read = [](const QByteArray& supports) {
+        return readBytesStatus(
+            document(triangleVertexes(), oneTriangle(), plainObject("<Supports>" + supports + "</Supports>")));
+    };
+    EXPECT_EQ(read(connection(3, 3, 3)), int(KivoModelLoader::Unreadable)) << "a connection naming itself";
+    EXPECT_EQ(read(connection(3, 4, 4) + connection(4, 3, 3)), int(KivoModelLoader::Unreadable))
+        << "two connections naming each other";
+    EXPECT_EQ(read(connection(3, 1, 2)), -1) << "a connection between columns the file lacks is only left loose";
+}
+
+TEST(KivoSceneFileBounds, SavingTouchesNoOtherFileAndKeepsThePermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.kivo");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old project");
+    old.close();
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(old.setPermissions(kept));
+    QFile user(path + ".tmp");
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("the user's own file");
+    user.close();
+
+    KivoSceneExporter exporter;
+    KivoDB::KivoSceneWriteInfo info;
+    info.fileName = path;
+    info.instances = {place(makeMesh(Meshes::cube()), "c.stl")};
+    QSignalSpy written(&exporter, &KivoSceneExporter::writeFileFinished);
+    exporter.onWriteSceneFile(info);
+    ASSERT_EQ(written.count(), 1);
+
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), QByteArray("the user's own file"));
+    user.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"p.kivo", "p.kivo.tmp"}))
+        << "no temporary file is left";
+    // The owner, group and other bits (the user bits say what this process may do).
+    const QFileDevice::Permissions bits(0x7077);
+    EXPECT_EQ(QFile(path).permissions() & bits, kept & bits) << "the old file's permissions";
+    KivoSceneImporter reader;
+    EXPECT_EQ(reader.readScene(path).models.value(0).name, QStringLiteral("c.stl"));
+}
+
+} // namespace

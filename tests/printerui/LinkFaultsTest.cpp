@@ -1,0 +1,326 @@
+// Faults of the links a real printer and a real LAN produce, against the emulated printer: a USB
+// printer plugged in again before the page's worker let the old device go, a device bound twice,
+// a printer that stops reading, a network link that drops, and discovery answers from strangers.
+#include "FakeUsbBackend.h"
+#include "PrintPageProbe.h"
+
+#include "KivoDeviceInformationBar.h"
+#include "KivoPrintProcessWid.h"
+#include "KivoPrinterEmulator.h"
+#include "KivoPrinterFinder.h"
+#include "KivoPrinterReceiver.h"
+#include "LibUsbManager.h"
+#include "PrinterFeedbackTypes.h"
+#include "USBDevice.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QSemaphore>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using KivoTest::probe;
+
+using PrinterTest::FakeUsbBackend;
+
+namespace {
+
+const QString kFaultSerial = QStringLiteral("KV0450EMU000000000075");
+const QHostAddress kFaultLoopback(QStringLiteral("127.0.0.1"));
+
+// A printer on the scripted bus.
+struct FaultUsbPrinter
+{
+    FaultUsbPrinter()
+        : printer(std::make_shared<KivoEmuPrinter>(kFaultSerial))
+    {
+        plugged = bus.plug(kFaultSerial, QStringLiteral("MORVO 2"), printer);
+    }
+
+    KivoEmuUsbBus bus;
+    FakeUsbBackend backend{bus};
+    std::shared_ptr<KivoEmuPrinter> printer;
+    libusb_device* plugged = nullptr;
+};
+
+// The printer opened by a manager of its own (registration announces it) and bound to a page.
+struct FaultUsbPage
+{
+    FaultUsbPage()
+    {
+        QSignalSpy attached(&manager, &LibUsbManager::deviceAttached);
+        manager.initRegister();
+        device = attached.isEmpty() ? nullptr : attached.first().at(0).value<USBDevice*>();
+        if (device)
+            page->bindUSBDevice(device);
+    }
+    bool bound() const
+    {
+        return device && QTest::qWaitFor([this] { return page->getConnecttype() == 1; }, 5000);
+    }
+
+    FaultUsbPrinter usb;
+    LibUsbManager manager{&usb.backend};
+    USBDevice* device = nullptr;
+    std::unique_ptr<KivoPrintProcessWid> page =
+        std::make_unique<KivoPrintProcessWid>(kFaultSerial, QStringLiteral("MORVO 2"));
+};
+
+int firmwareReports(const QSignalSpy& spy)
+{
+    int count = 0;
+    for (const QList<QVariant>& args : spy)
+        count += args.at(0).toInt() == FeedbackFirmwareVersion;
+    return count;
+}
+
+TEST(UsbFaults, ReplugBeforeTheWorkerLetGoKeepsTheNewDevice)
+{
+    FaultUsbPrinter usb;
+    LibUsbManager manager(&usb.backend);
+    KivoDeviceInformationBar bar;
+    bar.setUsbManager(&manager);
+    bar.initUSB();
+    KivoPrintProcessWid* page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->getConnecttype() == 1; }, 5000));
+    const int oldId = page->usbDevice()->getDeviceId();
+    // Known on the network too: an unplug only lets the USB side go (a hidden page keeps the address).
+    page->initWifiDevice(kFaultLoopback);
+
+    // The worker is held, so that it confirms letting the old device go after the new one arrived.
+    QSemaphore hold;
+    std::atomic<bool> holding{false};
+    QMetaObject::invokeMethod(
+        probe(page)->worker(),
+        [&] {
+            holding = true;
+            hold.acquire();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 5000));
+    usb.bus.unplug(usb.plugged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->usbDevice() == nullptr; }, 5000));
+    libusb_device* again = usb.bus.plug(kFaultSerial, QStringLiteral("MORVO 2"), usb.printer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->usbDevice() != nullptr; }, 5000));
+    USBDevice* replugged = page->usbDevice();
+    const int newId = replugged->getDeviceId();
+    ASSERT_NE(newId, oldId);
+    hold.release();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.getDevice(oldId) == nullptr; }, 5000))
+        << "the departed device goes";
+    EXPECT_EQ(manager.getDevice(newId), replugged) << "the device plugged in again stays";
+    EXPECT_EQ(page->usbDevice(), replugged);
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB"));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000))
+        << "the worker talks through the new device";
+    EXPECT_GE(usb.bus.blocksWritten(again), 1);
+    EXPECT_EQ(page->getConnecttype(), 1);
+}
+
+TEST(UsbFaults, BindingTheBoundDeviceAgainDeliversEveryFrameOnce)
+{
+    FaultUsbPage fixture;
+    KivoPrintProcessWid* page = fixture.page.get();
+    page->bindUSBDevice(fixture.device);
+    ASSERT_TRUE(fixture.bound());
+    QSignalSpy reports(probe(page)->receiver(), QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback));
+    for (int poll = 1; poll <= 3; ++poll) {
+        page->onTimerTicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firmwareReports(reports) >= poll; }, 5000));
+    }
+    // One more reply, to be sure nothing arrives twice behind the last.
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firmwareReports(reports) >= 4; }, 5000));
+    EXPECT_EQ(firmwareReports(reports), 4) << "one status reply per poll";
+}
+
+TEST(UsbFaults, PageGoesWithinTwoSecondsWhileItsPrinterDoesNotRead)
+{
+    FaultUsbPage fixture;
+    ASSERT_TRUE(fixture.bound());
+    std::unique_ptr<KivoPrintProcessWid>& page = fixture.page;
+    KivoEmuUsbBus& bus = fixture.usb.bus;
+    libusb_device* plugged = fixture.usb.plugged;
+
+    bus.setStalled(plugged, true);
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.stalledWrites() == 1; }, 5000)) << "the worker waits in a write";
+
+    // After two seconds a watchdog lets the printer read again, so a page that waits for it
+    // fails here instead of hanging the suite.
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool done = false;
+    bool rescued = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!condition.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) {
+            rescued = true;
+            bus.setStalled(plugged, false);
+        }
+    });
+    page.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    condition.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "destroying the page waited for a printer that does not read";
+}
+
+// The network link of a shown page, with short reconnection pauses.
+class LinkLoss : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KivoPrintProcessWid::setReconnectDelays(10, 3);
+        ASSERT_TRUE(emulator->listen(kFaultLoopback));
+        settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
+        // A local port of our own choosing, as the printer family's 14800 is.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(kFaultLoopback));
+        localPort = probe.serverPort();
+        probe.close();
+        QSettings().setValue(QStringLiteral("Printer/linkLocalPort"), localPort);
+        page = std::make_unique<KivoPrintProcessWid>(kFaultSerial, QStringLiteral("MORVO 2"));
+        page->initWifiDevice(kFaultLoopback);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        KivoPrintProcessWid::setReconnectDelays(1000, 5);
+    }
+
+    std::unique_ptr<KivoPrinterEmulator> emulator =
+        std::make_unique<KivoPrinterEmulator>(std::make_shared<KivoEmuPrinter>(kFaultSerial));
+    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
+    quint16 localPort = 0;
+    std::unique_ptr<KivoPrintProcessWid> page;
+};
+
+TEST_F(LinkLoss, ShownPageReconnectsFromItsLocalPort)
+{
+    ASSERT_EQ(emulator->peerPorts(), QList<quint16>{localPort});
+    emulator->dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return emulator->connectionCount() == 2 && page->isWifiConnection(); }, 5000))
+        << "the link comes back by itself";
+    EXPECT_EQ(emulator->peerPorts(), (QList<quint16>{localPort, localPort})) << "from the same local port";
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
+    page->onTimerTicked();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+}
+
+TEST_F(LinkLoss, ReconnectionGivesUpAfterItsAttempts)
+{
+    QSignalSpy attempts(page.get(), &KivoPrintProcessWid::connectToPrinter);
+    // The printer goes away: every later connection is refused.
+    emulator.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.size() == 3 && !probe(page)->isReconnecting(); }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return attempts.size() > 3; }, 300)) << "no attempt after the last";
+    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_FALSE(page->isWifiConnection());
+}
+
+// A search's answers: a printer on 127.0.0.3, a stranger on 127.0.0.9 answering with the same
+// serial number from the same discovery port.
+class DiscoveryTrust : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(printer.listen(kPrinterAddress));
+        ASSERT_TRUE(printer.listenDiscovery(kPrinterAddress));
+        ASSERT_TRUE(stranger.listen(kStrangerAddress, printer.port()));
+        ASSERT_TRUE(strangerAnswers.bind(kStrangerAddress, printer.discoveryPort()));
+        settings =
+            std::make_unique<PrinterTest::LoopbackSettings>(printer.port(), printer.discoveryPort(), kPrinterAddress);
+    }
+
+    // Sends the stranger's answer to every socket of the bar's running search.
+    void strangerAnswersTo(const KivoPrinterFinder* finder, const QByteArray& answer)
+    {
+        for (quint16 port : finder->localPorts())
+            strangerAnswers.writeDatagram(answer, kFaultLoopback, port);
+    }
+
+    const QHostAddress kPrinterAddress{QStringLiteral("127.0.0.3")};
+    const QHostAddress kStrangerAddress{QStringLiteral("127.0.0.9")};
+    KivoPrinterEmulator printer{std::make_shared<KivoEmuPrinter>(kFaultSerial)};
+    QTcpServer stranger;
+    QUdpSocket strangerAnswers;
+    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
+};
+
+TEST_F(DiscoveryTrust, AKnownPrinterKeepsItsAddressWhateverAnswers)
+{
+    KivoDeviceInformationBar bar;
+    QSignalSpy found(bar.printerFinder(), &KivoPrinterFinder::printerDetected);
+    bar.onFindPrinters();
+    ASSERT_TRUE(found.wait(5000));
+    KivoPrintProcessWid* page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_NE(page, nullptr);
+    bar.show();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+
+    // A second search: the stranger answers first, with the printer's serial number.
+    found.clear();
+    bar.onFindPrinters();
+    strangerAnswersTo(bar.printerFinder(), printer.discoveryAnswer());
+    const auto answers = [&] {
+        int count = 0;
+        for (const QList<QVariant>& batch : found)
+            count += batch.at(0).value<QList<PrinterSettings>>().size();
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers() >= 2; }, 5000)) << "both answers were read";
+    EXPECT_EQ(page->wifiAddress(), kPrinterAddress) << "the page was not pointed at the stranger";
+    EXPECT_TRUE(page->isWifiConnection());
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+
+    // The link drops: what comes back goes to the printer, never to the stranger.
+    KivoPrintProcessWid::setReconnectDelays(10, 3);
+    QSignalSpy connected(&printer, &KivoPrinterEmulator::clientConnected);
+    printer.dropConnections();
+    EXPECT_TRUE(connected.wait(5000));
+    EXPECT_FALSE(stranger.hasPendingConnections());
+    KivoPrintProcessWid::setReconnectDelays(1000, 5);
+}
+
+TEST_F(DiscoveryTrust, UnknownPrinterFromAStrangerOutsideTheSearchIsNoPrinter)
+{
+    QSettings().setValue(QStringLiteral("Printer/discoveryWindowMs"), 100);
+    KivoDeviceInformationBar bar;
+    QSignalSpy found(bar.printerFinder(), &KivoPrinterFinder::printerDetected);
+    bar.onFindPrinters();
+    ASSERT_TRUE(found.wait(5000));
+    const QList<quint16> ports = bar.printerFinder()->localPorts();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar.printerFinder()->isSearching(); }, 5000)) << "the window closes";
+    found.clear();
+    for (quint16 port : ports)
+        strangerAnswers.writeDatagram(QByteArray(R"({"sn":"STRANGER-1","printer_type":"MORVO 2"})"), kFaultLoopback,
+                                      port);
+    EXPECT_FALSE(found.wait(200));
+    EXPECT_EQ(bar.getDevicePanel(QStringLiteral("STRANGER-1")), nullptr);
+}
+
+} // namespace

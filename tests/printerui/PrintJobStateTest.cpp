@@ -1,0 +1,259 @@
+// The control page's print job without its widgets: the edge rule and when a job may be issued
+// again, the road of an issued job with its bounded waits, and the progress arithmetic.
+#include "KivoPrintJobState.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Failure = KivoPrintJobState::Failure;
+using Phase = KivoPrintJobState::Phase;
+
+// Restores the default answer waits after a test that shortened them.
+struct ShortWaits
+{
+    ShortWaits(int announceMs, int startMs) { KivoPrintJobState::setAnswerWaits(announceMs, startMs); }
+    ~ShortWaits()
+    {
+        KivoPrintJobState::setAnswerWaits(KivoPrintJobState::defaultAnswerWaitMs,
+                                          KivoPrintJobState::defaultAnswerWaitMs);
+    }
+};
+
+Failure failureOf(const QSignalSpy& spy, int index = 0)
+{
+    return spy.at(index).at(0).value<Failure>();
+}
+
+TEST(PrintJobStateEdges, OnlyAChangedPrintStateLetsTheNextJobThrough)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<int> before; // replies before the job is issued
+        std::vector<int> after;  // replies after it
+        bool canStartAgain;
+    };
+    const Row rows[] = {
+        {"the status burst repeats idle", {32}, {32, 32}, false},
+        {"pump, automatic pump and job answers after a finished print", {31, 32}, {21, 29, 0, 17, 19, 21, 28}, false},
+        {"the printer starts waiting", {32}, {6}, true},
+        {"the printer prints", {32}, {31}, true},
+        {"printing, then idle again", {32}, {31, 32}, true},
+        {"a code that is no state at all", {32}, {3, 9, 43, 57}, false},
+    };
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        for (int code : row.before)
+            job.recordPrintState(code);
+        ASSERT_TRUE(job.issue()) << row.what;
+        EXPECT_FALSE(job.canStartTask()) << row.what << ": once issued";
+        EXPECT_FALSE(job.issue()) << row.what << ": a second issue is refused";
+        for (int code : row.after) {
+            job.recordPrintState(code);
+            job.recordPumpState(code);
+        }
+        EXPECT_EQ(job.canStartTask(), row.canStartAgain) << row.what;
+    }
+}
+
+TEST(PrintJobStateEdges, EdgesOfPrintAndPumpStates)
+{
+    KivoPrintJobState job;
+    EXPECT_EQ(job.printerStatus(), 5) << "not yet reported";
+    EXPECT_TRUE(job.recordPrintState(32));
+    EXPECT_FALSE(job.recordPrintState(32)) << "a repeated report is no edge";
+    EXPECT_FALSE(job.printStateChanged());
+    EXPECT_TRUE(job.recordPrintState(31));
+    EXPECT_EQ(job.lastPrinterStatus(), 32);
+    EXPECT_FALSE(job.recordPrintState(21)) << "a pump code is no print state";
+    EXPECT_EQ(job.printerStatus(), 31);
+
+    EXPECT_TRUE(job.recordPumpState(19));
+    EXPECT_TRUE(job.pumpBusy());
+    EXPECT_FALSE(job.recordPumpState(19));
+    EXPECT_TRUE(job.recordPumpState(21));
+    EXPECT_FALSE(job.pumpBusy());
+    EXPECT_FALSE(job.recordPumpState(31)) << "a print state is no pump code";
+
+    job.resetToUnknown();
+    EXPECT_EQ(job.printerStatus(), 5);
+    EXPECT_EQ(job.lastPrinterStatus(), 5);
+    EXPECT_TRUE(job.recordPrintState(32)) << "the first report after the link came back is an edge";
+}
+
+TEST(PrintJobStateRoad, StartedOnlyWhenThePrinterAnswersTheStart)
+{
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    QSignalSpy started(&job, &KivoPrintJobState::started);
+    ASSERT_TRUE(job.issue());
+    EXPECT_EQ(job.phase(), Phase::Announced);
+    job.announceAccepted();
+    EXPECT_EQ(job.phase(), Phase::Transferring);
+    job.transferCompleted();
+    EXPECT_EQ(job.phase(), Phase::Starting);
+    EXPECT_TRUE(started.isEmpty()) << "every piece written is no start yet";
+    job.startAnswered(true);
+    EXPECT_EQ(job.phase(), Phase::Started);
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_FALSE(job.canStartTask()) << "the printer changes its state next";
+    job.recordPrintState(31);
+    EXPECT_EQ(job.phase(), Phase::None);
+    EXPECT_TRUE(job.canStartTask());
+}
+
+TEST(PrintJobStateRoad, EveryOtherEndIsAFailureThatLetsTheNextJobThrough)
+{
+    struct Row
+    {
+        const char* what;
+        void (*steps)(KivoPrintJobState&);
+        Failure failure;
+    };
+    const Row rows[] = {
+        {"the start refused",
+         [](KivoPrintJobState& j) {
+             j.announceAccepted();
+             j.transferCompleted();
+             j.startAnswered(false);
+         },
+         Failure::StartRefused},
+        {"the refusal overtakes the end of the transfer",
+         [](KivoPrintJobState& j) {
+             j.announceAccepted();
+             j.startAnswered(false);
+             j.transferCompleted();
+         },
+         Failure::StartRefused},
+        {"the transfer failed",
+         [](KivoPrintJobState& j) {
+             j.announceAccepted();
+             j.transferFailed();
+         },
+         Failure::TransferFailed},
+        {"the start frame could not be sent",
+         [](KivoPrintJobState& j) {
+             j.announceAccepted();
+             j.transferCompleted();
+             j.transferFailed();
+         },
+         Failure::TransferFailed},
+        {"the link went while announcing", [](KivoPrintJobState& j) { j.resetToUnknown(); },
+         Failure::AnnounceUnanswered},
+        {"the link went during the transfer",
+         [](KivoPrintJobState& j) {
+             j.announceAccepted();
+             j.resetToUnknown();
+         },
+         Failure::TransferFailed},
+        {"the link went before the start was answered",
+         [](KivoPrintJobState& j) {
+             j.announceAccepted();
+             j.transferCompleted();
+             j.resetToUnknown();
+         },
+         Failure::StartUnanswered},
+    };
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        job.recordPrintState(32);
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        ASSERT_TRUE(job.issue()) << row.what;
+        row.steps(job);
+        ASSERT_EQ(failed.size(), 1) << row.what;
+        EXPECT_EQ(failureOf(failed), row.failure) << row.what;
+        EXPECT_EQ(job.phase(), Phase::None) << row.what;
+        EXPECT_TRUE(job.canStartTask()) << row.what;
+        // What arrives after the end changes nothing.
+        job.transferCompleted();
+        job.startAnswered(true);
+        EXPECT_EQ(failed.size(), 1) << row.what;
+        EXPECT_EQ(job.phase(), Phase::None) << row.what;
+    }
+}
+
+TEST(PrintJobStateRoad, RefusalsCancelAndAFileAlreadyThereEndWithoutAFailure)
+{
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    ASSERT_TRUE(job.issue());
+    job.announceRefused();
+    EXPECT_TRUE(job.canStartTask()) << "the page shows the busy box; the job may be issued again";
+
+    ASSERT_TRUE(job.issue());
+    job.announceAccepted();
+    job.cancel();
+    job.transferFailed();
+    EXPECT_TRUE(job.canStartTask()) << "a cancelled transfer lets the next job through";
+
+    ASSERT_TRUE(job.issue());
+    job.announceFileExists();
+    EXPECT_EQ(job.phase(), Phase::None);
+    EXPECT_FALSE(job.canStartTask()) << "the printer holds the job; its next state decides";
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST(PrintJobStateRoad, AnswerWaitsAreBounded)
+{
+    const ShortWaits waits(30, 30);
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    ASSERT_TRUE(job.issue());
+    ASSERT_TRUE(failed.wait(5000)) << "a lost announce answer";
+    EXPECT_EQ(failureOf(failed), Failure::AnnounceUnanswered);
+    EXPECT_TRUE(job.canStartTask());
+
+    ASSERT_TRUE(job.issue());
+    job.announceAccepted();
+    EXPECT_FALSE(failed.wait(100)) << "the transfer itself is bounded by the link's writes";
+    job.transferCompleted();
+    ASSERT_TRUE(failed.wait(5000)) << "a lost start answer";
+    EXPECT_EQ(failureOf(failed, 1), Failure::StartUnanswered);
+
+    ASSERT_TRUE(job.issue());
+    job.announceAccepted();
+    job.transferCompleted();
+    job.startAnswered(true);
+    EXPECT_FALSE(failed.wait(100)) << "an answered start waits for nothing";
+    EXPECT_EQ(failed.size(), 2);
+}
+
+TEST(PrintJobStateProgress, LayersMoveTheRingAndTheRemainingTime)
+{
+    KivoPrintJobState job;
+    EXPECT_FALSE(job.takeLayer(0)) << "before the layer count is known";
+    job.setLayerCount(200);
+    job.setEstimatedSeconds(1000);
+    struct Row
+    {
+        int layer;
+        bool taken;
+        int ring;
+        int remaining;
+        int done;
+    };
+    const Row rows[] = {
+        {49, true, 25, 750, 50},   {48, false, 25, 750, 50},  {49, true, 25, 750, 50},  {0, false, 25, 750, 50},
+        {200, false, 25, 750, 50}, {150, true, 76, 245, 151}, {199, true, 100, 0, 200},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(job.takeLayer(row.layer), row.taken) << "layer " << row.layer;
+        EXPECT_EQ(job.ringPercent(), row.ring) << "layer " << row.layer;
+        EXPECT_EQ(job.remainingSeconds(), row.remaining) << "layer " << row.layer;
+        EXPECT_EQ(job.layersDone(), row.done) << "layer " << row.layer;
+    }
+    job.resetLayers();
+    EXPECT_TRUE(job.takeLayer(0)) << "a finished job starts over";
+    EXPECT_EQ(job.ringPercent(), 1);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The layer job file's one writer, as the slicer and the SLC conversion use it: records in both
+// formats by hand, the two roundings of points, and refusals (never a wrapped or undefined value).
+#include "KivoLayerFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+KivoLayerFileWriter writerOf(bool formatOne, KivoLayerFileWriter::Precision precision)
+{
+    KivoLayerFileWriter::Layout layout;
+    layout.formatOne = formatOne;
+    layout.printerType = QStringLiteral("MORVO");
+    layout.property = KivoPrinterProperty(2560, 1600, 200, 75.0f);
+    layout.precision = precision;
+    return KivoLayerFileWriter(layout);
+}
+
+TEST(LayerFileWriter, RecordsInBothFormats)
+{
+    const KivoLayerFileWriter one = writerOf(true, KivoLayerFileWriter::Precision::Double);
+    const KivoLayerFileWriter two = writerOf(false, KivoLayerFileWriter::Precision::Double);
+    EXPECT_EQ(two.version(2.0f).toHex(), QByteArray("0bffffff00000014"));
+    EXPECT_EQ(one.version(2.0f).toHex(), QByteArray("0bff0014"));
+    EXPECT_EQ(two.summary(12.9, 345.6, 7).toHex(), QByteArray("2affffff0000000c2bffffff000001592cffffff00000007"));
+    EXPECT_EQ(one.summary(1e12, -1e12, 0).toHex(), QByteArray("2aff000000002bff000000002cff00000000"))
+        << "totals past 32 bits are 0, not undefined";
+
+    KivoSliceWoker::LayerInfo layer;
+    layer.exposure = 2.5f;
+    layer.cooldown = 3.0f;
+    layer.speed = 5;
+    layer.liftHeight = 15;
+    layer.sliceScale = 1;
+    layer.flickerValue = 4.0f;
+    layer.flickerRatio = 5.0f;
+    QString error;
+    EXPECT_EQ(two.parameters(layer, 0.05, &error).toHex(),
+              QByteArray("1bffffff191e003205960001040500 00").replace(" ", ""));
+    EXPECT_EQ(one.parameters(layer, 0.05, &error).toHex(), QByteArray("1bff191e01400596000104 05").replace(" ", ""))
+        << "format one: the thickness in the printer's Z units (320)";
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+TEST(LayerFileWriter, PointsRoundInTheCallersPrecision)
+{
+    // 2.0039999 mm is 2003.9999 µm in double precision; as floats the product rounds to 2004.
+    const QVector<QPolygonF> polygons = {QPolygonF({QPointF(2.0039999, -0.0011)})};
+    QString error;
+    const QByteArray doubles = writerOf(false, KivoLayerFileWriter::Precision::Double).contours(polygons, 1, &error);
+    const QByteArray singles = writerOf(false, KivoLayerFileWriter::Precision::Single).contours(polygons, 1, &error);
+    EXPECT_EQ(doubles.toHex(), QByteArray("efffffff000007d3fffffffe"));
+    EXPECT_EQ(singles.toHex(), QByteArray("efffffff000007d4fffffffe"));
+    // Format one: the plate centre is the middle of the screen.
+    EXPECT_EQ(writerOf(true, KivoLayerFileWriter::Precision::Double)
+                  .contours({QPolygonF({QPointF(0, 0)})}, 1, &error)
+                  .toHex(),
+              QByteArray("ffff05000320"));
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(LayerFileWriter, ValuesTheFieldsCannotHoldAreRefused)
+{
+    const KivoLayerFileWriter one = writerOf(true, KivoLayerFileWriter::Precision::Double);
+    const KivoLayerFileWriter two = writerOf(false, KivoLayerFileWriter::Precision::Single);
+    const float nan = std::nanf("");
+    const struct
+    {
+        const char* what;
+        float exposure;
+        int liftHeight;
+        float flickerValue;
+        double thickness;
+        const char* reason;
+    } rows[] = {
+        {"exposure of 25.6 s", 25.6f, 5, 0.0f, 0.05, "exposure"},
+        {"exposure not a number", nan, 5, 0.0f, 0.05, "exposure"},
+        {"lift height whose tenths pass int", 5.0f, std::numeric_limits<int>::max(), 0.0f, 0.05, "lift height"},
+        {"negative lift height", 5.0f, -10, 0.0f, 0.05, "lift height"},
+        {"flicker value of 1e30", 5.0f, 5, 1e30f, 0.05, "flicker value"},
+        {"thickness not a number", 5.0f, 5, 0.0f, std::nan(""), "thickness"},
+        {"thickness past 16 bits", 5.0f, 5, 0.0f, 70.0, "thickness"},
+    };
+    for (const auto& row : rows) {
+        KivoSliceWoker::LayerInfo layer;
+        layer.exposure = row.exposure;
+        layer.liftHeight = row.liftHeight;
+        layer.flickerValue = row.flickerValue;
+        layer.speed = 5;
+        layer.sliceScale = 1;
+        for (const KivoLayerFileWriter* writer : {&one, &two}) {
+            QString error;
+            EXPECT_TRUE(writer->parameters(layer, row.thickness, &error).isEmpty()) << row.what;
+            EXPECT_TRUE(error.contains(QString::fromLatin1(row.reason))) << row.what << ": " << error.toStdString();
+        }
+    }
+    QString error;
+    EXPECT_TRUE(one.ledPower(40000, &error).isEmpty()) << "format one holds 16 bits";
+    EXPECT_TRUE(error.contains(QStringLiteral("LED power")));
+    error.clear();
+    EXPECT_FALSE(two.ledPower(40000, &error).isEmpty());
+    EXPECT_TRUE(two.contours({QPolygonF({QPointF(3e6, 0)})}, 1, &error).isEmpty()) << "3 km in micrometres";
+    EXPECT_TRUE(error.contains(QStringLiteral("contour point")));
+    error.clear();
+    EXPECT_TRUE(two.contours({QPolygonF({QPointF(std::nan(""), 0)})}, 1, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+// Long sequences of support edits as a user makes them: selections, size edits, deletions, model
+// moves and turns, drags of touch points and feet (with their conversions), drawings and clicks.
+// After every step the scene is saved and opened again and must come back with the same supports
+// and links; at the end undo of everything gives back the start exactly and redo the end.
+#include "SupportSceneFixtures.h"
+
+#include <QQuaternion>
+
+#include <functional>
+
+using namespace SupportSceneTest;
+using T = KivoSupportTreeData;
+
+class SupportSequenceTest;
+
+namespace {
+typedef std::function<void(SupportSequenceTest*)> Step;
+
+struct NamedStep
+{
+    QString name;
+    Step run;
+};
+
+struct Sequence
+{
+    const char* name;
+    QVector<NamedStep> steps;
+};
+
+Record sequenceWalkDown(Record r)
+{
+    for (int guard = 0; r && r->nextSupport() && guard < 64; ++guard)
+        r = r->nextSupport();
+    return r;
+}
+
+// The nodes listed anywhere in the scene.
+QSet<const KivoSupportInstance*> listedNodes(const KivoSupportManager& m)
+{
+    QSet<const KivoSupportInstance*> out;
+    for (const auto& list : m.getAllSupports()) {
+        if (list) {
+            for (const auto& n : *list)
+                out.insert(n.data());
+        }
+    }
+    for (const auto& n : *m.getDetachedSupports())
+        out.insert(n.data());
+    return out;
+}
+
+QString listIndexFaults(const KivoSupportListPtr& list)
+{
+    QStringList faults;
+    QSet<int> seen;
+    if (list) {
+        for (const auto& n : *list) {
+            if (n->index() < 0 || seen.contains(n->index()))
+                faults << QString::number(n->index());
+            seen.insert(n->index());
+        }
+    }
+    return faults.join(',');
+}
+
+} // namespace
+
+class SupportSequenceTest : public ::testing::TestWithParam<Sequence>
+{
+public:
+    void SetUp() override
+    {
+        // A lone support, one that ends on the model, a branch merged into the first one's
+        // body, a strut between the first two, a fourth support, and one of no model.
+        QVector<Record> a = loneSupportRecords(0, 0);
+        QVector<Record> b = modelSupportRecords(6, 0);
+        QVector<Record> c = loneSupportRecords(3, 0, 12);
+        c.removeLast();
+        c[3]->nextSupportLink.clear();
+        link(c[3], a[3]);
+        QVector<Record> d = loneSupportRecords(12, 0);
+        const Record strut = connect(a[3], b[3]);
+        s.add(a + b + c + d + QVector<Record>{strut});
+        supports = {{"A", a}, {"B", b}, {"C", c}, {"D", d}, {"AB", {strut}}};
+        drawFromPlate(-10);
+        supports.insert("F", {s.manager.getDetachedSupports()->at(0)->treeRelation()});
+        s.stack.clear();
+    }
+
+    Record part(const QString& name, int i = 0) const { return supports.value(name).value(i); }
+    QSharedPointer<KivoSupportInstance> node(const Record& r) const { return r->supportInstance(); }
+    Record bodyOf(const QString& name) const
+    {
+        for (const Record& r : supports.value(name)) {
+            if (r->type == T::SUPPORT_DATA_BODY)
+                return r;
+        }
+        return {};
+    }
+
+    void select(const QString& name) { s.manager.onSelectedSupport(node(part(name)).data()); }
+    void remove(const QString& name)
+    {
+        select(name);
+        s.manager.onDeletedSelectedSupportInstance();
+    }
+    void bodyRadius(const QString& name, float radius)
+    {
+        select(name);
+        s.manager.editSupportBodyRadiusChanging(radius * 0.5f);
+        s.manager.editSupportBodyRadiusChanging(radius);
+        s.params.p->setSupportBodyRadius(radius, false);
+        s.manager.endEditSupportBodyRadius();
+    }
+    void touchSize(const QString& name, float radius, float panelRatio)
+    {
+        select(name);
+        s.params.p->setCurrentTouchHeadRate(panelRatio, false);
+        s.params.p->setSupportTouchPointRadius(radius, false);
+        s.manager.editTouchPointSizeChanging(radius);
+    }
+    void headLength(const QString& name, float length)
+    {
+        select(name);
+        s.params.p->setSupportHeadLength(length, false);
+        s.manager.editSupportHeadLengthChanging(length);
+    }
+    void ratio(const QString& name, float value)
+    {
+        select(name);
+        s.manager.editSupportTouchAndHeadRate(0.5f, value);
+    }
+    void clickAdd(const QString& name, float x, float y, const QString& strutTo = QString())
+    {
+        QVector<Record> records = loneSupportRecords(x, y, 9);
+        if (!strutTo.isEmpty() && bodyOf(strutTo))
+            records << connect(records[3], bodyOf(strutTo));
+        s.add(records);
+        supports.insert(name, records);
+    }
+    void moveModel(float dx)
+    {
+        s.registry.selectInstanceWithClear(s.model.data());
+        s.registry.onBeginMoving();
+        s.registry.onMoving(QVector3D(dx * 0.5f, 0, 0));
+        s.registry.onMoving(QVector3D(dx * 0.5f, 0, 0));
+        s.registry.onEndMoving();
+    }
+    void turnModel(float degrees)
+    {
+        s.registry.selectInstanceWithClear(s.model.data());
+        s.registry.onBeginRotating();
+        s.registry.onRotating(QQuaternion::fromAxisAndAngle(0, 0, 1, degrees), true);
+        s.registry.onEndRotating();
+    }
+    void touchDrag(const QString& name)
+    {
+        const Record touch = part(name);
+        s.manager.onBeginSelectedSupportInEditMode(node(touch).data());
+        QVector3D normal(1, 0, -1);
+        const QVector3D to = touch->startPoint + QVector3D(0.5f, 1, 0);
+        if (s.manager.modifySelectedSupports_DraggingOnModel(s.model.data(), to, normal))
+            s.manager.removeConnection();
+        s.manager.onEndSelectedSupportCustormerMode(to, normal, true, {});
+    }
+    void footDrag(const QString& name)
+    {
+        const Record foot = sequenceWalkDown(bodyOf(name));
+        ASSERT_EQ(foot->type, T::SUPPORT_DATA_FOOT) << name.toStdString();
+        s.manager.onBeginSelectedSupportInEditMode(node(foot).data());
+        const QVector3D to = foot->endPoint + QVector3D(1, -1, 0);
+        s.manager.modifySelectedFootSupports_DraggingOnTray(to, true);
+        s.manager.removeConnection();
+        s.manager.onEndSelectedSupportCustormerMode(to, {0, 0, 1}, false, to);
+    }
+    void footOntoModel(const QString& name)
+    {
+        const Record foot = sequenceWalkDown(bodyOf(name));
+        ASSERT_EQ(foot->type, T::SUPPORT_DATA_FOOT) << name.toStdString();
+        s.manager.onBeginSelectedSupportInEditMode(node(foot).data());
+        QVector3D normal(0, 0, 1);
+        const QVector3D to = foot->endPoint + QVector3D(0.5f, 0.5f, 2);
+        s.manager.modifySelectedSupports_DraggingOnModel(s.model.data(), to, normal);
+        s.manager.removeConnection();
+        normal = QVector3D(0, 0, 1);
+        s.manager.modifySelectedSupports_DraggingOnModel(s.model.data(), to + QVector3D(0.5f, 0, 0), normal);
+        s.manager.removeConnection();
+        s.manager.onEndSelectedSupportCustormerMode(to + QVector3D(0.5f, 0, 0), normal, true, {});
+    }
+    void lowerEndOntoPlate(const QString& name)
+    {
+        const Record touch = sequenceWalkDown(bodyOf(name));
+        ASSERT_EQ(touch->type, T::SUPPORT_DATA_MODEL_TOUCH_POINT) << name.toStdString();
+        s.manager.onBeginSelectedSupportInEditMode(node(touch).data());
+        const QVector3D to(touch->startPoint.x() + 1, touch->startPoint.y() + 1, 0);
+        s.manager.modifySelectedFootSupports_DraggingOnTray(to, true);
+        s.manager.removeConnection();
+        s.manager.onEndSelectedSupportCustormerMode(to, {0, 0, 1}, false, to);
+    }
+    void drawFromModel(float x, bool landOnModel)
+    {
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        if (landOnModel) {
+            s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1, 1, 1), {0, 0, 1}, nullptr, {});
+            s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1.5f, 1, 1), {0, 0, 1}, nullptr, {});
+            s.manager.onDragingEnd_GenSup_OnModel(s.model.data());
+        } else {
+            s.manager.onDraging_GenSup_OnTray(QVector3D(x + 3, 1, 0), true, nullptr, {});
+            s.manager.onDraging_GenSup_OnTray(QVector3D(x + 4, 1, 0), true, nullptr, {});
+            s.manager.onDragingEnd_GenSup_OnTray(QVector3D(x + 4, 1, 0), true);
+        }
+    }
+    void drawFromPlate(float x)
+    {
+        s.manager.onDragingStart_GenSup_fromTray(QVector3D(x, 0, 0), nullptr);
+        s.manager.onDragingEnd_GenSup_OnTray(QVector3D(x, 0, 0), true);
+    }
+    void drawFromSupport(const QString& name, float dx)
+    {
+        const Record body = bodyOf(name);
+        s.manager.onDragingStart_GenSup_fromSupport(node(body).data(), body->startPoint - QVector3D(0, 0, 1));
+        const QVector3D to = body->endPoint + QVector3D(dx, 0, 0);
+        s.manager.onDraging_GenSup_OnTray(QVector3D(to.x(), to.y(), 0), true, nullptr, {});
+        s.manager.onDragingEnd_GenSup_OnTray(QVector3D(to.x(), to.y(), 0), true);
+    }
+    void snapOntoFree(float x)
+    {
+        const Record free = part("F");
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x, 1, 1), {0, 0, 1}, node(free).data(),
+                                           free->startPoint - QVector3D(0, 0, 1));
+        s.manager.onDragingEnd_GenSup_onSupport(nullptr, {});
+    }
+    void escapeAfterLanding(float x)
+    {
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1, 1, 1), {0, 0, 1}, nullptr, {});
+        s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1.5f, 1, 1), {0, 0, 1}, nullptr, {});
+        s.manager.onDraging_GenSup_OnTray(QVector3D(x, 1, -30), false, nullptr, {});
+        s.manager.onCancelDragingGenerateSupport();
+    }
+
+    SupportScene s;
+    QMap<QString, QVector<Record>> supports;
+};
+
+TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoesAndRedoes)
+{
+    const Sequence& sequence = GetParam();
+    const QStringList start = SupportSnapshot::exact(s.manager);
+    for (const NamedStep& step : sequence.steps) {
+        const std::string where = step.name.toStdString();
+        step.run(this);
+        EXPECT_EQ(listIndexFaults(s.modelList()).toStdString(), "") << where << ": the model's supports";
+        EXPECT_EQ(listIndexFaults(s.manager.getDetachedSupports()).toStdString(), "")
+            << where << ": supports of no model";
+        const QSet<const KivoSupportInstance*> listed = listedNodes(s.manager);
+        for (const auto& selected : s.manager.getSelectedSupports()) {
+            for (const auto& n : *selected)
+                EXPECT_TRUE(listed.contains(n.data())) << where << ": a selected part out of the scene";
+        }
+        const FileRoundTrip trip = s.saveAndOpen();
+        EXPECT_EQ(trip.indexFaults.toStdString(), "") << where << ": the document's indices";
+        QString why;
+        EXPECT_TRUE(SupportSnapshot::sameSupports(trip.written, trip.read, &why))
+            << where << ": saved and opened again: " << why.toStdString();
+    }
+    const QStringList end = SupportSnapshot::exact(s.manager);
+    while (s.stack.canUndo())
+        s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(start, SupportSnapshot::exact(s.manager)), "") << "undo of everything";
+    while (s.stack.canRedo())
+        s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(end, SupportSnapshot::exact(s.manager)), "") << "redo of everything";
+}
+
+using SequenceCase = SupportSequenceTest;
+const Sequence kSequences[] = {
+    {"deleteThenAdd",
+     {{"delete A's top", [](SequenceCase* t) { t->remove("A"); }},
+      {"add one braced to D", [](SequenceCase* t) { t->clickAdd("E", 20, 5, "D"); }},
+      {"delete D", [](SequenceCase* t) { t->remove("D"); }},
+      {"add one braced to B", [](SequenceCase* t) { t->clickAdd("G", 24, 5, "B"); }},
+      {"delete C", [](SequenceCase* t) { t->remove("C"); }},
+      {"add one braced to E", [](SequenceCase* t) { t->clickAdd("H", 28, 5, "E"); }}}},
+    {"sizeEdits",
+     {{"body radius of B", [](SequenceCase* t) { t->bodyRadius("B", 1.4f); }},
+      {"touch size of A", [](SequenceCase* t) { t->touchSize("A", 0.5f, 0.8f); }},
+      {"head length of B", [](SequenceCase* t) { t->headLength("B", 1.5f); }},
+      {"ratio of D", [](SequenceCase* t) { t->ratio("D", 0.7f); }},
+      {"body radius of the tree", [](SequenceCase* t) { t->bodyRadius("A", 0.8f); }},
+      {"touch size of B", [](SequenceCase* t) { t->touchSize("B", 0.4f, 0.6f); }}}},
+    {"dragConversions",
+     {{"delete A's top", [](SequenceCase* t) { t->remove("A"); }},
+      {"D's foot onto the model", [](SequenceCase* t) { t->footOntoModel("D"); }},
+      {"B's lower end onto the plate", [](SequenceCase* t) { t->lowerEndOntoPlate("B"); }},
+      {"add one braced to D", [](SequenceCase* t) { t->clickAdd("E", 20, 5, "D"); }},
+      {"C's touch point", [](SequenceCase* t) { t->touchDrag("C"); }},
+      {"A's foot", [](SequenceCase* t) { t->footDrag("A"); }},
+      {"D back onto the plate", [](SequenceCase* t) { t->lowerEndOntoPlate("D"); }}}},
+    {"movesTurnsAndDrags",
+     {{"move the model", [](SequenceCase* t) { t->moveModel(5); }},
+      {"turn the model", [](SequenceCase* t) { t->turnModel(30); }},
+      {"A's touch point", [](SequenceCase* t) { t->touchDrag("A"); }},
+      {"body radius of B", [](SequenceCase* t) { t->bodyRadius("B", 1.2f); }},
+      {"delete the strut", [](SequenceCase* t) { t->remove("AB"); }},
+      {"turn back further", [](SequenceCase* t) { t->turnModel(-45); }},
+      {"D's foot", [](SequenceCase* t) { t->footDrag("D"); }},
+      {"move back", [](SequenceCase* t) { t->moveModel(-2); }}}},
+    {"drawings",
+     {{"from the model onto the model", [](SequenceCase* t) { t->drawFromModel(-3, true); }},
+      {"from the model onto the plate", [](SequenceCase* t) { t->drawFromModel(8, false); }},
+      {"from the plate", [](SequenceCase* t) { t->drawFromPlate(-14); }},
+      {"from D onto the plate", [](SequenceCase* t) { t->drawFromSupport("D", 3); }},
+      {"from the support of no model", [](SequenceCase* t) { t->drawFromSupport("F", -3); }},
+      {"snapped onto the support of no model", [](SequenceCase* t) { t->snapOntoFree(-8); }},
+      {"Escape after a landing and a move off the plate", [](SequenceCase* t) { t->escapeAfterLanding(16); }}}},
+    {"mixed",
+     {{"select B", [](SequenceCase* t) { t->select("B"); }},
+      {"delete C", [](SequenceCase* t) { t->remove("C"); }},
+      {"add one braced to A", [](SequenceCase* t) { t->clickAdd("E", -6, 5, "A"); }},
+      {"D's foot", [](SequenceCase* t) { t->footDrag("D"); }},
+      {"touch size of B", [](SequenceCase* t) { t->touchSize("B", 0.45f, 0.7f); }},
+      {"draw from the model", [](SequenceCase* t) { t->drawFromModel(2, true); }},
+      {"move the model", [](SequenceCase* t) { t->moveModel(3); }},
+      {"ratio of A", [](SequenceCase* t) { t->ratio("A", 0.6f); }},
+      {"B's lower end onto the plate", [](SequenceCase* t) { t->lowerEndOntoPlate("B"); }},
+      {"delete E", [](SequenceCase* t) { t->remove("E"); }},
+      {"turn the model", [](SequenceCase* t) { t->turnModel(15); }},
+      {"body radius of D", [](SequenceCase* t) { t->bodyRadius("D", 1.3f); }},
+      {"delete A's top", [](SequenceCase* t) { t->remove("A"); }},
+      {"add one braced to D", [](SequenceCase* t) { t->clickAdd("G", 22, 5, "D"); }}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SupportSequenceTest, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
