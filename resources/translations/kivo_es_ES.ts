@@ -94,7 +94,7 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Rise Height:</source>
-        <translation>Altura de elevación:</translation>
+        <translation>Elevación:</translation>
     </message>
     <message>
         <source>Thickness:</source>
@@ -406,11 +406,11 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Head Length:</source>
-        <translation>Longitud de cabeza:</translation>
+        <translation>Largo de punta:</translation>
     </message>
     <message>
         <source>TouchPoint Size:</source>
-        <translation>Tamaño de contacto:</translation>
+        <translation>Punto de apoyo:</translation>
     </message>
     <message>
         <source>Secondary Supports</source>
@@ -823,7 +823,7 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Lift Height:</source>
-        <translation>Altura de elevación:</translation>
+        <translation>Elevación:</translation>
     </message>
     <message>
         <source>Spacing:</source>
@@ -835,11 +835,11 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Head Length:</source>
-        <translation>Longitud de cabeza:</translation>
+        <translation>Largo de punta:</translation>
     </message>
     <message>
         <source>TouchPoint Size:</source>
-        <translation>Tamaño de contacto:</translation>
+        <translation>Punto de apoyo:</translation>
     </message>
     <message>
         <source>Internal</source>
@@ -1445,6 +1445,14 @@ FUNCIONES Y MEJORAS</translation>
         <source>Printer detected does not match the selected type!</source>
         <translation>¡La impresora detectada no coincide con el tipo seleccionado!</translation>
     </message>
+    <message>
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
 </context>
 <context>
     <name>KivoDialog</name>
@@ -1668,10 +1676,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Información</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation>%1</translation>
-    </message>
-    <message>
         <source>Defective Model</source>
         <translation>Modelo defectuoso</translation>
     </message>
@@ -1758,10 +1762,6 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Model List</source>
         <translation>Lista de modelos</translation>
-    </message>
-    <message>
-        <source>Ready</source>
-        <translation>Listo</translation>
     </message>
     <message>
         <source>Duplicate</source>
@@ -1854,6 +1854,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The slicing job failed (code %1).</source>
         <translation>El trabajo de laminado ha fallado (código %1).</translation>
+    </message>
+    <message>
+        <source> cannot be read.</source>
+        <translation> no se puede leer.</translation>
     </message>
 </context>
 <context>
@@ -2581,6 +2585,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoProgressBar</name>
+    <message>
+        <source>Ready</source>
+        <translation>Listo</translation>
+    </message>
+</context>
+<context>
     <name>KivoRSATools</name>
     <message>
         <source>The job key file %1 cannot be read.</source>
@@ -2605,6 +2616,73 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>The job key named by the setting %1 is a %2-bit RSA key; job packages need a %3-bit key.</source>
         <translation>La clave de trabajo indicada por el ajuste %1 es una clave RSA de %2 bits; los paquetes de trabajo necesitan una de %3 bits.</translation>
+    </message>
+</context>
+<context>
+    <name>KivoReadControl</name>
+    <message>
+        <source> cannot be read.</source>
+        <translation> no se puede leer.</translation>
+    </message>
+    <message>
+        <source> cannot be opened.</source>
+        <translation> no se puede abrir.</translation>
+    </message>
+    <message>
+        <source> cannot be opened as a ZIP archive.</source>
+        <translation> no se puede abrir como archivo ZIP.</translation>
+    </message>
+    <message>
+        <source> has no usable triangle.</source>
+        <translation> no tiene ningún triángulo utilizable.</translation>
+    </message>
+    <message>
+        <source> is nested too deeply.</source>
+        <translation> tiene un anidamiento demasiado profundo.</translation>
+    </message>
+    <message>
+        <source> is too large.</source>
+        <translation> es demasiado grande.</translation>
+    </message>
+    <message>
+        <source> refers to the undefined object %1.</source>
+        <translation> hace referencia al objeto no definido %1.</translation>
+    </message>
+    <message>
+        <source> is an empty ZIP archive.</source>
+        <translation> es un archivo ZIP vacío.</translation>
+    </message>
+    <message>
+        <source> has no usable face.</source>
+        <translation> no tiene ninguna cara utilizable.</translation>
+    </message>
+    <message>
+        <source> has a part that cannot be read: %1</source>
+        <translation> tiene una parte que no se puede leer: %1</translation>
+    </message>
+    <message>
+        <source> is empty.</source>
+        <translation> está vacío.</translation>
+    </message>
+    <message>
+        <source> is cut short: it ends before the triangles its header announces.</source>
+        <translation> está incompleto: termina antes de los triángulos que anuncia su cabecera.</translation>
+    </message>
+    <message>
+        <source> is not an ASCII or binary STL file.</source>
+        <translation> no es un archivo STL ASCII ni binario.</translation>
+    </message>
+    <message>
+        <source> ends inside a triangle.</source>
+        <translation> termina en medio de un triángulo.</translation>
+    </message>
+    <message>
+        <source> is not a model file this program reads.</source>
+        <translation> no es un archivo de modelo que este programa lea.</translation>
+    </message>
+    <message>
+        <source> is too large for the memory.</source>
+        <translation> es demasiado grande para la memoria.</translation>
     </message>
 </context>
 <context>
@@ -2679,6 +2757,14 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
         <translation>No se pudo obtener el estado de registro de la impresora. Compruebe la conexión de la impresora e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>SÍ</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>NO</translation>
     </message>
 </context>
 <context>
@@ -2861,6 +2947,10 @@ FUNCIONES Y MEJORAS</translation>
         <source>Units:</source>
         <translation>Unidades:</translation>
     </message>
+    <message>
+        <source>mixed</source>
+        <translation>mixto</translation>
+    </message>
 </context>
 <context>
     <name>KivoSlc2Slice</name>
@@ -2951,14 +3041,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Imprimir al terminar</translation>
     </message>
     <message>
-        <source>There is no slice at </source>
-        <translation>No hay capa a </translation>
-    </message>
-    <message>
-        <source> and your print may fail.Please re-check your model,and try again.</source>
-        <translation> y la impresión puede fallar. Revise el modelo e inténtelo de nuevo.</translation>
-    </message>
-    <message>
         <source>Slices Warning</source>
         <translation>Aviso de capas</translation>
     </message>
@@ -2987,12 +3069,12 @@ FUNCIONES Y MEJORAS</translation>
         <translation>No hay espacio suficiente en la partición del sistema.</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>Listo</translation>
-    </message>
-    <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>No se encontró ninguna laminación; lamine primero un modelo.</translation>
+    </message>
+    <message>
+        <source>There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.</source>
+        <translation>No hay ninguna capa a %1 mm y la impresión podría fallar. Revise el modelo e inténtelo de nuevo.</translation>
     </message>
 </context>
 <context>
@@ -3088,6 +3170,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
     </message>
 </context>
 <context>
@@ -3367,7 +3453,7 @@ FUNCIONES Y MEJORAS</translation>
     </message>
     <message>
         <source>Rise Height:</source>
-        <translation>Altura de elevación:</translation>
+        <translation>Elevación:</translation>
     </message>
     <message>
         <source>LED Power:</source>
@@ -3408,6 +3494,18 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>&gt;&gt; Advanced</source>
         <translation>&gt;&gt; Avanzado</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>First three layers</source>
+        <translation>Tres primeras capas</translation>
+    </message>
+    <message>
+        <source>Other layers</source>
+        <translation>Resto de capas</translation>
     </message>
 </context>
 <context>
@@ -3668,6 +3766,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoViewTrayIndicator</name>
+    <message>
+        <source>Column(Y)</source>
+        <translation>Columna(Y)</translation>
+    </message>
+</context>
+<context>
     <name>KivoWorldView</name>
     <message>
         <source>OpenGL Error</source>
@@ -3690,7 +3795,7 @@ FUNCIONES Y MEJORAS</translation>
     </message>
     <message>
         <source>Natural Peel Mode</source>
-        <translation>Modo de despegue natural</translation>
+        <translation>Modo despegue natural</translation>
     </message>
     <message>
         <source>RVM Mode</source>
@@ -4980,6 +5085,62 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>TODO</translation>
+    </message>
+    <message>
+        <source>ART</source>
+        <translation>ARTE</translation>
+    </message>
+    <message>
+        <source>FASHION</source>
+        <translation>MODA</translation>
+    </message>
+    <message>
+        <source>GADGETS</source>
+        <translation>ACCESORIOS</translation>
+    </message>
+    <message>
+        <source>HOBBY</source>
+        <translation>AFICIONES</translation>
+    </message>
+    <message>
+        <source>HOUSEHOLD</source>
+        <translation>HOGAR</translation>
+    </message>
+    <message>
+        <source>LEARNING</source>
+        <translation>APRENDIZAJE</translation>
+    </message>
+    <message>
+        <source>MODELS</source>
+        <translation>MODELOS</translation>
+    </message>
+    <message>
+        <source>TOOLS</source>
+        <translation>HERRAMIENTAS</translation>
+    </message>
+    <message>
+        <source>TOYS&amp;GAMES</source>
+        <translation>JUGUETES Y JUEGOS</translation>
+    </message>
+    <message>
+        <source>Newest</source>
+        <translation>Más recientes</translation>
+    </message>
+    <message>
+        <source>Popular</source>
+        <translation>Populares</translation>
+    </message>
+    <message>
+        <source>Best Rated</source>
+        <translation>Mejor valorados</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Precio</translation>
     </message>
 </context>
 <context>

@@ -1445,6 +1445,14 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Printer detected does not match the selected type!</source>
         <translation>检测到的打印机与所选型号不符！</translation>
     </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
 </context>
 <context>
     <name>KivoDialog</name>
@@ -1668,10 +1676,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>提示</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation>%1</translation>
-    </message>
-    <message>
         <source>Defective Model</source>
         <translation>缺陷模型</translation>
     </message>
@@ -1758,10 +1762,6 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Model List</source>
         <translation>模型列表</translation>
-    </message>
-    <message>
-        <source>Ready</source>
-        <translation>就绪</translation>
     </message>
     <message>
         <source>Duplicate</source>
@@ -1854,6 +1854,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The slicing job failed (code %1).</source>
         <translation>切片任务失败（代码 %1）。</translation>
+    </message>
+    <message>
+        <source> cannot be read.</source>
+        <translation> 无法读取。</translation>
     </message>
 </context>
 <context>
@@ -2581,6 +2585,13 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoProgressBar</name>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+</context>
+<context>
     <name>KivoRSATools</name>
     <message>
         <source>The job key file %1 cannot be read.</source>
@@ -2605,6 +2616,73 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>The job key named by the setting %1 is a %2-bit RSA key; job packages need a %3-bit key.</source>
         <translation>设置 %1 指定的任务密钥是 %2 位 RSA 密钥；任务包需要 %3 位密钥。</translation>
+    </message>
+</context>
+<context>
+    <name>KivoReadControl</name>
+    <message>
+        <source> cannot be read.</source>
+        <translation> 无法读取。</translation>
+    </message>
+    <message>
+        <source> cannot be opened.</source>
+        <translation> 无法打开。</translation>
+    </message>
+    <message>
+        <source> cannot be opened as a ZIP archive.</source>
+        <translation> 无法作为 ZIP 压缩包打开。</translation>
+    </message>
+    <message>
+        <source> has no usable triangle.</source>
+        <translation> 不含可用的三角面。</translation>
+    </message>
+    <message>
+        <source> is nested too deeply.</source>
+        <translation> 嵌套层级过深。</translation>
+    </message>
+    <message>
+        <source> is too large.</source>
+        <translation> 过大。</translation>
+    </message>
+    <message>
+        <source> refers to the undefined object %1.</source>
+        <translation> 引用了未定义的对象 %1。</translation>
+    </message>
+    <message>
+        <source> is an empty ZIP archive.</source>
+        <translation> 是空的 ZIP 压缩包。</translation>
+    </message>
+    <message>
+        <source> has no usable face.</source>
+        <translation> 不含可用的面。</translation>
+    </message>
+    <message>
+        <source> has a part that cannot be read: %1</source>
+        <translation> 含有无法读取的部分：%1</translation>
+    </message>
+    <message>
+        <source> is empty.</source>
+        <translation> 是空文件。</translation>
+    </message>
+    <message>
+        <source> is cut short: it ends before the triangles its header announces.</source>
+        <translation> 不完整：文件在其头部声明的三角面之前就结束了。</translation>
+    </message>
+    <message>
+        <source> is not an ASCII or binary STL file.</source>
+        <translation> 不是 ASCII 或二进制 STL 文件。</translation>
+    </message>
+    <message>
+        <source> ends inside a triangle.</source>
+        <translation> 在三角面中间结束。</translation>
+    </message>
+    <message>
+        <source> is not a model file this program reads.</source>
+        <translation> 不是本程序可读取的模型文件。</translation>
+    </message>
+    <message>
+        <source> is too large for the memory.</source>
+        <translation> 过大，内存不足。</translation>
     </message>
 </context>
 <context>
@@ -2679,6 +2757,14 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Failed to obtain printer registration status. Please check printer connection and try again.</source>
         <translation>无法获取打印机注册状态，请检查打印机连接后重试。</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
     </message>
 </context>
 <context>
@@ -2861,6 +2947,10 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Units:</source>
         <translation>单位:</translation>
     </message>
+    <message>
+        <source>mixed</source>
+        <translation>混合</translation>
+    </message>
 </context>
 <context>
     <name>KivoSlc2Slice</name>
@@ -2951,14 +3041,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>完成后打印</translation>
     </message>
     <message>
-        <source>There is no slice at </source>
-        <translation>以下高度没有切片：</translation>
-    </message>
-    <message>
-        <source> and your print may fail.Please re-check your model,and try again.</source>
-        <translation>，打印可能失败。请检查模型后重试。</translation>
-    </message>
-    <message>
         <source>Slices Warning</source>
         <translation>切片警告</translation>
     </message>
@@ -2987,12 +3069,12 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>系统分区空间不足。</translation>
     </message>
     <message>
-        <source>Ready</source>
-        <translation>就绪</translation>
-    </message>
-    <message>
         <source>Slice not found, please slice a model first.</source>
         <translation>未找到切片，请先对模型切片。</translation>
+    </message>
+    <message>
+        <source>There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.</source>
+        <translation>在 %1 mm 处没有切片，打印可能失败。请检查模型后重试。</translation>
     </message>
 </context>
 <context>
@@ -3088,6 +3170,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
     </message>
 </context>
 <context>
@@ -3409,6 +3495,18 @@ FEATURES AND IMPROVEMENTS</source>
         <source>&gt;&gt; Advanced</source>
         <translation>&gt;&gt; 高级</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>First three layers</source>
+        <translation>前三层</translation>
+    </message>
+    <message>
+        <source>Other layers</source>
+        <translation>其余各层</translation>
+    </message>
 </context>
 <context>
     <name>KivoTitleWidget</name>
@@ -3665,6 +3763,13 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Upload</source>
         <translation>上传</translation>
+    </message>
+</context>
+<context>
+    <name>KivoViewTrayIndicator</name>
+    <message>
+        <source>Column(Y)</source>
+        <translation>列(Y)</translation>
     </message>
 </context>
 <context>
@@ -4980,6 +5085,62 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>ART</source>
+        <translation>艺术</translation>
+    </message>
+    <message>
+        <source>FASHION</source>
+        <translation>时尚</translation>
+    </message>
+    <message>
+        <source>GADGETS</source>
+        <translation>小工具</translation>
+    </message>
+    <message>
+        <source>HOBBY</source>
+        <translation>爱好</translation>
+    </message>
+    <message>
+        <source>HOUSEHOLD</source>
+        <translation>家居</translation>
+    </message>
+    <message>
+        <source>LEARNING</source>
+        <translation>学习</translation>
+    </message>
+    <message>
+        <source>MODELS</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>TOOLS</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>TOYS&amp;GAMES</source>
+        <translation>玩具与游戏</translation>
+    </message>
+    <message>
+        <source>Newest</source>
+        <translation>最新</translation>
+    </message>
+    <message>
+        <source>Popular</source>
+        <translation>热门</translation>
+    </message>
+    <message>
+        <source>Best Rated</source>
+        <translation>评分最高</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "KivoInstanceNotifier.h"
 #include "KivoInstancePlacement.h"
 #include "KivoInstanceRegistry.h"
+#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportInstance.h"
 #include "MirrorInstanceCommand.h"

@@ -1,5 +1,6 @@
 #include "KivoExportSlice.h"
 #include "KivoImageSave.h"
+#include "KivoLogCategories.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceSegmentRules.h"
 #include "KivoSliceProgress.h"
@@ -420,7 +421,7 @@ bool KivoExportSlice::packageSlice(const QString& packagePath, const QString& ta
         if (!QFileInfo::exists(path))
             continue;
         if (!QFile::remove(path))
-            qDebug() << "failed to remove file: " << path;
+            qCDebug(kivoJobFiles) << "failed to remove file: " << path;
         ++removed;
         report(handler, 0.93 + 0.07 * removed / n);
     }

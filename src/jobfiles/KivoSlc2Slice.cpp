@@ -8,6 +8,7 @@
 #include "KivoSliceSegmentRules.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
+#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -251,7 +252,7 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
     KivoSlcReader::Layer layer;
     for (;;) {
         const int progress = reader.size() > 0 ? static_cast<int>(reader.consumed() * 0.9 * 100 / reader.size()) : 0;
-        qDebug() << "=====" << progress;
+        qCDebug(kivoJobFiles) << "=====" << progress;
         emit fileConvertProgress(progress);
 
         const KivoSlcReader::Status status = reader.readLayer(layer);

@@ -1,4 +1,5 @@
 #include "KivoUploadFileProcess.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -21,7 +22,7 @@ bool KivoUploadFileProcess::splitFile(const QString& fileName, int partSize)
         return false;
     QFile source(fileName);
     if (!source.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open srcFile is error";
+        qCDebug(kivoJobFiles) << "Open srcFile is error";
         return false;
     }
     const qint64 parts = source.size() / partSize + 1;
@@ -33,7 +34,7 @@ bool KivoUploadFileProcess::splitFile(const QString& fileName, int partSize)
         m_subFiles << name;
         QFile part(name);
         if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qDebug() << "create subFile error!";
+            qCDebug(kivoJobFiles) << "create subFile error!";
             return false;
         }
         qint64 copied = 0;

@@ -1,4 +1,5 @@
 #include "KivoUploadWorker.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -17,7 +18,7 @@ void KivoUploadWorker::compressFromIoDeveice(QMap<QString, QIODevice*> deviceMap
 {
     QuaZip zip(compressedFile);
     if (!zip.open(QuaZip::mdCreate)) {
-        qDebug() << "Could not open zip";
+        qCDebug(kivoJobFiles) << "Could not open zip";
         emit compressFinished(QString(), QByteArray());
         return;
     }
@@ -25,14 +26,14 @@ void KivoUploadWorker::compressFromIoDeveice(QMap<QString, QIODevice*> deviceMap
     for (auto it = deviceMap.cbegin(); ok && it != deviceMap.cend(); ++it) {
         QIODevice* device = it.value();
         if (!device || !device->open(QIODevice::ReadOnly)) {
-            qDebug() << "open file is error!";
+            qCDebug(kivoJobFiles) << "open file is error!";
             ok = false;
             break;
         }
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(it.key()).fileName()), nullptr, 0, Z_DEFLATED,
                         Z_DEFAULT_COMPRESSION)) {
-            qDebug() << "fileInzip open is failed";
+            qCDebug(kivoJobFiles) << "fileInzip open is failed";
             device->close();
             ok = false;
             break;
@@ -62,21 +63,21 @@ void KivoUploadWorker::compressFiles(QStringList fileList, QString compressedFil
 {
     QuaZip zip(compressedFile);
     if (!zip.open(QuaZip::mdCreate)) {
-        qDebug() << "Could not create zip";
+        qCDebug(kivoJobFiles) << "Could not create zip";
         return;
     }
     char block[4096];
     for (const QString& path : fileList) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            qDebug() << "open file is error";
+            qCDebug(kivoJobFiles) << "open file is error";
             zip.close();
             return;
         }
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(path).fileName()), nullptr, 0, Z_DEFLATED,
                         Z_DEFAULT_COMPRESSION)) {
-            qDebug() << "fileInzip open is failed";
+            qCDebug(kivoJobFiles) << "fileInzip open is failed";
             continue;
         }
         qint64 read = 0;

@@ -1,5 +1,6 @@
 #include "DownLoadBtnUI.h"
 
+#include "KivoLogCategories.h"
 #include "KivoPurchasePaths.h"
 
 #include <QDebug>
@@ -351,7 +352,7 @@ void DownLoadBtnUI::onDownError(QNetworkReply::NetworkError error)
 {
     Q_UNUSED(error)
     if (m_reply)
-        qDebug() << "error------------------>" << m_reply->errorString();
+        qCDebug(kivoLibrary) << "error------------------>" << m_reply->errorString();
 }
 
 void DownLoadBtnUI::httpFinished()
@@ -414,7 +415,7 @@ void DownLoadBtnUI::finishPartialFile()
     if (QFileInfo::exists(m_targetPath))
         QFile::remove(m_targetPath);
     const bool moved = QFile::rename(m_partialPath, m_targetPath);
-    qDebug() << "rename" << (moved ? "true" : "false");
+    qCDebug(kivoLibrary) << "rename" << (moved ? "true" : "false");
     m_isDownloading = false;
     if (!moved) {
         showIdle();

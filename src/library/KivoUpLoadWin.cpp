@@ -2,6 +2,7 @@
 
 #include "ImgShowUI.h"
 #include "KivoCrossOS.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageCollection.h"
 #include "KivoModelInfoRules.h"
 #include "KivoPrepareUpload.h"
@@ -226,7 +227,7 @@ void KivoUpLoadWin::compressFile()
 
 void KivoUpLoadWin::onCompressFinished(QString compressedFiles, QByteArray mPrintInfo)
 {
-    qDebug() << "compress finished........";
+    qCDebug(kivoLibrary) << "compress finished........";
     if (compressedFiles.isEmpty()) {
         failPreparation(QString());
         return;
@@ -249,7 +250,7 @@ void KivoUpLoadWin::uploadInfo(QString zipFile, QByteArray mPrintInfo)
         new KivoUploadBodyDevice(KivoUploadBodyDevice::multipartHead(boundary(), md5, QFileInfo(zipFile).fileName()),
                                  zipFile, KivoUploadBodyDevice::multipartTail(boundary(), mPrintInfo));
     if (md5.isEmpty() || !body->open(QIODevice::ReadOnly)) {
-        qDebug() << "file is open filed!";
+        qCDebug(kivoLibrary) << "file is open filed!";
         delete body;
         failPreparation(QString());
         return;
@@ -271,7 +272,7 @@ void KivoUpLoadWin::OnUploadProgressOne(qint64 bytesSent, qint64 bytesTotal)
     if (bytesTotal == 0)
         return;
     if (bytesSent == bytesTotal) {
-        setBar(QStringLiteral("Ready"), 100);
+        setBar(KivoProgressBar::readyText(), 100);
         setChildrenEnable(true);
         m_ui->modelname_lineedit->clear();
         m_ui->description_lineedit->clear();
@@ -300,7 +301,7 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
         setChildrenEnable(true);
         setBar(tr("Upload Canceled"), 100);
     } else if (error != QNetworkReply::NoError) {
-        qDebug() << "upload is error.....";
+        qCDebug(kivoLibrary) << "upload is error.....";
         setChildrenEnable(true);
         setBar(tr("Upload Failed"), 100);
         hide();
@@ -321,9 +322,10 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
         } else {
             const QJsonValue data = root.value(QStringLiteral("data"));
             if (data.isObject() && data.toObject().value(QStringLiteral("file_name")).isString())
-                qDebug() << "send fileName: " << data.toObject().value(QStringLiteral("file_name")).toString();
-            qDebug() << "upload success!";
-            setBar(QStringLiteral("Ready"), 100);
+                qCDebug(kivoLibrary) << "send fileName: "
+                                     << data.toObject().value(QStringLiteral("file_name")).toString();
+            qCDebug(kivoLibrary) << "upload success!";
+            setBar(KivoProgressBar::readyText(), 100);
             hide();
             prompts->submit(boxParent(), tr("Upload"), tr("Slice uploaded successfully."), tr("OK"));
         }

@@ -1,7 +1,9 @@
 #include "BaseImporter.h"
 
+#include "KivoLogCategories.h"
 #include "KivoModelData.h"
 #include "KivoProgressHandler.h"
+#include "KivoReadControl.h"
 #include "KivoSharedConstants.h"
 
 #include <QDebug>
@@ -16,7 +18,7 @@ void BaseImporter::readFile(const QString& path, KivoModelData* model)
 {
     model->setValueUnit(KivoSharedConstants::UNIT_MILLIMETER);
     internalReadFile(path, model);
-    qInfo().noquote() << "Loading model:" << path;
+    qCInfo(kivoMesh).noquote() << "Loading model:" << path;
 }
 
 void BaseImporter::setCancelFlag(bool cancel)
@@ -33,7 +35,7 @@ bool BaseImporter::isCancelled()
 void BaseImporter::checkCancel()
 {
     if (isCancelled()) {
-        qDebug() << "task is canceled";
+        qCDebug(kivoMesh) << "task is canceled";
         throw Cancelled;
     }
 }
@@ -47,6 +49,7 @@ void BaseImporter::reportProgress(float fraction) const
 void BaseImporter::fail(const QString& path, const QString& reason)
 {
     qCritical().noquote() << "Loading Error:" << path << reason;
+    KivoReadControl::noteFailure(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be read."));
     throw Unreadable;
 }
 

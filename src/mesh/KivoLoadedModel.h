@@ -23,6 +23,8 @@ struct KivoLoadedModel
     bool closed = false;
     // A mesh was read.
     bool loaded = false;
+    // Why not, in the user's language, to follow the file name (" is empty."); empty when loaded.
+    QString failure;
 };
 
 Q_DECLARE_METATYPE(KivoLoadedModel)

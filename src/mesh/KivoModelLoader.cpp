@@ -9,8 +9,10 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
+#include "KivoReadControl.h"
 #include "KivoSTLImporter.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 
@@ -127,12 +129,14 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
                 break;
             }
         if (!importer) {
+            record.failure = QCoreApplication::translate("KivoReadControl", " is not a model file this program reads.");
             result.items.append(record);
             continue;
         }
         handler->setStep(3 * i + 1);
         importer->setProgressHandler(handler.get());
         auto mesh = QSharedPointer<KivoModelData>::create();
+        KivoReadControl::takeLastFailure();
         try {
             importer->readFile(file, mesh.data());
         } catch (BaseImporter::ImportStatus status) {
@@ -141,6 +145,9 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
                 emit taskCanceled();
                 return false;
             }
+            record.failure = KivoReadControl::takeLastFailure();
+            if (record.failure.isEmpty())
+                record.failure = QCoreApplication::translate("KivoReadControl", " cannot be read.");
             result.items.append(record);
             continue;
         }
@@ -180,6 +187,7 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         // dropped) is no model: placed, it would stand on the floor of an empty box.
         if (!mesh->getIndexArray() || mesh->getIndexArray()->isEmpty()) {
             qCritical().noquote().nospace() << "Loading Error:" << file << " has no usable triangle.";
+            record.failure = QCoreApplication::translate("KivoReadControl", " has no usable triangle.");
             record.closed = false;
             result.items.append(record);
             continue;

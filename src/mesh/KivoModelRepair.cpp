@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -864,7 +863,6 @@ void KivoModelRepair::removeTriangle(int a, int b, int c)
 
 QVector3D KivoModelRepair::circumcenter3d(QVector3D p, QVector3D q, QVector3D r)
 {
-    std::cout << " Warning: IEEE floating points used: Define -DEXACT in makefile " << std::endl;
     const QVector3D u = q - p;
     const QVector3D w = r - p;
     const QVector3D n = QVector3D::crossProduct(u, w);

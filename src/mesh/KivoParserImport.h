@@ -29,6 +29,7 @@ void run(QFile& file, const QString& path, KivoProgressHandler* handler, KivoMod
     } catch (const std::bad_alloc&) {
         file.close();
         qCritical().noquote().nospace() << "Loading Error:" << path << " is too large for the memory.";
+        KivoReadControl::noteFailure(QT_TRANSLATE_NOOP("KivoReadControl", " is too large for the memory."));
         throw BaseImporter::Unreadable;
     }
     if (mesh.vertices) {

@@ -1,5 +1,6 @@
 #include "KivoPrinterFinder.h"
 
+#include "KivoLogCategories.h"
 #include "KivoPrinterNetSettings.h"
 
 #include <QDebug>
@@ -78,7 +79,7 @@ void KivoPrinterFinder::getPrinterSettings()
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(answer.data(), &error);
         if (error.error != QJsonParseError::NoError) {
-            qDebug().noquote() << QStringLiteral("error: ") + error.errorString();
+            qCDebug(kivoPrinter).noquote() << QStringLiteral("error: ") + error.errorString();
             continue;
         }
         const QJsonObject object = document.object();

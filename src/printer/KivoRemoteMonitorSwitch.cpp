@@ -47,7 +47,7 @@ void KivoRemoteMonitorSwitch::setB_remoteMonitored(bool on)
     m_switch->setScaledContents(false);
     m_remoteMonitored = on;
     m_switch->setEnabled(true);
-    m_switch->setToolTip(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    m_switch->setToolTip(on ? tr("ON") : tr("OFF"));
     const QPixmap picture(on ? QStringLiteral(":/image/images/switchopen.png")
                              : QStringLiteral(":/image/images/switchclose.png"));
     m_switch->setPixmap(picture.scaled(m_switch->size(), Qt::KeepAspectRatio, Qt::FastTransformation));

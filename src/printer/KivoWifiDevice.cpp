@@ -1,6 +1,7 @@
 #include "KivoWifiDevice.h"
 
 #include "KivoPrinterNetSettings.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -62,11 +63,11 @@ int KivoWifiDevice::sendData(unsigned char* buffer, int size)
     // A job transfer keeps this thread from its event loop: the socket learns of an end of the
     // connection only when asked, so a write first looks whether the link is still there.
     if (m_abortWrites || m_socket->state() != QAbstractSocket::ConnectedState) {
-        qDebug() << "writen is failed.....";
+        qCDebug(kivoPrinter) << "writen is failed.....";
         return -1;
     }
     if (m_socket->write(reinterpret_cast<const char*>(buffer), size) != size) {
-        qDebug() << "writen is failed.....";
+        qCDebug(kivoPrinter) << "writen is failed.....";
         return -1;
     }
     // Most frames go straight into the kernel's buffer; only what is left waits, in slices so
@@ -77,7 +78,7 @@ int KivoWifiDevice::sendData(unsigned char* buffer, int size)
     while (m_socket->bytesToWrite() > 0) {
         const qint64 left = m_writeTimeoutMs - clock.elapsed();
         if (m_abortWrites || left <= 0 || m_socket->state() != QAbstractSocket::ConnectedState) {
-            qDebug() << "waitForBytesWriten is failed...";
+            qCDebug(kivoPrinter) << "waitForBytesWriten is failed...";
             return -1;
         }
         m_socket->waitForBytesWritten(static_cast<int>(qMin<qint64>(left, writeSliceMs)));
@@ -85,7 +86,7 @@ int KivoWifiDevice::sendData(unsigned char* buffer, int size)
     // What the printer sent meanwhile is read now: its answers, or the end of the connection.
     m_socket->waitForReadyRead(0);
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        qDebug() << "printer link: the connection ended during the write";
+        qCDebug(kivoPrinter) << "printer link: the connection ended during the write";
         return -1;
     }
     return 0;
@@ -117,7 +118,7 @@ void KivoWifiDevice::onError(QAbstractSocket::SocketError error)
         && (error == QAbstractSocket::AddressInUseError || error == QAbstractSocket::SocketAddressNotAvailableError
             || error == QAbstractSocket::NetworkError))
         m_localPortBusy = true;
-    qDebug() << "qtcpsocket error: " << error;
+    qCDebug(kivoPrinter) << "qtcpsocket error: " << error;
     emit errorOccurred(error);
 }
 

@@ -1,6 +1,7 @@
 #include "LibUsbManager.h"
 
 #include "KivoLibUsbBackend.h"
+#include "KivoLogCategories.h"
 #include "USBDevice.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ int deviceCallback(libusb_context* context, libusb_device* device, libusb_hotplu
     // another thread and libusb has let go of the device by then.
     manager->backend()->refDevice(device);
     if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT) {
-        qDebug() << "libusb detech!!";
+        qCDebug(kivoPrinter) << "libusb detech!!";
         emit manager->deviceLeft(device);
     } else {
         emit manager->deviceArrived(device);
@@ -85,7 +86,7 @@ void LibUsbManager::initRegister()
     m_initialised = true;
     m_backend->setLogLevel(LIBUSB_LOG_LEVEL_WARNING);
     if (m_backend->hasHotplug())
-        qDebug() << "support usb hotplug!!!";
+        qCDebug(kivoPrinter) << "support usb hotplug!!!";
     else
         qCritical() << "not support usb hotplugs!!!";
 

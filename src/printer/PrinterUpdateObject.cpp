@@ -4,6 +4,7 @@
 #include "KivoMessageBox.h"
 #include "KivoStoreHttpOper.h"
 #include "SendFileThread.h"
+#include "KivoLogCategories.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -171,7 +172,7 @@ void PrinterUpdateObject::sendRequest()
     m_doubleTotal = 0;
     m_reply = KivoStore::HttpOper::getInstance()->requireDownloadFile(m_address.toString());
     initConn();
-    qDebug() << "firmware download: TLS" << QSslSocket::supportsSsl() << QSslSocket::sslLibraryVersionString();
+    qCDebug(kivoPrinter) << "firmware download: TLS" << QSslSocket::supportsSsl() << QSslSocket::sslLibraryVersionString();
 }
 
 void PrinterUpdateObject::httpReadyRead()
@@ -206,7 +207,7 @@ void PrinterUpdateObject::updateDataReadProgress(qint64 received, qint64 total)
 
 void PrinterUpdateObject::onRedirected(const QUrl& url)
 {
-    qDebug() << "firmware download: redirected to" << url.toString();
+    qCDebug(kivoPrinter) << "firmware download: redirected to" << url.toString();
 }
 
 void PrinterUpdateObject::dropReply()
@@ -255,7 +256,7 @@ void PrinterUpdateObject::httpFinished()
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    qDebug() << "firmware download finished:" << status << reply->header(QNetworkRequest::ContentTypeHeader)
+    qCDebug(kivoPrinter) << "firmware download finished:" << status << reply->header(QNetworkRequest::ContentTypeHeader)
              << reply->header(QNetworkRequest::ContentLengthHeader) << reply->errorString();
     const QString downloadTitle = tr("File Download");
     const QString downloadText = tr("An error has occurred during downloading. please try again.");

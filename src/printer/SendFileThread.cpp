@@ -1,4 +1,5 @@
 #include "SendFileThread.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -55,7 +56,7 @@ void SendFileThread::run()
             std::memcpy(block, piece.constData(), static_cast<size_t>(piece.size()));
             emit sig_readfileprogress(piece.size());
             emit sendUpdateCommand(UPDATE_PIECE, block, piece.size());
-            qDebug() << "firmware upload:" << file.pos() << "of" << file.size();
+            qCDebug(kivoPrinter) << "firmware upload:" << file.pos() << "of" << file.size();
             if (interval > 0)
                 QThread::msleep(static_cast<unsigned long>(interval));
             if (m_stop.load())

@@ -3,7 +3,7 @@
 #include "GeneralTransferFrame.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
-#include "KivoShellAccess.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
@@ -12,6 +12,7 @@
 #include "KivoPrinterFinder.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoShellAccess.h"
 #include "KivoUtils.h"
 #include "LibUsbManager.h"
 #include "USBDevice.h"
@@ -79,11 +80,11 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     m_pBtnPrevious = new QPushButton(this);
     m_pBtnPrevious->setObjectName(QStringLiteral("printerPrevious"));
     m_pBtnPrevious->setFixedSize(20, 20);
-    m_pBtnPrevious->setToolTip(QStringLiteral("Previous"));
+    m_pBtnPrevious->setToolTip(tr("Previous"));
     m_pBtnNext = new QPushButton(this);
     m_pBtnNext->setObjectName(QStringLiteral("printerNext"));
     m_pBtnNext->setFixedSize(20, 20);
-    m_pBtnNext->setToolTip(QStringLiteral("Next"));
+    m_pBtnNext->setToolTip(tr("Next"));
     m_pPageLabel = new QLabel(this);
     m_pPageLabel->setObjectName(QStringLiteral("PrinterPage"));
     m_pPageLabel->setFixedSize(32, 12);
@@ -235,7 +236,7 @@ void KivoDeviceInformationBar::deviceAdded(USBDevice* device)
             button->setStyleSheet(m_usbButtonStyle);
         return;
     }
-    qDebug() << "=== libusb add new device!";
+    qCDebug(kivoPrinterUi) << "=== libusb add new device!";
     addItemToBar(sn, m_usbButtonStyle);
     KivoPrintProcessWid* page = m_printerWidMap.value(sn);
     page->setPrinterType(type);
@@ -324,7 +325,7 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
 {
     for (const PrinterSettings& printer : qAsConst(printerSettingList)) {
         if (!barAcceptableSerial(printer.sn)) {
-            qDebug() << "discovery answer dropped: unusable serial number";
+            qCDebug(kivoPrinterUi) << "discovery answer dropped: unusable serial number";
             continue;
         }
         const QString type = getDeviceType(printer.printer_type);
@@ -341,7 +342,7 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
             continue;
         }
         if (m_printerWidMap.size() >= kMaxDiscoveredPrinters) {
-            qDebug() << "discovery answer dropped: the bar holds" << m_printerWidMap.size() << "printers";
+            qCDebug(kivoPrinterUi) << "discovery answer dropped: the bar holds" << m_printerWidMap.size() << "printers";
             continue;
         }
         addItemToBar(printer.sn, m_wifiButtonStyle);
@@ -543,7 +544,7 @@ void KivoDeviceInformationBar::renewalDevices()
     if (!m_pUsbManager)
         return;
     const std::vector<USBDevice*> devices = m_pUsbManager->getAllDevices();
-    qDebug() << "libUSB ====" << devices.size();
+    qCDebug(kivoPrinterUi) << "libUSB ====" << devices.size();
     for (USBDevice* device : devices)
         deviceAdded(device);
 }
@@ -604,7 +605,7 @@ void KivoDeviceInformationBar::onStartPrint(int mode)
     QString chosen;
     for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
         const KivoPrintProcessWid* page = it.value();
-        qDebug().noquote() << "List Printers:" << page->getPrinterType();
+        qCDebug(kivoPrinterUi).noquote() << "List Printers:" << page->getPrinterType();
         if (page->isVisible() && page->getPrinterStatus() == 32 && page->getPrinterType() == m_currentType)
             chosen = it.key();
     }

@@ -18,6 +18,7 @@
 #include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
+#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -809,7 +810,7 @@ void KivoPrintProcessWid::printFinished()
     m_job->resetLayers();
     if (!m_job->printStateChanged())
         return;
-    qDebug() << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
+    qCDebug(kivoPrinterUi) << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
     showFace(circleWid->startButton(), true);
     ui->cancel_job->setEnabled(false);
     setPumpButtonsEnabled(true);

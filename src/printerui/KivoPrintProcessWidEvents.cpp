@@ -4,11 +4,12 @@
 
 #include "FactorySetting.h"
 #include "KivoAdvanceSettingModel.h"
-#include "KivoShellAccess.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSharedConstants.h"
+#include "KivoShellAccess.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoStoreImpl.h"
 #include "KivoTaskReport.h"
@@ -171,9 +172,9 @@ void KivoPrintProcessWid::postAlias(const QString& name)
         return;
     const QJsonValue code = document.object().value(QStringLiteral("code"));
     if (code.isDouble() && code.toDouble() != 1)
-        qDebug() << "Failed to update MORVO's alias";
+        qCDebug(kivoPrinterUi) << "Failed to update MORVO's alias";
     else
-        qDebug() << " Update MORVO's alias successfully";
+        qCDebug(kivoPrinterUi) << " Update MORVO's alias successfully";
 }
 
 // --- Showing, hiding, resizing, moving --------------------------------------------------------

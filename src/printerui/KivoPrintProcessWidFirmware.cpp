@@ -3,6 +3,7 @@
 // reply 33) and the firmware-update replies.
 #include "KivoPrintProcessWid.h"
 
+#include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
@@ -95,10 +96,10 @@ void KivoPrintProcessWid::startupCheck()
     m_UpdateParam.version = ui->printerVersion_lbl->text();
     m_UpdateParam.printer_code = m_printerType;
     m_UpdateParam.hardwareVersion = QString::number(hardware);
-    qDebug() << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
-    qDebug() << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
-    qDebug() << "m_UpdateParam.version------->" << m_UpdateParam.version;
-    qDebug() << "m_UpdateParam.hardwareVersion------->" << m_UpdateParam.hardwareVersion;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.version------->" << m_UpdateParam.version;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.hardwareVersion------->" << m_UpdateParam.hardwareVersion;
 }
 
 void KivoPrintProcessWid::onUpdateParameters(const void* data, int dataSize)
@@ -115,13 +116,13 @@ void KivoPrintProcessWid::onUpdateParameters(const void* data, int dataSize)
     const QString text = QString::fromLocal8Bit(bytes);
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
-    qDebug() << error.errorString() << "----" << text;
+    qCDebug(kivoPrinterUi) << error.errorString() << "----" << text;
     m_UpdateParam.sn = object.value(QStringLiteral("sn")).toString();
     m_UpdateParam.printer_code = object.value(QStringLiteral("printer_code")).toString();
     m_UpdateParam.version = object.value(QStringLiteral("version")).toString();
-    qDebug() << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
-    qDebug() << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
-    qDebug() << "m_UpdateParam.version------->" << m_UpdateParam.version;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.sn------------>" << m_UpdateParam.sn;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.printer_code------->" << m_UpdateParam.printer_code;
+    qCDebug(kivoPrinterUi) << "m_UpdateParam.version------->" << m_UpdateParam.version;
     KivoStore::HttpOper::getInstance()->requireUpdateVersion(
         m_UpdateParam.sn, m_UpdateParam.printer_code, m_UpdateParam.version, printerSeries, QString::number(hardware));
 }
@@ -130,7 +131,7 @@ void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, 
 {
     if (!isVisible() || type != KivoStore::HttpOper::eRequireUpdateVersion)
         return;
-    qDebug() << "eRequireUpdateVersion" << body;
+    qCDebug(kivoPrinterUi) << "eRequireUpdateVersion" << body;
     KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
     bool available = parser->parseUpdateVersion(body, firmwarePath, firmwareVersion);
     const QString message = parser->getMsg();
@@ -142,7 +143,7 @@ void KivoPrintProcessWid::httpRequireResult(KivoStore::HttpOper::OperType type, 
         available = false;
     }
     setPrinterUpdateState(available);
-    qDebug() << message;
+    qCDebug(kivoPrinterUi) << message;
 }
 
 void KivoPrintProcessWid::setPrinterUpdateState(bool available)
@@ -168,7 +169,7 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
                                tr("Upgrade"), tr("View Release Notes"), this, QString());
     if (!self)
         return;
-    qDebug() << "upgrade firmware answer" << result;
+    qCDebug(kivoPrinterUi) << "upgrade firmware answer" << result;
     if (result == 2) {
         QDesktopServices::openUrl(KivoSharedConstants::HELP_FIRMWARE_RELEASE_NOTES.toUrl());
         return;
@@ -185,14 +186,14 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
     }
     delete printerUpdateObject;
     printerUpdateObject = new PrinterUpdateObject(firmwarePath, this, nullptr);
-    qDebug() << firmwarePath;
+    qCDebug(kivoPrinterUi) << firmwarePath;
     connect(printerUpdateObject, &PrinterUpdateObject::sig_hasError, this, &KivoPrintProcessWid::downloadFileError);
     reportStatistic(KivoStore::HttpOper::eStatisticsUpdateFirmware);
 }
 
 void KivoPrintProcessWid::onUpdatePrinterVersion()
 {
-    qDebug() << "on_m_pBtnUpdate_clicked";
+    qCDebug(kivoPrinterUi) << "on_m_pBtnUpdate_clicked";
     const QString version = ui->printerVersion_lbl->text();
     if (version.isEmpty())
         return;
@@ -253,7 +254,7 @@ bool KivoPrintProcessWid::firmwareDigestMatches() const
 
 void KivoPrintProcessWid::onArchiveChecked(bool good)
 {
-    qDebug() << "KIVO_UPDATE_ZIP_CRC";
+    qCDebug(kivoPrinterUi) << "KIVO_UPDATE_ZIP_CRC";
     if (good) {
         emit sendUpdateCommand(UPDATE_INSTALL, nullptr, 0);
         setEnabled(false);
@@ -297,7 +298,7 @@ void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, 
         break;
     case UPDATE_INSTALL:
         if (hasByte && first == 0) {
-            qDebug() << "KIVO_UPDATE_CMD error";
+            qCDebug(kivoPrinterUi) << "KIVO_UPDATE_CMD error";
             KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                                   tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
                                      "transmission. Please check the firmware version and try again."),

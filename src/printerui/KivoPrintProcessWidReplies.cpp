@@ -13,6 +13,7 @@
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
+#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -145,7 +146,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         break;
     case FeedbackEthernetState:
         if (value != ethernetConnect) {
-            qDebug() << "ethernet state ------> " << value;
+            qCDebug(kivoPrinterUi) << "ethernet state ------> " << value;
             // The popup shows either the Wi-Fi or the fixed-address row: a change makes it stale.
             destroySettingDialog();
         }
@@ -195,7 +196,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
     case FeedbackSeries: {
         const bool first = printerSeries.isEmpty();
         printerSeries = text;
-        qDebug() << "printer series" << text;
+        qCDebug(kivoPrinterUi) << "printer series" << text;
         if (first)
             emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
         break;

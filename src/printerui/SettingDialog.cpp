@@ -2,12 +2,13 @@
 
 #include "EthnetModel.h"
 #include "FixedIPWidget.h"
+#include "KivoLogCategories.h"
 #include "KivoLoginWin.h"
-#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoRemoteMonitorSwitch.h"
+#include "KivoShellAccess.h"
 #include "KivoWearPartHours.h"
 #include "SetPassWordDlg.h"
 #include "WIFIModel.h"
@@ -279,10 +280,10 @@ void SettingDialog::initConn()
     using P = KivoPrintProcessWid;
     const bool update = connect(m_pPage, QOverload<UPDATE_COMMAND, void*, int>::of(&P::sig_recevicedCommand), this,
                                 &SettingDialog::onHandleUpdateCommand);
-    qDebug() << (update ? "true" : "false");
+    qCDebug(kivoPrinterUi) << (update ? "true" : "false");
     const bool wifi = connect(m_pPage, QOverload<WIFI_COMMAND, void*, int>::of(&P::sig_recevicedCommand), this,
                               &SettingDialog::onHandleWifiCommand);
-    qDebug() << (wifi ? "true" : "false");
+    qCDebug(kivoPrinterUi) << (wifi ? "true" : "false");
     connect(m_pPage, QOverload<ETHNET_COMMAND, void*, int>::of(&P::sig_recevicedCommand), this,
             &SettingDialog::onHandleEthnetCommand);
 }
@@ -575,7 +576,7 @@ void SettingDialog::setUpdate(bool available)
 
 void SettingDialog::on_m_pBtnUpdate_clicked()
 {
-    qDebug() << "on_m_pBtnUpdate_clicked";
+    qCDebug(kivoPrinterUi) << "on_m_pBtnUpdate_clicked";
     closeWifiListIfVisible();
     // The row is never armed: the firmware updater belongs to the page.
 }
@@ -676,7 +677,7 @@ void SettingDialog::onShowwifiitem()
 
 void SettingDialog::initWifiWidget()
 {
-    qDebug() << "onShowwifiitem";
+    qCDebug(kivoPrinterUi) << "onShowwifiitem";
     if (!m_pWifiList) {
         m_pWifiList = new WifiItemWidget(this);
         connect(m_pWifiList, &WifiItemWidget::sig_setPwd, this, &SettingDialog::onSetPwd);
@@ -737,7 +738,7 @@ void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int d
         if (!m_pCurrentWifi)
             m_pCurrentWifi = new WIFIModel();
         WIFIModel::wifiStructTowifiModel(&record, m_pCurrentWifi);
-        qDebug() << m_pCurrentWifi->ipAddr();
+        qCDebug(kivoPrinterUi) << m_pCurrentWifi->ipAddr();
         if (m_pCurrentWifi->isConnected()) {
             setWifiConnected(true);
         } else if (m_pWifiTimer && m_pWifiTimer->isActive()) {

@@ -1,6 +1,7 @@
 #include "SmtpClient.h"
 
 #include "EmailAddress.h"
+#include "KivoLogCategories.h"
 #include "MimeMessage.h"
 
 #include <QDebug>
@@ -154,7 +155,7 @@ bool SmtpClient::connectToHost()
                                     QAbstractSocket::AnyIPProtocol);
         connected = ssl->waitForEncrypted(m_connectionTimeout);
         if (!connected)
-            qDebug() << "SMTP: TLS connection failed:" << ssl->errorString();
+            qCDebug(kivoPrintLog) << "SMTP: TLS connection failed:" << ssl->errorString();
     } else {
         m_socket->connectToHost(m_host, static_cast<quint16>(m_port), QIODevice::ReadWrite,
                                 QAbstractSocket::AnyIPProtocol);
@@ -178,7 +179,7 @@ bool SmtpClient::connectToHost()
         return false;
     ssl->startClientEncryption();
     if (!ssl->waitForEncrypted(m_connectionTimeout)) {
-        qDebug() << "SMTP: STARTTLS handshake failed:" << ssl->errorString();
+        qCDebug(kivoPrintLog) << "SMTP: STARTTLS handshake failed:" << ssl->errorString();
         emit smtpError(ConnectionTimeoutError);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "AnimationUpdateCallbackBase.h"
 #include "KivoAnimation.h"
 #include "KivoChannel.h"
+#include "KivoLogCategories.h"
 #include "KivoNodeCallBack.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ public:
     int linkAnimation(KivoAnimation* animation) override
     {
         if (this->getName().isEmpty()) {
-            qDebug() << "update callback has no name";
+            qCDebug(kivoScene) << "update callback has no name";
             return 0;
         }
         int linked = 0;

@@ -1,4 +1,5 @@
 #include "KivoEffect.h"
+#include "KivoLogCategories.h"
 
 #include <QtDebug>
 
@@ -12,7 +13,7 @@ void KivoEffect::traverse(KivoNodeVistor& visitor)
         m_techniques.clear();
         m_techniquesDefined = defineTechniques();
         if (!m_techniquesDefined) {
-            qDebug() << "could not define techniques for effect!";
+            qCDebug(kivoScene) << "could not define techniques for effect!";
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "KivoGroup.h"
 
+#include "KivoLogCategories.h"
 #include "KivoNodeVistor.h"
 
 #include <QDebug>
@@ -78,7 +79,7 @@ bool KivoGroup::removeChildren(unsigned int position, unsigned int count)
         return false;
     unsigned int end = position + count;
     if (end > size || end < position) {
-        qDebug() << "More children to remove, trimming just to end of child list.";
+        qCDebug(kivoScene) << "More children to remove, trimming just to end of child list.";
         end = size;
     }
     const QVector<QSharedPointer<KivoNode>> removed = m_children.mid(position, end - position);

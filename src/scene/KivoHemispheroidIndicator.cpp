@@ -1,5 +1,6 @@
 #include "KivoHemispheroidIndicator.h"
 
+#include "KivoLogCategories.h"
 #include "KivoNormalIndicator.h"
 #include "KivoRenderInfo.h"
 
@@ -39,7 +40,7 @@ QVector<QVector3D> KivoHemispheroidIndicator::readMarker(const QString& path)
     in >> count;
     if (in.status() != QDataStream::Ok || file.size() < kHeaderBytes + 4 + kRecordBytes * qint64(count))
         return KivoNormalIndicator::arrowVertices();
-    qDebug() << "support attachment file is legal!";
+    qCDebug(kivoScene) << "support attachment file is legal!";
 
     QVector<QVector3D> vertices;
     vertices.reserve(int(count) * 3);

@@ -6,6 +6,7 @@
 #include "KivoStateSet.h"
 #include "Texture2D.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOpenGLShaderProgram>
 #include <QPainter>
@@ -30,10 +31,10 @@ QSharedPointer<KivoStateSet> labelStateSet(const QImage& image)
 } // namespace
 
 KivoViewTrayIndicator::KivoViewTrayIndicator()
-    : m_vertexBuffer(QOpenGLBuffer::VertexBuffer),
-      m_texCoordBuffer(QOpenGLBuffer::VertexBuffer),
-      m_xLabelStateSet(labelStateSet(labelImage(QStringLiteral("(X)"), 40))),
-      m_yLabelStateSet(labelStateSet(labelImage(QStringLiteral("Column(Y)"), 35)))
+    : m_vertexBuffer(QOpenGLBuffer::VertexBuffer)
+    , m_texCoordBuffer(QOpenGLBuffer::VertexBuffer)
+    , m_xLabelStateSet(labelStateSet(labelImage(QStringLiteral("(X)"), 40)))
+    , m_yLabelStateSet(labelStateSet(labelImage(QCoreApplication::translate("KivoViewTrayIndicator", "Column(Y)"), 35)))
 {
 }
 

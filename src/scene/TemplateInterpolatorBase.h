@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoLogCategories.h"
 #include "TemplateKeyframeContainer.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ public:
     {
         const int n = keys.count();
         if (n == 0) {
-            qDebug() << "TemplateInterpolatorBase::getKeyIndexFromTime the container is empty!";
+            qCDebug(kivoScene) << "TemplateInterpolatorBase::getKeyIndexFromTime the container is empty!";
             return -1;
         }
         int lo = 0;

@@ -195,8 +195,9 @@ void KivoAdvancedSettingDlg::init()
     connect(m_pPrintLog, &QCheckBox::clicked, this, &KivoAdvancedSettingDlg::printLog_clicked);
 
     readregistry();
-    setFixedSize(spanish ? 360 : 330, 250);
     setLayout(m_pMainLayout);
+    // 250 pixels high unless the rows need more: squeezed, the first row slid under the title.
+    setFixedSize(spanish ? 360 : 330, qMax(250, m_pMainLayout->totalMinimumSize().height()));
     m_pOk->setFocus();
 }
 

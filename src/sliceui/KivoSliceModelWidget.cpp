@@ -111,8 +111,10 @@ void KivoSliceModelWidget::onSliceButtonClicked()
 void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo info)
 {
     if (info.hasEmptyLayer) {
-        const QString text = tr("There is no slice at ") + QString::number(info.emptyLayerZ, 'g', 6)
-            + QStringLiteral(" mm, ") + tr(" and your print may fail.Please re-check your model,and try again.");
+        // One text with the height inside, so each language places its own punctuation.
+        const QString text =
+            tr("There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.")
+                .arg(QString::number(info.emptyLayerZ, 'g', 6));
         KivoMessageBox::warning(m_page, pagePosition(), tr("Slices Warning"), text, tr("OK"), nullptr);
     }
 
@@ -155,7 +157,7 @@ void KivoSliceModelWidget::onSliceWorkFailed(int code)
         KivoMessageBox::warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), reason, tr("OK"),
                                 nullptr);
     if (probar_wid)
-        probar_wid->setinfo(tr("Ready"), 100);
+        probar_wid->setinfo(KivoProgressBar::readyText(), 100);
     emit afterSlicingModel();
     setControlsEnabled(true);
 }

@@ -282,7 +282,7 @@ void KivoSlicePreferenceDialog::createResinItem(QStandardItem* resinItem, int re
     const SlicePreference* defaults[] = {&setting.firstThreePreference, &setting.othersPreference};
     const QString descriptions[] = {kFirstThreeText, kOthersText};
     for (int i = 0; i < 2; ++i) {
-        QStandardItem* item = fixedItem(kDefaultText, kDefaultPreferenceRow);
+        QStandardItem* item = fixedItem(tr("Default"), kDefaultPreferenceRow);
         resinItem->appendRow({item, fixedItem(descriptions[i], kDefaultPreferenceRow)});
         createSliceParameter(item, defaults[i]->parameter);
     }

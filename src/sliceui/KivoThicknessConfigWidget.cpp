@@ -105,12 +105,22 @@ void KivoThicknessConfigWidget::buildControls()
     m_basicPane = new QWidget(this);
     auto* basicColumn = new QVBoxLayout(m_basicPane);
     basicColumn->setContentsMargins(3, 3, 3, 0);
+    // Which layers the panel sets, named over its rows: the page shows two panels at once.
+    m_titleLabel = new QLabel(m_basicPane);
+    m_titleLabel->setObjectName(QStringLiteral("panelTitle"));
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    basicColumn->addWidget(m_titleLabel);
+    updateTitle();
     auto* basic = new QFormLayout();
     basic->setVerticalSpacing(1);
     basicColumn->addLayout(basic);
     const auto basicLabel = [this](const QString& text) {
+        // At least the English width; longer translations widen the panel instead of being cut.
         auto* label = new QLabel(text, m_basicPane);
-        label->setFixedSize(105, 20);
+        label->setMinimumWidth(105);
+        label->setFixedHeight(20);
         return label;
     };
     const auto dotsButton = [this]() {
@@ -205,7 +215,7 @@ void KivoThicknessConfigWidget::buildControls()
     advanced->setVerticalSpacing(1);
     const auto advancedLabel = [this](const QString& text) {
         auto* label = new QLabel(text, m_advancedPane);
-        label->setFixedWidth(80);
+        label->setMinimumWidth(80);
         return label;
     };
 
@@ -292,6 +302,11 @@ void KivoThicknessConfigWidget::setRowVisible(Row row, bool visible)
 {
     m_rowLabels[row]->setVisible(visible);
     m_rowFields[row]->setVisible(visible);
+    // The start-up for other types hides the flicker controls themselves, not only their row.
+    if (row == RowFlicker) {
+        m_flickerBox->setVisible(visible);
+        m_flickerHelp->setVisible(visible);
+    }
 }
 
 void KivoThicknessConfigWidget::makeConnections()
@@ -350,8 +365,9 @@ void KivoThicknessConfigWidget::disconnectThicknessBox()
 
 void KivoThicknessConfigWidget::connectPreferenceBox()
 {
-    m_preferenceConnection = connect(m_preferenceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                                     [this](int index) { onPreferenceIndexChanged(m_preferenceBox->itemText(index)); });
+    m_preferenceConnection =
+        connect(m_preferenceBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this](int index) { onPreferenceIndexChanged(m_preferenceBox->itemData(index).toString()); });
 }
 
 void KivoThicknessConfigWidget::disconnectPreferenceBox()
@@ -417,8 +433,11 @@ void KivoThicknessConfigWidget::refillThicknessBox()
 
 void KivoThicknessConfigWidget::addPreferenceEntry(const QString& name)
 {
-    m_preferenceBox->addItem(name);
-    m_preferenceBox->setItemData(m_preferenceBox->count() - 1, name, Qt::ToolTipRole);
+    // The built-in preset keeps its stored name "Default" as the item's data and shows it in the
+    // user's language; the user's own presets show their names.
+    const QString shown = name == kDefault ? tr("Default") : name;
+    m_preferenceBox->addItem(shown, name);
+    m_preferenceBox->setItemData(m_preferenceBox->count() - 1, shown, Qt::ToolTipRole);
 }
 
 void KivoThicknessConfigWidget::appendStorePreferences(int resinId)
@@ -603,7 +622,7 @@ void KivoThicknessConfigWidget::setResinType(int id)
 void KivoThicknessConfigWidget::setPreference(const QString& name)
 {
     for (int i = 0; i < m_preferenceBox->count(); ++i) {
-        if (m_preferenceBox->itemText(i) == name)
+        if (m_preferenceBox->itemData(i).toString() == name)
             m_preferenceBox->setCurrentIndex(i);
     }
 }
@@ -759,6 +778,12 @@ void KivoThicknessConfigWidget::onChangeViewParameter(SliceInfo info, bool isFir
     m_infillSlider->setValue(info.infill);
     m_pauseBox->setChecked(info.pause);
     m_isFirstThree = isFirstThree;
+    updateTitle();
+}
+
+void KivoThicknessConfigWidget::updateTitle()
+{
+    m_titleLabel->setText(m_isFirstThree ? tr("First three layers") : tr("Other layers"));
 }
 
 // ---- resin, thickness, preference, RVM ----
@@ -819,7 +844,7 @@ void KivoThicknessConfigWidget::onPreferenceIndexChanged(QString name)
     setHeight(set.liftHeight);
     m_infillSlider->setValue(set.infill);
     m_powerSpin->setValue(set.ledPower);
-    m_preferenceBox->setToolTip(name);
+    m_preferenceBox->setToolTip(m_preferenceBox->currentText());
     publish();
 }
 
@@ -843,7 +868,7 @@ void KivoThicknessConfigWidget::onRVMChecked(bool checked)
             if (m_heightBox->itemData(i).toInt() == 0)
                 m_heightBox->removeItem(i);
         }
-        onPreferenceIndexChanged(m_preferenceBox->currentText());
+        onPreferenceIndexChanged(m_preferenceBox->currentData().toString());
         m_heightBox->setEnabled(true);
         m_speedBox->setEnabled(true);
     }
@@ -900,7 +925,7 @@ void KivoThicknessConfigWidget::onPreferenceAdded(const QString& name)
 
 void KivoThicknessConfigWidget::onPreferenceRemoved(const QString& name)
 {
-    const int index = m_preferenceBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = m_preferenceBox->findData(name, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         m_preferenceBox->removeItem(index);
     m_preferenceBox->setToolTip(m_preferenceBox->currentText());
@@ -908,10 +933,11 @@ void KivoThicknessConfigWidget::onPreferenceRemoved(const QString& name)
 
 void KivoThicknessConfigWidget::onPreferenceNameModified(const QString& oldName, const QString& newName)
 {
-    const int index = m_preferenceBox->findText(oldName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = m_preferenceBox->findData(oldName, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0)
         return;
     m_preferenceBox->setItemText(index, newName);
+    m_preferenceBox->setItemData(index, newName);
     m_preferenceBox->setItemData(index, newName, Qt::ToolTipRole);
     m_preferenceBox->setToolTip(m_preferenceBox->currentText());
 }

@@ -159,6 +159,8 @@ private:
     };
 
     void buildControls();
+    // The title naming the layers the panel sets (the first three, or the others).
+    void updateTitle();
     void makeConnections();
     void publish();
     void setRowVisible(Row row, bool visible);
@@ -204,6 +206,7 @@ private:
     QSpinBox* m_powerSpin = nullptr;
     QSlider* m_infillSlider = nullptr;
     QLabel* m_infillLabel = nullptr;
+    QLabel* m_titleLabel = nullptr;
     QCheckBox* m_rvmBox = nullptr;
     QPushButton* m_rvmInfo = nullptr;
     QCheckBox* m_pauseBox = nullptr;

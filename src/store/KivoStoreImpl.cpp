@@ -1,5 +1,6 @@
 #include "KivoStoreImpl.h"
 
+#include "KivoLogCategories.h"
 #include "KivoServiceAddress.h"
 #include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
@@ -228,8 +229,8 @@ void Impl::onReplyError(QNetworkReply::NetworkError code)
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
-    qDebug() << "errorString------->" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code)
-             << "-------->" << reply->errorString();
+    qCDebug(kivoStore) << "errorString------->" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code)
+                       << "-------->" << reply->errorString();
     Pending pending;
     if (takePending(reply->property(kSerialProperty).toULongLong(), &pending))
         requireFinished(pending.type, reply, true);
@@ -252,7 +253,7 @@ void Impl::onTimeout(quint64 serial)
 
 void Impl::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth)
 {
-    qDebug() << "onAuthenticationRequired";
+    qCDebug(kivoStore) << "onAuthenticationRequired";
     if (!reply || !auth)
         return;
     const QUrl payment = parseAddress(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment));
@@ -436,7 +437,7 @@ QNetworkReply* Impl::requireUploadModelUpdatePic(HttpOper::OperType type, int mo
     QHttpPart idPart;
     idPart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"modelId\""));
     idPart.setBody(QByteArray::number(modelId));
-    qDebug() << "id---->" << modelId;
+    qCDebug(kivoStore) << "id---->" << modelId;
 
     const QString fileName = multipartFileName(filePath);
     QHttpPart imagePart;
@@ -449,8 +450,8 @@ QNetworkReply* Impl::requireUploadModelUpdatePic(HttpOper::OperType type, int mo
         imagePart.setBodyDevice(file);
     else
         imagePart.setBody(QByteArray()); // posted all the same; the service's answer tells the caller
-    qDebug() << "filename--->" << fileName;
-    qDebug() << "open result--->" << (opened ? "true" : "false");
+    qCDebug(kivoStore) << "filename--->" << fileName;
+    qCDebug(kivoStore) << "open result--->" << (opened ? "true" : "false");
 
     multiPart->append(idPart);
     multiPart->append(imagePart);
@@ -675,7 +676,7 @@ void Impl::requirePaymentExecutePayment(HttpOper::OperType type, const QString& 
     const QUrl payment = parseAddress(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment));
     if (!url.isValid() || !sameOrigin(url, payment)) {
         // The address comes from a reply; the token must not follow it anywhere else.
-        qDebug() << "payment execution refused: the execute address is not the payment service's";
+        qCDebug(kivoStore) << "payment execution refused: the execute address is not the payment service's";
         QTimer::singleShot(0, this,
                            [type] { HttpOper::getInstance()->NotifyDelegate(type, connectionFailureBody(), nullptr); });
         return;
@@ -683,7 +684,7 @@ void Impl::requirePaymentExecutePayment(HttpOper::OperType type, const QString& 
     QJsonObject payer;
     payer.insert(QStringLiteral("payer_id"), payerId);
     const QByteArray body = QJsonDocument(payer).toJson(QJsonDocument::Compact);
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     sendRouted(type, paymentRequest(url, kJsonContentType, "Bearer " + accessToken.toUtf8()), "POST", body);
 }
 

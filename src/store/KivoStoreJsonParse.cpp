@@ -1,5 +1,6 @@
 #include "KivoStoreJsonParse.h"
 
+#include "KivoLogCategories.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreCarModel.h"
@@ -190,7 +191,7 @@ bool JsonParse::parseWelcomImg(const QByteArray& body, QString& first, QString& 
 bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist)
 {
     if (logBody)
-        qDebug() << body;
+        qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -243,7 +244,7 @@ bool JsonParse::parseFavoriteList(const QByteArray& body, int& total)
 
 bool JsonParse::parseModelDetail(const QByteArray& body, DetailModel* model)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root) || !model)
         return false;
@@ -377,7 +378,7 @@ bool JsonParse::parseBuyedModelList(const QByteArray& body, int& total)
 
 bool JsonParse::parseShopCarList(const QByteArray& body, int& total)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -450,7 +451,7 @@ bool JsonParse::parseCommitOrder(const QByteArray& body)
 
 bool JsonParse::parsePaymentOrder(const QByteArray& body, QString& orderId)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -539,7 +540,7 @@ bool JsonParse::parsePayment(const QByteArray& body, QString& paymentId, QString
     const QJsonDocument document = QJsonDocument::fromJson(body, &m_lastError);
     const QJsonObject root = document.object();
     const QJsonArray links = arrayOf(member(root, "links"));
-    qDebug() << "links:" << links.size();
+    qCDebug(kivoStore) << "links:" << links.size();
     // The service lists the approval link second and the execute link third.
     const QString id = readText(member(root, "id"));
     const QString approval = readText(member(objectOf(links.at(1)), "href"));
@@ -598,7 +599,7 @@ bool JsonParse::parseRegisterPrinterMonitor(const QByteArray& body, QString& dev
 
 bool JsonParse::parseUploadModelIndex(const QByteArray& body, int& total)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
@@ -722,7 +723,7 @@ bool JsonParse::parseUploadModelDeletePic(const QByteArray& body)
 
 bool JsonParse::parseUploadModelUpdatePic(const QByteArray& body, QString& path)
 {
-    qDebug() << body;
+    qCDebug(kivoStore) << body;
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;

@@ -1,4 +1,5 @@
 #include "DownloadImg.h"
+#include "KivoLogCategories.h"
 
 #include "KivoStorePictureLoader.h"
 
@@ -12,7 +13,7 @@ DownloadImg::DownloadImg(QLabel* label, QString url)
 
 DownloadImg::~DownloadImg()
 {
-    qDebug() << "~DownloadImg()";
+    qCDebug(kivoStoreUi) << "~DownloadImg()";
 }
 
 void DownloadImg::start()

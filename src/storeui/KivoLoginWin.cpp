@@ -1,6 +1,7 @@
 #include "KivoLoginWin.h"
 
 #include "KivoCredentialStore.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageCollection.h"
 #include "KivoRegisterWin.h"
 #include "KivoSharedConstants.h"
@@ -230,7 +231,7 @@ void KivoLoginWin::onLogin_clicked()
         remeberPassword(m_pRememberMe->isChecked());
         close();
     } else {
-        qDebug() << "ERROR--->" << reply->errorString();
+        qCDebug(kivoStoreUi) << "ERROR--->" << reply->errorString();
         m_pLabelMessage->setText(tr("Invalid email or password."));
         m_isLoginSuccess = 0;
     }

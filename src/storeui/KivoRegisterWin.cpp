@@ -1,5 +1,6 @@
 #include "KivoRegisterWin.h"
 
+#include "KivoLogCategories.h"
 #include "KivoServiceConfig.h"
 #include "KivoTextButton.h"
 
@@ -106,7 +107,7 @@ void KivoRegisterWin::submit_clicked()
     const QString signingText = QSettings().value(signingTextSettingsKey()).toString();
     QUrl url = registrationUrl();
     if (signingText.isEmpty() || url.isEmpty()) {
-        qDebug() << "Register_ no registration address or signing text configured";
+        qCDebug(kivoStoreUi) << "Register_ no registration address or signing text configured";
         return;
     }
     const QString salt = QString::number(QRandomGenerator::global()->bounded(1000));
@@ -116,7 +117,7 @@ void KivoRegisterWin::submit_clicked()
     query.addQueryItem(QStringLiteral("salt"), salt);
     url.setQuery(query);
     // The token signs the request: the log names the address only.
-    qDebug() << "Register_" << logged.toString();
+    qCDebug(kivoStoreUi) << "Register_" << logged.toString();
 
     QJsonObject body;
     body.insert(QStringLiteral("firstname"), m_pFirstName->text());
@@ -142,11 +143,11 @@ void KivoRegisterWin::submit_clicked()
     if (answer.isObject()) {
         const QJsonObject object = answer.object();
         if (object.value(QStringLiteral("code")).isDouble())
-            qDebug() << object.value(QStringLiteral("code")).toInt();
+            qCDebug(kivoStoreUi) << object.value(QStringLiteral("code")).toInt();
         if (object.value(QStringLiteral("customer_id")).isString())
-            qDebug() << object.value(QStringLiteral("customer_id")).toString();
+            qCDebug(kivoStoreUi) << object.value(QStringLiteral("customer_id")).toString();
         if (object.value(QStringLiteral("created_at")).isString())
-            qDebug() << object.value(QStringLiteral("created_at")).toString();
+            qCDebug(kivoStoreUi) << object.value(QStringLiteral("created_at")).toString();
     }
     if (reply->isFinished())
         reply->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "CommentWidget.h"
 #include "DownloadImg.h"
+#include "KivoLogCategories.h"
 #include "KivoLoginPrompt.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
@@ -371,7 +372,7 @@ void ModelDetailWidget::initWidget()
     m_pScrollAreaModelDetail->setWidget(m_pWidgetModelDetailContents);
     m_pScrollAreaModelDetail->setWidgetResizable(true);
     m_pScrollAreaModelDetail->resize(size());
-    qDebug() << "this->size()-->" << size();
+    qCDebug(kivoStoreUi) << "this->size()-->" << size();
     m_pScrollAreaWidgetComment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pScrollAreaComment->setWidget(m_pScrollAreaWidgetComment);
     adjustSize();

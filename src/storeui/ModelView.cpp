@@ -1,5 +1,6 @@
 #include "ModelView.h"
 
+#include "KivoLogCategories.h"
 #include "KivoLoginPrompt.h"
 #include "KivoMessageBox.h"
 #include "KivoServiceConfig.h"
@@ -193,7 +194,7 @@ void ModelView::sizeChanged(QSize size)
 {
     if (!isVisible())
         return;
-    qDebug() << "sizeChanged" << this->size();
+    qCDebug(kivoStoreUi) << "sizeChanged" << this->size();
     rebuildGrid(cellsFor(size.height()), cellsFor(size.width()));
     m_startNum = 0;
     m_curPage = 1;
@@ -244,7 +245,7 @@ void ModelView::httpRequire()
 void ModelView::startPaging()
 {
     const int pages = m_totalModel / s_pageSize + (m_totalModel % s_pageSize ? 1 : 0);
-    qDebug() << "total models" << m_totalModel << "pages" << pages;
+    qCDebug(kivoStoreUi) << "total models" << m_totalModel << "pages" << pages;
     m_pPageWidget->setTotalPage(pages);
     if (pages < m_curPage)
         m_curPage = 1;
@@ -571,7 +572,7 @@ void ModelView::slot_BalancePayment()
 void ModelView::setPaypayExecuteURL(QString url)
 {
     m_paymentInfo.executeUrl = url;
-    qDebug() << "payment execute address" << url;
+    qCDebug(kivoStoreUi) << "payment execute address" << url;
 }
 
 void ModelView::failPayment()

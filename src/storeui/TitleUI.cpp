@@ -28,9 +28,21 @@ struct Choice
 };
 
 const Choice kPrinterTypes[] = {{"MORVO 1", 1}, {"MORVO 2", 2}};
-const Choice kCategories[] = {{"ALL", 1},    {"ART", 17},       {"FASHION", 18},  {"GADGETS", 19},
-                              {"HOBBY", 20}, {"HOUSEHOLD", 22}, {"LEARNING", 23}, {"MODELS", 3},
-                              {"TOOLS", 21}, {"TOYS&GAMES", 24}};
+// The texts are the keys the filters work with; the combo shows them translated.
+const Choice kCategories[] = {
+    {QT_TRANSLATE_NOOP("TitleUI", "ALL"), 1},       {QT_TRANSLATE_NOOP("TitleUI", "ART"), 17},
+    {QT_TRANSLATE_NOOP("TitleUI", "FASHION"), 18},  {QT_TRANSLATE_NOOP("TitleUI", "GADGETS"), 19},
+    {QT_TRANSLATE_NOOP("TitleUI", "HOBBY"), 20},    {QT_TRANSLATE_NOOP("TitleUI", "HOUSEHOLD"), 22},
+    {QT_TRANSLATE_NOOP("TitleUI", "LEARNING"), 23}, {QT_TRANSLATE_NOOP("TitleUI", "MODELS"), 3},
+    {QT_TRANSLATE_NOOP("TitleUI", "TOOLS"), 21},    {QT_TRANSLATE_NOOP("TitleUI", "TOYS&GAMES"), 24}};
+
+// The key behind a combo's shown text: the item's data when it has one, else the text itself.
+QString keyOf(const QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    const QVariant key = index >= 0 ? box->itemData(index) : QVariant();
+    return key.isValid() ? key.toString() : text;
+}
 
 QPushButton* iconButton(QWidget* parent, const char* name, const QString& toolTip, int side)
 {
@@ -46,8 +58,8 @@ QPushButton* iconButton(QWidget* parent, const char* name, const QString& toolTi
 
 const QStringList& TitleUI::sortNames()
 {
-    static const QStringList names{QStringLiteral("Newest"), QStringLiteral("Popular"), QStringLiteral("Best Rated"),
-                                   QStringLiteral("Price")};
+    static const QStringList names{QStringLiteral(QT_TR_NOOP("Newest")), QStringLiteral(QT_TR_NOOP("Popular")),
+                                   QStringLiteral(QT_TR_NOOP("Best Rated")), QStringLiteral(QT_TR_NOOP("Price"))};
     return names;
 }
 
@@ -199,7 +211,7 @@ void TitleUI::initWidget()
     for (const Choice& choice : kPrinterTypes)
         m_pComboBoxPrinterType->addItem(QLatin1String(choice.text));
     for (const Choice& choice : kCategories)
-        m_pComboBoxCategory->addItem(QLatin1String(choice.text));
+        m_pComboBoxCategory->addItem(tr(choice.text), QLatin1String(choice.text));
     m_pBtnReturnLast->hide();
     m_pRow->setSpacing(12);
     sortInit();
@@ -217,14 +229,16 @@ void TitleUI::sortInit()
 {
     // Filling the combo must not send a request.
     disconnect(m_pComboBoxSort, &QComboBox::currentTextChanged, this, &TitleUI::on_m_pComboBoxSort_currentTextChanged);
-    m_pComboBoxSort->addItems(sortNames());
+    for (const QString& name : sortNames())
+        m_pComboBoxSort->addItem(tr(name.toLatin1().constData()), name);
     connect(m_pComboBoxSort, &QComboBox::currentTextChanged, this, &TitleUI::on_m_pComboBoxSort_currentTextChanged);
 }
 
 void TitleUI::storeFilter()
 {
-    HttpOper::getInstance()->setSortBy(m_pLineEditSearch->text(), m_pComboBoxSort->currentText(),
-                                       m_pSpinboxFrom->value(), m_pSpinboxTo->value());
+    HttpOper::getInstance()->setSortBy(m_pLineEditSearch->text(),
+                                       keyOf(m_pComboBoxSort, m_pComboBoxSort->currentText()), m_pSpinboxFrom->value(),
+                                       m_pSpinboxTo->value());
 }
 
 void TitleUI::showBusy()
@@ -239,7 +253,7 @@ void TitleUI::requireCategory()
 
 void TitleUI::setPrinceVisible(bool visible)
 {
-    const bool show = visible && m_pComboBoxSort->currentText() == QLatin1String("Price");
+    const bool show = visible && keyOf(m_pComboBoxSort, m_pComboBoxSort->currentText()) == QLatin1String("Price");
     m_pSpinboxFrom->setVisible(show);
     m_pLabelDash->setVisible(show);
     m_pSpinboxTo->setVisible(show);
@@ -255,7 +269,8 @@ void TitleUI::on_m_pComboBoxCategory_activated(const QString& text)
     m_pLineEditSearch->clear();
     showBusy();
     storeFilter();
-    if (text == QLatin1String("ALL")) {
+    const QString key = keyOf(m_pComboBoxCategory, text);
+    if (key == QLatin1String("ALL")) {
         m_modelCategory = 1;
         emit sig_ModelChanged(asModelType(m_modelCategory));
         m_pComboBoxSort->setCurrentIndex(0);
@@ -265,7 +280,7 @@ void TitleUI::on_m_pComboBoxCategory_activated(const QString& text)
         return;
     }
     for (const Choice& choice : kCategories) {
-        if (text == QLatin1String(choice.text))
+        if (key == QLatin1String(choice.text))
             m_modelCategory = choice.value;
     }
     emit sig_ModelChanged(asModelType(m_modelCategory));
@@ -290,7 +305,7 @@ void TitleUI::on_m_pComboBoxSort_currentTextChanged(const QString& text)
     showBusy();
     emit sig_ModelChanged(asModelType(m_modelCategory));
     storeFilter();
-    setPrinceVisible(text == QLatin1String("Price"));
+    setPrinceVisible(keyOf(m_pComboBoxSort, text) == QLatin1String("Price"));
     requireCategory();
 }
 

@@ -3,6 +3,7 @@
 #include "CollectVertexesFunctor.h"
 #include "KivoGenNormalFunctor.h"
 #include "KivoGeneratePickColorFunctor.h"
+#include "KivoLogCategories.h"
 #include "KivoNodeVistor.h"
 #include "KivoRenderInfo.h"
 #include "KivoTopologyFunctor.h"
@@ -178,20 +179,20 @@ bool KivoSupportData::initDataFromStl(KivoSupportData* target, const QString& pa
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        qDebug() << "open support File is error!";
+        qCDebug(kivoSupport) << "open support File is error!";
     const qint64 size = file.size();
     char countBytes[4];
     if (!file.isOpen() || !file.seek(80) || file.read(countBytes, 4) != 4) {
-        qDebug() << "ModelLoader: error reading binary header triangle count";
+        qCDebug(kivoSupport) << "ModelLoader: error reading binary header triangle count";
         return false;
     }
     const quint32 count = qFromLittleEndian<quint32>(countBytes);
-    qDebug() << "ModelLoader: binary header triangle count: " << count;
+    qCDebug(kivoSupport) << "ModelLoader: binary header triangle count: " << count;
     if (size < kHeaderSize + kRecordSize * qint64(count)) {
-        qDebug() << "support attachment not legal!";
+        qCDebug(kivoSupport) << "support attachment not legal!";
         return false;
     }
-    qDebug() << "support attachment file is legal!";
+    qCDebug(kivoSupport) << "support attachment file is legal!";
 
     // Records are read to the end of the file rather than count times, so whole records after
     // the counted ones are kept as triangles.
@@ -204,7 +205,7 @@ bool KivoSupportData::initDataFromStl(KivoSupportData* target, const QString& pa
     unsigned int corner = 0;
     for (qint64 offset = 0; offset < body.size(); offset += kRecordSize) {
         if (body.size() - offset < kRecordFloats) {
-            qDebug() << "ModelLoader: end of file before triangle done reading";
+            qCDebug(kivoSupport) << "ModelLoader: end of file before triangle done reading";
             return false;
         }
         // The stored normal (first three floats) plays no part: normals follow the winding.
@@ -216,7 +217,7 @@ bool KivoSupportData::initDataFromStl(KivoSupportData* target, const QString& pa
         indices->append(corner + 2);
         corner += 3;
     }
-    qDebug() << "read support File is finished";
+    qCDebug(kivoSupport) << "read support File is finished";
     target->setVertexArray(vertices);
     target->setIndiceArray(indices);
     target->finishMesh();

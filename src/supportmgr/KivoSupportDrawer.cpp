@@ -26,6 +26,7 @@
 #include "KivoSupportSelection.h"
 #include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QList>
@@ -95,7 +96,7 @@ KivoSupportDrawer::KivoSupportDrawer(KivoSupportManager& front)
 
 void KivoSupportDrawer::onDragingStart_GenSup_fromModel(KivoModelInstance* model, QVector3D point, QVector3D normal)
 {
-    qDebug("onDragingStart_GenSup_fromModel");
+    qCDebug(kivoSupportManager, "onDragingStart_GenSup_fromModel");
     // A target named by an earlier drawing may be gone by now.
     m_pMagneticSupportInstance = nullptr;
     editor().movingGroups().remove(model);
@@ -163,7 +164,7 @@ void KivoSupportDrawer::onDragingStart_GenSup_fromModel(KivoModelInstance* model
 
 void KivoSupportDrawer::onDragingStart_GenSup_fromTray(QVector3D point, KivoSupportInstance*)
 {
-    qDebug("onDragingStart_GenSup_fromTray");
+    qCDebug(kivoSupportManager, "onDragingStart_GenSup_fromTray");
     // A target named by an earlier drawing may be gone by now.
     m_pMagneticSupportInstance = nullptr;
     const KivoSupportParam* param = KivoSupportParam::Instance();
@@ -201,7 +202,7 @@ void KivoSupportDrawer::onDragingStart_GenSup_fromTray(QVector3D point, KivoSupp
 
 void KivoSupportDrawer::onDragingStart_GenSup_fromSupport(KivoSupportInstance* support, QVector3D point)
 {
-    qDebug("onDragingStart_GenSup_fromSupport");
+    qCDebug(kivoSupportManager, "onDragingStart_GenSup_fromSupport");
     // A target named by an earlier drawing may be gone by now.
     m_pMagneticSupportInstance = nullptr;
     KivoModelInstance* const model = support ? support->instance() : nullptr;
@@ -277,7 +278,7 @@ void KivoSupportDrawer::dropTemporarySupport()
 
 void KivoSupportDrawer::onEndNoDragMouse()
 {
-    qDebug("onEndNoDragMouse");
+    qCDebug(kivoSupportManager, "onEndNoDragMouse");
     dropTemporarySupport();
 }
 
@@ -483,7 +484,7 @@ KivoSupportDrawer::DrawRec KivoSupportDrawer::stepDrawingFromSupport(KivoSupport
 void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVector3D point, QVector3D normal,
                                                  KivoSupportInstance* support, QVector3D supportPoint)
 {
-    qDebug("onDraging_GenSup_OnModel");
+    qCDebug(kivoSupportManager, "onDraging_GenSup_OnModel");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
@@ -572,7 +573,7 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
 void KivoSupportDrawer::onDraging_GenSup_OnTray(QVector3D platePoint, bool onPlate, KivoSupportInstance* support,
                                                 QVector3D supportPoint)
 {
-    qDebug("onDraging_GenSup_OnTray");
+    qCDebug(kivoSupportManager, "onDraging_GenSup_OnTray");
     if (!m_generatingByMouse)
         return;
     const KivoSupportParam* param = KivoSupportParam::Instance();

@@ -24,6 +24,7 @@
 #include "KivoSupportSelection.h"
 #include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QList>
@@ -251,7 +252,7 @@ void KivoSupportDrawer::commitUnlandedModelDrawing()
 
 void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
 {
-    qDebug("onDragingEnd_GenSup_OnModel");
+    qCDebug(kivoSupportManager, "onDragingEnd_GenSup_OnModel");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
@@ -288,7 +289,7 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
 
 void KivoSupportDrawer::onDragingEnd_GenSup_OnTray(QVector3D, bool onPlate)
 {
-    qDebug("onDragingEnd_GenSup_OnTray");
+    qCDebug(kivoSupportManager, "onDragingEnd_GenSup_OnTray");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
@@ -325,7 +326,7 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnTray(QVector3D, bool onPlate)
 
 void KivoSupportDrawer::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVector3D)
 {
-    qDebug("onDragingEnd_GenSup_onSupport");
+    qCDebug(kivoSupportManager, "onDragingEnd_GenSup_onSupport");
     if (!m_generatingByMouse)
         return;
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();

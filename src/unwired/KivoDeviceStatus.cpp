@@ -1,5 +1,6 @@
 #include "KivoDeviceStatus.h"
 
+#include "KivoLogCategories.h"
 #include "WinUSBCommand.h"
 
 #include <QDebug>
@@ -46,5 +47,5 @@ void KivoDeviceStatus::run()
         if (queryStatus)
             m_wake.wait(&m_mutex, static_cast<unsigned long>(m_intervalMs.load()));
     } while (queryStatus);
-    qDebug() << "query thread is exit!";
+    qCDebug(kivoUnwired) << "query thread is exit!";
 }

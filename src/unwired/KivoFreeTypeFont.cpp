@@ -1,5 +1,6 @@
 #include "KivoFreeTypeFont.h"
 
+#include "KivoLogCategories.h"
 #include "KivoTessellator.h"
 #include "KivoTriangleIndicesFunctor.h"
 #include "KivoTriangleIndicesFunctorEdge.h"
@@ -108,7 +109,7 @@ KivoFreeTypeFont::KivoFreeTypeFont()
 {
     if (FT_Init_FreeType(&m_library) != 0) {
         m_library = nullptr;
-        qDebug() << "init library is failed!";
+        qCDebug(kivoUnwired) << "init library is failed!";
     }
 }
 
@@ -125,7 +126,7 @@ void KivoFreeTypeFont::getFont(const QString& fileName, unsigned int index)
     if (getFace(fileName, index, face))
         m_face = face;
     else
-        qDebug() << "getFace failed...";
+        qCDebug(kivoUnwired) << "getFace failed...";
 }
 
 bool KivoFreeTypeFont::getFace(const QString& fileName, unsigned int index, FT_Face& face)
@@ -138,9 +139,9 @@ bool KivoFreeTypeFont::getFace(const QString& fileName, unsigned int index, FT_F
         return true;
     }
     if (error == FT_Err_Unknown_File_Format)
-        qDebug() << "font format is unsupported";
+        qCDebug(kivoUnwired) << "font format is unsupported";
     else
-        qDebug() << "other error...";
+        qCDebug(kivoUnwired) << "other error...";
     return false;
 }
 
@@ -148,12 +149,12 @@ KivoGlyph3D KivoFreeTypeFont::getGlyph3D(unsigned int charcode)
 {
     const FT_Error error = FT_Load_Char(m_face, charcode, FT_LOAD_NO_HINTING);
     if (error != 0) {
-        qDebug().nospace() << "loadchar error: " << error;
+        qCDebug(kivoUnwired).nospace() << "loadchar error: " << error;
         return KivoGlyph3D();
     }
     FT_GlyphSlot slot = m_face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
-        qDebug() << "not a vector font";
+        qCDebug(kivoUnwired) << "not a vector font";
         return KivoGlyph3D();
     }
 
@@ -167,7 +168,7 @@ KivoGlyph3D KivoFreeTypeFont::getGlyph3D(unsigned int charcode)
     FT_Outline outline = slot->outline;
     OutlineWalk walk;
     if (FT_Outline_Decompose(&outline, &funcs, &walk) != 0) {
-        qDebug() << "get outline failed....";
+        qCDebug(kivoUnwired) << "get outline failed....";
         return KivoGlyph3D();
     }
     walk.finishContour();

@@ -1,5 +1,6 @@
 #include "KivoLoop.h"
 
+#include "KivoLogCategories.h"
 #include "KivoSegment.h"
 #include "KivoSlice.h"
 #include "KivoSliceGeometry.h"
@@ -59,13 +60,14 @@ std::uint32_t KivoLoop::Grow()
             continue;
         }
         if (next->loop != this) {
-            qDebug().nospace() << "De-Rail Detected at " << segmentCount << " segments, Check Neighbor code!";
+            qCDebug(kivoUnwired).nospace()
+                << "De-Rail Detected at " << segmentCount << " segments, Check Neighbor code!";
             break;
         }
         if (next == origin)
             closed = 1;
         else
-            qDebug().nospace() << "Loop Crossover at " << segmentCount << " segments, Check Neighbor code!";
+            qCDebug(kivoUnwired).nospace() << "Loop Crossover at " << segmentCount << " segments, Check Neighbor code!";
         break;
     }
     return segmentCount;

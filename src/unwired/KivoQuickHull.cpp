@@ -1,4 +1,5 @@
 #include "KivoQuickHull.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 
@@ -35,7 +36,7 @@ std::vector<QVector3D> KivoQuickHull::buildMesh(const std::vector<QVector3D>& po
         m_mesh = KivoHullMeshBuilder();
         return {};
     }
-    qDebug() << "building success...";
+    qCDebug(kivoUnwired) << "building success...";
 
     std::vector<std::uint32_t> live;
     for (std::uint32_t i = 0; i < m_mesh.faces.size(); ++i) {
@@ -269,7 +270,7 @@ bool KivoQuickHull::createConvexHalfEdgeMesh()
         }
 
         if (!reorderHorizonEdges(horizon)) {
-            qDebug() << "convex hull: the horizon does not close into one loop";
+            qCDebug(kivoUnwired) << "convex hull: the horizon does not close into one loop";
             return false;
         }
 

@@ -1,4 +1,5 @@
 #include "KivoSeverCommunication.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -49,7 +50,7 @@ QVariantMap KivoSeverCommunication::toMap(const QByteArray& bytes)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return QVariantMap();
-    qDebug() << document.isObject();
+    qCDebug(kivoUnwired) << document.isObject();
     return document.isObject() ? document.toVariant().toMap() : QVariantMap();
 }
 
@@ -81,6 +82,6 @@ QVariantMap KivoSeverCommunication::PostDataMap(QString url, QJsonObject object)
     const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
     const QByteArray reply = transfer(url, &body);
     // Replies can carry account tokens: the log gets the size, not the text.
-    qDebug() << "download" << reply.size() << "bytes";
+    qCDebug(kivoUnwired) << "download" << reply.size() << "bytes";
     return toMap(reply);
 }

@@ -1,5 +1,6 @@
 #include "RepairImpl.h"
 
+#include "KivoLogCategories.h"
 #include "KivoMeshReadStatus.h"
 #include "KivoMessageBox.h"
 #include "KivoOBJParser.h"
@@ -120,26 +121,35 @@ bool RepairImpl::open(QString fileName, QString& error, Callback callback, QWidg
 
 bool RepairImpl::repairMesh(QString& error, Callback callback)
 {
-    if (cm.countNonManifoldEdges() > 0)
-        qDebug().noquote()
-            << QStringLiteral("Successfully removed %1 non-manifold faces").arg(cm.removeNonManifoldFaces());
+    // Each clean-up runs before its message: a switched-off category does not evaluate what it
+    // would print.
+    if (cm.countNonManifoldEdges() > 0) {
+        const int removed = cm.removeNonManifoldFaces();
+        qCDebug(kivoUnwired).noquote() << QStringLiteral("Successfully removed %1 non-manifold faces").arg(removed);
+    }
     const int startSize = int(cm.faces.size());
     int filled = 0;
     for (int pass = 1; pass <= kPasses; ++pass) {
         filled = pass % 2 ? cm.earCuttingFill(kMaxHoleEdges) : cm.minimumAreaFill(kMaxHoleEdges);
         report(callback, pass * 10, "Filling holes");
-        qDebug().noquote() << QStringLiteral("Closed %1 holes and added %2 new faces")
-                                  .arg(filled)
-                                  .arg(int(cm.faces.size()) - startSize);
+        qCDebug(kivoUnwired).noquote() << QStringLiteral("Closed %1 holes and added %2 new faces")
+                                              .arg(filled)
+                                              .arg(int(cm.faces.size()) - startSize);
         if (pass == kPasses)
             break;
-        if (cm.countNonManifoldEdges() > 0)
-            qDebug().noquote()
-                << QStringLiteral("Successfully removed %1 non-manifold faces").arg(cm.removeNonManifoldFaces());
-        qDebug().noquote() << QStringLiteral("Removed %1 unreferenced vertices").arg(cm.removeUnreferencedVertices());
-        qDebug().noquote() << QStringLiteral("Removed %1 duplicated vertices").arg(cm.removeDuplicateVertices());
-        qDebug().noquote() << QStringLiteral("Removed %1 null faces").arg(cm.removeZeroAreaFaces());
-        qDebug().noquote() << QStringLiteral("Successfully deleted %1 duplicated faces").arg(cm.removeDuplicateFaces());
+        if (cm.countNonManifoldEdges() > 0) {
+            const int removed = cm.removeNonManifoldFaces();
+            qCDebug(kivoUnwired).noquote() << QStringLiteral("Successfully removed %1 non-manifold faces").arg(removed);
+        }
+        const int unreferenced = cm.removeUnreferencedVertices();
+        qCDebug(kivoUnwired).noquote() << QStringLiteral("Removed %1 unreferenced vertices").arg(unreferenced);
+        const int duplicatedVertices = cm.removeDuplicateVertices();
+        qCDebug(kivoUnwired).noquote() << QStringLiteral("Removed %1 duplicated vertices").arg(duplicatedVertices);
+        const int nullFaces = cm.removeZeroAreaFaces();
+        qCDebug(kivoUnwired).noquote() << QStringLiteral("Removed %1 null faces").arg(nullFaces);
+        const int duplicatedFaces = cm.removeDuplicateFaces();
+        qCDebug(kivoUnwired).noquote()
+            << QStringLiteral("Successfully deleted %1 duplicated faces").arg(duplicatedFaces);
     }
     if (filled == 0)
         return true;

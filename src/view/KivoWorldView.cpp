@@ -11,6 +11,7 @@
 #include "KivoDragRect.h"
 #include "KivoGroup.h"
 #include "KivoHemispheroidIndicator.h"
+#include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoModelInstance.h"
@@ -272,9 +273,11 @@ void KivoWorldView::initializeGL()
 {
     const QSurfaceFormat requested = format();
     const QSurfaceFormat actual = context()->format();
-    qInfo() << "Widget OpenGL: " << QStringLiteral("%1.%2").arg(requested.majorVersion()).arg(requested.minorVersion());
-    qInfo() << "Context valid: " << (context()->isValid() ? "true" : "false");
-    qInfo() << "Really used OpenGl: " << QStringLiteral("%1.%2").arg(actual.majorVersion()).arg(actual.minorVersion());
+    qCInfo(kivoView) << "Widget OpenGL: "
+                     << QStringLiteral("%1.%2").arg(requested.majorVersion()).arg(requested.minorVersion());
+    qCInfo(kivoView) << "Context valid: " << (context()->isValid() ? "true" : "false");
+    qCInfo(kivoView) << "Really used OpenGl: "
+                     << QStringLiteral("%1.%2").arg(actual.majorVersion()).arg(actual.minorVersion());
     // The context Qt made, not the one asked for, says what the driver can do; the 2.1 entry
     // points are resolved only once it is known to have them.
     if (!isOpenGLVersionSupported(actual) || !initializeOpenGLFunctions()) {

@@ -6,6 +6,7 @@
 #include "KivoColorSetting.h"
 #include "KivoCylinderProjector.h"
 #include "KivoDragRect.h"
+#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoNormalIndicator.h"
@@ -465,7 +466,7 @@ void KivoWorldView::keyPressEvent(QKeyEvent* event)
         // Held Alt repeats: the manager hears of it once per press.
         if (!event->isAutoRepeat() && !state->altPressed) {
             state->altPressed = true;
-            qDebug() << "onKeyPressAlt_Growing";
+            qCDebug(kivoView) << "onKeyPressAlt_Growing";
             manager->setSupportGrowVertical(true);
         }
         break;
@@ -490,7 +491,7 @@ void KivoWorldView::keyReleaseEvent(QKeyEvent* event)
         state->supportManager->onShiftKeyStatusChanged(false);
     } else if (event->key() == Qt::Key_Alt && state->altPressed && !event->isAutoRepeat()) {
         state->altPressed = false;
-        qDebug() << "onKeyReleaseAlt_Growing";
+        qCDebug(kivoView) << "onKeyReleaseAlt_Growing";
         state->supportManager->setSupportGrowVertical(false);
     }
     QOpenGLWidget::keyReleaseEvent(event);

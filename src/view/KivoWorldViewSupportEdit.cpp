@@ -3,6 +3,7 @@
 // manager's editing entry points in a fixed order; the manager does the editing. The edit style
 // ("Normal" or "Advanced") is read afresh at every press, drag event and release.
 #include "KivoDragRect.h"
+#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoStateSet.h"
 #include "KivoSupportEditOperations.h"
@@ -225,7 +226,7 @@ void KivoWorldView::dragSupportsAdvancedStyle(const QPoint& position, KivoSuppor
     } else {
         restoreHoveredModelLook();
         const QVector3D p = computeLineAndPlaneIntersectionSupport(position);
-        qDebug() << "edit4  >> _drag_intersectModelPoint " << p.z();
+        qCDebug(kivoView) << "edit4  >> _drag_intersectModelPoint " << p.z();
         state->editPoint = p;
         state->editNormal = QVector3D(0, 0, 1);
         const bool onPlate = liesOnPlate(p);
@@ -264,7 +265,7 @@ void KivoWorldView::onSupportEditModeReleased(const QPoint& position)
 
     if (advancedEditStyle()) {
         if (!state->hoveredSupport) {
-            qDebug() << "_eventPos:" << position.x() << "," << position.y();
+            qCDebug(kivoView) << "_eventPos:" << position.x() << "," << position.y();
             if (!state->leftDragged) {
                 editing->onEndNoDragMouse();
                 return;

@@ -1,6 +1,7 @@
 #include "UpdateKivoWorldViewTransfrom.h"
 
 #include "KivoChannel.h"
+#include "KivoLogCategories.h"
 #include "KivoNodeVistor.h"
 #include "KivoWorldView.h"
 #include "KivoWorldViewTransfrom.h"
@@ -29,7 +30,7 @@ bool UpdateKivoWorldViewTransfrom::link(KivoChannel* channel)
         return channel->setTarget(m_positionTarget);
     if (name == QLatin1String("cameraDistance"))
         return channel->setTarget(m_distanceTarget);
-    qDebug() << "do not contains a valid symbolic name for channel.";
+    qCDebug(kivoView) << "do not contains a valid symbolic name for channel.";
     return false;
 }
 

@@ -21,6 +21,7 @@
 #include "KivoThicknessConfigWidget.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
+#include "KivoLogCategories.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -75,12 +76,12 @@ void placeBeside(QWidget* panel, const QAbstractButton* button, int extraY = 0)
 bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSceneWriteInfo& info)
 {
     if (name.isEmpty()) {
-        qDebug() << "not have valid name!";
+        qCDebug(kivoWorkArea) << "not have valid name!";
         return false;
     }
     KivoModelInstanceManager* instances = page.getModelInstanceManager();
     if (!instances->hasInstance()) {
-        qDebug() << "not have information to save!";
+        qCDebug(kivoWorkArea) << "not have information to save!";
         return false;
     }
     info.fileName = name;
@@ -187,7 +188,7 @@ void KivoLayout::InitMenu()
 {
     m_menus = KivoLayoutMenuBuilder(this, m_buttons).build();
     if (probar_wid)
-        probar_wid->setinfo(tr("Ready"), 100);
+        probar_wid->setinfo(KivoProgressBar::readyText(), 100);
 }
 
 void KivoLayout::InitFrame()
@@ -814,7 +815,7 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     Q_UNUSED(rvm)
     if (files.isEmpty())
         return;
-    qInfo().noquote() << "loadingFiles:" << files.join(QLatin1Char(';'));
+    qCInfo(kivoWorkArea).noquote() << "loadingFiles:" << files.join(QLatin1Char(';'));
     if (isBusy()) {
         warnBusy();
         return;

@@ -259,7 +259,7 @@ void KivoLayoutJobs::wirePanels()
 void KivoLayoutJobs::reportReady()
 {
     if (probar_wid)
-        probar_wid->setinfo(QStringLiteral("Ready"), 100);
+        probar_wid->setinfo(KivoProgressBar::readyText(), 100);
 }
 
 void KivoLayoutJobs::cancelAll()
@@ -341,21 +341,21 @@ void KivoLayoutJobs::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo
     reportReady();
     autoAdjustValueUnit(modelInfo);
 
+    // One line per unreadable file: its name and the reader's reason.
     QStringList unreadable;
     QVector<KivoLoadedModel> defective;
     QVector<KivoLoadedModel> good;
     for (const KivoLoadedModel& record : modelInfo.items) {
         if (!record.loaded)
-            unreadable.append(record.filePath);
+            unreadable.append(record.filePath
+                              + (record.failure.isEmpty() ? KivoLayout::tr(" cannot be read.") : record.failure));
         else if (!record.closed)
             defective.append(record);
         else
             good.append(record);
     }
     if (!unreadable.isEmpty())
-        m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Information"),
-                                 KivoLayout::tr("%1").arg(unreadable.join(QLatin1Char(',')))
-                                     + QStringLiteral(" is error!"),
+        m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Error"), unreadable.join(QLatin1Char('\n')),
                                  KivoLayout::tr("OK"));
     if (!defective.isEmpty()) {
         if (askToRepair(defective)) {

@@ -73,7 +73,7 @@ void KivoSizeSetWin::initWidget()
     m_resetButton->setFixedSize(20, 20);
     m_mmButton = new QRadioButton(tr("mm"), this);
     m_inButton = new QRadioButton(tr("in"), this);
-    m_mixedButton = new QRadioButton(QStringLiteral("mixed"), this);
+    m_mixedButton = new QRadioButton(tr("mixed"), this);
     m_unitsLabel = new QLabel(tr("Units:"), this);
 
     setFixedWidth(224);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QStringList g_warnings;
@@ -67,6 +70,38 @@ TEST(LibraryScreenshots, EveryViewUnderTheApplicationStyleSheet)
     qInstallMessageHandler(previous);
     qApp->setStyleSheet(previousStyle);
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The selected category's blue text must stand out from the bar under it: the bar's colour, read
+// from the drawn pixels at the row's free right end, against the text colour the tree sets.
+TEST(LibraryScreenshots, SelectedCategoryIsReadable)
+{
+    LibraryUI page;
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTreeWidgetItem* item = page.treeItem(QStringLiteral("Local Prints"));
+    ASSERT_NE(item, nullptr);
+    page.m_pTreeWidget->setCurrentItem(item);
+    item->setSelected(true);
+    const QRect row = page.m_pTreeWidget->visualItemRect(item);
+    ASSERT_TRUE(row.isValid());
+    const QImage image = page.m_pTreeWidget->viewport()->grab().toImage();
+    const QColor bar = image.pixelColor(row.right() - 3, row.center().y());
+    const QColor text(60, 173, 241);
+    const double lighter = std::max(luminance(bar), luminance(text)) + 0.05;
+    const double darker = std::min(luminance(bar), luminance(text)) + 0.05;
+    EXPECT_GT(lighter / darker, 2.0) << "bar " << bar.name().toStdString() << " under text "
+                                     << text.name().toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "KivoDefaltProgressHandler.h"
 #include "KivoLogCapture.h"
 #include "KivoModelData.h"
+#include "KivoScopedDiagnostics.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -43,6 +44,8 @@ protected:
 
 TEST_F(BaseImporterTest, ReadSetsMillimetreUnlessTheFormatSaysOtherwiseAndLogsTheFile)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     FakeImporter importer;
     KivoModelData model;
     model.setValueUnit("inch");

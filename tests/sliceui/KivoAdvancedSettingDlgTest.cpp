@@ -2,6 +2,7 @@
 #include "KivoAdvanceSettingModel.h"
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoModalAnswerer.h"
+#include "KivoReadableCheck.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceSettingManager.h"
 #include "Util.h"
@@ -11,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
@@ -82,7 +84,8 @@ TEST_F(KivoAdvancedSettingDlgTest, FormSizeDependsOnTheLocaleName)
                  {"es", 330, 190},    {"ES_es", 330, 190}};
     for (const auto& c : cases) {
         KivoAdvancedSettingDlg dialog(nullptr, c.locale);
-        EXPECT_EQ(dialog.size(), QSize(c.width, 250)) << c.locale;
+        EXPECT_EQ(dialog.width(), c.width) << c.locale;
+        EXPECT_GE(dialog.height(), 250) << c.locale << ": at least 250, more when the rows need it";
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << c.locale;
         for (const char* text : {"Wall Thickness of Hollowing", "Fill Style", "Offset X", "Offset Y",
                                  "Generate Reports", "Show Manipulators"}) {
@@ -282,3 +285,32 @@ TEST(UtilTest, IsZeroBelowOneMillionthOnly)
 }
 
 #include "KivoAdvancedSettingDlgTest.moc"
+
+// Every row has room below the title bar: the dialog's height follows its rows (under the
+// application style sheet, which sizes the title), in English and with the Spanish widths.
+TEST_F(KivoAdvancedSettingDlgTest, RowsStayBelowTheTitle)
+{
+    QFile theme(QStringLiteral(":/theme.qss"));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    for (const char* locale : {"en_US", "es_ES"}) {
+        SCOPED_TRACE(locale);
+        KivoAdvancedSettingDlg dialog(nullptr, QString::fromLatin1(locale));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* title = dialog.findChild<QLabel*>(QStringLiteral("m_pLabelTitle"));
+        ASSERT_NE(title, nullptr);
+        QLabel* first = labelWithText(dialog, QStringLiteral("Wall Thickness of Hollowing"));
+        ASSERT_NE(first, nullptr);
+        const int titleBottom = title->mapTo(&dialog, QPoint(0, title->height())).y();
+        EXPECT_GE(first->mapTo(&dialog, QPoint(0, 0)).y(), titleBottom) << "the first row starts under the title";
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->parentWidget() != &dialog)
+                continue;
+            EXPECT_LE(widget->geometry().bottom(), dialog.height()) << widget->objectName().toStdString();
+        }
+        const QStringList cut = KivoTest::cutOrOverlappingTexts(&dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    }
+    qApp->setStyleSheet(QString());
+}

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,22 @@ TEST_F(SliceModelWidget, EmptyLayerWarnsAndStillPrints)
     EXPECT_FALSE(panel->isSliceDirty()) << "the job is accepted";
     ASSERT_EQ(print.count(), 1);
     EXPECT_EQ(print[0][0].toInt(), 0);
+}
+
+// The height sits inside one translated sentence, so Chinese keeps one comma of its own after it.
+TEST_F(SliceModelWidget, EmptyLayerWarningInChineseHasOneComma)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/zh_CN")));
+    QCoreApplication::installTranslator(&chinese);
+    slicer->task.hasEmptyLayer = true;
+    slicer->task.emptyLayerZ = 12.5;
+    SeenBox seen;
+    answerNextBox(seen);
+    sliceOnce();
+    QCoreApplication::removeTranslator(&chinese);
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("12.5"))) << seen.text.toStdString();
+    EXPECT_EQ(seen.text.count(QChar(0xFF0C)) + seen.text.count(QLatin1Char(',')), 1) << seen.text.toStdString();
 }
 
 TEST_F(SliceModelWidget, PrintWhenFinishedDuringOneClickRunAsksTwice)

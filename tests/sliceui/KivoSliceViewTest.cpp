@@ -4,11 +4,13 @@
 #include "KivoImageViewer.h"
 #include "KivoModalAnswerer.h"
 #include "KivoPrinterType.h"
+#include "KivoReadableCheck.h"
 #include "KivoSliceView.h"
 #include "SliceUiTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
@@ -343,3 +345,39 @@ TEST(SliceViewStatic, DeleteDirectory)
 }
 
 } // namespace
+
+// The layer preview in English, Chinese and Spanish under the application style sheet: saved as
+// a picture (build/tests/sliceui/screenshots) and checked for blank buttons, cut or overlapping
+// labels and texts left in English.
+TEST_F(SliceViewTest, ReadableInThreeLanguages)
+{
+    QFile theme(QStringLiteral(":/theme.qss"));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    const QString style = QString::fromUtf8(theme.readAll());
+    QHash<QString, QString> english;
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        qApp->setStyleSheet(style);
+        openTagged(3);
+        show();
+        QApplication::processEvents();
+        EXPECT_TRUE(view->grab().save(
+            KivoTest::screenshotFolder()
+            + QStringLiteral("/layer_preview%1.png").arg(locale.isEmpty() ? QString() : "_" + locale)));
+        const QStringList blank = KivoTest::blankButtons(view.get());
+        EXPECT_TRUE(blank.isEmpty()) << blank.join('\n').toStdString();
+        const QStringList cut = KivoTest::cutOrOverlappingTexts(view.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        const QHash<QString, QString> texts = KivoTest::shownTexts(view.get());
+        if (locale.isEmpty())
+            english = texts;
+        else {
+            const QStringList left = KivoTest::untranslatedTexts(english, texts);
+            EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
+        }
+        view.reset();
+        qApp->setStyleSheet(QString());
+    }
+}

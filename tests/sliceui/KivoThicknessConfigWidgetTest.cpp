@@ -215,6 +215,30 @@ TEST_F(ThicknessConfigWidget, MorvoCView)
     EXPECT_TRUE(child<QWidget>("pauseBox")->isVisibleTo(panel.get()));
 }
 
+// Started under another type (the flicker controls hidden) and switched to MORVO C afterwards:
+// the row shows its check box and help button, not a label beside nothing.
+TEST_F(ThicknessConfigWidget, MorvoCAfterAnotherTypeShowsTheFlickerControls)
+{
+    panel->show();
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
+    panel->updateType(QStringLiteral("MORVO C"));
+    EXPECT_TRUE(flickerBox()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(child<QWidget>("flickeringHelp")->isVisibleTo(panel.get()));
+    panel->updateType(QStringLiteral("MORVO PLUS"));
+    EXPECT_FALSE(flickerBox()->isVisibleTo(panel.get()));
+}
+
+// Two panels stand side by side on the page: each says which layers it sets.
+TEST_F(ThicknessConfigWidget, TitleNamesTheLayersItSets)
+{
+    QLabel* title = child<QLabel>("panelTitle");
+    ASSERT_NE(title, nullptr);
+    panel->onChangeViewParameter(panel->currentInfo(), true);
+    EXPECT_EQ(title->text(), QStringLiteral("First three layers"));
+    panel->onChangeViewParameter(panel->currentInfo(), false);
+    EXPECT_EQ(title->text(), QStringLiteral("Other layers"));
+}
+
 TEST_F(ThicknessConfigWidget, EachControlChangePublishesOnce)
 {
     QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);

@@ -1,5 +1,6 @@
 // The registration form against a stand-in route: what it sends and what it never logs.
 #include "KivoRegisterWin.h"
+#include "KivoScopedDiagnostics.h"
 #include "KivoServiceStandin.h"
 #include "KivoTextButton.h"
 
@@ -55,6 +56,8 @@ protected:
 
 TEST_F(RegisterWinTest, SendsTheFieldsAsTypedWithATokenForItsSalt)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     KivoRegisterWin form;
     form.firstNameEdit()->setText(" Ann ");
     form.emailEdit()->setText("ann@example.org");

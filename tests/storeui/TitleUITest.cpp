@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,38 @@ TEST_F(TitleUITest, UpdateUiShowsTheControlsOfThePageKind)
     bar->updateUI(HttpOper::eRequireCommentList);
     EXPECT_TRUE(bar->payButton()->isVisibleTo(bar)) << "a type outside the table changes nothing";
     EXPECT_TRUE(bar->returnButton()->isVisibleTo(bar));
+}
+
+// In Chinese the filters show translated names and still send what the English ones send.
+TEST_F(TitleUITest, TranslatedFiltersSendTheirKeys)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/zh_CN")));
+    QCoreApplication::installTranslator(&chinese);
+    QWidget otherHost;
+    auto* translated = new TitleUI(&otherHost);
+    QCoreApplication::removeTranslator(&chinese);
+    otherHost.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherHost));
+    flush(0);
+
+    QComboBox* categories = translated->categoryCombo();
+    QComboBox* sort = translated->sortCombo();
+    EXPECT_EQ(categories->itemText(0), chinese.translate("TitleUI", "ALL"));
+    EXPECT_NE(categories->itemText(0), QStringLiteral("ALL"));
+    EXPECT_EQ(sort->itemText(0), chinese.translate("TitleUI", "Newest"));
+    EXPECT_NE(sort->itemText(0), QStringLiteral("Newest"));
+
+    const int price = sort->findData(QStringLiteral("Price"));
+    ASSERT_GE(price, 0);
+    sort->setCurrentIndex(price);
+    EXPECT_TRUE(translated->fromBox()->isVisibleTo(translated)) << "the price range follows the key";
+    flush(1);
+    const int art = categories->findData(QStringLiteral("ART"));
+    ASSERT_GE(art, 0);
+    categories->setCurrentIndex(art);
+    emit categories->textActivated(categories->itemText(art));
+    const auto sent = sentBefore(1);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(field(sent.last(), "category_id"), "17");
 }

@@ -1,5 +1,6 @@
 // Reading part STL files into a support mesh and finishing it: the accepted and rejected
 // layouts, what a rejected file leaves behind, and the finished arrays of a known cube.
+#include "KivoScopedDiagnostics.h"
 #include "KivoSupportData.h"
 #include "SupportMeshChecks.h"
 
@@ -61,6 +62,8 @@ QByteArray truncated(QByteArray bytes, int drop)
 
 TEST(SupportDataStl, LayoutsAcceptedAndRejected)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     const QVector<Triangle> two = {cube()[0], cube()[1]};
     QByteArray withExtra = stlBytes(cube(), 11);
     struct Case

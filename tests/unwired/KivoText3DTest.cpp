@@ -1,6 +1,7 @@
 // Glyph outlines read from DejaVu Sans, their extrusion into closed solids and the text layout.
 #include "KivoFreeTypeFont.h"
 #include "KivoGlyph3D.h"
+#include "KivoScopedDiagnostics.h"
 #include "KivoTessellator.h"
 #include "KivoText3D.h"
 
@@ -181,6 +182,8 @@ TEST_F(KivoText3DTest, curveSegmentsAddTenPointsEndingOnTheirEndPoint)
 
 TEST_F(KivoText3DTest, failuresGiveEmptyGlyphsAndMessages)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     MessageCapture capture;
     KivoFreeTypeFont noFace;
     const KivoGlyph3D glyph = noFace.getGlyph3D('A');

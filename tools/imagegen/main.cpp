@@ -10,6 +10,8 @@
 #include <QPolygonF>
 #include <QTextStream>
 
+#include "worksprites.h"
+
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -554,5 +556,6 @@ int main(int argc, char** argv)
     ok &= storeSave(roundIcon(25, QColor(245, 166, 35),
                               [&](QPainter& p, const QRectF& r) { drawCentredText(p, r, "$", 14, Qt::white); }),
                     "balance/balanceIcon.png");
+    ok &= drawWorkAreaSprites([](const QImage& image, const QString& name) { return save(image, name); });
     return ok ? 0 : 1;
 }

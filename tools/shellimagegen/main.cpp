@@ -1,6 +1,6 @@
 // Draws the title bar's pictures into resources/image: the logo, the logo text, the login-menu
-// strip and one picture per state (normal, hover, pressed, checked) of the page, help and account
-// buttons. Run after changing a drawing: kivo_shellimagegen <resources/image folder>.
+// strip and one picture per state (normal, hover, pressed, checked) of the page tabs, help and
+// account buttons. Run after changing a drawing: kivo_shellimagegen <resources/image folder>.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -49,21 +49,23 @@ const State kStates[] = {
     {"checked", kBlue, true},
 };
 
-// A page button: its name in bold over a bar that marks the checked page.
-void pageButton(const QString& file, const QString& text)
+// The page buttons' backgrounds, shared by the three pages: their names are the buttons' own
+// translated texts, drawn by the style sheet over these, so no picture holds a word. Hovered and
+// pressed get a faint tile, the checked page a bar under its name.
+void pageTab()
 {
     for (const State& state : kStates) {
-        save(draw(100, 40, [&](QPainter& p) {
-                 QFont font("Carlito");
-                 font.setBold(true);
-                 font.setPixelSize(17);
-                 p.setFont(font);
-                 p.setPen(state.colour);
-                 p.drawText(QRect(0, 0, 100, 34), Qt::AlignCenter, text);
-                 if (state.underline)
-                     p.fillRect(QRect(20, 36, 60, 3), kBlue);
-             }),
-             QString("%1_%2.png").arg(file, state.name));
+        save(draw(100, 40,
+                  [&](QPainter& p) {
+                      if (qstrcmp(state.name, "hover") == 0 || qstrcmp(state.name, "pressed") == 0) {
+                          p.setPen(Qt::NoPen);
+                          p.setBrush(QColor(0, 161, 222, qstrcmp(state.name, "hover") == 0 ? 18 : 40));
+                          p.drawRoundedRect(QRectF(4, 3, 92, 30), 5, 5);
+                      }
+                      if (state.underline)
+                          p.fillRect(QRect(20, 36, 60, 3), kBlue);
+                  }),
+             QString("page_tab_%1.png").arg(state.name));
     }
 }
 
@@ -142,9 +144,7 @@ int main(int argc, char** argv)
              }
          }),
          "title_logmenu.png");
-    pageButton("page_store", "Store");
-    pageButton("page_library", "Library");
-    pageButton("page_control", "Control");
+    pageTab();
     helpButton();
     accountButton();
     return 0;

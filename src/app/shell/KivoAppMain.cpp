@@ -6,6 +6,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSingleApplication.h"
 #include "KivoTitleWidget.h"
+#include "KivoTranslationLoader.h"
 #include "KivoUtils.h"
 #include "LogManager.h"
 
@@ -16,7 +17,6 @@
 #include <QSurfaceFormat>
 #include <QTextCodec>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdlib>
 
@@ -27,15 +27,6 @@ float RandomFloat(float a, float b)
 }
 
 namespace {
-
-void installTranslation()
-{
-    auto* translator = new QTranslator();
-    if (translator->load(QStringLiteral(":/") + QLocale::system().name()))
-        QCoreApplication::installTranslator(translator);
-    else
-        translator->deleteLater();
-}
 
 void applyStyleSheet(QApplication& app)
 {
@@ -80,7 +71,7 @@ int main_impl(int argc, char** argv)
     KivoSingleApplication app(argc, argv, true);
     const QStringList arguments = app.arguments();
 
-    installTranslation();
+    KivoTranslationLoader::install(QLocale::system(), &app);
     KivoFontAliases::install();
     applyStyleSheet(app);
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(KivoUtils::getPrinterTypeValue());

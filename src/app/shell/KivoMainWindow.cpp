@@ -4,6 +4,7 @@
 #include "KivoDeviceInformationBar.h"
 #include "KivoEventHub.h"
 #include "KivoLayout.h"
+#include "KivoLogCategories.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
 #include "KivoMessageBox.h"
@@ -350,7 +351,7 @@ void KivoMainWindow::moveEvent(QMoveEvent* event)
 
 void KivoMainWindow::resizeEvent(QResizeEvent* event)
 {
-    qDebug() << "resizeEvent" << event->size();
+    qCDebug(kivoShell) << "resizeEvent" << event->size();
     if (!m_bPressed)
         notifySizeListeners(event->size());
     QMainWindow::resizeEvent(event);
@@ -515,7 +516,7 @@ void KivoMainWindow::showPages(bool store, bool library, bool workArea, bool pri
 
 void KivoMainWindow::on_storebtn_clicked()
 {
-    qDebug() << "store button clicked";
+    qCDebug(kivoShell) << "store button clicked";
     showPages(true, false, false, false);
 }
 
@@ -526,7 +527,7 @@ void KivoMainWindow::on_librarybtn_clicked()
 
 void KivoMainWindow::on_controlbtn_clicked()
 {
-    qDebug() << "control button clicked...";
+    qCDebug(kivoShell) << "control button clicked...";
     showPages(false, false, true, true);
 }
 
@@ -635,7 +636,7 @@ void KivoMainWindow::setProcessInfo(QString text, int value)
 void KivoMainWindow::install()
 {
     if (probar_wid)
-        probar_wid->setinfo(QStringLiteral("Ready"), 100);
+        probar_wid->setinfo(KivoProgressBar::readyText(), 100);
     if (m_installerPath.isEmpty())
         return;
     // A downloaded installer is never started from here: the user gets its folder and starts it
@@ -658,7 +659,7 @@ void KivoMainWindow::upLoadFile(QString zipFile, QByteArray mPrintInfo)
     m_uploadedFilePath = zipFile;
     QFile file(zipFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "file is open filed!";
+        qCDebug(kivoShell) << "file is open filed!";
         return;
     }
     const QByteArray content = file.readAll();
@@ -688,14 +689,14 @@ void KivoMainWindow::upLoadFile(QString zipFile, QByteArray mPrintInfo)
 void KivoMainWindow::replyFinished(QNetworkReply* reply)
 {
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "upload is error.....";
+        qCDebug(kivoShell) << "upload is error.....";
     } else {
         const QByteArray body = reply->readAll();
         const QJsonDocument document = QJsonDocument::fromJson(body);
         const QJsonValue data = document.object().value(QStringLiteral("data"));
         if (document.isObject() && data.isObject() && data.toObject().value(QStringLiteral("file_name")).isString())
-            qDebug() << "send fileName: " << data.toObject().value(QStringLiteral("file_name")).toString();
-        qDebug() << "upload success!" << body;
+            qCDebug(kivoShell) << "send fileName: " << data.toObject().value(QStringLiteral("file_name")).toString();
+        qCDebug(kivoShell) << "upload success!" << body;
     }
     reply->deleteLater();
     if (!m_uploadedFilePath.isEmpty() && QFile::exists(m_uploadedFilePath))

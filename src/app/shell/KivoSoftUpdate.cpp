@@ -1,6 +1,6 @@
 #include "KivoSoftUpdate.h"
 
-#include "KivoServiceConfig.h"
+#include "KivoLogCategories.h"
 #include "KivoSharedConstants.h"
 
 #include <QDebug>
@@ -51,7 +51,7 @@ void KivoSoftUpdate::run()
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
     if (error.error != QJsonParseError::NoError)
         return;
-    qDebug() << (document.isObject() ? "true" : "false");
+    qCDebug(kivoShell) << (document.isObject() ? "true" : "false");
     if (!document.isObject())
         return;
     const QJsonObject answer = document.object();

@@ -105,6 +105,7 @@ KivoTitleWidget::KivoTitleWidget(QWidget* parent)
         auto* button = new QPushButton(this);
         button->setObjectName(pageNames.at(i));
         button->setToolTip(pageTips.at(i));
+        button->setText(pageTips.at(i));
         button->setCheckable(true);
         button->hide();
         m_pageButtons.append(button);

@@ -13,6 +13,8 @@ public:
 
     int getPercent() const { return m_percent; }
     QString getText() const { return m_text; }
+    // The idle text every page puts back after a job, in the user's language.
+    static QString readyText() { return tr("Ready"); }
 
 public slots:
     // Shows text and percentage, throttled: a report at 0 restarts the run and is shown unless
@@ -29,7 +31,7 @@ protected:
 
 private:
     int m_percent = 100;
-    QString m_text = QStringLiteral("Ready");
+    QString m_text = readyText();
     QElapsedTimer m_timer;
     qint64 m_lastRepaint = 0;
 };

@@ -107,10 +107,10 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
     if (part.startsWith(QLatin1Char('/')))
         part.remove(0, 1);
     if (part.isEmpty() || !zip.isOpen() || !zip.setCurrentFile(part))
-        m_control.fail(part, QStringLiteral("  cannot be opened."));
+        m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
-        m_control.fail(part, QStringLiteral("  cannot be opened."));
+        m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
 
     const qint64 size = entry.usize();
     KivoXmlPullReader::Session session(m_xml, &entry);
@@ -143,11 +143,9 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
 
 QString Kivo3MFParser::getModelFile(QuaZip& zip)
 {
-    if (!zip.open(QuaZip::mdUnzip)) {
-        qCritical().noquote().nospace() << "Loading Error:" << m_control.fileName()
-                                        << "  cannot be opened by QuaZip::mdUnzip.";
-        return QString();
-    }
+    // A 3MF package is a ZIP archive; anything else (a text file renamed) stops here.
+    if (!zip.open(QuaZip::mdUnzip))
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened as a ZIP archive."));
     // The relationships part, or else the last entry of the archive.
     QString relsName;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -290,7 +288,7 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
     for (const auto& item : items)
         loadObject(item.first, item.second, *vertices, *indices, 0);
     if (m_droppedTriangles > 0 && indices->isEmpty())
-        m_control.fail(QStringLiteral(" has no usable triangle."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
     out.vertices = vertices;
     out.indices = indices;
 }
@@ -299,9 +297,9 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
                                QVector<unsigned int>& indices, int depth)
 {
     if (depth > kMaxNesting)
-        m_control.fail(QStringLiteral(" is nested too deeply."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is nested too deeply."));
     if (++m_placements > m_control.triangleLimit())
-        m_control.fail(QStringLiteral(" is too large."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
     m_control.pollCancel("task is canceled");
     const auto found = m_objects.find(id);
     if (found == m_objects.end()) {
@@ -309,7 +307,7 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
             return;
         // A reference to an object that was never defined (or only after its use) makes the
         // package malformed.
-        m_control.fail(QStringLiteral(" refers to the undefined object %1.").arg(id));
+        m_control.failWithNumber(QT_TRANSLATE_NOOP("KivoReadControl", " refers to the undefined object %1."), id);
     }
     const Object& object = found->second;
     for (const Mesh& mesh : object.meshes) {
@@ -341,7 +339,7 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
 KivoEmissionCost Kivo3MFParser::countObject(quint32 id, int depth, int& lowestCut)
 {
     if (depth > kMaxNesting)
-        m_control.fail(QStringLiteral(" is nested too deeply."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is nested too deeply."));
     const auto known = m_costs.find(id);
     if (known != m_costs.end())
         return known->second;

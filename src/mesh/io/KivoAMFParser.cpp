@@ -1,6 +1,6 @@
 #include "KivoAMFParser.h"
 
-#include "KivoLargeArray.h"
+#include "KivoLogCategories.h"
 #include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
 
@@ -66,12 +66,12 @@ KivoRawMesh KivoAMFParser::read(QIODevice& file)
     {
         QuaZip zip(&file);
         if (zip.open(QuaZip::mdUnzip)) {
-            qDebug() << "is a zip file!";
+            qCDebug(kivoMesh) << "is a zip file!";
             if (!zip.goToFirstFile())
-                m_control.fail(QStringLiteral(" get the first file in the archive file "), m_control.fileName());
+                m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is an empty ZIP archive."));
             QuaZipFile entry(&zip);
             if (!entry.open(QIODevice::ReadOnly))
-                m_control.fail(QStringLiteral("  cannot be opened."));
+                m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
             KivoRawMesh mesh = parseAMFFile(entry, entry.usize());
             entry.close();
             zip.close();
@@ -79,12 +79,12 @@ KivoRawMesh KivoAMFParser::read(QIODevice& file)
         }
     }
     if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
-        m_control.fail(QStringLiteral("  cannot be opened."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
     file.seek(0);
     // The archive library does not open an archive without entries; it is still no XML.
     if (file.peek(4) == QByteArray("PK\x05\x06", 4))
-        m_control.fail(QStringLiteral(" get the first file in the archive file "), m_control.fileName());
-    qDebug() << "not a zip file";
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is an empty ZIP archive."));
+    qCDebug(kivoMesh) << "not a zip file";
     return parseAMFFile(file, file.size());
 }
 
@@ -146,7 +146,7 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     m_xml.clear();
     m_models.clear();
     if (m_droppedTriangles > 0 && indices->isEmpty())
-        m_control.fail(QStringLiteral(" has no usable triangle."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
     mesh.vertices = vertices;
     mesh.indices = indices;
     m_control.dropNonFinite(mesh);
@@ -290,9 +290,9 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
                                const QMatrix4x4& matrix, int depth)
 {
     if (depth > kAmfMaxNesting)
-        m_control.fail(QStringLiteral(" is nested too deeply."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is nested too deeply."));
     if (++m_placements > m_control.triangleLimit())
-        m_control.fail(QStringLiteral(" is too large."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
     m_control.pollCancel("task is canceled");
     m_reached.insert(entry.id);
     if (entry.object) {
@@ -339,7 +339,7 @@ void KivoAMFParser::countBeforeEmitting(const Model& entry)
 KivoEmissionCost KivoAMFParser::countModel(const Model& entry, int depth, int& lowestCut)
 {
     if (depth > kAmfMaxNesting)
-        m_control.fail(QStringLiteral(" is nested too deeply."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is nested too deeply."));
     const auto known = m_costs.find(entry.id);
     if (known != m_costs.end())
         return known->second;

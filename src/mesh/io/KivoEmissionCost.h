@@ -29,6 +29,6 @@ struct KivoEmissionCost
     {
         if (placements > control.triangleLimit() || triangles > control.triangleLimit()
             || vertices > control.outputLimit())
-            control.fail(QStringLiteral(" is too large."));
+            control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
     }
 };

@@ -3,6 +3,7 @@
 #include "KivoFlipFaceFuctor.h"
 #include "KivoGenFaceNormalFunctor.h"
 #include "KivoGenVertNormalFunctor.h"
+#include "KivoLogCategories.h"
 #include "KivoNumberText.h"
 #include "KivoTextScanner.h"
 #include "TriangleFunctor.h"
@@ -55,7 +56,7 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
         trianglateMesh(faces, *vertices, *indices);
     }
     if (m_droppedFaces > 0 && indices->isEmpty())
-        m_control.fail(QStringLiteral(" has no usable face."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable face."));
     KivoRawMesh mesh;
     mesh.vertices = vertices;
     mesh.indices = indices;
@@ -74,7 +75,7 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     if (file.isOpen())
         file.close();
     if (!file.open(QIODevice::ReadOnly))
-        m_control.fail(QStringLiteral("  cannot be opened."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
     KivoReadControl::DeviceGuard guard(file);
     m_fileSize = file.size();
     m_hasPrevious = false;
@@ -187,7 +188,7 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
             clipEars(f, m, vertices, indices);
         }
     }
-    qDebug() << " triangleate end.....";
+    qCDebug(kivoMesh) << " triangleate end.....";
 }
 
 void KivoOBJParser::cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const
@@ -338,7 +339,9 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             break;
         }
         if (!found) {
-            qDebug() << "find ear is fail.." << m_earFailures++ << "corners:" << m;
+            // Counted outside the message: a switched-off category does not evaluate its arguments.
+            const int failures = m_earFailures++;
+            qCDebug(kivoMesh) << "find ear is fail.." << failures << "corners:" << m;
             emitRemaining();
             return;
         }
@@ -423,13 +426,13 @@ bool KivoOBJParser::flipNormalsOutside(const QVector<QVector3D>& vertices, QVect
                 ++votes;
         }
     }
-    qDebug() << "voteCount: " << votes;
+    qCDebug(kivoMesh) << "voteCount: " << votes;
     if (votes >= int(std::size(directions)) / 2) {
         flipMesh(indices);
-        qDebug() << "mesh is negetive.........";
+        qCDebug(kivoMesh) << "mesh is negetive.........";
         return true;
     }
-    qDebug() << "mesh is positive........";
+    qCDebug(kivoMesh) << "mesh is positive........";
     return false;
 }
 

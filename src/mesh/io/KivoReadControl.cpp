@@ -1,5 +1,6 @@
 #include "KivoReadControl.h"
 
+#include "KivoLogCategories.h"
 #include "KivoProgressHandler.h"
 
 #include <QDebug>
@@ -18,9 +19,9 @@ KivoReadControl::KivoReadControl(const QString& fileName, KivoProgressHandler* h
 void KivoReadControl::cancelled(const char* message, bool asInfo) const
 {
     if (asInfo)
-        qInfo().noquote() << message;
+        qCInfo(kivoMesh).noquote() << message;
     else
-        qDebug().noquote() << message;
+        qCDebug(kivoMesh).noquote() << message;
     throw KivoMeshReadStatus::Cancelled;
 }
 
@@ -31,14 +32,44 @@ void KivoReadControl::report(double fraction) const
     m_handler->updateStep(static_cast<float>(qBound(0.0, fraction, 1.0)));
 }
 
-void KivoReadControl::fail(const QString& reason) const
+namespace {
+
+thread_local QString t_lastFailure;
+
+} // namespace
+
+QString KivoReadControl::takeLastFailure()
+{
+    QString reason;
+    reason.swap(t_lastFailure);
+    return reason;
+}
+
+void KivoReadControl::noteFailure(const char* reason)
+{
+    t_lastFailure = QCoreApplication::translate("KivoReadControl", reason);
+}
+
+void KivoReadControl::fail(const char* reason) const
 {
     fail(m_fileName, reason);
 }
 
-void KivoReadControl::fail(const QString& subject, const QString& reason) const
+void KivoReadControl::fail(const QString& subject, const char* reason) const
 {
     qCritical().noquote().nospace() << "Loading Error:" << subject << reason;
+    // A part inside a package is named, since the user sees only the package's name.
+    t_lastFailure = subject == m_fileName
+        ? QCoreApplication::translate("KivoReadControl", reason)
+        : QCoreApplication::translate("KivoReadControl", " has a part that cannot be read: %1").arg(subject);
+    throw KivoMeshReadStatus::Unreadable;
+}
+
+void KivoReadControl::failWithNumber(const char* reason, qint64 number) const
+{
+    const QString english = QString::fromLatin1(reason).arg(number);
+    qCritical().noquote().nospace() << "Loading Error:" << m_fileName << english;
+    t_lastFailure = QCoreApplication::translate("KivoReadControl", reason).arg(number);
     throw KivoMeshReadStatus::Unreadable;
 }
 

@@ -4,6 +4,7 @@
 // crafted file from growing into gigabytes.
 #include "KivoMeshReadStatus.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVector3D>
 #include <QtGlobal>
@@ -45,9 +46,19 @@ public:
     void report(double fraction) const;
 
     // Writes the critical message "Loading Error:" + subject + reason and throws
-    // KivoMeshReadStatus::Unreadable. The subject is the file name unless given.
-    [[noreturn]] void fail(const QString& reason) const;
-    [[noreturn]] void fail(const QString& subject, const QString& reason) const;
+    // KivoMeshReadStatus::Unreadable. The subject is the file name unless given. Reasons are
+    // source texts of the translation context "KivoReadControl" (mark them QT_TRANSLATE_NOOP);
+    // the translated reason is kept for lastFailure(). `number` fills a "%1" in the reason.
+    [[noreturn]] void fail(const char* reason) const;
+    [[noreturn]] void fail(const QString& subject, const char* reason) const;
+    [[noreturn]] void failWithNumber(const char* reason, qint64 number) const;
+
+    // Why the last read on this thread was refused, translated for the user (" is too large.",
+    // to follow the file's name), and forgets it; empty when no refusal was noted since. Reads
+    // run on one worker thread each, so the note cannot mix two files' reasons.
+    static QString takeLastFailure();
+    // Notes a refusal found outside a parser (the loader's own checks, memory exhaustion).
+    static void noteFailure(const char* reason);
 
     // Most vertices (and placements of objects) one parse may produce; kMaxVertices unless
     // lowered (the fuzz targets lower it to keep each run small).
@@ -59,13 +70,13 @@ public:
     void checkVertexCount(qint64 vertexCount) const
     {
         if (vertexCount > m_outputLimit)
-            fail(QStringLiteral(" is too large."));
+            fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
     }
     // The same for `triangleCount` triangles against the triangle limit.
     void checkTriangleCount(qint64 triangleCount) const
     {
         if (triangleCount > triangleLimit())
-            fail(QStringLiteral(" is too large."));
+            fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
     }
     // One more step of counting what nested placements will emit: a file that needs more steps
     // than the triangle limit is refused, and the cancel flag is polled every 4096 steps.
@@ -82,7 +93,7 @@ public:
     void dropNonFinite(Mesh& mesh) const
     {
         if (mesh.dropNonFiniteTriangles() > 0 && mesh.triangleCount() == 0)
-            fail(QStringLiteral(" has no usable triangle."));
+            fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
     }
 
     // Closes a device on every way out of the scope that opened it.

@@ -1,6 +1,7 @@
 #include "KivoSTLParser.h"
 
 #include "KivoLargeArray.h"
+#include "KivoLogCategories.h"
 #include "KivoNumberText.h"
 #include "KivoTextScanner.h"
 
@@ -61,7 +62,7 @@ bool KivoSTLParser::openForReading(QIODevice& file, bool throwOnFailure)
     if (file.open(QIODevice::ReadOnly))
         return true;
     if (throwOnFailure)
-        m_control.fail(QStringLiteral("  cannot be opened."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
     qCritical().noquote().nospace() << "Loading Error:" << m_control.fileName() << "  cannot be opened.";
     return false;
 }
@@ -84,7 +85,31 @@ KivoRawMesh KivoSTLParser::read(QIODevice& file)
         m_control.dropNonFinite(mesh);
         return mesh;
     }
-    m_control.fail(QStringLiteral(" is not ASCII or Binary."));
+    // Told apart for the user: nothing at all, a binary file cut short (its count announces more
+    // triangles than the file holds), and anything else; a file that cannot be opened says so.
+    openForReading(file, true);
+    {
+        KivoReadControl::DeviceGuard guard(file);
+        m_fileSize = file.size();
+    }
+    if (m_fileSize == 0)
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is empty."));
+    if (isCutShortBinary(file))
+        m_control.fail(
+            QT_TRANSLATE_NOOP("KivoReadControl", " is cut short: it ends before the triangles its header announces."));
+    m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is not an ASCII or binary STL file."));
+}
+
+bool KivoSTLParser::isCutShortBinary(QIODevice& file)
+{
+    if (m_fileSize < kHeaderSize || !openForReading(file, false))
+        return false;
+    KivoReadControl::DeviceGuard guard(file);
+    uchar countBytes[4];
+    if (!file.seek(80) || file.read(reinterpret_cast<char*>(countBytes), 4) != 4)
+        return false;
+    const qint64 count = qFromLittleEndian<quint32>(countBytes);
+    return count > 0 && kHeaderSize + kFacetSize * count > m_fileSize;
 }
 
 bool KivoSTLParser::isASCII(QIODevice& file)
@@ -96,7 +121,7 @@ bool KivoSTLParser::isASCII(QIODevice& file)
     KivoTextScanner scanner(file, kDetectBytes);
     for (int i = 0; i < kWordWindow; ++i) {
         if (isFacetWord(scanner.nextWord())) {
-            qDebug() << "ModelLoader: the file is an ascii stl";
+            qCDebug(kivoMesh) << "ModelLoader: the file is an ascii stl";
             return true;
         }
     }
@@ -137,7 +162,7 @@ KivoRawMesh KivoSTLParser::loadASCIIFile(QIODevice& file)
         }
         // Without a facet among them the parse starts after the window, where the finder is.
         if (!file.seek(facetAt >= 0 ? facetAt : finder.offset()))
-            m_control.fail(QStringLiteral("  cannot be opened."));
+            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
     }
 
     KivoTextScanner scanner(file);
@@ -173,7 +198,7 @@ KivoRawMesh KivoSTLParser::loadASCIIFile(QIODevice& file)
         vertices->append(corners[1]);
         vertices->append(corners[2]);
     }
-    qDebug() << "read file finished...";
+    qCDebug(kivoMesh) << "read file finished...";
     KivoRawMesh mesh;
     mesh.indices = soupIndices(vertices->size());
     mesh.vertices = vertices;
@@ -241,11 +266,11 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     // The last facet may lack its two attribute bytes; fewer than its 48 number bytes is broken.
     if (held > 0) {
         if (held < kFacetNumbers)
-            m_control.fail(QStringLiteral("  format is wrong."));
+            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " ends inside a triangle."));
         takeFacet(block.data());
     }
     vertices->resize(int(3 * facets));
-    qDebug() << "readFile is finished";
+    qCDebug(kivoMesh) << "readFile is finished";
     KivoRawMesh mesh;
     mesh.indices = soupIndices(vertices->size());
     mesh.vertices = vertices;

@@ -21,6 +21,8 @@ public:
     // The steps of read, public for tests; each opens and closes the device itself.
     bool isASCII(QIODevice& file);
     bool isBinary(QIODevice& file);
+    // A binary header whose triangle count needs more bytes than the file has.
+    bool isCutShortBinary(QIODevice& file);
     KivoRawMesh loadASCIIFile(QIODevice& file);
     KivoRawMesh loadBinaryFile(QIODevice& file);
 

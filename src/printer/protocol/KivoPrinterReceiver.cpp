@@ -1,6 +1,7 @@
 #include "KivoPrinterReceiver.h"
 
 #include "PrinterStatusRecord.h"
+#include "KivoLogCategories.h"
 
 #include <QDebug>
 #include <QTextCodec>
@@ -135,7 +136,7 @@ void KivoPrinterReceiver::receiveWifiCommand(GeneralTransferFrame command)
         }
         break;
     default:
-        qDebug().noquote() << QStringLiteral("Wi-Fi Communication: unknown code 0x") + hex(command.code);
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("Wi-Fi Communication: unknown code 0x") + hex(command.code);
         break;
     }
 }
@@ -169,40 +170,40 @@ void KivoPrinterReceiver::receiveGeneralCommand(GeneralTransferFrame command)
         if (!hasResult)
             break;
         if (result == kResultOk) {
-            qDebug() << "Communication: File Transfer begin!";
+            qCDebug(kivoPrinter) << "Communication: File Transfer begin!";
             emit receiveFeedback(static_cast<int>(FeedbackJobAccepted));
         } else if (result == 2) {
-            qDebug() << "Communication: File Exist!";
+            qCDebug(kivoPrinter) << "Communication: File Exist!";
             emit receiveFeedback(static_cast<int>(FeedbackFileExists));
         } else if (result == kResultFailed) {
-            qDebug() << "Communication: File Transfer error!";
+            qCDebug(kivoPrinter) << "Communication: File Transfer error!";
             emit receiveFeedback(static_cast<int>(FeedbackJobRefused));
         }
         break;
     case 6:
         if (hasResult && result == kResultFailed) {
-            qDebug() << "pause fail";
+            qCDebug(kivoPrinter) << "pause fail";
             emit receiveFeedback(static_cast<int>(FeedbackPauseFailed));
         } else if (hasResult && result == kResultOk) {
-            qDebug() << "pause.";
+            qCDebug(kivoPrinter) << "pause.";
         }
         break;
     case 7:
         if (hasResult && result == kResultFailed) {
-            qDebug() << "resume error";
+            qCDebug(kivoPrinter) << "resume error";
             emit receiveFeedback(static_cast<int>(FeedbackResumeFailed));
         } else if (hasResult && result == kResultOk) {
-            qDebug() << "resume";
+            qCDebug(kivoPrinter) << "resume";
         }
         break;
     case 8:
         if (!hasResult)
             break;
         if (result == kResultFailed) {
-            qDebug() << "Job cancel error.";
+            qCDebug(kivoPrinter) << "Job cancel error.";
             emit receiveFeedback(static_cast<int>(FeedbackCancelFailed));
         } else if (result == kResultOk) {
-            qDebug() << "job has been canceled.";
+            qCDebug(kivoPrinter) << "job has been canceled.";
             emit receiveFeedback(static_cast<int>(FeedbackJobCancelled));
         }
         emit receiveFeedback(static_cast<int>(FeedbackCancelReply), static_cast<void*>(p.data() + 1), p.size() - 1);
@@ -211,39 +212,39 @@ void KivoPrinterReceiver::receiveGeneralCommand(GeneralTransferFrame command)
         if (!hasResult)
             break;
         if (result == kResultFailed) {
-            qDebug() << "Communication: 0x12 0x09 Error.";
+            qCDebug(kivoPrinter) << "Communication: 0x12 0x09 Error.";
             emit receiveFeedback(static_cast<int>(FeedbackStartRefused));
         } else if (result == 2)
             emit receiveFeedback(static_cast<int>(FeedbackCancelReply));
         else if (result == kResultOk)
-            qDebug() << "Communication: 0x12 0x09 Success!";
+            qCDebug(kivoPrinter) << "Communication: 0x12 0x09 Success!";
         emit receiveFeedback(static_cast<int>(FeedbackStartReply), static_cast<void*>(p.data() + 1), p.size() - 1);
         break;
     case 10:
         if (!hasResult)
             break;
         if (result == 2)
-            qDebug() << "Communication: 0x12 0x0a File stack overflow!";
+            qCDebug(kivoPrinter) << "Communication: 0x12 0x0a File stack overflow!";
         else if (result == kResultOk)
-            qDebug() << "0x12 0x0a Success!";
+            qCDebug(kivoPrinter) << "0x12 0x0a Success!";
         else
-            qDebug() << "Communication: 0x12 0x0a File didn't exist!";
+            qCDebug(kivoPrinter) << "Communication: 0x12 0x0a File didn't exist!";
         break;
     case 12:
     case 13:
         break;
     case 14:
         if (hasResult && result == kResultFailed) {
-            qDebug() << "Communication: 0x12 0x0E Error.";
+            qCDebug(kivoPrinter) << "Communication: 0x12 0x0E Error.";
             emit receiveFeedback(static_cast<int>(FeedbackPrinterName), 0);
         } else if (hasResult && result == kResultOk) {
-            qDebug() << "Communication: 0x12 0x0E Success!";
+            qCDebug(kivoPrinter) << "Communication: 0x12 0x0E Success!";
             emit receiveFeedback(static_cast<int>(FeedbackPrinterName), 1);
         }
         break;
     case 15:
         if (hasResult && result == kResultOk)
-            qDebug() << "Red led flicker!";
+            qCDebug(kivoPrinter) << "Red led flicker!";
         break;
     case 16:
     case 17:
@@ -254,7 +255,7 @@ void KivoPrinterReceiver::receiveGeneralCommand(GeneralTransferFrame command)
         receiveUpdateCommand(command);
         break;
     default:
-        qDebug().noquote() << QStringLiteral("a [ 0x12") + hex(command.code) + QStringLiteral("]");
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("a [ 0x12") + hex(command.code) + QStringLiteral("]");
         break;
     }
 }
@@ -270,10 +271,10 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
         if (!hasResult)
             return;
         if (result == kResultOk) {
-            qDebug() << okText;
+            qCDebug(kivoPrinter) << okText;
             emit receiveFeedback(okType);
         } else if (result == kResultFailed) {
-            qDebug() << failText;
+            qCDebug(kivoPrinter) << failText;
             emit receiveFeedback(failType);
         }
     };
@@ -297,9 +298,9 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
         break;
     case 12:
         if (hasResult && result == kResultOk)
-            qDebug() << "stop pump end.";
+            qCDebug(kivoPrinter) << "stop pump end.";
         else if (hasResult && result == kResultFailed)
-            qDebug() << "stop pump error.";
+            qCDebug(kivoPrinter) << "stop pump error.";
         break;
     case 13: {
         if (!p.has(0, 2))
@@ -312,31 +313,31 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
             break;
         switch (sub) {
         case 1:
-            qDebug() << (ok ? "reset water pump finished." : "reset water pump error.");
+            qCDebug(kivoPrinter) << (ok ? "reset water pump finished." : "reset water pump error.");
             break;
         case 2:
-            qDebug() << (ok ? "reset glue pump finished." : "reset glue pump error.");
+            qCDebug(kivoPrinter) << (ok ? "reset glue pump finished." : "reset glue pump error.");
             break;
         case 3:
-            qDebug() << (ok ? "reset Z finished." : "reset Z error.");
+            qCDebug(kivoPrinter) << (ok ? "reset Z finished." : "reset Z error.");
             break;
         case 4:
-            qDebug() << (ok ? "show logo finished." : "show logo error.");
+            qCDebug(kivoPrinter) << (ok ? "show logo finished." : "show logo error.");
             break;
         case 5:
             if (ok) {
-                qDebug() << "release Z finished.";
+                qCDebug(kivoPrinter) << "release Z finished.";
                 emit receiveFeedback(static_cast<int>(FeedbackZReleased));
             } else {
-                qDebug() << "release Z error.";
+                qCDebug(kivoPrinter) << "release Z error.";
             }
             break;
         case 6:
             if (ok) {
-                qDebug() << "Query new version finished.";
+                qCDebug(kivoPrinter) << "Query new version finished.";
                 emit receiveFeedback(static_cast<int>(FeedbackNewVersion));
             } else {
-                qDebug() << "Query has new version error.";
+                qCDebug(kivoPrinter) << "Query has new version error.";
             }
             break;
         default:
@@ -348,7 +349,7 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
         if (hasResult && result == kResultOk) {
             emit receiveFeedback(static_cast<int>(FeedbackAutoPumpOn));
         } else if (hasResult && result == kResultFailed) {
-            qDebug() << "Fill error.";
+            qCDebug(kivoPrinter) << "Fill error.";
             emit receiveFeedback(static_cast<int>(FeedbackAutoPumpFailed));
         }
         break;
@@ -372,7 +373,7 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
             emit receiveFactoryFeedback(static_cast<int>(FactoryFineAdjustment), static_cast<int>(p.le32(0)));
         break;
     default:
-        qDebug().noquote() << QStringLiteral("Communication: Bad Data [ 0x13") + hex(command.code) + QStringLiteral("]");
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("Communication: Bad Data [ 0x13") + hex(command.code) + QStringLiteral("]");
         break;
     }
 }
@@ -446,7 +447,7 @@ void KivoPrinterReceiver::receiveFactoryCommand(GeneralTransferFrame command)
             emit receiveFactoryFeedback(static_cast<int>(FactoryLevelSensorValue), static_cast<int>(p.le32(8)));
         break;
     default:
-        qDebug().noquote() << QStringLiteral("Factory Communication: unknown code 0x") + hex(command.code);
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("Factory Communication: unknown code 0x") + hex(command.code);
         break;
     }
 }
@@ -484,7 +485,7 @@ void KivoPrinterReceiver::parseQueryCommand(GeneralTransferFrame command)
             break;
         case 0xFF:
             if (p.has(R::errorDetail, 1))
-                qDebug().noquote() << QStringLiteral("Query Status Error: ") + QString::number(p.byte(R::errorDetail));
+                qCDebug(kivoPrinter).noquote() << QStringLiteral("Query Status Error: ") + QString::number(p.byte(R::errorDetail));
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #include "WinUSBCommand.h"
 
 #include "KivoFrameCodec.h"
+#include "KivoLogCategories.h"
 #include "KivoPrinterTransport.h"
 
 #include <QCryptographicHash>
@@ -46,13 +47,13 @@ int WinUSBCommand::startPrintJob(const QString& path, const QString& name)
     m_jobPath = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("Open File Error.[") + path + QStringLiteral("]");
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("Open File Error.[") + path + QStringLiteral("]");
         return -1;
     }
     const QString jobName = name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&file)) {
-        qDebug().noquote() << QStringLiteral("Open File Error.[") + path + QStringLiteral("]");
+        qCDebug(kivoPrinter).noquote() << QStringLiteral("Open File Error.[") + path + QStringLiteral("]");
         return -1;
     }
     m_fileSize = file.size();
@@ -73,7 +74,7 @@ int WinUSBCommand::sendFile()
 {
     m_file = std::make_unique<QFile>(m_jobPath);
     if (!m_file->open(QIODevice::ReadOnly)) {
-        qDebug() << "Open file error ..." << m_jobPath;
+        qCDebug(kivoPrinter) << "Open file error ..." << m_jobPath;
         m_file.reset();
         return -1;
     }
@@ -269,7 +270,7 @@ int WinUSBCommand::resetZ()
 
 int WinUSBCommand::showLogo()
 {
-    qDebug() << "ShowLogo...";
+    qCDebug(kivoPrinter) << "ShowLogo...";
     return sendByte(TransferGroupUser, 13, 0x04);
 }
 

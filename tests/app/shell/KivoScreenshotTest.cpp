@@ -224,8 +224,11 @@ TEST(KivoTranslationTest, MainWindowHelpMenuAndLoginPanelAreTranslated)
             expectShown("KivoTitleWidget", "Log In", bar->loginButton()->text());
             expectShown("KivoTitleWidget", "Menu", bar->helpButton()->toolTip());
             const char* const pages[] = {"Store", "Library", "Control"};
-            for (int i = 0; i < 3; ++i)
+            // The page buttons' names are their texts, not words drawn into their pictures.
+            for (int i = 0; i < 3; ++i) {
                 expectShown("KivoTitleWidget", pages[i], bar->pageButton(i)->toolTip());
+                expectShown("KivoTitleWidget", pages[i], bar->pageButton(i)->text());
+            }
             const char* const help[] = {"About Kivo", "Keyboard Shortcuts", "Online Help", "What's New?", "Releases Notes"};
             const QList<QAction*> helpActions = bar->helpMenu()->actions();
             ASSERT_EQ(helpActions.size(), 5);

@@ -32,7 +32,7 @@ public:
             adjust(environment);
         environment.insert("KIVO_SERVICE_URL", "http://127.0.0.1:1");
         // The forwarded command lines are logged only when asked for: they name the user's files.
-        environment.insert("QT_LOGGING_RULES", "*.debug=true;kivo.shell.forwarded.debug=true");
+        environment.insert("QT_LOGGING_RULES", "*.debug=true;*.info=true;kivo.shell.forwarded.debug=true");
         if (environment.value("DISPLAY").isEmpty())
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(environment);
@@ -57,7 +57,10 @@ public:
     QStringList lines(const QByteArray& prefix) const
     {
         QStringList found;
-        for (const QByteArray& line : output.split('\n')) {
+        for (QByteArray line : output.split('\n')) {
+            // Messages of the application's categories come as "kivo.<name>: <message>".
+            if (line.startsWith("kivo.") && line.contains(": "))
+                line = line.mid(line.indexOf(": ") + 2);
             if (line.startsWith(prefix))
                 found << QString::fromUtf8(line.mid(prefix.size()));
         }

@@ -5,6 +5,7 @@
 #include "KivoPrinterReceiver.h"
 #include "WinUSBCommand.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,33 @@ TEST(KivoPrinterReceiverTest, SecretsNeverReachTheLog)
     log.decode(receiver, 0x14, 17, secret);
     for (const QString& message : MessageCapture::s_messages)
         EXPECT_FALSE(message.contains(QString::fromLatin1(secret))) << message.toStdString();
+}
+
+// Routine replies (a stored job piece answers every 3960 bytes, hundreds per job) say nothing on
+// the terminal unless the printer's category is switched on; warnings are not affected.
+TEST(KivoPrinterReceiverTest, RoutineRepliesAreQuietUnlessTheCategoryIsOn)
+{
+    KivoPrinterReceiver receiver;
+    SignalLog log(receiver);
+    const auto storedPieces = [&] {
+        MessageCapture capture;
+        for (int i = 0; i < 20; ++i)
+            log.decode(receiver, 0x12, 10, hex("01"));
+        log.decode(receiver, 0x12, 9, hex("01"));
+        return MessageCapture::s_messages;
+    };
+    EXPECT_TRUE(storedPieces().isEmpty()) << storedPieces().join('|').toStdString();
+
+    QLoggingCategory::setFilterRules(QStringLiteral("kivo.printer.debug=true"));
+    const QStringList switchedOn = storedPieces();
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(switchedOn.size(), 21);
+    EXPECT_TRUE(switchedOn.value(0).contains("0x12 0x0a")) << switchedOn.value(0).toStdString();
+
+    MessageCapture capture;
+    MessageCapture::s_types.clear();
+    receiver.receiveData(makeFrame(0x14, 0x2a, hex("0102")));
+    EXPECT_EQ(MessageCapture::s_types.size(), 3) << "warnings pass with debug off";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The status reply: signal order, progress, version gate, texts and short records.
+#include "KivoScopedDiagnostics.h"
 #include "PrinterTestSupport.h"
 
 #include "KivoPrinterReceiver.h"
@@ -295,6 +296,8 @@ TEST_F(PrinterStatusRecordTest, LaterTextsKeepTheirPaddingOrStopAtTheirTerminato
 
 TEST_F(PrinterStatusRecordTest, ErrorStateIsLoggedWithItsDetail)
 {
+    // The messages read here are debug and info ones, off unless switched on.
+    KivoTest::ScopedDiagnostics diagnostics;
     StatusRecord record;
     record.bytes[R::state] = char(0xFF);
     record.progress("000009");

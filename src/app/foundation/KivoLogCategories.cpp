@@ -1,0 +1,22 @@
+#include "KivoLogCategories.h"
+
+// QtWarningMsg: debug and info are off by default, warnings on.
+Q_LOGGING_CATEGORY(kivoShell, "kivo.shell", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoFoundation, "kivo.foundation", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoMesh, "kivo.mesh", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoScene, "kivo.scene", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoSupport, "kivo.support", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoSupportManager, "kivo.supportmgr", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoInstances, "kivo.instances", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoView, "kivo.view", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoWorkArea, "kivo.workarea", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoSlicing, "kivo.slicing", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoJobFiles, "kivo.jobfiles", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoSliceUi, "kivo.sliceui", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoPrinter, "kivo.printer", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoPrinterUi, "kivo.printerui", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoStore, "kivo.store", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoStoreUi, "kivo.storeui", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoLibrary, "kivo.library", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoPrintLog, "kivo.printlog", QtWarningMsg)
+Q_LOGGING_CATEGORY(kivoUnwired, "kivo.unwired", QtWarningMsg)
