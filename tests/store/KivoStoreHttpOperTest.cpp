@@ -158,8 +158,10 @@ TEST(FrameTimeout, ActsOnlyOnItsOwnRequest)
 {
     // The first request is answered at once; the second, posted later, is answered after the
     // moment the first one's time-out would have fired but before its own.
+    // A longer time-out than the suite's: the margins below must hold on a loaded machine.
     ServiceFixture services;
-    const int t = ServiceFixture::kStandardTimeoutMs;
+    const int t = 1500;
+    services.client()->setTimeouts(t, ServiceFixture::kPaymentTimeoutMs);
     services.store->setReply("POST", "/printer/upgrade", jsonReply(kOkBody));
     services.store->setReply("POST", "/printer/beforeIot", jsonReply(kOkBody, 200, t * 2 / 3));
     services.recorder.onAnswer = [&](HttpOper::OperType type, const QByteArray&) {

@@ -1,5 +1,6 @@
 #include "KivoAMFParser.h"
 
+#include "KivoLargeArray.h"
 #include "KivoLogCategories.h"
 #include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
