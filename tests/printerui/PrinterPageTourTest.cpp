@@ -3,6 +3,7 @@
 // cut or overlapping labels, blank buttons and texts left in English.
 #include "KivoPrintProcessWid.h"
 #include "KivoReadableCheck.h"
+#include "PrintPageProbe.h"
 #include "PrinterWidgetForm.h"
 
 #include <QFile>
@@ -28,8 +29,8 @@ TEST(PrinterPageTour, ReadableInThreeLanguages)
             page.setPrinterType(QStringLiteral("MORVO 2"));
             page.setprintname(QStringLiteral("KV0451234567..."));
             // What a connected printer fills in beside the captions.
-            page.form()->printerSN_value->setText(QStringLiteral("KV0451234567890"));
-            page.form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
+            KivoTest::probe(page).form()->printerSN_value->setText(QStringLiteral("KV0451234567890"));
+            KivoTest::probe(page).form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
             QApplication::processEvents();

@@ -27,13 +27,13 @@ QString themeText()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-struct Step
+struct TourStep
 {
     const char* name;
     const char* tool; // the tool button to click, or null for the page as loaded
 };
 
-const Step kSteps[] = {
+const TourStep kSteps[] = {
     {"workarea", nullptr},        {"panel_position", "ToolMove"},    {"panel_rotation", "ToolRot"},
     {"panel_size", "ToolSize"},   {"panel_supports", "ToolSupport"}, {"panel_one_click_print", "ToolOnePrint"},
     {"panel_slice", "ToolSlice"},
@@ -61,7 +61,7 @@ TEST(KivoWorkAreaTour, EveryPanelReadableInThreeLanguages)
             f.page->loadingFiles({model});
             ASSERT_TRUE(f.waitForJob());
             const QString suffix = locale.isEmpty() ? QString() : QStringLiteral("_") + locale;
-            for (const Step& step : kSteps) {
+            for (const TourStep& step : kSteps) {
                 SCOPED_TRACE(step.name);
                 if (step.tool) {
                     QAbstractButton* button = f.page->button(QLatin1String(step.tool));
