@@ -7,6 +7,7 @@
 // sphere, placed, as binary STL (for running a peer program on the same model) and exits.
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGeneralSupportFactory1.h"
+#include "KivoGenerationCheck.h"
 #include "KivoMeshBuilder.h"
 #include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
@@ -88,20 +89,8 @@ QSharedPointer<KivoModelInstance> spot()
         KivoOBJImporter importer;
         importer.readFile(QString::fromLocal8Bit(dir + "/obj/spot.obj"), mesh.data());
         KivoMeshBuilder::build(*mesh);
-        // Longest side 60 mm, lowest point 5 mm above the plate, centred on the plate's origin.
-        QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                      std::numeric_limits<float>::max());
-        QVector3D high = -low;
-        for (const QVector3D& v : *mesh->getVertexArray()) {
-            for (int i = 0; i < 3; ++i) {
-                low[i] = std::min(low[i], v[i]);
-                high[i] = std::max(high[i], v[i]);
-            }
-        }
-        const QVector3D size = high - low;
-        const float scale = 60.0f / std::max(size.x(), std::max(size.y(), size.z()));
-        const QVector3D centre = (low + high) * 0.5f * scale;
-        model = placed(mesh, QVector3D(-centre.x(), -centre.y(), 5.0f - low.z() * scale), scale);
+        model = placed(mesh, QVector3D(), 1.0f);
+        KivoTest::placeForPrinting(*model, 60.0f, 5.0f);
     }
     return model;
 }

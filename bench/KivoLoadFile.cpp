@@ -7,35 +7,40 @@
 //   kivo_load_file --torus-stl OUT N       write a binary STL torus of about N triangles
 //   kivo_load_file --torus-files DIR N     write the same torus as DIR/torus.stl, .obj, .3mf and
 //                                          a zipped .amf
+//   kivo_load_file --cancel-after MS FILE  cancel the load of FILE MS milliseconds after it
+//                                          started and print how long the loader took to stop
+//   kivo_load_file --refine IN OUT N       load the closed mesh IN, cut every triangle into about
+//                                          N / (its triangle count) smaller ones on a smooth
+//                                          surface through the corners' normals, and write OUT as
+//                                          binary STL: a dense scan-like model from a small one
+#include "KivoBoundingBoxf.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
+#include "KivoPeakMemory.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMatrix4x4>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
-long peakKibibytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using KivoBench::peakKibibytes;
 
 int writeTorus(const char* path, long triangles)
 {
@@ -159,10 +164,175 @@ int writeTorusFiles(const char* folder, long triangles)
     return writeZip(dir.filePath(QStringLiteral("torus.amf")), {{QStringLiteral("torus.amf"), amf}}) ? 0 : 1;
 }
 
+// Loads one file as the application does; null when it did not load.
+QSharedPointer<KivoModelInstance> loadOne(const QString& path, bool* closed = nullptr)
+{
+    KivoModelLoader loader;
+    KivoModelLoader::ModelInfo result;
+    QObject::connect(&loader, &KivoModelLoader::loadModelFinished,
+                     [&](const KivoModelLoader::ModelInfo& info) { result = info; });
+    loader.loadModels({path});
+    const KivoLoadedModel item = result.items.value(0);
+    if (closed)
+        *closed = item.closed;
+    return item.loaded ? item.instance : QSharedPointer<KivoModelInstance>();
+}
+
+// Phong tessellation of one triangle: a point given by whole-number barycentric weights (their
+// sum `steps`) is lifted from the flat triangle towards the tangent planes of the corners. A
+// point on an edge depends only on that edge's two corners, taken in the order of their vertex
+// numbers, so both triangles of an edge compute the same bits and the result stays closed.
+struct PhongPatch
+{
+    const QVector<QVector3D>* points;
+    const std::vector<QVector3D>* normals;
+    unsigned corner[3];
+
+    QVector3D at(const int weight[3], int steps) const
+    {
+        int order[3] = {0, 1, 2};
+        std::sort(order, order + 3, [&](int a, int b) { return corner[a] < corner[b]; });
+        QVector3D flat;
+        for (int k : order)
+            flat += (*points)[int(corner[k])] * (float(weight[k]) / float(steps));
+        QVector3D lifted;
+        for (int k : order) {
+            const QVector3D& p = (*points)[int(corner[k])];
+            const QVector3D& n = (*normals)[corner[k]];
+            lifted += (flat - QVector3D::dotProduct(flat - p, n) * n) * (float(weight[k]) / float(steps));
+        }
+        const float shape = 0.75f;
+        return flat * (1.0f - shape) + lifted * shape;
+    }
+};
+
+// The loader runs on this thread, as on the work area's worker; the cancel comes from another,
+// as from the GUI thread.
+int cancelAfter(long milliseconds, const char* path)
+{
+    KivoModelLoader loader;
+    bool cancelled = false;
+    QObject::connect(&loader, &KivoModelLoader::taskCanceled, [&] { cancelled = true; });
+    QElapsedTimer timer;
+    std::atomic<qint64> cancelAt{-1};
+    timer.start();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        cancelAt = timer.nsecsElapsed();
+        loader.cancel();
+    });
+    loader.loadModels({QString::fromLocal8Bit(path)});
+    const qint64 end = timer.nsecsElapsed();
+    canceller.join();
+    const qint64 at = cancelAt;
+    if (at < 0 || !cancelled) {
+        std::printf("%s: ended before the cancel (%s) after %.3f s\n", path, cancelled ? "cancelled" : "not cancelled",
+                    end / 1e9);
+        return 1;
+    }
+    std::printf("%s: cancel_at_seconds %.3f stopped_after_seconds %.3f\n", path, at / 1e9, (end - at) / 1e9);
+    return 0;
+}
+
+int writeRefined(const char* in, const char* out, long triangles)
+{
+    const QSharedPointer<KivoModelInstance> instance = loadOne(QString::fromLocal8Bit(in));
+    const KivoModelData* mesh = instance ? instance->getModelData() : nullptr;
+    if (!mesh || !mesh->getVertexArray() || !mesh->getIndexArray() || mesh->getIndexArray()->isEmpty()) {
+        std::fprintf(stderr, "%s: not loaded\n", in);
+        return 1;
+    }
+    // At a printable size (its longest side 60 mm), so that no exporter's rounding merges points.
+    QVector<QVector3D> points = *mesh->getVertexArray();
+    const KivoBoundingBoxf box = mesh->computeBoundingBox(QMatrix4x4());
+    const QVector3D extent = box.max - box.min;
+    const float scale = 60.0f / std::max({extent.x(), extent.y(), extent.z()});
+    for (QVector3D& p : points)
+        p *= scale;
+    const QVector<unsigned int>& indices = *mesh->getIndexArray();
+    const long base = indices.size() / 3;
+    // Each triangle becomes steps^2 triangles, and each of those three around its centre when
+    // that comes closer to the count asked for (the centres lie inside, so no edge is cut twice).
+    int steps = 1;
+    bool centres = false;
+    long best = -1;
+    for (int s = 1; s <= 1000; ++s)
+        for (const bool c : {false, true}) {
+            const long count = base * s * s * (c ? 3 : 1);
+            if (best < 0 || std::labs(count - triangles) < std::labs(best - triangles)) {
+                best = count;
+                steps = s;
+                centres = c;
+            }
+        }
+    // Vertex normals: the sum of the faces' area-weighted normals.
+    std::vector<QVector3D> normals(std::size_t(points.size()));
+    for (long t = 0; t < base; ++t) {
+        const unsigned a = indices[int(3 * t)], b = indices[int(3 * t + 1)], c = indices[int(3 * t + 2)];
+        const QVector3D n = QVector3D::crossProduct(points[int(b)] - points[int(a)], points[int(c)] - points[int(a)]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (QVector3D& n : normals)
+        n.normalize();
+
+    QFile file(QString::fromLocal8Bit(out));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QByteArray(80, ' '));
+    const quint32 count = quint32(best);
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    QByteArray record(50, '\0');
+    auto facet = [&](const QVector3D& a, const QVector3D& b, const QVector3D& c) {
+        const float v[12] = {0, 0, 0, a.x(), a.y(), a.z(), b.x(), b.y(), b.z(), c.x(), c.y(), c.z()};
+        std::memcpy(record.data(), v, sizeof v);
+        file.write(record);
+    };
+    for (long t = 0; t < base; ++t) {
+        const PhongPatch patch{
+            &points, &normals, {indices[int(3 * t)], indices[int(3 * t + 1)], indices[int(3 * t + 2)]}};
+        auto point = [&](int i, int j) {
+            const int weight[3] = {steps - i - j, i, j};
+            return patch.at(weight, steps);
+        };
+        auto piece = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
+            const QVector3D a = point(i0, j0), b = point(i1, j1), c = point(i2, j2);
+            if (!centres) {
+                facet(a, b, c);
+                return;
+            }
+            // The centre on the surface: the same lift at three times the resolution.
+            const int weight[3] = {3 * steps - (i0 + i1 + i2) - (j0 + j1 + j2), i0 + i1 + i2, j0 + j1 + j2};
+            const QVector3D m = patch.at(weight, 3 * steps);
+            facet(a, b, m);
+            facet(b, c, m);
+            facet(c, a, m);
+        };
+        for (int i = 0; i < steps; ++i)
+            for (int j = 0; i + j < steps; ++j) {
+                piece(i, j, i + 1, j, i, j + 1);
+                if (i + j + 1 < steps)
+                    piece(i + 1, j, i + 1, j + 1, i, j + 1);
+            }
+    }
+    std::printf("%s: %ld triangles (each of %ld cut into %d%s)\n", out, best, base, steps * steps * (centres ? 3 : 1),
+                centres ? " around centres" : "");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--refine") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeRefined(argv[2], argv[3], std::atol(argv[4]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--cancel-after") == 0) {
+        QCoreApplication app(argc, argv);
+        return cancelAfter(std::atol(argv[2]), argv[3]);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--torus-stl") == 0)
         return writeTorus(argv[2], std::atol(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--torus-files") == 0)
@@ -170,29 +340,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
-        KivoModelLoader loader;
-        KivoModelLoader::ModelInfo result;
-        bool finished = false;
-        QObject::connect(&loader, &KivoModelLoader::loadModelFinished, [&](const KivoModelLoader::ModelInfo& info) {
-            result = info;
-            finished = true;
-        });
         QElapsedTimer timer;
         timer.start();
-        loader.loadModels({QString::fromLocal8Bit(argv[i])});
+        bool closed = false;
+        const QSharedPointer<KivoModelInstance> instance = loadOne(QString::fromLocal8Bit(argv[i]), &closed);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        const KivoLoadedModel item = result.items.value(0);
-        if (!finished || !item.loaded || !item.instance) {
+        if (!instance) {
             std::printf("%s: not loaded\n", argv[i]);
             ++failures;
             continue;
         }
-        const KivoModelData* mesh = item.instance->getModelData();
+        const KivoModelData* mesh = instance->getModelData();
         const long triangles = mesh && mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0;
         const long peak = peakKibibytes();
         std::printf("%s: triangles %ld closed %d load_seconds %.3f peak_kib %ld peak_bytes_per_triangle %.1f\n",
-                    argv[i], triangles, item.closed ? 1 : 0, seconds, peak,
-                    triangles ? peak * 1024.0 / triangles : 0.0);
+                    argv[i], triangles, closed ? 1 : 0, seconds, peak, triangles ? peak * 1024.0 / triangles : 0.0);
     }
     return failures ? 1 : 0;
 }

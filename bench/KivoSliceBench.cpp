@@ -1,9 +1,14 @@
-// Slicing benchmarks, and a one-shot export for the comparison script:
+// Slicing benchmarks, a one-shot export for the comparison script, and the outlines of a model
+// with holes against the closed model (--open, see compareOpen), and a supported model's volume
+// and fill rules (--supported, see compareSupported):
 //   kivo_bench_slicing --export <sphere|file.obj> <size mm> <threads> [stl to write]
 // slices the model (scaled so its largest extent is <size mm>, centred on the plate, standing on
 // it) at 0.05 mm into a layer job file and prints the layer count, the wall time and the exposed
 // area of every 100th layer; with a fifth argument it only writes the placed model as binary STL
 // (no slicing), so a peer slicer can take the very same geometry.
+#include "IKivoJobPackageOutput.h"
+#include "KivoBenchSliceInput.h"
+#include "KivoContourChainer.h"
 #include "KivoLayerFilter.h"
 #include "KivoMeshFixtures.h"
 #include "KivoSliceSceneSource.h"
@@ -14,6 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPair>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -28,88 +34,7 @@
 namespace {
 
 using KivoTest::Meshes::IndexedMesh;
-
-IndexedMesh readObj(const QString& path)
-{
-    IndexedMesh mesh;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return mesh;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() >= 4 && parts[0] == "v") {
-            mesh.vertices << QVector3D(parts[1].toFloat(), parts[2].toFloat(), parts[3].toFloat());
-        } else if (parts.size() >= 4 && parts[0] == "f") {
-            QVector<unsigned int> corners;
-            for (int i = 1; i < parts.size(); ++i)
-                if (!parts[i].isEmpty())
-                    corners << parts[i].split('/').first().toUInt() - 1;
-            for (int i = 1; i + 1 < corners.size(); ++i)
-                mesh.indices << corners[0] << corners[i] << corners[i + 1];
-        }
-    }
-    return mesh;
-}
-
-// Scales the largest extent to `size`, centres it on the plate and stands it on z = 0.
-IndexedMesh placed(IndexedMesh mesh, float size)
-{
-    QVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const QVector3D& v : mesh.vertices) {
-        lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
-        hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
-    }
-    const QVector3D extent = hi - lo;
-    const float scale = size / std::max({extent.x(), extent.y(), extent.z()});
-    const QVector3D centre((lo.x() + hi.x()) / 2, (lo.y() + hi.y()) / 2, lo.z());
-    for (QVector3D& v : mesh.vertices)
-        v = (v - centre) * scale;
-    return mesh;
-}
-
-KivoSliceMesh sliceMesh(const IndexedMesh& m)
-{
-    const std::size_t count = static_cast<std::size_t>(m.indices.size());
-    auto edges = QSharedPointer<std::vector<KivoSliceHalfEdge>>::create(count);
-    std::unordered_map<std::uint64_t, std::uint32_t> byEnds;
-    byEnds.reserve(count);
-    auto key = [](std::uint32_t from, std::uint32_t to) { return (std::uint64_t(from) << 32) | to; };
-    for (std::size_t he = 0; he < count; ++he) {
-        const std::size_t k = he / 3, d = he % 3;
-        const std::uint32_t from = m.indices[int(3 * k + (d + 2) % 3)];
-        const std::uint32_t to = m.indices[int(he)];
-        (*edges)[he].vertex = to;
-        (*edges)[he].next = std::uint32_t(3 * k + (d + 1) % 3);
-        byEnds.emplace(key(from, to), std::uint32_t(he));
-    }
-    for (std::size_t he = 0; he < count; ++he) {
-        const std::size_t k = he / 3, d = he % 3;
-        const auto twin = byEnds.find(key(m.indices[int(he)], m.indices[int(3 * k + (d + 2) % 3)]));
-        if (twin != byEnds.end())
-            (*edges)[he].twin = twin->second;
-    }
-    KivoSliceMesh mesh;
-    mesh.vertices = QSharedPointer<const QVector<QVector3D>>::create(m.vertices);
-    mesh.halfEdges = edges;
-    return mesh;
-}
-
-class BenchScene : public KivoSliceSceneSource
-{
-public:
-    explicit BenchScene(KivoSliceMesh mesh) { m_input.models = {mesh}; }
-    bool hasInstance() const override { return true; }
-    KivoSliceInput collectSliceInput() const override { return m_input; }
-    void modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const override
-    {
-        minCorner = QVector3D(-30, -30, 0);
-        maxCorner = QVector3D(30, 30, 60);
-    }
-
-private:
-    KivoSliceInput m_input;
-};
+using namespace KivoBench;
 
 struct Job
 {
@@ -128,18 +53,7 @@ Job sliceOnce(const KivoSliceMesh& mesh, int threads)
     worker.updateType(QStringLiteral("Bench Printer"));
     worker.nameChanged(QStringLiteral("bench"));
     worker.setThreadCount(threads);
-    SliceSegment segment;
-    segment.thickness = 0.05;
-    segment.exposure = 2.0f;
-    segment.cooldown = 2;
-    segment.speed = 5;
-    segment.height = 8;
-    segment.infill = 10;
-    SliderInfo info;
-    info.segments = {segment};
-    info.startHeight = 0.025;
-    info.endHeight = top;
-    worker.onSliderInfoChanged(info);
+    worker.onSliderInfoChanged(benchSliderInfo(top));
     QSignalSpy finished(&worker, &KivoSliceWoker::sliceWorkFinished);
     worker.onSlicingModel();
     Job job;
@@ -208,32 +122,7 @@ IndexedMesh modelFor(const QString& name, float size)
 {
     if (name == QLatin1String("sphere"))
         return placed(KivoTest::Meshes::sphere(1000000, 30.0f), size);
-    return placed(readObj(name), size);
-}
-
-// Binary STL, so that the peer's time is not spent parsing text.
-void writeStl(const IndexedMesh& mesh, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QByteArray header(80, ' ');
-    file.write(header);
-    const quint32 count = qToLittleEndian<quint32>(static_cast<quint32>(mesh.triangleCount()));
-    file.write(reinterpret_cast<const char*>(&count), 4);
-    QByteArray facet(50, '\0');
-    for (int k = 0; k < mesh.triangleCount(); ++k) {
-        float values[12] = {0, 0, 0};
-        for (int c = 0; c < 3; ++c) {
-            const QVector3D& v = mesh.vertices[mesh.indices[3 * k + c]];
-            values[3 + 3 * c] = v.x();
-            values[4 + 3 * c] = v.y();
-            values[5 + 3 * c] = v.z();
-        }
-        for (int i = 0; i < 12; ++i)
-            qToLittleEndian<float>(values[i], facet.data() + 4 * i);
-        file.write(facet);
-    }
+    return placed(readModel(name), size);
 }
 
 int exportOnce(int argc, char** argv)
@@ -262,6 +151,192 @@ int exportOnce(int argc, char** argv)
     for (int i = 0; i < areas.size(); i += 100)
         std::printf("area %d %.3f\n", i, areas[i]);
     QFile::remove(job.task.filePath);
+    return 0;
+}
+
+double layerArea(const QVector<QPolygonF>& layer)
+{
+    double total = 0;
+    for (const QPolygonF& p : layer)
+        for (int i = 0; i + 1 < p.size(); ++i)
+            total += (p[i].x() * p[i + 1].y() - p[i + 1].x() * p[i].y()) / 2;
+    return total;
+}
+
+// --open <model> <size mm> <holes>: the model subdivided until its triangles are about 1 mm,
+// with <holes> triangles of edges up to 2 mm left out (fixed seed), traced at 0.05 mm beside the closed model; counts
+// the layers whose outline area differs by more than 2 %, inside and outside the band of heights
+// the holes span.
+int compareOpen(int argc, char** argv)
+{
+    if (argc < 5)
+        return 2;
+    IndexedMesh closed = placed(readModel(QString::fromLocal8Bit(argv[2])), std::atof(argv[3]));
+    while (closed.triangleCount() < 15000)
+        closed = KivoTest::Meshes::subdivided(closed, 1);
+    IndexedMesh open = closed;
+    const int holes = std::atoi(argv[4]);
+    std::uint32_t seed = 12345;
+    QVector<QPair<float, float>> bands;
+    for (int h = 0, tries = 0; h < holes && tries < 100 * holes; ++tries) {
+        seed = seed * 1664525u + 1013904223u;
+        const int k = int(seed % std::uint32_t(open.triangleCount()));
+        // Holes a layer can bridge: no edge longer than the widest gap closed.
+        float longest = 0;
+        for (int c = 0; c < 3; ++c)
+            longest = std::max(longest, (open.vertices[int(open.indices[3 * k + c])]
+                                         - open.vertices[int(open.indices[3 * k + (c + 1) % 3])])
+                                            .length());
+        if (longest > KivoContourChainer::kMaxGap)
+            continue;
+        ++h;
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        for (int c = 0; c < 3; ++c) {
+            lo = std::min(lo, open.vertices[int(open.indices[3 * k + c])].z());
+            hi = std::max(hi, open.vertices[int(open.indices[3 * k + c])].z());
+        }
+        bands.append({lo, hi});
+        open.indices.remove(3 * k, 3);
+    }
+    float top = 0;
+    for (const QVector3D& v : closed.vertices)
+        top = std::max(top, v.z());
+    const auto trace = [&](const IndexedMesh& mesh, QVector<QVector<QPolygonF>>& layers, QVector<double>& heights) {
+        KivoSliceWoker worker;
+        worker.setSliceSource(std::make_unique<BenchScene>(sliceMesh(mesh)));
+        worker.onSliderInfoChanged(benchSliderInfo(top));
+        try {
+            worker.spawnPreprocessLayers(nullptr);
+        } catch (KivoSliceWoker::WorkStatus status) {
+            std::printf("refused (%d): %s\n", int(status), qPrintable(worker.lastError()));
+            return false;
+        }
+        layers = worker.modelLayers();
+        heights = worker.planeHeights();
+        return true;
+    };
+    QVector<QVector<QPolygonF>> a, b;
+    QVector<double> heights;
+    if (!trace(closed, a, heights) || !trace(open, b, heights))
+        return 1;
+    int inside = 0, outside = 0, insideOff = 0, outsideOff = 0;
+    double worst = 0;
+    for (int k = 0; k < a.size() && k < b.size(); ++k) {
+        bool inBand = false;
+        for (const auto& band : bands)
+            inBand = inBand || (band.first <= heights[k] && heights[k] <= band.second);
+        const double reference = layerArea(a[k]);
+        const double off = reference > 0 ? std::fabs(layerArea(b[k]) - reference) / reference : 0.0;
+        worst = std::max(worst, off);
+        (inBand ? inside : outside)++;
+        if (off > 0.02)
+            (inBand ? insideOff : outsideOff)++;
+    }
+    std::printf("triangles %d, %d left out\nlayers in the hole band %d (%d off by more than 2 %%), outside %d "
+                "(%d off)\nlargest difference %.4f %%\n",
+                closed.triangleCount(), int(bands.size()), inside, insideOff, outside, outsideOff, 100 * worst);
+    return 0;
+}
+
+// Keeps the layers a package job hands over (millimetres), writes nothing.
+class LayerRecorder : public IKivoJobPackageOutput
+{
+public:
+    bool prepare(const QString&, const QString&, const KivoPrinterProperty&, QString*) override { return true; }
+    QString previewImagePath() const override { return QString(); }
+    bool addLayer(int, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo& layer,
+                  const SliceSegment&, double, QString*) override
+    {
+        layers.append(contours);
+        thickness.append(layer.thickness);
+        return true;
+    }
+    bool finish(const KivoSliceWoker::SliceTaskInfo&, const QVector<SliceSegment>&, KivoSliceProgress*,
+                const std::atomic<bool>&, QString*) override
+    {
+        return true;
+    }
+    void discard() override {}
+    static QVector<QVector<QPolygonF>> layers;
+    static QVector<double> thickness;
+};
+QVector<QVector<QPolygonF>> LayerRecorder::layers;
+QVector<double> LayerRecorder::thickness;
+
+// The area of a layer's polygons filled by one rule, through Clipper in micrometres.
+double filledArea(const QVector<QPolygonF>& layer, ClipperLib::PolyFillType rule)
+{
+    ClipperLib::Paths paths;
+    for (const QPolygonF& p : layer) {
+        ClipperLib::Path path;
+        for (const QPointF& q : p)
+            path.emplace_back(ClipperLib::cInt(std::llround(q.x() * 1000)), ClipperLib::cInt(std::llround(q.y() * 1000)));
+        paths.push_back(path);
+    }
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths out;
+    clipper.Execute(ClipperLib::ctUnion, out, rule, rule);
+    double area = 0;
+    for (const ClipperLib::Path& path : out)
+        area += ClipperLib::Area(path);
+    return area / 1e6;
+}
+
+// --supported <model> <size mm> <columns>: the model on a grid of <columns> × <columns> support
+// columns of 1.5 mm that rise from the plate to half its height (entering it where it is low),
+// sliced at 0.05 mm for the package printer; compares the job's volume with the lit union of
+// what it hands over and the non-zero with the even-odd fill of every layer.
+int compareSupported(int argc, char** argv)
+{
+    if (argc < 5)
+        return 2;
+    const IndexedMesh model = placed(readModel(QString::fromLocal8Bit(argv[2])), std::atof(argv[3]));
+    QVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const QVector3D& v : model.vertices) {
+        lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
+        hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
+    }
+    KivoSliceInput input;
+    input.models = {sliceMesh(model)};
+    const int n = std::max(1, std::atoi(argv[4]));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float x = lo.x() + (hi.x() - lo.x()) * (i + 0.5f) / n, y = lo.y() + (hi.y() - lo.y()) * (j + 0.5f) / n;
+            IndexedMesh column = KivoTest::Meshes::cube(1.0f);
+            for (QVector3D& v : column.vertices)
+                v = QVector3D(x + (v.x() ? 0.75f : -0.75f), y + (v.y() ? 0.75f : -0.75f), v.z() ? hi.z() / 2 : 0.0f);
+            input.supports.append(sliceMesh(column));
+        }
+    KivoSliceWoker worker;
+    auto scene = std::make_unique<BenchScene>(input.models.first());
+    scene->setInput(input);
+    worker.setSliceSource(std::move(scene));
+    worker.setPackageOutputFactory([] { return std::make_unique<LayerRecorder>(); });
+    worker.updateType(QStringLiteral("MORVO C"));
+    worker.nameChanged(QStringLiteral("supported"));
+    worker.onSliderInfoChanged(benchSliderInfo(hi.z()));
+    QSignalSpy finished(&worker, &KivoSliceWoker::sliceWorkFinished);
+    worker.onSlicingModel();
+    if (finished.isEmpty()) {
+        std::fprintf(stderr, "the job failed: %s\n", qPrintable(worker.lastError()));
+        return 1;
+    }
+    const auto task = finished.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    double lit = 0, worstRule = 0, separate = 0;
+    int differing = 0;
+    for (int k = 0; k < LayerRecorder::layers.size(); ++k) {
+        const double nonZero = filledArea(LayerRecorder::layers[k], ClipperLib::pftNonZero);
+        const double evenOdd = filledArea(LayerRecorder::layers[k], ClipperLib::pftEvenOdd);
+        lit += LayerRecorder::thickness[k] * nonZero;
+        separate += LayerRecorder::thickness[k] * layerArea(LayerRecorder::layers[k]);
+        worstRule = std::max(worstRule, std::fabs(nonZero - evenOdd));
+        differing += std::fabs(nonZero - evenOdd) > 1e-3;
+    }
+    std::printf("layers %d, supports %d\njob volume %.4f mL, lit union %.4f mL (%.3f %%), sum of the written "
+                "outlines %.4f mL\nlayers whose fill rules differ by more than 0.001 mm2: %d (largest %.4f mm2)\n",
+                task.layerCount, n * n, task.volume, lit / 1000, 100 * (task.volume * 1000 - lit) / lit,
+                separate / 1000, differing, worstRule);
     return 0;
 }
 
@@ -344,6 +419,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return exportOnce(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--open") == 0)
+        return compareOpen(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--supported") == 0)
+        return compareSupported(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

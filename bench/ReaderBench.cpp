@@ -14,6 +14,7 @@
 #include "KivoSTLImporter.h"
 #include "KivoSTLParser.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
@@ -254,8 +255,66 @@ void BM_PipelineOBJ(benchmark::State& state) { importAndBuild<KivoOBJImporter>(s
 void BM_PipelineZipped3MF(benchmark::State& state) { importAndBuild<Kivo3MFImporter>(state, files().threeMF); }
 void BM_PipelineAMF(benchmark::State& state) { importAndBuild<KivoAMFImporter>(state, files().amf); }
 
+// A 3MF (deflated, as writers make them) whose first vertex carries an attribute of `bytes`, or
+// is followed by `bytes` of whitespace. expat scans an unfinished token again with every chunk:
+// the reader refuses one past 1 MiB, so a long attribute costs at most that much rescanning
+// whatever its length, and whitespace costs time in proportion to its length.
+QByteArray longPart3MF(qint64 bytes, bool whitespace)
+{
+    const QByteArray filler(int(bytes), whitespace ? ' ' : 'x');
+    const QByteArray part = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" "
+                            "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>"
+                            "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\""
+        + (whitespace ? "/>" + filler : " note=\"" + filler + "\"/>")
+        + "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle "
+          "v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object></resources><build><item objectid=\"1\"/>"
+          "</build></model>\n";
+    QByteArray bytesOut;
+    QBuffer buffer(&bytesOut);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdCreate);
+    for (const auto& entry : {std::make_pair(QStringLiteral("_rels/.rels"), Files::rels()),
+                              std::make_pair(QStringLiteral("3D/3dmodel.model"), part)}) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+    return bytesOut;
+}
+
+void readLongPart(benchmark::State& state, bool whitespace)
+{
+    QByteArray bytes = longPart3MF(state.range(0) * 1024, whitespace);
+    bool refused = false;
+    for (auto _ : state) {
+        QBuffer buffer(&bytes);
+        KivoReadControl control(QStringLiteral("long"), nullptr, {});
+        Kivo3MFParser parser(control);
+        try {
+            benchmark::DoNotOptimize(parser.read(buffer).triangleCount());
+        } catch (KivoMeshReadStatus) {
+            refused = true;
+        }
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["token_KiB"] = double(state.range(0));
+}
+
+void BM_LongAttribute3MF(benchmark::State& state)
+{
+    readLongPart(state, false);
+}
+void BM_LongWhitespace3MF(benchmark::State& state)
+{
+    readLongPart(state, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_LongAttribute3MF)->Arg(256)->Arg(512)->Arg(1000)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongWhitespace3MF)->Arg(1024)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheReadBinarySTL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBinarySTL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAsciiSTL)->Unit(benchmark::kMillisecond);

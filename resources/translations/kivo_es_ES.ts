@@ -232,6 +232,14 @@ Kivo es una marca de KIVO.</translation>
         <translation>no se pudo mover el archivo a su destino</translation>
     </message>
     <message>
+        <source>the file could not be written</source>
+        <translation>no se pudo escribir el archivo</translation>
+    </message>
+    <message>
+        <source>the download ended before the whole file arrived</source>
+        <translation>la descarga terminó antes de que llegara el archivo completo</translation>
+    </message>
+    <message>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>
@@ -1397,6 +1405,18 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Generating Supports: </source>
         <translation>Generando soportes: </translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: there is no OpenGL context.</source>
+        <translation>No se pueden generar soportes: no hay contexto OpenGL.</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: there is no off-screen surface.</source>
+        <translation>No se pueden generar soportes: no hay superficie fuera de pantalla.</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the OpenGL context cannot be made current.</source>
+        <translation>No se pueden generar soportes: el contexto OpenGL no se puede activar.</translation>
     </message>
 </context>
 <context>
@@ -3291,6 +3311,10 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>No job package writer is installed; the job package %1 cannot be written.</source>
         <translation>No hay ningún escritor de paquetes de trabajo instalado; no se puede escribir el paquete de trabajo %1.</translation>
+    </message>
+    <message>
+        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
+        <translation>El modelo está abierto a %1 mm: su contorno tiene allí un hueco de más de %2 mm. Repare el modelo antes de laminarlo.</translation>
     </message>
 </context>
 <context>

@@ -232,6 +232,14 @@ Kivo 是 KIVO 的商标。</translation>
         <translation>无法将文件移动到目标位置</translation>
     </message>
     <message>
+        <source>the file could not be written</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>the download ended before the whole file arrived</source>
+        <translation>下载在完整文件到达之前就结束了</translation>
+    </message>
+    <message>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>
@@ -1397,6 +1405,18 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Generating Supports: </source>
         <translation>正在生成支撑：</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: there is no OpenGL context.</source>
+        <translation>无法生成支撑：没有 OpenGL 上下文。</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: there is no off-screen surface.</source>
+        <translation>无法生成支撑：没有离屏绘制表面。</translation>
+    </message>
+    <message>
+        <source>Supports cannot be generated: the OpenGL context cannot be made current.</source>
+        <translation>无法生成支撑：无法激活 OpenGL 上下文。</translation>
     </message>
 </context>
 <context>
@@ -3291,6 +3311,10 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>No job package writer is installed; the job package %1 cannot be written.</source>
         <translation>未安装任务包写入器，无法写入任务包 %1。</translation>
+    </message>
+    <message>
+        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
+        <translation>模型在 %1 mm 处是开放的：该处轮廓有一个大于 %2 mm 的缺口。请先修复模型再切片。</translation>
     </message>
 </context>
 <context>

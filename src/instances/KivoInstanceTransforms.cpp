@@ -133,7 +133,6 @@ void KivoInstanceTransforms::updateScale(const ScaleCommand& command)
         break;
     }
     factor *= command.unitFactor;
-    qCDebug(kivoInstances) << "-------------------------" << command.unitMode;
     // An empty selection box, a zero ratio or a zero size would give an infinite, zero or negative
     // scale from which the model cannot be brought back.
     if (!std::isfinite(factor) || !(factor > 0.0f))

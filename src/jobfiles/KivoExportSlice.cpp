@@ -2,6 +2,7 @@
 #include "KivoImageSave.h"
 #include "KivoLogCategories.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSliceSegmentRules.h"
 #include "KivoSliceProgress.h"
 
 #include <QDateTime>
@@ -94,17 +95,15 @@ QDomDocument taskDocument(QDomElement& print)
 KivoExportSlice::KivoExportSlice(QObject* parent)
     : QObject(parent)
 {
-    for (int w = 0; w < kImageThreads; ++w)
-        m_threads[w].setObjectName(QStringLiteral("KivoImageSave%1").arg(w));
 }
 
 KivoExportSlice::~KivoExportSlice()
 {
     cancelImages();
-    for (QThread& thread : m_threads) {
-        thread.requestInterruption();
-        thread.quit();
-        thread.wait();
+    for (const std::unique_ptr<QThread>& thread : m_threads) {
+        thread->requestInterruption();
+        thread->quit();
+        thread->wait();
     }
 }
 
@@ -174,8 +173,10 @@ bool KivoExportSlice::saveSliceInfo(const QString& path, KivoSliceWoker::SliceTa
         QDomElement segment = document.createElement(QStringLiteral("Segment"));
         segment.setAttribute(QStringLiteral("index"), QString::number(i));
         segment.setAttribute(QStringLiteral("thickness"), fixed3(s.thickness));
-        segment.setAttribute(QStringLiteral("downratio"), fixed3(s.downRatio));
-        segment.setAttribute(QStringLiteral("upratio"), fixed3(s.upRatio));
+        // The slicer computed the package's planes from these values (not from the ratios
+        // themselves), so a reader counts the layers the G-code holds.
+        segment.setAttribute(QStringLiteral("downratio"), fixed3(KivoSliceSegmentRules::packageRatio(s.downRatio)));
+        segment.setAttribute(QStringLiteral("upratio"), fixed3(KivoSliceSegmentRules::packageRatio(s.upRatio)));
         segment.setAttribute(QStringLiteral("exposure"), milliseconds(s.exposure));
         segment.setAttribute(QStringLiteral("cooldown"), milliseconds(s.cooldown));
         segment.setAttribute(QStringLiteral("height"), fixed3(s.height));
@@ -252,19 +253,26 @@ bool KivoExportSlice::saveImages(const QString& folder, const KivoSliceWoker::Sl
 {
     const int n = polygons.size();
     m_finishedThreads = 0;
-    m_singleThread = n < kSingleThreadBelow;
-    m_workers.fill(nullptr);
-    const double step = n / 5.0 + 0.5;
-    const int workers = m_singleThread ? 1 : kImageThreads;
+    // A mask costs about as much as the next one, and encoding is the whole of the work, so the
+    // layers spread over every core the process may use (the slicer's own rule).
+    const int cores = m_imageThreads > 0 ? m_imageThreads : KivoSliceWoker::processCores();
+    const int workers = n < kSingleThreadBelow ? 1 : std::max(1, std::min(cores, n));
+    m_workers.assign(static_cast<std::size_t>(workers), nullptr);
+    while (static_cast<int>(m_threads.size()) < workers) {
+        m_threads.push_back(std::make_unique<QThread>());
+        m_threads.back()->setObjectName(QStringLiteral("KivoImageSave%1").arg(m_threads.size() - 1));
+    }
     for (int w = 0; w < workers; ++w) {
         auto* worker = new KivoImageSave;
-        m_workers[w] = worker;
+        m_workers[static_cast<std::size_t>(w)] = worker;
         worker->setSendProcess(w == 0);
         worker->setPath(folder);
         worker->setSize(width, height);
         worker->setLayersInfo(task.layers);
         worker->setLayersPolygon(polygons);
-        worker->moveToThread(&m_threads[w]);
+        worker->setStride(workers);
+        QThread* thread = m_threads[static_cast<std::size_t>(w)].get();
+        worker->moveToThread(thread);
         connect(worker, &KivoImageSave::startgen, worker, &KivoImageSave::startGenImages);
         if (handler)
             connect(
@@ -277,26 +285,19 @@ bool KivoExportSlice::saveImages(const QString& folder, const KivoSliceWoker::Sl
                 m_done.wakeAll();
             },
             Qt::DirectConnection);
-        connect(&m_threads[w], &QThread::finished, worker, &QObject::deleteLater);
-        m_threads[w].start();
-        if (m_singleThread) {
-            emit worker->startgen(0, n);
-        } else {
-            const int begin = static_cast<int>(w * step);
-            const int end = w < kImageThreads - 1 ? static_cast<int>((w + 1) * step) : n;
-            emit worker->startgen(begin, end);
-        }
+        connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+        thread->start();
+        emit worker->startgen(w, n);
     }
     return true;
 }
 
 bool KivoExportSlice::finishedAllThread() const
 {
-    int finished = 0;
     for (const KivoImageSave* worker : m_workers)
-        if (worker && worker->isFinished())
-            ++finished;
-    return finished == (m_singleThread ? 1 : kImageThreads);
+        if (!worker || !worker->isFinished())
+            return false;
+    return !m_workers.empty();
 }
 
 bool KivoExportSlice::waitForImages(int timeoutMs)
@@ -326,16 +327,14 @@ int KivoExportSlice::failedImageCount() const
 bool KivoExportSlice::saveImage(const QString& folder, const QVector<QPolygonF>& polygons,
                                 const KivoSliceWoker::LayerInfo& layer, int index, int width, int height)
 {
-    QImage image(width, height, QImage::Format_Grayscale8);
-    const QPainterPath path = KivoImageSave::layerPath(polygons);
     const QString stem = folder + QLatin1Char('/') + QString::number(index + 1);
     bool ok = true;
     if (layer.flicker) {
-        KivoImageSave::paintMask(image, path, layer.flickerValue);
+        QImage image(width, height, QImage::Format_Grayscale8);
+        KivoImageSave::paintMask(image, KivoImageSave::layerPath(polygons), layer.flickerValue);
         ok = KivoImageSave::writeMask(image, stem + QStringLiteral("_f.png")) && ok;
     }
-    KivoImageSave::paintMask(image, path, 0.0);
-    ok = KivoImageSave::writeMask(image, stem + QStringLiteral(".png")) && ok;
+    ok = KivoImageSave::writeLayerMask(polygons, width, height, stem + QStringLiteral(".png")) && ok;
     if (!ok)
         m_lastError = tr("The layer image %1 could not be written.").arg(stem + QStringLiteral(".png"));
     return ok;

@@ -1,8 +1,8 @@
 #pragma once
 // Writes one job package (".kcode"): a ZIP of "task.xml", "lcd.gcode", "preview.png" and the layer
 // masks. prepareExport makes a private export folder beside the package; the caller writes
-// "lcd.gcode" (and has "preview.png" saved) into it; saveImages renders the masks on up to five
-// image threads; saveSliceInfo writes "task.xml"; packageSlice zips the folder and removes it.
+// "lcd.gcode" (and has "preview.png" saved) into it; saveImages renders the masks on one image
+// thread per core; saveSliceInfo writes "task.xml"; packageSlice zips the folder and removes it.
 // One writer serves one export and lives on the caller's thread.
 //
 // Failure contract: every operation that can fail returns false and leaves a readable reason in
@@ -23,7 +23,8 @@
 #include <QVector>
 #include <QWaitCondition>
 
-#include <array>
+#include <memory>
+#include <vector>
 
 class KivoImageSave;
 class KivoSliceProgress;
@@ -33,7 +34,6 @@ class KivoExportSlice : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kImageThreads = 5;
     // Jobs with fewer layers are rendered on one thread.
     static constexpr int kSingleThreadBelow = 11;
 
@@ -55,8 +55,12 @@ public:
                        KivoSliceWoker::LayerInfo layer, float density, float price, const QString& currency,
                        const QString& startGcode, const QString& layerGcode, const QString& endGcode);
 
+    // Image threads of the next saveImages: 0 (the default) is one per core the process may run
+    // on; never more than the layers.
+    void setImageThreads(int count) { m_imageThreads = count; }
     // Starts the image threads on `polygons` (one list per layer, pixel coordinates) and returns
-    // at once; `task.layers` must hold a record per list.
+    // at once; `task.layers` must hold a record per list. The workers take the layers in turn
+    // (worker w renders w, w + T, w + 2T, ... of T workers), so each gets thin and thick ones.
     bool saveImages(const QString& folder, const KivoSliceWoker::SliceTaskInfo& task,
                     const QVector<QVector<QPolygonF>>& polygons, int width, int height, KivoSliceProgress* handler);
     // True when every started worker has rendered its range.
@@ -99,9 +103,9 @@ private:
     void report(KivoSliceProgress* handler, double fraction);
 
     int m_finishedThreads = 0;
-    std::array<QThread, kImageThreads> m_threads;
-    std::array<KivoImageSave*, kImageThreads> m_workers{};
-    bool m_singleThread = false;
+    int m_imageThreads = 0;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<KivoImageSave*> m_workers;
     QString m_lastError;
     QString m_printerType;
     // Signalled by each worker as it finishes, so waits end with the last one.

@@ -39,15 +39,18 @@ public:
         m_height = height;
     }
     void setSendProcess(bool send) { m_sendProcess = send; }
+    // Renders every stride-th layer of a range (begin, begin + stride, ...); 1 by default. The
+    // writer interleaves its workers this way, so each gets thin and thick layers alike.
+    void setStride(int stride) { m_stride = stride > 0 ? stride : 1; }
 
     bool isFinished() const { return m_finished.load(); }
     int failedCount() const { return m_failed.load(); }
     // Stops rendering before the next layer; the worker still reports finished.
     void cancel() { m_cancel.store(true); }
 
-    // Renders layer i (from 0) on `image` (the mask size, 8-bit grey; painted over) and saves
-    // "<i+1>.png", and first "<i+1>_f.png" when the layer has flicker. False when a file could not
-    // be written.
+    // Saves layer i's (from 0) mask "<i+1>.png" at `image`'s size (the worker's size when it is
+    // null), and first "<i+1>_f.png" when the layer has flicker, drawn on `image` (made when null;
+    // painted over). False when a file could not be written.
     bool saveImage(int i, QImage& image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
                    const KivoSliceWoker::LayerInfo& layer);
 
@@ -55,13 +58,19 @@ public:
     static QPainterPath layerPath(const QVector<QPolygonF>& polygons);
     // Paints `path` white on a black `image`, outlined in black with `penWidth` pixels when above 0.
     static void paintMask(QImage& image, const QPainterPath& path, qreal penWidth);
-    // The mask as an 8-bit grey PNG at zlib's strongest level; empty for an empty image.
+    // The mask as an 8-bit grey PNG (KivoMaskPng); empty for an empty image.
     static QByteArray encodeMask(const QImage& image);
     // Writes encodeMask's bytes; false when the file cannot be written completely.
     static bool writeMask(const QImage& image, const QString& file);
+    // The layer mask of `polygons` (pixels) rasterised into spans and written as PNG, without
+    // drawing an image; false when the file cannot be written completely.
+    static bool writeLayerMask(const QVector<QPolygonF>& polygons, int width, int height, const QString& file);
+    // Writes PNG bytes; false for no bytes or when the file cannot be written completely.
+    static bool writeBytes(const QByteArray& png, const QString& file);
 
 public slots:
-    // Renders layers begin to end - 1, then sets the finished flag and emits finishedOneThread.
+    // Renders layers begin to end - 1 (every stride-th), then sets the finished flag and emits
+    // finishedOneThread.
     void startGenImages(int begin, int end);
 
 signals:
@@ -77,6 +86,7 @@ private:
     int m_height = 0;
     std::atomic<bool> m_finished{false};
     bool m_sendProcess = false;
+    int m_stride = 1;
     std::atomic<int> m_failed{0};
     std::atomic<bool> m_cancel{false};
 };

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -19,11 +20,12 @@
 
 namespace {
 
-// "bytes <first>-<last>/<total>" or "bytes */<total>": first (-1 for "*") and total (-1 when
-// unknown).
-void dlParseContentRange(const QByteArray& header, qint64& first, qint64& total)
+// "bytes <first>-<last>/<total>" or "bytes */<total>": first and last (-1 for "*") and total (-1
+// when unknown).
+void dlParseContentRange(const QByteArray& header, qint64& first, qint64& last, qint64& total)
 {
     first = -1;
+    last = -1;
     total = -1;
     QByteArray value = header.trimmed();
     if (!value.startsWith("bytes "))
@@ -42,6 +44,9 @@ void dlParseContentRange(const QByteArray& header, qint64& first, qint64& total)
         const qint64 f = span.left(dash).toLongLong(&ok);
         if (ok)
             first = f;
+        const qint64 l = span.mid(dash + 1).toLongLong(&ok);
+        if (ok)
+            last = l;
     }
 }
 
@@ -208,8 +213,15 @@ void DownLoadBtnUI::startRequest()
 {
     QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
     request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(m_offset).toLatin1());
+    // Offsets and lengths count the file's own bytes, never those of a compressed transfer.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_use = BodyUse::Undecided;
     m_416Total = -1;
+    m_announcedBody = -1;
+    m_announcedTotal = -1;
+    m_chunked = false;
+    m_written = 0;
+    m_failReason.clear();
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownLoadBtnUI::decideBodyUse);
     connect(m_reply, &QNetworkReply::finished, this, &DownLoadBtnUI::httpFinished);
@@ -227,22 +239,38 @@ void DownLoadBtnUI::decideBodyUse()
         return;
     const int status = statusValue.toInt();
     qint64 first = -1;
+    qint64 last = -1;
     qint64 total = -1;
-    dlParseContentRange(m_reply->rawHeader("Content-Range"), first, total);
+    dlParseContentRange(m_reply->rawHeader("Content-Range"), first, last, total);
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 announcedLength = length.isValid() ? length.toLongLong() : -1;
+    m_chunked = m_reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
     if (status == 206) {
         if (first != m_offset) {
             m_use = BodyUse::Restart;
             return;
         }
+        // A range that contradicts itself or its length says nothing reliable about the file.
+        if (last < first || total <= last || (announcedLength >= 0 && announcedLength != last - first + 1)) {
+            m_use = BodyUse::Discard;
+            return;
+        }
+        m_announcedBody = last - first + 1;
+        m_announcedTotal = total;
         m_use = BodyUse::Write;
         m_partial.setFileName(m_partialPath);
-        m_partial.open(QIODevice::WriteOnly | QIODevice::Append);
+        // Unbuffered: a write that fails shows in its own result, not later at a flush.
+        if (!m_partial.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            abandon(tr("the file could not be written"));
     } else if (status == 200) {
         // The whole file: what is on disk would only corrupt it.
         m_offset = 0;
+        m_announcedBody = announcedLength;
+        m_announcedTotal = announcedLength;
         m_use = BodyUse::Write;
         m_partial.setFileName(m_partialPath);
-        m_partial.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!m_partial.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            abandon(tr("the file could not be written"));
     } else if (status == 416) {
         m_use = BodyUse::Range416;
         m_416Total = total;
@@ -256,15 +284,53 @@ void DownLoadBtnUI::httpReadyRead()
     if (!m_isDownloading || !m_reply)
         return;
     decideBodyUse();
-    if (m_use != BodyUse::Write) {
+    if (m_use != BodyUse::Write || !m_failReason.isEmpty()) {
+        // Bytes nobody writes are dropped, never left to pile up in the reply.
         if (m_use != BodyUse::Undecided)
             m_reply->readAll();
         return;
     }
-    if (!m_partial.isOpen() && !m_partial.open(QIODevice::WriteOnly | QIODevice::Append))
-        return; // the bytes wait in the reply for the next call
-    const QByteArray bytes = m_reply->readAll();
-    m_partial.write(bytes);
+    writeBody(m_reply->readAll());
+}
+
+bool DownLoadBtnUI::writeBody(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    const qint64 written = m_partial.isOpen() ? m_partial.write(bytes) : -1;
+    if (written > 0)
+        m_written += written;
+    if (written == bytes.size())
+        return true;
+    abandon(tr("the file could not be written"));
+    return false;
+}
+
+void DownLoadBtnUI::abandon(const QString& reason)
+{
+    if (!m_failReason.isEmpty())
+        return;
+    m_failReason = reason;
+    m_partial.close();
+    // Aborting from inside one of the reply's own signals could run its end under its feet.
+    QPointer<QNetworkReply> reply(m_reply);
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply] {
+            if (reply && reply == m_reply)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
+bool DownLoadBtnUI::bodyComplete() const
+{
+    if (m_announcedBody >= 0 && m_written != m_announcedBody)
+        return false;
+    if (m_announcedTotal >= 0)
+        return QFileInfo(m_partialPath).size() == m_announcedTotal;
+    // Neither length nor range: only chunked framing shows a body that was cut.
+    return m_chunked;
 }
 
 void DownLoadBtnUI::updateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
@@ -294,16 +360,22 @@ void DownLoadBtnUI::httpFinished()
     QNetworkReply* reply = m_reply;
     if (!reply)
         return;
-    m_reply = nullptr;
     m_pProgress->setValue(0);
-    if (m_use == BodyUse::Write && m_isDownloading && reply->bytesAvailable() > 0 && m_partial.isOpen())
-        m_partial.write(reply->readAll());
+    if (m_use == BodyUse::Write && m_isDownloading && m_failReason.isEmpty() && reply->bytesAvailable() > 0)
+        writeBody(reply->readAll());
+    m_reply = nullptr;
     m_partial.close();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     const BodyUse use = m_use;
     reply->deleteLater();
 
+    if (!m_failReason.isEmpty() && m_isDownloading) {
+        m_isDownloading = false;
+        showIdle();
+        failBox(m_failReason);
+        return;
+    }
     const bool cancelled = error == QNetworkReply::OperationCanceledError || !m_isDownloading;
     if (!cancelled && use == BodyUse::Range416) {
         const QFileInfo partial(m_partialPath);
@@ -325,6 +397,13 @@ void DownLoadBtnUI::httpFinished()
         showIdle();
         if (!cancelled)
             failBox(error != QNetworkReply::NoError ? errorText : tr("unexpected answer"));
+        return;
+    }
+    if (!bodyComplete()) {
+        // The bytes that came are good: they wait for the next try.
+        m_isDownloading = false;
+        showIdle();
+        failBox(tr("the download ended before the whole file arrived"));
         return;
     }
     finishPartialFile();

@@ -10,6 +10,13 @@
 // file's size completes it, any other 416 (or a 206 at another offset) starts again from 0. An
 // error page is never written into the file. The partial file survives errors, logout and the
 // control's destruction; only Cancel deletes it. Everything runs on the GUI thread.
+//
+// Completion: the partial file is moved into place only when every write succeeded and the file
+// has the size the answer announced (the Content-Range total of a 206, the Content-Length of a
+// 200; a 200 with neither a length nor chunked framing cannot be checked and is not taken). A
+// body that ends short, a 206 that covers only part of the rest, or a failed write keeps the
+// partial file for a later resume, returns the row to Download and says why. When the partial
+// file cannot be opened the transfer is abandoned at once instead of piling up in memory.
 #include "KivoStoreUser.h"
 
 #include <QFile>
@@ -89,6 +96,13 @@ private:
     void showPresent();
     void failBox(const QString& reason);
     void finishPartialFile();
+    // Writes the bytes to the partial file; on a short write ends the transfer with the reason.
+    bool writeBody(const QByteArray& bytes);
+    // Ends the current transfer as failed: the reply is aborted from the event loop and its end
+    // shows the reason.
+    void abandon(const QString& reason);
+    // Whether the finished body is the whole file the answer announced.
+    bool bodyComplete() const;
 
     bool m_isAsking = false;
     bool m_isDownloading = false;
@@ -105,4 +119,11 @@ private:
     BodyUse m_use = BodyUse::Undecided;
     qint64 m_416Total = -1;
     bool m_restarted = false;
+    // What the current answer announced: the bytes of its body and the size of the whole file
+    // (-1 when not announced), whether its framing shows a cut (chunked), and what was written.
+    qint64 m_announcedBody = -1;
+    qint64 m_announcedTotal = -1;
+    bool m_chunked = false;
+    qint64 m_written = 0;
+    QString m_failReason;
 };

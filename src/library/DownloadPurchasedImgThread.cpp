@@ -1,6 +1,7 @@
 #include "DownloadPurchasedImgThread.h"
 
 #include "KivoPurchasePaths.h"
+#include "KivoStorePictureLoader.h"
 
 #include <QEventLoop>
 #include <QMutexLocker>
@@ -38,7 +39,27 @@ void DownloadPurchasedImgThread::run()
     if (KivoPurchasePaths::isFetchable(url)) {
         auto manager = std::make_unique<QNetworkAccessManager>();
         QEventLoop loop;
-        QNetworkReply* reply = manager->get(QNetworkRequest(url));
+        QNetworkRequest request(url);
+        // Counted bytes are the picture's own: no transfer compression for a decoder to inflate.
+        request.setRawHeader("Accept-Encoding", "identity");
+        QNetworkReply* reply = manager->get(request);
+        // The body is held only up to the picture limit: more ends the wait at once.
+        constexpr qint64 kLimit = KivoStore::PictureLoader::kMaxBytes;
+        reply->setReadBufferSize(kLimit + 1);
+        bool tooLarge = false;
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > kLimit) {
+                tooLarge = true;
+                loop.quit();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+            if (received > kLimit) {
+                tooLarge = true;
+                loop.quit();
+            }
+        });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
         bool stopping = false;
@@ -53,7 +74,8 @@ void DownloadPurchasedImgThread::run()
             QMutexLocker lock(&m_mutex);
             m_loop = nullptr;
         }
-        image = QImage::fromData(reply->readAll());
+        if (!tooLarge)
+            image = KivoStore::PictureLoader::decode(reply->read(kLimit + 1));
         // The manager takes its replies with it.
     }
     emit sig_setPixmap(image);

@@ -3,7 +3,8 @@
 // decoded image back by a queued signal (no pixmap is made off the GUI thread). The wait for the
 // picture ends after 7000 ms, or at once when stop() is called, so destroying a row never waits
 // longer than that. Addresses other than https (or http to a loopback host) are not fetched: the
-// signal then carries a null image.
+// signal then carries a null image. The picture is held and decoded within the store's picture
+// limits (bytes, and pixels read from the header first): anything larger gives a null image.
 #include <QImage>
 #include <QMutex>
 #include <QString>

@@ -140,7 +140,8 @@ void EditModelUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QB
             return;
         }
         clearImgUI();
-        for (const QString& path : m_model->imglist()) {
+        // A model holds at most kMaxPictures; a reply naming more gets no further tiles.
+        for (const QString& path : m_model->imglist().mid(0, kMaxPictures)) {
             ImgShowUI* tile = addTile();
             connect(tile, &ImgShowUI::sig_setMainPic, this, &EditModelUI::onSetMainPic);
             tile->setImgUrlPath(path, true);

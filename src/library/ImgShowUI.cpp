@@ -1,7 +1,7 @@
 #include "ImgShowUI.h"
 
 #include "KivoStoreHttpOper.h"
-#include "KivoStorePictureFetch.h"
+#include "KivoStorePictureLoader.h"
 
 #include <QAction>
 #include <QCursor>
@@ -52,16 +52,7 @@ ImgShowUI::ImgShowUI(QWidget* parent)
     initConn();
 }
 
-ImgShowUI::~ImgShowUI()
-{
-    // The download's reply is the store client's: abort it so its finished signal (connected to
-    // this tile) cannot arrive after the tile.
-    if (m_download) {
-        m_download->disconnect(this);
-        m_download->abort();
-        m_download->deleteLater();
-    }
-}
+ImgShowUI::~ImgShowUI() = default;
 
 void ImgShowUI::initWidget()
 {
@@ -97,18 +88,12 @@ void ImgShowUI::setImgUrlPath(const QString& path, bool download)
     m_urlPath = path;
     if (!download)
         return;
-    QNetworkReply* reply = KivoStorePictureFetch::fetch(path);
-    if (!reply) {
-        label->clear();
-        return;
-    }
-    m_download = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        label->setPixmap(imgShowFitted(QImage::fromData(reply->readAll())));
-        if (m_download == reply)
-            m_download = nullptr;
-        reply->deleteLater();
-    });
+    delete m_download.data();
+    // The request is the tile's child: it ends with the tile.
+    m_download = KivoStore::PictureLoader::getInstance()->fetch(path, this, kImgShowPictureSize);
+    connect(m_download, &KivoStore::PictureRequest::delivered, this,
+            [this](const QImage& image) { label->setPixmap(QPixmap::fromImage(image)); });
+    connect(m_download, &KivoStore::PictureRequest::failed, label, &QLabel::clear);
 }
 
 QNetworkReply* ImgShowUI::setImgFilePath(int modelId, const QString& path)

@@ -12,6 +12,10 @@ class QNetworkReply;
 class QProgressBar;
 class QPushButton;
 
+namespace KivoStore {
+class PictureRequest;
+}
+
 class ImgShowUI : public QWidget
 {
     Q_OBJECT
@@ -19,8 +23,9 @@ public:
     explicit ImgShowUI(QWidget* parent = nullptr);
     ~ImgShowUI() override;
 
-    // Stores the service path; with download, fetches it and shows the picture when it arrives
-    // (a refused address or a body that is no picture leaves the label empty).
+    // Stores the service path; with download, fetches it through the store's bounded picture
+    // loader and shows the picture when it arrives (a refused address, a failure or a body that is
+    // no picture within the loader's limits leaves the label empty).
     void setImgUrlPath(const QString& path, bool download);
     // Shows the local file and starts its upload as a new picture of the model; the reply is the
     // caller's (it reads the stored path from it). The tile follows the upload's progress.
@@ -56,5 +61,5 @@ private:
     bool m_isMain = false;
     QPushButton* m_pBtnDelete = nullptr;
     QLabel* m_pLabelCover = nullptr;
-    QPointer<QNetworkReply> m_download;
+    QPointer<KivoStore::PictureRequest> m_download;
 };

@@ -1,7 +1,8 @@
 #include "KivoPurchasePaths.h"
 
+#include "KivoStorePictureLoader.h"
+
 #include <QDir>
-#include <QHostAddress>
 #include <QUrl>
 
 QString KivoPurchasePaths::safeName(const QString& name)
@@ -25,13 +26,6 @@ bool KivoPurchasePaths::isUnder(const QString& folder, const QString& path)
 
 bool KivoPurchasePaths::isFetchable(const QUrl& url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QString host = url.host().toLower();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    // The same rule as every picture the store names.
+    return KivoStore::PictureLoader::isAllowed(url);
 }

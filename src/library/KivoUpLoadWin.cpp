@@ -10,6 +10,7 @@
 #include "KivoShadowPainter.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreImpl.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoStorePrompts.h"
 #include "KivoStoreUser.h"
 #include "KivoUploadBodyDevice.h"
@@ -310,9 +311,10 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
     } else {
         const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
         const QJsonObject root = document.object();
-        const QJsonValue code = root.value(QStringLiteral("code"));
+        int code = -1;
+        const bool hasCode = KivoStore::JsonParse::readCode(root.value(QStringLiteral("code")), &code);
         setChildrenEnable(true);
-        if (document.isObject() && code.isDouble() && code.toInt() == 0) {
+        if (document.isObject() && hasCode && code == 0) {
             // The service's failure envelope: not a success, whatever the transport said.
             setBar(tr("Upload Failed"), 100);
             hide();

@@ -1,7 +1,7 @@
 #include "ReviewDetailUI.h"
 
 #include "KivoStoreJsonParse.h"
-#include "KivoStorePictureFetch.h"
+#include "KivoStorePictureLoader.h"
 #include "KivoStoreUploadModel.h"
 
 #include <QDateTime>
@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -181,13 +180,6 @@ ReviewDetailUI::ReviewDetailUI(QString title, QWidget* parent)
 ReviewDetailUI::~ReviewDetailUI()
 {
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
-    for (const QPointer<QNetworkReply>& reply : qAsConst(m_downloads)) {
-        if (reply) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
     cleanImg();
     cleanOpinions();
 }
@@ -251,7 +243,7 @@ void ReviewDetailUI::httpRequireResult(KivoStore::HttpOper::OperType type, const
     if (!KivoStore::JsonParse::getInstance()->parseUploadModelDetail(body, m_model))
         return;
     displayModel(m_model);
-    for (const QString& address : m_model->imglist())
+    for (const QString& address : m_model->imglist().mid(0, kMaxPictures))
         addSmallImg(address);
     for (KivoStore::UploadModel::Suggestion* suggestion : m_model->suggestions()) {
         auto* text = new QLabel(suggestion->getContent(), m_pScrollAreaWidgetReview);
@@ -266,30 +258,29 @@ void ReviewDetailUI::httpRequireResult(KivoStore::HttpOper::OperType type, const
 
 void ReviewDetailUI::addSmallImg(const QString& address)
 {
-    QNetworkReply* reply = KivoStorePictureFetch::fetch(address);
-    if (!reply) {
-        // A refused address counts as a failed download: an empty thumbnail.
-        auto* label = new QLabel(m_pscrollAreaWidgetContentsSmallPixmap);
-        label->setMaximumSize(70, 70);
-        label->installEventFilter(this);
-        m_pictures.insert(label, new QPixmap);
-        m_thumbOrder.append(label);
-        m_pscrollAreaWidgetContentsSmallPixmap->layout()->addWidget(label);
-        return;
-    }
-    m_downloads.append(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onPictureArrived(reply); });
+    // The request is the dialog's child: closing the dialog cancels it.
+    QPointer<KivoStore::PictureRequest> request = KivoStore::PictureLoader::getInstance()->fetch(address, this);
+    m_downloads.append(request);
+    connect(request, &KivoStore::PictureRequest::delivered, this, &ReviewDetailUI::onPictureArrived);
+    // A refused or failed download counts as a picture that is none: an empty thumbnail.
+    connect(request, &KivoStore::PictureRequest::failed, this, [this] { onPictureArrived(QImage()); });
+    connect(request, &KivoStore::PictureRequest::finished, this, [this] { m_downloads.removeAll(nullptr); });
 }
 
-void ReviewDetailUI::onPictureArrived(QNetworkReply* reply)
+int ReviewDetailUI::pendingDownloads() const
 {
-    m_downloads.removeAll(reply);
-    reply->deleteLater();
+    int pending = 0;
+    for (const QPointer<KivoStore::PictureRequest>& request : m_downloads)
+        pending += request && !request->isFinished() ? 1 : 0;
+    return pending;
+}
+
+void ReviewDetailUI::onPictureArrived(const QImage& image)
+{
     auto* label = new QLabel(m_pscrollAreaWidgetContentsSmallPixmap);
     label->setMaximumSize(70, 70);
     label->installEventFilter(this);
-    auto* picture = new QPixmap;
-    picture->loadFromData(reply->readAll());
+    auto* picture = new QPixmap(QPixmap::fromImage(image));
     m_pictures.insert(label, picture);
     m_thumbOrder.append(label);
     if (!picture->isNull())

@@ -6,17 +6,18 @@
 #include "KivoDialog.h"
 #include "KivoStoreHttpOper.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
 
 namespace KivoStore {
+class PictureRequest;
 class UploadModel;
 }
 class QFrame;
 class QLabel;
-class QNetworkReply;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -52,7 +53,9 @@ public:
     QList<QLabel*> thumbnails() const { return m_thumbOrder; }
     QTimer* pictureTimer() const { return m_timer; }
     // Picture downloads still running.
-    int pendingDownloads() const { return m_downloads.size(); }
+    int pendingDownloads() const;
+    // The most pictures a model shows; further addresses of a reply are not fetched.
+    static constexpr int kMaxPictures = 16;
 
     QLabel* m_pLabelBigPixmap = nullptr;
     QPushButton* m_pBtnLastPixmap = nullptr;
@@ -81,13 +84,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onPictureArrived(QNetworkReply* reply);
+    void onPictureArrived(const QImage& image);
     void showFitted(const QPixmap& picture);
 
     KivoStore::UploadModel* m_model = nullptr;
     QMap<QLabel*, QPixmap*> m_pictures;
     QList<QLabel*> m_thumbOrder;
     QMap<QLabel*, QFrame*> m_opinions;
-    QList<QPointer<QNetworkReply>> m_downloads;
+    QList<QPointer<KivoStore::PictureRequest>> m_downloads;
     QTimer* m_timer = nullptr;
 };

@@ -1,12 +1,10 @@
 #include "UploadModelItem.h"
 
-#include "KivoStorePictureFetch.h"
+#include "KivoStorePictureLoader.h"
 #include "KivoStoreUploadModel.h"
 #include "UploadModelStateUI.h"
 
-#include <QNetworkReply>
 #include <QPixmap>
-#include <QTimer>
 
 UploadModelItem::UploadModelItem(KivoStore::UploadModel* model, QObject* parent)
     : TabelItem(parent)
@@ -17,39 +15,16 @@ UploadModelItem::UploadModelItem(KivoStore::UploadModel* model, QObject* parent)
     setName(model->modelName());
     m_time = model->createTime();
     connect(this, &UploadModelItem::sig_setPixmap, this, &UploadModelItem::slot_setPixmap, Qt::QueuedConnection);
-    m_reply = KivoStorePictureFetch::fetch(model->imgs());
-    if (!m_reply)
-        return;
-    m_timeout = new QTimer(this);
-    m_timeout->setSingleShot(true);
-    connect(m_timeout, &QTimer::timeout, this, &UploadModelItem::stopDownload);
-    m_timeout->start(kPictureTimeoutMs);
-    QNetworkReply* reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        m_timeout->stop();
-        if (reply->error() == QNetworkReply::NoError)
-            emit sig_setPixmap(QImage::fromData(reply->readAll()));
-        m_reply = nullptr;
-        reply->deleteLater();
-    });
+    // The request is the row's child: deleting the row cancels it.
+    KivoStore::PictureRequest* picture =
+        KivoStore::PictureLoader::getInstance()->fetch(model->imgs(), this, QSize(), kPictureTimeoutMs);
+    connect(picture, &KivoStore::PictureRequest::delivered, this, &UploadModelItem::sig_setPixmap);
 }
 
 UploadModelItem::~UploadModelItem()
 {
-    stopDownload();
     if (m_pState && !m_pState->parent())
         delete m_pState.data();
-}
-
-void UploadModelItem::stopDownload()
-{
-    if (!m_reply)
-        return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
 }
 
 UploadModelStateUI* UploadModelItem::pWidgetUploadModelState()

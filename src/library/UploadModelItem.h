@@ -2,7 +2,8 @@
 // One row of the uploaded-model table: the record it shows (owned by the account's list), its
 // creation time, its review badge and its picture, fetched once from the record's picture address.
 // The badge, like the picture cell, is made when the table asks for it and belongs to the table's
-// cell from then on. Deleting the row aborts a picture download still running.
+// cell from then on. The picture comes through the store's bounded picture loader; deleting the
+// row cancels a download still running.
 #include "TabelItem.h"
 
 #include <QImage>
@@ -10,10 +11,9 @@
 #include <QString>
 
 namespace KivoStore {
+class PictureRequest;
 class UploadModel;
-}
-class QNetworkReply;
-class QTimer;
+} // namespace KivoStore
 class UploadModelStateUI;
 
 class UploadModelItem : public TabelItem
@@ -37,11 +37,7 @@ public slots:
     void slot_setPixmap(QImage image);
 
 private:
-    void stopDownload();
-
     KivoStore::UploadModel* m_model = nullptr;
     QString m_time;
     QPointer<UploadModelStateUI> m_pState;
-    QPointer<QNetworkReply> m_reply;
-    QTimer* m_timeout = nullptr;
 };

@@ -22,6 +22,7 @@ template <class T> void upload(QOpenGLBuffer& buffer, const T* data, int count)
     buffer.create();
     buffer.bind();
     buffer.allocate(data, static_cast<int>(count * sizeof(T)));
+    buffer.release();
 }
 } // namespace
 
@@ -121,6 +122,8 @@ void KivoModelData::draw(KivoRenderInfo& renderInfo)
         {"a_normal", &m_normalBuffer, 3, 12, m_normalCount},
         {"a_color", &m_colorBuffer, 4, 16, m_colorCount},
     };
+    int enabled[3];
+    int enabledCount = 0;
     for (const Attribute& attribute : attributes) {
         const int location = program->attributeLocation(attribute.name);
         if (location == -1)
@@ -128,10 +131,16 @@ void KivoModelData::draw(KivoRenderInfo& renderInfo)
         attribute.buffer->bind();
         program->enableAttributeArray(location);
         program->setAttributeBuffer(location, GL_FLOAT, 0, attribute.components, attribute.stride);
+        enabled[enabledCount++] = location;
         // An array shorter than the triangle list would make the driver read past the buffer.
         count = std::min(count, attribute.entries);
     }
     glDrawArrays(GL_TRIANGLES, 0, count);
+    // Left enabled, an array would be read by the next drawable whose program does not feed it,
+    // past the end of this mesh's buffer.
+    for (int i = 0; i < enabledCount; ++i)
+        program->disableAttributeArray(enabled[i]);
+    QOpenGLBuffer::release(QOpenGLBuffer::VertexBuffer);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
 #include "KivoProgressBar.h"
+#include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
 #include "KivoShellAccess.h"
 #include "KivoStoreJsonParse.h"
@@ -20,7 +21,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -40,17 +40,7 @@ int s_fwShortInstallWaitMs = 5000;
 // rule as for the service addresses).
 bool fwUsableAddress(const QString& address)
 {
-    const QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QHostAddress host(url.host());
-    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || (!host.isNull() && host.isLoopback());
+    return KivoServiceConfig::isSafeTransport(QUrl(address));
 }
 
 // The models whose installation takes longer.

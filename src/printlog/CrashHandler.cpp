@@ -17,8 +17,14 @@ constexpr int kMaxFrames = 127;
 // Frames of the stack walk itself, the handler and the kernel's signal trampoline.
 constexpr int kOwnFrames = 3;
 
-// Prepared before any signal can arrive; the handler only reads it.
+// Prepared before any signal can arrive; the handler only reads them.
 char g_reportPath[4096];
+char g_version[64];
+
+// The handler runs here, so a stack overflow (whose signal finds no room on the exhausted stack)
+// still gets its report. The stack walk and the writes need a few kilobytes; this leaves room.
+constexpr size_t kAltStackBytes = 64 * 1024;
+alignas(16) char g_altStack[kAltStackBytes];
 
 void writeAll(int fd, const char* text, size_t size)
 {
@@ -48,6 +54,14 @@ void writeNumber(int fd, int number)
     if (number < 0)
         digits[--at] = '-';
     writeAll(fd, digits + at, sizeof(digits) - at);
+}
+
+void copyText(char* to, size_t size, const QByteArray& text)
+{
+    if (text.size() < static_cast<int>(size))
+        std::memcpy(to, text.constData(), text.size() + 1);
+    else
+        to[0] = '\0';
 }
 
 const char* signalName(int signal)
@@ -81,6 +95,19 @@ __attribute__((noinline)) void writeStackTrace(int fd)
         backtrace_symbols_fd(frames + kOwnFrames, count - kOwnFrames, fd);
 }
 
+// "Caught signal N (NAME)" or "Caught signal N", and the line break.
+void writeSignalLine(int fd, int signal)
+{
+    writeText(fd, "Caught signal ");
+    writeNumber(fd, signal);
+    if (const char* name = signalName(signal)) {
+        writeText(fd, " (");
+        writeText(fd, name);
+        writeText(fd, ")");
+    }
+    writeText(fd, "\n");
+}
+
 } // namespace
 
 namespace util::exception {
@@ -95,36 +122,43 @@ QString crashReportPath()
 
 void install_exception_handler()
 {
-    const QByteArray path = QFile::encodeName(crashReportPath());
-    if (path.size() < static_cast<int>(sizeof(g_reportPath)))
-        std::memcpy(g_reportPath, path.constData(), path.size() + 1);
-    else
-        g_reportPath[0] = '\0';
+    copyText(g_reportPath, sizeof(g_reportPath), QFile::encodeName(crashReportPath()));
+    copyText(g_version, sizeof(g_version), QCoreApplication::applicationVersion().mid(8).toLocal8Bit());
 
     // The first walk loads the unwinder, which must not happen inside the handler.
     void* frames[kMaxFrames];
     backtrace(frames, kMaxFrames);
 
+    // The alternate stack belongs to the installing thread (the GUI thread).
+    stack_t alternate{};
+    alternate.ss_sp = g_altStack;
+    alternate.ss_size = sizeof(g_altStack);
+    sigaltstack(&alternate, nullptr);
+
+    struct sigaction action
+    {
+    };
+    action.sa_handler = abortHandler;
+    sigemptyset(&action.sa_mask);
+    // A fault inside the handler itself ends the process the default way instead of looping.
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGPIPE})
-        std::signal(signal, abortHandler);
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace util::exception
 
 void abortHandler(int signal)
 {
-    writeText(STDERR_FILENO, "Caught signal ");
-    writeNumber(STDERR_FILENO, signal);
-    if (const char* name = signalName(signal)) {
-        writeText(STDERR_FILENO, " (");
-        writeText(STDERR_FILENO, name);
-        writeText(STDERR_FILENO, ")");
-    }
-    writeText(STDERR_FILENO, "\n");
+    writeSignalLine(STDERR_FILENO, signal);
 
     // Without a report file the line on standard error is all that is left.
     const int fd = g_reportPath[0] ? ::open(g_reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     if (fd >= 0) {
+        writeSignalLine(fd, signal);
+        writeText(fd, "version ");
+        writeText(fd, g_version);
+        writeText(fd, "\n");
         writeText(fd, "stack trace:\n");
         writeStackTrace(fd);
         ::close(fd);

@@ -162,41 +162,84 @@ void KivoLogDB::needUploadingPrintInfo()
     QJsonObject object;
     object.insert(QStringLiteral("exist"), 0);
     QSqlQuery query(m_db);
-    if (query.exec(QStringLiteral("SELECT * FROM PrintLogInfos limit 1")) && query.next()) {
-        const QString taskId = query.value(0).toString();
+    // The rows after the one handed out last come first, then the rest from the start: every
+    // row gets its turn however often another one fails.
+    bool ran = query.prepare(QStringLiteral("SELECT rowid, * FROM PrintLogInfos ORDER BY (rowid <= :last), rowid"));
+    if (ran) {
+        query.bindValue(QStringLiteral(":last"), m_lastHandedOut);
+        ran = query.exec();
+    }
+    while (ran && query.next()) {
+        // Column 0 is the rowid; the table's own columns follow in their order.
+        const QString taskId = query.value(1).toString();
+        if (m_parked.contains(taskId))
+            continue;
+        m_lastHandedOut = query.value(0).toLongLong();
         object.insert(QStringLiteral("exist"), 1);
         m_uploadingTaskIds.append(taskId);
-        m_uploadingStatuses.append(query.value(11).toInt());
+        m_uploadingStatuses.append(query.value(12).toInt());
         object.insert(QStringLiteral("taskId"), taskId);
-        object.insert(QStringLiteral("taskName"), query.value(1).toString());
-        object.insert(QStringLiteral("printerSn"), query.value(2).toString());
-        object.insert(QStringLiteral("modelSize"), query.value(3).toString());
-        object.insert(QStringLiteral("startTime"), query.value(4).toString());
-        object.insert(QStringLiteral("elapsedTime"), QString::number(query.value(5).toInt()));
-        object.insert(QStringLiteral("resinType"), query.value(6).toString());
-        object.insert(QStringLiteral("slice"), QString::number(query.value(7).toInt()));
-        object.insert(QStringLiteral("realSlice"), QString::number(query.value(8).toInt()));
+        object.insert(QStringLiteral("taskName"), query.value(2).toString());
+        object.insert(QStringLiteral("printerSn"), query.value(3).toString());
+        object.insert(QStringLiteral("modelSize"), query.value(4).toString());
+        object.insert(QStringLiteral("startTime"), query.value(5).toString());
+        object.insert(QStringLiteral("elapsedTime"), QString::number(query.value(6).toInt()));
+        object.insert(QStringLiteral("resinType"), query.value(7).toString());
+        object.insert(QStringLiteral("slice"), QString::number(query.value(8).toInt()));
+        object.insert(QStringLiteral("realSlice"), QString::number(query.value(9).toInt()));
         // Shortest text that reads back as the stored double.
         object.insert(QStringLiteral("volumn"),
-                      QString::number(query.value(9).toDouble(), 'g', QLocale::FloatingPointShortest));
-        object.insert(QStringLiteral("consumption"),
                       QString::number(query.value(10).toDouble(), 'g', QLocale::FloatingPointShortest));
+        object.insert(QStringLiteral("consumption"),
+                      QString::number(query.value(11).toDouble(), 'g', QLocale::FloatingPointShortest));
         object.insert(QStringLiteral("clientType"), 0);
-        object.insert(QStringLiteral("status"), query.value(11).toInt());
+        object.insert(QStringLiteral("status"), query.value(12).toInt());
+        break;
     }
     emit postUploadingPrintInfoData(object);
 }
 
 void KivoLogDB::needDeletePrintLog()
 {
-    for (int i = 0; i < m_uploadingTaskIds.size(); ++i) {
-        QSqlQuery query(m_db);
-        if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid AND STATUS = :status")))
-            continue;
-        query.bindValue(QStringLiteral(":taskid"), m_uploadingTaskIds.at(i));
-        query.bindValue(QStringLiteral(":status"), m_uploadingStatuses.at(i));
-        query.exec();
-    }
+    for (int i = 0; i < m_uploadingTaskIds.size(); ++i)
+        deleteIfUnchanged(m_uploadingTaskIds.at(i), m_uploadingStatuses.at(i));
     m_uploadingTaskIds.clear();
     m_uploadingStatuses.clear();
+}
+
+void KivoLogDB::needDeleteUploadedPrintLog(QString taskId)
+{
+    const int at = m_uploadingTaskIds.lastIndexOf(taskId);
+    if (at < 0)
+        return;
+    deleteIfUnchanged(taskId, m_uploadingStatuses.at(at));
+    forgetHandedOut(taskId);
+    m_refusals.remove(taskId);
+}
+
+void KivoLogDB::needRefusedPrintLog(QString taskId)
+{
+    forgetHandedOut(taskId);
+    if (++m_refusals[taskId] >= kMaxRefusals)
+        m_parked.insert(taskId);
+}
+
+void KivoLogDB::forgetHandedOut(const QString& taskId)
+{
+    for (int i = m_uploadingTaskIds.size() - 1; i >= 0; --i) {
+        if (m_uploadingTaskIds.at(i) != taskId)
+            continue;
+        m_uploadingTaskIds.removeAt(i);
+        m_uploadingStatuses.removeAt(i);
+    }
+}
+
+bool KivoLogDB::deleteIfUnchanged(const QString& taskId, int status)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid AND STATUS = :status")))
+        return false;
+    query.bindValue(QStringLiteral(":taskid"), taskId);
+    query.bindValue(QStringLiteral(":status"), status);
+    return query.exec();
 }

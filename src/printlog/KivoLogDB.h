@@ -1,8 +1,10 @@
 #pragma once
 #include "PrintLogInfos.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -47,23 +49,44 @@ public:
     // Identifiers handed out and not yet deleted, in hand-out order (for tests).
     QStringList uploadingTaskIds() const { return m_uploadingTaskIds; }
 
+    // Refusals after which a row is no longer handed out by this store.
+    static constexpr int kMaxRefusals = 3;
+
 public slots:
     // A start record (status 1) never overwrites a stored row; an early-end record (status 0)
     // updates it; a record without a row is inserted.
     void needInsertPrintInfoToDb(PrintLogInfos data);
-    // Answers with postUploadingPrintInfoData: one row, or {"exist": 0}.
+    // Answers with postUploadingPrintInfoData: one row, or {"exist": 0}. Rows are handed out in
+    // the order they were stored, each request taking the row after the one handed out last
+    // (and the first again after the last), so a row that keeps failing never holds back the
+    // rows behind it. A row the service refused kMaxRefusals times is not handed out again by
+    // this store; it stays in the file.
     void needUploadingPrintInfo();
     // Deletes every row handed out so far and forgets them. A row changed since it was handed
     // out (a start record updated by an early end) is kept: its new content has not been sent.
     void needDeletePrintLog();
+    // The same for the row of one task only, after its own upload was delivered.
+    void needDeleteUploadedPrintLog(QString taskId);
+    // The service refused the upload of the task's handed-out row.
+    void needRefusedPrintLog(QString taskId);
 
 signals:
     void postUploadingPrintInfoData(QJsonObject data);
 
 private:
+    // Deletes the task's row when its STATUS is still the one given.
+    bool deleteIfUnchanged(const QString& taskId, int status);
+    // Drops every hand-out of the task from the lists.
+    void forgetHandedOut(const QString& taskId);
+
     QSqlDatabase m_db;
     QString m_connectionName;
     QStringList m_uploadingTaskIds;
     // The STATUS each identifier of m_uploadingTaskIds had when it was handed out.
     QList<int> m_uploadingStatuses;
+    // The rowid of the row handed out last (0 before the first).
+    qint64 m_lastHandedOut = 0;
+    // Refusals per task, and the tasks no longer handed out.
+    QHash<QString, int> m_refusals;
+    QSet<QString> m_parked;
 };

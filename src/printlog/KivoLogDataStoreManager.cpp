@@ -16,6 +16,8 @@ KivoLogDataStoreManager::KivoLogDataStoreManager(const QString& connectionName)
     connect(this, &KivoLogDataStoreManager::needInsertPrintInfoToDb, m_pDb, &KivoLogDB::needInsertPrintInfoToDb);
     connect(this, &KivoLogDataStoreManager::needUploadingPrintInfo, m_pDb, &KivoLogDB::needUploadingPrintInfo);
     connect(this, &KivoLogDataStoreManager::needDeletePrintLog, m_pDb, &KivoLogDB::needDeletePrintLog);
+    connect(this, &KivoLogDataStoreManager::needDeleteUploadedPrintLog, m_pDb, &KivoLogDB::needDeleteUploadedPrintLog);
+    connect(this, &KivoLogDataStoreManager::needRefusedPrintLog, m_pDb, &KivoLogDB::needRefusedPrintLog);
     connect(m_pDb, &KivoLogDB::postUploadingPrintInfoData, this, &KivoLogDataStoreManager::postUploadingPrintInfoData);
     // The connection must be made on the thread that uses it: the first queued call opens it.
     QMetaObject::invokeMethod(m_pDb, &KivoLogDB::open, Qt::QueuedConnection);

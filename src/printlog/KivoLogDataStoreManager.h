@@ -32,6 +32,9 @@ signals:
     void needInsertPrintInfoToDb(PrintLogInfos data);
     void needUploadingPrintInfo();
     void needDeletePrintLog();
+    // See KivoLogDB's slots of the same names.
+    void needDeleteUploadedPrintLog(QString taskId);
+    void needRefusedPrintLog(QString taskId);
     void postUploadingPrintInfoData(QJsonObject data);
 
 private:

@@ -96,6 +96,9 @@ KivoLogManager::KivoLogManager(QWidget*)
             &KivoLogDataStoreManager::needInsertPrintInfoToDb);
     connect(this, &KivoLogManager::needUploadingPrintInfo, m_pStore, &KivoLogDataStoreManager::needUploadingPrintInfo);
     connect(this, &KivoLogManager::needDeletePrintLog, m_pStore, &KivoLogDataStoreManager::needDeletePrintLog);
+    connect(this, &KivoLogManager::needDeleteUploadedPrintLog, m_pStore,
+            &KivoLogDataStoreManager::needDeleteUploadedPrintLog);
+    connect(this, &KivoLogManager::needRefusedPrintLog, m_pStore, &KivoLogDataStoreManager::needRefusedPrintLog);
     connect(m_pStore, &KivoLogDataStoreManager::postUploadingPrintInfoData, this,
             &KivoLogManager::postUploadingPrintInfoData);
     connect(m_pClient, &KivoUploadingLogInfos::sendCommunicateResult, this, &KivoLogManager::procCommunicateResult);
@@ -201,7 +204,8 @@ void KivoLogManager::postUploadingPrintInfoData(QJsonObject obj)
 {
     if (obj.value(QStringLiteral("exist")).toInt() == 1) {
         obj.remove(QStringLiteral("exist"));
-        m_storedRowUploads.insert(m_pClient->postPrintLogInfo(obj));
+        const QString taskId = obj.value(QStringLiteral("taskId")).toString();
+        m_storedRowUploads.insert(m_pClient->postPrintLogInfo(obj), taskId);
         if (!s_quickUploadMode) {
             timer_quick.start();
             timer_slow.stop();
@@ -229,14 +233,21 @@ void KivoLogManager::onRequestOutcome(quint64 requestId, int kind, int code)
     if (m_reportUploads.contains(requestId)) {
         const PrintLogInfos record = m_reportUploads.take(requestId);
         // A report the service did not take waits in the store for a later tick.
-        if (code == 1 || code == 3)
+        if (code != KivoUploadingLogInfos::Answered)
             emit needInsertPrintInfoToDb(record);
         return;
     }
-    // Only a handed-out row's own delivery lets the store delete what it handed out; a row
-    // that failed stays for the next tick.
-    if (m_storedRowUploads.remove(requestId) && code == 2)
-        emit needDeletePrintLog();
+    // Only a handed-out row's own delivery deletes it; a row that failed stays for a later turn,
+    // and one the service refused counts towards its limit.
+    const auto row = m_storedRowUploads.constFind(requestId);
+    if (row == m_storedRowUploads.constEnd())
+        return;
+    const QString taskId = row.value();
+    m_storedRowUploads.erase(row);
+    if (code == KivoUploadingLogInfos::Answered)
+        emit needDeleteUploadedPrintLog(taskId);
+    else if (code == KivoUploadingLogInfos::Refused)
+        emit needRefusedPrintLog(taskId);
 }
 
 void KivoLogManager::endBusy()

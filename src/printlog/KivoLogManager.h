@@ -71,6 +71,9 @@ signals:
     void needInsertPrintInfoToDb(PrintLogInfos data);
     void needUploadingPrintInfo();
     void needDeletePrintLog();
+    // A handed-out row's own upload was delivered, or refused by the service.
+    void needDeleteUploadedPrintLog(QString taskId);
+    void needRefusedPrintLog(QString taskId);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -97,7 +100,7 @@ private:
     // Uploads in flight, by request number: task reports (their record is m_printLogInfo when
     // sent) and rows handed out by the store.
     QHash<quint64, PrintLogInfos> m_reportUploads;
-    QSet<quint64> m_storedRowUploads;
+    QHash<quint64, QString> m_storedRowUploads; // request number to task identifier
 
     static bool s_quickUploadMode;
 };

@@ -2,6 +2,7 @@
 
 #include "KivoServiceAddress.h"
 #include "KivoStoreImpl.h"
+#include "KivoStoreJsonParse.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -18,6 +19,14 @@ const KivoServiceAddress kListAddress(KivoServiceAddress::Service, "/log/list");
 KivoUploadingLogInfos::KivoUploadingLogInfos(QObject*)
     : m_pManager(new QNetworkAccessManager())
 {
+    // Said here rather than left to the library's default, since the requests carry the
+    // account's credential.
+    m_pManager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+int KivoUploadingLogInfos::liveReplyCount() const
+{
+    return m_pManager->findChildren<QNetworkReply*>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
 KivoUploadingLogInfos::~KivoUploadingLogInfos()
@@ -54,10 +63,14 @@ quint64 KivoUploadingLogInfos::send(RequestKind kind, const QJsonObject& data)
         for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
             if (it.value().id != id)
                 continue;
+            // A pending reply has not finished, so it is alive: given up, it ends and is released
+            // without an outcome of its own.
+            QNetworkReply* timedOut = it.key();
             const int requestKind = it.value().kind;
             m_pending.erase(it);
-            emit sendCommunicateResult(1);
-            emit requestOutcome(id, requestKind, 1);
+            timedOut->abort();
+            emit sendCommunicateResult(TimedOut);
+            emit requestOutcome(id, requestKind, TimedOut);
             return;
         }
     });
@@ -67,7 +80,7 @@ quint64 KivoUploadingLogInfos::send(RequestKind kind, const QJsonObject& data)
 void KivoUploadingLogInfos::finish(QNetworkReply* reply, int code)
 {
     const Pending pending = m_pending.take(reply);
-    emit sendCommunicateResult(code);
+    emit sendCommunicateResult(code == Refused ? Failed : code);
     emit requestOutcome(pending.id, pending.kind, code);
 }
 
@@ -83,7 +96,7 @@ void KivoUploadingLogInfos::onFinished()
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        finish(reply, 3);
+        finish(reply, Failed);
         return;
     }
     const QJsonObject object = document.object();
@@ -91,13 +104,13 @@ void KivoUploadingLogInfos::onFinished()
         const Pending pending = m_pending.take(reply);
         QJsonObject data = object.value(QStringLiteral("data")).toObject();
         emit sendSearchResult(data);
-        emit requestOutcome(pending.id, pending.kind, 2);
+        emit requestOutcome(pending.id, pending.kind, Answered);
         return;
     }
     // The service answers a refused record with code 0: it was not delivered.
-    const QJsonValue code = object.value(QStringLiteral("code"));
-    const bool refused = !code.isUndefined() && code.toVariant().toInt() == 0;
-    finish(reply, refused ? 3 : 2);
+    int code = -1;
+    const bool refused = KivoStore::JsonParse::readCode(object.value(QStringLiteral("code")), &code) && code == 0;
+    finish(reply, refused ? Refused : Answered);
 }
 
 void KivoUploadingLogInfos::onReplyError(QNetworkReply::NetworkError)
@@ -105,5 +118,5 @@ void KivoUploadingLogInfos::onReplyError(QNetworkReply::NetworkError)
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply || !m_pending.contains(reply))
         return;
-    finish(reply, 3);
+    finish(reply, Failed);
 }

@@ -8,9 +8,11 @@ class QNetworkAccessManager;
 
 // The print-log window's HTTP client: posts print records ("/log/save") and history searches
 // ("/log/list") to the online service as JSON, each with exactly one outcome: the first of
-// time-out, network error and reply. Late answers of a request that timed out are ignored (the
-// request is not aborted). While somebody is logged in, both requests carry the session's
-// credential the way every store-service request does. GUI thread only.
+// time-out, network error and reply. A request that times out is aborted, so a silent server
+// cannot make replies pile up. While somebody is logged in, both requests carry the session's
+// credential the way every store-service request does; redirects are followed only within the
+// same origin (scheme, host and port), so the credential never reaches another host. GUI thread
+// only.
 class KivoUploadingLogInfos : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,16 @@ public:
     {
         SaveRequest = 1,
         ListRequest = 3
+    };
+    // Outcome codes: the first three as sendCommunicateResult reports them; requestOutcome tells
+    // a refusal (a save reply that parsed with "code" 0, the code read by JsonParse::readCode)
+    // apart from a failure, and sendCommunicateResult reports it as Failed.
+    enum Outcome
+    {
+        TimedOut = 1,
+        Answered = 2,
+        Failed = 3,
+        Refused = 4
     };
 
     // The argument is not used as parent: the window owns and deletes the client.
@@ -34,6 +46,8 @@ public:
     // For tests; applies to requests sent afterwards.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int pendingCount() const { return m_pending.size(); }
+    // Reply objects not yet released (for tests).
+    int liveReplyCount() const;
 
 signals:
     // 1 no outcome in time, 2 a save reply that parsed as JSON with a "code" other than 0,
@@ -41,7 +55,7 @@ signals:
     void sendCommunicateResult(int code);
     // The "data" object of a list reply (empty when missing or not an object).
     void sendSearchResult(QJsonObject& obj);
-    // Every outcome with the request it answers; for a list reply that parsed, code 2.
+    // Every outcome (Outcome) with the request it answers; for a list reply that parsed, code 2.
     void requestOutcome(quint64 requestId, int kind, int code);
 
 public slots:

@@ -126,6 +126,45 @@ QVector<QPolygonF> KivoLayerFilter::filterLayer(const QVector<QPolygonF>& polygo
     return result;
 }
 
+QVector<QPolygonF> KivoLayerFilter::unionLayer(const QVector<QPolygonF>& polygons, double& area)
+{
+    constexpr double kScale = 1e5;
+    ClipperLib::Paths paths;
+    paths.reserve(static_cast<std::size_t>(polygons.size()));
+    for (const QPolygonF& polygon : polygons) {
+        if (polygon.size() < 3)
+            continue;
+        ClipperLib::Path path;
+        path.reserve(static_cast<std::size_t>(polygon.size()));
+        for (const QPointF& p : polygon)
+            path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x() * kScale)),
+                              static_cast<ClipperLib::cInt>(std::llround(p.y() * kScale)));
+        paths.push_back(std::move(path));
+    }
+    area = 0.0;
+    QVector<QPolygonF> result;
+    if (paths.empty())
+        return result;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    result.reserve(static_cast<int>(solution.size()));
+    for (const ClipperLib::Path& path : solution) {
+        if (path.size() < 3)
+            continue;
+        area += ClipperLib::Area(path);
+        QPolygonF polygon;
+        polygon.reserve(static_cast<int>(path.size()) + 1);
+        for (const ClipperLib::IntPoint& p : path)
+            polygon.append(QPointF(p.X / kScale, p.Y / kScale));
+        polygon.append(polygon.first());
+        result.append(polygon);
+    }
+    area /= kScale * kScale;
+    return result;
+}
+
 QVector<QPolygonF> KivoLayerFilter::filterPolygonList(const QVector<QPolygonF>& polygons) const
 {
     QVector<QPolygonF> result;

@@ -56,6 +56,12 @@ public:
     static QVector<QPolygonF> createHoleInPolygonList(const QVector<QPolygonF>& polygons, const QRectF& area,
                                                       float slotWidth, float spacing);
 
+    // The non-zero union of a whole layer (model and support contours together), the region the
+    // masks fill: outer contours counter-clockwise, holes clockwise, none overlapping, each
+    // repeating its first point last, so every fill rule exposes the same region and an overlap
+    // counts once. `area` receives the union's area in mm². Works in units of 10 nm.
+    static QVector<QPolygonF> unionLayer(const QVector<QPolygonF>& polygons, double& area);
+
     QVector<QPolygonF> scissorToTray(const QVector<QPolygonF>& polygons) const;
     QVector<QPolygonF> transformToScreen(const QVector<QPolygonF>& polygons) const;
     QVector<QPolygonF> scissorToScreen(const QVector<QPolygonF>& polygons) const;

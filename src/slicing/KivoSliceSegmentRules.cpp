@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -104,6 +105,16 @@ qint64 KivoSliceSegmentRules::countPlanes(const QVector<SliceSegment>& segments,
         }
     }
     return count;
+}
+
+double KivoSliceSegmentRules::packageRatio(double ratio)
+{
+    if (!std::isfinite(ratio))
+        return ratio;
+    // The tolerance keeps a ratio that is already a three-decimal value (0.29 is 0.28999... in
+    // binary, 0.29 × 1000 a hair above 290) from being widened by a rounding error.
+    const double steps = std::ceil(ratio / kPackageRatioStep - 1e-6);
+    return std::min(1.0, std::max(0.0, steps * kPackageRatioStep));
 }
 
 QString KivoSliceSegmentRules::jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight)

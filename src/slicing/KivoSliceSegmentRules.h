@@ -50,6 +50,13 @@ public:
     // for lists without segmentListError and finite heights.
     static qint64 countPlanes(const QVector<SliceSegment>& segments, double startHeight, double endHeight,
                               qint64 limit);
+    // A segment ratio as a job package's description holds it (three decimals). Package jobs
+    // compute their planes from this value, so the description and the G-code count the same
+    // layers per segment: a ratio between two such values is widened to the next one, never
+    // narrowed, so a segment keeps every plane it asked for. Non-finite input is returned as is.
+    static constexpr double kPackageRatioStep = 0.001;
+    static double packageRatio(double ratio);
+
     // segmentListError, finite heights, and at most kMaxPlanes planes.
     static QString jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight);
 };

@@ -2,6 +2,7 @@
 
 #include "IKivoJobPackageOutput.h"
 #include "KivoAdvanceSettingModel.h"
+#include "KivoContourChainer.h"
 #include "KivoCrossOS.h"
 #include "KivoLayerFileWriter.h"
 #include "KivoLayerFilter.h"
@@ -89,7 +90,9 @@ public:
         return head < m_vertexCount && tail < m_vertexCount;
     }
 
-    void trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours)
+    // Appends the plane's closed contours to `contours` and returns how many chains of the
+    // plane could not be closed (left out).
+    int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours)
     {
         const float zf = static_cast<float>(z);
         for (const std::uint32_t e : edges) {
@@ -106,7 +109,10 @@ public:
                 start = e;
             } else if (va.z() < vb.z()) {
                 const std::uint32_t twin = m_edges[e].twin;
-                if (twin >= m_edgeCount)
+                // A marked opposite is the start of a piece already traced (on an open mesh the
+                // piece before it comes later and ends there); tracing from it again would only
+                // repeat its first point.
+                if (twin >= m_edgeCount || m_marks[twin])
                     continue;
                 mark(twin);
                 start = twin;
@@ -116,7 +122,12 @@ public:
             m_points.clear();
             const float t = (zf - vb.z()) / (va.z() - vb.z());
             m_points.push_back(QPointF(vb.x() + t * (va.x() - vb.x()), vb.y() + t * (va.y() - vb.y())));
-            follow(z, zf, start);
+            const End end = follow(z, zf, start);
+            if (!end.closed) {
+                // Joined into loops once the plane is done: the piece it runs into may come later.
+                m_pieces.push_back({m_points, start, end.joinEdge});
+                continue;
+            }
             if (m_mirrored)
                 std::reverse(m_points.begin(), m_points.end());
             contours.append(QPolygonF(QVector<QPointF>(m_points.begin(), m_points.end())));
@@ -124,6 +135,12 @@ public:
         for (const std::uint32_t e : m_touched)
             m_marks[e] = 0;
         m_touched.clear();
+        int open = 0;
+        if (!m_pieces.empty()) {
+            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours);
+            m_pieces.clear();
+        }
+        return open;
     }
 
 private:
@@ -133,11 +150,13 @@ private:
         m_touched.push_back(e);
     }
 
+    // Mirrored meshes run the other way; their points are collected backwards and the list is
+    // reversed at the end, which is the same as inserting every point at the front.
+    double threshold() const { return m_mirrored ? 0.02 : 0.035; }
+
     void addPoint(const QPointF& p)
     {
-        // Mirrored meshes run the other way; their points are collected backwards and the list
-        // is reversed at the end, which is the same as inserting every point at the front.
-        const double threshold = m_mirrored ? 0.02 : 0.035;
+        const double threshold = this->threshold();
         const QPointF& reference = m_points.back();
         const double dx = std::fabs(p.x() - reference.x());
         const double dy = std::fabs(p.y() - reference.y());
@@ -147,7 +166,15 @@ private:
             m_points.push_back(p);
     }
 
-    void follow(double z, float zf, std::uint32_t start)
+    // How a traced piece ended: back at its start, at the start of a piece traced before it
+    // (joinEdge), or open (at the rim of a hole or on damaged topology).
+    struct End
+    {
+        bool closed = false;
+        std::uint32_t joinEdge = KivoContourChainer::kNone;
+    };
+
+    End follow(double z, float zf, std::uint32_t start)
     {
         std::uint32_t current = start;
         // A closed triangle mesh always finds its exit edge; the bound only guards against
@@ -158,7 +185,7 @@ private:
             for (int s = 0; s < 2; ++s) {
                 const std::uint32_t next = m_edges[current].next;
                 if (next >= m_edgeCount)
-                    return;
+                    return {};
                 current = next;
                 std::uint32_t h = 0, t = 0;
                 if (!ends(current, h, t))
@@ -168,20 +195,25 @@ private:
                 if (!(z < vh.z() && vt.z() <= z))
                     continue;
                 if (m_marks[current])
-                    return;
+                    return {};
                 const float f = (zf - vh.z()) / (vt.z() - vh.z());
                 addPoint(QPointF(vh.x() + f * (vt.x() - vh.x()), vh.y() + f * (vt.y() - vh.y())));
                 mark(current);
                 const std::uint32_t twin = m_edges[current].twin;
-                if (twin >= m_edgeCount || m_marks[twin])
-                    return;
+                if (twin >= m_edgeCount)
+                    return {};
+                // A marked opposite that is not the start is where an earlier piece began (a
+                // crossing marks both of its half edges, and this one was not marked).
+                if (m_marks[twin])
+                    return twin == start ? End{true, KivoContourChainer::kNone} : End{false, twin};
                 mark(twin);
                 current = twin;
                 break;
             }
             if (current == start)
-                return;
+                return {true, KivoContourChainer::kNone};
         }
+        return {};
     }
 
     const QVector3D* m_vertices;
@@ -192,6 +224,7 @@ private:
     std::vector<std::uint8_t>& m_marks;
     std::vector<std::uint32_t>& m_touched;
     std::vector<QPointF> m_points;
+    std::vector<KivoContourChainer::Piece> m_pieces;
 };
 
 // Small meshes (most supports) are sliced on the job's thread alone: starting threads would
@@ -245,8 +278,11 @@ bool KivoSliceWoker::isEqualsLayerParameter(const LayerParameter& a, const Layer
 
 int KivoSliceWoker::threadCount() const
 {
-    if (m_threadCount > 0)
-        return m_threadCount;
+    return m_threadCount > 0 ? m_threadCount : processCores();
+}
+
+int KivoSliceWoker::processCores()
+{
 #ifdef Q_OS_LINUX
     // Honour the process's CPU set (taskset, containers), which the core count ignores.
     cpu_set_t set;
@@ -315,12 +351,12 @@ void KivoSliceWoker::onSlicingModel()
             QMutexLocker lock(&m_nameMutex);
             m_jobPrinterType = QString();
         }
-        if (status == InvalidParameter || status == WriteFailed) {
+        if (status == InvalidParameter || status == WriteFailed || status == OpenModel) {
             qWarning() << "slicing job failed:" << m_lastError;
             emit sliceWorkError(m_lastError);
         }
         if (status == NoModel || status == NotEnoughSpace || status == Canceled || status == InvalidParameter
-            || status == WriteFailed || status == Failed)
+            || status == WriteFailed || status == Failed || status == OpenModel)
             emit sliceWorkFailed(status);
         return;
     } catch (const std::exception& error) {
@@ -372,9 +408,11 @@ void KivoSliceWoker::computePlanes()
         return;
     double z = s;
     int k = 0;
+    // A package describes its segments by ratios of three decimals; its planes follow those.
+    const bool packageJob = KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType);
     for (int seg = 0; seg < m_sliderInfo.segments.size(); ++seg) {
         const SliceSegment& segment = m_sliderInfo.segments[seg];
-        const double top = segment.upRatio * e;
+        const double top = (packageJob ? KivoSliceSegmentRules::packageRatio(segment.upRatio) : segment.upRatio) * e;
         if (!(z < top))
             continue;
         do {
@@ -443,12 +481,19 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         handler->setStepCount(s > 0 ? 2 : 1);
         handler->setStep(1);
     }
+    m_firstOpenPlane.store(-1);
     for (int i = 0; i < m; ++i) {
         for (auto& list : m_bucketEdges)
             list.clear();
         preprocessHalfEdge(input.models[i], handler, i, m);
         spawnPolygons(m_modelLayers, input.models[i], handler, i, m);
     }
+    // A chain that stays open would be printed closed by a straight chord across the model.
+    if (const int open = m_firstOpenPlane.load(); open >= 0)
+        refuse(OpenModel, tr("The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the "
+                             "model before slicing it.")
+                              .arg(m_planes[open].height, 0, 'f', 3)
+                              .arg(KivoContourChainer::kMaxGap));
     if (handler)
         handler->setStep(2);
     for (int i = 0; i < s; ++i) {
@@ -459,6 +504,8 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         preprocessHalfEdge(input.supports[i], nullptr, i, s);
         spawnPolygons(m_supportLayers, input.supports[i], nullptr, i, s);
     }
+    if (const int open = m_firstOpenPlane.load(); open >= 0)
+        qWarning() << "slicing: a support mesh is open at" << m_planes[open].height << "mm; its open outline is left out";
     std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
 }
 
@@ -589,7 +636,11 @@ void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const Ki
             }
             for (std::size_t p = 0; p < planes.size(); ++p) {
                 const int k = planes[p];
-                tracer.trace(m_planes[k].height, planeEdges[p], out[k]);
+                if (tracer.trace(m_planes[k].height, planeEdges[p], out[k]) > 0) {
+                    int lowest = m_firstOpenPlane.load();
+                    while ((lowest < 0 || k < lowest) && !m_firstOpenPlane.compare_exchange_weak(lowest, k)) {
+                    }
+                }
             }
             const int done = doneBuckets.fetch_add(1) + 1;
             if (handler && threadIndex == 0)
@@ -729,12 +780,14 @@ void KivoSliceWoker::filterLayers(QVector<QVector<QPolygonF>>& contours, std::ve
             local.layerHeight = plane.height;
             local.supportFlag = false;
             QVector<QPolygonF> layer = local.filterLayer(k < m_modelLayers.size() ? m_modelLayers[k] : none, 0.0, 0.0);
-            double area = local.area;
             if (k < m_supportLayers.size()) {
                 local.supportFlag = true;
                 layer += local.filterLayer(m_supportLayers[k], plane.height, 0.0);
-                area += local.area;
             }
+            // Where a support enters the model both are lit once: the area that picks the Auto
+            // values, the volume and the written contours are those of the union.
+            double area = 0.0;
+            layer = KivoLayerFilter::unionLayer(layer, area);
             out[k] = layer;
             areas[static_cast<std::size_t>(k)] = area;
             const int done = doneLayers.fetch_add(1) + 1;

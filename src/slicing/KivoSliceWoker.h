@@ -11,8 +11,8 @@
 //
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
-// could not be written, 8 an unexpected error); codes 6 to 8 are preceded by sliceWorkError with a
-// readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
+// could not be written, 8 an unexpected error, 9 a model open where no layer can close it);
+// codes 6 to 9 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
 // job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoInstanceSliceSource.h"
 #include "KivoPrinterTypeUpdater.h"
@@ -115,6 +115,7 @@ public:
         InvalidParameter = 6,
         WriteFailed = 7,
         Failed = 8, // an unexpected error (memory, geometry library)
+        OpenModel = 9, // a model's layer holds an outline that cannot be closed (a hole)
     };
 
     KivoSliceWoker();
@@ -145,6 +146,8 @@ public:
 
     // Threads used for the contours and the layer filter: 0 (the default) means one per core.
     void setThreadCount(int count) { m_threadCount = count; }
+    // The cores the process may run on (its CPU set under taskset or a container), at least 1.
+    static int processCores();
 
     static bool isEqualsLayerParameter(const LayerParameter& a, const LayerParameter& b);
 
@@ -172,7 +175,8 @@ public:
     // Empties the bucket and plane lists and releases their storage.
     void resetEnvironment();
     // Plane heights, mesh collection and contours: throws NoModel without a placed model,
-    // InvalidParameter for a segment the job cannot print, Canceled when cancelled.
+    // InvalidParameter for a segment the job cannot print, OpenModel when a model's outline stays
+    // open after its pieces are joined, Canceled when cancelled.
     void spawnPreprocessLayers(KivoSliceProgress* handler);
     // Sorts one mesh's half edges into the 1 mm height buckets.
     void preprocessHalfEdge(const KivoSliceMesh& mesh, KivoSliceProgress* handler, int meshIndex, int meshCount);
@@ -265,6 +269,8 @@ private:
     double m_offsetScaleX = 1.0;
     double m_offsetScaleY = 1.0;
     int m_threadCount = 0;
+    // The lowest plane of the current job where a chain of a mesh stayed open, or -1.
+    std::atomic<int> m_firstOpenPlane{-1};
     mutable QString m_lastError;
     std::atomic<bool> m_cancel{false};
 };

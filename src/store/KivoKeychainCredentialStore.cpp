@@ -43,6 +43,8 @@ bool KivoKeychainCredentialStore::setPassword(const QString& email, const QStrin
     if (email.isEmpty())
         return false;
     QKeychain::WritePasswordJob job(serviceName());
+    // Where no credential store answers, the write fails: never a plain-text file instead.
+    job.setInsecureFallback(false);
     job.setKey(email);
     job.setTextData(password);
     return runJob(job) == QKeychain::NoError;

@@ -65,6 +65,9 @@ Impl::Impl(QObject* parent)
     , m_pManager(new QNetworkAccessManager())
 {
     connect(m_pManager, &QNetworkAccessManager::authenticationRequired, this, &Impl::onAuthenticationRequired);
+    // Said here rather than left to the library's default: the store's credential must never
+    // follow a redirect anywhere.
+    m_pManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 Impl::~Impl()
@@ -92,6 +95,11 @@ QByteArray Impl::timeoutBody()
 QUrl Impl::parseAddress(const QString& address)
 {
     return QUrl(address, QUrl::TolerantMode);
+}
+
+bool Impl::isSafeAddress(const QUrl& url)
+{
+    return KivoServiceConfig::isSafeTransport(url);
 }
 
 QNetworkRequest Impl::makeRequest(const QUrl& url, const QByteArray& contentType)
@@ -177,6 +185,16 @@ void Impl::sendRouted(HttpOper::OperType type, const QNetworkRequest& request, c
 
     connect(reply, &QNetworkReply::finished, this, &Impl::onFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &Impl::onReplyError);
+    // The body waits in the reply until its end: it is bounded while it arrives.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxReplyBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxReplyBytes)
+            reply->abort();
+    });
 }
 
 bool Impl::takePending(quint64 serial, Pending* pending)
@@ -224,7 +242,9 @@ void Impl::onTimeout(quint64 serial)
     Pending pending;
     if (!takePending(serial, &pending))
         return;
-    // The request runs on untouched; its end finds no entry and only releases the reply.
+    // Nothing will read the answer any more: the connection is given up now. Its end finds no
+    // entry and only releases the reply.
+    pending.reply->abort();
     const quint64 outer = m_answering;
     m_answering = serial;
     HttpOper::getInstance()->NotifyDelegate(pending.type, timeoutBody(), nullptr);
@@ -277,8 +297,10 @@ void Impl::updateStatistics(const QString& email, const QString& serialNumber, i
     // QJsonObject writes its keys sorted, which is the order cli, ope, printerSn, user.
     const QByteArray body = QJsonDocument(event).toJson(QJsonDocument::Compact);
     QNetworkReply* reply = m_pManager->post(makeRequest(KivoSharedConstants::URL_STATISTICS_DATA, kJsonContentType), body);
-    // Fire and forget: no answer is routed, but the reply is still released at its end.
+    // Fire and forget: no answer is routed, but the reply is released at its end, which comes
+    // after the standard time-out at the latest.
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    QTimer::singleShot(m_standardTimeoutMs, reply, [reply] { reply->abort(); });
 }
 
 void Impl::requireUpdateVersion(HttpOper::OperType type, const QString& serialNumber, const QString& printerCode,

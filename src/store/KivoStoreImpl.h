@@ -22,13 +22,18 @@ namespace KivoStore {
 // Pending requests are keyed by a serial number given at posting, never by the reply pointer, so
 // a time-out acts only on the request that started it even when reply objects are released and
 // their memory reused. Every reply the builder owns is released once it has ended; a request that
-// timed out runs on and is released at its end without a second answer.
+// timed out is aborted (so a silent server cannot make replies pile up) and gives no second
+// answer. Usage events, which nobody waits for, are aborted after the standard time-out too. A
+// routed reply may hold at most kMaxReplyBytes: a larger announced length or body ends it as a
+// connection failure. Redirects are never followed: a 3xx is an answer like any other (callers of
+// the unrouted fetches that want to follow one do so themselves).
 class Impl : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kStandardTimeoutMs = 7000;
     static constexpr int kPaymentTimeoutMs = 40000;
+    static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
 
     // Keys and values of a form body, in order; each value is percent-encoded.
     using FormFields = QVector<QPair<QString, QString>>;
@@ -147,6 +152,9 @@ public:
     static QByteArray formBody(const FormFields& fields);
     // An address parsed with the tolerant mode.
     static QUrl parseAddress(const QString& address);
+    // Whether an address from outside may be contacted: https, or plain http only to this machine
+    // ("localhost", 127.0.0.0/8, ::1), where the stand-ins run.
+    static bool isSafeAddress(const QUrl& url);
 
     // The time-out of a request type in milliseconds; 0 for none.
     int timeoutFor(HttpOper::OperType type) const;

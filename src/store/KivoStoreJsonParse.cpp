@@ -96,6 +96,25 @@ QString JsonParse::generalText(double value)
     return QString::number(value, 'g', 6);
 }
 
+bool JsonParse::readCode(const QJsonValue& value, int* code)
+{
+    if (value.isString()) {
+        bool ok = false;
+        const int number = value.toString().toInt(&ok, 10);
+        if (ok)
+            *code = number;
+        return ok;
+    }
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return false;
+    *code = static_cast<int>(number);
+    return true;
+}
+
 bool JsonParse::checkEnvelope(const QByteArray& body, QJsonObject* root)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body, &m_lastError);

@@ -111,6 +111,13 @@ public:
     static int roundHalfUpToInt(double value);
     // A number in the general format with six significant digits (12.5, 1.23457e+06).
     static QString generalText(double value);
+    // The "code" of a service reply whose meaning the client gives it itself (the print-log and
+    // publishing replies): a whole JSON number in the 32-bit range, or a text holding one ("0",
+    // "1"); false, with code untouched, for anything else. One rule, so that the same reply
+    // never reads as delivered to one caller and refused to another. The store's envelope keeps
+    // its stricter rule (a number only; any text counts as 0, which never turns a refusal into
+    // success).
+    static bool readCode(const QJsonValue& value, int* code);
 
 protected:
     // Reads the envelope: the root object (empty for anything but an object), the last message

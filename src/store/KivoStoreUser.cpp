@@ -11,7 +11,6 @@
 #include "KivoStoreUploadModel.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -28,19 +27,6 @@ namespace {
 
 constexpr int kAutoLoginTimeoutMs = 7000;
 int g_autoLoginTimeoutMs = kAutoLoginTimeoutMs;
-
-// Credentials go only over TLS, or in the clear to a stand-in on this machine.
-bool isSafeForCredentials(const QUrl& url)
-{
-    if (url.scheme() == QLatin1String("https"))
-        return !url.host().isEmpty();
-    if (url.scheme() != QLatin1String("http"))
-        return false;
-    const QString host = url.host();
-    const QHostAddress address(host);
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || (!address.isNull() && address.isLoopback());
-}
 
 // A text of the user message as text: anything but a JSON string reads as empty.
 QString messageText(const QJsonObject& object, const char* key)
@@ -113,7 +99,8 @@ void User::setAutoLoginTimeoutMs(int ms)
 void User::autoLogin(QString email, QString password)
 {
     const QUrl url = Impl::parseAddress(KivoSharedConstants::URL_CUSTOMER_LOGIN.toString());
-    if (!isSafeForCredentials(url))
+    // Credentials go only over TLS, or in the clear to a stand-in on this machine.
+    if (!Impl::isSafeAddress(url))
         return;
 
     // Base64 only keeps the service's form parser away from the raw characters; it hides nothing,

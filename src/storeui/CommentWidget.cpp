@@ -64,7 +64,7 @@ CommentWidget::CommentWidget(QWidget* parent)
 
 CommentWidget::~CommentWidget()
 {
-    // A thread object may not go while its thread runs; finished() deletes it afterwards.
+    // Pending downloads are cancelled; their finished() deletes them afterwards.
     for (const QPointer<DownloadImg>& download : qAsConst(m_downloads))
         if (download)
             download->stopAndWait();
@@ -89,10 +89,10 @@ void CommentWidget::addHeadImg(QString url)
 {
     auto* download = new DownloadImg(m_pLabelCommentHeadImg, url);
     connect(download, &DownloadImg::sig_downloadedPixmap, this, &CommentWidget::onSetHeadImg);
-    connect(download, &QThread::finished, download, &QObject::deleteLater);
+    connect(download, &DownloadImg::finished, download, &QObject::deleteLater);
     m_downloads.removeAll(nullptr);
     m_downloads.append(download);
-    download->start(QThread::InheritPriority);
+    download->start();
 }
 
 void CommentWidget::onSetHeadImg(QLabel* label, QImage image)

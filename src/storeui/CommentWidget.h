@@ -8,7 +8,7 @@ class DownloadImg;
 class QLabel;
 
 // One review in the detail page's review list: the author's round head picture, name, time and
-// text, all shown as plain text. The head picture loads on a DownloadImg of its own; a picture
+// text, all shown as plain text. The head picture loads through a DownloadImg of its own; a picture
 // arriving while the entry is hidden is dropped.
 class CommentWidget : public QWidget
 {

@@ -1,14 +1,9 @@
 #include "DownloadImg.h"
 #include "KivoLogCategories.h"
 
-#include <QDebug>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
+#include "KivoStorePictureLoader.h"
 
-#include <memory>
+#include <QDebug>
 
 DownloadImg::DownloadImg(QLabel* label, QString url)
     : m_pLabel(label)
@@ -21,30 +16,25 @@ DownloadImg::~DownloadImg()
     qCDebug(kivoStoreUi) << "~DownloadImg()";
 }
 
+void DownloadImg::start()
+{
+    if (m_request || m_finished)
+        return;
+    m_request = KivoStore::PictureLoader::getInstance()->fetch(m_url, this);
+    connect(m_request, &KivoStore::PictureRequest::delivered, this,
+            [this](const QImage& image) { emit sig_downloadedPixmap(m_pLabel, image); });
+    connect(m_request, &KivoStore::PictureRequest::finished, this, [this] {
+        m_finished = true;
+        emit finished();
+    });
+}
+
 void DownloadImg::stopAndWait()
 {
     disconnect(this, &DownloadImg::sig_downloadedPixmap, nullptr, nullptr);
-    // Ends the nested loop in run() even before it started (the thread's quit flag is checked
-    // when a loop starts).
-    quit();
-    wait();
-}
-
-void DownloadImg::run()
-{
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
-    request.setTransferTimeout(kTransferTimeoutMs);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    QEventLoop loop;
-    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished()) {
-        reply->abort();
+    if (m_finished)
         return;
-    }
-    if (reply->error() != QNetworkReply::NoError)
-        return;
-    emit sig_downloadedPixmap(m_pLabel, QImage::fromData(reply->readAll()));
+    delete m_request.data();
+    m_finished = true;
+    emit finished();
 }

@@ -1,34 +1,40 @@
 #pragma once
 #include <QImage>
+#include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QThread>
 
 class QLabel;
 
-// Fetches one picture for one label on a short-lived thread of its own and hands back the decoded
-// image (never a pixmap) with the label it was meant for; a failed download delivers nothing, a
-// body that is no picture a null image. The transfer gives up after 30 s. The object belongs to
-// the GUI thread: users delete it after finished() and, when they go first, stop it with
-// stopAndWait() so no thread object is destroyed while its thread runs.
-class DownloadImg : public QThread
+namespace KivoStore {
+class PictureRequest;
+}
+
+// Fetches one picture for one label through the store's bounded picture loader (a small shared
+// pool, never a thread of its own) and hands back the decoded image (never a pixmap) with the
+// label it was meant for; a failed download delivers nothing, a body that is no picture within
+// the loader's limits a null image. finished() follows either. The object has no parent: users
+// delete it after finished(), or when they go first; deleting it cancels the download.
+class DownloadImg : public QObject
 {
     Q_OBJECT
 public:
     DownloadImg(QLabel* label, QString url);
     ~DownloadImg() override;
 
-    // Ends the transfer early and waits for the thread; nothing is delivered afterwards.
+    // Queues the download; the signals come later, from the event loop.
+    void start();
+    bool isFinished() const { return m_finished; }
+    // Ends the download early; nothing is delivered afterwards.
     void stopAndWait();
-
-    static constexpr int kTransferTimeoutMs = 30000;
 
 signals:
     void sig_downloadedPixmap(QLabel* label, QImage image);
-
-protected:
-    void run() override;
+    void finished();
 
 private:
     QLabel* m_pLabel;
     QString m_url;
+    QPointer<KivoStore::PictureRequest> m_request;
+    bool m_finished = false;
 };

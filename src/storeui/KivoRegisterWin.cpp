@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,12 +29,6 @@ constexpr int kDefaultTimeoutMs = 7000;
 int g_timeoutMs = kDefaultTimeoutMs;
 // The fields' size; the picture that would give it is not among the built-in resources.
 const QSize kFieldSize(196, 27);
-
-bool isLoopbackHost(const QString& host)
-{
-    const QHostAddress address(host);
-    return host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
-}
 
 } // namespace
 
@@ -93,11 +86,8 @@ QUrl KivoRegisterWin::registrationUrl()
     } else {
         url = QUrl(base);
     }
-    if (!url.isValid() || url.host().isEmpty())
-        return QUrl();
     // The body carries a password: plain http only where it cannot leave the machine.
-    if (url.scheme() != QLatin1String("https")
-        && !(url.scheme() == QLatin1String("http") && isLoopbackHost(url.host())))
+    if (!KivoServiceConfig::isSafeTransport(url))
         return QUrl();
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))

@@ -7,6 +7,7 @@
 #include "KivoStoreModelManager.h"
 #include "ModelDetailWidget.h"
 #include "ModelView.h"
+#include "ShowModelDetailUI.h"
 #include "TitleUI.h"
 #include "WaitWidget.h"
 
@@ -206,7 +207,11 @@ void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArra
     }
     case HttpOper::eRequireDeleModelFromShopCar:
         if (!parse->parseDeleModelFromShopCar(body)) {
-            parseError(type);
+            // One message for the failure, however many tiles the cart shows.
+            overlay->setVisible(false);
+            const QString reason = parse->getMsg();
+            emit sig_error(reason.isEmpty() ? ShowModelDetailUI::removalFailedText() : reason);
+            notify(type, false);
             return;
         }
         overlay->setVisible(false);

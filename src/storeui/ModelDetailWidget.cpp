@@ -39,7 +39,6 @@ const char kPlaceholder[] = ":/img/image/logo_old.png";
 const char kDetailDefaultHead[] = ":/img/image/defaultHeadImg.png";
 const char kFavorite[] = ":/img/image/favorite.png";
 const char kFavoriteHover[] = ":/img/image/favorite_hover.png";
-constexpr int kCommentsPerPage = 10;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text = QString())
 {
@@ -437,10 +436,10 @@ void ModelDetailWidget::startDownload(QLabel* label, const QString& url)
     auto* download = new DownloadImg(label, url);
     m_downloads[label] = download;
     connect(download, &DownloadImg::sig_downloadedPixmap, this, &ModelDetailWidget::onSetLabelImg);
-    connect(download, &QThread::finished, download, &QObject::deleteLater);
+    connect(download, &DownloadImg::finished, download, &QObject::deleteLater);
     m_running.removeAll(nullptr);
     m_running.append(download);
-    download->start(QThread::InheritPriority);
+    download->start();
 }
 
 void ModelDetailWidget::displayAuthorInfo()
@@ -480,7 +479,8 @@ void ModelDetailWidget::displayPrinterInfo(bool isFavorite)
 
 void ModelDetailWidget::displayImg()
 {
-    const QStringList urls = m_pModel->imgList();
+    // A reply may name any number of pictures; the page shows a carousel's worth of them.
+    const QStringList urls = m_pModel->imgList().mid(0, kMaxPictures);
     for (int i = 0; i < urls.size(); ++i) {
         QLabel* thumbnail = nullptr;
         if (i < m_thumbnailPool.size()) {
@@ -608,6 +608,8 @@ void ModelDetailWidget::resizeEvent(QResizeEvent* event)
 void ModelDetailWidget::displayComment(QList<KivoStore::Comment*> comments)
 {
     cleanCommentWidget();
+    // A page holds ten reviews whatever the reply sends, and so ten head pictures at most.
+    comments = comments.mid(0, kCommentsPerPage);
     const bool none = comments.isEmpty();
     m_pLabelCommentTitle->setText(none ? tr("No Comments") : tr("Comments"));
     m_pWidgetPage->setVisible(!none);

@@ -27,12 +27,18 @@ class DetailModel;
 
 // One store model on a page of its own: picture carousel with thumbnails, author, stars,
 // downloads and price, description, print information, licence, wishlist and add-to-cart, and
-// the reviews ten at a time. Pictures load on DownloadImg threads; only the download most recently
-// started for a label may set it. Texts from the service show as plain text. GUI thread only.
+// the reviews ten at a time. Pictures load through DownloadImg (the store's bounded picture pool);
+// only the download most recently started for a label may set it. Texts from the service show as
+// plain text. GUI thread only.
 class ModelDetailWidget : public QWidget, public KivoStore::HttpOper::HttpDelegate
 {
     Q_OBJECT
 public:
+    // The most pictures one model shows; further addresses of a reply are not fetched.
+    static constexpr int kMaxPictures = 16;
+    // Reviews per page; a reply holding more shows only these.
+    static constexpr int kCommentsPerPage = 10;
+
     explicit ModelDetailWidget(QWidget* parent = nullptr);
     ~ModelDetailWidget() override;
 

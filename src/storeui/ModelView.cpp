@@ -22,7 +22,6 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,24 +46,6 @@ int ModelView::s_pageSize = 21;
 namespace {
 
 int g_favoriteWaitMs = 0;
-
-bool paymentHostIsLoopback(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-// The approval page is the payer's login: only over https, or plain http to a loopback host.
-bool paymentApprovalAllowed(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    return url.scheme() == QLatin1String("http") && paymentHostIsLoopback(url.host());
-}
 
 // The access token may only go to the configured payment service: same scheme, host and port.
 bool paymentExecuteAllowed(const QUrl& url)
@@ -607,7 +588,7 @@ void ModelView::startPaypalTransaction()
     overlay->setVisible(false);
     // The payer's login page and the token's destination come from the service's reply: neither
     // is followed unless it is where it must be.
-    if (!paymentApprovalAllowed(QUrl(m_paymentInfo.approvalUrl))
+    if (!WebView::isApprovalAddress(QUrl(m_paymentInfo.approvalUrl))
         || !paymentExecuteAllowed(QUrl(m_paymentInfo.executeUrl))) {
         failPayment();
         return;

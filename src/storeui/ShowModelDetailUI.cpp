@@ -2,13 +2,12 @@
 
 #include "DownLoadFileUI.h"
 #include "KivoLoginPrompt.h"
-#include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreFavoriteModel.h"
 #include "KivoStoreKivoModel.h"
+#include "KivoStorePictureLoader.h"
 #include "KivoStoreSearchModel.h"
 #include "KivoStoreUser.h"
 #include "ModelView.h"
@@ -20,9 +19,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -132,8 +128,6 @@ ShowModelDetailUI::ShowModelDetailUI(ModelView* modelView)
     connect(m_pCheckBoxIsbuy, &QCheckBox::toggled, this, &ShowModelDetailUI::on_m_pCheckBoxIsbuy_toggled);
 
     m_pLabelShowImg->setPixmap(QPixmap(QString::fromLatin1(kShowPlaceholder)));
-    m_pImgLoader = new QNetworkAccessManager(this);
-    connect(m_pImgLoader, &QNetworkAccessManager::finished, this, &ShowModelDetailUI::requireFinished);
     m_pLabelShowImg->installEventFilter(this);
     m_pLabelModelName->installEventFilter(this);
     m_pBtnDeleteFromShopingcart->hide();
@@ -147,8 +141,6 @@ ShowModelDetailUI::ShowModelDetailUI(ModelView* modelView)
 ShowModelDetailUI::~ShowModelDetailUI()
 {
     KivoStore::ModelController::getInstance()->unRegisterDelegate(this);
-    // Replies still running must not report to a tile that is gone.
-    m_pImgLoader->disconnect(this);
     delete m_pModel;
 }
 
@@ -247,16 +239,12 @@ void ShowModelDetailUI::resetModelImg()
 void ShowModelDetailUI::setModelImg(const QString& url)
 {
     resetModelImg();
-    // Replies that have finished are done with; those still running are dropped when they end.
-    for (auto it = m_imgReplies.begin(); it != m_imgReplies.end();) {
-        if ((*it)->isFinished()) {
-            (*it)->deleteLater();
-            it = m_imgReplies.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    m_imgReplies.append(m_pImgLoader->get(QNetworkRequest(QUrl(url))));
+    // The picture of a record no longer shown is not wanted any more.
+    delete m_pictureRequest.data();
+    // Scaled to the label (keeping its aspect ratio) on the decoding thread.
+    m_pictureRequest = KivoStore::PictureLoader::getInstance()->fetch(url, this, m_pLabelShowImg->size());
+    connect(m_pictureRequest, &KivoStore::PictureRequest::delivered, this,
+            [this](const QImage& image) { m_pLabelShowImg->setPixmap(QPixmap::fromImage(image)); });
 }
 
 void ShowModelDetailUI::setModelImg(QPixmap pixmap)
@@ -282,21 +270,6 @@ void ShowModelDetailUI::setFavorite(bool enabled)
 void ShowModelDetailUI::setModleIsFavorite(bool favorite)
 {
     m_pBtnFavorite->setChecked(favorite);
-}
-
-void ShowModelDetailUI::requireFinished(QNetworkReply* reply)
-{
-    if (!m_imgReplies.isEmpty() && m_imgReplies.last() != reply) {
-        // An older picture request: its picture belongs to a record no longer shown.
-        if (m_imgReplies.removeOne(reply))
-            reply->deleteLater();
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError)
-        return;
-    const QImage image = QImage::fromData(reply->readAll());
-    m_pLabelShowImg->setPixmap(
-        QPixmap::fromImage(image).scaled(m_pLabelShowImg->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 QWidget* ShowModelDetailUI::grandParent() const
@@ -367,13 +340,14 @@ void ShowModelDetailUI::parseDataResult(HttpOper::OperType type, bool success)
 {
     if (type != HttpOper::eRequireDeleModelFromShopCar)
         return;
-    if (success) {
+    // A failure is told once, by the store page (ModelController); every tile hears of it.
+    if (success)
         hide();
-        return;
-    }
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
-                          tr("Failed to remove items from shopping cart.Please check your network connection."),
-                          tr("OK"), nullptr);
+}
+
+QString ShowModelDetailUI::removalFailedText()
+{
+    return tr("Failed to remove items from shopping cart.Please check your network connection.");
 }
 
 void ShowModelDetailUI::httpRequireResult(HttpOper::OperType type, const QByteArray& body)

@@ -1,9 +1,11 @@
 #pragma once
 #include "KivoStoreModelController.h"
+#include "KivoStorePictureLoader.h"
 #include "ShowModelType.h"
 
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -11,8 +13,6 @@ class DownLoadFileUI;
 class ModelView;
 class QCheckBox;
 class QLabel;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 
 namespace KivoStore {
@@ -25,7 +25,8 @@ class SearchModel;
 
 // One cell of the store grid: picture, name, price and the buttons of the list shown (wishlist
 // and add to cart in the catalogue, tick and delete in the cart). It keeps its own copy of the
-// record it shows, loads its own picture (only the newest request's picture is shown), sends its
+// record it shows, loads its picture through the store's bounded picture loader (only the newest
+// request's picture is shown; a refill cancels the older one), sends its
 // wishlist, cart and detail requests, and hears from the dispatcher how a cart removal ended.
 class ShowModelDetailUI : public QWidget,
                           public KivoStore::HttpOper::HttpDelegate,
@@ -71,6 +72,8 @@ public:
 
     // The price text: "Free" for 0, else "$" and the price in 6 significant digits.
     static QString priceText(float price);
+    // What the store page says when a cart removal failed without a reason of the service's.
+    static QString removalFailedText();
 
     QPushButton* favoriteButton() const { return m_pBtnFavorite; }
     QPushButton* addCarButton() const { return m_pBtnAddCar; }
@@ -79,6 +82,8 @@ public:
     QLabel* imageLabel() const { return m_pLabelShowImg; }
     QLabel* nameLabel() const { return m_pLabelModelName; }
     QLabel* priceLabel() const { return m_pLabelPrice; }
+    // The picture request of the record shown (null when none runs).
+    KivoStore::PictureRequest* pictureRequest() const { return m_pictureRequest; }
 
     void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body) override;
     void parseDataResult(KivoStore::HttpOper::OperType type, bool success) override;
@@ -90,7 +95,6 @@ signals:
 public slots:
     void SetshowModelType(ShowModelType type);
     void setModleIsFavorite(bool favorite);
-    void requireFinished(QNetworkReply* reply);
     void on_m_pBtnFavorite_clicked(bool checked);
     void on_m_pBtnAddCar_clicked();
     void on_m_pBtnDeleteFromShopingcart_clicked();
@@ -117,12 +121,12 @@ private:
     QPushButton* m_pBtnDeleteFromShopingcart = nullptr;
     QWidget* m_pWidgetDeleteFromCar = nullptr;
 
-    QNetworkAccessManager* m_pImgLoader = nullptr;
+    // The picture of the record shown; an older one is cancelled when the tile is refilled.
+    QPointer<KivoStore::PictureRequest> m_pictureRequest;
     DownLoadFileUI* m_pDownLoadFileUI = nullptr;
     KivoStore::KivoModel* m_pModel = nullptr;
     ShowModelType m_showType = eShowRecommendModel;
     ModelView* m_pModelView = nullptr;
-    QList<QNetworkReply*> m_imgReplies;
 
     static QSize s_size;
 };

@@ -2,6 +2,7 @@
 
 #include "KivoServiceConfig.h"
 
+#include <QDebug>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +10,41 @@
 #include <QSpacerItem>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+namespace {
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto port = [](const QUrl& url) {
+        return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+// Every navigation of the approval page, whatever starts it, is put to the page's rule.
+class ApprovalPage : public QWebEnginePage
+{
+public:
+    ApprovalPage(WebView* view, QObject* parent)
+        : QWebEnginePage(parent)
+        , m_view(view)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        return m_view->allowNavigation(url);
+    }
+
+private:
+    WebView* m_view;
+};
+
+} // namespace
 
 WebView::WebView(QWidget* parent)
     : QDialog(parent)
@@ -59,6 +94,7 @@ void WebView::initWidget()
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     m_pWebEngineView = new QWebEngineView(m_pWidgetContent);
+    m_pWebEngineView->setPage(new ApprovalPage(this, m_pWebEngineView));
     auto* layout = new QVBoxLayout(m_pWidgetContent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pWebEngineView);
@@ -70,18 +106,51 @@ void WebView::initConn()
     connect(m_pWebEngineView, &QWebEngineView::urlChanged, this, &WebView::onURLchanged, Qt::UniqueConnection);
 }
 
-void WebView::setUrl(QString url)
+bool WebView::isApprovalAddress(const QUrl& url)
 {
-    m_pWebEngineView->setUrl(QUrl(url));
+    return sameOrigin(url, QUrl(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment)));
 }
 
-void WebView::onURLchanged(const QUrl& url)
+bool WebView::isReturnAddress(const QUrl& url)
 {
     // An unset return host matches nothing: a host-less page (about:blank) must not end the
     // approval.
     const QString returnHost = KivoServiceConfig::paymentReturnHost();
-    if (returnHost.isEmpty() || url.host() != returnHost)
+    if (returnHost.isEmpty())
+        return false;
+    return sameOrigin(url, QUrl(QStringLiteral("https://") + returnHost));
+}
+
+bool WebView::allowNavigation(const QUrl& url)
+{
+    if (isReturnAddress(url)) {
+        takeReturn(url);
+        return false;
+    }
+    if (isApprovalAddress(url))
+        return true;
+    qDebug() << "payment page: navigation away from the payment service refused";
+    return false;
+}
+
+void WebView::setUrl(QString url)
+{
+    const QUrl address(url);
+    if (!isApprovalAddress(address)) {
+        qDebug() << "payment page: an approval address outside the payment service is not loaded";
         return;
+    }
+    m_pWebEngineView->setUrl(address);
+}
+
+void WebView::onURLchanged(const QUrl& url)
+{
+    if (isReturnAddress(url))
+        takeReturn(url);
+}
+
+void WebView::takeReturn(const QUrl& url)
+{
     const QUrlQuery query(url);
     if (query.hasQueryItem(QStringLiteral("PayerID")))
         m_payerID = query.allQueryItemValues(QStringLiteral("PayerID"), QUrl::FullyDecoded).value(0);

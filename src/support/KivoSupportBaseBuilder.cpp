@@ -97,6 +97,20 @@ void appendStrip(const QVector<unsigned int>& strip, QVector<unsigned int>& indi
 
 KivoSupportBaseBuilder::KivoSupportBaseBuilder() = default;
 
+bool KivoSupportBaseBuilder::inputUsable() const
+{
+    // The outline works in whole hundredths of a millimetre held in 32 bits; a coordinate with no
+    // such form would make the conversion undefined. The bounds leave room for the bands' reach.
+    auto within = [](float v, float bound) { return std::isfinite(v) && std::fabs(v) <= bound; };
+    if (!within(m_radius, kMaxRadius) || !std::isfinite(m_thickness))
+        return false;
+    for (const QVector3D& p : qAsConst(m_points)) {
+        if (!within(p.x(), kMaxCoordinate) || !within(p.y(), kMaxCoordinate) || !std::isfinite(p.z()))
+            return false;
+    }
+    return true;
+}
+
 QSharedPointer<KivoSupportData> KivoSupportBaseBuilder::FormSupportData(KivoSupportParam::SupportShape)
 {
     if (!m_mesh)
@@ -119,7 +133,7 @@ KivoSupportBaseBuilder::Outline KivoSupportBaseBuilder::buildSubface(KivoSupport
     ClipperLib::Paths paths;
     QVector<QVector3D> uncovered;
     QVector<QVector3D> points = m_points;
-    if (points.isEmpty())
+    if (points.isEmpty() || !inputUsable())
         return outline;
 
     int first = 0, second = 0;

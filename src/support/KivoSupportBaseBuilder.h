@@ -4,7 +4,9 @@
 // Delaunay triangulation, offset and united with Clipper in units of 0.01 mm), a closed slab over
 // it (tessellated bottom and top faces, walls, a flared rim for Triangular and Full), then the
 // mesh finishing sequence. "Point", unknown styles, no points or a radius <= 0 leave the mesh
-// empty. Touches no GL: it runs on whichever thread builds the base node.
+// empty, and so does input the outline cannot hold: a foot coordinate or the radius that is not
+// finite or lies beyond kMaxCoordinate / kMaxRadius, or a thickness that is not finite. Touches
+// no GL: it runs on whichever thread builds the base node.
 #include "KivoSupportBuilder.h"
 #include "PolygonsPart.h"
 
@@ -19,6 +21,9 @@ class KivoSupportBaseBuilder : public KivoSupportBuilder
 public:
     // Parts, each a list of contours (outer first, then holes), each a list of (X, Y, 0) in mm.
     typedef QVector<QVector<QVector<QVector3D>>> Outline;
+    // Millimetres; beyond these the outline's 32-bit hundredths would overflow.
+    static constexpr float kMaxCoordinate = 1.0e7f;
+    static constexpr float kMaxRadius = 1.0e6f;
 
     KivoSupportBaseBuilder();
 
@@ -42,6 +47,8 @@ public:
     void splitIntoParts_processPolyTreeNode(const ClipperLib::PolyNode* node, std::vector<PolygonsPart>& parts) const;
 
 private:
+    bool inputUsable() const;
+
     QVector<QVector3D> m_points;
     KivoSupportParam::BaseStyle m_style = KivoSupportParam::BASE_STYLE_POINT;
     float m_thickness = 0.0f;

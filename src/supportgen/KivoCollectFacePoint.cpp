@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -180,9 +181,8 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         instance->accept(*faceVisitor);
         const int before = m_faceEntries.size();
-        QImage image = fbo->toImage();
         QVector<int> seen;
-        calcImagePoint(image, step, radius, rect, seen);
+        sampleBoundFramebuffer(step, radius, rect, seen);
         if (!KivoSupportParam::Instance()->internalSupport() || seen.isEmpty())
             break;
         for (int face : qAsConst(seen))
@@ -264,6 +264,40 @@ void KivoCollectFacePoint::calcImagePoint(QImage& image, int step, float radius,
             return false;
         face = KivoRendSupportFilterFaceVisitor::faceIndex(rgb);
         return true;
+    };
+    sample(pixelAt, step, radius, rect, faces);
+}
+
+void KivoCollectFacePoint::sampleBoundFramebuffer(int step, float radius, const QRect& rect, QVector<int>& faces)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    // The same pixels as the image the framebuffer would make (row 0 at the top), read as they
+    // lie: converting the whole image first cost more than drawing it. Only the rows the grid
+    // samples are read, each once when first needed: a copy of the whole image is megabytes of
+    // fresh pages per pass for a few thousand pixels.
+    if (radius < 0.5f)
+        step = std::max(1, int(step * 0.2));
+    const int width = rect.width();
+    const int height = rect.height();
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<int> rowSlot(size_t(height), -1);
+    std::vector<unsigned char> rows;
+    QOpenGLFunctions* gl = context->functions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const auto pixelAt = [&](int x, int y, int& face) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return false;
+        int& slot = rowSlot[size_t(y)];
+        if (slot < 0) {
+            slot = int(rows.size() / rowBytes);
+            rows.resize(rows.size() + rowBytes);
+            gl->glReadPixels(0, height - 1 - y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                             rows.data() + size_t(slot) * rowBytes);
+        }
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(rows.data() + size_t(slot) * rowBytes + 4 * size_t(x));
+        return face != 0xFFFFFF;
     };
     sample(pixelAt, step, radius, rect, faces);
 }

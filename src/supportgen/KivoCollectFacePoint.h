@@ -75,6 +75,8 @@ public:
     const QMap<int, FaceEntry>& faceEntries() const { return m_faceEntries; }
 
 private:
+    // calcImagePoint on the bound framebuffer's pixels, without making an image of them.
+    void sampleBoundFramebuffer(int step, float radius, const QRect& rect, QVector<int>& faces);
     template <typename PixelAt>
     void sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces);
     static QSharedPointer<KivoModelData> weldedMesh(const QVector<QVector3D>& positions,

@@ -6,7 +6,12 @@
 #include "KivoCreateSupports.h"
 #include "KivoGeometryUtils.h"
 #include "KivoGroup.h"
+#include "KivoModelData.h"
 #include "KivoModelInstance.h"
+#include "KivoRayPass.h"
+#include "KivoRendSupportFilterFaceVisitor.h"
+#include "KivoRenderInfo.h"
+#include "KivoRenderPool.h"
 #include "KivoSupportFactory.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
@@ -439,13 +444,90 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
     const double shortest = 1.99 * double(r);
     const float headStart = q * r;
 
-    for (const QSharedPointer<TouchPoint>& touch : qAsConst(m_touchPoints)) {
-        const QVector3D p = touch->getTouchPoint();
-        const QVector3D n = touch->getNormal().normalized();
-        QVector3D e = p + headLength * n;
+    // The head's test starts one touch radius out along the normal. From the touch point itself
+    // the faces around it, which curve or slope in front of its tangent plane within the test's
+    // half-width, would count as obstacles; whatever lies closer than r to the point is inside the
+    // touch ball anyway. A point whose head along the normal does meet the model (under an ear, in
+    // a fold) is still held where it can be: by a head straight down when that way is clear, else,
+    // with internal supports allowed, by a little support down onto the model right below it. The
+    // tests are independent, so they run side by side.
+    struct Plan
+    {
+        QVector3D normal;
         bool conflict = false;
-        if (p.z() > m_modelBox[2])
-            isConflict(p, e, w, conflict, KivoConflictVisitor::ORTHO_MODE);
+        bool little = false;
+        QVector3D seat;
+    };
+    const bool internal = param->internalSupport();
+    const QVector3D down(0, 0, -1);
+    const float littleReach = 2.0f * headLength;
+    const int count = m_touchPoints.size();
+    std::vector<Plan> plans(static_cast<size_t>(count));
+    forEachTest(count, [&](int i) {
+        Plan& plan = plans[size_t(i)];
+        const QVector3D p = m_touchPoints[i]->getTouchPoint();
+        plan.normal = m_touchPoints[i]->getNormal().normalized();
+        if (p.z() <= m_modelBox[2] || headLength <= r)
+            return;
+        isConflict(p + r * plan.normal, p + headLength * plan.normal, w, plan.conflict,
+                   KivoConflictVisitor::ORTHO_MODE);
+        if (!plan.conflict || p.z() - headLength < b)
+            return;
+        if (plan.normal != down) {
+            bool blocked = false;
+            isConflict(p + r * down, p + headLength * down, w, blocked, KivoConflictVisitor::ORTHO_MODE);
+            if (!blocked) {
+                plan.normal = down;
+                plan.conflict = false;
+                return;
+            }
+        }
+        // The test's width is that of the body below; the head itself is only q r wide at the
+        // point. A plumb head that clears the model at its own width is kept: its body's way down
+        // is tested again by the foot step.
+        bool beside = false;
+        isConflict(p + r * down, p + headLength * down, float(2.4 * double(headStart)), beside,
+                   KivoConflictVisitor::ORTHO_MODE);
+        if (!beside) {
+            plan.normal = down;
+            plan.conflict = false;
+            return;
+        }
+        if (!internal)
+            return;
+        const QVector3D start = p + r * plan.normal;
+        QVector3D point = start + littleReach * down;
+        QVector3D faceNormal;
+        bool invalid = false;
+        bool hit = false;
+        getIntersection(start, down, float(2.4 * 0.25 * double(b)), littleReach, invalid, hit, point, faceNormal,
+                        KivoIntersectFaceVisitor::ORTHO_MODE);
+        if (hit && !invalid && point.z() < p.z() - 0.25f * b) {
+            plan.little = true;
+            plan.seat = point;
+        }
+    });
+
+    for (int i = 0; i < count; ++i) {
+        const Plan& plan = plans[size_t(i)];
+        const QVector3D p = m_touchPoints[i]->getTouchPoint();
+        if (plan.little) {
+            auto little = RecordPtr::create();
+            little->type = Record::SUPPORT_DATA_LITTLE;
+            little->startPoint = p;
+            little->endPoint = plan.seat;
+            little->direction = (plan.seat - p).normalized();
+            little->startRadius = b;
+            little->endRadius = b;
+            little->length = p.distanceToPoint(plan.seat);
+            little->shape = shape;
+            m_records << little;
+            cancelCheck(m_taskCanceled);
+            continue;
+        }
+        const QVector3D n = plan.normal;
+        QVector3D e = p + headLength * n;
+        const bool conflict = plan.conflict;
         const QVector3D d = (p - e).normalized();
         if (e.z() < 0.0f) {
             e.setZ(0.0f);
@@ -531,6 +613,17 @@ bool KivoCreateSupportStrategy::canCollision(const RecordPtr& a, const RecordPtr
 void KivoCreateSupportStrategy::makeTree()
 {
     const KivoSupportParam* param = KivoSupportParam::Instance();
+    // Which bodies pair up never depends on a collision test (a body offered a merge is out
+    // whatever the test says, and trunks never merge), so the pairs are chosen first, their
+    // branches tested side by side, and the trunks made in pair order afterwards.
+    struct Pair
+    {
+        RecordPtr a, b;
+        QVector3D m;
+        QVector3D remembered[2];
+        bool clear = false;
+    };
+    std::vector<Pair> pairs;
     for (int i = 0; i < m_records.size(); ++i) {
         const RecordPtr a = m_records[i];
         if (!eligible(a) || a->startPoint.z() < 5.0f)
@@ -556,16 +649,27 @@ void KivoCreateSupportStrategy::makeTree()
         const QVector3D m = InterSectionOfDoubleCone(pa, partner->startPoint);
         if (3.0f * f > m.z())
             continue;
-        const RecordPtr pair[2] = {a, partner};
-        QVector3D remembered[2];
+        Pair pair;
+        pair.a = a;
+        pair.b = partner;
+        pair.m = m;
+        const RecordPtr both[2] = {a, partner};
         for (int k = 0; k < 2; ++k) {
-            Record& x = *pair[k];
-            remembered[k] = x.endPoint;
+            Record& x = *both[k];
+            pair.remembered[k] = x.endPoint;
             x.direction = (m - x.startPoint).normalized();
             x.endPoint = m + x.direction * (x.startRadius * 0.3f);
             x.length = m.distanceToPoint(x.startPoint);
         }
-        if (canCollision(a, partner)) {
+        pairs.push_back(pair);
+    }
+
+    forEachTest(int(pairs.size()),
+                [&](int k) { pairs[size_t(k)].clear = canCollision(pairs[size_t(k)].a, pairs[size_t(k)].b); });
+
+    for (const Pair& pair : pairs) {
+        if (pair.clear) {
+            const QVector3D m = pair.m;
             auto c = RecordPtr::create();
             c->type = Record::SUPPORT_DATA_BODY;
             c->merged = false;
@@ -575,14 +679,15 @@ void KivoCreateSupportStrategy::makeTree()
             c->endPoint = QVector3D(m.x(), m.y(), 0.0f);
             c->shape = param->supportShape();
             c->length = m.distanceToPoint(c->endPoint);
-            link(a, c);
-            link(partner, c);
+            link(pair.a, c);
+            link(pair.b, c);
             m_records.append(c);
             cancelCheck(m_taskCanceled);
         } else {
+            const RecordPtr both[2] = {pair.a, pair.b};
             for (int k = 0; k < 2; ++k) {
-                Record& x = *pair[k];
-                const QVector3D e = remembered[k];
+                Record& x = *both[k];
+                const QVector3D e = pair.remembered[k];
                 x.direction = (e - x.startPoint).normalized();
                 x.endPoint = e + x.direction * (x.startRadius * 0.3f);
                 x.length = e.distanceToPoint(x.startPoint);
@@ -642,6 +747,33 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
     const KivoSupportParam::SupportShape shape = param->supportShape();
     const bool internal = param->internalSupport();
 
+    // Every lowest body's way down is known before the walk (the walk only adds records that are
+    // no bodies), so the rays are cast side by side first.
+    struct Ray
+    {
+        QVector3D point, normal;
+        bool invalid = false;
+        bool hit = false;
+    };
+    QHash<Record*, int> rayOf;
+    std::vector<RecordPtr> lowest;
+    for (const RecordPtr& x : qAsConst(m_records)) {
+        if (x->type == Record::SUPPORT_DATA_BODY && !x->nextSupport()) {
+            rayOf.insert(x.data(), int(lowest.size()));
+            lowest.push_back(x);
+        }
+    }
+    const float plumbZ = float(double(param->footHeight()) + 0.001);
+    std::vector<Ray> rays(lowest.size());
+    forEachTest(int(lowest.size()), [&](int k) {
+        const Record& x = *lowest[size_t(k)];
+        const QVector3D direction = (QVector3D(x.startPoint.x(), x.startPoint.y(), plumbZ) - x.startPoint).normalized();
+        Ray& ray = rays[size_t(k)];
+        ray.point = x.startPoint + direction * x.startPoint.z();
+        getIntersection(x.startPoint, direction, float(2.4 * double(x.startRadius)), x.startPoint.z(), ray.invalid,
+                        ray.hit, ray.point, ray.normal, KivoIntersectFaceVisitor::ORTHO_MODE);
+    });
+
     for (int i = 0; i < m_records.size(); ++i) {
         RecordPtr x = m_records[i];
         x->merged = false;
@@ -650,19 +782,21 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             x->direction = (x->endPoint - x->startPoint).normalized();
             x->length = x->endPoint.distanceToPoint(x->startPoint);
 
-            QVector3D point = x->startPoint + x->direction * x->startPoint.z();
-            QVector3D normal;
-            bool invalid = false;
-            bool hit = false;
-            getIntersection(x->startPoint, x->direction, float(2.4 * double(x->startRadius)), x->startPoint.z(),
-                            invalid, hit, point, normal, KivoIntersectFaceVisitor::ORTHO_MODE);
+            const Ray& ray = rays[size_t(rayOf.value(x.data()))];
+            const QVector3D point = ray.point;
+            const QVector3D normal = ray.normal;
+            const bool invalid = ray.invalid;
+            const bool hit = ray.hit;
             if (invalid) {
                 removeInvalidSupport(x);
                 continue;
             }
             const float r = param->supportTouchPointRadius();
             if (hit && point.z() > r) {
-                if (normal.z() < 0.0f || !internal) {
+                // A seat closer below the body than a head's length would put the body's lower
+                // end above its top: the body would climb back through the model it hangs from.
+                const bool climbs = (point + headLength * normal.normalized()).z() >= x->startPoint.z();
+                if (normal.z() < 0.0f || !internal || climbs) {
                     removeInvalidSupport(x);
                     continue;
                 }
@@ -737,12 +871,21 @@ void KivoCreateSupportStrategy::generateSupportConnectionTreeData()
         DelaunayTriangulator<PlanPoint> triangulator;
         triangulator.delaunayTriangulate(points);
         filterConnectionEdges(triangulator, 2.0f * param->supportBodyRadius(), 3.0f * param->supportPointSpace());
-        // Struts only add records; the edge list is not touched while they are made.
+        // The zigzags of different pairs do not depend on each other: they are climbed side by
+        // side and their struts recorded in edge order.
         const std::vector<DelaunayEdge<PlanPoint>> edges = triangulator.edges;
-        for (const DelaunayEdge<PlanPoint>& edge : edges) {
-            if (edge.first.record && edge.second.record)
-                generateSupportConnectionTreeData(edge.first.record, edge.second.record);
-        }
+        std::vector<std::vector<Strut>> struts(edges.size());
+        forEachTest(int(edges.size()), [&](int k) {
+            const DelaunayEdge<PlanPoint>& edge = edges[size_t(k)];
+            if (!edge.first.record || !edge.second.record)
+                return;
+            QVector3D start;
+            QVector3D end;
+            const float d = firstStrut(edge.first.record, edge.second.record, start, end);
+            planStruts(start, end, edge.first.record, edge.second.record, d, struts[size_t(k)]);
+        });
+        for (const std::vector<Strut>& pair : struts)
+            addStruts(pair);
     }
     cancelCheck(m_taskCanceled);
 }
@@ -813,12 +956,21 @@ void KivoCreateSupportStrategy::filterConnectionEdges(DelaunayTriangulator<PlanP
     list.erase(std::remove_if(list.begin(), list.end(), [](const Edge& e) { return e.bad; }), list.end());
 }
 
-void KivoCreateSupportStrategy::generateSupportConnectionTreeData(KivoSupportTreeData* a, KivoSupportTreeData* b)
+float KivoCreateSupportStrategy::firstStrut(const KivoSupportTreeData* a, const KivoSupportTreeData* b,
+                                            QVector3D& start, QVector3D& end)
 {
     const float d = QVector3D(a->startPoint.x(), a->startPoint.y(), 0.0f)
                         .distanceToPoint(QVector3D(b->startPoint.x(), b->startPoint.y(), 0.0f));
-    QVector3D start = a->endPoint - 0.5f * a->direction;
-    QVector3D end = b->endPoint - 0.5f * b->direction - d * b->direction;
+    start = a->endPoint - 0.5f * a->direction;
+    end = b->endPoint - 0.5f * b->direction - d * b->direction;
+    return d;
+}
+
+void KivoCreateSupportStrategy::generateSupportConnectionTreeData(KivoSupportTreeData* a, KivoSupportTreeData* b)
+{
+    QVector3D start;
+    QVector3D end;
+    const float d = firstStrut(a, b, start, end);
     generateSupportConnectionTreeData(start, end, a, b, d);
 }
 
@@ -826,9 +978,16 @@ void KivoCreateSupportStrategy::generateSupportConnectionTreeData(QVector3D& sta
                                                                   KivoSupportTreeData* a, KivoSupportTreeData* b,
                                                                   float d)
 {
+    std::vector<Strut> struts;
+    planStruts(start, end, a, b, d, struts);
+    addStruts(struts);
+}
+
+void KivoCreateSupportStrategy::planStruts(QVector3D& start, QVector3D& end, KivoSupportTreeData* a,
+                                           KivoSupportTreeData* b, float d, std::vector<Strut>& struts)
+{
     // Each strut climbs at least 2 b, so a pair of real bodies ends after a few dozen struts; the
     // zigzag is a loop rather than a recursion so that no body height can exhaust the stack.
-    const KivoSupportParam* param = KivoSupportParam::Instance();
     while (start.z() <= a->startPoint.z() && end.z() <= b->startPoint.z() && d > 0.0f) {
         bool conflict = false;
         isConflict(start, end, float(2.4 * double(a->startRadius)), conflict, KivoConflictVisitor::ORTHO_MODE);
@@ -837,22 +996,55 @@ void KivoCreateSupportStrategy::generateSupportConnectionTreeData(QVector3D& sta
             start = end - 0.5f * b->direction;
             end = oldStart - 2.0f * (d * a->direction + 0.5f * a->direction);
         } else {
-            auto c = RecordPtr::create();
-            c->type = Record::SUPPORT_DATA_CONNECTION;
-            c->startPoint = start;
-            c->endPoint = end;
-            c->direction = (end - start).normalized();
-            c->shape = param->supportShape();
-            c->startRadius = param->supportBodyRadius();
-            c->endRadius = c->startRadius;
-            c->length = start.distanceToPoint(end);
-            c->connectedSupports << a << b;
-            a->connections.append(c);
-            b->connections.append(c);
-            m_records.append(c);
+            struts.push_back({start, end, a, b});
             start = end - (2.0f * d - d) * b->direction;
             end = oldStart - (2.0f * d + d) * a->direction;
         }
         std::swap(a, b);
     }
+}
+
+void KivoCreateSupportStrategy::addStruts(const std::vector<Strut>& struts)
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    for (const Strut& strut : struts) {
+        auto c = RecordPtr::create();
+        c->type = Record::SUPPORT_DATA_CONNECTION;
+        c->startPoint = strut.start;
+        c->endPoint = strut.end;
+        c->direction = (strut.end - strut.start).normalized();
+        c->shape = param->supportShape();
+        c->startRadius = param->supportBodyRadius();
+        c->endRadius = c->startRadius;
+        c->length = strut.start.distanceToPoint(strut.end);
+        c->connectedSupports << strut.a << strut.b;
+        strut.a->connections.append(c);
+        strut.b->connections.append(c);
+        m_records.append(c);
+    }
+}
+
+void KivoCreateSupportStrategy::prepareOffscreenTests()
+{
+    KivoRendSupportFilterFaceVisitor program;
+    KivoRayPass::framebuffer();
+}
+
+void KivoCreateSupportStrategy::forEachTest(int count, const std::function<void(int)>& test)
+{
+    if (m_pool && m_pool->threads() > 1 && count > 1) {
+        // The model's buffers are made at its first draw; that must not happen on several threads
+        // at once, so it happens here first (a draw without a program only makes the buffers).
+        if (!m_buffersMade && m_currentModel) {
+            if (KivoModelData* mesh = m_currentModel->getModelData()) {
+                KivoRenderInfo info;
+                mesh->draw(info);
+            }
+            m_buffersMade = true;
+        }
+        m_pool->run(count, test);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        test(i);
 }

@@ -24,6 +24,10 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <functional>
+#include <vector>
+
+class KivoRenderPool;
 class KivoSupportTreeData;
 template <typename P> class DelaunayTriangulator;
 
@@ -40,6 +44,13 @@ public:
     void setOpenGLSurface(QOffscreenSurface* surface) override { m_surface = surface; }
     // The long steps test the flag and throw KivoCreateSupports::SUPPORT_WORK_CANCELED.
     void setTaskCanceled(bool canceled) { m_taskCanceled = canceled; }
+    // Independent off-screen tests of a step run side by side on the pool; without one (or with
+    // null) they run one after another on the calling thread. Either way the results are the
+    // same. Not owned.
+    void setRenderPool(KivoRenderPool* pool) { m_pool = pool; }
+    // Builds what the off-screen tests draw with (program, framebuffer) in the current context,
+    // ahead of the first test: the preparation a render pool's helpers run.
+    static void prepareOffscreenTests();
     void setTreeDataList(const QList<QSharedPointer<KivoSupportTreeData>>& records) { m_records = records; }
     const QList<QSharedPointer<KivoSupportTreeData>>& treeDataList() const { return m_records; }
 
@@ -114,6 +125,20 @@ public:
     void generateSupportBase(KivoSupportFactory* factory, bool baseFromParameters);
 
 private:
+    struct Strut
+    {
+        QVector3D start, end;
+        KivoSupportTreeData* a;
+        KivoSupportTreeData* b;
+    };
+    // The plan distance of the pair, and the first strut's ends.
+    static float firstStrut(const KivoSupportTreeData* a, const KivoSupportTreeData* b, QVector3D& start,
+                            QVector3D& end);
+    // The zigzag's tests; the struts that pass, in climbing order. Adds no record.
+    void planStruts(QVector3D& start, QVector3D& end, KivoSupportTreeData* a, KivoSupportTreeData* b, float d,
+                    std::vector<Strut>& struts);
+    void addStruts(const std::vector<Strut>& struts);
+    void forEachTest(int count, const std::function<void(int)>& test);
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
 
@@ -130,6 +155,8 @@ private:
     spKivoGroup m_container;
     spSupportInstanceList m_instanceList;
     bool m_taskCanceled = false;
+    KivoRenderPool* m_pool = nullptr;
+    bool m_buffersMade = false;
     // While the records are built: nodes waiting for the container, in build order.
     bool m_collecting = false;
     QVector<QSharedPointer<KivoSupportInstance>> m_pendingFront;

@@ -3,6 +3,7 @@
 #include "KivoCreateSupportStrategy.h"
 #include "KivoDefaltProgressHandler.h"
 #include "KivoGeneralSupportFactory1.h"
+#include "KivoRenderPool.h"
 #include "KivoSupportParam.h"
 
 #include <QMetaObject>
@@ -65,10 +66,26 @@ void KivoCreateSupports::createSupport()
     QOpenGLContext* context = m_context.data();
     QOffscreenSurface* surface = m_surface.data();
     // Every step renders off screen: without a current context there is nothing to run on.
-    if (!m_instances.isEmpty() && (!context || !surface || !context->makeCurrent(surface))) {
-        emit sig_generateFinish();
-        return;
+    if (!m_instances.isEmpty()) {
+        QString reason;
+        if (!context)
+            reason = tr("Supports cannot be generated: there is no OpenGL context.");
+        else if (!surface)
+            reason = tr("Supports cannot be generated: there is no off-screen surface.");
+        else if (!context->makeCurrent(surface))
+            reason = tr("Supports cannot be generated: the OpenGL context cannot be made current.");
+        if (!reason.isEmpty()) {
+            emit sig_generateFailed(reason);
+            emit sig_generateFinish();
+            return;
+        }
     }
+
+    // The off-screen tests of a step run on every core the process may use.
+    std::unique_ptr<KivoRenderPool> pool;
+    if (!m_instances.isEmpty())
+        pool.reset(new KivoRenderPool(context, surface, m_threads > 0 ? m_threads : KivoRenderPool::usableCores(),
+                                      &KivoCreateSupportStrategy::prepareOffscreenTests));
 
     try {
         int k = 0;
@@ -78,6 +95,7 @@ void KivoCreateSupports::createSupport()
             strategy->setCurrentModel(model);
             strategy->setOpenGLContext(context);
             strategy->setOpenGLSurface(surface);
+            strategy->setRenderPool(pool.get());
             report(k + 1);
             strategy->getWorldPoints();
             report(k + 2);
@@ -123,11 +141,13 @@ void KivoCreateSupports::createSupport()
                 emit sig_addInstanceSupport(model, strategy->supportContainer(), strategy->supportInstanceList());
         }
     } catch (const WorkStatus&) {
+        pool.reset();
         context->doneCurrent();
         emit sig_generateCanceled();
         emit sig_generateFinish();
         return;
     }
+    pool.reset();
     if (context && !m_instances.isEmpty())
         context->doneCurrent();
     if (!m_instances.isEmpty())

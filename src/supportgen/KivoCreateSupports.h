@@ -5,13 +5,14 @@
 // context current, runs the generation strategy model by model, reports progress through a
 // progress handler and hands each model's nodes over by sig_addInstanceSupport (queued to the
 // support manager on the GUI thread; the pointer types must be registered meta-types). A normal
-// run with models ends with sig_generateCommand then sig_generateFinish; a cancelled run, an empty
-// one or one whose context cannot be made current ends with sig_generateFinish alone. The context
-// is released (doneCurrent) at the end of every run. setTaskCanceled is the only call meant for
-// another thread while a run is going. The cancel flag is cleared only by resetTaskCanceled, which
-// the caller uses before it queues a run, so a cancel raised after that is never lost: a run that
-// finds the flag already set ends at once. A cancelled run emits sig_generateCanceled before
-// sig_generateFinish.
+// run with models ends with sig_generateCommand then sig_generateFinish; a cancelled run and an
+// empty one end with sig_generateFinish alone. A run with models that cannot start (no context, no
+// surface, or a context that cannot be made current) emits sig_generateFailed with the reason,
+// then sig_generateFinish, and hands nothing over. The context is released (doneCurrent) at the
+// end of every run. setTaskCanceled is the only call meant for another thread while a run is
+// going. The cancel flag is cleared only by resetTaskCanceled, which the caller uses before it
+// queues a run, so a cancel raised after that is never lost: a run that finds the flag already set
+// ends at once. A cancelled run emits sig_generateCanceled before sig_generateFinish.
 #include "KivoSupportPointerTypes.h"
 
 #include <QObject>
@@ -46,6 +47,9 @@ public:
     void setContext(QSharedPointer<QOpenGLContext> context);
     void setOffscreenSurface(QSharedPointer<QOffscreenSurface> surface);
     void setTaskCanceled() { m_taskCanceled.store(true); }
+    // How many threads a run's off-screen tests use; 0 (the default) means every core the process
+    // may run on. Set before the run is queued.
+    void setThreadCount(int threads) { m_threads = threads; }
     void resetTaskCanceled() { m_taskCanceled.store(false); }
 
 signals:
@@ -53,6 +57,9 @@ signals:
     void sig_generateFinish();
     // The run was stopped by a cancel; nothing of it reaches the scene.
     void sig_generateCanceled();
+    // The run could not start; `reason` is a translated sentence for the user. Nothing of it
+    // reaches the scene; sig_generateFinish follows.
+    void sig_generateFailed(const QString& reason);
     // Declared for the page's connection; never emitted.
     void sig_cancelSupportTask();
     void sig_addInstanceSupport(KivoModelInstance* instance, spKivoGroup group, spSupportInstanceList list);
@@ -70,4 +77,5 @@ private:
     QSharedPointer<QOffscreenSurface> m_surface;
     QVector<KivoModelInstance*> m_instances;
     std::atomic<bool> m_taskCanceled{false};
+    int m_threads = 0;
 };

@@ -12,6 +12,10 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 namespace {
 
 QString generalText(const char* source)
@@ -240,18 +244,54 @@ void KivoGeneralSupportUI::readOrInitParasFromReg()
             settings.setValue(key, fallback);
         return settings.value(key);
     };
+    // A settings file is outside input: a value the panel could never have stored (a tilt of 90
+    // degrees puts every foot at the plate's origin, a near-zero spacing makes generation run for
+    // hours) is brought into the range of the field that edits it; what is no number at all, or
+    // names no choice, falls back to the key's default.
+    auto number = [&value](const QString& key, double fallback, const QDoubleSpinBox* field) {
+        bool ok = false;
+        const double v = value(key, fallback).toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return fallback;
+        return std::min(std::max(v, field->minimum()), field->maximum());
+    };
+    auto choice = [&value](const QString& key, int fallback, const std::function<bool(int)>& known) {
+        bool ok = false;
+        const int v = value(key, fallback).toInt(&ok);
+        return ok && known(v) ? v : fallback;
+    };
     KivoSupportParam* param = KivoSupportParam::Instance();
-    param->setSupportPointSpace(value(QStringLiteral("spacing"), 4.8).toFloat(), false);
-    param->setSupportBodyRadius(value(QStringLiteral("diameter"), 2).toFloat() * 0.5f, false);
-    param->setSupportHeadLength(value(QStringLiteral("lengthOfHead"), 3.0).toFloat(), false);
-    param->setSupportTouchPointRadius(value(QStringLiteral("touchPiontSize"), 1.0).toFloat() * 0.5f, false);
-    param->setSupportStyle(KivoSupportParam::SupportStructure(value(QStringLiteral("pattern"), 0).toInt()), false);
-    param->setSupportShape(KivoSupportParam::SupportShape(value(QStringLiteral("shape"), 1).toInt()));
-    param->setCurrentTouchHeadRate(value(QStringLiteral("headRatio"), 0.8).toFloat(), false);
-    param->setBaseStyle(KivoSupportParam::BaseStyle(value(QStringLiteral("raftType"), 4).toInt()));
-    param->setFootHeight(value(QStringLiteral("raftThickness"), 1.0).toFloat(), false);
+    param->setSupportPointSpace(float(number(QStringLiteral("spacing"), 4.8, m_Space)), false);
+    param->setSupportBodyRadius(float(number(QStringLiteral("diameter"), 2, m_Diamete)) * 0.5f, false);
+    param->setSupportHeadLength(float(number(QStringLiteral("lengthOfHead"), 3.0, m_HeadLength)), false);
+    param->setSupportTouchPointRadius(float(number(QStringLiteral("touchPiontSize"), 1.0, m_TouchPointSize)) * 0.5f,
+                                      false);
+    param->setSupportStyle(
+        KivoSupportParam::SupportStructure(choice(
+            QStringLiteral("pattern"), 0,
+            [param](int v) { return !param->supportStyleString(KivoSupportParam::SupportStructure(v)).isEmpty(); })),
+        false);
+    param->setSupportShape(KivoSupportParam::SupportShape(choice(QStringLiteral("shape"), 1, [param](int v) {
+        return v == KivoSupportParam::SUPPORT_SHAPE_PLUS || v == KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
+    })));
+    // The head type offers the ratios of its items only.
+    double lowestRate = 1.0;
+    double highestRate = 0.0;
+    for (int i = 0; i < m_HeadType->count(); ++i) {
+        lowestRate = std::min(lowestRate, m_HeadType->itemData(i).toDouble());
+        highestRate = std::max(highestRate, m_HeadType->itemData(i).toDouble());
+    }
+    bool rateOk = false;
+    double rate = value(QStringLiteral("headRatio"), 0.8).toDouble(&rateOk);
+    if (!rateOk || !std::isfinite(rate))
+        rate = 0.8;
+    param->setCurrentTouchHeadRate(float(std::min(std::max(rate, lowestRate), highestRate)), false);
+    param->setBaseStyle(KivoSupportParam::BaseStyle(choice(QStringLiteral("raftType"), 4, [param](int v) {
+        return !param->trayStyleString(KivoSupportParam::BaseStyle(v)).isEmpty();
+    })));
+    param->setFootHeight(float(number(QStringLiteral("raftThickness"), 1.0, m_BaseThickness)), false);
     // Settings files give text back; toDouble keeps a fractional angle such as 7.5.
-    param->setTiltAngle(float(value(QStringLiteral("tiltAngle"), 0).toDouble()), false);
+    param->setTiltAngle(float(number(QStringLiteral("tiltAngle"), 0, m_TitleAngle)), false);
     settings.endGroup();
 }
 

@@ -5,8 +5,11 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace KivoTest {
 namespace Meshes {
@@ -116,6 +119,34 @@ inline IndexedMesh translated(IndexedMesh m, const QVector3D& offset)
 {
     for (QVector3D& v : m.vertices)
         v += offset;
+    return m;
+}
+
+// Each triangle split into four at its edge midpoints, `times` times; edges shared before stay
+// shared (one midpoint per edge), so a closed mesh stays closed with four times the triangles.
+inline IndexedMesh subdivided(IndexedMesh m, int times)
+{
+    for (int round = 0; round < times; ++round) {
+        std::map<std::pair<unsigned, unsigned>, unsigned> middles;
+        const auto middle = [&](unsigned a, unsigned b) {
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            const auto found = middles.find(key);
+            if (found != middles.end())
+                return found->second;
+            m.vertices.append((m.vertices[int(a)] + m.vertices[int(b)]) / 2);
+            const unsigned index = unsigned(m.vertices.size() - 1);
+            middles.emplace(key, index);
+            return index;
+        };
+        QVector<unsigned int> indices;
+        indices.reserve(m.indices.size() * 4);
+        for (int k = 0; k < m.triangleCount(); ++k) {
+            const unsigned a = m.indices[3 * k], b = m.indices[3 * k + 1], c = m.indices[3 * k + 2];
+            const unsigned ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            indices << a << ab << ca << ab << b << bc << ca << bc << c << ab << bc << ca;
+        }
+        m.indices = indices;
+    }
     return m;
 }
 

@@ -27,6 +27,11 @@ int main(int argc, char** argv)
         setenv(var, dir.constData(), 1);
     }
     QStandardPaths::setTestModeEnabled(true);
+    // Tests address loopback only: until a test points a service at its stand-in, every service
+    // the application contacts by itself is a loopback port nobody listens on, never the
+    // configured default host.
+    for (const char* var : {"KIVO_SERVICE_URL", "KIVO_REGISTRATION_URL", "KIVO_PAYMENT_URL"})
+        setenv(var, "http://127.0.0.1:1", 1);
 
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

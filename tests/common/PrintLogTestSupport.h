@@ -93,7 +93,8 @@ struct Service
         EXPECT_TRUE(standin->listen());
         qputenv("KIVO_SERVICE_URL", standin->baseUrl().toUtf8());
     }
-    ~Service() { qunsetenv("KIVO_SERVICE_URL"); }
+    // Afterwards the service is a loopback port nobody listens on, never the configured default.
+    ~Service() { qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1"); }
 
     void reply(const QByteArray& path, const QByteArray& body, int status = 200, int delayMs = 0,
                bool neverAnswer = false)

@@ -71,8 +71,9 @@ Outcome parseBytes(const QByteArray& bytes, const std::atomic<bool>* cancel = nu
     return outcome;
 }
 
-// A ZIP archive (deflated) holding the entries in the given order.
-inline QByteArray zip(const QList<QPair<QString, QByteArray> >& entries)
+// A ZIP archive holding the entries in the given order, deflated (or stored, so that the bytes
+// read from the archive are the entries' own).
+inline QByteArray zip(const QList<QPair<QString, QByteArray>>& entries, bool stored = false)
 {
     QByteArray bytes;
     {
@@ -82,7 +83,7 @@ inline QByteArray zip(const QList<QPair<QString, QByteArray> >& entries)
             return QByteArray();
         for (const auto& entry : entries) {
             QuaZipFile file(&archive);
-            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first), nullptr, 0, stored ? 0 : Z_DEFLATED))
                 return QByteArray();
             file.write(entry.second);
             file.close();

@@ -13,10 +13,13 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -317,6 +320,41 @@ TEST_F(PackageJob, CancelledJobsLeaveNoTemporaryFiles)
     scene->onBoundingBox = [this]() { worker->cancel(); };
     EXPECT_EQ(run(), KivoSliceWoker::Canceled);
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(PackageJob, TaskXmlAndGcodeAgreeOnTheBottomLayers)
+{
+    // A tall column whose bottom segment ends 2 µm below the plane at 1.25 mm: three decimals of
+    // its ratio (0.0208) can only describe a top past that plane.
+    scene->input.models = {sliceMesh(box(-1, -1, 0, 1, 1, 60))};
+    SliceSegment bottom = packageSegment(0.5, 0.0208);
+    bottom.exposure = 6.0f;
+    SliceSegment rest = packageSegment(0.5);
+    rest.downRatio = bottom.upRatio;
+    setRange(0.25, 60.0, {bottom, rest});
+    ASSERT_EQ(run(), 0) << lastError.toStdString();
+    ASSERT_EQ(task.layerCount, 120);
+
+    const auto bottomLayers = [](const QVector<KivoSliceWoker::LayerInfo>& layers) {
+        int n = 0;
+        while (n < layers.size() && std::fabs(layers[n].exposure - 6.0f) < 1e-3f)
+            ++n;
+        return n;
+    };
+    auto fromGcode = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    ASSERT_TRUE(KivoParseKcode(task.filePath).executeParse(fromGcode));
+    QTemporaryDir scratch;
+    QFile taskFile(scratch.filePath("task.xml"));
+    ASSERT_TRUE(taskFile.open(QIODevice::WriteOnly));
+    taskFile.write(entry(task.filePath, "task.xml"));
+    taskFile.close();
+    auto fromTask = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    ASSERT_TRUE(KivoParseKcode(task.filePath).parseTask(taskFile.fileName(), fromTask));
+
+    EXPECT_EQ(bottomLayers(*task.layers), 3) << "the written ratio 0.021 reaches past the plane at 1.25 mm";
+    EXPECT_EQ(bottomLayers(*fromGcode), bottomLayers(*task.layers)) << "the G-code exposes the job's layers";
+    EXPECT_EQ(bottomLayers(*fromTask), bottomLayers(*fromGcode)) << "task.xml describes the layers the G-code exposes";
+    EXPECT_EQ(fromTask->size(), fromGcode->size());
 }
 
 TEST(PackageOutput, CancelDuringTheImagesRemovesTheExport)

@@ -6,6 +6,7 @@
 #include "KivoStoreImpl.h"
 #include "KivoStorePrompts.h"
 #include "KivoStoreUser.h"
+#include "KivoTestPictures.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -140,13 +141,7 @@ private:
 
 inline QByteArray pngBytes(int width, int height, QColor colour = Qt::red)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return KivoTest::pngBytes(QSize(width, height), colour);
 }
 
 } // namespace KivoUploadTest

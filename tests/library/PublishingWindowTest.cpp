@@ -236,6 +236,8 @@ TEST_F(PublishingTest, FailedOutcomes)
         const char* box;
     } cases[] = {
         {"code 0", R"({"code":0,"msg":"Archive refused."})", 200, "Archive refused."},
+        // The same reading of "code" as every other service reply: a text "0" is a refusal too.
+        {"code \"0\" as text", R"({"code":"0","msg":"Archive refused as text."})", 200, "Archive refused as text."},
         {"HTTP error", R"({"error":"x"})", 500,
          "Failed to connect to the server. Please check your network connection and try again."},
     };

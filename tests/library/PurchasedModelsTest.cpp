@@ -19,6 +19,7 @@
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreUser.h"
+#include "KivoTestPictures.h"
 #include "LabelUI.h"
 #include "LibraryUI.h"
 #include "LicenseShowUI.h"
@@ -45,6 +46,10 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -91,13 +96,7 @@ QByteArray pmJob(int size)
 
 QByteArray pmPng()
 {
-    QImage image(12, 9, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return KivoTest::pngBytes(QSize(12, 9), Qt::green);
 }
 
 QByteArray pmReadAll(const QString& path)
@@ -463,6 +462,107 @@ TEST_F(PurchasedTest, ResumeAnswersTable)
             EXPECT_EQ(boxes.texts.size(), 1) << c.name;
         }
     }
+}
+
+// Writes to regular files fail past a size while it lives (SIGXFSZ ignored, so a write comes back
+// short instead of ending the process).
+class PmFileSizeLimit
+{
+public:
+    explicit PmFileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~PmFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+// A body that is not the whole file is never offered for Print: the bytes that came wait in the
+// partial file, the row is back to Download with one box, and the next try resumes from them.
+TEST_F(PurchasedTest, ShortBodiesAndFailedWritesAreNotFinished)
+{
+    const struct
+    {
+        const char* name;
+        int jobBytes;
+        KivoStandinFileServer::Fault fault;
+        int cutAfter;
+        rlim_t fileLimit; // 0: none
+        int kept;         // bytes in the partial file afterwards
+    } cases[] = {
+        {"a 206 of 100 bytes of a 1,000-byte job", 1000, KivoStandinFileServer::Fault::ShortRange, 100, 0, 100},
+        {"a body cut short without a length", 50000, KivoStandinFileServer::Fault::CutOffUnannounced, 20000, 0, 20000},
+        {"writes failing past 50,000 bytes", 120000, KivoStandinFileServer::Fault::None, 0, 50000, 50000},
+    };
+    listThree();
+    for (const auto& c : cases) {
+        DownLoadBtnUI* gear = control(0);
+        QFile::remove(gear->getFilePath());
+        QFile::remove(gear->partialPath());
+        const QByteArray whole = pmJob(c.jobBytes);
+        files.serveBytes("/jobs/P_Q_R", whole);
+        files.setFault(c.fault);
+        files.setCutAfter(c.cutAfter);
+        {
+            PmBoxes boxes;
+            std::unique_ptr<PmFileSizeLimit> limit;
+            if (c.fileLimit > 0) {
+                limit = std::make_unique<PmFileSizeLimit>(c.fileLimit);
+                ASSERT_TRUE(limit->active()) << c.name;
+            }
+            downloadRow(0);
+            limit.reset();
+            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: ")) << c.name;
+        }
+        EXPECT_FALSE(QFileInfo::exists(gear->getFilePath())) << c.name << ": nothing moved into place";
+        EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear)) << c.name << ": back to Download";
+        EXPECT_FALSE(gear->m_BottomWidget->isVisibleTo(gear)) << c.name << ": no Print";
+        EXPECT_EQ(pmReadAll(gear->partialPath()), whole.left(c.kept)) << c.name << ": the good bytes are kept";
+
+        files.setFault(KivoStandinFileServer::Fault::None);
+        PmBoxes quiet;
+        downloadRow(0);
+        EXPECT_EQ(files.ranges().last(), QStringLiteral("bytes=%1-").arg(c.kept).toLatin1()) << c.name;
+        EXPECT_EQ(pmReadAll(gear->getFilePath()), whole) << c.name << ": the resume completes the file";
+        EXPECT_TRUE(quiet.texts.isEmpty()) << c.name;
+    }
+}
+
+// A partial file that cannot be opened ends the transfer at once: the body is not held in memory
+// until the server is done, and nothing is moved into place.
+TEST_F(PurchasedTest, UnopenablePartialFileEndsTheTransferAtOnce)
+{
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    ASSERT_TRUE(QDir().mkpath(gear->partialPath()));
+    files.setFault(KivoStandinFileServer::Fault::Slow);
+    files.setSlow(1000, 20);
+    QSignalSpy sent(&files, &KivoStandinFileServer::bodySent);
+    PmBoxes boxes;
+    downloadRow(0);
+    for (const QList<QVariant>& body : sent)
+        EXPECT_NE(body.first().toByteArray(), QByteArray("/jobs/P_Q_R"))
+            << "the download ended before the body was sent";
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: "));
+    EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear));
+    EXPECT_FALSE(QFileInfo::exists(gear->getFilePath()));
+    EXPECT_TRUE(QFileInfo(gear->partialPath()).isDir()) << "left as it was";
+    QDir(gear->partialPath()).removeRecursively();
 }
 
 TEST_F(PurchasedTest, CancelDeletesThePartialFileLogoutAndReloadKeepIt)

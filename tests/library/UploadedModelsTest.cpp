@@ -3,7 +3,7 @@
 #include "EditModelUI.h"
 #include "ImgShowUI.h"
 #include "KivoModelInfoRules.h"
-#include "KivoStorePictureFetch.h"
+#include "KivoStorePictureLoader.h"
 #include "KivoStoreUploadModel.h"
 #include "KivoUploadTestSupport.h"
 #include "LibraryUI.h"
@@ -340,7 +340,7 @@ TEST(UploadedPictures, OnlyHttpsOrLoopbackHttp)
         {"/img/a.png", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KivoStorePictureFetch::isAllowed(QString::fromLatin1(c.address)), c.allowed) << c.address;
+        EXPECT_EQ(KivoStore::PictureLoader::isAllowed(QString::fromLatin1(c.address)), c.allowed) << c.address;
 }
 
 // --- Detail dialog --------------------------------------------------------------------------
@@ -395,6 +395,17 @@ protected:
     StoreSession session;
     KivoStore::UploadModel model;
 };
+
+// A reply may name any number of pictures: the details show a bounded number of them.
+TEST_F(ReviewDetailTest, AReplyNamingThousandsOfPicturesShowsABoundedNumber)
+{
+    QJsonArray pictures;
+    for (int i = 0; i < 5000; ++i)
+        pictures.append(QStringLiteral("/stored/%1.png").arg(i));
+    auto dialog = open(detailBody({{"imgs_path", pictures}}), ReviewDetailUI::kMaxPictures);
+    EXPECT_EQ(dialog->thumbnails().size(), ReviewDetailUI::kMaxPictures);
+    EXPECT_EQ(dialog->pendingDownloads(), 0);
+}
 
 TEST_F(ReviewDetailTest, ThreePicturesStepAndWrap)
 {
@@ -675,6 +686,14 @@ protected:
     KivoStore::UploadModel model;
     QTemporaryDir files;
 };
+
+// A reply may name any number of pictures: the edit dialog shows the most a model may hold.
+TEST_F(EditModelTest, AReplyNamingThousandsOfPicturesGetsNineTiles)
+{
+    serve({{"/operate/detail", detailBody(images(5000))}});
+    auto dialog = open(EditModelUI::kMaxPictures);
+    EXPECT_EQ(dialog->tiles().size(), EditModelUI::kMaxPictures);
+}
 
 TEST_F(EditModelTest, FeeAndLicenceFromTheRecord)
 {

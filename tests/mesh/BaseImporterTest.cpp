@@ -1,5 +1,6 @@
 #include "BaseImporter.h"
 #include "KivoDefaltProgressHandler.h"
+#include "KivoLogCapture.h"
 #include "KivoModelData.h"
 #include "KivoScopedDiagnostics.h"
 
@@ -10,27 +11,7 @@
 
 namespace {
 
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList lines() { return s_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        s_lines << QString::number(type) + ':' + message;
-    }
-    static QStringList s_lines;
-    QtMessageHandler m_previous;
-};
-QStringList LogCapture::s_lines;
+using KivoTest::LogCapture;
 
 // A reader of a made-up format: "good" files give one triangle, "broken" ones fail, and every
 // read polls the cancel flag first and reports progress halfway.

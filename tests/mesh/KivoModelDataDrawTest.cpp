@@ -152,3 +152,24 @@ TEST_F(KivoModelDataDraw, MeshWithoutTrianglesDrawsNothing)
     EXPECT_EQ(pickedId(0, 3), 1);
     EXPECT_EQ(pickedId(4 * 5 + 3, 4 * 5), -1);
 }
+
+TEST_F(KivoModelDataDraw, LeavesNoAttributeArrayEnabled)
+{
+    // An array left enabled is read by the next drawable whose program does not feed it, past
+    // the end of a buffer that is not its own.
+    const QSharedPointer<KivoModelData> model = tiledMesh();
+    clear();
+    for (const char* pass : {"the first draw (upload)", "a later draw"}) {
+        draw(*model);
+        for (const char* name : {"a_position", "a_color"}) {
+            const int location = m_program.attributeLocation(name);
+            ASSERT_GE(location, 0) << name;
+            GLint enabled = -1;
+            gl->glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            EXPECT_EQ(enabled, 0) << name << " after " << pass;
+        }
+        GLint buffer = -1;
+        gl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+        EXPECT_EQ(buffer, 0) << "no vertex buffer stays bound after " << pass;
+    }
+}

@@ -20,6 +20,26 @@ __attribute__((noinline)) void writeThroughNull()
     *pointer = 1;
 }
 
+// Recursion without end (the flag is never cleared, but the compiler cannot know): every frame
+// keeps a buffer alive across the call, so none is folded away, and the stack runs out.
+volatile bool g_recurse = true;
+
+__attribute__((noinline)) int recurseForever(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (!g_recurse)
+        return frame[0];
+    return recurseForever(depth + 1) + frame[0];
+}
+
+// The report as the handler writes it: the signal line, the version, then the frames.
+QByteArray reportHead(int signal, const char* name)
+{
+    return QByteArray("Caught signal ") + QByteArray::number(signal) + " (" + name
+        + ")\nversion 2.4.1.318\nstack trace:\n";
+}
+
 // Installs the handler in this process for the children the death tests fork, and puts the
 // previous handlers back afterwards.
 class CrashHandler : public testing::Test
@@ -59,15 +79,16 @@ TEST_F(CrashHandler, SegmentationFaultWritesTheLineAndTheStack)
 {
     EXPECT_EXIT(writeThroughNull(), testing::ExitedWithCode(11), "Caught signal 11 \\(SIGSEGV\\)\n");
     const QByteArray text = report();
-    ASSERT_TRUE(text.startsWith("stack trace:\n")) << text.constData();
-    const QList<QByteArray> frames = text.mid(13).split('\n');
+    const QByteArray head = reportHead(11, "SIGSEGV");
+    ASSERT_TRUE(text.startsWith(head)) << text.constData();
+    const QList<QByteArray> frames = text.mid(head.size()).split('\n');
     EXPECT_GE(frames.size(), 3) << text.constData();
     EXPECT_TRUE(frames.first().contains("[0x")) << "glibc frame lines: " << text.constData();
     EXPECT_TRUE(frames.first().contains("kivo_test_printlog"))
         << "the first frame is the faulting code, not the handler or the trampoline: " << text.constData();
 
     const QByteArray formatted = CrashReportFormatter::formatReport(text);
-    EXPECT_TRUE(formatted.startsWith("stack trace:\n  "));
+    EXPECT_TRUE(formatted.startsWith(head + "  ")) << "the lines before the frames are kept as they are";
     EXPECT_EQ(formatted.count('\n'), text.count('\n'));
 }
 
@@ -75,7 +96,20 @@ TEST_F(CrashHandler, SignalsWithoutANameGiveTheNumberAlone)
 {
     EXPECT_EXIT(std::raise(SIGPIPE), testing::ExitedWithCode(SIGPIPE), "^Caught signal 13\n$");
     EXPECT_EXIT(std::abort(), testing::ExitedWithCode(SIGABRT), "Caught signal 6 \\(SIGABRT\\)\n");
-    EXPECT_TRUE(report().startsWith("stack trace:\n"));
+    EXPECT_TRUE(report().startsWith(reportHead(6, "SIGABRT")));
+}
+
+// The handler runs on a stack of its own: a stack overflow ends with the report and the exit
+// status, not with a second fault inside the handler.
+TEST_F(CrashHandler, StackOverflowStillWritesTheReport)
+{
+    EXPECT_EXIT(recurseForever(0), testing::ExitedWithCode(11), "Caught signal 11 \\(SIGSEGV\\)\n");
+    const QByteArray text = report();
+    const QByteArray head = reportHead(11, "SIGSEGV");
+    ASSERT_TRUE(text.startsWith(head)) << text.left(300).constData();
+    const QList<QByteArray> frames = text.mid(head.size()).split('\n');
+    EXPECT_GE(frames.size(), 100) << "the walk goes down the recursion: " << text.left(300).constData();
+    EXPECT_TRUE(frames.first().contains("[0x")) << text.left(300).constData();
 }
 
 TEST(CrashReportFormatter, ColumnsFromGlibcFrameLines)

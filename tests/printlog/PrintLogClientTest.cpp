@@ -5,6 +5,7 @@
 
 #include "KivoStoreUser.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,25 +50,74 @@ TEST_P(PrintLogClientSave, EachReplyGivesOneOutcome)
 INSTANTIATE_TEST_SUITE_P(Replies, PrintLogClientSave,
                          testing::Values(SaveCase{"Delivered", 200, R"({"code":1,"msg":"","data":{}})", 2},
                                          SaveCase{"RefusedWithCodeZero", 200, R"({"code":0,"msg":"no"})", 3},
+                                         SaveCase{"RefusedWithTextZero", 200, R"({"code":"0","msg":"no"})", 3},
+                                         SaveCase{"DeliveredWithTextOne", 200, R"({"code":"1","msg":""})", 2},
+                                         SaveCase{"DeliveredWithoutACode", 200, R"({"msg":""})", 2},
                                          SaveCase{"NotJson", 200, "<html>", 3},
                                          SaveCase{"ServerErrorThenFinished", 500, R"({"code":1})", 3}),
                          [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
-TEST(PrintLogClient, ReplyAfterTheTimeOutIsIgnored)
+// A request that timed out is given up on the wire too: against a silent service no reply stays
+// alive, and nothing follows the one outcome.
+TEST(PrintLogClient, TimedOutRequestIsAbortedWithOneOutcome)
 {
     Service service;
-    service.reply("/log/save", R"({"code":1})", 200, 400);
+    service.reply("/log/save", "", 200, 0, true);
     KivoUploadingLogInfos client;
     client.setTimeoutMs(100);
     QSignalSpy outcomes(&client, &KivoUploadingLogInfos::sendCommunicateResult);
-    QSignalSpy sent(service.standin.get(), &KivoServiceStandin::replySent);
+    QJsonObject body{{"taskId", "t1"}};
+    for (int i = 0; i < 3; ++i)
+        client.postPrintLogInfo(body);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, 5000));
+    for (const QList<QVariant>& outcome : outcomes)
+        EXPECT_EQ(outcome.first().toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.liveReplyCount() == 0; }, 2000))
+        << "the replies are released while the service still holds the requests";
+    EXPECT_EQ(service.standin->requests().size(), 3);
+    EXPECT_EQ(outcomes.size(), 3);
+}
+
+// Redirects keep to the service's own origin: one there is followed with the credential, one to
+// another host is not followed at all, so the credential never reaches it.
+TEST(PrintLogClient, RedirectsStayOnTheServiceAndTheCredentialWithIt)
+{
+    Service service;
+    KivoServiceStandin elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    const auto redirectTo = [](const QByteArray& location) {
+        KivoServiceStandin::Reply reply;
+        reply.status = 307; // the method and body go along
+        reply.headers.insert("Location", location);
+        return reply;
+    };
+    service.standin->setReply("POST", "/log/save", redirectTo("/log/moved"));
+    service.standin->setReply("POST", "/log/moved",
+                              KivoServiceStandin::Reply{200, "application/json", R"({"code":1})", 0, false, {}});
+    service.standin->setReply("POST", "/log/list", redirectTo(elsewhere.baseUrl().toUtf8() + "/log/list"));
+    KivoStore::User::getInstance()->receiveUserMsg(
+        R"({"state":"1","user_msg":{"customer_Id":"42","token":"tok-123"}})");
+    KivoUploadingLogInfos client;
+    QSignalSpy ended(&client, &KivoUploadingLogInfos::requestOutcome);
     QJsonObject body{{"taskId", "t1"}};
     client.postPrintLogInfo(body);
-    ASSERT_TRUE(outcomes.wait(5000));
-    EXPECT_EQ(outcomes.first().first().toInt(), 1);
-    ASSERT_TRUE(sent.wait(5000)) << "the late reply was sent";
-    QTest::qWait(100);
-    EXPECT_EQ(outcomes.size(), 1);
+    ASSERT_TRUE(ended.wait(5000));
+    client.searchLogInfos(body);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 5000));
+    KivoStore::User::getInstance()->Logout();
+
+    EXPECT_EQ(ended.at(0).at(2).toInt(), int(KivoUploadingLogInfos::Answered)) << "delivered through the redirect";
+    bool followed = false;
+    for (const KivoServiceStandin::Request& request : service.standin->requests()) {
+        if (request.path != "/log/moved")
+            continue;
+        followed = true;
+        EXPECT_EQ(request.headers.value("authorization"), QByteArray("Bearer tok-123"));
+        EXPECT_EQ(QJsonDocument::fromJson(request.body).object(), body);
+    }
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(ended.at(1).at(2).toInt(), int(KivoUploadingLogInfos::Failed)) << "not followed: no answer";
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other host never saw the request or its credential";
 }
 
 TEST(PrintLogClient, RefusedConnectionGivesThree)

@@ -3,8 +3,10 @@
 #include "PrintLogTestSupport.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlRecord>
+#include <QThread>
 
 using namespace PrintLogTest;
 
@@ -188,12 +190,55 @@ TEST_F(PrintLogStore, TwoStoresOnOneFileEachDeleteOnlyWhatTheyHandedOut)
 TEST_F(PrintLogStore, DestructionWithQueuedRequestsReturns)
 {
     auto store = std::make_unique<KivoLogDataStoreManager>(QStringLiteral("printlog"));
+    drain(*store);
+    // The store's thread is held inside one request while 200 more queue up behind it, and the
+    // stop is asked for before it is let go: the queued requests must not be carried out.
+    QSemaphore entered;
+    QSemaphore letGo;
+    QMetaObject::invokeMethod(
+        store->database(),
+        [&] {
+            entered.release();
+            letGo.acquire();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(entered.tryAcquire(1, 5000));
     for (int i = 0; i < 200; ++i)
         emit store->needInsertPrintInfoToDb(record(QString::number(i)));
+    store->database()->thread()->quit();
+    letGo.release();
     store.reset();
     KivoLogDataStoreManager next(QStringLiteral("printlog"));
     drain(next);
-    EXPECT_LE(DirectReader().count(), 200);
+    EXPECT_EQ(DirectReader().count(), 0) << "the destruction dropped what was still queued";
+}
+
+// Rows go out in the order they were stored, each turn taking the next one, so a row the service
+// keeps refusing holds back none behind it; after a few refusals it is no longer handed out (it
+// stays in the file), and a row whose upload merely failed keeps its turns.
+TEST_F(PrintLogStore, HandOutMovesPastARefusedRowAndCapsItsRetries)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    for (const char* taskId : {"bad", "good1", "good2"})
+        emit store.needInsertPrintInfoToDb(record(QString::fromLatin1(taskId)));
+    QStringList handedOut;
+    bool good2Failed = false;
+    for (int turn = 0; turn < 7; ++turn) {
+        const QString taskId = handOut(store).value("taskId").toString();
+        handedOut << taskId;
+        if (taskId == "bad")
+            emit store.needRefusedPrintLog(taskId);
+        else if (taskId == "good2" && !good2Failed)
+            good2Failed = true; // its first upload failed: nothing is said, the row keeps its turns
+        else if (!taskId.isEmpty())
+            emit store.needDeleteUploadedPrintLog(taskId);
+    }
+    EXPECT_EQ(handedOut, (QStringList{"bad", "good1", "good2", "bad", "good2", "bad", ""}));
+    drain(store);
+    const QList<QVariantList> left = DirectReader().rows();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().first().toString(), QStringLiteral("bad")) << "a refused row stays in the file";
+    EXPECT_EQ(KivoLogDB::kMaxRefusals, 3);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,7 +127,7 @@ TEST_F(PrintLogWindow, TimedOutStartIsStoredAndAFailedEarlyEndUpdatesIt)
     EXPECT_DOUBLE_EQ(row.value(10).toDouble(), 10.0);
 
     service.reply("/log/save", R"({"code":0,"msg":"refused"})");
-    ASSERT_EQ(report(QStringLiteral("t1"), 0, *window), 3);
+    ASSERT_EQ(report(QStringLiteral("t1"), 0, *window), KivoUploadingLogInfos::Refused);
     ASSERT_EQ(reader.count(), 1);
     row = reader.rows().first();
     EXPECT_EQ(row.value(11).toInt(), 0);
@@ -195,6 +196,41 @@ TEST_F(PrintLogWindow, StoredRowIsDeletedOnlyAfterItsOwnUpload)
     EXPECT_FALSE(KivoLogManager::quickUploadMode());
     EXPECT_TRUE(window->slowTimer().isActive());
     EXPECT_FALSE(window->quickTimer().isActive());
+}
+
+// The window drains the store row by row: a row the service keeps refusing ("code" 0, as a
+// number or as text) is tried a few times and then left alone, and the rows behind it go through.
+TEST_F(PrintLogWindow, ARefusedRowHoldsBackNoOtherAndIsTriedAFewTimes)
+{
+    service.standin->setHandler("POST", "/log/save", [](const KivoServiceStandin::Request& request) {
+        KivoServiceStandin::Reply reply;
+        const QString taskId = QJsonDocument::fromJson(request.body).object().value("taskId").toString();
+        reply.body = taskId == "bad" ? R"({"code":"0","msg":"refused"})" : R"({"code":1})";
+        return reply;
+    });
+    // Only the test's ticks hand rows out.
+    window->setCadences(3600000, 3600000);
+    for (const char* taskId : {"bad", "good1", "good2"})
+        emit window->needInsertPrintInfoToDb(record(QString::fromLatin1(taskId)));
+    QStringList sent;
+    for (int tick = 0; tick < 6; ++tick) {
+        QSignalSpy answered(window->store(), &KivoLogDataStoreManager::postUploadingPrintInfoData);
+        QSignalSpy ended(window->client(), &KivoUploadingLogInfos::requestOutcome);
+        emit window->timer_quick_timeout();
+        ASSERT_TRUE(answered.wait(5000));
+        const QJsonObject row = answered.first().first().toJsonObject();
+        sent << row.value("taskId").toString();
+        if (row.value("exist").toInt() == 1) {
+            ASSERT_TRUE(ended.wait(5000));
+        }
+        drain(*window->store());
+    }
+    EXPECT_EQ(sent, (QStringList{"bad", "good1", "good2", "bad", "bad", ""}));
+    const QList<QVariantList> left = DirectReader().rows();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().first().toString(), QStringLiteral("bad"));
+    EXPECT_FALSE(KivoLogManager::quickUploadMode()) << "nothing more to send: back to the hourly cadence";
+    EXPECT_TRUE(window->slowTimer().isActive());
 }
 
 TEST_F(PrintLogWindow, TwoWindowsShareTheCadenceMode)

@@ -96,4 +96,26 @@ TEST(SliceSegmentRules, PlaneCountIsTheSlicersAndStopsPastTheLimit)
     EXPECT_FALSE(KivoSliceSegmentRules::jobError({}, 0.05, 1e9).isEmpty()) << "a billion 1 mm buckets";
 }
 
+TEST(SliceSegmentRules, PackageRatiosWidenToThreeDecimals)
+{
+    const struct
+    {
+        const char* name;
+        double ratio;
+        double written;
+    } rows[] = {
+        {"three decimals already", 0.002, 0.002},   {"between two: widened", 0.0025, 0.003},
+        {"binary 0.29 is not widened", 0.29, 0.29}, {"a hair above: widened", 0.2900001, 0.291},
+        {"the bottom", 0.0, 0.0},                   {"the top", 1.0, 1.0},
+        {"never past the top", 0.9999, 1.0},
+    };
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(KivoSliceSegmentRules::packageRatio(row.ratio), row.written) << row.name;
+
+    // Three decimals on a 60 mm model at 0.05 mm: 0.0025 makes 3 bottom planes, "0.002" would
+    // describe 2; the widened ratio gives 4, and those are the planes the package is cut at.
+    const double written = KivoSliceSegmentRules::packageRatio(0.0025);
+    EXPECT_EQ(KivoSliceSegmentRules::countPlanes({ruleSegment(0, written, 0.05)}, 0.025, 60.0, 1000), 4);
+}
+
 } // namespace

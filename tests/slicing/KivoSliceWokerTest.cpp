@@ -2,6 +2,7 @@
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
+#include "IKivoJobPackageOutput.h"
 #include "KivoCrossOS.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
@@ -12,7 +13,9 @@
 #include <QLineF>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -210,19 +213,135 @@ TEST_F(SliceJob, PlanesFollowTheSegments)
     EXPECT_EQ(task.layerCount, 0) << "start at or above the end: no planes, the job still finishes";
 }
 
-TEST_F(SliceJob, OpenMeshesGiveOpenContours)
+// The first triangle whose corners all satisfy `onFace` and whose centre lies at height z.
+int triangleAt(const Meshes::IndexedMesh& m, const std::function<bool(const QVector3D&)>& onFace, float z)
 {
+    for (int k = 0; k < m.triangleCount(); ++k) {
+        const QVector3D a = m.vertices[m.indices[3 * k]], b = m.vertices[m.indices[3 * k + 1]],
+                        c = m.vertices[m.indices[3 * k + 2]];
+        if (onFace(a) && onFace(b) && onFace(c) && std::min({a.z(), b.z(), c.z()}) < z
+            && z < std::max({a.z(), b.z(), c.z()}))
+            return k;
+    }
+    return -1;
+}
+
+TEST_F(SliceJob, OpenMeshesSliceIntoClosedLoops)
+{
+    // Small holes (one triangle of 1.25 mm legs) in a side face: the planes through them come in
+    // pieces that must join into the outline the closed mesh gives, the rim bridged along the
+    // face, never by a chord across the model.
+    const Meshes::IndexedMesh cube = Meshes::subdivided(Meshes::cube(10.0f), 3);
+    const Meshes::IndexedMesh tetrahedron = Meshes::subdivided(Meshes::tetrahedron(10.0f), 3);
+    const auto side = [](const QVector3D& v) { return v.y() == 0.0f; };
+    const auto slanted = [](const QVector3D& v) { return std::fabs(v.x() + v.y() + v.z() - 10.0f) < 1e-4f; };
+    Meshes::IndexedMesh twoHoles = Meshes::withoutTriangle(cube, triangleAt(cube, side, 5.1f));
+    twoHoles = Meshes::withoutTriangle(twoHoles, triangleAt(twoHoles, side, 2.1f));
+    const struct
+    {
+        const char* name;
+        Meshes::IndexedMesh closed, open;
+        bool mirrored;
+    } rows[] = {
+        {"cube, one hole", cube, Meshes::withoutTriangle(cube, triangleAt(cube, side, 5.1f)), false},
+        {"cube, two holes", cube, twoHoles, false},
+        {"tetrahedron, hole in the slanted face", tetrahedron,
+         Meshes::withoutTriangle(tetrahedron, triangleAt(tetrahedron, slanted, 3.1f)), false},
+        {"mirrored cube", KivoSliceTest::mirroredX(cube),
+         KivoSliceTest::mirroredX(Meshes::withoutTriangle(cube, triangleAt(cube, side, 5.1f))), true},
+    };
+    for (const auto& row : rows) {
+        ASSERT_LT(row.open.triangleCount(), row.closed.triangleCount()) << row.name;
+        setRange(0.05, 10.0, {workerSegment(0.1)});
+        scene->input.models = {sliceMesh(row.closed, row.mirrored)};
+        worker->spawnPreprocessLayers(nullptr);
+        const QVector<QVector<QPolygonF>> closed = worker->modelLayers();
+        scene->input.models = {sliceMesh(row.open, row.mirrored)};
+        worker->spawnPreprocessLayers(nullptr);
+        const QVector<QVector<QPolygonF>>& open = worker->modelLayers();
+        ASSERT_EQ(open.size(), closed.size()) << row.name;
+        for (int k = 0; k < open.size(); ++k) {
+            if (closed[k].isEmpty())
+                continue;
+            ASSERT_EQ(open[k].size(), 1) << row.name << ": one loop, layer " << k;
+            const QPolygonF& loop = open[k].first();
+            EXPECT_LT(QLineF(loop.first(), loop.last()).length(), 1e-5) << row.name << ": closed, layer " << k;
+            EXPECT_NEAR(area(loop), area(closed[k].first()), 1e-3 * std::fabs(area(closed[k].first())))
+                << row.name << ": the closed mesh's area and orientation, layer " << k;
+        }
+    }
+}
+
+TEST_F(SliceJob, ModelsOpenBeyondTheGapAreRefused)
+{
+    // One triangle of 10 mm legs missing: the planes through it have gaps of up to 10 mm.
     scene->input.models = {sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 4))}; // a y = 0 face triangle
-    setRange(0.05, 10.0, {workerSegment(0.5)});
-    worker->spawnPreprocessLayers(nullptr);
-    // The tracer stops at the border and where it meets a piece traced before, so a layer may
-    // come in several open pieces; none of them closes.
-    for (const QVector<QPolygonF>& layer : worker->modelLayers()) {
-        ASSERT_FALSE(layer.isEmpty());
-        for (const QPolygonF& piece : layer)
-            if (piece.size() > 1) {
-                EXPECT_GT(QLineF(piece.first(), piece.last()).length(), 1e-3);
-            }
+    setRange(0.25, 10.0, {workerSegment(0.5)});
+    QSignalSpy error(worker.get(), &KivoSliceWoker::sliceWorkError);
+    EXPECT_EQ(run(), KivoSliceWoker::OpenModel);
+    ASSERT_EQ(error.count(), 1);
+    const QString reason = error.first().first().toString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("Repair"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("0.250 mm"))) << "the lowest open plane: " << reason.toStdString();
+    EXPECT_TRUE(jobFiles().isEmpty()) << "no job file is left";
+
+    // An open support is never the user's to repair: its open outline is left out, the job runs.
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    scene->input.supports = {sliceMesh(Meshes::withoutTriangle(box(20, 20, 0, 30, 30, 10), 4))};
+    EXPECT_EQ(run(), 0);
+}
+
+// Keeps the layers a package job hands over, writes nothing.
+class RecordingPackage : public IKivoJobPackageOutput
+{
+public:
+    explicit RecordingPackage(QVector<QVector<QPolygonF>>* layers)
+        : m_layers(layers)
+    {
+    }
+    bool prepare(const QString&, const QString&, const KivoPrinterProperty&, QString*) override { return true; }
+    QString previewImagePath() const override { return QString(); }
+    bool addLayer(int, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo&, const SliceSegment&,
+                  double, QString*) override
+    {
+        m_layers->append(contours);
+        return true;
+    }
+    bool finish(const KivoSliceWoker::SliceTaskInfo&, const QVector<SliceSegment>&, KivoSliceProgress*,
+                const std::atomic<bool>&, QString*) override
+    {
+        return true;
+    }
+    void discard() override {}
+
+private:
+    QVector<QVector<QPolygonF>>* m_layers;
+};
+
+TEST_F(SliceJob, ModelAndSupportsAreOneRegionPerLayer)
+{
+    // A 2 × 4 mm column half inside the cube's x = 10 face, up to 12 mm: below 10 mm the layer is
+    // the 10 mm square with a 2 × 2 mm tab (104 mm²), above it the column alone (8 mm²).
+    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
+    scene->input.supports = {sliceMesh(box(8, 4, 0, 12, 6, 12))};
+    setRange(0.25, 12.0, {workerSegment(0.5)});
+    ASSERT_EQ(run(), 0) << worker->lastError().toStdString();
+    ASSERT_EQ(task.layerCount, 24);
+    EXPECT_NEAR(task.volume, (20 * 0.5 * 104.0 + 4 * 0.5 * 8.0) / 1000.0, 1e-5)
+        << "the union's volume, the overlap counted once";
+
+    // The package printer's layers as written: one outline per layer, counter-clockwise, so
+    // the non-zero and the even-odd fill expose the same region.
+    QVector<QVector<QPolygonF>> written;
+    worker->setPackageOutputFactory([&written]() { return std::make_unique<RecordingPackage>(&written); });
+    worker->updateType(QStringLiteral("MORVO C"));
+    ASSERT_EQ(run(), 0) << worker->lastError().toStdString();
+    ASSERT_EQ(written.size(), 24);
+    for (int k = 0; k < written.size(); ++k) {
+        const double expected = k < 20 ? 104.0 : 8.0;
+        ASSERT_EQ(written[k].size(), 1) << "layer " << k;
+        EXPECT_EQ(written[k][0].first(), written[k][0].last()) << "layer " << k;
+        EXPECT_NEAR(area(written[k][0]), expected, 1e-6) << "layer " << k;
     }
 }
 

@@ -122,11 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                     kRoute(kOkBody, 200, ServiceFixture::kStandardTimeoutMs * 2),
                     [](ServiceFixture& s) {
                         postUpdateCheck();
-                        // The late answer is written and then ignored.
+                        // The request is given up at its time-out: the late answer finds the
+                        // connection closed and nothing follows the time-out's broadcast.
                         waitFor([&] { return s.store->requests().size() == 1; });
-                        bool sent = false;
-                        QObject::connect(s.store.get(), &KivoServiceStandin::replySent, [&sent] { sent = true; });
-                        waitFor([&] { return sent; });
+                        waitFor([&] { return s.recorder.answers.size() == 1; });
+                        QSignalSpy late(s.store.get(), &KivoServiceStandin::replySent);
+                        late.wait(ServiceFixture::kStandardTimeoutMs * 2);
+                        EXPECT_EQ(late.count(), 0) << "never written: the connection was given up";
                     },
                     HttpOper::eRequireUpdateVersion, 1, Expect::Timeout},
         OutcomeCase{"PaymentAnsweredBetweenBothTimeouts",
@@ -170,6 +172,40 @@ TEST(FrameTimeout, ActsOnlyOnItsOwnRequest)
     EXPECT_EQ(services.recorder.answers.at(1).type, HttpOper::eRequireCompareUserPrinter);
     EXPECT_EQ(services.recorder.answers.at(1).body, kOkBody) << "the earlier time-out does not answer it";
     EXPECT_EQ(services.recorder.answers.size(), 2);
+}
+
+// A request given up is given up on the wire too: a silent service keeps no reply alive, for a
+// routed request after its time-out and for a usage event, which nobody waits for, alike.
+TEST(FrameTimeout, TimedOutRequestsAndUsageEventsAreAborted)
+{
+    ServiceFixture services;
+    KivoServiceStandin::Reply silent;
+    silent.neverAnswer = true;
+    services.store->setReply("POST", "/printer/upgrade", silent);
+    services.store->setReply("POST", "/statistics/data", silent);
+
+    postUpdateCheck();
+    services.client()->updateStatistics("a@b.c", "SN", 3, 1);
+    ASSERT_TRUE(waitFor([&] { return services.store->requests().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return services.recorder.count(HttpOper::eRequireUpdateVersion) == 1; }));
+    EXPECT_EQ(services.recorder.answers.last().body, KivoStore::Impl::timeoutBody());
+    EXPECT_TRUE(waitFor([&] { return services.impl()->liveReplyCount() == 0; }, 5000))
+        << "both replies released while the service still holds the requests";
+    EXPECT_EQ(services.recorder.answers.size(), 1) << "no second answer";
+}
+
+// A routed reply is held only up to its limit; a larger body is a connection failure.
+TEST(FrameLimits, ARoutedReplyOverTheLimitIsAConnectionFailure)
+{
+    ServiceFixture services;
+    services.client()->setTimeouts(60000, 60000);
+    QByteArray huge(KivoStore::Impl::kMaxReplyBytes + 1, ' ');
+    huge.replace(0, 10, R"({"code":1})");
+    services.store->setReply("POST", "/printer/upgrade", jsonReply(huge));
+    postUpdateCheck();
+    ASSERT_TRUE(waitFor([&] { return services.recorder.answers.size() == 1; }));
+    EXPECT_EQ(services.recorder.answers.first().body, KivoStore::Impl::connectionFailureBody());
+    EXPECT_TRUE(waitFor([&] { return services.impl()->liveReplyCount() == 0; }));
 }
 
 TEST(FrameBody, JsonIsCutAtTheFirstZeroByteButAPictureIsWhole)

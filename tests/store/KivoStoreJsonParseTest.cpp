@@ -87,6 +87,36 @@ TEST(JsonParseEnvelope, CodeMessageAndRoot)
     }
 }
 
+// The code of the replies whose meaning the client gives itself (print log, publishing): a whole
+// number or a text holding one, read alike wherever it is read.
+TEST(JsonParseCode, NumberOrNumericText)
+{
+    const struct
+    {
+        const char* json;
+        bool read;
+        int code;
+    } rows[] = {
+        {"0", true, 0},         {"1", true, 1},
+        {"-3", true, -3},       {R"("0")", true, 0},
+        {R"("1")", true, 1},    {R"("-3")", true, -3},
+        {"0.5", false, 0},      {"1e300", false, 0},
+        {"true", false, 0},     {"null", false, 0},
+        {R"("")", false, 0},    {R"("one")", false, 0},
+        {R"("1.5")", false, 0}, {R"("99999999999")", false, 0},
+        {"[0]", false, 0},      {R"({"c":0})", false, 0},
+    };
+    for (const auto& row : rows) {
+        const QJsonValue value =
+            QJsonDocument::fromJson(QByteArray(R"({"code":)") + row.json + "}").object().value("code");
+        int code = 42;
+        EXPECT_EQ(KivoStore::JsonParse::readCode(value, &code), row.read) << row.json;
+        EXPECT_EQ(code, row.read ? row.code : 42) << row.json << ": untouched unless read";
+    }
+    int code = 42;
+    EXPECT_FALSE(KivoStore::JsonParse::readCode(QJsonObject().value("code"), &code)) << "missing";
+}
+
 TEST(JsonParseEnvelope, MessageCatalogue)
 {
     const HttpCartAddMsg cart;

@@ -9,12 +9,14 @@
 #include "KivoModalAnswerer.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
+#include "KivoStorePictureLoader.h"
 #include "ModelDetailWidget.h"
 #include "PageWidget.h"
 #include "StoreTestSupport.h"
 
 #include <QBitmap>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -84,8 +86,8 @@ protected:
     ModelDetailWidget* page = nullptr;
 };
 
-// Runs the event loop until every download the page started has finished. A finished() reaches
-// the GUI thread after the picture the thread sent, so the pictures have been delivered then.
+// Runs the event loop until every download the page started has finished. A download's finished()
+// follows the picture it delivered, so the pictures have been delivered then.
 bool waitForDownloads(ModelDetailWidget* page, int timeoutMs = 5000)
 {
     QEventLoop loop;
@@ -96,7 +98,7 @@ bool waitForDownloads(ModelDetailWidget* page, int timeoutMs = 5000)
             continue;
         ++left;
         QObject::connect(
-            download, &QThread::finished, &context,
+            download, &DownloadImg::finished, &context,
             [&] {
                 if (--left == 0)
                     loop.quit();
@@ -110,6 +112,18 @@ bool waitForDownloads(ModelDetailWidget* page, int timeoutMs = 5000)
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return left == 0;
+}
+
+// The threads of this process, as the kernel counts them.
+int processThreads()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
 }
 
 } // namespace
@@ -364,22 +378,66 @@ TEST_F(DetailTest, PicturesThatFailAreNotPicturesOrAreSuperseded)
     slow.delayMs = 300;
     service.setReply("GET", "/slow.png", slow);
 
-    // Thumbnail 0: unreachable (closed port); 1: a text page; 2: good.
-    page->displayModel(model(1, 3, 1.0f, {"http://127.0.0.1:1/x.png", picture("/text.png"), picture("/good.png")}),
-                       false);
+    // Thumbnail 0: unreachable (closed port); 1: a text page; 2: good; 3: a local file, which is
+    // never read.
+    page->displayModel(
+        model(1, 3, 1.0f,
+              {"http://127.0.0.1:1/x.png", picture("/text.png"), picture("/good.png"), "file:///etc/hostname"}),
+        false);
     QLabel* unreachable = page->thumbnails().at(0);
     QLabel* text = page->thumbnails().at(1);
     QLabel* good = page->thumbnails().at(2);
+    QLabel* local = page->thumbnails().at(3);
     ASSERT_TRUE(waitForDownloads(page));
     EXPECT_EQ(good->pixmap(Qt::ReturnByValue).toImage().pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_TRUE(text->pixmap(Qt::ReturnByValue).isNull()) << "a text page gives an empty picture";
     EXPECT_FALSE(unreachable->pixmap(Qt::ReturnByValue).isNull()) << "an unreachable picture leaves the placeholder";
+    EXPECT_FALSE(local->pixmap(Qt::ReturnByValue).isNull()) << "a file: address is refused: the placeholder stays";
 
     // A second download for the same label supersedes the first, even when the first ends last.
     page->displayModel(model(1, 3, 1.0f, {picture("/slow.png")}), false);
     page->displayModel(model(1, 3, 1.0f, {picture("/good.png")}), false);
     ASSERT_TRUE(waitForDownloads(page));
     EXPECT_EQ(page->thumbnails().at(0)->pixmap(Qt::ReturnByValue).toImage().pixelColor(5, 5), QColor(Qt::blue));
+}
+
+// A reply may name any number of pictures and reviews: the page shows a bounded number of each,
+// and their pictures are fetched a few at a time, never a thread per picture.
+TEST_F(DetailTest, ThousandsOfPicturesAndReviewsStayBounded)
+{
+    KivoServiceStandin::Reply held;
+    held.neverAnswer = true;
+    service.setReply("GET", "/held.png", held);
+    QStringList pictures;
+    for (int i = 0; i < 2000; ++i)
+        pictures << picture("/held.png") + QStringLiteral("?n=%1").arg(i);
+    const int threadsBefore = processThreads();
+    page->displayModel(model(1, 3, 1.0f, pictures), false);
+    EXPECT_EQ(page->thumbnails().size(), ModelDetailWidget::kMaxPictures);
+
+    std::vector<std::unique_ptr<KivoStore::Comment>> comments;
+    QList<KivoStore::Comment*> reviews;
+    for (int i = 0; i < 500; ++i) {
+        comments.push_back(std::make_unique<KivoStore::Comment>());
+        comments.back()->setNickname(QStringLiteral("reader %1").arg(i));
+        comments.back()->setUserPicturePath(picture("/held.png") + QStringLiteral("?head=%1").arg(i));
+        reviews << comments.back().get();
+    }
+    page->setCommitTotal(500);
+    page->displayComment(reviews);
+    EXPECT_EQ(page->commentWidgets().size(), ModelDetailWidget::kCommentsPerPage);
+
+    KivoStore::PictureLoader* loader = KivoStore::PictureLoader::getInstance();
+    ASSERT_TRUE(KivoTest::waitUntil([loader] { return loader->inFlight() == KivoStore::PictureLoader::kMaxInFlight; }));
+    // The other thumbnails and heads wait their turn; the author picture has no address at all.
+    EXPECT_EQ(loader->waiting(),
+              ModelDetailWidget::kMaxPictures + ModelDetailWidget::kCommentsPerPage
+                  - KivoStore::PictureLoader::kMaxInFlight);
+    EXPECT_LT(processThreads() - threadsBefore, 8) << "no thread per picture";
+    delete page;
+    page = nullptr;
+    EXPECT_TRUE(KivoTest::waitUntil([loader] { return loader->inFlight() == 0 && loader->waiting() == 0; }))
+        << "the page's end ends its pictures";
 }
 
 TEST_F(DetailTest, DestroyingThePageWhileDownloadsAreHeldEndsCleanly)

@@ -10,12 +10,15 @@
 #include "TitleUI.h"
 #include "WebView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +112,8 @@ protected:
         ModelView::clearWillBuy();
         delete store;
         QSettings().remove("Services");
-        qunsetenv("KIVO_PAYMENT_URL");
+        // Afterwards a loopback port nobody listens on, never the configured default.
+        qputenv("KIVO_PAYMENT_URL", "http://127.0.0.1:1");
         StoreServiceFixture::TearDown();
     }
 
@@ -245,6 +249,8 @@ TEST(PaymentWebViewTest, ReturnHostEndsTheApprovalWithThePayerId)
         {"https://return.example/your_cancel_url.html?token=EC-1", true, ""},
         {"https://pay.example/checkout?PayerID=AB12", false, ""},
         {"https://RETURN.example.other/x?PayerID=AB12", false, ""},
+        {"http://return.example/your_redirect_url.html?PayerID=AB12", false, ""},
+        {"https://return.example:8443/your_redirect_url.html?PayerID=AB12", false, ""},
     };
     for (const auto& c : cases) {
         WebView page;
@@ -335,21 +341,79 @@ TEST_F(PaymentFlowTest, ExecuteAddressOfAnotherHostGetsNothing)
     EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
 }
 
-TEST_F(PaymentFlowTest, ApprovalPageOnlyOverHttpsOrLoopback)
+// The approval page opens only on the configured payment service itself: its scheme, host and
+// port. Any other address from the reply ends the payment before a page shows.
+TEST_F(PaymentFlowTest, ApprovalPageOnlyOnThePaymentService)
 {
-    payment.setHandler("POST", "/v1/payments/payment", [=](const KivoServiceStandin::Request&) {
-        KivoServiceStandin::Reply reply;
-        reply.status = 201;
-        reply.body = QStringLiteral(R"({"id":"PAY-STANDIN-1","links":[{"href":"x","rel":"self"},)"
-                                    R"({"href":"http://pay.example/approve","rel":"approval_url"},)"
-                                    R"({"href":"%1/v1/payments/payment/PAY-STANDIN-1/execute","rel":"execute"}]})")
-                         .arg(payment.baseUrl())
-                         .toUtf8();
-        return reply;
+    const QString port = QString::number(payment.port());
+    const QString cases[] = {
+        "http://pay.example/approve",                                            // plain http elsewhere
+        "https://127.0.0.2:" + port + "/approve",                                // https, another host
+        "https://127.0.0.1:" + port + "/approve",                                // the payment host, another scheme
+        "http://127.0.0.1:" + QString::number(otherService.port()) + "/approve", // another port
+    };
+    // An approval page that opens anyway is recorded and closed, so the flow goes on.
+    int pagesOpened = 0;
+    QTimer pages;
+    pages.setInterval(0);
+    QObject::connect(&pages, &QTimer::timeout, [&] {
+        if (auto* page = qobject_cast<WebView*>(QApplication::activeModalWidget())) {
+            ++pagesOpened;
+            page->close();
+        }
     });
+    pages.start();
+    for (const QString& approval : cases) {
+        payment.setHandler("POST", "/v1/payments/payment", [=](const KivoServiceStandin::Request&) {
+            KivoServiceStandin::Reply reply;
+            reply.status = 201;
+            reply.body = QStringLiteral(R"({"id":"PAY-STANDIN-1","links":[{"href":"x","rel":"self"},)"
+                                        R"({"href":"%1","rel":"approval_url"},)"
+                                        R"({"href":"%2/v1/payments/payment/PAY-STANDIN-1/execute","rel":"execute"}]})")
+                             .arg(approval, payment.baseUrl())
+                             .toUtf8();
+            return reply;
+        });
+        boxes.clear();
+        orderUntilModeDialog();
+        modeDialog()->paymentButton()->click();
+        ASSERT_TRUE(boxes.waitFor("Error", "Your payment failed. Please try again.", 30000))
+            << approval.toStdString() << "\n"
+            << boxes.describe();
+        EXPECT_EQ(pagesOpened, 0) << approval.toStdString();
+    }
+    EXPECT_TRUE(otherService.requests().isEmpty());
+}
+
+// Inside the page the payer stays on the payment service: a redirect to another host is refused
+// (the other host never hears of it), and the page stays until the payer closes it.
+TEST_F(PaymentFlowTest, NavigationAwayFromThePaymentServiceIsRefused)
+{
+    const QByteArray elsewhere = otherService.baseUrl().toUtf8() + "/login";
+    payment.serveRedirect("/approve", elsewhere);
+    bool loadEnded = false;
+    QTimer pages;
+    pages.setInterval(0);
+    QObject::connect(&pages, &QTimer::timeout, [&] {
+        auto* page = qobject_cast<WebView*>(QApplication::activeModalWidget());
+        if (!page || page->property("watched").toBool())
+            return;
+        page->setProperty("watched", true);
+        QObject::connect(page->webEngineView(), &QWebEngineView::loadFinished, page, [&loadEnded, page] {
+            loadEnded = true;
+            page->close();
+        });
+    });
+    pages.start();
     orderUntilModeDialog();
     modeDialog()->paymentButton()->click();
-    ASSERT_TRUE(boxes.waitFor("Error", "Your payment failed. Please try again.", 30000)) << boxes.describe();
+    ASSERT_TRUE(boxes.waitFor("Warning",
+                              "Cannot Connect to Paypal. Please check your network connection and try again.", 30000))
+        << boxes.describe();
+    EXPECT_TRUE(loadEnded);
+    EXPECT_EQ(KivoTest::requestsTo(payment, "/approve").size(), 1) << "the approval page itself was asked for";
+    EXPECT_TRUE(otherService.requests().isEmpty()) << "the other host never heard of the payer";
+    EXPECT_TRUE(KivoTest::requestsTo(payment, "/v1/payments/payment/PAY-STANDIN-1/execute").isEmpty());
 }
 
 TEST_F(PaymentFlowTest, FailedTokenHidesTheOverlayAndDropsThePayment)

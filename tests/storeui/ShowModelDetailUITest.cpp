@@ -13,8 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,14 +98,13 @@ TEST_F(TileTest, OnlyTheNewestPictureIsShown)
 
     KivoModel first = record(1, service.baseUrl() + "/first.png");
     KivoModel second = record(2, service.baseUrl() + "/second.png");
-    auto* loader = tile->findChild<QNetworkAccessManager*>();
-    ASSERT_NE(loader, nullptr);
-    qRegisterMetaType<QNetworkReply*>();
-    QSignalSpy finished(loader, &QNetworkAccessManager::finished);
     tile->displayModel(&first);
+    const QPointer<KivoStore::PictureRequest> older = tile->pictureRequest();
+    ASSERT_FALSE(older.isNull());
     tile->displayModel(&second);
-    while (finished.count() < 2)
-        ASSERT_TRUE(finished.wait(3000)) << "both pictures answered";
+    EXPECT_TRUE(older.isNull()) << "refilling the tile cancels the older picture";
+    QSignalSpy finished(tile->pictureRequest(), &KivoStore::PictureRequest::finished);
+    ASSERT_TRUE(finished.wait(3000)) << "the second picture answered";
     const QImage shown = tile->imageLabel()->pixmap(Qt::ReturnByValue).toImage();
     EXPECT_EQ(shown.width(), 300) << "scaled to the label, keeping the aspect ratio";
     EXPECT_EQ(shown.height(), 200);

@@ -6,6 +6,7 @@
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreUser.h"
+#include "KivoTestPictures.h"
 #include "WaitWidget.h"
 
 #include <QApplication>
@@ -170,13 +171,7 @@ inline KivoServiceStandin::Reply replyOf(const QByteArray& contentType, const QB
 
 inline QByteArray pngOf(const QColor& colour, const QSize& size = QSize(60, 40))
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(size, colour);
 }
 
 // The stand-in as the store service, a clean logged-out session and no overlay left up.

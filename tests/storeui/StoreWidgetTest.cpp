@@ -33,8 +33,9 @@ using KivoStore::User;
 
 namespace {
 
-const QByteArray kList =
-    R"({"code":1,"msg":"ok","data":{"total":2,"list":[{"entity_id":1,"name":"A","sku":"a","price":1},{"entity_id":2,"name":"B","sku":"b","price":2}]}})";
+// The layout the listing parser reads: "total" beside "data", the items in "data".
+const QByteArray kList = R"({"code":1,"msg":"ok","total":2,"data":[{"entity_id":1,"name":"A","sku":"a","price":1},)"
+                         R"({"entity_id":2,"name":"B","sku":"b","price":2}]})";
 const QByteArray kFailed = R"({"code":0,"msg":"Something failed.","data":[]})";
 
 class StoreWidgetTest : public KivoTest::StoreServiceFixture
@@ -90,8 +91,15 @@ TEST_F(StoreWidgetTest, FirstShowingAsksACategoryListingAndItsReplyFillsTheGrid)
     EXPECT_EQ(KivoTest::field(first[0], "category_id"), "");
     EXPECT_FALSE(store->modelDetail()->isVisible()) << "the detail page starts hidden";
 
-    ModelController::getInstance()->httpRequireResult(HttpOper::eRequireDiffTypeModel, kList);
-    EXPECT_EQ(store->modelView()->getModelType(), eShowDiffTypeModel);
+    // The reply to that first listing fills the first two tiles and no more.
+    ModelView* grid = store->modelView();
+    ASSERT_TRUE(KivoTest::waitUntil([grid] { return grid->tileAt(0, 0)->isVisibleTo(grid); }));
+    EXPECT_EQ(grid->getModelType(), eShowDiffTypeModel);
+    EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "A");
+    EXPECT_EQ(grid->tileAt(0, 1)->nameLabel()->text(), "B");
+    EXPECT_TRUE(grid->tileAt(0, 1)->isVisibleTo(grid));
+    EXPECT_FALSE(grid->tileAt(0, 2)->isVisibleTo(grid)) << "two items, two tiles";
+    EXPECT_EQ(grid->tileAt(0, 1)->priceLabel()->text(), "$2");
     EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
 }
 
@@ -403,6 +411,47 @@ TEST_F(StoreDispatchTest, TileOpensTheDetailPageAndBackReturns)
     EXPECT_FALSE(store->modelDetail()->isVisible());
     EXPECT_FALSE(KivoTest::requestsTo(service, "/product/category").isEmpty());
     EXPECT_EQ(boxes.count("Error"), 0) << boxes.describe();
+}
+
+// A cart removal that fails is said once by the page, not once more by every tile of the cart.
+TEST_F(StoreDispatchTest, AFailedCartRemovalShowsOneMessage)
+{
+    KivoStore::User::getInstance()->setPUserCar(new KivoStore::BuyCar(7));
+    QByteArray cart = R"({"code":1,"msg":"ok","total":8,"data":[)";
+    for (int i = 1; i <= 8; ++i) {
+        cart += QStringLiteral(R"(%1{"entity_id":%2,"name":"Line %2","sku":"s%2","img":"","price":1,)"
+                               R"("item_id":%3,"product_id":%2,"qty":1})")
+                    .arg(i == 1 ? "" : ",")
+                    .arg(i)
+                    .arg(100 + i)
+                    .toUtf8();
+    }
+    cart += "]}";
+    dispatch(HttpOper::eRequireShopCarList, cart);
+    ModelView* grid = store->modelView();
+    ASSERT_EQ(grid->getModelType(), eShowShopCarModel);
+    int tilesShown = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 7; ++column)
+            tilesShown += grid->tileAt(row, column) && grid->tileAt(row, column)->isVisibleTo(grid) ? 1 : 0;
+    ASSERT_EQ(tilesShown, 8) << "the whole cart in tiles";
+
+    service.setReply("POST", "/cart/delete", KivoTest::replyOf("application/json", kDispatchFailed));
+    boxes.clear();
+    QTest::mouseClick(grid->tileAt(0, 0)->deleteButton(), Qt::LeftButton);
+    // The wait returns only once the reply's handling, boxes and all, has run to its end.
+    ASSERT_TRUE(boxes.waitFor("Error")) << boxes.describe();
+    EXPECT_EQ(KivoTest::requestsTo(service, "/cart/delete").size(), 1);
+    EXPECT_EQ(boxes.boxes().size(), 1) << boxes.describe();
+    EXPECT_EQ(boxes.count("Error", "Refused."), 1) << "the service's reason";
+    EXPECT_TRUE(grid->tileAt(0, 0)->isVisibleTo(grid)) << "the line stays";
+    EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
+
+    // Without a reason of the service's, the page says what failed.
+    boxes.clear();
+    dispatch(HttpOper::eRequireDeleModelFromShopCar, R"({"code":0,"msg":"","data":[]})");
+    ASSERT_EQ(boxes.boxes().size(), 1) << boxes.describe();
+    EXPECT_EQ(boxes.boxes().first().text, ShowModelDetailUI::removalFailedText());
 }
 
 TEST_F(StoreDispatchTest, BoxesOnlyWhileThePageShowsAndTheTextIsNotEmpty)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace SupportTest;
 
 namespace {
@@ -82,6 +84,50 @@ TEST(SupportBaseBuilder, EmptyMeshes)
         ASSERT_TRUE(m) << c.title;
         EXPECT_TRUE(!m->getVertexArray() || m->getVertexArray()->isEmpty()) << c.title << ": empty mesh";
     }
+}
+
+TEST(SupportBaseBuilder, RefusesInputTheOutlineCannotHold)
+{
+    // Coordinates become whole hundredths of a millimetre in 32 bits: NaN, infinities and values
+    // past that range have no such form and must leave the base empty, in every style.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* title;
+        QVector<QVector3D> points;
+        float radius;
+        float thickness;
+    };
+    const Case cases[] = {
+        {"NaN foot", {{0, 0, 0}, {nan, 5, 0}, {0, 5, 0}}, 0.5f, 1.0f},
+        {"NaN foot alone", {{nan, nan, 0}}, 0.5f, 1.0f},
+        {"infinite foot", {{0, 0, 0}, {5, 0, 0}, {0, -inf, 0}}, 0.5f, 1.0f},
+        {"foot at 1e30", {{0, 0, 0}, {1e30f, 0, 0}, {0, 5, 0}}, 0.5f, 1.0f},
+        {"two feet at 1e30", {{-1e30f, 0, 0}, {1e30f, 0, 0}}, 0.5f, 1.0f},
+        {"foot just past 32 bits", {{0, 0, 0}, {0, 2.2e7f, 0}}, 0.5f, 1.0f},
+        {"NaN radius", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, nan, 1.0f},
+        {"infinite radius", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, inf, 1.0f},
+        {"radius 1e30", {{0, 0, 0}, {5, 0, 0}}, 1e30f, 1.0f},
+        {"NaN thickness", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, 0.5f, nan},
+        {"infinite thickness", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, 0.5f, inf},
+    };
+    for (const Case& c : cases) {
+        for (KivoSupportParam::BaseStyle style : {kLinear, kTriangular, kFull}) {
+            KivoSupportBaseBuilder b = builder(c.points, c.radius, c.thickness);
+            b.setBaseType(style);
+            EXPECT_TRUE(b.buildSubface(style).isEmpty()) << c.title << ", style " << style;
+            auto data = QSharedPointer<KivoSupportData>::create();
+            b.setSupportData(data);
+            const auto m = KivoDirector(&b).StartMakeSupport(KivoSupportParam::SUPPORT_SHAPE_PLUS);
+            ASSERT_TRUE(m) << c.title;
+            EXPECT_TRUE(!m->getVertexArray() || m->getVertexArray()->isEmpty())
+                << c.title << ", style " << style << ": refused, empty mesh";
+        }
+    }
+    // Far but representable feet still make a base.
+    KivoSupportBaseBuilder far = builder({{1e5f, 0, 0}, {1e5f + 5, 0, 0}});
+    EXPECT_FALSE(far.buildSubface(kLinear).isEmpty());
 }
 
 TEST(SupportBaseBuilder, OutlinesOfOneTwoAndARowOfFeet)

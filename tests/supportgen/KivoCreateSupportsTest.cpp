@@ -16,6 +16,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -92,8 +93,15 @@ protected:
             worker.get(), &KivoCreateSupports::sig_generateCommand, &receiver, [this] { ++commands; },
             Qt::QueuedConnection);
         QObject::connect(
-            worker.get(), &KivoCreateSupports::sig_generateFinish, &receiver, [this] { ++finishes; },
+            worker.get(), &KivoCreateSupports::sig_generateFinish, &receiver,
+            [this] {
+                ++finishes;
+                finishAfterFailure = !failures.isEmpty();
+            },
             Qt::QueuedConnection);
+        QObject::connect(
+            worker.get(), &KivoCreateSupports::sig_generateFailed, &receiver,
+            [this](const QString& reason) { failures << reason; }, Qt::QueuedConnection);
     }
 
     void TearDown() override
@@ -150,6 +158,8 @@ protected:
     QVector<spSupportInstanceList> lists;
     int commands = 0;
     int finishes = 0;
+    QStringList failures;
+    bool finishAfterFailure = false;
 };
 
 TEST_F(CreateSupportsTest, TwoModelsReportEveryStepAndHandOverTheirSupports)
@@ -212,6 +222,44 @@ TEST_F(CreateSupportsTest, ModelWithoutSupportsEmitsNoHandOver)
     EXPECT_TRUE(added.isEmpty());
     EXPECT_EQ(commands, 1);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(CreateSupportsTest, RunThatCannotStartFailsWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        bool context;
+        bool surface;
+        const char* reason;
+    } cases[] = {
+        {"no context", false, true, "no OpenGL context"},
+        {"no surface", true, false, "no off-screen surface"},
+        {"a context that was never created", true, true, "cannot be made current"},
+    };
+    for (const Case& c : cases) {
+        failures.clear();
+        added.clear();
+        finishes = commands = 0;
+        auto broken = QSharedPointer<QOpenGLContext>::create(); // never created: makeCurrent fails
+        broken->moveToThread(&thread);
+        worker->setContext(c.context ? broken : QSharedPointer<QOpenGLContext>());
+        worker->setOffscreenSurface(c.surface ? surface : QSharedPointer<QOffscreenSurface>());
+        worker->setInstances(pyramids(1));
+        run();
+        ASSERT_EQ(failures.size(), 1) << c.name << ": the page must be able to tell a failure from a success";
+        EXPECT_TRUE(failures.first().contains(QLatin1String(c.reason)))
+            << c.name << ": " << failures.first().toStdString();
+        EXPECT_TRUE(finishAfterFailure) << c.name << ": the finish follows the failure";
+        EXPECT_EQ(finishes, 1) << c.name;
+        EXPECT_EQ(commands, 0) << c.name;
+        EXPECT_TRUE(added.isEmpty()) << c.name;
+    }
+    // An empty run has nothing to render and does not fail.
+    failures.clear();
+    worker->setInstances({});
+    run();
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(CreateSupportsTest, ReplacedContextIsReleasedOnItsOwnThread)

@@ -5,6 +5,7 @@
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGLTest.h"
+#include "KivoGenerationCheck.h"
 #include "KivoHangLine.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportTreeData.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -214,15 +216,89 @@ TEST_F(GenerationStepsTest, ChainsFromTouchPoints)
 
 TEST_F(GenerationStepsTest, HeadThroughTheModelIsDiscardedButNotAtTheLowestLevel)
 {
-    // A slab from Z 4 to 5 under the touch points; the model's lowest level is Z 4.
-    model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 4), QVector3D(10, 10, 5)));
+    for (bool internal : {false, true}) {
+        guard.p->setInternalSupport(internal);
+        // A slab from Z 4 to 5 under the touch points; the model's lowest level is Z 4.
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 4), QVector3D(10, 10, 5)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        // Above the slab, the head would reach into it, straight down too; on the lowest level it
+        // is not tested.
+        s.setTouchPoints({touch(QVector3D(0, 0, 7)), touch(QVector3D(5, 5, 4))});
+        s.generateSupportTreeDatas();
+        const QList<Record> records = s.treeDataList();
+        if (!internal) {
+            ASSERT_EQ(records.size(), 4) << "nothing may stand on the model: the blocked point goes";
+            EXPECT_EQ(records.first()->startPoint, QVector3D(5, 5, 4));
+            continue;
+        }
+        // With internal supports the blocked point gets a little support onto the slab.
+        ASSERT_EQ(records.size(), 5);
+        EXPECT_EQ(records[0]->type, R::SUPPORT_DATA_LITTLE);
+        EXPECT_EQ(records[0]->startPoint, QVector3D(0, 0, 7));
+        expectNear(records[0]->endPoint, QVector3D(0, 0, 5), "on the slab's top", 0.05f);
+        EXPECT_FLOAT_EQ(records[0]->startRadius, 1.0f) << "b, as a drawn little support";
+        EXPECT_EQ(records[1]->startPoint, QVector3D(5, 5, 4));
+    }
+}
+
+TEST_F(GenerationStepsTest, HeadTestIgnoresThePointsOwnNeighbourhood)
+{
+    // A block whose underside is a shallow groove: two faces rising 0.1 mm per mm to a crease at
+    // X 0 (Z 10). A point on the left face, 0.3 mm from the crease, looks down along its normal;
+    // the right face rises in front of its tangent plane by about 0.1 mm within the head's half
+    // width. That is the point's own surface, not an obstacle: the head runs along the normal.
+    KivoTest::Meshes::IndexedMesh m;
+    const float xs[5] = {-5, 0, 5, 5, -5};
+    const float zs[5] = {9.5f, 10, 9.5f, 15, 15};
+    for (float y : {-5.0f, 5.0f})
+        for (int k = 0; k < 5; ++k)
+            m.vertices << QVector3D(xs[k], y, zs[k]);
+    for (int k = 0; k < 5; ++k) { // the sides between the two pentagons
+        const unsigned a = unsigned(k), b = unsigned((k + 1) % 5);
+        m.indices << a << b << b + 5 << a << b + 5 << a + 5;
+    }
+    for (unsigned e : {0u, 5u}) // each pentagon as a fan from the crease, which sees every corner
+        m.indices << e + 1 << e + 2 << e + 3 << e + 1 << e + 3 << e + 4 << e + 1 << e + 4 << e + 0;
+    model = FacePassTest::place(outward(m));
     KivoCreateSupportStrategy s;
     s.setCurrentModel(model.data());
-    // Above the slab, the head would reach into it; on the lowest level it is not tested.
-    s.setTouchPoints({touch(QVector3D(0, 0, 7)), touch(QVector3D(5, 5, 4))});
+    const QVector3D n = QVector3D(0.1f, 0, -1).normalized();
+    s.setTouchPoints({touch(QVector3D(-0.3f, 0, 9.97f), n)});
     s.generateSupportTreeDatas();
-    ASSERT_EQ(s.treeDataList().size(), 4);
-    EXPECT_EQ(s.treeDataList().first()->startPoint, QVector3D(5, 5, 4));
+    const QList<Record> records = s.treeDataList();
+    ASSERT_EQ(records.size(), 4);
+    expectNear(records[1]->direction, -n, "the head runs along the normal", 1e-4f);
+    expectNear(records[1]->endPoint, QVector3D(-0.3f, 0, 9.97f) + 3.0f * n, "head end", 1e-3f);
+}
+
+TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
+{
+    guard.p->setCurrentTouchHeadRate(0.8f, false); // the head is 0.4 mm in radius at the point
+    struct Case
+    {
+        const char* name;
+        float wall; // the wall's face toward the point, at this X
+        QVector3D normal;
+    } cases[] = {
+        // Right in front of a point facing down and sideways; below it the way is clear.
+        {"wall ahead", 1.5f, QVector3D(1, 0, -1).normalized()},
+        // Beside a point facing straight down, closer than the body's half width but clear of
+        // the head's own.
+        {"wall beside", 0.7f, QVector3D(0, 0, -1)},
+    };
+    for (const Case& c : cases) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(c.wall, -5, 5), QVector3D(c.wall + 1.5f, 5, 12)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 10), c.normal)});
+        s.generateSupportTreeDatas();
+        const QList<Record> records = s.treeDataList();
+        ASSERT_EQ(records.size(), 4) << c.name;
+        EXPECT_EQ(records[1]->type, R::SUPPORT_DATA_HEAD) << c.name;
+        EXPECT_EQ(records[1]->direction, QVector3D(0, 0, 1)) << c.name << ": the head hangs plumb";
+        expectNear(records[1]->endPoint, QVector3D(0, 0, 7), c.name);
+    }
 }
 
 TEST_F(GenerationStepsTest, TreesMergeNeighboursIntoAY)
@@ -337,6 +413,28 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
     }
 }
 
+TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
+{
+    // A block whose top is 1.5 mm under the body's top (Z 20): a seat there would put the body's
+    // lower end 3 mm up from the block, above the body's top, and the body would climb back
+    // through the model. Without the block's top so close the body stands on it.
+    for (float top : {18.5f, 15.0f}) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, top)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 23))});
+        s.generateSupportTreeDatas();
+        ASSERT_EQ(s.treeDataList().size(), 4) << "top " << top;
+        s.generateSupportFootTreeData();
+        const KivoTest::GenerationReport report =
+            KivoTest::checkGeneration(*model, s.treeDataList(), {}, 0, 0, 4.8f, 0.5f);
+        EXPECT_TRUE(report.crossings.isEmpty())
+            << "top " << top << ": " << report.crossings.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(report.seats, top < 16.0f ? 1 : 0) << "top " << top;
+        EXPECT_EQ(s.treeDataList().isEmpty(), top > 16.0f) << "top " << top;
+    }
+}
+
 TEST_F(GenerationStepsTest, HitWithinTouchRadiusOfThePlateCountsAsNone)
 {
     // A sheet 0.2 mm thick lying on the plate under the body.
@@ -395,16 +493,129 @@ TEST_F(GenerationStepsTest, StrutsBetweenThreeBodies)
     EXPECT_TRUE(pairs.contains(key(bodies[0], bodies[1])));
     EXPECT_TRUE(pairs.contains(key(bodies[1], bodies[2])));
     EXPECT_FALSE(pairs.contains(key(bodies[0], bodies[2]))) << "the long edge is nearly parallel to the short ones";
-    // The first struts leave 0.5 above the lower ends (Z 1.501) and climb at 45 degrees.
-    int lowest = 0;
-    for (const Record& c : struts) {
-        if (std::fabs(c->startPoint.z() - 1.501f) < 1e-3f) {
-            ++lowest;
-            EXPECT_NEAR(c->endPoint.z() - c->startPoint.z(), QVector2D(c->endPoint - c->startPoint).length(), 0.05f);
+    // Each pair climbs a zigzag at 45 degrees from 0.5 above the lower ends (Z 1.501): a strut up
+    // by the plan distance d from one body to the other, then from 2 d above the start back to
+    // the first body at 3 d; a third would end above the tops (Z 20).
+    const Record pairsOf[2][2] = {{bodies[0], bodies[1]}, {bodies[1], bodies[2]}};
+    for (const auto& pair : pairsOf) {
+        const float d = QVector2D(pair[0]->startPoint - pair[1]->startPoint).length();
+        QList<Record> climb;
+        for (const Record& c : struts) {
+            KivoSupportTreeData* a = c->connectedSupports[0];
+            KivoSupportTreeData* b = c->connectedSupports[1];
+            if (key(pair[0], pair[1]) == (a < b ? qMakePair(a, b) : qMakePair(b, a)))
+                climb << c;
+        }
+        std::sort(climb.begin(), climb.end(),
+                  [](const Record& x, const Record& y) { return x->startPoint.z() < y->startPoint.z(); });
+        ASSERT_EQ(climb.size(), 2) << "d " << d;
+        EXPECT_NEAR(climb[0]->startPoint.z(), 1.501f, 1e-3f) << "d " << d;
+        EXPECT_NEAR(climb[0]->endPoint.z(), 1.501f + d, 1e-3f) << "d " << d;
+        EXPECT_NEAR(climb[1]->startPoint.z(), 1.501f + 2 * d, 1e-3f) << "d " << d;
+        EXPECT_NEAR(climb[1]->endPoint.z(), 1.501f + 3 * d, 1e-3f) << "d " << d;
+        EXPECT_EQ(climb[0]->connectedSupports[1], climb[1]->connectedSupports[0])
+            << "the second strut leaves the body the first one reached";
+        for (const Record& c : climb) {
+            KivoSupportTreeData* from = c->connectedSupports[0];
+            KivoSupportTreeData* to = c->connectedSupports[1];
+            expectNear(QVector3D(c->startPoint.x(), c->startPoint.y(), 0),
+                       QVector3D(from->startPoint.x(), from->startPoint.y(), 0), "a strut starts on its first body");
+            expectNear(QVector3D(c->endPoint.x(), c->endPoint.y(), 0),
+                       QVector3D(to->startPoint.x(), to->startPoint.y(), 0), "and ends on its second");
+            EXPECT_TRUE(from->connections.contains(c) && to->connections.contains(c));
         }
     }
-    EXPECT_EQ(lowest, 2);
-    EXPECT_EQ(bodies[1]->connections.size() >= 2, true) << "the middle body carries struts of both pairs";
+    EXPECT_EQ(bodies[0]->connections.size(), 2);
+    EXPECT_EQ(bodies[1]->connections.size(), 4) << "the middle body carries the struts of both pairs";
+    EXPECT_EQ(bodies[2]->connections.size(), 2);
+}
+
+TEST_F(GenerationStepsTest, StrutThroughTheModelIsSkippedAndTheZigzagGoesOn)
+{
+    guard.p->setSupportPointSpace(4.8f, false);
+    for (bool blocked : {false, true}) {
+        // A small block in the middle of the first strut between the first two bodies (from Z
+        // 1.501 on one to 5.501 on the other, so its middle is at (2, 0, 3.5)); when not in the
+        // way it sits high above the supports.
+        const QVector3D centre = blocked ? QVector3D(2, 0, 3.5f) : QVector3D(2, 0, 60);
+        model = FacePassTest::place(
+            FacePassTest::box(centre - QVector3D(0.3f, 0.3f, 0.3f), centre + QVector3D(0.3f, 0.3f, 0.3f)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(4, 0, 23)), touch(QVector3D(8, 0.5f, 23))});
+        s.generateSupportTreeDatas();
+        s.generateSupportFootTreeData();
+        const QList<Record> bodies = ofType(s.treeDataList(), R::SUPPORT_DATA_BODY);
+        ASSERT_EQ(bodies.size(), 3) << "blocked " << blocked;
+        ASSERT_EQ(ofType(s.treeDataList(), R::SUPPORT_DATA_FOOT).size(), 3) << "the block stands in no body's way";
+        s.generateSupportConnectionTreeData();
+        QList<Record> first;
+        for (const Record& c : ofType(s.treeDataList(), R::SUPPORT_DATA_CONNECTION)) {
+            const QSet<KivoSupportTreeData*> ends{c->connectedSupports[0], c->connectedSupports[1]};
+            if (ends == QSet<KivoSupportTreeData*>{bodies[0].data(), bodies[1].data()})
+                first << c;
+        }
+        std::sort(first.begin(), first.end(),
+                  [](const Record& x, const Record& y) { return x->startPoint.z() < y->startPoint.z(); });
+        QVector<QPair<float, float>> heights;
+        for (const Record& c : first)
+            heights << qMakePair(c->startPoint.z(), c->endPoint.z());
+        if (!blocked) {
+            ASSERT_EQ(heights.size(), 2);
+            EXPECT_NEAR(heights[0].first, 1.501f, 1e-3f);
+            continue;
+        }
+        // Skipped: the next strut leaves 0.5 above the skipped one's upper end (5.501) and reaches
+        // the other body 2 d + 1 above its lower end (1.501 + 9); the zigzag climbs on from there.
+        std::string seen;
+        for (const auto& h : heights)
+            seen += " " + std::to_string(h.first) + "-" + std::to_string(h.second);
+        ASSERT_EQ(heights.size(), 2) << "the strut through the block is skipped;" << seen;
+        EXPECT_NEAR(heights[0].first, 6.001f, 1e-3f) << seen;
+        EXPECT_NEAR(heights[0].second, 10.501f, 1e-3f) << seen;
+        EXPECT_NEAR(heights[1].first, 14.501f, 1e-3f) << seen;
+        EXPECT_NEAR(heights[1].second, 18.001f, 1e-3f) << seen;
+        const KivoTest::GenerationReport report =
+            KivoTest::checkGeneration(*model, s.treeDataList(), {}, 0, 0, 4.8f, 0.5f);
+        EXPECT_TRUE(report.crossings.isEmpty()) << report.crossings.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(GenerationStepsTest, TreeMergeIsUndoneWhenTheModelBlocksABranch)
+{
+    for (bool blocked : {false, true}) {
+        // Tops at (0, 0, 20) and (3, 0, 20) meet at (1.5, 0, 17.402); the left branch passes
+        // (0.75, 0, 18.7), where a small block sits when it is in the way.
+        const QVector3D centre = blocked ? QVector3D(0.75f, 0, 18.7f) : QVector3D(0.75f, 0, 60);
+        model = FacePassTest::place(
+            FacePassTest::box(centre - QVector3D(0.2f, 0.2f, 0.2f), centre + QVector3D(0.2f, 0.2f, 0.2f)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(3, 0, 23))});
+        s.generateSupportTreeDatas();
+        ASSERT_EQ(s.treeDataList().size(), 8) << "the block is below both heads";
+        s.makeTree();
+        const QList<Record> bodies = ofType(s.treeDataList(), R::SUPPORT_DATA_BODY);
+        EXPECT_TRUE(bodies[0]->merged && bodies[1]->merged) << "blocked " << blocked;
+        if (!blocked) {
+            ASSERT_EQ(bodies.size(), 3) << "a trunk under the pair";
+            continue;
+        }
+        ASSERT_EQ(bodies.size(), 2) << "no trunk: the merge is undone";
+        for (const Record& body : bodies) {
+            EXPECT_TRUE(body->nextSupport().isNull()) << "the branch stands alone again";
+            // Bent back toward its remembered end, the zero vector for a fresh body.
+            const QVector3D back = (QVector3D() - body->startPoint).normalized();
+            expectNear(body->direction, back, "direction");
+            expectNear(body->endPoint, back * (body->startRadius * 0.3f), "end");
+        }
+        // The foot step gives both their own way down, around the block.
+        s.generateSupportFootTreeData();
+        const KivoTest::GenerationReport report =
+            KivoTest::checkGeneration(*model, s.treeDataList(), {}, 0, 0, 4.8f, 0.5f);
+        EXPECT_TRUE(report.crossings.isEmpty()) << report.crossings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(report.openChains.isEmpty()) << report.openChains.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(GenerationStepsTest, FeetOnABaseHaveNoShapeOfTheirOwn)

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace SupportManagerTest;
 
 namespace {
@@ -132,4 +134,51 @@ TEST_F(GeneralSupportUITest, LiftHeightAdvancedRowsAndButtons)
     panel.changeEnable(false);
     EXPECT_FALSE(child<QPushButton>(panel, "m_pBtnGenerateSupport")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(panel, "m_pBtnEditSupport")->isEnabled());
+}
+
+TEST_F(GeneralSupportUITest, LoadedValuesAreBroughtIntoThePanelsRanges)
+{
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        const char* stored; // as the settings file gives it back: text
+        std::function<float(const KivoSupportParam*)> read;
+        float expected;
+    } cases[] = {
+        {"tilt 90 degrees", "tiltAngle", "90", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 20.0f},
+        {"tilt just under 90", "tiltAngle", "89.9", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 20.0f},
+        {"negative tilt", "tiltAngle", "-30", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 0.0f},
+        {"tilt not a number", "tiltAngle", "nan", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 0.0f},
+        {"tilt infinite", "tiltAngle", "inf", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 0.0f},
+        {"tilt as text", "tiltAngle", "steep", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 0.0f},
+        {"spacing near zero", "spacing", "0.001", [](const KivoSupportParam* p) { return p->supportPointSpace(); },
+         0.5f},
+        {"spacing 1e30", "spacing", "1e30", [](const KivoSupportParam* p) { return p->supportPointSpace(); }, 10.0f},
+        {"diameter 40", "diameter", "40", [](const KivoSupportParam* p) { return p->supportBodyRadius(); }, 1.5f},
+        {"diameter negative", "diameter", "-2", [](const KivoSupportParam* p) { return p->supportBodyRadius(); },
+         0.25f},
+        {"head length 0", "lengthOfHead", "0", [](const KivoSupportParam* p) { return p->supportHeadLength(); }, 0.5f},
+        {"touch point 9", "touchPiontSize", "9", [](const KivoSupportParam* p) { return p->supportTouchPointRadius(); },
+         1.0f},
+        {"head ratio 5", "headRatio", "5", [](const KivoSupportParam* p) { return p->currentTouchHeadRate(); }, 1.0f},
+        {"head ratio 0", "headRatio", "0", [](const KivoSupportParam* p) { return p->currentTouchHeadRate(); }, 0.5f},
+        {"raft thickness 100", "raftThickness", "100", [](const KivoSupportParam* p) { return p->footHeight(); }, 2.0f},
+        {"pattern 7", "pattern", "7", [](const KivoSupportParam* p) { return float(p->supportStyle()); }, 0.0f},
+        {"pattern 1", "pattern", "1", [](const KivoSupportParam* p) { return float(p->supportStyle()); }, 1.0f},
+        {"shape 0", "shape", "0", [](const KivoSupportParam* p) { return float(p->supportShape()); }, 1.0f},
+        {"shape 2", "shape", "2", [](const KivoSupportParam* p) { return float(p->supportShape()); }, 2.0f},
+        {"raft type 9", "raftType", "9", [](const KivoSupportParam* p) { return float(p->baseStyle()); }, 4.0f},
+        {"raft type 1", "raftType", "1", [](const KivoSupportParam* p) { return float(p->baseStyle()); }, 1.0f},
+        {"tilt in range", "tiltAngle", "12.5", [](const KivoSupportParam* p) { return p->tiltAngle(); }, 12.5f},
+    };
+    for (const Case& c : cases) {
+        {
+            QSettings settings;
+            settings.remove(QStringLiteral("Supports"));
+            settings.setValue(QStringLiteral("Supports/") + QLatin1String(c.key), QString::fromLatin1(c.stored));
+        }
+        KivoGeneralSupportUI panel;
+        EXPECT_FLOAT_EQ(c.read(params.p), c.expected) << c.name;
+    }
 }

@@ -94,6 +94,7 @@ void KivoServiceStandin::serveRedirect(const QByteArray& path, const QByteArray&
 void KivoServiceStandin::setHandler(const QByteArray& method, const QByteArray& pathPrefix, Handler handler)
 {
     const auto key = qMakePair(method.toUpper(), pathPrefix);
+    m_routes.remove(key);
     for (auto& entry : m_handlers) {
         if (entry.first == key) {
             entry.second = std::move(handler);

@@ -66,7 +66,8 @@ public:
         QByteArray challengePassword;
     };
 
-    // Answers a request computed from it; matched by method and path prefix before the routes.
+    // Answers a request computed from it; matched by method and path prefix when no route of the
+    // exact method and path is set.
     using Handler = std::function<Reply(const Request&)>;
 
     explicit KivoServiceStandin(QObject* parent = nullptr);
@@ -84,7 +85,9 @@ public:
     void serveDownload(const QByteArray& path, const QByteArray& bytes);
     // GET path answers 302 with Location target (a path of this server or a whole address).
     void serveRedirect(const QByteArray& path, const QByteArray& target);
-    // Sets (or replaces) the handler of a method and path prefix; the longest prefix wins.
+    // Sets (or replaces) the handler of a method and path prefix; the longest prefix wins. A route
+    // set earlier for exactly this method and path (the defaults among them) is dropped, so the
+    // handler answers it.
     void setHandler(const QByteArray& method, const QByteArray& pathPrefix, Handler handler);
     // Serves as the payment service: POST /v1/oauth2/token (Basic credentials of the pair),
     // POST /v1/payments/payment (Bearer token; the reply's execute link points back here) and

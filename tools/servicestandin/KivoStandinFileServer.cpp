@@ -206,19 +206,23 @@ void KivoStandinFileServer::answer(QTcpSocket* socket, const QByteArray& path, c
         socket->disconnectFromHost();
         return;
     }
+    qint64 to = size;
+    if (m_fault == Fault::CutOff || m_fault == Fault::CutOffUnannounced || m_fault == Fault::ShortRange)
+        to = qMin(size, from + m_cutAfter);
+    // What the head announces: the whole rest, except for an honest short range.
+    const qint64 last = m_fault == Fault::ShortRange ? to - 1 : size - 1;
     head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + fileServerReason(status) + "\r\n";
     head += "Content-Type: " + entry->contentType + "\r\n";
     if (status == 206)
-        head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
+        head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(last) + '/'
             + QByteArray::number(size) + "\r\n";
-    head += "Content-Length: " + QByteArray::number(size - from) + "\r\nConnection: close\r\n\r\n";
+    if (m_fault != Fault::CutOffUnannounced)
+        head += "Content-Length: " + QByteArray::number(last + 1 - from) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
-    qint64 to = size;
-    if (m_fault == Fault::CutOff)
-        to = qMin(size, from + m_cutAfter);
     const bool slow = m_fault == Fault::Slow;
     QPointer<KivoStandinFileServer> self(this);
-    const bool whole = to == size;
+    const bool whole = to == size || m_fault == Fault::ShortRange;
     const QByteArray servedPath = path;
     new FileStreamer(socket, std::move(device), from, to, slow ? m_slowChunk : int(kFileChunk),
                      slow ? m_slowIntervalMs : 0, [self, whole, servedPath] {

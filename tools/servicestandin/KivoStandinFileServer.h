@@ -4,8 +4,9 @@
 // at or past the end gets 416 with "Content-Range: bytes */<size>". The body is streamed from
 // memory or from a file in chunks, so a file of hundreds of megabytes costs no more memory than a
 // few chunks. Knobs make the faults a client must survive: 200 to a ranged request, 416 always, a
-// body cut off after some bytes, a slow stream and a server that never answers. One request per
-// connection. GUI (or any one) thread.
+// body cut off after some bytes (with the whole length announced, or with no length so that the
+// close marks the end), a 206 that honestly covers only part of the rest, a slow stream and a
+// server that never answers. One request per connection. GUI (or any one) thread.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -25,6 +26,8 @@ public:
         IgnoreRange, // every request gets 200 and the whole file
         Always416,   // every request gets 416 with the file's size
         CutOff,      // the announced length is whole, the connection closes after cutAfter bytes
+        CutOffUnannounced, // no Content-Length; the connection closes after cutAfter bytes
+        ShortRange,        // a 206 whose Content-Range and Content-Length cover only cutAfter bytes
         Slow,        // slowChunk bytes every slowIntervalMs
         Silent,      // the request is read and never answered
     };

@@ -1,12 +1,17 @@
 // Runs the online-service stand-in until interrupted.
-//   kivo_service_standin [--port N] [--registration-port N] [--payment-port N] [--upgrade-reply JSON] [--log]
+//   kivo_service_standin [--port N] [--registration-port N] [--payment-port N] [--upgrade-reply JSON]
+//                        [--scenario store] [--log]
 // Prints "listening <base address>" once it listens; with --registration-port a second instance
 // serves as the device-registration service and prints "registration <base address>" (the value
 // for KIVO_REGISTRATION_URL). With --payment-port a third instance serves as the payment service
 // and prints "payment <base address>" (for KIVO_PAYMENT_URL); it accepts the client id and secret
 // given in KIVO_STANDIN_PAYMENT_ID and KIVO_STANDIN_PAYMENT_SECRET (never on the command line).
-// --log prints one line per request (method and path only).
+// --scenario store serves a small store (KivoStandinStore): login, listings, details with
+// pictures, reviews, wishlist and cart, so the store pages can be tried. It takes the account in
+// KIVO_STANDIN_EMAIL and KIVO_STANDIN_PASSWORD when they are set (any e-mail and any non-empty
+// password otherwise). --log prints one line per request (method and path only).
 #include "KivoServiceStandin.h"
+#include "KivoStandinStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,7 +29,8 @@ int main(int argc, char** argv)
     const QCommandLineOption logOption("log", "Print one line per request.");
     const QCommandLineOption paymentOption("payment-port", "Port on 127.0.0.1 of the payment service (0: any).",
                                            "port");
-    parser.addOptions({portOption, registrationOption, paymentOption, upgradeOption, logOption});
+    const QCommandLineOption scenarioOption("scenario", "Serve a scenario: \"store\" (a small catalogue).", "name");
+    parser.addOptions({portOption, registrationOption, paymentOption, upgradeOption, scenarioOption, logOption});
     parser.process(app);
 
     KivoServiceStandin standin;
@@ -33,10 +39,16 @@ int main(int argc, char** argv)
         reply.body = parser.value(upgradeOption).toUtf8();
         standin.setReply("POST", "/customer/app_upgrade", reply);
     }
+    if (parser.isSet(scenarioOption) && parser.value(scenarioOption) != QLatin1String("store")) {
+        QTextStream(stderr) << "unknown scenario (known: store)\n";
+        return 1;
+    }
     if (!standin.listen(static_cast<quint16>(parser.value(portOption).toUInt()))) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;
     }
+    if (parser.isSet(scenarioOption))
+        KivoStandinStore::serve(standin, {qgetenv("KIVO_STANDIN_EMAIL"), qgetenv("KIVO_STANDIN_PASSWORD")});
     KivoServiceStandin registration;
     if (parser.isSet(registrationOption)
         && !registration.listen(static_cast<quint16>(parser.value(registrationOption).toUInt()))) {

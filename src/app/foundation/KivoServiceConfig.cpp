@@ -43,6 +43,21 @@ QString KivoServiceConfig::defaultBaseAddress(KivoServiceAddress::Host host)
     return QString::fromLatin1(entry(host).defaultBase);
 }
 
+bool KivoServiceConfig::isSafeTransport(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
 QString KivoServiceConfig::normalisedBase(const QString& value)
 {
     QString text = value.trimmed();
@@ -52,20 +67,10 @@ QString KivoServiceConfig::normalisedBase(const QString& value)
         text.prepend(QStringLiteral("https://"));
 
     const QUrl url(text, QUrl::StrictMode);
-    const QString host = url.host();
-    if (!url.isValid() || host.isEmpty())
+    if (!isSafeTransport(url))
         return QString();
-
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http")) {
-        const QHostAddress address(host);
-        const bool loopback = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-                              || (!address.isNull() && address.isLoopback());
-        if (!loopback)
-            return QString();
-    } else if (scheme != QLatin1String("https")) {
-        return QString();
-    }
+    const QString host = url.host();
 
     // Only scheme, host and port: user information and paths never come from configuration.
     QUrl base;

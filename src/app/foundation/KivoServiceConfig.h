@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QUrl;
+
 // Where the online services live and the payment-service credentials. Read from the settings
 // group "Services" at each use (never cached, never logged); an environment variable overrides
 // the stored host of each service for tests and local stand-ins:
@@ -25,6 +27,10 @@ public:
 
     // Applies the scheme and host rules to one configured value; empty when it is unusable.
     static QString normalisedBase(const QString& value);
+
+    // The transport rule for every address the application contacts: https, or plain http only
+    // to this machine ("localhost", 127.0.0.0/8, ::1). False for an invalid or host-less address.
+    static bool isSafeTransport(const QUrl& url);
 
     // The payment service's client id and secret: settings without a default (empty when not
     // configured). Callers must not log or show them.

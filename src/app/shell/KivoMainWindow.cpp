@@ -31,6 +31,7 @@
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -66,6 +67,10 @@ bool isReadyForPrint(int status)
 }
 
 const char* const kUploadBoundary = "----Djnc8rZTZvdeZcewtphm";
+
+// Forwarded command lines name the user's files; switched on by QT_LOGGING_RULES
+// ("kivo.shell.forwarded.debug=true") only where someone needs to see them.
+Q_LOGGING_CATEGORY(lcForwarded, "kivo.shell.forwarded", QtWarningMsg)
 
 } // namespace
 
@@ -700,17 +705,26 @@ void KivoMainWindow::replyFinished(QNetworkReply* reply)
 
 // ---- Command line and forwarded messages
 
-void KivoMainWindow::setPrintParameters(QString files, QString printerType, QString resinType, QString thickness, bool rvm)
+KivoMainWindow::PrintParameters KivoMainWindow::storePrintParameters(const QString& files, const QString& printerType,
+                                                                     const QString& resinType, const QString& thickness,
+                                                                     bool rvm)
 {
     if (!files.isEmpty())
-        m_printFiles = files;
+        m_printParameters.files = files;
     if (!printerType.isEmpty())
-        m_printerType = printerType;
+        m_printParameters.printerType = printerType;
     if (!resinType.isEmpty())
-        m_resinType = resinType;
+        m_printParameters.resinType = resinType;
     if (!thickness.isEmpty())
-        m_layerThickness = thickness;
-    m_rvmMode = rvm;
+        m_printParameters.thickness = thickness;
+    m_printParameters.rvm = rvm;
+    return m_printParameters;
+}
+
+void KivoMainWindow::setPrintParameters(QString files, QString printerType, QString resinType, QString thickness,
+                                        bool rvm)
+{
+    m_commandLinePrint = storePrintParameters(files, printerType, resinType, thickness, rvm);
 }
 
 void KivoMainWindow::onAppStartDelayExec()
@@ -721,19 +735,19 @@ void KivoMainWindow::onAppStartDelayExec()
     bar->removeAllDevices();
     bar->renewalDevices();
     if (m_executeFlag == 2)
-        handleMessage(m_printFiles);
+        handleMessage(m_printParameters.files);
 }
 
 void KivoMainWindow::handleMessage(const QString& message)
 {
-    qCInfo(kivoShell).noquote() << "handleMessage:" << message;
+    qCDebug(lcForwarded).noquote() << "forwarded message:" << message;
     const QStringList parts = message.split(QLatin1Char('?'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     if (parts.size() == 4 || parts.size() == 5) {
         const bool rvm = parts.size() == 5 && parts.at(4) != QLatin1String("0");
-        setPrintParameters(parts.at(0), parts.at(1), parts.at(2), parts.at(3), rvm);
-        // Each pending print keeps its own origin, so a command-line print armed at the same
-        // time is not mistaken for this one.
-        QTimer::singleShot(m_printDelay, this, [this] { runPrint(PrintOrigin::Forwarded); });
+        const PrintParameters print = storePrintParameters(parts.at(0), parts.at(1), parts.at(2), parts.at(3), rvm);
+        // The pending print keeps its own parameters and origin: neither a later command nor a
+        // command-line print armed at the same time is mistaken for this one.
+        QTimer::singleShot(m_printDelay, this, [this, print] { runPrint(print, PrintOrigin::Forwarded); });
         return;
     }
     if (m_executeFlag > 0 && !KivoPrinterTypeMgr::getInstance()->getPrinterType().isNull()) {
@@ -768,12 +782,12 @@ bool KivoMainWindow::checkPrinterReady(const QString& serialNumber)
 
 void KivoMainWindow::startPrint()
 {
-    runPrint(PrintOrigin::CommandLine);
+    runPrint(m_commandLinePrint, PrintOrigin::CommandLine);
 }
 
-void KivoMainWindow::runPrint(PrintOrigin origin)
+void KivoMainWindow::runPrint(const PrintParameters& print, PrintOrigin origin)
 {
-    const QStringList files = m_printFiles.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    const QStringList files = print.files.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     static const QStringList modelSuffixes{QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("3mf"),
                                            QStringLiteral("amf")};
     for (const QString& path : files) {
@@ -791,13 +805,13 @@ void KivoMainWindow::runPrint(PrintOrigin origin)
     QComboBox* choice = m_pTitleWidget->printerModelList();
     int typeIndex = -1;
     for (int i = 0; i < choice->count(); ++i) {
-        if (choice->itemText(i) == m_printerType) {
+        if (choice->itemText(i) == print.printerType) {
             typeIndex = i;
             break;
         }
     }
     if (typeIndex < 0) {
-        failPrint(false, QStringLiteral("Error"), QStringLiteral("Unknown Printer Type: %1 .").arg(m_printerType));
+        failPrint(false, QStringLiteral("Error"), QStringLiteral("Unknown Printer Type: %1 .").arg(print.printerType));
         return;
     }
 
@@ -807,7 +821,7 @@ void KivoMainWindow::runPrint(PrintOrigin origin)
         failPrint(false, QStringLiteral("Error"), noPrinter);
         return;
     }
-    const QMap<QString, KivoPrintProcessWid*> ofType = bar->getCurrentTypePrinter(m_printerType);
+    const QMap<QString, KivoPrintProcessWid*> ofType = bar->getCurrentTypePrinter(print.printerType);
     if (ofType.isEmpty()) {
         failPrint(false, QStringLiteral("Error"), noPrinter);
         return;
@@ -845,5 +859,5 @@ void KivoMainWindow::runPrint(PrintOrigin origin)
         }
     }
     m_pDisplayWidget->workArea()->sceneClear();
-    m_pDisplayWidget->workArea()->loadingFiles(files, true, m_resinType, m_layerThickness, m_rvmMode, true);
+    m_pDisplayWidget->workArea()->loadingFiles(files, true, print.resinType, print.thickness, print.rvm, true);
 }

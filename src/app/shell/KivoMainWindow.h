@@ -61,11 +61,12 @@ public:
 
     void setExecuteFlag(int flag) { m_executeFlag = flag; }
     int executeFlag() const { return m_executeFlag; }
-    QString printFiles() const { return m_printFiles; }
-    QString printerType() const { return m_printerType; }
-    QString resinType() const { return m_resinType; }
-    QString layerThickness() const { return m_layerThickness; }
-    bool rvmMode() const { return m_rvmMode; }
+    // The stored print parameters: the last non-empty value given of each, the last flag.
+    QString printFiles() const { return m_printParameters.files; }
+    QString printerType() const { return m_printParameters.printerType; }
+    QString resinType() const { return m_printParameters.resinType; }
+    QString layerThickness() const { return m_printParameters.thickness; }
+    bool rvmMode() const { return m_printParameters.rvm; }
     // The command-line print waits this long after a print message (1000 ms; tests shorten it).
     void setPrintDelay(int milliseconds) { m_printDelay = milliseconds; }
 
@@ -103,9 +104,14 @@ public slots:
     void on_storebtn_clicked();
     void on_librarybtn_clicked();
     void on_controlbtn_clicked();
+    // A command line forwarded by a second start: a print command arms its own print, anything
+    // else is a file to open. The text is logged only under the category "kivo.shell.forwarded"
+    // (debug, off unless switched on), since it names the user's files.
     void handleMessage(const QString& message);
+    // Prints what the own command line gave (setPrintParameters), whatever came meanwhile.
     void startPrint();
     void onAppStartDelayExec();
+    // The own command line's print parameters, stored as a print command's.
     void setPrintParameters(QString files, QString printerType, QString resinType, QString thickness, bool rvm);
     void updateApp(QString url);
     void setProcessInfo(QString text, int value);
@@ -132,9 +138,23 @@ private:
     // Where a print command came from: this process's own command line may discard unsaved work
     // after asking; a command forwarded from another start never does.
     enum class PrintOrigin { CommandLine, Forwarded };
+    // What one print loads. A print waits a while after its command; it carries its own copy,
+    // so a command that comes meanwhile changes only the prints after it.
+    struct PrintParameters
+    {
+        QString files; // paths separated by ";"
+        QString printerType;
+        QString resinType;
+        QString thickness;
+        bool rvm = false;
+    };
+    // Stores a print command over the stored parameters (a part left empty keeps the stored
+    // value) and returns the result.
+    PrintParameters storePrintParameters(const QString& files, const QString& printerType, const QString& resinType,
+                                         const QString& thickness, bool rvm);
     // The command-line print: every check first, then the question about unsaved work, and
     // only then any change (printer type, printer page, scene).
-    void runPrint(PrintOrigin origin);
+    void runPrint(const PrintParameters& print, PrintOrigin origin);
     void notifySizeListeners(const QSize& size);
     // One page view: shows the named pages and hides the others.
     void showPages(bool store, bool library, bool workArea, bool printers);
@@ -152,11 +172,9 @@ private:
     QThread m_uploadThread;
     QString m_uploadedFilePath;
     QNetworkAccessManager m_networkManager;
-    QString m_printFiles;
-    QString m_printerType;
-    QString m_resinType;
-    QString m_layerThickness;
-    bool m_rvmMode = false;
+    PrintParameters m_printParameters;
+    // What startPrint() prints: the parameters as this process's own command line left them.
+    PrintParameters m_commandLinePrint;
     int m_executeFlag = -1;
     bool m_closingAfterSave = false;
     std::vector<MainWindowSizeChangeDelegate*> m_sizeDelegates;

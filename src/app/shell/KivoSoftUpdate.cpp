@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,15 +26,7 @@ void KivoSoftUpdate::setUpdateInfo(QString version, QString type, QString region
 
 bool KivoSoftUpdate::isOfferableAddress(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QHostAddress address(url.host());
-    return url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback();
+    return KivoServiceConfig::isSafeTransport(url);
 }
 
 void KivoSoftUpdate::run()

@@ -1,12 +1,12 @@
 #include "Kivo3MFParser.h"
 
+#include "KivoLargeArray.h"
 #include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
 #include "KivoXmlPullReader.h"
 
 #include <QDebug>
 #include <QIODevice>
-#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -14,9 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
-
-const QString Kivo3MFParser::kModelRelationshipType =
-    QStringLiteral("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 
 namespace {
 
@@ -44,9 +41,10 @@ constexpr std::string_view kV3("v3");
 constexpr std::string_view kObjectId("objectid");
 constexpr std::string_view kTransform("transform");
 const QLatin1String kRelsEntry("_rels/.rels");
-const QLatin1String kRelationships("Relationships");
-const QLatin1String kTarget("Target");
-const QLatin1String kRelType("Type");
+constexpr std::string_view kRelationships("Relationships");
+constexpr std::string_view kTarget("Target");
+constexpr std::string_view kRelType("Type");
+constexpr std::string_view kModelRelationship("http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel");
 constexpr std::string_view kSupportType("support");
 
 constexpr int kMaxNesting = 256;
@@ -55,8 +53,12 @@ constexpr int kCancelInterval = 1 << 16;
 
 } // namespace
 
+const QString Kivo3MFParser::kModelRelationshipType =
+    QString::fromLatin1(kModelRelationship.data(), int(kModelRelationship.size()));
+
 Kivo3MFParser::Kivo3MFParser(const KivoReadControl& control)
     : m_control(control)
+    , m_xml(control)
 {
 }
 
@@ -110,8 +112,9 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
     if (!entry.open(QIODevice::ReadOnly))
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
 
-    m_xml.setDevice(&entry);
-    m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, entry.usize());
+    const qint64 size = entry.usize();
+    KivoXmlPullReader::Session session(m_xml, &entry);
+    m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
     KivoRawMesh mesh;
     while (m_nav->readToEndElement(kModel)) {
         const std::string_view name = m_xml.name();
@@ -166,21 +169,21 @@ QString Kivo3MFParser::getModelFile(QuaZip& zip)
 
 QString Kivo3MFParser::parseRelationships(QIODevice& relationships)
 {
-    QXmlStreamReader xml(&relationships);
+    // The same reader as the model part: the relationships come from the same untrusted package.
+    const KivoXmlPullReader::Session session(m_xml, &relationships);
     bool inside = false;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Invalid)
-            break;
-        if (token == QXmlStreamReader::StartElement) {
+    while (!m_xml.atEnd()) {
+        const KivoXmlPullReader::Token token = m_xml.readNext();
+        if (token == KivoXmlPullReader::StartElement) {
             if (!inside) {
-                inside = xml.name() == kRelationships;
+                inside = m_xml.name() == kRelationships;
                 continue;
             }
-            const QXmlStreamAttributes attributes = xml.attributes();
-            if (attributes.value(kRelType) == kModelRelationshipType)
-                return attributes.value(kTarget).toString();
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == kRelationships) {
+            if (m_xml.attribute(kRelType) == kModelRelationship) {
+                const std::string_view target = m_xml.attribute(kTarget);
+                return QString::fromUtf8(target.data(), int(target.size()));
+            }
+        } else if (token == KivoXmlPullReader::EndElement && m_xml.name() == kRelationships) {
             inside = false;
         }
     }
@@ -270,6 +273,7 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
     // Every item is counted before the first is emitted, so a build whose items add up to too
     // much is refused before it takes the memory.
     std::vector<std::pair<quint32, QMatrix4x4>> items;
+    const KivoEmissionCost before = m_emitted;
     while (m_nav->readToEndElement(kBuild)) {
         if (m_xml.name() != kItem)
             continue;
@@ -279,6 +283,8 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
         m_emitted.check(m_control);
         items.emplace_back(id, parseTransform(m_xml.attribute(kTransform)));
     }
+    KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices - before.vertices));
+    KivoLargeArray::reserve(*indices, std::size_t(3 * (m_emitted.triangles - before.triangles)));
     for (const auto& item : items)
         loadObject(item.first, item.second, *vertices, *indices, 0);
     if (m_droppedTriangles > 0 && indices->isEmpty())

@@ -52,6 +52,7 @@ constexpr int kAmfCancelInterval = 1 << 16;
 
 KivoAMFParser::KivoAMFParser(const KivoReadControl& control)
     : m_control(control)
+    , m_xml(control)
 {
 }
 
@@ -96,7 +97,7 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     m_costs.clear();
     m_emitted = KivoEmissionCost();
     m_countSteps = 0;
-    m_xml.setDevice(&device);
+    KivoXmlPullReader::Session session(m_xml, &device);
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
 
     KivoRawMesh mesh;
@@ -127,10 +128,12 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
     auto indices = QSharedPointer<QVector<unsigned int>>::create();
     const QMatrix4x4 identity;
-    // Everything the roots emit is counted before the first is emitted.
+    // Everything the roots emit is counted before the first is emitted, and has its room.
     for (const auto& item : m_models)
         if (!placed.count(item.first))
             countBeforeEmitting(item.second);
+    KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices));
+    KivoLargeArray::reserve(*indices, std::size_t(3 * m_emitted.triangles));
     for (const auto& item : m_models)
         if (!placed.count(item.first))
             parseModel(*vertices, *indices, item.second, identity, 0);

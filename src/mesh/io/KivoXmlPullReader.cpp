@@ -1,49 +1,317 @@
 #include "KivoXmlPullReader.h"
 
+#include "KivoReadControl.h"
+#include "KivoXmlSpaceFilter.h"
+
 #include <QIODevice>
 
 #include <expat.h>
 
+#include <array>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
-// Big enough that the handler calls dominate, small enough that the tokens of one chunk stay
-// in the cache.
-constexpr int kChunk = 1 << 17;
 // Separates the namespace from the local name in expat's names; no name contains it.
 constexpr char kSeparator = '\n';
+// Chunks in flight: read and waiting for expat, and parsed and waiting for the caller. Enough
+// for each stage to work while the next one does; together they bound how far reading runs
+// ahead of the cancel flag (five chunks).
+constexpr int kInputChunks = 2;
+constexpr int kBatches = 3;
+// Chunks read and parsed on the caller's thread before the two threads start: a small document
+// (nearly every 3MF relationships part, small models) costs no thread and no hand-over.
+constexpr int kInlineChunks = 4;
+
+std::string_view localName(const char* name)
+{
+    const char* local = std::strrchr(name, kSeparator);
+    return local ? std::string_view(local + 1) : std::string_view(name);
+}
 } // namespace
 
-KivoXmlPullReader::KivoXmlPullReader() = default;
+struct KivoXmlPullReader::Batch
+{
+    enum class End
+    {
+        More,     // the input goes on
+        Finished, // the input ended after these tokens
+        Failed,   // an XML error or a truncated document after these tokens
+        TooLarge, // a token passed kMaxToken; these tokens are not handed out
+    };
+
+    std::string arena;
+    std::vector<Event> events;
+    std::vector<Attribute> attributes;
+    End end = End::More;
+    qint64 inputEnd = 0; // bytes of the input read up to the end of this chunk
+
+    void reset()
+    {
+        arena.clear();
+        events.clear();
+        attributes.clear();
+        end = End::More;
+    }
+    std::uint32_t store(const char* text, std::size_t length)
+    {
+        const std::size_t at = arena.size();
+        arena.append(text, length);
+        return std::uint32_t(at);
+    }
+};
+
+// Two threads: one reads the device (inflating an archive entry) and drops the whitespace after
+// markup, the other runs expat over what it hands on. On two cores expat, the longest of the
+// three stages, then sets the pace alone. The first kInlineChunks chunks are read and parsed by
+// the caller's thread itself, through the same steps; the threads start only for the input
+// after them.
+class KivoXmlPullReader::Producer
+{
+public:
+    explicit Producer(QIODevice* device)
+        : m_device(device)
+        , m_parser(XML_ParserCreateNS(nullptr, kSeparator))
+    {
+        for (Chunk& chunk : m_chunks) {
+            chunk.bytes.resize(kChunk);
+            m_emptyChunks.push_back(&chunk);
+        }
+        for (Batch& batch : m_batches)
+            m_free.push_back(&batch);
+        if (m_parser) {
+            XML_SetUserData(m_parser, this);
+            XML_SetElementHandler(m_parser, &Producer::onStart, &Producer::onEnd);
+            XML_SetCharacterDataHandler(m_parser, &Producer::onText);
+        }
+    }
+    ~Producer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_parserThread.joinable())
+            m_parserThread.join();
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_parser)
+            XML_ParserFree(m_parser);
+    }
+    Producer(const Producer&) = delete;
+    Producer& operator=(const Producer&) = delete;
+
+    // The next chunk's tokens, in input order; waits while the threads work. The caller has
+    // given back every batch it had (recycle), so an inline step never waits.
+    Batch* next()
+    {
+        if (m_inline >= kInlineChunks)
+            return take(m_full, false);
+        ++m_inline;
+        Chunk* chunk = take(m_emptyChunks, false);
+        readChunk(*chunk);
+        Batch* batch = take(m_free, false);
+        batch->reset();
+        parseChunk(*batch);
+        if (m_inline == kInlineChunks && batch->end == Batch::End::More) {
+            // Everything the threads use was last touched on this thread; starting them orders it.
+            m_reader = std::thread([this] { readLoop(); });
+            m_parserThread = std::thread([this] { parseLoop(); });
+        }
+        return batch;
+    }
+    // Gives a batch from next() back to be filled again.
+    void recycle(Batch* batch) { give(m_free, batch); }
+
+private:
+    // Input as read, then filtered: what one XML_ParseBuffer call is handed.
+    struct Chunk
+    {
+        std::vector<char> bytes;
+        std::size_t size = 0;
+        qint64 inputEnd = 0; // bytes read from the device up to the end of this chunk
+        bool finished = false;
+    };
+
+    // The front of `queue`, waiting until there is one; null once stopped (when `stoppable`).
+    template <class T> T* take(std::deque<T*>& queue, bool stoppable)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return (stoppable && m_stop) || !queue.empty(); });
+        if (stoppable && m_stop)
+            return nullptr;
+        T* item = queue.front();
+        queue.pop_front();
+        return item;
+    }
+    template <class T> void give(std::deque<T*>& queue, T* item)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            queue.push_back(item);
+        }
+        m_changed.notify_all();
+    }
+
+    // Reads and filters one chunk and queues it for expat; false after the end of the input.
+    bool readChunk(Chunk& chunk)
+    {
+        const qint64 read = m_device ? m_device->read(chunk.bytes.data(), kChunk) : -1;
+        chunk.finished = read <= 0;
+        m_input += chunk.finished ? 0 : read;
+        chunk.inputEnd = m_input;
+        chunk.size = chunk.finished ? 0 : m_filter.filter(chunk.bytes.data(), std::size_t(read));
+        give(m_fullChunks, &chunk);
+        return !chunk.finished;
+    }
+
+    void readLoop()
+    {
+        for (;;) {
+            Chunk* chunk = take(m_emptyChunks, true);
+            if (!chunk || !readChunk(*chunk))
+                return;
+        }
+    }
+
+    void parseLoop()
+    {
+        for (;;) {
+            Batch* batch = take(m_free, true);
+            if (!batch)
+                return;
+            batch->reset();
+            parseChunk(*batch);
+            const bool last = batch->end != Batch::End::More;
+            give(m_full, batch);
+            if (last)
+                return;
+        }
+    }
+
+    // One chunk into one batch, even when it holds no token (a comment, whitespace outside the
+    // root): the caller's thread looks at the cancel flag once per batch.
+    void parseChunk(Batch& batch)
+    {
+        Chunk* chunk = take(m_fullChunks, true);
+        if (!chunk) {
+            batch.end = Batch::End::Failed;
+            return;
+        }
+        const std::size_t size = chunk->size;
+        const bool finished = chunk->finished;
+        batch.inputEnd = chunk->inputEnd;
+        // Nothing left after the filter, or the end: expat is told without a buffer.
+        void* buffer = m_parser && size > 0 ? XML_GetBuffer(m_parser, int(size)) : nullptr;
+        if (buffer)
+            std::memcpy(buffer, chunk->bytes.data(), size);
+        give(m_emptyChunks, chunk);
+        if (!m_parser || (size > 0 && !buffer)) {
+            batch.end = Batch::End::Failed;
+            return;
+        }
+        m_filling = &batch;
+        const XML_Status status =
+            size > 0 ? XML_ParseBuffer(m_parser, int(size), finished) : XML_Parse(m_parser, nullptr, 0, finished);
+        m_filling = nullptr;
+        if (status != XML_STATUS_OK) {
+            batch.end = Batch::End::Failed;
+            return;
+        }
+        m_handed += qint64(size);
+        // After a parse that went well expat's position is the start of the token it could not
+        // finish, which it will scan again with the next chunk (or the end of this chunk).
+        const qint64 at = XML_GetCurrentByteIndex(m_parser);
+        if (at >= 0 && m_handed - at > kMaxToken)
+            batch.end = Batch::End::TooLarge;
+        else if (finished)
+            batch.end = Batch::End::Finished;
+    }
+
+    static void onStart(void* user, const char* name, const char** attributes)
+    {
+        auto* self = static_cast<Producer*>(user);
+        Batch& batch = *self->m_filling;
+        const std::string_view local = localName(name);
+        Event event{StartElement, batch.store(local.data(), local.size()), std::uint32_t(local.size()),
+                    std::uint32_t(batch.attributes.size()), 0};
+        for (const char** a = attributes; a[0]; a += 2) {
+            // Prefixed attributes keep their namespace so that they never match a plain name.
+            const std::size_t nameLength = std::strlen(a[0]);
+            const std::size_t valueLength = std::strlen(a[1]);
+            Attribute attribute;
+            attribute.name = batch.store(a[0], nameLength);
+            attribute.nameLength = std::uint32_t(nameLength);
+            attribute.value = batch.store(a[1], valueLength);
+            attribute.valueLength = std::uint32_t(valueLength);
+            batch.attributes.push_back(attribute);
+            ++event.attributeCount;
+        }
+        batch.events.push_back(event);
+    }
+
+    static void onEnd(void* user, const char* name)
+    {
+        auto* self = static_cast<Producer*>(user);
+        Batch& batch = *self->m_filling;
+        const std::string_view local = localName(name);
+        batch.events.push_back(
+            Event{EndElement, batch.store(local.data(), local.size()), std::uint32_t(local.size()), 0, 0});
+    }
+
+    static void onText(void* user, const char* text, int length)
+    {
+        auto* self = static_cast<Producer*>(user);
+        Batch& batch = *self->m_filling;
+        // expat may cut one run of text into several calls; the tokens join them again.
+        if (!batch.events.empty() && batch.events.back().type == Characters
+            && batch.events.back().name + batch.events.back().length == batch.arena.size()) {
+            batch.arena.append(text, std::size_t(length));
+            batch.events.back().length += std::uint32_t(length);
+            return;
+        }
+        batch.events.push_back(Event{Characters, batch.store(text, std::size_t(length)), std::uint32_t(length), 0, 0});
+    }
+
+    QIODevice* const m_device;   // the reading thread's
+    KivoXmlSpaceFilter m_filter; // the reading thread's
+    qint64 m_input = 0;          // the reading thread's: bytes read from the device
+    int m_inline = 0;            // the caller's: chunks taken inline
+    XML_Parser const m_parser;   // the parsing thread's
+    qint64 m_handed = 0;         // bytes handed to expat (after the filter)
+    Batch* m_filling = nullptr;  // the batch expat's handlers fill
+    std::array<Chunk, kInputChunks> m_chunks;
+    std::array<Batch, kBatches> m_batches;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Chunk*> m_emptyChunks; // chunks the reading thread may fill
+    std::deque<Chunk*> m_fullChunks;  // read chunks in input order
+    std::deque<Batch*> m_free;        // batches the parsing thread may fill
+    std::deque<Batch*> m_full;        // filled batches in input order
+    bool m_stop = false;
+    std::thread m_reader;
+    std::thread m_parserThread;
+};
+
+KivoXmlPullReader::KivoXmlPullReader(const KivoReadControl& control)
+    : m_control(control)
+{
+}
 
 KivoXmlPullReader::~KivoXmlPullReader()
 {
-    freeParser();
-}
-
-void KivoXmlPullReader::freeParser()
-{
-    if (m_parser)
-        XML_ParserFree(m_parser);
-    m_parser = nullptr;
-}
-
-void KivoXmlPullReader::createParser()
-{
-    freeParser();
-    m_parser = XML_ParserCreateNS(nullptr, kSeparator);
-    XML_SetUserData(m_parser, this);
-    XML_SetElementHandler(m_parser, &KivoXmlPullReader::onStart, &KivoXmlPullReader::onEnd);
-    XML_SetCharacterDataHandler(m_parser, &KivoXmlPullReader::onText);
+    clear();
 }
 
 void KivoXmlPullReader::clear()
 {
-    freeParser();
-    m_device = nullptr;
-    m_arena.clear();
-    m_events.clear();
-    m_attributes.clear();
+    // The batches belong to the producer: it goes with the one being handed out.
+    m_producer.reset();
+    m_batch = nullptr;
     m_next = 0;
     m_token = NoToken;
     m_current = nullptr;
@@ -55,122 +323,73 @@ void KivoXmlPullReader::clear()
 void KivoXmlPullReader::setDevice(QIODevice* device)
 {
     clear();
-    m_device = device;
-    createParser();
+    m_producer = std::make_unique<Producer>(device);
 }
 
-std::string_view KivoXmlPullReader::localName(const char* name)
+bool KivoXmlPullReader::fill()
 {
-    const char* local = std::strrchr(name, kSeparator);
-    return local ? std::string_view(local + 1) : std::string_view(name);
-}
-
-std::uint32_t KivoXmlPullReader::store(const char* text, std::size_t length)
-{
-    const std::size_t at = m_arena.size();
-    m_arena.append(text, length);
-    return std::uint32_t(at);
-}
-
-void KivoXmlPullReader::onStart(void* user, const char* name, const char** attributes)
-{
-    auto* self = static_cast<KivoXmlPullReader*>(user);
-    const std::string_view local = localName(name);
-    Event event{StartElement,
-                self->store(local.data(), local.size()),
-                std::uint32_t(local.size()),
-                std::uint32_t(self->m_attributes.size()),
-                0,
-                XML_GetCurrentByteIndex(self->m_parser)};
-    for (const char** a = attributes; a[0]; a += 2) {
-        // Prefixed attributes keep their namespace so that they never match a plain name.
-        const std::size_t nameLength = std::strlen(a[0]);
-        const std::size_t valueLength = std::strlen(a[1]);
-        Attribute attribute;
-        attribute.name = self->store(a[0], nameLength);
-        attribute.nameLength = std::uint32_t(nameLength);
-        attribute.value = self->store(a[1], valueLength);
-        attribute.valueLength = std::uint32_t(valueLength);
-        self->m_attributes.push_back(attribute);
-        ++event.attributeCount;
-    }
-    self->m_events.push_back(event);
-}
-
-void KivoXmlPullReader::onEnd(void* user, const char* name)
-{
-    auto* self = static_cast<KivoXmlPullReader*>(user);
-    const std::string_view local = localName(name);
-    self->m_events.push_back(Event{EndElement, self->store(local.data(), local.size()), std::uint32_t(local.size()), 0,
-                                   0, XML_GetCurrentByteIndex(self->m_parser)});
-}
-
-void KivoXmlPullReader::onText(void* user, const char* text, int length)
-{
-    auto* self = static_cast<KivoXmlPullReader*>(user);
-    // expat may cut one run of text into several calls; the tokens join them again.
-    if (!self->m_events.empty() && self->m_events.back().type == Characters
-        && self->m_events.back().name + self->m_events.back().length == self->m_arena.size()) {
-        self->m_arena.append(text, std::size_t(length));
-        self->m_events.back().length += std::uint32_t(length);
-        return;
-    }
-    self->m_events.push_back(Event{Characters, self->store(text, std::size_t(length)), std::uint32_t(length), 0, 0,
-                                   XML_GetCurrentByteIndex(self->m_parser)});
-}
-
-void KivoXmlPullReader::fill()
-{
-    m_events.clear();
-    m_attributes.clear();
-    m_arena.clear();
+    if (m_batch)
+        m_producer->recycle(m_batch);
+    m_batch = nullptr;
     m_next = 0;
-    while (m_events.empty() && !m_finished && !m_failed) {
-        if (!m_parser || !m_device) {
-            m_failed = true;
-            break;
-        }
-        void* buffer = XML_GetBuffer(m_parser, kChunk);
-        if (!buffer) {
-            m_failed = true;
-            break;
-        }
-        const qint64 read = m_device->read(static_cast<char*>(buffer), kChunk);
-        m_finished = read <= 0;
-        if (XML_ParseBuffer(m_parser, read > 0 ? int(read) : 0, m_finished) != XML_STATUS_OK)
-            m_failed = true;
+    if (!m_producer)
+        m_failed = true;
+    if (m_finished || m_failed)
+        return false;
+    // Every stretch of input passes here, one batch per chunk, events or not.
+    m_control.pollCancel("task is canceled");
+    Batch* batch = m_producer->next();
+    switch (batch->end) {
+    case Batch::End::TooLarge:
+        m_producer->recycle(batch);
+        m_control.fail(QStringLiteral(" is too large."));
+    case Batch::End::Finished:
+        m_finished = true;
+        break;
+    case Batch::End::Failed:
+        m_failed = true;
+        break;
+    case Batch::End::More:
+        break;
     }
+    m_batch = batch;
+    m_offset = batch->inputEnd;
+    return true;
 }
 
 KivoXmlPullReader::Token KivoXmlPullReader::readNext()
 {
     if (atEnd())
         return m_token;
-    if (m_next >= m_events.size())
-        fill();
-    if (m_next < m_events.size()) {
-        m_current = &m_events[m_next++];
-        m_token = m_current->type;
-        m_offset = m_current->offset;
-        return m_token;
+    while (!m_batch || m_next >= m_batch->events.size()) {
+        if (!fill()) {
+            m_current = nullptr;
+            m_token = m_failed ? Invalid : EndDocument;
+            return m_token;
+        }
     }
-    m_current = nullptr;
-    m_token = m_failed ? Invalid : EndDocument;
+    m_current = &m_batch->events[m_next++];
+    m_token = m_current->type;
     return m_token;
+}
+
+std::string_view KivoXmlPullReader::arenaView(std::uint32_t offset, std::uint32_t length) const
+{
+    return std::string_view(m_batch->arena.data() + offset, length);
 }
 
 std::string_view KivoXmlPullReader::name() const
 {
     if (!m_current || (m_token != StartElement && m_token != EndElement))
         return std::string_view();
-    return std::string_view(m_arena.data() + m_current->name, m_current->length);
+    return arenaView(m_current->name, m_current->length);
 }
 
 std::string_view KivoXmlPullReader::text() const
 {
     if (!m_current || m_token != Characters)
         return std::string_view();
-    return std::string_view(m_arena.data() + m_current->name, m_current->length);
+    return arenaView(m_current->name, m_current->length);
 }
 
 std::string_view KivoXmlPullReader::attribute(std::string_view name) const
@@ -178,9 +397,9 @@ std::string_view KivoXmlPullReader::attribute(std::string_view name) const
     if (!m_current || m_token != StartElement)
         return std::string_view();
     for (std::uint32_t i = 0; i < m_current->attributeCount; ++i) {
-        const Attribute& a = m_attributes[m_current->firstAttribute + i];
-        if (std::string_view(m_arena.data() + a.name, a.nameLength) == name)
-            return std::string_view(m_arena.data() + a.value, a.valueLength);
+        const Attribute& a = m_batch->attributes[m_current->firstAttribute + i];
+        if (arenaView(a.name, a.nameLength) == name)
+            return arenaView(a.value, a.valueLength);
     }
     return std::string_view();
 }
@@ -190,36 +409,50 @@ bool KivoXmlPullReader::hasAttribute(std::string_view name) const
     if (!m_current || m_token != StartElement)
         return false;
     for (std::uint32_t i = 0; i < m_current->attributeCount; ++i) {
-        const Attribute& a = m_attributes[m_current->firstAttribute + i];
-        if (std::string_view(m_arena.data() + a.name, a.nameLength) == name)
+        const Attribute& a = m_batch->attributes[m_current->firstAttribute + i];
+        if (arenaView(a.name, a.nameLength) == name)
             return true;
     }
     return false;
 }
 
-std::string KivoXmlPullReader::readElementText()
+std::string_view KivoXmlPullReader::readElementText()
 {
-    std::string result;
     if (m_token != StartElement)
-        return result;
+        return std::string_view();
+    // Nearly always one token, whose view into the batch is the text without a copy. The text
+    // is copied only when it comes in pieces, or before its batch is given back.
+    std::string_view result;
+    bool copied = false;
+    const auto copy = [&] {
+        if (!copied)
+            m_joined.assign(result.data(), result.size());
+        copied = true;
+    };
     for (;;) {
-        switch (readNext()) {
-        case Characters:
-            result.append(text());
-            break;
-        case EndElement:
-            return result;
-        case StartElement:
-            // Text was expected: the document is treated as broken from here on.
-            m_failed = true;
-            m_events.clear();
-            m_next = 0;
-            m_current = nullptr;
-            m_token = Invalid;
-            return result;
-        default:
-            return result;
+        if (!result.empty() && m_next >= m_batch->events.size())
+            copy();
+        const Token token = readNext();
+        if (token != Characters) {
+            if (token == StartElement) {
+                // Text was expected: the document is treated as broken from here on.
+                m_failed = true;
+                m_next = m_batch->events.size();
+                m_current = nullptr;
+                m_token = Invalid;
+            }
+            return copied ? std::string_view(m_joined) : result;
         }
+        const std::string_view piece = text();
+        if (qint64(result.size()) + qint64(piece.size()) > kMaxToken)
+            m_control.fail(QStringLiteral(" is too large."));
+        if (result.empty() && !copied) {
+            result = piece;
+            continue;
+        }
+        copy();
+        m_joined.append(piece.data(), piece.size());
+        result = m_joined;
     }
 }
 

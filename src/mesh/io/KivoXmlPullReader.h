@@ -6,17 +6,35 @@
 // views stay valid until the next call of readNext(). After an XML error or a truncated
 // document every token read before the error is still delivered, then Invalid.
 //
+// Reading the device and parsing run ahead on two threads of the reader's own, a few chunks at
+// most: one reads (inflating an archive entry) and drops the whitespace right after markup
+// (KivoXmlSpaceFilter; text tokens never start with it), the other runs expat, while the
+// caller's thread turns the tokens into a mesh. On two cores a large file then costs about as
+// long as expat alone. The first half megabyte is read and parsed on the caller's thread, so a
+// small document starts no thread. The device belongs to the reading thread from setDevice() to clear() (a
+// Session keeps that order on every way out); the read control is used on the caller's thread
+// only.
+//
+// The input is hostile until read. expat scans a token it could not finish (a start tag with its
+// attributes, a comment, a name) again from its start with every chunk, so one long token costs
+// the square of its length and holds no event the readers could stop at. Before every chunk the
+// caller's thread looks at the cancel flag, and a token still unfinished after kMaxToken bytes
+// refuses the file as too large: no chunk then costs more than kChunk + kMaxToken bytes of
+// scanning. Text is handed out as it comes, whatever its length, except where an element's text
+// is read whole (readElementText), which the same bound holds.
+//
 // Qt's stream reader spends most of a 3MF read building strings and attribute vectors; expat
 // with views costs a fraction of that (see bench/ReaderBench.cpp).
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class KivoReadControl;
 class QIODevice;
-struct XML_ParserStruct;
 
 class KivoXmlPullReader
 {
@@ -31,15 +49,46 @@ public:
         Invalid
     };
 
-    KivoXmlPullReader();
+    // Input read and parsed at a time: big enough that the handler calls dominate, small enough
+    // that the tokens of one chunk stay in the cache.
+    static constexpr int kChunk = 1 << 17;
+    // The longest token expat may hold unfinished; no model has an attribute or a comment
+    // anywhere near this long.
+    static constexpr qint64 kMaxToken = 1 << 20;
+
+    // `control` (cancel flag, log name) must outlive the reader.
+    explicit KivoXmlPullReader(const KivoReadControl& control);
     ~KivoXmlPullReader();
     KivoXmlPullReader(const KivoXmlPullReader&) = delete;
     KivoXmlPullReader& operator=(const KivoXmlPullReader&) = delete;
 
-    // Starts over on an open device; the device is read from its current position.
+    // Starts over on an open device, read from its current position on the reader's thread
+    // until clear(); the device must not be touched meanwhile.
     void setDevice(QIODevice* device);
+    // Stops the reading thread and forgets the device and the tokens.
     void clear();
 
+    // Reads one device for as long as it lives: on every way out of a scope the reader lets go
+    // of the device before the device's own owner (declared earlier) closes it.
+    class Session
+    {
+    public:
+        Session(KivoXmlPullReader& xml, QIODevice* device)
+            : m_xml(xml)
+        {
+            m_xml.setDevice(device);
+        }
+        ~Session() { m_xml.clear(); }
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+    private:
+        KivoXmlPullReader& m_xml;
+    };
+
+    // The next token. Throws KivoMeshReadStatus: Cancelled when the cancel flag is set as the
+    // tokens of the next chunk are taken, Unreadable (" is too large.") when a token passes
+    // kMaxToken bytes.
     Token readNext();
     Token tokenType() const { return m_token; }
     // The local name of the current start or end element.
@@ -50,15 +99,17 @@ public:
     // when absent.
     std::string_view attribute(std::string_view name) const;
     bool hasAttribute(std::string_view name) const;
-    // On a start element: the text up to its end element, which becomes the current token. A
-    // child element is an error (the reader turns Invalid), as in Qt's stream reader.
-    std::string readElementText();
+    // On a start element: the text up to its end element, which becomes the current token; the
+    // view stays valid until the next call of readNext(). A child element is an error (the
+    // reader turns Invalid), as in Qt's stream reader. A text longer than kMaxToken bytes is
+    // refused as too large (KivoMeshReadStatus::Unreadable).
+    std::string_view readElementText();
     // On a start element: reads past its end element.
     void skipCurrentElement();
 
     bool atEnd() const { return m_token == EndDocument || m_token == Invalid; }
     bool hasError() const { return m_token == Invalid; }
-    // Bytes of the input consumed up to the current token.
+    // Bytes of the input read up to the end of the chunk that holds the current token.
     qint64 characterOffset() const { return m_offset; }
 
 private:
@@ -69,32 +120,28 @@ private:
         std::uint32_t length; // its length
         std::uint32_t firstAttribute;
         std::uint32_t attributeCount;
-        qint64 offset;
     };
     struct Attribute
     {
         std::uint32_t name, nameLength, value, valueLength;
     };
+    // The tokens of one chunk, with the way the input went on after it.
+    struct Batch;
+    // The reading thread with its expat parser.
+    class Producer;
 
-    static void onStart(void* user, const char* name, const char** attributes);
-    static void onEnd(void* user, const char* name);
-    static void onText(void* user, const char* text, int length);
-    std::uint32_t store(const char* text, std::size_t length);
-    static std::string_view localName(const char* name);
-    void fill();
-    void createParser();
-    void freeParser();
+    // Takes the next chunk's tokens; false once the input has ended.
+    bool fill();
+    std::string_view arenaView(std::uint32_t offset, std::uint32_t length) const;
 
-    XML_ParserStruct* m_parser = nullptr;
-    QIODevice* m_device = nullptr;
-    std::vector<char> m_chunk;
-    std::string m_arena;
-    std::vector<Event> m_events;
-    std::vector<Attribute> m_attributes;
+    const KivoReadControl& m_control;
+    std::unique_ptr<Producer> m_producer;
+    Batch* m_batch = nullptr; // the tokens being handed out, lent by the producer
+    std::string m_joined;     // an element's text that came in more than one token
     std::size_t m_next = 0;
     Token m_token = NoToken;
     const Event* m_current = nullptr;
     qint64 m_offset = 0;
-    bool m_finished = false; // the last chunk has been parsed
+    bool m_finished = false; // the last chunk has been handed out
     bool m_failed = false;   // the parser stopped on an error after the queued events
 };

@@ -4,6 +4,7 @@
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoLayout.h"
+#include "KivoLogCapture.h"
 #include "KivoMainDisplayWidget.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
@@ -232,6 +233,7 @@ TEST(CommandLine, RefusedOrDeclinedPrintChangesNothing)
     unchanged("after a refused forwarded print");
 
     // The print of the own command line asks; "No" keeps the work and the type.
+    f.window->setPrintParameters(f.paths("model.stl"), "MORVO", "Grey", "0.05", false);
     BoxSeen asked;
     answerBox(asked, "m_pMessageboxBtnNo");
     f.window->startPrint();
@@ -281,6 +283,7 @@ TEST(CommandLine, EachPendingPrintKeepsItsOwnOrigin)
     });
     answerer.start();
 
+    f.window->setPrintParameters(f.paths("model.stl"), "MORVO", "Grey", "0.05", false);
     f.window->handleMessage(f.paths("model.stl") + "?MORVO?Grey?0.05");
     f.window->handleMessage(f.paths("ring.3mf") + "?MORVO?Grey?0.05");
     f.window->startPrint();
@@ -293,6 +296,47 @@ TEST(CommandLine, EachPendingPrintKeepsItsOwnOrigin)
     EXPECT_EQ(questions, 1) << "only the command line's own print asks; both forwarded prints are refused";
     EXPECT_EQ(f.workArea()->sceneClearCount(), 0);
     EXPECT_TRUE(f.workArea()->loadingRequests().isEmpty());
+}
+
+TEST(CommandLine, EachPendingPrintLoadsItsOwnFiles)
+{
+    CommandLineFixture f;
+    f.addPrinters({{"S1", "MORVO", 32}, {"S2", "MORVO PRO", 32}});
+    f.window->setPrintDelay(0);
+    TypeListener listener;
+
+    // The own command line's print is armed at start-up; two prints are forwarded before it
+    // runs. Each loads what its own command named; a part left empty takes the value stored
+    // when its message came.
+    f.window->setPrintParameters(f.paths("model.stl"), "MORVO", "Standard Grey", "0.05", false);
+    QTimer::singleShot(0, f.window.get(), &KivoMainWindow::startPrint);
+    f.window->handleMessage(f.paths("ring.3mf;cup.amf") + "?MORVO PRO?Tough?0.10?1");
+    f.window->handleMessage(f.paths("part.OBJ") + "?MORVO??0.02?0");
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return f.workArea()->loadingRequests().size() >= 3; }))
+        << f.workArea()->loadingRequests().size();
+
+    struct Expected
+    {
+        QString files, resin, thickness;
+        bool rvm;
+    };
+    const Expected expected[] = {{f.paths("model.stl"), "Standard Grey", "0.05", false},
+                                 {f.paths("ring.3mf;cup.amf"), "Tough", "0.10", true},
+                                 {f.paths("part.OBJ"), "Tough", "0.02", false}};
+    const QVector<KivoTest::RecordingWorkArea::LoadingRequest>& requests = f.workArea()->loadingRequests();
+    ASSERT_EQ(requests.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(requests[i].files.join(';').toStdString(), expected[i].files.toStdString()) << "print " << i;
+        EXPECT_EQ(requests[i].resinType.toStdString(), expected[i].resin.toStdString()) << "print " << i;
+        EXPECT_EQ(requests[i].thickness.toStdString(), expected[i].thickness.toStdString()) << "print " << i;
+        EXPECT_EQ(requests[i].rvm, expected[i].rvm) << "print " << i;
+        EXPECT_TRUE(requests[i].printAfterLoad) << "print " << i;
+    }
+    EXPECT_EQ(listener.types, (QStringList{"MORVO", "MORVO PRO", "MORVO"})) << "each print applies its own type";
+    EXPECT_TRUE(f.bar()->getPrinterButtons().value("S1")->isChecked()) << "the last print's printer is selected";
+    // What a later command leaves empty comes from here: the last values given.
+    EXPECT_EQ(f.window->printFiles(), f.paths("part.OBJ"));
+    EXPECT_EQ(f.window->resinType(), QString("Tough"));
 }
 
 // ---- handleMessage and the print parameters
@@ -339,6 +383,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Three "?" make a print command even when they were meant as a file name.
         MessageCase{"FileNameWithThreeMarks", "what?is?this?.stl", "what", "is", "this", ".stl", false}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ForwardedFilesAreNotLogged)
+{
+    CommandLineFixture f;
+    f.window->setPrintDelay(60000);
+    f.window->setExecuteFlag(-1);
+    KivoTest::LogCapture log;
+    f.window->handleMessage("/home/someone/private plans.stl?MORVO?Grey?0.05");
+    f.window->handleMessage("/home/someone/private plans.3mf");
+    for (const QString& line : KivoTest::LogCapture::lines())
+        EXPECT_FALSE(line.contains("private plans")) << line.toStdString();
+}
 
 TEST(CommandLine, ForwardedPrintRunsAfterTheDelay)
 {

@@ -16,6 +16,10 @@
 
 namespace {
 
+// A forwarded command line as the running instance logs it when its category is switched on
+// (Qt's default message pattern puts a category other than "default" first).
+const QByteArray kForwarded("kivo.shell.forwarded: forwarded message: ");
+
 // One started application whose output is collected as it comes.
 class AppProcess
 {
@@ -27,7 +31,8 @@ public:
         if (adjust)
             adjust(environment);
         environment.insert("KIVO_SERVICE_URL", "http://127.0.0.1:1");
-        environment.insert("QT_LOGGING_RULES", "*.debug=true;*.info=true");
+        // The forwarded command lines are logged only when asked for: they name the user's files.
+        environment.insert("QT_LOGGING_RULES", "*.debug=true;*.info=true;kivo.shell.forwarded.debug=true");
         if (environment.value("DISPLAY").isEmpty())
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(environment);
@@ -99,9 +104,9 @@ TEST(SingleInstance, SecondStartForwardsOnlyOneFourOrFiveArguments)
         if (!start.forwarded.isNull())
             expected << start.forwarded;
     }
-    ASSERT_TRUE(KivoTest::waitUntil([&] { return first.lines("handleMessage: ").size() >= expected.size(); }))
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return first.lines(kForwarded).size() >= expected.size(); }))
         << first.output.toStdString();
-    EXPECT_EQ(first.lines("handleMessage: "), expected) << "exactly the forwarded messages, in order";
+    EXPECT_EQ(first.lines(kForwarded), expected) << "exactly the forwarded messages, in order";
     // The running instance acts on the file message: it opens the file.
     EXPECT_TRUE(first.waitFor("loadingFiles: /models/part one.stl")) << first.output.toStdString();
 }
@@ -164,7 +169,7 @@ TEST_P(RefusedRuntimeFolderTest, RunsAloneAndForwardsNothing)
     AppProcess second({"/models/part.stl"}, environment);
     EXPECT_TRUE(second.waitForWindow()) << "the second start runs on its own: " << second.output.toStdString();
     EXPECT_TRUE(second.waitFor("loadingFiles: /models/part.stl")) << "and opens its file itself";
-    EXPECT_TRUE(first.lines("handleMessage: ").isEmpty()) << "nothing was forwarded";
+    EXPECT_TRUE(first.lines(kForwarded).isEmpty()) << "nothing was forwarded";
 
     // Nothing was left in the unsafe folder for someone else to find.
     struct stat info;

@@ -1,6 +1,7 @@
 // Moving, turning and scaling placed models, by mouse gesture and by panel request: one undo step
 // each, with the right outcome for the supports.
 #include "InstanceTestSupport.h"
+#include "KivoLogCapture.h"
 #include "MoveCommand.h"
 #include "RotateCommand.h"
 #include "ScaleCommand.h"
@@ -238,7 +239,9 @@ TEST(InstancePanel, ScaleRequests)
         ScaleCommand command;
         command.kind = 0;
         command.value = 20;
+        const KivoTest::LogCapture log;
         s.h.registry.updateScale(command);
+        EXPECT_EQ(KivoTest::LogCapture::lines(), QStringList()) << "a panel request writes nothing to the log";
         EXPECT_EQ(s.a->getScale(), QVector3D(2, 2, 2)) << "a selection 10 wide asked to be 20";
         EXPECT_FLOAT_EQ(s.h.registry.getScaleRatio(), 2.0f);
     }

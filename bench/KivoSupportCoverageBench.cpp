@@ -1,0 +1,375 @@
+// Automatic supports measured against the models they hold, and the files to put them beside a
+// peer program's. For each model file: load it as the application does, scale its longest side to
+// --size mm (60), centre it on the plate's origin and lift its lowest point --lift mm (5), then
+// generate with the support panel's default parameters (Tree, connections on, spacing 4.8 mm,
+// diameter 2 mm, head 3 mm, touch point 1 mm, ratio 80 %, foot 1 mm, no tilt, internal supports
+// on) on --threads threads (default: every core the process may run on). It prints the
+// generation's time and the process's peak memory, then the generation check: candidates,
+// rejected, supports, feet, struts, seats, lowest vertices farther than s from every touch point,
+// the overhang area within s and 2 s, the farthest overhang point, and the invariants.
+//
+//   kivo_bench_supportcoverage [--size=MM] [--lift=MM] [--threads=N] [--export=DIR] MODEL...
+//       With --export, writes DIR/NAME-model.stl (the placed model) and DIR/NAME-supported.stl
+//       (the model with every support part, no base), binary STL, for slicing both by the peer.
+//   kivo_bench_supportcoverage --islands FILE.sl1...
+//       Reads sliced layers (PNG masks in a zip) and prints the layer count, the lit volume and
+//       the unsupported islands of 0.05 mm² or more (each with its layer, area and pixel), connected lit regions that touch nothing lit
+//       in the layer below (the first layer stands on the plate).
+//
+// Peak memory is read in a fresh process (one model per process gives the honest figure). Run
+// under xvfb-run: generation renders off screen. bench/compare-supports runs all of it beside
+// prusa-slicer.
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGenerationCheck.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoModelLoader.h"
+#include "KivoPeakMemory.h"
+#include "KivoRenderPool.h"
+#include "KivoSupportData.h"
+#include "KivoSupportInstance.h"
+#include "KivoSupportParam.h"
+#include "KivoSupportTreeData.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMatrix4x4>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using KivoBench::peakKibibytes;
+
+struct Options
+{
+    float size = 60.0f;
+    float lift = 5.0f;
+    int threads = 0;
+    QString exportDir;
+};
+
+void panelDefaults()
+{
+    KivoSupportParam* p = KivoSupportParam::Instance();
+    p->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
+    p->setHasConn(true);
+    p->setInternalSupport(true);
+    p->setSupportPointSpace(4.8f, false);
+    p->setSupportBodyRadius(1.0f, false);
+    p->setSupportHeadLength(3.0f, false);
+    p->setSupportTouchPointRadius(0.5f, false);
+    p->setCurrentTouchHeadRate(0.8f, false);
+    p->setFootHeight(1.0f, false);
+    p->setTiltAngle(0.0f, false);
+    p->setSupportShape(KivoSupportParam::SUPPORT_SHAPE_PLUS);
+    p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
+}
+
+void appendTriangles(QByteArray& out, quint32& count, const QMatrix4x4& world, const QVector<QVector3D>& vertices,
+                     const QVector<unsigned int>& indices)
+{
+    for (int i = 0; i + 2 < indices.size(); i += 3) {
+        float values[12] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c) {
+            const QVector3D v = world * vertices[int(indices[i + c])];
+            values[3 + 3 * c] = v.x();
+            values[4 + 3 * c] = v.y();
+            values[5 + 3 * c] = v.z();
+        }
+        out.append(reinterpret_cast<const char*>(values), sizeof values);
+        out.append("\0\0", 2);
+        ++count;
+    }
+}
+
+bool writeStl(const QString& path, const QByteArray& triangles, quint32 count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray(80, ' '));
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    file.write(triangles);
+    return true;
+}
+
+// Volume enclosed by a closed part mesh (divergence theorem), mm³.
+double meshVolume(const QMatrix4x4& world, const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices)
+{
+    double volume = 0;
+    for (int i = 0; i + 2 < indices.size(); i += 3) {
+        const QVector3D a = world * vertices[int(indices[i])];
+        const QVector3D b = world * vertices[int(indices[i + 1])];
+        const QVector3D c = world * vertices[int(indices[i + 2])];
+        volume += double(QVector3D::dotProduct(a, QVector3D::crossProduct(b, c))) / 6.0;
+    }
+    return volume;
+}
+
+int generate(const QString& path, const Options& options, QOpenGLContext& context, QOffscreenSurface& surface)
+{
+    KivoModelLoader loader;
+    KivoModelLoader::ModelInfo result;
+    QObject::connect(&loader, &KivoModelLoader::loadModelFinished,
+                     [&](const KivoModelLoader::ModelInfo& info) { result = info; });
+    loader.loadModels({path});
+    const KivoLoadedModel item = result.items.value(0);
+    if (!item.loaded || !item.instance) {
+        std::printf("%s: not loaded\n", qPrintable(path));
+        return 1;
+    }
+    KivoModelInstance& model = *item.instance;
+    KivoTest::placeForPrinting(model, options.size, options.lift);
+    panelDefaults();
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usableCores();
+
+    QElapsedTimer timer;
+    timer.start();
+    QVector<QPair<const char*, double>> steps;
+    QElapsedTimer stepTimer;
+    stepTimer.start();
+    auto step = [&](const char* what) {
+        steps << qMakePair(what, stepTimer.nsecsElapsed() / 1e6);
+        stepTimer.restart();
+    };
+    KivoRenderPool pool(&context, &surface, threads, &KivoCreateSupportStrategy::prepareOffscreenTests);
+    step("pool");
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(&model);
+    s.setOpenGLContext(&context);
+    s.setOpenGLSurface(&surface);
+    s.setRenderPool(&pool);
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s, step);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+
+    const KivoTest::GenerationReport report =
+        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
+                                  param->supportPointSpace(), param->supportTouchPointRadius());
+
+    // Support parts (the base left out: the peer's pad is off) as one binary STL with the model.
+    QByteArray triangles;
+    quint32 count = 0;
+    QMatrix4x4 modelWorld;
+    model.computeLocalToWorldMatrix(modelWorld);
+    const KivoModelData* mesh = model.getModelData();
+    appendTriangles(triangles, count, modelWorld, *mesh->getVertexArray(), *mesh->getIndexArray());
+    const QByteArray modelTriangles = triangles;
+    const quint32 modelCount = count;
+    double partsVolume = 0;
+    for (const QSharedPointer<KivoSupportInstance>& node : *s.supportInstanceList()) {
+        const QSharedPointer<KivoSupportTreeData> record = node->treeRelation();
+        if (record && record->type == KivoSupportTreeData::SUPPORT_DATA_BASE)
+            continue;
+        const auto part = node->getChild(0).dynamicCast<KivoSupportData>();
+        if (!part || !part->getVertexArray() || !part->getIndexArray())
+            continue;
+        QMatrix4x4 world;
+        node->computeLocalToWorldMatrix(world);
+        appendTriangles(triangles, count, world, *part->getVertexArray(), *part->getIndexArray());
+        partsVolume += std::fabs(meshVolume(world, *part->getVertexArray(), *part->getIndexArray()));
+    }
+
+    const QString name = QFileInfo(path).completeBaseName();
+    std::printf("%s: triangles %d threads %d generation_seconds %.3f peak_kib %ld\n", qPrintable(name),
+                mesh->getIndexArray()->size() / 3, pool.threads(), seconds, peakKibibytes());
+    std::printf("%s: step_ms", qPrintable(QFileInfo(path).completeBaseName()));
+    for (const auto& entry : steps)
+        std::printf(" %s %.1f", entry.first, entry.second);
+    std::printf("\n");
+    std::printf("%s: candidates %d rejected %d supports %d feet %d struts %d seats %d parts_volume_mm3 %.1f\n",
+                qPrintable(name), report.candidates, report.rejected, report.supports, report.feet, report.struts,
+                report.seats, partsVolume);
+    std::printf("%s: lowest_vertices %d beyond_s %d overhang_mm2 %.1f within_s %.2f%% within_2s %.2f%% "
+                "farthest_mm %.2f at (%.1f, %.1f, %.1f)\n",
+                qPrintable(name), report.lowestVertices, report.lowestUncovered, report.overhangArea,
+                100.0 * report.withinS, 100.0 * report.within2S, double(report.farthest),
+                double(report.farthestPoint.x()), double(report.farthestPoint.y()), double(report.farthestPoint.z()));
+    std::printf("%s: crossings %d floating_feet %d open_chains %d\n", qPrintable(name), report.crossings.size(),
+                report.floatingFeet.size(), report.openChains.size());
+    for (const QString& line : report.crossings + report.floatingFeet + report.openChains)
+        std::printf("  %s\n", qPrintable(line));
+
+    if (!options.exportDir.isEmpty()) {
+        QDir().mkpath(options.exportDir);
+        if (!writeStl(options.exportDir + QLatin1Char('/') + name + QStringLiteral("-model.stl"), modelTriangles,
+                      modelCount)
+            || !writeStl(options.exportDir + QLatin1Char('/') + name + QStringLiteral("-supported.stl"), triangles,
+                         count)) {
+            std::printf("%s: export failed\n", qPrintable(name));
+            return 1;
+        }
+    }
+    return report.invariantsHold() ? 0 : 2;
+}
+
+// Unsupported islands of sliced layers (PNG masks inside a zip, with "config.ini" giving
+// layerHeight and "prusaslicer.ini" the display's size in millimetres and pixels).
+int islands(const QString& path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        std::printf("%s: not a zip\n", qPrintable(path));
+        return 1;
+    }
+    QStringList layers;
+    QMap<QString, QString> config;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        if (name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1String("thumbnail")))
+            layers << name;
+        if (name.endsWith(QLatin1String(".ini"))) {
+            QuaZipFile file(&zip);
+            file.open(QIODevice::ReadOnly);
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const int eq = line.indexOf('=');
+                if (eq > 0)
+                    config.insert(QString::fromUtf8(line.left(eq).trimmed()),
+                                  QString::fromUtf8(line.mid(eq + 1).trimmed()));
+            }
+        }
+    }
+    std::sort(layers.begin(), layers.end());
+    const double layerHeight = config.value(QStringLiteral("layerHeight"), QStringLiteral("0.05")).toDouble();
+    const double pixelX = config.value(QStringLiteral("display_width")).toDouble()
+        / config.value(QStringLiteral("display_pixels_x")).toDouble();
+    const double pixelY = config.value(QStringLiteral("display_height")).toDouble()
+        / config.value(QStringLiteral("display_pixels_y")).toDouble();
+    const double pixelArea = pixelX * pixelY;
+    const double smallest = 0.05;
+
+    std::vector<unsigned char> below;
+    int width = 0;
+    int height = 0;
+    double volume = 0;
+    int count = 0;
+    int specks = 0;
+    for (int k = 0; k < layers.size(); ++k) {
+        zip.setCurrentFile(layers[k]);
+        QuaZipFile file(&zip);
+        file.open(QIODevice::ReadOnly);
+        const QImage image = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_Grayscale8);
+        if (k == 0) {
+            width = image.width();
+            height = image.height();
+        }
+        if (image.width() != width || image.height() != height)
+            continue;
+        std::vector<unsigned char> lit(size_t(width) * size_t(height), 0);
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                volume += double(row[x]) / 255.0 * pixelArea * layerHeight;
+                lit[size_t(y) * size_t(width) + size_t(x)] = row[x] >= 128;
+            }
+        }
+        if (k > 0) {
+            // Connected lit regions (8-neighbours); one that touches nothing lit below floats.
+            std::vector<int> label(lit.size(), 0);
+            std::vector<int> stack;
+            for (size_t start = 0; start < lit.size(); ++start) {
+                if (!lit[start] || label[start])
+                    continue;
+                int pixels = 0;
+                long long sumX = 0;
+                long long sumY = 0;
+                bool resting = false;
+                stack.assign(1, int(start));
+                label[start] = 1;
+                while (!stack.empty()) {
+                    const int at = stack.back();
+                    stack.pop_back();
+                    ++pixels;
+                    resting = resting || below[size_t(at)];
+                    const int x = at % width;
+                    const int y = at / width;
+                    sumX += x;
+                    sumY += y;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = x + dx;
+                            const int ny = y + dy;
+                            if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                                continue;
+                            const size_t n = size_t(ny) * size_t(width) + size_t(nx);
+                            if (lit[n] && !label[n]) {
+                                label[n] = 1;
+                                stack.push_back(int(n));
+                            }
+                        }
+                }
+                if (!resting) {
+                    if (pixels * pixelArea >= smallest) {
+                        ++count;
+                        // Where it floats: layer, height of its top, area and centre in pixels.
+                        std::printf("  island layer %d z %.2f area_mm2 %.3f at pixel (%lld, %lld) of %d x %d\n", k,
+                                    (k + 1) * layerHeight, pixels * pixelArea, sumX / pixels, sumY / pixels, width,
+                                    height);
+                    } else
+                        ++specks;
+                }
+            }
+        }
+        below = std::move(lit);
+    }
+    std::printf("%s: layers %d pixel_mm %.4f x %.4f lit_volume_mm3 %.1f islands_0.05mm2 %d specks %d\n",
+                qPrintable(QFileInfo(path).fileName()), layers.size(), pixelX, pixelY, volume, count, specks);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--islands") == 0) {
+        QCoreApplication app(argc, argv);
+        int failures = 0;
+        for (int i = 2; i < argc; ++i)
+            failures += islands(QString::fromLocal8Bit(argv[i]));
+        return failures ? 1 : 0;
+    }
+    Options options;
+    QStringList models;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--size="))
+            options.size = arg.mid(7).toFloat();
+        else if (arg.startsWith("--lift="))
+            options.lift = arg.mid(7).toFloat();
+        else if (arg.startsWith("--threads="))
+            options.threads = arg.mid(10).toInt();
+        else if (arg.startsWith("--export="))
+            options.exportDir = QString::fromLocal8Bit(arg.mid(9));
+        else
+            models << QString::fromLocal8Bit(arg);
+    }
+    QGuiApplication app(argc, argv);
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        std::printf("no OpenGL context\n");
+        return 1;
+    }
+    int worst = 0;
+    for (const QString& model : models)
+        worst = std::max(worst, generate(model, options, context, surface));
+    return worst;
+}

@@ -1,0 +1,145 @@
+#include "KivoContourChainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+bool near(const QPointF& a, const QPointF& b, double threshold)
+{
+    return std::fabs(a.x() - b.x()) <= threshold && std::fabs(a.y() - b.y()) <= threshold;
+}
+
+// Appends `points` to `out`; where they meet, the first point is dropped when it repeats the last.
+void appendPoints(std::vector<QPointF>& out, const std::vector<QPointF>& points, double threshold)
+{
+    auto from = points.begin();
+    if (from != points.end() && !out.empty() && near(out.back(), *from, threshold))
+        ++from;
+    out.insert(out.end(), from, points.end());
+}
+
+void emitLoop(std::vector<QPointF>& points, double threshold, bool reverse, QVector<QPolygonF>& loops)
+{
+    // Fewer than three points enclose nothing.
+    if (points.size() < 3)
+        return;
+    if (points.size() > 1 && near(points.back(), points.front(), threshold))
+        points.back() = points.front();
+    else
+        points.push_back(points.front());
+    if (reverse)
+        std::reverse(points.begin(), points.end());
+    loops.append(QPolygonF(QVector<QPointF>(points.begin(), points.end())));
+}
+
+} // namespace
+
+int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold, bool reverse,
+                              QVector<QPolygonF>& loops)
+{
+    const int n = static_cast<int>(pieces.size());
+    if (n == 0)
+        return 0;
+
+    // Exact joins: the tracer stopped a piece where the next one starts.
+    std::vector<std::pair<std::uint32_t, int>> starts;
+    starts.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        if (pieces[i].startEdge != kNone)
+            starts.emplace_back(pieces[i].startEdge, i);
+    std::sort(starts.begin(), starts.end());
+    std::vector<int> next(static_cast<std::size_t>(n), -1);
+    std::vector<int> prev(static_cast<std::size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t edge = pieces[i].joinEdge;
+        if (edge == kNone)
+            continue;
+        const auto found = std::lower_bound(starts.begin(), starts.end(), std::make_pair(edge, -1));
+        if (found == starts.end() || found->first != edge)
+            continue;
+        const int j = found->second;
+        if (j != i && prev[j] < 0) {
+            next[i] = j;
+            prev[j] = i;
+        }
+    }
+
+    // Chains of exactly joined pieces; a ring of them is a loop already.
+    std::vector<char> used(static_cast<std::size_t>(n), 0);
+    std::vector<std::vector<QPointF>> chains;
+    for (int head = 0; head < n; ++head) {
+        if (prev[head] >= 0)
+            continue;
+        std::vector<QPointF> points;
+        for (int i = head; i >= 0 && !used[i]; i = next[i]) {
+            used[i] = 1;
+            appendPoints(points, pieces[i].points, threshold);
+        }
+        if (!points.empty())
+            chains.push_back(std::move(points));
+    }
+    for (int start = 0; start < n; ++start) {
+        if (used[start])
+            continue;
+        std::vector<QPointF> points;
+        for (int i = start; i >= 0 && !used[i]; i = next[i]) {
+            used[i] = 1;
+            appendPoints(points, pieces[i].points, threshold);
+        }
+        emitLoop(points, threshold, reverse, loops);
+    }
+
+    // Gaps: every chain end to every chain start (its own included) within kMaxGap, shortest
+    // first. Starts are sorted by x so each end looks at a strip of them only.
+    const int m = static_cast<int>(chains.size());
+    std::vector<std::pair<double, int>> heads;
+    heads.reserve(static_cast<std::size_t>(m));
+    for (int j = 0; j < m; ++j)
+        heads.emplace_back(chains[j].front().x(), j);
+    std::sort(heads.begin(), heads.end());
+    std::vector<std::tuple<double, int, int>> gaps;
+    for (int i = 0; i < m; ++i) {
+        const QPointF& tail = chains[i].back();
+        auto it = std::lower_bound(heads.begin(), heads.end(), std::make_pair(tail.x() - kMaxGap, -1));
+        for (; it != heads.end() && it->first <= tail.x() + kMaxGap; ++it) {
+            const QPointF& head = chains[it->second].front();
+            const double d = std::hypot(head.x() - tail.x(), head.y() - tail.y());
+            if (d <= kMaxGap)
+                gaps.emplace_back(d, i, it->second);
+        }
+    }
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<int> link(static_cast<std::size_t>(m), -1);
+    std::vector<int> linked(static_cast<std::size_t>(m), -1);
+    for (const auto& [d, i, j] : gaps) {
+        if (link[i] < 0 && linked[j] < 0) {
+            link[i] = j;
+            linked[j] = i;
+        }
+    }
+
+    int open = 0;
+    std::vector<char> done(static_cast<std::size_t>(m), 0);
+    for (int head = 0; head < m; ++head) {
+        if (linked[head] >= 0)
+            continue;
+        // A run that starts without a predecessor never comes back to itself: it stays open.
+        for (int i = head; i >= 0 && !done[i]; i = link[i])
+            done[i] = 1;
+        ++open;
+    }
+    for (int start = 0; start < m; ++start) {
+        if (done[start])
+            continue;
+        std::vector<QPointF> points;
+        for (int i = start; i >= 0 && !done[i]; i = link[i]) {
+            done[i] = 1;
+            appendPoints(points, chains[i], threshold);
+        }
+        emitLoop(points, threshold, reverse, loops);
+    }
+    return open;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Joins the open pieces that the tracing of one plane leaves on a mesh with holes into closed
+// loops. A plane that crosses a hole is traced in pieces: one ends at the hole's rim, another
+// ends where it meets the start of a piece traced before it. Pieces are first joined where the
+// tracer saw them meet (exactly, whatever the distance), then the remaining chains are closed
+// across gaps of at most kMaxGap, shortest gap first, which is how a hole's rim is bridged.
+// Closing a piece by a straight chord from its own end to its own start is done only within the
+// same bound: a longer chord would cut through the model.
+//
+// Pure geometry on plain values; no allocation per point beyond the output.
+#include <QPointF>
+#include <QPolygonF>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+class KivoContourChainer
+{
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // The widest hole rim that is bridged, in mm.
+    static constexpr double kMaxGap = 2.0;
+
+    struct Piece
+    {
+        std::vector<QPointF> points; // in traced order
+        // The half edge the first point lies on, and the half edge whose piece continues this one
+        // (kNone when the piece ends at the rim of a hole).
+        std::uint32_t startEdge = kNone;
+        std::uint32_t joinEdge = kNone;
+    };
+
+    // Appends the closed loops made of `pieces` to `loops`, each repeating its first point last,
+    // reversed when `reverse` is set. `threshold` is the tracer's point spacing: where two pieces
+    // meet, a point closer than it to the last one is dropped. Returns how many chains could not
+    // be closed; they are left out of `loops`.
+    static int chain(const std::vector<Piece>& pieces, double threshold, bool reverse, QVector<QPolygonF>& loops);
+};

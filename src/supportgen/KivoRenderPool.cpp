@@ -1,0 +1,130 @@
+#include "KivoRenderPool.h"
+
+#include <QOpenGLContext>
+#include <QSurface>
+#include <QThread>
+
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+int KivoRenderPool::usableCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
+KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare)
+    : m_share(share)
+    , m_surface(surface)
+    , m_prepare(std::move(prepare))
+{
+    // The helpers set up (context, program) while the caller goes on with its own work.
+    const int helpers = share && surface ? threads - 1 : 0;
+    for (int i = 0; i < helpers; ++i)
+        m_helpers.emplace_back([this] { helper(); });
+}
+
+int KivoRenderPool::threads()
+{
+    waitForHelpers();
+    return 1 + m_ready;
+}
+
+void KivoRenderPool::waitForHelpers()
+{
+    // Work is handed out only to helpers that are ready, so each must have tried first.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&] { return m_started == int(m_helpers.size()); });
+}
+
+KivoRenderPool::~KivoRenderPool()
+{
+    waitForHelpers();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& t : m_helpers)
+        t.join();
+}
+
+void KivoRenderPool::helper()
+{
+    // The context lives and dies on this thread.
+    std::unique_ptr<QOpenGLContext> context(new QOpenGLContext);
+    context->setFormat(m_share->format());
+    context->setShareContext(m_share);
+    const bool ready = context->create() && context->makeCurrent(m_surface);
+    if (ready && m_prepare)
+        m_prepare();
+    quint64 seen = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_started;
+        if (ready)
+            ++m_ready;
+    }
+    m_done.notify_all();
+    if (ready) {
+        for (;;) {
+            const std::function<void(int)>* item = nullptr;
+            int count = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_batch != seen; });
+                if (m_stop)
+                    break;
+                seen = m_batch;
+                item = m_item;
+                count = m_count;
+            }
+            for (int i = m_next.fetch_add(1); i < count; i = m_next.fetch_add(1))
+                (*item)(i);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                --m_busy;
+            }
+            m_done.notify_all();
+        }
+        context->doneCurrent();
+    }
+    context.reset();
+}
+
+void KivoRenderPool::run(int count, const std::function<void(int)>& item)
+{
+    if (count <= 0)
+        return;
+    waitForHelpers();
+    if (m_ready == 0 || count == 1) {
+        for (int i = 0; i < count; ++i)
+            item(i);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_item = &item;
+        m_count = count;
+        m_next.store(0);
+        m_busy = m_ready;
+        ++m_batch;
+    }
+    m_wake.notify_all();
+    for (int i = m_next.fetch_add(1); i < count; i = m_next.fetch_add(1))
+        item(i);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&] { return m_busy == 0; });
+    m_item = nullptr;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Runs batches of independent off-screen tests on every core the process may use. Each test of
+// generation draws the whole model into a tiny image: under a software renderer the cost is the
+// vertex work of one draw, done on the thread that draws, so one context keeps one core busy.
+// The pool adds helper threads, each with a context of its own that shares objects (the model's
+// buffers) with the calling thread's context and is current on the same off-screen surface; a
+// batch is spread over the caller and the helpers and returns when every item is done.
+//
+// Made and used on the thread whose context is current (the generation worker); the helpers'
+// contexts are created, used and destroyed on their own threads. A helper whose context cannot
+// be created or made current takes no work, so a pool never does less than the caller alone
+// would. Items must not touch shared state without their own guard; exceptions must not leave an
+// item.
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QOpenGLContext;
+class QSurface;
+
+class KivoRenderPool
+{
+public:
+    // `threads` counts the caller: 1 (or less) makes no helper. `share` and `surface` are the
+    // caller's current context and its surface; both must outlive the pool. `prepare`, when
+    // given, runs once on each helper as soon as its context is current (to build programs and
+    // buffers ahead of the first batch). The helpers set up in the background: the constructor
+    // returns at once, and the first call that needs them waits.
+    KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare = {});
+    ~KivoRenderPool();
+    KivoRenderPool(const KivoRenderPool&) = delete;
+    KivoRenderPool& operator=(const KivoRenderPool&) = delete;
+
+    // The caller and the helpers that are ready to take work.
+    int threads();
+
+    // Calls item(i) for every i in [0, count), on the caller's thread and the helpers', each item
+    // once, in no fixed order; returns when all have returned.
+    void run(int count, const std::function<void(int)>& item);
+
+    // The cores this process may run on (its affinity), at least 1.
+    static int usableCores();
+
+private:
+    void helper();
+    void waitForHelpers();
+
+    QOpenGLContext* m_share;
+    QSurface* m_surface;
+    std::function<void()> m_prepare;
+    std::vector<std::thread> m_helpers;
+    int m_ready = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    int m_started = 0; // helpers that finished setting up (ready or not)
+    bool m_stop = false;
+    quint64 m_batch = 0; // raised for each batch
+    const std::function<void(int)>* m_item = nullptr;
+    int m_count = 0;
+    std::atomic<int> m_next{0};
+    int m_busy = 0; // helpers still working on the current batch
+};

@@ -1,0 +1,337 @@
+#pragma once
+// Measures one model's generated supports against the model itself, independently of the steps
+// that made them: what became of the candidates, how much of the downward-facing surface lies
+// near a touch point, and the invariants every generation must keep (no support's centre line
+// through the model, every foot standing at Z 0, every chain from a touch point ending on a foot
+// or a seat on the model). A little support counts as a touch point at its upper end standing on
+// a seat at its lower end. Header-only; for the suites and benchmarks that link the generation.
+//
+// Overhang: every model triangle whose normal lies within 60 degrees of straight down (the faces
+// the generation samples for touch points), measured by area. Distances are 3D, millimetres.
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGeneralSupportFactory1.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoSupportTreeData.h"
+
+#include <QList>
+#include <QMatrix4x4>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector3D>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace KivoTest {
+
+struct GenerationReport
+{
+    // Counts.
+    int candidates = 0; // touch points handed to the chain step
+    int rejected = 0;   // candidates the chain step made no chain for
+    int supports = 0;   // touch points holding the model at the end
+    int feet = 0;       // feet on the plate
+    int struts = 0;     // connections between bodies
+    int seats = 0;      // bodies standing on the model
+    // Coverage.
+    int lowestVertices = 0;  // hanging vertices of the model
+    int lowestUncovered = 0; // of those, farther than s from every touch point
+    double overhangArea = 0; // mm²
+    double withinS = 0;      // share of the overhang area within s of a touch point
+    double within2S = 0;     // ... within 2 s
+    float farthest = 0;      // largest distance from an overhang point to its nearest touch point
+    QVector3D farthestPoint;
+    // Invariants: each entry says what broke.
+    QStringList crossings;    // support centre lines through the model
+    QStringList floatingFeet; // feet not ending at Z 0
+    QStringList openChains;   // chains that end neither on a foot nor on a seat
+
+    bool invariantsHold() const { return crossings.isEmpty() && floatingFeet.isEmpty() && openChains.isEmpty(); }
+};
+
+namespace GenerationCheckDetail {
+
+typedef KivoSupportTreeData Record;
+
+struct Triangle
+{
+    QVector3D a, b, c;
+};
+
+inline std::vector<Triangle> worldTriangles(const KivoModelInstance& instance)
+{
+    std::vector<Triangle> out;
+    const KivoModelData* mesh = instance.getModelData();
+    if (!mesh || !mesh->getVertexArray() || !mesh->getIndexArray())
+        return out;
+    QMatrix4x4 world;
+    instance.computeLocalToWorldMatrix(world);
+    const QVector<QVector3D>& v = *mesh->getVertexArray();
+    const QVector<unsigned int>& idx = *mesh->getIndexArray();
+    out.reserve(size_t(idx.size() / 3));
+    for (int i = 0; i + 2 < idx.size(); i += 3)
+        out.push_back({world * v[int(idx[i])], world * v[int(idx[i + 1])], world * v[int(idx[i + 2])]});
+    return out;
+}
+
+// Möller-Trumbore: does the segment p q pass through the triangle's interior?
+inline bool segmentCrosses(const QVector3D& p, const QVector3D& q, const Triangle& t)
+{
+    const QVector3D d = q - p;
+    const QVector3D e1 = t.b - t.a;
+    const QVector3D e2 = t.c - t.a;
+    const QVector3D h = QVector3D::crossProduct(d, e2);
+    const float det = QVector3D::dotProduct(e1, h);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    const float f = 1.0f / det;
+    const QVector3D s = p - t.a;
+    const float u = f * QVector3D::dotProduct(s, h);
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const QVector3D qv = QVector3D::crossProduct(s, e1);
+    const float w = f * QVector3D::dotProduct(d, qv);
+    if (w < 0.0f || u + w > 1.0f)
+        return false;
+    const float along = f * QVector3D::dotProduct(e2, qv);
+    return along > 0.0f && along < 1.0f;
+}
+
+// Distance from p to the nearest of the points; infinity without points. A plain scan: a model
+// carries hundreds of touch points, and the samples number in the tens of thousands.
+inline float nearest(const QVector<QVector3D>& points, const QVector3D& p)
+{
+    float best = std::numeric_limits<float>::infinity();
+    for (const QVector3D& q : points)
+        best = std::min(best, (p - q).lengthSquared());
+    return std::sqrt(best);
+}
+
+inline QString where(const Record& r)
+{
+    return QStringLiteral("type %1 from (%2, %3, %4) to (%5, %6, %7)")
+        .arg(int(r.type))
+        .arg(double(r.startPoint.x()))
+        .arg(double(r.startPoint.y()))
+        .arg(double(r.startPoint.z()))
+        .arg(double(r.endPoint.x()))
+        .arg(double(r.endPoint.y()))
+        .arg(double(r.endPoint.z()));
+}
+
+} // namespace GenerationCheckDetail
+
+// Places a model as a user would for printing: longest side `size` mm, centred on the plate's
+// origin in plan, lowest point `lift` mm above the plate.
+inline void placeForPrinting(KivoModelInstance& instance, float size, float lift)
+{
+    const QVector<QVector3D>& vertices = *instance.getModelData()->getVertexArray();
+    QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max());
+    QVector3D high = -low;
+    for (const QVector3D& v : vertices) {
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], v[i]);
+            high[i] = std::max(high[i], v[i]);
+        }
+    }
+    const QVector3D extent = high - low;
+    const float scale = size / std::max(extent.x(), std::max(extent.y(), extent.z()));
+    const QVector3D centre = (low + high) * 0.5f * scale;
+    instance.setScale(QVector3D(scale, scale, scale));
+    instance.setPosition(QVector3D(-centre.x(), -centre.y(), lift - low.z() * scale));
+}
+
+// What a whole generation run by runGeneration hands to checkGeneration.
+struct GenerationRun
+{
+    QVector<QVector3D> lowest; // the hanging vertices, before any filter
+    int candidates = 0;        // touch points handed to the chain step
+    int chained = 0;           // chains and little supports it made
+};
+
+// Every step of a generation on the strategy's current model, in the worker's order (Tree
+// structure with connections), nodes and base included. `step`, when given, is called after each
+// stage with its name (for timing).
+inline GenerationRun runGeneration(KivoCreateSupportStrategy& s, const std::function<void(const char*)>& step = {})
+{
+    auto done = [&step](const char* name) {
+        if (step)
+            step(name);
+    };
+    GenerationRun run;
+    s.getWorldPoints();
+    s.generateLowestPoints();
+    for (const auto& h : s.hangPoints())
+        run.lowest << h->point();
+    s.filterLowestPoints();
+    s.generateHangLinePoints();
+    done("hang");
+    s.generateFacePoints();
+    done("faces");
+    s.filterAllPoint();
+    run.candidates = s.touchPoints().size();
+    s.generateSupportTreeDatas();
+    done("chains");
+    for (const auto& r : s.treeDataList())
+        run.chained += r->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT
+            || r->type == KivoSupportTreeData::SUPPORT_DATA_LITTLE;
+    s.makeTree();
+    done("trees");
+    s.generateSupportFootTreeData();
+    done("feet");
+    s.generateSupportConnectionTreeData();
+    done("struts");
+    KivoGeneralSupportFactory1 factory;
+    s.GenerateSupportsFromTreeData(&factory, true);
+    done("nodes");
+    return run;
+}
+
+// `records`: the strategy's final records; `lowestVertices`: the hanging vertices as the collector
+// found them (before any filter); `candidates` and `chained`: the touch points handed to the chain
+// step and the chains and little supports it made; `spacing`: s; `touchRadius`: r (the head's first r lies in the
+// touch ball, inside the model's surface by design, and is not tested).
+inline GenerationReport checkGeneration(const KivoModelInstance& model,
+                                        const QList<QSharedPointer<KivoSupportTreeData>>& records,
+                                        const QVector<QVector3D>& lowestVertices, int candidates, int chained,
+                                        float spacing, float touchRadius)
+{
+    using namespace GenerationCheckDetail;
+    GenerationReport report;
+    report.candidates = candidates;
+    report.rejected = candidates - chained;
+    const std::vector<Triangle> triangles = worldTriangles(model);
+
+    QVector<QVector3D> touches;
+    for (const QSharedPointer<Record>& r : records) {
+        switch (r->type) {
+        case Record::SUPPORT_DATA_TOUCH_POINT:
+            touches << r->startPoint;
+            break;
+        case Record::SUPPORT_DATA_LITTLE:
+            // A pin from the model down onto the model: it holds its upper point and stands on
+            // the lower one.
+            touches << r->startPoint;
+            ++report.seats;
+            break;
+        case Record::SUPPORT_DATA_FOOT:
+            ++report.feet;
+            if (std::fabs(r->endPoint.z()) > 1e-4f)
+                report.floatingFeet << where(*r);
+            break;
+        case Record::SUPPORT_DATA_CONNECTION:
+            ++report.struts;
+            break;
+        case Record::SUPPORT_DATA_MODEL_TOUCH_POINT:
+            ++report.seats;
+            break;
+        default:
+            break;
+        }
+    }
+    report.supports = touches.size();
+
+    // Every chain from a touch point runs down to a foot or a seat, without a loop.
+    for (const QSharedPointer<Record>& r : records) {
+        if (r->type != Record::SUPPORT_DATA_TOUCH_POINT)
+            continue;
+        QSharedPointer<Record> at = r;
+        int steps = 0;
+        while (at->nextSupport() && steps < 10000) {
+            at = at->nextSupport();
+            ++steps;
+        }
+        if (at->type != Record::SUPPORT_DATA_FOOT && at->type != Record::SUPPORT_DATA_MODEL_TOUCH_POINT)
+            report.openChains << where(*r) + QStringLiteral(" ends on ") + where(*at);
+    }
+
+    // Centre lines against the model. Heads start on the surface (a touch point, or a seat for a
+    // head on the model), so their first r is not tested.
+    for (const QSharedPointer<Record>& r : records) {
+        QVector3D p = r->startPoint;
+        QVector3D q = r->endPoint;
+        switch (r->type) {
+        case Record::SUPPORT_DATA_HEAD:
+        case Record::SUPPORT_DATA_MODEL_HEAD: {
+            const float length = p.distanceToPoint(q);
+            if (length <= touchRadius)
+                continue;
+            p += (q - p) * (touchRadius / length);
+            break;
+        }
+        case Record::SUPPORT_DATA_LITTLE: {
+            // Both ends lie on the surface.
+            const float length = p.distanceToPoint(q);
+            const float trim = std::min(touchRadius, 0.25f * length);
+            const QVector3D along = length > 0 ? (q - p) / length : QVector3D();
+            p += along * trim;
+            q -= along * trim;
+            break;
+        }
+        case Record::SUPPORT_DATA_BODY:
+        case Record::SUPPORT_DATA_FOOT:
+        case Record::SUPPORT_DATA_CONNECTION:
+            break;
+        default:
+            continue;
+        }
+        for (const Triangle& t : triangles) {
+            if (segmentCrosses(p, q, t)) {
+                report.crossings << where(*r);
+                break;
+            }
+        }
+    }
+
+    report.lowestVertices = lowestVertices.size();
+    for (const QVector3D& v : lowestVertices)
+        report.lowestUncovered += nearest(touches, v) > spacing ? 1 : 0;
+
+    // Overhang area, sampled on a barycentric grid of about 0.25 mm.
+    double within = 0;
+    double within2 = 0;
+    for (const Triangle& t : triangles) {
+        const QVector3D cross = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
+        const float twiceArea = cross.length();
+        if (twiceArea <= 0.0f || -cross.z() / twiceArea <= 0.5f)
+            continue;
+        const double area = 0.5 * double(twiceArea);
+        const float longest = std::max((t.b - t.a).length(), std::max((t.c - t.b).length(), (t.a - t.c).length()));
+        const int n = std::max(1, std::min(200, int(std::ceil(longest / 0.25f))));
+        int samples = 0;
+        double near1 = 0;
+        double near2 = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; i + j < n; ++j) {
+                // Centres of the n² small triangles of the subdivision (upright ones suffice).
+                const float u = (float(i) + 1.0f / 3.0f) / float(n);
+                const float v = (float(j) + 1.0f / 3.0f) / float(n);
+                const QVector3D p = t.a + u * (t.b - t.a) + v * (t.c - t.a);
+                const float d = nearest(touches, p);
+                ++samples;
+                near1 += d <= spacing ? 1 : 0;
+                near2 += d <= 2.0f * spacing ? 1 : 0;
+                if (d > report.farthest) {
+                    report.farthest = d;
+                    report.farthestPoint = p;
+                }
+            }
+        report.overhangArea += area;
+        within += area * near1 / samples;
+        within2 += area * near2 / samples;
+    }
+    if (report.overhangArea > 0) {
+        report.withinS = within / report.overhangArea;
+        report.within2S = within2 / report.overhangArea;
+    }
+    return report;
+}
+
+} // namespace KivoTest

@@ -1,0 +1,62 @@
+// Joining the open pieces of a plane into loops: exact joins whatever their length, rim gaps up
+// to the bound, nothing closed across a wider gap.
+#include "KivoContourChainer.h"
+
+#include <gtest/gtest.h>
+
+#include <QPolygonF>
+
+namespace {
+
+using Piece = KivoContourChainer::Piece;
+constexpr std::uint32_t kNone = KivoContourChainer::kNone;
+
+double chainedLoopArea(const QPolygonF& p)
+{
+    double sum = 0;
+    for (int i = 0; i + 1 < p.size(); ++i)
+        sum += p[i].x() * p[i + 1].y() - p[i + 1].x() * p[i].y();
+    return sum / 2;
+}
+
+TEST(ContourChainer, PiecesJoinIntoLoopsWithinTheBound)
+{
+    // The 10 mm square, counter-clockwise, cut into pieces in several ways.
+    const struct
+    {
+        const char* name;
+        std::vector<Piece> pieces;
+        bool reverse;
+        int loops, open;
+        double area;
+    } rows[] = {
+        {"two pieces that run into each other's start: one ring, however far apart the ends",
+         {{{{10, 0}, {10, 10}, {0, 10}, {0, 5}}, 3, 7}, {{{0, 5}, {0, 0}, {10, 0}}, 7, 3}},
+         false,
+         1,
+         0,
+         100.0},
+        {"a 1.5 mm gap at a hole's rim is bridged", {{{{1.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
+         false, 1, 0, 100.0},
+        {"bridged, then turned for a mirrored mesh", {{{{1.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
+         true, 1, 0, -100.0},
+        {"a 3 mm gap is not", {{{{3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}}, false, 0, 1, 0.0},
+        {"an exact join and a bridged rim together",
+         {{{{0, 8}, {0, 0}, {10, 0}}, 5, kNone}, {{{10, 1}, {10, 10}, {0, 10}}, 9, 5}},
+         false,
+         1,
+         0,
+         100.0},
+    };
+    for (const auto& row : rows) {
+        QVector<QPolygonF> loops;
+        EXPECT_EQ(KivoContourChainer::chain(row.pieces, 0.035, row.reverse, loops), row.open) << row.name;
+        ASSERT_EQ(loops.size(), row.loops) << row.name;
+        if (loops.isEmpty())
+            continue;
+        EXPECT_EQ(loops[0].first(), loops[0].last()) << row.name << ": the first point repeated last";
+        EXPECT_NEAR(chainedLoopArea(loops[0]), row.area, 1e-9) << row.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// One whole generation on a corpus model, checked against the model: the invariants (nothing
+// through the model, feet at Z 0, every chain ends) and the coverage goals (every hanging vertex
+// and 95 % of the overhang area within the spacing of a touch point, nothing farther than twice
+// the spacing). The corpus "spot" is scaled to 60 mm and lifted 5 mm, with the support panel's
+// default parameters, as a user would generate it.
+#include "GenerationFixtures.h"
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGLTest.h"
+#include "KivoGenerationCheck.h"
+#include "KivoMeshBuilder.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoOBJImporter.h"
+#include "KivoRenderPool.h"
+#include "KivoSupportTreeData.h"
+#include "KivoTestSupport.h"
+
+#include <QOpenGLContext>
+
+#include <gtest/gtest.h>
+
+using namespace GenerationTest;
+
+namespace {
+
+QSharedPointer<KivoModelInstance> spotAt60mm()
+{
+    auto mesh = QSharedPointer<KivoModelData>::create();
+    KivoOBJImporter importer;
+    importer.readFile(KivoTest::corpusDir() + QStringLiteral("/obj/spot.obj"), mesh.data());
+    if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty())
+        return {};
+    KivoMeshBuilder::build(*mesh);
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(mesh);
+    KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
+    return instance;
+}
+
+class GenerationCoverageTest : public KivoTest::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        KivoTest::GLTest::SetUp();
+        // The support panel's defaults.
+        guard.p->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
+        guard.p->setHasConn(true);
+        guard.p->setInternalSupport(true);
+        guard.p->setSupportPointSpace(4.8f, false);
+        guard.p->setSupportBodyRadius(1.0f, false);
+        guard.p->setSupportHeadLength(3.0f, false);
+        guard.p->setSupportTouchPointRadius(0.5f, false);
+        guard.p->setCurrentTouchHeadRate(0.8f, false);
+        guard.p->setFootHeight(1.0f, false);
+        guard.p->setTiltAngle(0.0f, false);
+        guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
+    }
+
+    ParamGuard guard;
+};
+
+TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
+{
+    const QSharedPointer<KivoModelInstance> model = spotAt60mm();
+    ASSERT_TRUE(model) << "corpus spot.obj missing";
+    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
+                        KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.setRenderPool(&pool);
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+
+    const float spacing = 4.8f;
+    const KivoTest::GenerationReport r =
+        KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, spacing, 0.5f);
+    const std::string figures = "candidates " + std::to_string(r.candidates) + ", rejected "
+        + std::to_string(r.rejected) + ", supports " + std::to_string(r.supports) + ", feet " + std::to_string(r.feet)
+        + ", struts " + std::to_string(r.struts) + ", seats " + std::to_string(r.seats) + ", within s "
+        + std::to_string(r.withinS) + ", within 2s " + std::to_string(r.within2S) + ", farthest "
+        + std::to_string(r.farthest);
+    EXPECT_TRUE(r.crossings.isEmpty()) << r.crossings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(r.floatingFeet.isEmpty()) << r.floatingFeet.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(r.openChains.isEmpty()) << r.openChains.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(r.lowestVertices, 0);
+    EXPECT_EQ(r.lowestUncovered, 0) << "every hanging vertex within s of a touch point; " << figures;
+    EXPECT_GE(r.withinS, 0.95) << figures;
+    EXPECT_LE(r.farthest, 2 * spacing) << "at (" << r.farthestPoint.x() << ", " << r.farthestPoint.y() << ", "
+                                       << r.farthestPoint.z() << "); " << figures;
+    EXPECT_FALSE(s.supportInstanceList()->isEmpty());
+}
+
+} // namespace
