@@ -342,7 +342,7 @@ bool KivoXmlPullReader::fill()
     switch (batch->end) {
     case Batch::End::TooLarge:
         m_producer->recycle(batch);
-        m_control.fail(QStringLiteral(" is too large."));
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
     case Batch::End::Finished:
         m_finished = true;
         break;
@@ -445,7 +445,7 @@ std::string_view KivoXmlPullReader::readElementText()
         }
         const std::string_view piece = text();
         if (qint64(result.size()) + qint64(piece.size()) > kMaxToken)
-            m_control.fail(QStringLiteral(" is too large."));
+            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
         if (result.empty() && !copied) {
             result = piece;
             continue;
