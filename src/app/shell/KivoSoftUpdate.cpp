@@ -1,6 +1,7 @@
 #include "KivoSoftUpdate.h"
 
 #include "KivoLogCategories.h"
+#include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
 
 #include <QDebug>
