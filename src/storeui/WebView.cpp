@@ -1,5 +1,6 @@
 #include "WebView.h"
 
+#include "KivoLogCategories.h"
 #include "KivoServiceConfig.h"
 
 #include <QDebug>
@@ -129,7 +130,7 @@ bool WebView::allowNavigation(const QUrl& url)
     }
     if (isApprovalAddress(url))
         return true;
-    qDebug() << "payment page: navigation away from the payment service refused";
+    qCDebug(kivoStoreUi) << "payment page: navigation away from the payment service refused";
     return false;
 }
 
@@ -137,7 +138,7 @@ void WebView::setUrl(QString url)
 {
     const QUrl address(url);
     if (!isApprovalAddress(address)) {
-        qDebug() << "payment page: an approval address outside the payment service is not loaded";
+        qCDebug(kivoStoreUi) << "payment page: an approval address outside the payment service is not loaded";
         return;
     }
     m_pWebEngineView->setUrl(address);
