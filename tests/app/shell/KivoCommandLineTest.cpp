@@ -304,6 +304,14 @@ TEST(CommandLine, EachPendingPrintLoadsItsOwnFiles)
     f.addPrinters({{"S1", "MORVO", 32}, {"S2", "MORVO PRO", 32}});
     f.window->setPrintDelay(0);
     TypeListener listener;
+    // The stand-in files are no meshes: the work area's failure boxes are closed as they come.
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start();
 
     // The own command line's print is armed at start-up; two prints are forwarded before it
     // runs. Each loads what its own command named; a part left empty takes the value stored
