@@ -16,9 +16,9 @@
 
 namespace {
 
-// A forwarded command line as the running instance logs it when its category is switched on
-// (Qt's default message pattern puts a category other than "default" first).
-const QByteArray kForwarded("kivo.shell.forwarded: forwarded message: ");
+// A forwarded command line as the running instance logs it when its category is switched on;
+// lines() takes off the category Qt's default message pattern puts first.
+const QByteArray kForwarded("forwarded message: ");
 
 // One started application whose output is collected as it comes.
 class AppProcess
