@@ -1,8 +1,7 @@
 #include "KivoOBJParser.h"
 
 #include "KivoFlipFaceFuctor.h"
-#include "KivoGenFaceNormalFunctor.h"
-#include "KivoGenVertNormalFunctor.h"
+#include "KivoLargeArray.h"
 #include "KivoLogCategories.h"
 #include "KivoNumberText.h"
 #include "KivoTextScanner.h"
@@ -13,6 +12,7 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -39,6 +39,53 @@ std::string_view firstIndexPart(std::string_view word)
     return word.substr(begin, end - begin);
 }
 
+struct LineCounts
+{
+    qint64 vertices = 0;
+    qint64 faces = 0;
+};
+
+// The "v" and "f" lines of a file that can be read twice. Growing the big arrays line by line
+// copied each of them several times, and every copy touched fresh pages; a quick pass ahead lets
+// them be allocated once. Only a hint: a line this count misses still gets read.
+LineCounts countVertexAndFaceLines(QIODevice& file, const KivoReadControl& control)
+{
+    LineCounts counts;
+    std::vector<char> block(std::size_t(1) << 20);
+    enum { Body, LineStart, Letter } state = LineStart;
+    char letter = 0;
+    qint64 got;
+    while ((got = file.read(block.data(), qint64(block.size()))) > 0) {
+        control.pollCancel("Loading is cancaled.", true);
+        const char* p = block.data();
+        const char* const end = p + got;
+        while (p < end) {
+            if (state == Body) {
+                const void* newline = std::memchr(p, '\n', std::size_t(end - p));
+                if (!newline)
+                    break;
+                p = static_cast<const char*>(newline) + 1;
+                state = LineStart;
+                continue;
+            }
+            const char c = *p++;
+            if (state == LineStart) {
+                if (c == 'v' || c == 'f') {
+                    letter = c;
+                    state = Letter;
+                } else if (!KivoTextScanner::isSpace(c)) {
+                    state = Body;
+                }
+                continue;
+            }
+            if (c == ' ' || c == '\t')
+                ++(letter == 'v' ? counts.vertices : counts.faces);
+            state = c == '\n' ? LineStart : Body;
+        }
+    }
+    return counts;
+}
+
 } // namespace
 
 KivoOBJParser::KivoOBJParser(const KivoReadControl& control)
@@ -62,11 +109,8 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
     mesh.indices = indices;
     // Before the vote: a non-finite corner would win every extreme.
     m_control.dropNonFinite(mesh);
-    if (!vertices->isEmpty() && !indices->isEmpty()) {
-        QVector<QVector3D> normals(vertices->size());
-        genVertexNorm(*vertices, *indices, normals);
-        flipNormalsOutside(*vertices, *indices, normals);
-    }
+    if (!vertices->isEmpty() && !indices->isEmpty())
+        flipNormalsOutside(*vertices, *indices);
     return mesh;
 }
 
@@ -80,6 +124,17 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     m_fileSize = file.size();
     m_hasPrevious = false;
     m_previousIndex = 0;
+
+    if (!file.isSequential()) {
+        const LineCounts counts = countVertexAndFaceLines(file, m_control);
+        if (!file.seek(0))
+            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
+        // Triangles are the common case; polygons grow the corners as they come.
+        const qint64 faceCount = qMin(counts.faces, m_control.triangleLimit());
+        KivoLargeArray::reserve(vertices, std::size_t(qMin(counts.vertices, m_control.outputLimit())));
+        KivoLargeArray::reserve(faces.starts, std::size_t(faceCount));
+        KivoLargeArray::reserve(faces.corners, std::size_t(3 * faceCount));
+    }
 
     KivoTextScanner scanner(file);
     std::string text;
@@ -159,6 +214,11 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
     m_droppedFaces = 0;
     const std::size_t faceCount = faces.size();
     const quint32 vertexCount = quint32(vertices.size());
+    // A face of m corners gives m - 2 triangles.
+    if (faces.corners.size() > 2 * faceCount) {
+        const qint64 triangles = qint64(faces.corners.size() - 2 * faceCount);
+        KivoLargeArray::reserve(indices, std::size_t(3 * qMin(triangles, m_control.triangleLimit())));
+    }
     int counter = 0;
     for (std::size_t k = 0; k < faceCount; ++k) {
         if (++counter > kFaceReportInterval) {
@@ -367,64 +427,79 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
     emitRemaining();
 }
 
-void KivoOBJParser::genVertexNorm(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices,
-                                  QVector<QVector3D>& normals)
+QVector<QVector3D> KivoOBJParser::vertexNormals(const QVector<QVector3D>& vertices,
+                                                const QVector<unsigned int>& indices, const QVector<int>& wanted)
 {
-    if (vertices.isEmpty() || indices.isEmpty())
-        return;
-    QVector<QVector3D> faceNormals;
-    faceNormals.reserve(indices.size() / 3);
-    {
-        TriangleFunctor<KivoGenFaceNormalFunctor> faceWalk;
-        faceWalk.faceNormals = &faceNormals;
-        faceWalk.setVertexArray(unsigned(vertices.size()), vertices.constData());
-        faceWalk.drawElements(kGlTriangles, indices.size(), indices.constData());
+    // Only the wanted vertices' sums are kept: the vote needs fourteen of them, and a normal for
+    // every vertex of a million-triangle scan cost a tenth of its load. Each sum still takes its
+    // faces in file order, so it is the same as it would be for the whole mesh.
+    QVector<QVector3D> sums(wanted.size());
+    const int vertexCount = vertices.size();
+    std::vector<int> slot(std::size_t(vertexCount), -1);
+    for (int k = 0; k < wanted.size(); ++k)
+        if (wanted[k] >= 0 && wanted[k] < vertexCount && slot[std::size_t(wanted[k])] < 0)
+            slot[std::size_t(wanted[k])] = k;
+    for (int t = 0; t + 2 < indices.size(); t += 3) {
+        const unsigned int corner[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        if (corner[0] >= unsigned(vertexCount) || corner[1] >= unsigned(vertexCount)
+            || corner[2] >= unsigned(vertexCount))
+            continue;
+        if (slot[corner[0]] < 0 && slot[corner[1]] < 0 && slot[corner[2]] < 0)
+            continue;
+        const QVector3D& a = vertices[int(corner[0])];
+        const QVector3D n = QVector3D::crossProduct(vertices[int(corner[1])] - a, vertices[int(corner[2])] - a).normalized();
+        for (unsigned int c : corner)
+            if (slot[c] >= 0)
+                sums[slot[c]] += n;
     }
-    {
-        TriangleIndexFunctor<KivoGenVertNormalFunctor> vertexWalk;
-        vertexWalk.vertexNormals = &normals;
-        vertexWalk.faceNormals = &faceNormals;
-        vertexWalk.drawElements(kGlTriangles, indices.size(), indices.constData());
-    }
-    for (QVector3D& n : normals)
-        n.normalize();
+    // A vertex wanted twice has its sum in its first place.
+    QVector<QVector3D> normals(wanted.size());
+    for (int k = 0; k < wanted.size(); ++k)
+        if (wanted[k] >= 0 && wanted[k] < vertexCount) {
+            normals[k] = sums[slot[std::size_t(wanted[k])]];
+            normals[k].normalize();
+        }
+    return normals;
 }
 
-bool KivoOBJParser::flipNormalsOutside(const QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
-                                       const QVector<QVector3D>& normals)
+bool KivoOBJParser::flipNormalsOutside(const QVector<QVector3D>& vertices, QVector<unsigned int>& indices)
 {
     const QVector3D directions[] = {
         QVector3D(1, 0, 0),   QVector3D(0, 1, 0),   QVector3D(0, 0, 1),  QVector3D(1, 1, 1).normalized(),
         QVector3D(-1, 1, 1).normalized(), QVector3D(-1, -1, 1).normalized(), QVector3D(1, -1, 1).normalized(),
     };
     constexpr float kSin5Degrees = 0.087155744f;
-    int votes = 0;
-    if (!vertices.isEmpty()) {
-        for (const QVector3D& d : directions) {
-            int lowest = -1, highest = -1;
-            float low = 0.0f, high = 0.0f;
-            for (int i = 0; i < vertices.size(); ++i) {
-                const float h = QVector3D::dotProduct(vertices[i], d);
-                if (!std::isfinite(h))
-                    continue; // a corner of a dropped triangle
-                if (lowest < 0) {
-                    lowest = highest = i;
-                    low = high = h;
-                } else if (h < low) {
-                    low = h;
-                    lowest = i;
-                }
-                if (h > high) {
-                    high = h;
-                    highest = i;
-                }
+    // The lowest and highest vertex along each direction, -1 where there is none.
+    QVector<int> extremes;
+    for (const QVector3D& d : directions) {
+        int lowest = -1, highest = -1;
+        float low = 0.0f, high = 0.0f;
+        for (int i = 0; i < vertices.size(); ++i) {
+            const float h = QVector3D::dotProduct(vertices[i], d);
+            if (!std::isfinite(h))
+                continue; // a corner of a dropped triangle
+            if (lowest < 0) {
+                lowest = highest = i;
+                low = high = h;
+            } else if (h < low) {
+                low = h;
+                lowest = i;
             }
-            // An extreme vertex whose normal points into the body votes for a flip.
-            if (QVector3D::dotProduct(normals.value(lowest), d) > kSin5Degrees)
-                ++votes;
-            if (QVector3D::dotProduct(normals.value(highest), d) < -kSin5Degrees)
-                ++votes;
+            if (h > high) {
+                high = h;
+                highest = i;
+            }
         }
+        extremes << lowest << highest;
+    }
+    const QVector<QVector3D> normals = vertexNormals(vertices, indices, extremes);
+    int votes = 0;
+    for (int k = 0; k < int(std::size(directions)); ++k) {
+        // An extreme vertex whose normal points into the body votes for a flip.
+        if (QVector3D::dotProduct(normals[2 * k], directions[k]) > kSin5Degrees)
+            ++votes;
+        if (QVector3D::dotProduct(normals[2 * k + 1], directions[k]) < -kSin5Degrees)
+            ++votes;
     }
     qCDebug(kivoMesh) << "voteCount: " << votes;
     if (votes >= int(std::size(directions)) / 2) {

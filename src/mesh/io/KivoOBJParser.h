@@ -45,10 +45,11 @@ public:
     // The steps of read, public for tests.
     void loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces);
     void trianglateMesh(const FaceList& faces, const QVector<QVector3D>& vertices, QVector<unsigned int>& indices);
-    static void genVertexNorm(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices,
-                              QVector<QVector3D>& normals);
-    static bool flipNormalsOutside(const QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
-                                   const QVector<QVector3D>& normals);
+    // The unit vertex normals (the unweighted sum of the unit normals of the faces around each
+    // vertex) of the `wanted` vertices, in their order; zero for -1 or a vertex without faces.
+    static QVector<QVector3D> vertexNormals(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices,
+                                            const QVector<int>& wanted);
+    static bool flipNormalsOutside(const QVector<QVector3D>& vertices, QVector<unsigned int>& indices);
     static void flipMesh(QVector<unsigned int>& indices);
 
     // Faces of the last triangulation that gave no triangle although they had corners: one or
