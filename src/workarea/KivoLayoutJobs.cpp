@@ -192,6 +192,8 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
             &KivoSupportManager::onGenerateSupportFinish);
     connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, supports,
             &KivoSupportManager::onGenerateSupportFinish);
+    // The worker's reason arrives before the finish that ends the failed run, so the page tells it.
+    connect(m_createSupports, &KivoCreateSupports::sig_generateFailed, page, &KivoLayout::onGenerationFailed);
     connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, page, &KivoLayout::onFinishGenerateSupport);
     connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, page, &KivoLayout::onFinishGenerateSupport);
 

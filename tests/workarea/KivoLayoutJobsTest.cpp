@@ -322,8 +322,10 @@ TEST(KivoLayoutJobs, AGenerationThatCannotRunTakesTheRemovalBackSaysWhyAndStopsA
         }
         ASSERT_FALSE(f.prompts->questions.isEmpty());
         EXPECT_EQ(f.prompts->questions.last().kind, "error");
-        EXPECT_TRUE(f.prompts->questions.last().text.contains("OpenGL"))
-            << qPrintable(f.prompts->questions.last().text);
+        // The worker's own reason, not a guess of the page's.
+        EXPECT_EQ(f.prompts->questions.last().text.toStdString(),
+                  KivoCreateSupports::tr("Supports cannot be generated: the OpenGL context cannot be made current.")
+                      .toStdString());
         EXPECT_NE(probar_wid->getText(), QStringLiteral("Ready"));
         EXPECT_TRUE(chain.isEmpty()) << "a one-click run stops: nothing is sliced";
         EXPECT_FALSE(f.page->isOnePrintMode());
