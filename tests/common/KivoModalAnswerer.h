@@ -121,10 +121,11 @@ private:
     bool m_done = false;
 };
 
-// Arms an answerer for the next modal window.
-inline void answerNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000)
+// Arms an answerer for the next modal window. The pointer lets a test that may see no window
+// disarm it, so it cannot answer a later test's window.
+inline QPointer<ModalAnswerer> answerNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000)
 {
-    new ModalAnswerer(std::move(action), timeoutMs);
+    return new ModalAnswerer(std::move(action), timeoutMs);
 }
 
 } // namespace KivoTest

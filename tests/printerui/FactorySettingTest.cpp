@@ -410,7 +410,19 @@ TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
     // 21 characters whose Base64 text holds a "+".
     const QString serial = QStringLiteral("KV0450EMU00000000055>");
     emit probe(page)->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), serial);
+    // No box is expected; one that comes anyway (a reply later than the wait on a loaded machine)
+    // is closed and reported instead of blocking the suite.
+    FactorySeen unexpected;
+    QPointer<KivoTest::ModalAnswerer> guard = KivoTest::answerNextModal(
+        [&unexpected](QWidget* box) {
+            ++unexpected.boxes;
+            unexpected.texts = factoryBoxTexts(box);
+            static_cast<QDialog*>(box)->reject();
+        },
+        30000);
     dialog->registerRM();
+    delete guard.data();
+    EXPECT_EQ(unexpected.boxes, 0) << unexpected.texts.toStdString();
     ASSERT_EQ(registration->requests().size(), 1);
     const QByteArray body = registration->requests().first().body;
     EXPECT_EQ(body, "sn=" + QUrl::toPercentEncoding(QString::fromLatin1(serial.toUtf8().toBase64())));
