@@ -36,6 +36,18 @@ struct KivoXmlPullReader::Batch
         arena.append(text, length);
         return std::uint32_t(at);
     }
+    // Written field by field in place: a whole Event built on the stack and copied in costs a
+    // stalled load per token.
+    void addEvent(Token type, std::uint32_t name, std::uint32_t length, std::uint32_t firstAttribute = 0,
+                  std::uint32_t attributeCount = 0)
+    {
+        Event& event = events.emplace_back();
+        event.type = type;
+        event.name = name;
+        event.length = length;
+        event.firstAttribute = firstAttribute;
+        event.attributeCount = attributeCount;
+    }
     // A parser may cut one run of text into several pieces; the tokens join them again as long
     // as nothing was stored between them.
     void addText(const char* text, std::size_t length)
@@ -46,6 +58,6 @@ struct KivoXmlPullReader::Batch
             events.back().length += std::uint32_t(length);
             return;
         }
-        events.push_back(Event{Characters, store(text, length), std::uint32_t(length), 0, 0});
+        addEvent(Characters, store(text, length), std::uint32_t(length));
     }
 };

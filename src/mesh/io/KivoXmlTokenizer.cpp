@@ -220,6 +220,7 @@ KivoXmlTokenizer::KivoXmlTokenizer()
 
 KivoXmlTokenizer::Outcome KivoXmlTokenizer::parse(const char* data, std::size_t size, bool last, Batch& batch)
 {
+    ++m_batch;
     const bool carried = !m_pending.empty();
     const char* begin = data;
     const char* end = data + size;
@@ -811,22 +812,22 @@ bool KivoXmlTokenizer::finishStartTag(const char* name, std::uint32_t length, st
     }
 
     const std::uint32_t local = colon ? colon + 1 : 0;
-    const KivoXmlPullReader::Event event{KivoXmlPullReader::StartElement, batch.store(name + local, length - local),
-                                         length - local, first, count};
-    batch.events.push_back(event);
+    const std::uint32_t localLength = length - local;
+    const std::uint32_t stored = batch.store(name + local, localLength);
+    batch.addEvent(KivoXmlPullReader::StartElement, stored, localLength, first, count);
     if (m_phase == Phase::Prolog) {
         m_phase = Phase::Content;
         m_head.clear();
         m_head.shrink_to_fit();
     }
     if (empty) {
-        batch.events.push_back(KivoXmlPullReader::Event{KivoXmlPullReader::EndElement, event.name, event.length, 0, 0});
+        batch.addEvent(KivoXmlPullReader::EndElement, stored, localLength);
         unbind(bindings);
         if (m_open.empty())
             m_phase = Phase::Epilog;
         return true;
     }
-    m_open.push_back(Open{std::uint32_t(m_names.size()), length, bindings, local});
+    m_open.push_back(Open{std::uint32_t(m_names.size()), length, bindings, local, m_batch, stored});
     m_names.append(name, length);
     return true;
 }
@@ -889,8 +890,12 @@ KivoXmlTokenizer::Step KivoXmlTokenizer::endTag(const char*& p, const char* end,
     const Open open = m_open.back();
     const char* q = p + 2;
     const std::size_t available = std::size_t(end - q);
-    if (std::memcmp(q, m_names.data() + open.name, std::min<std::size_t>(available, open.length)) != 0)
-        return Step::Error;
+    // Names are short: a loop beats a call to memcmp.
+    const char* expected = m_names.data() + open.name;
+    const std::size_t compared = std::min<std::size_t>(available, open.length);
+    for (std::size_t i = 0; i < compared; ++i)
+        if (q[i] != expected[i])
+            return Step::Error;
     if (available < open.length)
         return Step::NeedMore;
     q += open.length;
@@ -901,16 +906,11 @@ KivoXmlTokenizer::Step KivoXmlTokenizer::endTag(const char*& p, const char* end,
     if (*q != '>')
         return Step::Error; // another name, longer than the open one
     p = q + 1;
-    // Right after its start (in this batch) the element's name is stored already.
-    if (!batch.events.empty() && batch.events.back().type == KivoXmlPullReader::StartElement) {
-        const KivoXmlPullReader::Event& start = batch.events.back();
-        batch.events.push_back(KivoXmlPullReader::Event{KivoXmlPullReader::EndElement, start.name, start.length, 0, 0});
-    } else {
-        const std::uint32_t length = open.length - open.localOffset;
-        batch.events.push_back(
-            KivoXmlPullReader::Event{KivoXmlPullReader::EndElement,
-                                     batch.store(m_names.data() + open.name + open.localOffset, length), length, 0, 0});
-    }
+    // An element read whole within one batch (nearly every one) has its name stored already.
+    const std::uint32_t length = open.length - open.localOffset;
+    const std::uint32_t stored =
+        open.batch == m_batch ? open.stored : batch.store(m_names.data() + open.name + open.localOffset, length);
+    batch.addEvent(KivoXmlPullReader::EndElement, stored, length);
     m_names.resize(open.name);
     unbind(open.bindings);
     m_open.pop_back();

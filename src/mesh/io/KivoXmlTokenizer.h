@@ -70,6 +70,8 @@ private:
         std::uint32_t name, length; // the qualified name in m_names
         std::uint32_t bindings;     // m_bindings' size before its declarations
         std::uint32_t localOffset;  // where the local name starts in the qualified name
+        std::uint32_t batch;        // m_batch when the start tag was read
+        std::uint32_t stored;       // the local name in that batch's arena
     };
     struct Binding
     {
@@ -111,6 +113,7 @@ private:
     std::vector<Binding> m_bindings;
     std::vector<RawAttribute> m_raw;
     std::vector<std::string_view> m_keys;
+    std::uint32_t m_batch = 0; // counts the batches filled
     Phase m_phase = Phase::Start;
     bool m_ascii = false; // declared US-ASCII: no byte above 0x7F
     bool m_inCdata = false;
