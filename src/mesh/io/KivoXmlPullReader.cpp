@@ -1,7 +1,9 @@
 #include "KivoXmlPullReader.h"
 
 #include "KivoReadControl.h"
+#include "KivoXmlBatch.h"
 #include "KivoXmlSpaceFilter.h"
+#include "KivoXmlTokenizer.h"
 
 #include <QIODevice>
 
@@ -33,37 +35,6 @@ std::string_view localName(const char* name)
 }
 } // namespace
 
-struct KivoXmlPullReader::Batch
-{
-    enum class End
-    {
-        More,     // the input goes on
-        Finished, // the input ended after these tokens
-        Failed,   // an XML error or a truncated document after these tokens
-        TooLarge, // a token passed kMaxToken; these tokens are not handed out
-    };
-
-    std::string arena;
-    std::vector<Event> events;
-    std::vector<Attribute> attributes;
-    End end = End::More;
-    qint64 inputEnd = 0; // bytes of the input read up to the end of this chunk
-
-    void reset()
-    {
-        arena.clear();
-        events.clear();
-        attributes.clear();
-        end = End::More;
-    }
-    std::uint32_t store(const char* text, std::size_t length)
-    {
-        const std::size_t at = arena.size();
-        arena.append(text, length);
-        return std::uint32_t(at);
-    }
-};
-
 // Two threads: one reads the device (inflating an archive entry) and drops the whitespace after
 // markup, the other runs expat over what it hands on. On two cores expat, the longest of the
 // three stages, then sets the pace alone. The first kInlineChunks chunks are read and parsed by
@@ -72,8 +43,9 @@ struct KivoXmlPullReader::Batch
 class KivoXmlPullReader::Producer
 {
 public:
-    explicit Producer(QIODevice* device)
+    Producer(QIODevice* device, bool fast)
         : m_device(device)
+        , m_fast(fast)
         , m_parser(XML_ParserCreateNS(nullptr, kSeparator))
     {
         for (Chunk& chunk : m_chunks) {
@@ -124,6 +96,8 @@ public:
         }
         return batch;
     }
+    // The parsing thread has handed on its last batch: its flag is settled.
+    bool fast() const { return m_fast; }
     // Gives a batch from next() back to be filled again.
     void recycle(Batch* batch) { give(m_free, batch); }
 
@@ -205,15 +179,52 @@ private:
         const std::size_t size = chunk->size;
         const bool finished = chunk->finished;
         batch.inputEnd = chunk->inputEnd;
+        if (m_fast) {
+            const KivoXmlTokenizer::Outcome outcome = m_tokenizer.parse(chunk->bytes.data(), size, finished, batch);
+            give(m_emptyChunks, chunk);
+            switch (outcome) {
+            case KivoXmlTokenizer::Outcome::More:
+                if (qint64(m_tokenizer.pendingBytes()) > kMaxToken)
+                    batch.end = Batch::End::TooLarge;
+                return;
+            case KivoXmlTokenizer::Outcome::Finished:
+                batch.end = Batch::End::Finished;
+                return;
+            case KivoXmlTokenizer::Outcome::Failed:
+                batch.end = Batch::End::Failed;
+                return;
+            case KivoXmlTokenizer::Outcome::Handover:
+                break;
+            }
+            // Nothing has been handed out yet: expat reads the document from its start.
+            m_fast = false;
+            const std::string& handover = m_tokenizer.handover();
+            if (expatFeed(handover.data(), handover.size()))
+                expatParse(batch, handover.size(), finished);
+            else
+                batch.end = Batch::End::Failed;
+            return;
+        }
+        const bool fed = expatFeed(chunk->bytes.data(), size);
+        give(m_emptyChunks, chunk);
+        if (fed)
+            expatParse(batch, size, finished);
+        else
+            batch.end = Batch::End::Failed;
+    }
+
+    // Copies `size` bytes into expat's buffer; false when there is no parser or no memory.
+    bool expatFeed(const char* data, std::size_t size)
+    {
         // Nothing left after the filter, or the end: expat is told without a buffer.
         void* buffer = m_parser && size > 0 ? XML_GetBuffer(m_parser, int(size)) : nullptr;
         if (buffer)
-            std::memcpy(buffer, chunk->bytes.data(), size);
-        give(m_emptyChunks, chunk);
-        if (!m_parser || (size > 0 && !buffer)) {
-            batch.end = Batch::End::Failed;
-            return;
-        }
+            std::memcpy(buffer, data, size);
+        return m_parser && (size == 0 || buffer);
+    }
+
+    void expatParse(Batch& batch, std::size_t size, bool finished)
+    {
         m_filling = &batch;
         const XML_Status status =
             size > 0 ? XML_ParseBuffer(m_parser, int(size), finished) : XML_Parse(m_parser, nullptr, 0, finished);
@@ -265,19 +276,12 @@ private:
 
     static void onText(void* user, const char* text, int length)
     {
-        auto* self = static_cast<Producer*>(user);
-        Batch& batch = *self->m_filling;
-        // expat may cut one run of text into several calls; the tokens join them again.
-        if (!batch.events.empty() && batch.events.back().type == Characters
-            && batch.events.back().name + batch.events.back().length == batch.arena.size()) {
-            batch.arena.append(text, std::size_t(length));
-            batch.events.back().length += std::uint32_t(length);
-            return;
-        }
-        batch.events.push_back(Event{Characters, batch.store(text, std::size_t(length)), std::uint32_t(length), 0, 0});
+        static_cast<Producer*>(user)->m_filling->addText(text, std::size_t(length));
     }
 
     QIODevice* const m_device;   // the reading thread's
+    bool m_fast;                 // the parsing thread's: the tokenizer reads, not expat
+    KivoXmlTokenizer m_tokenizer; // the parsing thread's
     KivoXmlSpaceFilter m_filter; // the reading thread's
     qint64 m_input = 0;          // the reading thread's: bytes read from the device
     int m_inline = 0;            // the caller's: chunks taken inline
@@ -297,8 +301,9 @@ private:
     std::thread m_parserThread;
 };
 
-KivoXmlPullReader::KivoXmlPullReader(const KivoReadControl& control)
+KivoXmlPullReader::KivoXmlPullReader(const KivoReadControl& control, Parsing parsing)
     : m_control(control)
+    , m_parsing(parsing)
 {
 }
 
@@ -323,7 +328,12 @@ void KivoXmlPullReader::clear()
 void KivoXmlPullReader::setDevice(QIODevice* device)
 {
     clear();
-    m_producer = std::make_unique<Producer>(device);
+    m_producer = std::make_unique<Producer>(device, m_parsing == Parsing::Fast);
+}
+
+bool KivoXmlPullReader::readByTokenizer() const
+{
+    return m_producer && atEnd() && m_producer->fast();
 }
 
 bool KivoXmlPullReader::fill()

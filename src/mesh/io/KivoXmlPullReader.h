@@ -24,7 +24,10 @@
 // is read whole (readElementText), which the same bound holds.
 //
 // Qt's stream reader spends most of a 3MF read building strings and attribute vectors; expat
-// with views costs a fraction of that (see bench/ReaderBench.cpp).
+// with views costs a fraction of that (see bench/ReaderBench.cpp). expat itself, with a handler
+// call per token, still set the pace of a large file: the documents mesh files hold (UTF-8, no
+// document type) are read by KivoXmlTokenizer instead, which writes the same tokens straight into
+// the batches; expat reads the rest.
 #include <QtGlobal>
 
 #include <cstdint>
@@ -56,8 +59,17 @@ public:
     // anywhere near this long.
     static constexpr qint64 kMaxToken = 1 << 20;
 
+    // Which parser reads a document. Fast: KivoXmlTokenizer wherever it can (UTF-8 without a
+    // document type: every mesh file), expat for the rest; both give the same tokens.
+    // ExpatOnly: expat for everything, for the tests that compare the two.
+    enum class Parsing
+    {
+        Fast,
+        ExpatOnly
+    };
+
     // `control` (cancel flag, log name) must outlive the reader.
-    explicit KivoXmlPullReader(const KivoReadControl& control);
+    explicit KivoXmlPullReader(const KivoReadControl& control, Parsing parsing = Parsing::Fast);
     ~KivoXmlPullReader();
     KivoXmlPullReader(const KivoXmlPullReader&) = delete;
     KivoXmlPullReader& operator=(const KivoXmlPullReader&) = delete;
@@ -129,12 +141,19 @@ private:
     struct Batch;
     // The reading thread with its expat parser.
     class Producer;
+    // Fills batches without expat.
+    friend class KivoXmlTokenizer;
+    // The tests' view of every attribute and of which parser read the document.
+    friend struct KivoXmlPullReaderProbe;
 
+    // Whether KivoXmlTokenizer, not expat, read the document; once it has ended.
+    bool readByTokenizer() const;
     // Takes the next chunk's tokens; false once the input has ended.
     bool fill();
     std::string_view arenaView(std::uint32_t offset, std::uint32_t length) const;
 
     const KivoReadControl& m_control;
+    const Parsing m_parsing;
     std::unique_ptr<Producer> m_producer;
     Batch* m_batch = nullptr; // the tokens being handed out, lent by the producer
     std::string m_joined;     // an element's text that came in more than one token
