@@ -46,10 +46,11 @@ TEST(LibraryTour, ReadableInThreeLanguages)
                 const QFontMetrics metrics(page.m_pTreeWidget->font());
                 for (QTreeWidgetItemIterator it(page.m_pTreeWidget); *it; ++it) {
                     const QRect row = page.m_pTreeWidget->visualItemRect(*it);
-                    if (row.isValid())
+                    if (row.isValid()) {
                         EXPECT_LE(row.left() + metrics.horizontalAdvance((*it)->text(0)) + 4,
                                   page.m_pTreeWidget->viewport()->width())
                             << "cut: " << (*it)->text(0).toStdString();
+                    }
                 }
                 const QHash<QString, QString> texts = shownTexts(&page);
                 if (locale.isEmpty())
