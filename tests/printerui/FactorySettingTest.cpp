@@ -410,19 +410,22 @@ TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
     // 21 characters whose Base64 text holds a "+".
     const QString serial = QStringLiteral("KV0450EMU00000000055>");
     emit probe(page)->receiver()->receiveFactoryFeedback(static_cast<int>(FactorySerialNumber), serial);
-    // No box is expected; one that comes anyway (a reply later than the wait on a loaded machine)
-    // is closed and reported instead of blocking the suite.
-    FactorySeen unexpected;
-    QPointer<KivoTest::ModalAnswerer> guard = KivoTest::answerNextModal(
-        [&unexpected](QWidget* box) {
-            ++unexpected.boxes;
-            unexpected.texts = factoryBoxTexts(box);
+    // The printer's acknowledgement of the token opens "Registration successful." whenever its
+    // reply arrives; a box that comes instead (a reply later than the wait on a loaded machine) is
+    // closed and reported too, so no box is left to block the suite.
+    FactorySeen registered;
+    struct Disarm
+    {
+        QPointer<KivoTest::ModalAnswerer> answerer;
+        ~Disarm() { delete answerer.data(); }
+    } disarm{KivoTest::answerNextModal(
+        [&registered](QWidget* box) {
+            ++registered.boxes;
+            registered.texts = factoryBoxTexts(box);
             static_cast<QDialog*>(box)->reject();
         },
-        30000);
+        15000)};
     dialog->registerRM();
-    delete guard.data();
-    EXPECT_EQ(unexpected.boxes, 0) << unexpected.texts.toStdString();
     ASSERT_EQ(registration->requests().size(), 1);
     const QByteArray body = registration->requests().first().body;
     EXPECT_EQ(body, "sn=" + QUrl::toPercentEncoding(QString::fromLatin1(serial.toUtf8().toBase64())));
@@ -430,6 +433,8 @@ TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer->remoteMonitorState() == 2; }, 5000)) << "user command 9";
     EXPECT_EQ(printer->storedDeviceSecret(), QByteArray("sec+ret/1"));
     EXPECT_EQ(printer->storedDeviceName(), QByteArray("dev-55"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registered.boxes == 1; }, 5000));
+    EXPECT_TRUE(registered.texts.contains(QStringLiteral("Registration successful."))) << registered.texts.toStdString();
 }
 
 TEST_F(FactoryFlow, RegistrationFailuresShowTheServersMessage)
