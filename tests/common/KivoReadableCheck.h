@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +32,14 @@ inline QString screenshotFolder()
         : QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     return dir;
+}
+
+// The application's style sheet, as the tours and screenshots apply it; empty when the
+// resources lack it.
+inline QString themeText()
+{
+    QFile file(QStringLiteral(":/theme.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // The locales every tour runs in; the empty one is English (no translator).

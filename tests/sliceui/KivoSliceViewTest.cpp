@@ -351,9 +351,8 @@ TEST(SliceViewStatic, DeleteDirectory)
 // labels and texts left in English.
 TEST_F(SliceViewTest, ReadableInThreeLanguages)
 {
-    QFile theme(QStringLiteral(":/theme.qss"));
-    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
-    const QString style = QString::fromUtf8(theme.readAll());
+    const QString style = KivoTest::themeText();
+    ASSERT_FALSE(style.isEmpty());
     QHash<QString, QString> english;
     for (const QString& locale : KivoTest::tourLocales()) {
         SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());

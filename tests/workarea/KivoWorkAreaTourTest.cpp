@@ -21,12 +21,6 @@ using namespace KivoTest;
 
 namespace {
 
-QString themeText()
-{
-    QFile file(QStringLiteral(":/theme.qss"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 struct TourStep
 {
     const char* name;

@@ -16,9 +16,8 @@ using namespace KivoTest;
 
 TEST(KivoMainWindowTour, ReadableInThreeLanguages)
 {
-    QFile theme(QStringLiteral(":/theme.qss"));
-    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
-    const QString style = QString::fromUtf8(theme.readAll());
+    const QString style = themeText();
+    ASSERT_FALSE(style.isEmpty());
     QHash<QString, QString> english;
     for (const QString& locale : tourLocales()) {
         SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());

@@ -2,6 +2,7 @@
 // look at, in English and in the two translated locales. The files go to $KIVO_SCREENSHOT_DIR,
 // or to "screenshots" in the working directory (under ctest: build/tests/app/screenshots).
 // Checked here: the style sheet parses and every picture it names loads; no pixels are compared.
+#include "KivoReadableCheck.h"
 #include "ShellTestSupport.h"
 
 #include "AboutUsUI.h"
@@ -40,14 +41,6 @@ void collectStyleWarnings(QtMsgType type, const QMessageLogContext&, const QStri
         g_styleWarnings.append(message);
 }
 
-QString themeText()
-{
-    QFile file(":/theme.qss");
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLatin1(file.readAll());
-}
-
 QString screenshotDir()
 {
     const QString dir = qEnvironmentVariableIsSet("KIVO_SCREENSHOT_DIR")
@@ -64,7 +57,7 @@ protected:
     {
         g_styleWarnings.clear();
         QtMessageHandler previous = qInstallMessageHandler(collectStyleWarnings);
-        qApp->setStyleSheet(themeText());
+        qApp->setStyleSheet(KivoTest::themeText());
         qInstallMessageHandler(previous);
     }
     void TearDown() override { qApp->setStyleSheet(QString()); }
@@ -144,7 +137,7 @@ protected:
 
 TEST_F(KivoScreenshotTest, ThemeParsesAndNamesOnlyShippedPictures)
 {
-    const QString theme = themeText();
+    const QString theme = KivoTest::themeText();
     ASSERT_FALSE(theme.isEmpty());
     for (const QString& warning : g_styleWarnings)
         EXPECT_FALSE(warning.contains("stylesheet", Qt::CaseInsensitive)) << warning.toStdString();
@@ -207,7 +200,7 @@ TEST(KivoTranslationTest, MainWindowHelpMenuAndLoginPanelAreTranslated)
         QTranslator translator;
         ASSERT_TRUE(translator.load(QString(":/") + locale));
         QCoreApplication::installTranslator(&translator);
-        qApp->setStyleSheet(themeText());
+        qApp->setStyleSheet(KivoTest::themeText());
         {
             KivoTest::MainWindowFixture f;
             KivoMainWindow* window = f.window.get();
