@@ -897,6 +897,12 @@ void KivoSceneImporter::linkSupports()
     for (auto it = nextIndexByIndex.cbegin(); it != nextIndexByIndex.cend(); ++it) {
         const Record upper = supportByIndex.value(it.key());
         const Record lower = supportByIndex.value(it.value());
+        // A connection holds no column below it; continuing a column into one would let the
+        // connection hold the column that holds it (a cycle of shared pointers never freed).
+        if (upper && lower && lower->type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION) {
+            qCritical() << "Loading Error: support column" << it.key() << "continues into connection" << it.value();
+            fail();
+        }
         if (upper && lower)
             link(upper, lower);
     }

@@ -1,6 +1,6 @@
 // The project file from outside: segment values that would hang the slider or the slicer, texts
 // and documents past the reader's bounds, a cancel inside a long text, non-finite corners, support
-// connections that would hold each other; and a save that touches no file but the target.
+// connections that would hold each other or be linked into a column; and a save that touches no file but the target.
 #include "SceneFileTestSupport.h"
 
 #include <QBuffer>
@@ -128,6 +128,19 @@ TEST(KivoSceneFileBounds, ConnectionsThatJoinThemselvesOrEachOtherAreRefused)
     EXPECT_EQ(read(connection(3, 4, 4) + connection(4, 3, 3)), int(KivoModelLoader::Unreadable))
         << "two connections naming each other";
     EXPECT_EQ(read(connection(3, 1, 2)), -1) << "a connection between columns the file lacks is only left loose";
+
+    // A column whose Next names the connection that joins it: the column would hold the
+    // connection and the connection the column.
+    const QByteArray column = "<Support><TopPoint x=\"%2\" y=\"0\" z=\"5\"/><BottomPoint x=\"%2\" y=\"0\" z=\"0\"/>"
+                              "<Radius top=\"0\" mid=\"0.5\" bottom=\"0\"/><Index>%1</Index>%3</Support>";
+    auto columnAt = [&column](int index, int x, const char* next) {
+        return QString::fromLatin1(column).arg(index).arg(x).arg(QLatin1String(next)).toLatin1();
+    };
+    EXPECT_EQ(read(columnAt(1, 0, "<Next>3</Next>") + columnAt(2, 1, "") + connection(3, 1, 2)),
+              int(KivoModelLoader::Unreadable))
+        << "a column continued by a connection";
+    EXPECT_EQ(read(columnAt(1, 0, "<Next>2</Next>") + columnAt(2, 1, "") + connection(3, 1, 2)), -1)
+        << "the same columns linked to each other read";
 }
 
 TEST(KivoSceneFileBounds, SavingTouchesNoOtherFileAndKeepsThePermissions)
