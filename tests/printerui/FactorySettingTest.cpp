@@ -430,11 +430,14 @@ TEST_F(FactoryFlow, RegistrationNeedsMoreThan20CharactersAndSendsTheToken)
     const QByteArray body = registration->requests().first().body;
     EXPECT_EQ(body, "sn=" + QUrl::toPercentEncoding(QString::fromLatin1(serial.toUtf8().toBase64())));
     EXPECT_TRUE(body.contains("%2B")) << body.constData();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->remoteMonitorState() == 2; }, 5000)) << "user command 9";
+    // 2: the token is stored. Once the box below is answered the page switches monitoring on (3),
+    // which may come before this wait looks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->remoteMonitorState() >= 2; }, 5000)) << "user command 9";
     EXPECT_EQ(printer->storedDeviceSecret(), QByteArray("sec+ret/1"));
     EXPECT_EQ(printer->storedDeviceName(), QByteArray("dev-55"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return registered.boxes == 1; }, 5000));
     EXPECT_TRUE(registered.texts.contains(QStringLiteral("Registration successful."))) << registered.texts.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return printer->remoteMonitorState() == 3; }, 5000)) << "monitoring switched on";
 }
 
 TEST_F(FactoryFlow, RegistrationFailuresShowTheServersMessage)
