@@ -735,6 +735,15 @@ void KivoSceneImporter::parseSupport(RecordList& records)
     const float touchHeadRadius = float(touchRadius * double(headFactor));
     const float radius = float(radMid);
 
+    // Next and Connections name supports by index; a second support under an index already taken
+    // would take the first one's links (a connection could then hold itself). Supports without an
+    // index (-1) are never named, so any number of them read.
+    auto claimIndex = [this](int taken) {
+        if (taken != -1 && supportByIndex.contains(taken)) {
+            qCritical() << "Loading Error: two supports share the index" << taken;
+            fail();
+        }
+    };
     if (conn1 >= 0 && conn2 >= 0) {
         Record c = makeRecord(KivoSupportTreeData::SUPPORT_DATA_CONNECTION);
         c->startPoint = tp;
@@ -746,6 +755,7 @@ void KivoSceneImporter::parseSupport(RecordList& records)
         records.append(c);
         if (index == -1)
             index = --missingIndexCounter;
+        claimIndex(index);
         connectionIndices.insert(index, conn1);
         connectionIndices.insert(index, conn2);
         supportByIndex[index] = c;
@@ -792,6 +802,7 @@ void KivoSceneImporter::parseSupport(RecordList& records)
     body->direction = (body->endPoint - body->startPoint).normalized();
     body->length = body->startPoint.distanceToPoint(body->endPoint);
     records.append(body);
+    claimIndex(index);
     supportByIndex[index] = body;
 
     if (bottomName == QLatin1String("Head")) {

@@ -141,6 +141,12 @@ TEST(KivoSceneFileBounds, ConnectionsThatJoinThemselvesOrEachOtherAreRefused)
         << "a column continued by a connection";
     EXPECT_EQ(read(columnAt(1, 0, "<Next>2</Next>") + columnAt(2, 1, "") + connection(3, 1, 2)), -1)
         << "the same columns linked to each other read";
+    EXPECT_EQ(read(columnAt(1, 0, "") + connection(2, 1, 2) + columnAt(2, 1, "")), int(KivoModelLoader::Unreadable))
+        << "a column under the index of a connection (the connection would join itself)";
+    EXPECT_EQ(read(columnAt(1, 0, "") + columnAt(1, 1, "")), int(KivoModelLoader::Unreadable)) << "two columns, one index";
+    const QByteArray unnumbered = "<Support><TopPoint x=\"0\" y=\"0\" z=\"5\"/><BottomPoint x=\"0\" y=\"0\" z=\"0\"/>"
+                                  "<Radius top=\"0\" mid=\"0.5\" bottom=\"0\"/></Support>";
+    EXPECT_EQ(read(unnumbered + unnumbered), -1) << "supports without an index are never named";
 }
 
 TEST(KivoSceneFileBounds, SavingTouchesNoOtherFileAndKeepsThePermissions)
