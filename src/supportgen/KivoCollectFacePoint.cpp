@@ -160,29 +160,49 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     if (!context)
         return;
     QOpenGLFunctions* gl = context->functions();
-    gl->glViewport(0, 0, pixelWidth, pixelHeight);
+    // The full image's projection: sample points are mapped back to the model through it.
     m_projectionMatrix.setToIdentity();
     m_projectionMatrix.ortho(-dx / 2, dx / 2, -dy / 2, dy / 2, 14.0f, 500.0f);
-
-    auto fbo = std::make_unique<QOpenGLFramebufferObject>(pixelWidth, pixelHeight, QOpenGLFramebufferObject::Depth);
-    fbo->bind();
-    auto faceVisitor = std::make_unique<KivoRendSupportFilterFaceVisitor>();
-    faceVisitor->setViewMatrix(m_viewMatrix);
-    faceVisitor->setProjectionMatrix(m_projectionMatrix);
-    gl->glEnable(GL_DEPTH_TEST);
-    KivoRendSupportFilterFaceVisitor::cullFaces(KivoRendSupportFilterFaceVisitor::isMirrored(node), false);
 
     const float radius = spacing * 0.55f;
     // One millimetre in pixels, and never less than one pixel: a model longer than 1600 mm
     // would otherwise give a step of 0 and never leave the sampling loop.
-    const int step = std::max(1, int(scale + 0.5f));
+    int step = std::max(1, int(scale + 0.5f));
+    // Under half a millimetre of radius a millimetre grid would miss small faces.
+    if (radius < 0.5f)
+        step = std::max(1, int(step * 0.2));
+    const SampleGrid grid = sampleGrid(pixelWidth, pixelHeight, step);
+    if (grid.columns == 0 || grid.rows == 0)
+        return;
+
+    // Only the grid's pixels are ever read, so only they are drawn: one pixel per sample whose
+    // centre lies where the full image's pixel centre lies. Drawing the whole image cost a
+    // framebuffer of megabytes cleared and filled on every pass for a few thousand samples.
+    const double pixelX = double(dx) / pixelWidth;
+    const double pixelY = double(dy) / pixelHeight;
+    const double left = -double(dx) / 2 + (grid.x0 + 0.5 - 0.5 * step) * pixelX;
+    const double bottom =
+        -double(dy) / 2 + (pixelHeight - grid.y0 - double(grid.rows - 1) * step - 0.5 - 0.5 * step) * pixelY;
+    QMatrix4x4 gridProjection;
+    gridProjection.ortho(float(left), float(left + double(grid.columns) * step * pixelX), float(bottom),
+                         float(bottom + double(grid.rows) * step * pixelY), 14.0f, 500.0f);
+    gl->glViewport(0, 0, grid.columns, grid.rows);
+
+    auto fbo = std::make_unique<QOpenGLFramebufferObject>(grid.columns, grid.rows, QOpenGLFramebufferObject::Depth);
+    fbo->bind();
+    auto faceVisitor = std::make_unique<KivoRendSupportFilterFaceVisitor>();
+    faceVisitor->setViewMatrix(m_viewMatrix);
+    faceVisitor->setProjectionMatrix(gridProjection);
+    gl->glEnable(GL_DEPTH_TEST);
+    KivoRendSupportFilterFaceVisitor::cullFaces(KivoRendSupportFilterFaceVisitor::isMirrored(node), false);
+
     for (;;) {
         gl->glClearColor(1, 1, 1, 1);
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         instance->accept(*faceVisitor);
         const int before = m_faceEntries.size();
         QVector<int> seen;
-        sampleBoundFramebuffer(step, radius, rect, seen);
+        sampleGridFramebuffer(grid, step, radius, rect, seen);
         if (!KivoSupportParam::Instance()->internalSupport() || seen.isEmpty())
             break;
         for (int face : qAsConst(seen))
@@ -200,19 +220,32 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     gl->glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
 }
 
+KivoCollectFacePoint::SampleGrid KivoCollectFacePoint::sampleGrid(int width, int height, int step)
+{
+    SampleGrid grid;
+    if (step < 1 || width <= 0 || height <= 0)
+        return grid;
+    grid.x0 = int((width % step) * 0.5);
+    if (grid.x0 == 0)
+        grid.x0 = step;
+    grid.y0 = int((height % step) * 0.5);
+    if (grid.y0 == 0)
+        grid.y0 = step;
+    grid.columns = grid.x0 < width ? (width - 1 - grid.x0) / step + 1 : 0;
+    grid.rows = grid.y0 < height ? (height - 1 - grid.y0) / step + 1 : 0;
+    return grid;
+}
+
 template <typename PixelAt>
 void KivoCollectFacePoint::sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces)
 {
     const int width = rect.width();
     const int height = rect.height();
-    if (step < 1 || width <= 0 || height <= 0)
+    const SampleGrid grid = sampleGrid(width, height, step);
+    if (grid.columns == 0 || grid.rows == 0)
         return;
-    int x0 = int((width % step) * 0.5);
-    if (x0 == 0)
-        x0 = step;
-    int y0 = int((height % step) * 0.5);
-    if (y0 == 0)
-        y0 = step;
+    const int x0 = grid.x0;
+    const int y0 = grid.y0;
 
     // QVector3D::unproject inverts the matrices on every call; one inverse serves the image.
     const QMatrix4x4 inverse = (m_projectionMatrix * m_viewMatrix).inverted();
@@ -268,35 +301,26 @@ void KivoCollectFacePoint::calcImagePoint(QImage& image, int step, float radius,
     sample(pixelAt, step, radius, rect, faces);
 }
 
-void KivoCollectFacePoint::sampleBoundFramebuffer(int step, float radius, const QRect& rect, QVector<int>& faces)
+void KivoCollectFacePoint::sampleGridFramebuffer(const SampleGrid& grid, int step, float radius, const QRect& rect,
+                                                 QVector<int>& faces)
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context || rect.width() <= 0 || rect.height() <= 0)
+    if (!context || grid.columns <= 0 || grid.rows <= 0)
         return;
-    // The same pixels as the image the framebuffer would make (row 0 at the top), read as they
-    // lie: converting the whole image first cost more than drawing it. Only the rows the grid
-    // samples are read, each once when first needed: a copy of the whole image is megabytes of
-    // fresh pages per pass for a few thousand pixels.
-    if (radius < 0.5f)
-        step = std::max(1, int(step * 0.2));
-    const int width = rect.width();
-    const int height = rect.height();
-    const size_t rowBytes = size_t(width) * 4;
-    std::vector<int> rowSlot(size_t(height), -1);
-    std::vector<unsigned char> rows;
+    const size_t rowBytes = size_t(grid.columns) * 4;
+    std::vector<unsigned char> pixels(rowBytes * size_t(grid.rows));
     QOpenGLFunctions* gl = context->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glReadPixels(0, 0, grid.columns, grid.rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Sample (x, y) of the full image (row 0 at the top) is grid pixel (column, rows - 1 - row)
+    // of the framebuffer (row 0 at the bottom).
     const auto pixelAt = [&](int x, int y, int& face) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
+        const int column = (x - grid.x0) / step;
+        const int row = grid.rows - 1 - (y - grid.y0) / step;
+        if (x < grid.x0 || y < grid.y0 || column >= grid.columns || row < 0)
             return false;
-        int& slot = rowSlot[size_t(y)];
-        if (slot < 0) {
-            slot = int(rows.size() / rowBytes);
-            rows.resize(rows.size() + rowBytes);
-            gl->glReadPixels(0, height - 1 - y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                             rows.data() + size_t(slot) * rowBytes);
-        }
-        face = KivoRendSupportFilterFaceVisitor::faceIndex(rows.data() + size_t(slot) * rowBytes + 4 * size_t(x));
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(pixels.data() + size_t(row) * rowBytes
+                                                           + 4 * size_t(column));
         return face != 0xFFFFFF;
     };
     sample(pixelAt, step, radius, rect, faces);

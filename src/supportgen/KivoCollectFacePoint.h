@@ -1,11 +1,12 @@
 #pragma once
 // Finds the face points of one placed model: the downward faces are drawn from below in their id
-// colours into an image whose longer side is 1600 pixels, the image is sampled every millimetre
-// (every fifth of one for a group radius under 0.5 mm, never under one pixel), each sample becomes
-// the point on the face seen there, and nearby samples are grouped into one point (see
-// KivoFacePointGrouping). Faces turned more than 60 degrees away from straight down are seen but
-// give no points. With internal supports on, the faces seen are removed and the rest drawn again,
-// so that downward faces hidden in hollows and under overhangs are found layer after layer.
+// colours as into an image whose longer side is 1600 pixels (only the pixels sampled are drawn),
+// the image is sampled every millimetre (every fifth of one for a group radius under 0.5 mm, never
+// under one pixel), each sample becomes the point on the face seen there, and nearby samples are
+// grouped into one point (see KivoFacePointGrouping). Faces turned more than 60 degrees away from
+// straight down are seen but give no points. With internal supports on, the faces seen are
+// removed and the rest drawn again, so that downward faces hidden in hollows and under overhangs
+// are found layer after layer.
 //
 // Accept it on the model instance with an OpenGL context current (the generation worker's); it
 // reads the spacing and the internal-support switch from KivoSupportParam. It appends to the touch
@@ -75,8 +76,18 @@ public:
     const QMap<int, FaceEntry>& faceEntries() const { return m_faceEntries; }
 
 private:
-    // calcImagePoint on the bound framebuffer's pixels, without making an image of them.
-    void sampleBoundFramebuffer(int step, float radius, const QRect& rect, QVector<int>& faces);
+    // The sample points of an image: every step pixels from (x0, y0), columns by rows of them.
+    struct SampleGrid
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int columns = 0;
+        int rows = 0;
+    };
+    static SampleGrid sampleGrid(int width, int height, int step);
+    // Samples the bound framebuffer, drawn with one pixel per point of the grid (of the image
+    // `rect` at `step`), as the image would be sampled.
+    void sampleGridFramebuffer(const SampleGrid& grid, int step, float radius, const QRect& rect, QVector<int>& faces);
     template <typename PixelAt>
     void sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces);
     static QSharedPointer<KivoModelData> weldedMesh(const QVector<QVector3D>& positions,

@@ -45,6 +45,10 @@ KivoCreateSupportStrategy::~KivoCreateSupportStrategy() = default;
 void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
 {
     m_currentModel = model;
+    {
+        std::lock_guard<std::mutex> lock(m_gridMutex);
+        m_grid.reset();
+    }
     if (!model)
         return;
     const KivoBoundingBoxf box = model->computeBoundingBox(QMatrix4x4());
@@ -396,13 +400,18 @@ void KivoCreateSupportStrategy::isConflict(QVector3D a, QVector3D b, float width
 {
     if (!m_currentModel)
         return;
+    const QVector3D direction = (b - a).normalized();
+    const float length = b.distanceToPoint(a);
+    const float nearDistance = 0.001f;
+    if (!mayShowModel(a, direction, length + nearDistance, width)) {
+        conflict = false;
+        return;
+    }
     KivoConflictVisitor visitor;
     visitor.setGlCullFace(false);
     visitor.setViewPort(width);
     visitor.setProjectMode(mode);
-    const QVector3D direction = (b - a).normalized();
-    const float length = b.distanceToPoint(a);
-    visitor.setEyesAndDirectionAndLength(a, direction, length, 0.001f);
+    visitor.setEyesAndDirectionAndLength(a, direction, length, nearDistance);
     m_currentModel->accept(visitor);
     conflict = visitor.conflict;
 }
@@ -413,10 +422,17 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
 {
     if (!m_currentModel)
         return;
+    const float nearDistance = 0.1f;
+    if (!mayShowModel(start, direction.normalized(), length + nearDistance, width)) {
+        hit = false;
+        invalid = false;
+        normal = QVector3D();
+        return;
+    }
     KivoIntersectFaceVisitor visitor;
     visitor.setViewPort(width);
     visitor.setProjectMode(mode);
-    visitor.setEyesAndDirectionAndLength(start, direction, length, 0.1f);
+    visitor.setEyesAndDirectionAndLength(start, direction, length, nearDistance);
     m_currentModel->accept(visitor);
     hit = visitor.Intersection();
     invalid = visitor.getBInvalidPoint();
@@ -429,6 +445,19 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
         invalid = false;
         hit = false;
     }
+}
+
+bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth,
+                                             float width)
+{
+    std::shared_ptr<const KivoTriangleGrid> grid;
+    {
+        std::lock_guard<std::mutex> lock(m_gridMutex);
+        if (!m_grid)
+            m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel);
+        grid = m_grid;
+    }
+    return grid->meetsViewBox(eye, direction, depth, width);
 }
 
 void KivoCreateSupportStrategy::generateSupportTreeDatas()

@@ -17,6 +17,7 @@
 #include "KivoIntersectFaceVisitor.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportStrategy.h"
+#include "KivoTriangleGrid.h"
 #include "TouchPoint.h"
 
 #include <QList>
@@ -25,6 +26,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class KivoRenderPool;
@@ -139,6 +142,9 @@ private:
                     std::vector<Strut>& struts);
     void addStruts(const std::vector<Strut>& struts);
     void forEachTest(int count, const std::function<void(int)>& test);
+    // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the
+    // grid is made on the first call for the current model.
+    bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
 
@@ -161,4 +167,6 @@ private:
     bool m_collecting = false;
     QVector<QSharedPointer<KivoSupportInstance>> m_pendingFront;
     QVector<QSharedPointer<KivoSupportInstance>> m_pendingBack;
+    std::mutex m_gridMutex;
+    std::shared_ptr<const KivoTriangleGrid> m_grid;
 };

@@ -1,10 +1,18 @@
 #pragma once
 // Models and parameter handling for the generation tests: a square pyramid standing on its apex,
-// a triangular prism lying on an edge, outward orientation for convex meshes, and a guard that
-// puts the process-wide support parameters back after a test.
+// a triangular prism lying on an edge, outward orientation for convex meshes, the corpus "spot"
+// placed for printing, and a guard that puts the process-wide support parameters back after a
+// test.
+#include "KivoGenerationCheck.h"
+#include "KivoMeshBuilder.h"
 #include "KivoMeshFixtures.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoOBJImporter.h"
 #include "KivoSupportParam.h"
+#include "KivoTestSupport.h"
 
+#include <QSharedPointer>
 #include <QVector3D>
 
 #include <utility>
@@ -119,5 +127,21 @@ private:
     KivoSupportParam::SupportStructure structure;
     KivoSupportParam::BaseStyle base;
 };
+
+// The corpus "spot" scaled to 60 mm and lifted 5 mm, as a user would place it; null when the
+// corpus is missing.
+inline QSharedPointer<KivoModelInstance> spotAt60mm()
+{
+    auto mesh = QSharedPointer<KivoModelData>::create();
+    KivoOBJImporter importer;
+    importer.readFile(KivoTest::corpusDir() + QStringLiteral("/obj/spot.obj"), mesh.data());
+    if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty())
+        return {};
+    KivoMeshBuilder::build(*mesh);
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(mesh);
+    KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
+    return instance;
+}
 
 } // namespace GenerationTest

@@ -23,20 +23,6 @@ using namespace GenerationTest;
 
 namespace {
 
-QSharedPointer<KivoModelInstance> spotAt60mm()
-{
-    auto mesh = QSharedPointer<KivoModelData>::create();
-    KivoOBJImporter importer;
-    importer.readFile(KivoTest::corpusDir() + QStringLiteral("/obj/spot.obj"), mesh.data());
-    if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty())
-        return {};
-    KivoMeshBuilder::build(*mesh);
-    auto instance = QSharedPointer<KivoModelInstance>::create();
-    instance->addChild(mesh);
-    KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
-    return instance;
-}
-
 class GenerationCoverageTest : public KivoTest::GLTest
 {
 protected:

@@ -1,0 +1,225 @@
+#include "KivoTriangleGrid.h"
+
+#include "CollectVertexesFunctor.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
+#include "KivoNodeVistor.h"
+#include "KivoRayPass.h"
+#include "TriangleFunctor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The world corners of what the test visitors draw: every mesh under the instance, mapped by
+// the matrix of the nearest instance above it.
+class CornerCollector : public KivoNodeVistor
+{
+public:
+    explicit CornerCollector(std::vector<QVector3D>& corners)
+        : KivoNodeVistor(VisitChildren)
+        , m_corners(corners)
+    {
+    }
+
+    using KivoNodeVistor::apply;
+    void apply(KivoModelInstance& node) override
+    {
+        const QMatrix4x4 outer = m_world;
+        m_world.setToIdentity();
+        node.computeLocalToWorldMatrix(m_world);
+        traverse(node);
+        m_world = outer;
+    }
+    void apply(KivoModelData& node) override
+    {
+        TriangleFunctor<CollectVertexesFunctor> collect;
+        node.accept(collect);
+        m_corners.reserve(m_corners.size() + size_t(collect.vertices.size()));
+        for (const QVector3D& v : qAsConst(collect.vertices))
+            m_corners.push_back(m_world.map(v));
+    }
+
+private:
+    std::vector<QVector3D>& m_corners;
+    QMatrix4x4 m_world;
+};
+
+bool finite(const QVector3D& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// Separating-axis test of a triangle against the box [-h, h] (corners in the box's frame).
+bool triangleMeetsBox(const double v[3][3], const double h[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        const double low = std::min({v[0][k], v[1][k], v[2][k]});
+        const double high = std::max({v[0][k], v[1][k], v[2][k]});
+        if (low > h[k] || high < -h[k])
+            return false;
+    }
+    double e[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            e[i][k] = v[(i + 1) % 3][k] - v[i][k];
+    const double n[3] = {e[0][1] * e[1][2] - e[0][2] * e[1][1], e[0][2] * e[1][0] - e[0][0] * e[1][2],
+                         e[0][0] * e[1][1] - e[0][1] * e[1][0]};
+    const double distance = n[0] * v[0][0] + n[1] * v[0][1] + n[2] * v[0][2];
+    if (std::fabs(distance) > h[0] * std::fabs(n[0]) + h[1] * std::fabs(n[1]) + h[2] * std::fabs(n[2]))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            // The edge crossed with box axis k.
+            double axis[3] = {0, 0, 0};
+            const int a = (k + 1) % 3;
+            const int b = (k + 2) % 3;
+            axis[a] = e[i][b];
+            axis[b] = -e[i][a];
+            const double p0 = axis[a] * v[0][a] + axis[b] * v[0][b];
+            const double p1 = axis[a] * v[1][a] + axis[b] * v[1][b];
+            const double p2 = axis[a] * v[2][a] + axis[b] * v[2][b];
+            const double r = h[a] * std::fabs(axis[a]) + h[b] * std::fabs(axis[b]);
+            if (std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance)
+{
+    CornerCollector collector(m_corners);
+    instance.accept(collector);
+    bin();
+}
+
+KivoTriangleGrid::KivoTriangleGrid(const QVector<QVector3D>& corners)
+    : m_corners(corners.cbegin(), corners.cbegin() + (corners.size() / 3) * 3)
+{
+    bin();
+}
+
+void KivoTriangleGrid::bin()
+{
+    const int triangles = triangleCount();
+    if (triangles == 0)
+        return;
+    QVector3D low = m_corners[0];
+    QVector3D high = m_corners[0];
+    for (const QVector3D& v : m_corners) {
+        // What the driver makes of a corner that is no point is not ours to guess: such a model
+        // is never judged, every test draws.
+        if (!finite(v)) {
+            m_dims[0] = m_dims[1] = m_dims[2] = 0;
+            m_unjudged = true;
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], v[k]);
+            high[k] = std::max(high[k], v[k]);
+        }
+    }
+    // About one cell per triangle, the cells cubes; a flat model still gets a few layers.
+    const float longest = std::max({high.x() - low.x(), high.y() - low.y(), high.z() - low.z(), 1e-6f});
+    double extent[3];
+    for (int k = 0; k < 3; ++k)
+        extent[k] = std::max(double(high[k] - low[k]), double(longest) / 64.0);
+    const double cells = std::min(double(triangles), double(1 << 20));
+    m_cell = float(std::cbrt(extent[0] * extent[1] * extent[2] / cells));
+    for (int k = 0; k < 3; ++k)
+        m_dims[k] = std::clamp(int(std::ceil(extent[k] / double(m_cell))), 1, 256);
+    // Cells a little larger than needed keep the last corner inside the last cell.
+    m_cell = std::max({float(extent[0] / m_dims[0]), float(extent[1] / m_dims[1]), float(extent[2] / m_dims[2])})
+        * 1.0001f;
+    m_origin = low;
+
+    const size_t cellCount = size_t(m_dims[0]) * size_t(m_dims[1]) * size_t(m_dims[2]);
+    m_cellStart.assign(cellCount + 1, 0);
+    auto range = [this](int t, int from[3], int to[3]) {
+        const QVector3D* c = &m_corners[size_t(t) * 3];
+        for (int k = 0; k < 3; ++k) {
+            const float lo = std::min({c[0][k], c[1][k], c[2][k]});
+            const float hi = std::max({c[0][k], c[1][k], c[2][k]});
+            from[k] = std::clamp(int((lo - m_origin[k]) / m_cell), 0, m_dims[k] - 1);
+            to[k] = std::clamp(int((hi - m_origin[k]) / m_cell), 0, m_dims[k] - 1);
+        }
+    };
+    int from[3];
+    int to[3];
+    for (int t = 0; t < triangles; ++t) {
+        range(t, from, to);
+        for (int z = from[2]; z <= to[2]; ++z)
+            for (int y = from[1]; y <= to[1]; ++y)
+                for (int x = from[0]; x <= to[0]; ++x)
+                    ++m_cellStart[size_t(cellIndex(x, y, z)) + 1];
+    }
+    for (size_t i = 1; i <= cellCount; ++i)
+        m_cellStart[i] += m_cellStart[i - 1];
+    m_items.resize(size_t(m_cellStart[cellCount]));
+    std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (int t = 0; t < triangles; ++t) {
+        range(t, from, to);
+        for (int z = from[2]; z <= to[2]; ++z)
+            for (int y = from[1]; y <= to[1]; ++y)
+                for (int x = from[0]; x <= to[0]; ++x)
+                    m_items[size_t(fill[size_t(cellIndex(x, y, z))]++)] = t;
+    }
+}
+
+bool KivoTriangleGrid::meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const
+{
+    if (m_unjudged)
+        return true;
+    if (m_items.empty())
+        return false;
+    const float length = direction.length();
+    if (!finite(eye) || !finite(direction) || std::fabs(length - 1.0f) > 1e-3f || !std::isfinite(depth)
+        || !(depth > 0.0f) || !std::isfinite(width) || !(width > 0.0f))
+        return true;
+
+    // The view's own axes, so that the box is the one the image shows.
+    const QMatrix4x4 view = KivoRayPass::viewMatrix(eye, direction, depth);
+    const QVector3D axes[3] = {view.row(0).toVector3D(), view.row(1).toVector3D(), direction};
+    const QVector3D centre = eye + direction * (depth * 0.5f);
+    // The margin covers rounding in the driver's transform and in ours.
+    const double margin = 1e-3 + 1e-5 * double(centre.length() + depth + width);
+    const double half[3] = {double(width) * 0.5 + margin, double(width) * 0.5 + margin, double(depth) * 0.5 + margin};
+
+    int from[3];
+    int to[3];
+    for (int k = 0; k < 3; ++k) {
+        double reach = 0;
+        for (int a = 0; a < 3; ++a)
+            reach += std::fabs(double(axes[a][k])) * half[a];
+        const double lo = (double(centre[k]) - reach - double(m_origin[k])) / double(m_cell);
+        const double hi = (double(centre[k]) + reach - double(m_origin[k])) / double(m_cell);
+        if (hi < 0.0 || lo >= double(m_dims[k]))
+            return false;
+        from[k] = std::max(0, int(std::floor(lo)));
+        to[k] = std::min(m_dims[k] - 1, int(std::floor(hi)));
+    }
+
+    for (int z = from[2]; z <= to[2]; ++z) {
+        for (int y = from[1]; y <= to[1]; ++y) {
+            for (int x = from[0]; x <= to[0]; ++x) {
+                const size_t cell = size_t(cellIndex(x, y, z));
+                for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
+                    const QVector3D* c = &m_corners[size_t(m_items[size_t(i)]) * 3];
+                    double local[3][3];
+                    for (int v = 0; v < 3; ++v) {
+                        const QVector3D d = c[v] - centre;
+                        for (int a = 0; a < 3; ++a)
+                            local[v][a] = double(QVector3D::dotProduct(d, axes[a]));
+                    }
+                    if (triangleMeetsBox(local, half))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}

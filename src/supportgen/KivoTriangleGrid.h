@@ -1,0 +1,50 @@
+#pragma once
+// The triangles a model instance draws, in world coordinates, binned in a uniform grid, to tell
+// whether any of them can show in an off-screen test's image. Each segment and ray test of
+// generation draws the whole model into a tiny image seen along the segment; under a software
+// renderer that costs the vertex work of every triangle, while most tests look into empty space
+// or past a few faces. A test whose view box no triangle meets draws nothing but background, so
+// it can be answered without drawing.
+//
+// The view box of a test from `eye` along the unit `direction` is the square prism that starts
+// at the eye, ends `depth` along the direction and spans `width` across it, its sides along the
+// view's right and up vectors. It holds the test's view volume whatever its projection: the
+// orthographic box of that width, and the perspective that opens to the width at the far end.
+// The box test is exact up to a small margin that errs on the side of drawing.
+//
+// Immutable once built; read from any thread.
+#include <QMatrix4x4>
+#include <QVector3D>
+#include <QVector>
+
+#include <vector>
+
+class KivoModelInstance;
+
+class KivoTriangleGrid
+{
+public:
+    KivoTriangleGrid() = default;
+    // Every triangle the instance's meshes draw, mapped by the instance's world matrix.
+    explicit KivoTriangleGrid(KivoModelInstance& instance);
+    // Triangles given as three world corners each (for tests).
+    explicit KivoTriangleGrid(const QVector<QVector3D>& corners);
+
+    int triangleCount() const { return int(m_corners.size() / 3); }
+
+    // Whether some triangle meets the view box (see above). A box it cannot judge (a direction
+    // that is not a unit vector, a size that is not a positive finite number) counts as met.
+    bool meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const;
+
+private:
+    void bin();
+    int cellIndex(int x, int y, int z) const { return (z * m_dims[1] + y) * m_dims[0] + x; }
+
+    std::vector<QVector3D> m_corners; // three per triangle
+    QVector3D m_origin;
+    float m_cell = 1.0f;
+    int m_dims[3] = {0, 0, 0};
+    bool m_unjudged = false;
+    std::vector<int> m_cellStart; // per cell, into m_items; one more entry at the end
+    std::vector<int> m_items;     // triangle numbers, by cell
+};
