@@ -13,7 +13,9 @@ class KivoSupportInstance;
 class KivoSupportTreeData
 {
 public:
-    enum SupportDataType
+    // Fixed underlying type: a number no type has is a value the switches pass over, not
+    // undefined behaviour.
+    enum SupportDataType : int
     {
         SUPPORT_DATA_NONE = 0,
         SUPPORT_DATA_TOUCH_POINT = 1,

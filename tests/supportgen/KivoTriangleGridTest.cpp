@@ -99,9 +99,10 @@ TEST_F(TriangleGridDrawnTest, ATestWhoseBoxNoTriangleMeetsShowsNothing)
         const bool rayMet = grid.meetsViewBox(eye, direction, length + 0.1f, width);
         skipped += !segmentMet;
         drawnAndSeen += segment.conflict;
-        if (!segmentMet)
+        if (!segmentMet) {
             EXPECT_FALSE(segment.conflict) << "segment " << i << " from " << eye.x() << ", " << eye.y() << ", "
                                            << eye.z() << " length " << length << " width " << width;
+        }
         if (!rayMet) {
             EXPECT_FALSE(ray.Intersection()) << "ray " << i;
             EXPECT_FALSE(ray.getBInvalidPoint()) << "ray " << i;

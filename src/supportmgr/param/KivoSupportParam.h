@@ -14,14 +14,16 @@ class KivoSupportParam : public QObject
     Q_OBJECT
 public:
     // Body form: 1 plain ("Plus"), 2 octagonal ("Octagon"), 0 only on a foot standing on a base.
-    enum SupportShape
+    // Shapes and styles come from files and settings as numbers; with a fixed underlying type an
+    // unknown number is a value the code can refuse, not undefined behaviour.
+    enum SupportShape : int
     {
         SUPPORT_SHAPE_ON_BASE = 0,
         SUPPORT_SHAPE_PLUS = 1,
         SUPPORT_SHAPE_OCTAGON = 2
     };
     // 1 "Point" (no slab), 2 "Linear", 3 "Triangular", 4 "Full".
-    enum BaseStyle
+    enum BaseStyle : int
     {
         BASE_STYLE_POINT = 1,
         BASE_STYLE_LINEAR = 2,
