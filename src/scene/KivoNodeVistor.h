@@ -26,7 +26,9 @@ class KivoUpdateVisitor;
 class KivoNodeVistor
 {
 public:
-    enum TraversalMode
+    // Fixed underlying type: an unknown mode is a value (it walks the children), not undefined
+    // behaviour.
+    enum TraversalMode : int
     {
         VisitNodeOnly = 0,
         VisitParents = 1,

@@ -13,9 +13,9 @@ class KivoSupportParam : public QObject
 {
     Q_OBJECT
 public:
+    // Every enumeration here comes from files and settings as a number; with a fixed underlying
+    // type an unknown number is a value the code can refuse, not undefined behaviour.
     // Body form: 1 plain ("Plus"), 2 octagonal ("Octagon"), 0 only on a foot standing on a base.
-    // Shapes and styles come from files and settings as numbers; with a fixed underlying type an
-    // unknown number is a value the code can refuse, not undefined behaviour.
     enum SupportShape : int
     {
         SUPPORT_SHAPE_ON_BASE = 0,
@@ -30,18 +30,18 @@ public:
         BASE_STYLE_TRIANGULAR = 3,
         BASE_STYLE_FULL = 4
     };
-    enum SupportStructure
+    enum SupportStructure : int
     {
         SUPPORT_STRUCTURE_TREE = 0,
         SUPPORT_STRUCTURE_SINGLE = 1
     };
-    enum EditMode
+    enum EditMode : int
     {
         EDIT_MODE_NORMAL = 0,
         EDIT_MODE_ADVANCED = 1
     };
     // No named values; only 0 is ever held.
-    enum SupportTouchPointStyle
+    enum SupportTouchPointStyle : int
     {
         TOUCH_POINT_STYLE_DEFAULT = 0
     };
