@@ -17,6 +17,7 @@
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
 #include "KivoTransformToWorldPointVisitor.h"
+#include "KivoTriangleGrid.h"
 
 #include <QHash>
 #include <QMatrix4x4>

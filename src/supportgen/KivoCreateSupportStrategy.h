@@ -17,7 +17,6 @@
 #include "KivoIntersectFaceVisitor.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoSupportStrategy.h"
-#include "KivoTriangleGrid.h"
 #include "TouchPoint.h"
 
 #include <QList>
@@ -31,6 +30,7 @@
 #include <vector>
 
 class KivoRenderPool;
+class KivoTriangleGrid;
 class KivoSupportTreeData;
 template <typename P> class DelaunayTriangulator;
 

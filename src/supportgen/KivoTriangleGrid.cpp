@@ -7,6 +7,8 @@
 #include "KivoRayPass.h"
 #include "TriangleFunctor.h"
 
+#include <QMatrix4x4>
+
 #include <algorithm>
 #include <cmath>
 

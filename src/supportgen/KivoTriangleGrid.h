@@ -13,7 +13,6 @@
 // The box test is exact up to a small margin that errs on the side of drawing.
 //
 // Immutable once built; read from any thread.
-#include <QMatrix4x4>
 #include <QVector3D>
 #include <QVector>
 

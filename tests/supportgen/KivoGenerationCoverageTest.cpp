@@ -7,13 +7,9 @@
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGLTest.h"
 #include "KivoGenerationCheck.h"
-#include "KivoMeshBuilder.h"
-#include "KivoModelData.h"
 #include "KivoModelInstance.h"
-#include "KivoOBJImporter.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportTreeData.h"
-#include "KivoTestSupport.h"
 
 #include <QOpenGLContext>
 
