@@ -610,7 +610,16 @@ KivoXmlTokenizer::Step KivoXmlTokenizer::instruction(const char*& p, const char*
         return Step::Error;
     if (q == end)
         return Step::NeedMore;
-    if (*q != '?' && !is(*q, kSpace))
+    // The target ends the instruction ("?>") or is followed by white space: "<?q?x?>" is refused.
+    if (*q == '?') {
+        if (end - q < 2)
+            return Step::NeedMore;
+        if (q[1] != '>')
+            return Step::Error;
+        p = q + 2;
+        return Step::Done;
+    }
+    if (!is(*q, kSpace))
         return Step::Error;
     for (;;) {
         while (q < end && is(*q, kPiChar))

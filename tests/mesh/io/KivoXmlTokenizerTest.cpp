@@ -202,6 +202,7 @@ std::vector<XmlCase> xmlCases()
         {"'<!-' without a second dash", "<a><!-x--></a>", false, true},
         {"PI without a space", "<a><?pi-x?></a>", true, true},
         {"PI target then junk", "<a><?pi/x?></a>", false, true},
+        {"PI target then a '?' that does not close it", "<a><?pi?x?></a>", false, true},
         // Namespaces.
         {"prefixes", "<m:a xmlns:m=\"urn:m\" xmlns=\"urn:d\" m:x=\"1\" y=\"2\" xml:lang=\"en\"><m:b m:x=\"3\"/></m:a>",
          true, true},
