@@ -35,8 +35,11 @@ int sequence(const QByteArray& bytes, int i)
 
 QByteArray asciiNames(const QByteArray& bytes)
 {
-    QByteArray out;
-    for (int i = 0; i < bytes.size();) {
+    // A leading byte-order mark is no name character: it stays, or the document would start
+    // with text.
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    QByteArray out = bom ? bytes.left(3) : QByteArray();
+    for (int i = bom ? 3 : 0; i < bytes.size();) {
         const int length = sequence(bytes, i);
         if (length > 0) {
             out.append(QByteArray(length, 'n'));
