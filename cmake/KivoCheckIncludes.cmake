@@ -1,16 +1,19 @@
-# Checks the layering of src/: every #include from one library of another library's header must
-# be an edge the declarations allow (kivo_add_library(... DEPENDS ...) in src/CMakeLists.txt), and
-# the edges must form no cycle.
+# Checks the layering of src/: every file lies in the folder of a declared library (src/<name>/),
+# every #include from one library of another library's header must be an edge the declarations
+# allow (kivo_add_library(... DEPENDS ...) in src/CMakeLists.txt), every declared edge is used by
+# an include, and the edges form no cycle.
 #
 #   cmake -DKIVO_SRC_ROOT=<src> -DKIVO_DECLARED_EDGES_FILE=<file> -P KivoCheckIncludes.cmake
 #
 # For the check's own tests, -DKIVO_EXTRA_EDGES="a>b;..." adds declared edges and
-# -DKIVO_EXTRA_INCLUDES="<folder/File.cpp>Header.h;..." adds include lines to files.
+# -DKIVO_EXTRA_INCLUDES="<folder/File.cpp>Header.h;..." adds include lines to files and
+# -DKIVO_EXTRA_SOURCES="<folder/File.h>;..." adds (empty) source files to the tree it sees.
 #
 # Headers are included by class name alone, so an include is resolved to the library whose
 # folders hold a file of that name; names found in no src folder (Qt, generated ui_ headers) are
 # not edges. Exits non-zero and names every undeclared edge with the line that would declare it,
-# every folder no library owns, every header name held twice and every cycle.
+# every declared edge no include uses, every file outside a library's folder, every header name
+# held twice and every cycle.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT KIVO_SRC_ROOT OR NOT KIVO_DECLARED_EDGES_FILE)
@@ -43,19 +46,25 @@ foreach(edge IN LISTS KIVO_EXTRA_EDGES)
   list(APPEND declared_${from} ${to})
 endforeach()
 
-# Every folder with sources belongs to one library.
+# The folder is the library: a file under src/<x>/ belongs to library x, and a folder directly
+# under src/ that names no library (or a source directly in src/) belongs to none.
 file(GLOB_RECURSE all_sources RELATIVE ${KIVO_SRC_ROOT} ${KIVO_SRC_ROOT}/*.h ${KIVO_SRC_ROOT}/*.cpp)
+list(APPEND all_sources ${KIVO_EXTRA_SOURCES})
 set(seen_folders "")
 foreach(rel IN LISTS all_sources)
-  get_filename_component(folder "${rel}" DIRECTORY)
-  get_filename_component(name "${rel}" NAME)
-  if(folder STREQUAL "app/shell" AND name STREQUAL "main.cpp")
-    continue()
-  endif()
-  string(MAKE_C_IDENTIFIER "${folder}" fkey)
-  if(NOT DEFINED folder_owner_${fkey} AND NOT folder IN_LIST seen_folders)
-    list(APPEND seen_folders ${folder})
-    string(APPEND failures "src/${folder} holds sources but no library names it in FOLDERS\n")
+  string(REPLACE "/" ";" parts "${rel}")
+  list(LENGTH parts depth)
+  list(GET parts 0 top)
+  if(depth LESS 2 OR NOT top IN_LIST libraries)
+    if(depth LESS 2)
+      set(top ".")
+    endif()
+    if(NOT top IN_LIST seen_folders)
+      list(APPEND seen_folders ${top})
+      string(APPEND failures "src/${rel} lies outside every library's folder: each folder directly "
+        "under src/ is the library of its name (kivo_add_library(${top}) in src/CMakeLists.txt); move "
+        "the file into the folder of the library it belongs to\n")
+    endif()
   endif()
 endforeach()
 
@@ -173,13 +182,14 @@ if(remaining)
     "interface the lower library owns.\n")
 endif()
 
-# Declared edges no include uses any more are only reported: a library may declare what a file
-# on its way in will need.
+# A declared edge no include uses links and orders what it need not, and hides where the layers
+# really meet: it fails like an undeclared one.
 list(REMOVE_DUPLICATES used_edges)
 foreach(lib IN LISTS libraries)
   foreach(to IN LISTS declared_${lib})
     if(NOT "${lib}>${to}" IN_LIST used_edges)
-      message(STATUS "Declared edge ${lib} -> ${to} is not used by any include")
+      string(APPEND failures "Declared edge ${lib} -> ${to} is used by no include: remove ${to} from the "
+        "DEPENDS of kivo_add_library(${lib}) in src/CMakeLists.txt\n")
     endif()
   endforeach()
 endforeach()
@@ -187,4 +197,4 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "\n${failures}")
 endif()
-message(STATUS "Every include between libraries is a declared edge, and the edges form no cycle")
+message(STATUS "Every file lies in its library's folder, every include between libraries is a declared edge and every declared edge is used; the edges form no cycle")

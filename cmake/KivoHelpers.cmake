@@ -39,26 +39,28 @@ function(kivo_unity target)
   endif()
 endfunction()
 
-# kivo_add_library(<name> SUMMARY text [FOLDERS folders...] [DEPENDS libraries...] [PACKAGES targets...])
-# Builds the static library kivo_<name> from the files directly in each of FOLDERS (paths under
-# src/; default: <name>). A subfolder is not part of its parent's library: it belongs to the
-# library that names it, so one subsystem folder can hold a lower layer (src/app/foundation) and
-# several subsystem folders can make one library (the scene graph's closed visitor).
+# kivo_add_library(<name> SUMMARY text [DEPENDS libraries...] [PACKAGES targets...])
+# Builds the static library kivo_<name> from every file under src/<name>/: the folder is the
+# library, and so its layer. A library that spans several subsystems (the scene graph's closed
+# visitor ties scene, mesh and support nodes into one) keeps one subfolder per subsystem inside
+# its own folder; every folder that holds headers joins the include path, so headers are still
+# included by their bare name.
 # DEPENDS names the libraries whose headers this one includes; each must be declared before it.
 # The order of the declarations is the layering: a library sees only what lies below it, so no
-# cycle can be declared, and the include check fails on any include the edges do not allow.
+# cycle can be declared, and the include check fails on any include the edges do not allow and
+# on any declared edge no include uses.
 # The library's folders join the include path of everything that links it; PACKAGES names the
 # third-party targets it uses beyond kivo_base (Qt Core, Gui and Widgets). SUMMARY says what the
 # library holds, for the layer table of docs/ARCHITECTURE.md.
 function(kivo_add_library name)
-  cmake_parse_arguments(ARG "" "SUMMARY" "FOLDERS;DEPENDS;PACKAGES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUMMARY" "DEPENDS;PACKAGES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kivo_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT ARG_SUMMARY)
     message(FATAL_ERROR "kivo_add_library(${name}): SUMMARY says what the library holds")
   endif()
   set(target kivo_${name})
-  if(NOT ARG_FOLDERS)
-    set(ARG_FOLDERS ${name})
-  endif()
   get_property(declared GLOBAL PROPERTY KIVO_LIBRARIES)
   if(name IN_LIST declared)
     message(FATAL_ERROR "kivo_add_library(${name}): declared twice")
@@ -78,27 +80,32 @@ function(kivo_add_library name)
     endif()
     list(APPEND deps kivo_${dep})
   endforeach()
+  if(NOT IS_DIRECTORY ${KIVO_SRC_ROOT}/${name})
+    message(FATAL_ERROR "kivo_add_library(${name}): src/${name} is not a folder; a library is the folder of its name")
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${KIVO_SRC_ROOT}/${name}/*.cpp ${KIVO_SRC_ROOT}/${name}/*.h ${KIVO_SRC_ROOT}/${name}/*.ui)
+  set(dirs "")
+  set(folders "")
+  foreach(path IN LISTS sources)
+    get_filename_component(dir ${path} DIRECTORY)
+    if(NOT dir IN_LIST dirs)
+      list(APPEND dirs ${dir})
+      file(RELATIVE_PATH folder ${KIVO_SRC_ROOT} ${dir})
+      list(APPEND folders ${folder})
+    endif()
+  endforeach()
+  list(SORT folders)
   set_property(GLOBAL APPEND PROPERTY KIVO_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY KIVO_LEVEL_${name} ${level})
   set_property(GLOBAL PROPERTY KIVO_DEPENDS_${name} ${ARG_DEPENDS})
-  set_property(GLOBAL PROPERTY KIVO_FOLDERS_${name} ${ARG_FOLDERS})
+  set_property(GLOBAL PROPERTY KIVO_FOLDERS_${name} ${folders})
   set_property(GLOBAL PROPERTY KIVO_PACKAGES_${name} ${ARG_PACKAGES})
   set_property(GLOBAL PROPERTY KIVO_SUMMARY_${name} "${ARG_SUMMARY}")
 
-  set(sources "")
-  set(dirs "")
-  foreach(folder IN LISTS ARG_FOLDERS)
-    if(NOT IS_DIRECTORY ${KIVO_SRC_ROOT}/${folder})
-      message(FATAL_ERROR "kivo_add_library(${name}): src/${folder} is not a folder")
-    endif()
-    file(GLOB folder_sources CONFIGURE_DEPENDS
-      ${KIVO_SRC_ROOT}/${folder}/*.cpp ${KIVO_SRC_ROOT}/${folder}/*.h ${KIVO_SRC_ROOT}/${folder}/*.ui)
-    list(APPEND sources ${folder_sources})
-    list(APPEND dirs ${KIVO_SRC_ROOT}/${folder})
-  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
-    message(FATAL_ERROR "kivo_add_library(${name}): no sources in ${ARG_FOLDERS}")
+    message(FATAL_ERROR "kivo_add_library(${name}): no sources in src/${name}")
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${dirs})
@@ -132,17 +139,17 @@ function(kivo_write_declared_edges)
   file(CONFIGURE OUTPUT ${KIVO_DECLARED_EDGES_FILE} CONTENT "${content}")
 endfunction()
 
-# kivo_add_test(<library> [FOLDERS folders...] [PACKAGES targets...] [LABELS labels...] [STANDALONE])
-# Builds the GoogleTest executable kivo_test_<library> from the files directly in each of FOLDERS
-# (paths under tests/, mirroring the library's folders under src/; default: <library>) and
-# registers it with CTest under the library's name. It links kivo_<library> (and so what that
-# library declares), the shared test support and the stand-ins named in PACKAGES; nothing else of
-# the application. A test that needs a higher library belongs to that library's tests. STANDALONE
-# tests link no library of the application (tests/smoke checks the platform alone).
+# kivo_add_test(<library> [PACKAGES targets...] [LABELS labels...] [STANDALONE])
+# Builds the GoogleTest executable kivo_test_<library> from every file under tests/<library>/,
+# which mirrors src/<library>/, and registers it with CTest under the library's name. It links
+# kivo_<library> (and so what that library declares), the shared test support and the stand-ins
+# named in PACKAGES; nothing else of the application. A test that needs a higher library belongs
+# to that library's tests. STANDALONE tests link no library of the application (tests/smoke
+# checks the platform alone).
 function(kivo_add_test name)
-  cmake_parse_arguments(ARG "STANDALONE" "" "FOLDERS;PACKAGES;LABELS" ${ARGN})
-  if(NOT ARG_FOLDERS)
-    set(ARG_FOLDERS ${name})
+  cmake_parse_arguments(ARG "STANDALONE" "" "PACKAGES;LABELS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kivo_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   set(library kivo_${name})
   if(ARG_STANDALONE)
@@ -150,16 +157,17 @@ function(kivo_add_test name)
   elseif(NOT TARGET kivo_${name})
     message(FATAL_ERROR "kivo_add_test(${name}): no library kivo_${name}")
   endif()
-  set(sources "")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
+  if(NOT sources)
+    message(FATAL_ERROR "kivo_add_test(${name}): no test sources in tests/${name}")
+  endif()
   set(dirs "")
-  foreach(folder IN LISTS ARG_FOLDERS)
-    file(GLOB folder_sources CONFIGURE_DEPENDS
-      ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/tests/${folder}/*.h)
-    if(NOT folder_sources)
-      message(FATAL_ERROR "kivo_add_test(${name}): no test sources in tests/${folder}")
+  foreach(path IN LISTS sources)
+    get_filename_component(dir ${path} DIRECTORY)
+    if(NOT dir IN_LIST dirs)
+      list(APPEND dirs ${dir})
     endif()
-    list(APPEND sources ${folder_sources})
-    list(APPEND dirs ${PROJECT_SOURCE_DIR}/tests/${folder})
   endforeach()
   set(target kivo_test_${name})
   add_executable(${target} ${sources})

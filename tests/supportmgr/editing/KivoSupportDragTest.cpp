@@ -28,20 +28,20 @@ struct RecordState
     }
 };
 
-struct Snapshot
+struct DragSnapshot
 {
     QVector<RecordState> records;
     QVector<const KivoSupportInstance*> listed;
     int groupChildren = 0;
-    bool operator==(const Snapshot& o) const
+    bool operator==(const DragSnapshot& o) const
     {
         return records == o.records && listed == o.listed && groupChildren == o.groupChildren;
     }
 };
 
-Snapshot snapshot(const Harness& h, KivoModelInstance* model, const QVector<Record>& records)
+DragSnapshot dragSnapshot(const Harness& h, KivoModelInstance* model, const QVector<Record>& records)
 {
-    Snapshot s;
+    DragSnapshot s;
     for (const auto& r : records)
         s.records.append({r->startPoint, r->endPoint, r->direction, r->nextSupport().data(),
                           r->presSupports.value(0).data(), int(r->connections.size())});
@@ -230,7 +230,7 @@ TEST_F(SupportDragTest, TouchPointDragUndoAndRedoAlternateBetweenPressAndLastSte
     const Record strut = connect(records[3], other[3]);
     h.add(&model, records + other + QVector<Record>{strut});
     const QVector<Record> all = records + other + QVector<Record>{strut};
-    const Snapshot pressed = snapshot(h, &model, all);
+    const DragSnapshot pressed = dragSnapshot(h, &model, all);
 
     h.manager.onBeginSelectedSupportInEditMode(node(records[0]).data());
     QVector3D normal(1, 0, -1);
@@ -245,21 +245,21 @@ TEST_F(SupportDragTest, TouchPointDragUndoAndRedoAlternateBetweenPressAndLastSte
 
     EditDragCommandInfo info = dragInfo(h.manager, {1, 2, 9}, normal);
     h.manager.onInternalRedoRecoverDragSupport(info);
-    const Snapshot dragged = snapshot(h, &model, all);
+    const DragSnapshot dragged = dragSnapshot(h, &model, all);
     EXPECT_TRUE(records[3]->connections.isEmpty());
     EXPECT_TRUE(other[3]->connections.isEmpty());
     EXPECT_TRUE(strut->connectedSupports.isEmpty());
     EXPECT_FALSE(h.manager.getAllSupports().value(&model)->contains(node(strut)));
 
     h.manager.onInternalUndoRecoverDragSupport(info);
-    EXPECT_TRUE(snapshot(h, &model, all).records == pressed.records) << "undo restores the press state";
+    EXPECT_TRUE(dragSnapshot(h, &model, all).records == pressed.records) << "undo restores the press state";
     EXPECT_EQ(strut->connectedSupports.size(), 2) << "each strut back exactly once";
     EXPECT_EQ(records[3]->connections.size(), 1);
     EXPECT_EQ(other[3]->connections.size(), 1);
-    EXPECT_EQ(snapshot(h, &model, all).groupChildren, pressed.groupChildren);
+    EXPECT_EQ(dragSnapshot(h, &model, all).groupChildren, pressed.groupChildren);
 
     h.manager.onInternalRedoRecoverDragSupport(info);
-    EXPECT_TRUE(snapshot(h, &model, all) == dragged) << "redo restores the last step";
+    EXPECT_TRUE(dragSnapshot(h, &model, all) == dragged) << "redo restores the last step";
     EXPECT_EQ(records[0]->startPoint, QVector3D(1, 2, 9));
 }
 
@@ -268,15 +268,15 @@ TEST_F(SupportDragTest, FootAndLowerEndDragUndoRedo)
     // A foot on the plate.
     auto records = loneSupportRecords(0, 0);
     h.add(&model, records);
-    const Snapshot pressed = snapshot(h, &model, records);
+    const DragSnapshot pressed = dragSnapshot(h, &model, records);
     h.manager.onBeginSelectedSupportInEditMode(node(records[4]).data());
     h.manager.modifySelectedFootSupports_DraggingOnTray({2, 2, 0}, true);
-    const Snapshot dragged = snapshot(h, &model, records);
+    const DragSnapshot dragged = dragSnapshot(h, &model, records);
     EditDragCommandInfo info = dragInfo(h.manager, {2, 2, 0}, {0, 0, 1});
     h.manager.onInternalUndoRecoverDragSupport(info);
-    EXPECT_TRUE(snapshot(h, &model, records) == pressed);
+    EXPECT_TRUE(dragSnapshot(h, &model, records) == pressed);
     h.manager.onInternalRedoRecoverDragSupport(info);
-    EXPECT_TRUE(snapshot(h, &model, records) == dragged);
+    EXPECT_TRUE(dragSnapshot(h, &model, records) == dragged);
 }
 
 TEST_F(SupportDragTest, ShiftLeavesASupportStandingOnTheModelAlone)

@@ -1,6 +1,6 @@
 // Renders every common dialog under the application style sheet into PNG files for a person to
 // look at, in English and in the two translated locales. The files go to $KIVO_SCREENSHOT_DIR,
-// or to "screenshots" in the working directory (under ctest: build/tests/app/screenshots).
+// or to "screenshots" in the working directory (under ctest: build/tests/shell/screenshots).
 // Checked here: the style sheet parses and every picture it names loads; no pixels are compared.
 #include "KivoReadableCheck.h"
 #include "ShellTestSupport.h"

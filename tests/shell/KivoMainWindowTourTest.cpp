@@ -1,5 +1,5 @@
 // The main window a newcomer opens, at 1920 x 1080 in English, Chinese and Spanish: saved as a
-// picture (build/tests/app/screenshots) and checked for blank buttons, cut or overlapping labels
+// picture (build/tests/shell/screenshots) and checked for blank buttons, cut or overlapping labels
 // and texts left in English in the title bar and the work area around the 3D view.
 #include "ShellTestSupport.h"
 
