@@ -47,7 +47,9 @@ foreach(name IN LISTS libraries)
   list(REMOVE_DUPLICATES reach_${name})
 endforeach()
 
-set(table "| level | library | folders under `src/` | what it holds | uses (DEPENDS) | packages |\n")
+# A library is the folder src/<name>; the column lists the folders under it that hold sources,
+# one per subsystem where the library spans several.
+set(table "| level | library | folders with its sources (under `src/`) | what it holds | uses (DEPENDS) | packages |\n")
 string(APPEND table "|---|---|---|---|---|---|\n")
 # Rows by level, and within a level in the order of the declarations.
 set(by_level "")
