@@ -1,0 +1,125 @@
+# Checks that the hand-written documentation names only files and folders that exist: README.md
+# and docs/*.md.
+#
+#   cmake -DKIVO_SOURCE_DIR=<repository> [-DKIVO_EXTRA_DOC_TEXT=<text>] -P KivoCheckDocPaths.cmake
+#
+# KIVO_EXTRA_DOC_TEXT is read as one more line of a page (named "extra text"), for the check's own
+# test.
+#
+# Two kinds of names are checked:
+# - a path that starts with a top-level folder of the repository (src/, tests/, bench/, tools/,
+#   scripts/, cmake/, resources/, docs/, .ci/), in backticks or in the prose, must exist as written;
+# - a file name written alone in backticks (`KivoNode.h`, `main.cpp`, `KivoHelpers.cmake`, a form,
+#   a shader or a style sheet) must exist somewhere in those folders. A header is taken for the
+#   project's when its name starts with Kivo or with a capital that is not Qt's Q; other headers
+#   (libusb.h, zlib.h, QOpenGLWidget.h) belong to packages and are not looked for. A name that
+#   exists only as <name>.in is written by the configure step and counts as existing.
+# Not checked: paths inside build folders (build/, build-fuzz/: they are not in the repository),
+# names with a glob or a placeholder (*, <...>, {...}, $), Qt resource paths (":/..."), addresses
+# (the path after a host), and a one-letter name (`X.h`), which stands for any name.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT KIVO_SOURCE_DIR)
+  message(FATAL_ERROR "KIVO_SOURCE_DIR must be set")
+endif()
+get_filename_component(KIVO_SOURCE_DIR "${KIVO_SOURCE_DIR}" ABSOLUTE)
+
+set(top_folders src tests bench tools scripts cmake resources docs .ci)
+
+# Every file name in the repository's folders, for the names written without a folder.
+set(globs "")
+foreach(top IN LISTS top_folders)
+  list(APPEND globs ${KIVO_SOURCE_DIR}/${top}/*)
+endforeach()
+file(GLOB_RECURSE tree_files ${globs})
+foreach(path IN LISTS tree_files)
+  get_filename_component(name "${path}" NAME)
+  string(MAKE_C_IDENTIFIER "${name}" key)
+  set(in_tree_${key} TRUE)
+endforeach()
+
+# A path-like token starts after anything that cannot continue a path (so the "tests/" of
+# "build/tests/..." and of an address is not a start) and runs over the characters a path holds.
+string(REPLACE ";" "|" top_alternatives "${top_folders}")
+string(REPLACE "." "\\." top_alternatives "${top_alternatives}")
+set(path_regex "(^|[^A-Za-z0-9_./:~-])((${top_alternatives})/[^ \t`'\"()|,;]*)")
+
+set(failures "")
+
+# Reports every stale name of one line; `where` is "<page>:<line>".
+function(kivo_check_doc_line where line)
+  set(found "")
+  # Paths from a top-level folder.
+  string(REGEX MATCHALL "${path_regex}" candidates "${line}")
+  foreach(candidate IN LISTS candidates)
+    string(REGEX REPLACE "${path_regex}" "\\2" path "${candidate}")
+    string(REGEX REPLACE "[.:!?]+$" "" path "${path}")
+    if(path MATCHES "[*<>{}$]|\\.\\.\\.")
+      continue()
+    endif()
+    if(NOT EXISTS "${KIVO_SOURCE_DIR}/${path}")
+      list(APPEND found "${path}")
+    endif()
+  endforeach()
+  # File names alone: any in backticks, and in the prose those that start with Kivo.
+  string(REGEX MATCHALL "`[^`]+`" spans "${line}")
+  string(REGEX REPLACE "`[^`]+`" " " prose "${line}")
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_/.-])[Kk]ivo[A-Za-z0-9_+-]*\\.(h|cpp|cmake|ui)([^A-Za-z0-9_]|$)"
+    prose_names "${prose}")
+  list(TRANSFORM prose_names REPLACE "^[^A-Za-z0-9_]|[^A-Za-z0-9_]$" "")
+  foreach(span IN LISTS spans prose_names)
+    string(REGEX REPLACE "[`\"]" "" span "${span}")
+    string(REGEX REPLACE "[ \t]+" ";" words "${span}")
+    foreach(word IN LISTS words)
+      if(NOT word MATCHES "^[A-Za-z0-9_+-]+\\.(h|cpp|cmake|ui|qrc|qss|glsl)$" OR word MATCHES "[*<>]")
+        continue()
+      endif()
+      string(REGEX REPLACE "\\.[a-z]+$" "" stem "${word}")
+      string(LENGTH "${stem}" stem_length)
+      if(stem_length LESS 2)
+        continue()
+      endif()
+      if(word MATCHES "\\.h$" AND NOT word MATCHES "^[Kk]ivo"
+         AND (NOT word MATCHES "^[A-Z]" OR word MATCHES "^Q[A-Z]"))
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${word}" key)
+      string(MAKE_C_IDENTIFIER "${word}.in" key_in)
+      if(NOT in_tree_${key} AND NOT in_tree_${key_in})
+        list(APPEND found "${word}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  foreach(name IN LISTS found)
+    string(APPEND failures "${where}: ${name} does not exist\n")
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB pages RELATIVE ${KIVO_SOURCE_DIR} ${KIVO_SOURCE_DIR}/docs/*.md)
+list(PREPEND pages README.md)
+foreach(page IN LISTS pages)
+  file(READ ${KIVO_SOURCE_DIR}/${page} text)
+  # One list element per line. The list separator and the brackets (which would join elements)
+  # end a path as a space and a parenthesis do, so they are spelled so.
+  string(REPLACE ";" " " text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    kivo_check_doc_line("${page}:${number}" "${line}")
+  endforeach()
+endforeach()
+if(DEFINED KIVO_EXTRA_DOC_TEXT)
+  kivo_check_doc_line("extra text:1" "${KIVO_EXTRA_DOC_TEXT}")
+endif()
+
+if(failures)
+  message(NOTICE "${failures}")
+  message(FATAL_ERROR "The documentation names paths that do not exist (listed above): name what "
+    "replaced them, or drop the sentence")
+endif()
+message(STATUS "Every path and file name the documentation names exists")
