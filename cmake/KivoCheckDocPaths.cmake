@@ -10,10 +10,11 @@
 # - a path that starts with a top-level folder of the repository (src/, tests/, bench/, tools/,
 #   scripts/, cmake/, resources/, docs/, .ci/), in backticks or in the prose, must exist as written;
 # - a file name written alone in backticks (`KivoNode.h`, `main.cpp`, `KivoHelpers.cmake`, a form,
-#   a shader or a style sheet) must exist somewhere in those folders. A header is taken for the
-#   project's when its name starts with Kivo or with a capital that is not Qt's Q; other headers
-#   (libusb.h, zlib.h, QOpenGLWidget.h) belong to packages and are not looked for. A name that
-#   exists only as <name>.in is written by the configure step and counts as existing.
+#   a shader or a style sheet), and a name starting with Kivo in the prose (KivoNode.cpp), must
+#   exist somewhere in those folders. A header is taken for the project's when its name starts
+#   with Kivo or with a capital that is not Qt's Q; other headers (libusb.h, zlib.h,
+#   QOpenGLWidget.h) belong to packages and are not looked for. A name that exists only as
+#   <name>.in is written by the configure step and counts as existing.
 # Not checked: paths inside build folders (build/, build-fuzz/: they are not in the repository),
 # names with a glob or a placeholder (*, <...>, {...}, $), Qt resource paths (":/..."), addresses
 # (the path after a host), and a one-letter name (`X.h`), which stands for any name.
@@ -71,7 +72,7 @@ function(kivo_check_doc_line where line)
     string(REGEX REPLACE "[`\"]" "" span "${span}")
     string(REGEX REPLACE "[ \t]+" ";" words "${span}")
     foreach(word IN LISTS words)
-      if(NOT word MATCHES "^[A-Za-z0-9_+-]+\\.(h|cpp|cmake|ui|qrc|qss|glsl)$" OR word MATCHES "[*<>]")
+      if(NOT word MATCHES "^[A-Za-z0-9_+-]+\\.(h|cpp|cmake|ui|qrc|qss|glsl)$")
         continue()
       endif()
       string(REGEX REPLACE "\\.[a-z]+$" "" stem "${word}")
