@@ -152,7 +152,6 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     m_noPrinterSettings = false;
     resetUIByPrinterType();
 
-    ui->m_pVersionTitle->setFixedWidth(130);
     setFixedWidth(320);
     adjustSize();
 }

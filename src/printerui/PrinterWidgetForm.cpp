@@ -85,6 +85,10 @@ void PrinterWidgetForm::setupUi(QWidget* page)
     m_pVersionTitle = makeLabel(m_pWidgetAboutPrinter, "m_pVersionTitle");
     printerVersion_lbl = makeLabel(m_pWidgetAboutPrinter, "printerVersion_lbl");
     m_pLabelUpdateFlag = makeLabel(m_pWidgetAboutPrinter, "m_pLabelUpdateFlag");
+    // The page is 320 px wide: a title longer than its column in the user's language or font
+    // breaks at its spaces instead of being cut.
+    for (QLabel* title : {printerAlias_lbl, printerSN_lbl, m_pVersionTitle})
+        title->setWordWrap(true);
     printerGrid->addWidget(printerAlias_lbl, 0, 0);
     printerGrid->addWidget(printerAlias_edit, 0, 1, 1, 2);
     printerGrid->addWidget(printerSN_lbl, 1, 0);

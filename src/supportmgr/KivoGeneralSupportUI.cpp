@@ -105,7 +105,8 @@ void KivoGeneralSupportUI::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout_2"));
     layout->setSpacing(3);
-    layout->setContentsMargins(16, 8, 16, 8);
+    // The panel is 224 px wide; side margins of 12 px leave the captions room in wider fonts.
+    layout->setContentsMargins(12, 8, 12, 8);
 
     m_title = label(QStringLiteral("title_label"), generalText(QT_TRANSLATE_NOOP("GeneralSupportUI", "Supports")));
     layout->addWidget(m_title);
