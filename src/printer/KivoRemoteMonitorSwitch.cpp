@@ -1,12 +1,9 @@
 #include "KivoRemoteMonitorSwitch.h"
-#include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
 
 #include <QLabel>
 #include <QPixmap>
-#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
@@ -70,6 +67,12 @@ void KivoRemoteMonitorSwitch::setReturnMonitored(int state)
     m_lastRemoteMonitorState = state;
 }
 
+void KivoRemoteMonitorSwitch::tell(Notice notice, const QString& reason)
+{
+    if (m_host.tell)
+        m_host.tell(notice, reason);
+}
+
 void KivoRemoteMonitorSwitch::statistics(int code)
 {
     KivoStore::HttpOper::getInstance()->updateStatistics(KivoStore::User::getInstance()->email(), m_host.serialNumber(),
@@ -91,18 +94,13 @@ bool KivoRemoteMonitorSwitch::onSwitchRemoteMonitor()
         return false;
     const QString serial = m_host.serialNumber();
     if (serial.isEmpty() || serial.size() < 21) {
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("NULL Error"),
-                              tr("Printer' s SN is Null or empty. Please reconnect your printer."), tr("OK"),
-                              m_host.popup);
+        tell(Notice::NoSerial);
         return false;
     }
     const int major = m_host.firmwareMajor();
     const int minor = m_host.firmwareMinor();
     if (!(major > 3 || (major == 3 && minor >= 10))) {
-        KivoMessageBox::warning(
-            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-            tr("Current firmware does not support remote monitoring. Please update firmware to the latest version."),
-            tr("OK"), m_host.popup);
+        tell(Notice::FirmwareTooOld);
         setB_remoteMonitored(false);
         return true;
     }
@@ -114,18 +112,12 @@ bool KivoRemoteMonitorSwitch::onSwitchRemoteMonitor()
         requestPreCheck(KivoStore::HttpOper::eStatisticsRemoteMonitorOn);
         return true;
     case 1:
-        if (KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"),
-                                   tr("Are you sure to register your printer to use remote monitoring?"),
-                                   tr("Register"), tr("Cancel"), m_host.popup, QString())
-            != 1)
+        if (!(m_host.confirmRegistration && m_host.confirmRegistration()))
             return false;
         requestPreCheck(KivoStore::HttpOper::eStatisticsRemoteMonitorOn);
         return true;
     default:
-        KivoMessageBox::error(
-            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
-            tr("Failed to obtain printer registration status. Please check printer connection and try again."),
-            tr("OK"), m_host.popup);
+        tell(Notice::UnknownRegistration);
         return true;
     }
 }
@@ -140,8 +132,7 @@ void KivoRemoteMonitorSwitch::httpRequireResult(KivoStore::HttpOper::OperType ty
         m_pendingPreCheck = 0;
         if (!parser->parseCompareUserPrinter(body)) {
             m_switch->clear();
-            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"), QStringLiteral("%1").arg(parser->getMsg()),
-                                  tr("OK"), m_host.popup);
+            tell(Notice::ServiceRefused, parser->getMsg());
             return;
         }
         switch (m_host.remoteMonitorState()) {
@@ -177,8 +168,7 @@ void KivoRemoteMonitorSwitch::httpRequireResult(KivoStore::HttpOper::OperType ty
         if (!parser->parseRegisterPrinterMonitor(body, secret, name)) {
             // A refused registration hands the printer nothing.
             m_switch->clear();
-            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"), QStringLiteral("%1").arg(parser->getMsg()),
-                                  tr("OK"), m_host.popup);
+            tell(Notice::ServiceRefused, parser->getMsg());
             return;
         }
         m_host.sendToken(secret, name);

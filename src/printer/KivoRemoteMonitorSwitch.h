@@ -2,7 +2,8 @@
 // The remote-monitoring row of the printer settings popup: the ON/OFF switch picture, the press
 // that checks login, serial and firmware and asks the online service for its pre-check, the
 // registration that hands the printer its device name and secret, and the states the printer
-// reports. One object per popup; it keeps that popup's last reported state.
+// reports. One object per popup; it keeps that popup's last reported state. It shows no window
+// of its own: whatever the user is told or asked goes through the popup's Host.
 //
 // Each request it sends is marked by its id, and only the answer to that request is acted on, so
 // a reply meant for another printer's popup never reaches this printer. The device secret goes to
@@ -22,6 +23,15 @@ class KivoRemoteMonitorSwitch : public QObject, public KivoStore::HttpOper::Http
     Q_OBJECT
 
 public:
+    // Why a press or a request went no further; the popup picks the words and the box.
+    enum class Notice
+    {
+        NoSerial,            // the printer's serial is missing or short
+        FirmwareTooOld,      // below 3.10, which has no remote monitoring
+        UnknownRegistration, // the printer reported no usable registration state
+        ServiceRefused,      // the online service refused the pre-check or the registration
+    };
+
     // What the switch needs of its popup and the popup's printer page.
     struct Host
     {
@@ -38,7 +48,12 @@ public:
         std::function<bool()> login;
         // Puts the popup's wait animation on the switch.
         std::function<void()> startWaiting;
-        // Owner of the message boxes and the popup whose size follows the switch.
+        // Tells the user why nothing more happens; reason is the service's message for
+        // ServiceRefused and empty otherwise. Returns once the user has seen it.
+        std::function<void(Notice, const QString& reason)> tell;
+        // Asks whether to register the printer for remote monitoring; true goes on. Unset is "no".
+        std::function<bool()> confirmRegistration;
+        // The popup whose size follows the switch.
         QWidget* popup = nullptr;
     };
 
@@ -65,6 +80,7 @@ private:
     void requestPreCheck(int statistics);
     void statistics(int code);
     void showState(int state);
+    void tell(Notice notice, const QString& reason = QString());
 
     QLabel* m_switch = nullptr;
     Host m_host;

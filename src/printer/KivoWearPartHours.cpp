@@ -1,12 +1,9 @@
 #include "KivoWearPartHours.h"
-#include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "KivoStoreHttpOper.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QPoint>
 #include <QSlider>
 
 KivoWearPartHours::Row KivoWearPartHours::row(Part part)
@@ -60,29 +57,4 @@ void KivoWearPartHours::setRetimeIcon(Part part, QLabel* icon)
         QT_TRANSLATE_NOOP("QObject", "Retime Resin Pump Tube")};
     icon->setPixmap(QPixmap(QStringLiteral(":/image/resetprinter.png")));
     icon->setToolTip(QCoreApplication::translate("QObject", tips[part]));
-}
-
-bool KivoWearPartHours::confirmRetime(Part part, QWidget* owner)
-{
-    static const char* const questions[] = {
-        QT_TRANSLATE_NOOP("SettingDialog",
-                          "Are you sure you want to re-time the LED panel? \nNote: Please make sure "
-                          "you have replace the LED panel before re-time."),
-        QT_TRANSLATE_NOOP("SettingDialog",
-                          "Are you sure you want to re-time the LCD Screen? \nNote: Please make sure "
-                          "you have replace the LCD Screen before re-time."),
-        QT_TRANSLATE_NOOP("SettingDialog",
-                          "Are you sure you want to re-time the Air Pump? \nNote: Please make sure "
-                          "you have replace the Air Pump before re-time."),
-        QT_TRANSLATE_NOOP("SettingDialog",
-                          "Are you sure you want to re-time the Water Pump? \nNote: Please make sure "
-                          "you have replace the Water Pump before re-time."),
-        QT_TRANSLATE_NOOP("SettingDialog",
-                          "Are you sure you want to re-time the Resin Pump Tube? \nNote: Please make "
-                          "sure you have replace the Resin Pump Tube before re-time.")};
-    const auto text = [](const char* source) { return QCoreApplication::translate("SettingDialog", source); };
-    return KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), text(QT_TRANSLATE_NOOP("SettingDialog", "Confirm")),
-                                  text(questions[part]), text(QT_TRANSLATE_NOOP("SettingDialog", "Yes")),
-                                  text(QT_TRANSLATE_NOOP("SettingDialog", "No")), owner, QString())
-        == 1;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The wear-part rows of the printer settings popup: the used hours of the LED panel, LCD screen,
 // air pump, water pump and resin pump tube against their rated life, and the re-time that tells
-// the printer a part was replaced. Figures arrive as used minutes. GUI thread only.
+// the printer a part was replaced. Figures arrive as used minutes. Asking whether a part was
+// replaced is the popup's. GUI thread only.
 #include <QString>
 
 class QLabel;
 class QSlider;
-class QWidget;
 
 class KivoWearPartHours
 {
@@ -40,6 +40,4 @@ public:
     static bool show(Part part, int minutes, QLabel* name, QSlider* slider);
     // Sets the re-time icon and its tooltip on a row's icon label.
     static void setRetimeIcon(Part part, QLabel* icon);
-    // Asks whether the part was replaced; true for "Yes".
-    static bool confirmRetime(Part part, QWidget* owner);
 };

@@ -1,17 +1,14 @@
 #include "PrinterUpdateObject.h"
 #include "KivoDefaltProgressHandler.h"
-#include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
+#include "KivoLogCategories.h"
 #include "KivoStoreHttpOper.h"
 #include "SendFileThread.h"
-#include "KivoLogCategories.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPoint>
 #include <QSaveFile>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -235,7 +232,7 @@ void PrinterUpdateObject::fail(const QString& title, const QString& text, const 
     m_failed = true;
     emit sig_hasError();
     emit sig_setThreadRunning(false);
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, tr("OK"), nullptr);
+    emit sig_failed(title, text);
 }
 
 void PrinterUpdateObject::onDownError(QNetworkReply::NetworkError code)

@@ -12,13 +12,13 @@
 // file name with separators stripped (an empty, "." or ".." name becomes kFallbackName), written
 // through QSaveFile: only a complete download (HTTP 200, no network error, the size of the
 // Content-Length when given) is committed and announced. Redirects (302) are followed at most
-// kMaxRedirects times and never from https to http. Any failure emits sig_hasError() once, shows
-// the download error box and leaves no file. The owner disposes of the updater with deleteLater.
+// kMaxRedirects times and never from https to http. Any failure emits sig_hasError() once, then
+// sig_failed() with the title and text of the box the page shows, and leaves no file. The owner disposes of the updater with deleteLater.
 //
 // The printer's answers are waited for at most answerWait(): the answer to the start, and after
 // the last piece the answer to the archive check (which the page handles). An empty start answer,
 // a missing answer or abortUpload() (the page lost its link to the printer) end the update the
-// same way as a failed download: sig_hasError(), the sending thread stopped, an error box.
+// same way as a failed download: sig_hasError(), the sending thread stopped, sig_failed().
 #include "PrinterCommandKinds.h"
 
 #include <QNetworkReply>
@@ -86,6 +86,8 @@ public slots:
 signals:
     void sig_hasError();
     void sig_setThreadRunning(bool running);
+    // The words for the user, translated; the updater shows no window itself.
+    void sig_failed(const QString& title, const QString& text);
     // Re-emitted as the page's sendUpdateCommand.
     void sendUpdateCommand(UPDATE_COMMAND type, void* data, int datasize);
 

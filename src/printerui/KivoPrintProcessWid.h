@@ -204,6 +204,8 @@ public slots:
     void onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize);
     // The updater's download failed: disposed of once its signal has returned.
     void downloadFileError();
+    // The box for the updater's failure, in the updater's words.
+    void showUpdateFailure(const QString& title, const QString& text);
     void queryPrinterNeedUpdate();
     // Appends the text and a line feed to "command.txt" beside the executable.
     void Record_Command(QString str);

@@ -17,6 +17,7 @@
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDesktopServices>
@@ -188,6 +189,7 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
     printerUpdateObject = new PrinterUpdateObject(firmwarePath, this, nullptr);
     qCDebug(kivoPrinterUi) << firmwarePath;
     connect(printerUpdateObject, &PrinterUpdateObject::sig_hasError, this, &KivoPrintProcessWid::downloadFileError);
+    connect(printerUpdateObject, &PrinterUpdateObject::sig_failed, this, &KivoPrintProcessWid::showUpdateFailure);
     reportStatistic(KivoStore::HttpOper::eStatisticsUpdateFirmware);
 }
 
@@ -228,6 +230,12 @@ void KivoPrintProcessWid::downloadFileError()
         printerUpdateObject->deleteLater();
     printerUpdateObject = nullptr;
     fwProgressReady();
+}
+
+void KivoPrintProcessWid::showUpdateFailure(const QString& title, const QString& text)
+{
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text,
+                          QCoreApplication::translate("PrinterUpdateObject", "OK"), nullptr);
 }
 
 void KivoPrintProcessWid::stopUpdater()

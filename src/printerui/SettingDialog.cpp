@@ -238,6 +238,10 @@ void SettingDialog::initUI()
         return login->m_isLoginSuccess > 0;
     };
     host.startWaiting = [this] { setLabelMovie(m_pLabelRemoteMonitorSwitch, nullptr, QString()); };
+    host.tell = [this](KivoRemoteMonitorSwitch::Notice notice, const QString& reason) {
+        tellRemoteMonitor(notice, reason);
+    };
+    host.confirmRegistration = [this] { return confirmRemoteMonitorRegistration(); };
     host.popup = this;
     m_pRemoteMonitor = new KivoRemoteMonitorSwitch(m_pLabelRemoteMonitorSwitch, host, this);
 
@@ -373,11 +377,88 @@ void SettingDialog::setResetAccessoriesUI()
         KivoWearPartHours::setRetimeIcon(static_cast<KivoWearPartHours::Part>(part), rows[part]->icon);
 }
 
+namespace {
+
+// The switch's texts keep the translation context they were written in.
+QString switchText(const char* source)
+{
+    return QCoreApplication::translate("KivoRemoteMonitorSwitch", source);
+}
+
+} // namespace
+
+void SettingDialog::tellRemoteMonitor(KivoRemoteMonitorSwitch::Notice notice, const QString& reason)
+{
+    using Notice = KivoRemoteMonitorSwitch::Notice;
+    static const struct
+    {
+        Notice notice;
+        bool warning;
+        const char* title;
+        const char* text; // nullptr: the service's reason
+    } notices[] = {
+        {Notice::NoSerial, false, QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "NULL Error"),
+         QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch",
+                           "Printer' s SN is Null or empty. Please reconnect your printer.")},
+        {Notice::FirmwareTooOld, true, QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Warning"),
+         QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch",
+                           "Current firmware does not support remote monitoring. Please update firmware to the "
+                           "latest version.")},
+        {Notice::UnknownRegistration, false, QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Error"),
+         QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch",
+                           "Failed to obtain printer registration status. Please check printer connection and try "
+                           "again.")},
+        {Notice::ServiceRefused, false, QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Error"), nullptr},
+    };
+    for (const auto& entry : notices) {
+        if (entry.notice != notice)
+            continue;
+        const QString title = switchText(entry.title);
+        const QString text = entry.text ? switchText(entry.text) : reason;
+        const QString ok = switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "OK"));
+        if (entry.warning)
+            KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, ok, this);
+        else
+            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, ok, this);
+        return;
+    }
+}
+
+bool SettingDialog::confirmRemoteMonitorRegistration()
+{
+    return KivoMessageBox::choise(
+               KivoShellAccess::dialogParent(), QPoint(0, 0),
+               switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Confirm")),
+               switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch",
+                                            "Are you sure to register your printer to use remote monitoring?")),
+               switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Register")),
+               switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Cancel")), this, QString())
+        == 1;
+}
+
+bool SettingDialog::confirmRetime(int part)
+{
+    static const char* const questions[] = {
+        QT_TR_NOOP("Are you sure you want to re-time the LED panel? \nNote: Please make sure "
+                   "you have replace the LED panel before re-time."),
+        QT_TR_NOOP("Are you sure you want to re-time the LCD Screen? \nNote: Please make sure "
+                   "you have replace the LCD Screen before re-time."),
+        QT_TR_NOOP("Are you sure you want to re-time the Air Pump? \nNote: Please make sure "
+                   "you have replace the Air Pump before re-time."),
+        QT_TR_NOOP("Are you sure you want to re-time the Water Pump? \nNote: Please make sure "
+                   "you have replace the Water Pump before re-time."),
+        QT_TR_NOOP("Are you sure you want to re-time the Resin Pump Tube? \nNote: Please make "
+                   "sure you have replace the Resin Pump Tube before re-time.")};
+    return KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"), tr(questions[part]),
+                                  tr("Yes"), tr("No"), this, QString())
+        == 1;
+}
+
 void SettingDialog::retime(int part)
 {
     closeWifiListIfVisible();
     const auto which = static_cast<KivoWearPartHours::Part>(part);
-    if (!KivoWearPartHours::confirmRetime(which, this))
+    if (!confirmRetime(part))
         return;
     const KivoWearPartHours::Row row = KivoWearPartHours::row(which);
     emit m_pPage->sendUserCommand(row.command);

@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoRemoteMonitorSwitch.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 #include "PrinterCommandKinds.h"
@@ -121,6 +122,10 @@ private:
     void refuseOffUsb();
     void sendStatistics(int code);
     void retime(int part);
+    // Asks whether the wear part was replaced; true for "Yes".
+    bool confirmRetime(int part);
+    void tellRemoteMonitor(KivoRemoteMonitorSwitch::Notice notice, const QString& reason);
+    bool confirmRemoteMonitorRegistration();
     void startWifiPoll();
     void startEthernetPoll();
 

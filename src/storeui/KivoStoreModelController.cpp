@@ -11,6 +11,8 @@
 #include "TitleUI.h"
 #include "WaitWidget.h"
 
+#include <memory>
+
 namespace KivoStore {
 
 ModelController* ModelController::getInstance()
@@ -81,223 +83,263 @@ void ModelController::showGrid(HttpOper::OperType type)
 
 void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArray& body)
 {
-    JsonParse* parse = JsonParse::getInstance();
-    WaitWidget* overlay = WaitWidget::getInstance();
-    switch (type) {
-    case HttpOper::eRequireRecommendModelList:
-    case HttpOper::eRequireAllModelList:
-    case HttpOper::eRequireSearchModel:
-    case HttpOper::eRequireDiffTypeModel: {
-        // Only the recommended list checks that the pages were handed over.
-        if (!m_pModelView || !m_pTitleUI || !m_pModelDetail)
-            return;
-        bool ok = false;
-        if (type == HttpOper::eRequireRecommendModelList)
-            ok = parse->parseRecommendModelList(body, m_pModelView->totalModel());
-        else if (type == HttpOper::eRequireAllModelList)
-            ok = parse->parseAllModelList(body, m_pModelView->totalModel());
-        else if (type == HttpOper::eRequireSearchModel)
-            ok = parse->parseSearchModel(body, m_pModelView->totalModel());
-        else
-            ok = parse->parseDiffTypeModel(body, m_pModelView->totalModel());
-        if (ok) {
-            overlay->setVisible(false);
-            showGrid(type);
-            if (type == HttpOper::eRequireDiffTypeModel) {
-                m_pModelView->displayDiffModel(ModelManager::getInstance()->model_list());
-                return;
-            }
-            m_pModelView->displayKivoModel(ModelManager::getInstance()->model_list());
-            notify(type, true);
+    using Handler = void (ModelController::*)(HttpOper::OperType, const QByteArray&);
+    // The replies this controller acts on; any other kind belongs to another listener and
+    // changes nothing here.
+    static const struct
+    {
+        HttpOper::OperType type;
+        Handler handler;
+    } replies[] = {
+        {HttpOper::eRequireRecommendModelList, &ModelController::onModelList},
+        {HttpOper::eRequireAllModelList, &ModelController::onModelList},
+        {HttpOper::eRequireSearchModel, &ModelController::onModelList},
+        {HttpOper::eRequireDiffTypeModel, &ModelController::onModelList},
+        {HttpOper::eRequireModelDetail, &ModelController::onModelDetail},
+        {HttpOper::eRequireFavoriteList, &ModelController::onFavoriteList},
+        {HttpOper::eRequireAddFavoriteList, &ModelController::onFavoriteChange},
+        {HttpOper::eRequireDeleFavoriteList, &ModelController::onFavoriteChange},
+        {HttpOper::eRequireCommentList, &ModelController::onCommentList},
+        {HttpOper::eRequireShopCarList, &ModelController::onShopCar},
+        {HttpOper::eRequireAddModelToShopCar, &ModelController::onShopCar},
+        {HttpOper::eRequireDeleModelFromShopCar, &ModelController::onCartRemoval},
+        {HttpOper::eRequirePaymentOrder, &ModelController::onPaymentOrder},
+        {HttpOper::eRequireBalanceinfo, &ModelController::onBalanceInfo},
+        {HttpOper::eRequireGetPaypalToken, &ModelController::onPaypalToken},
+        {HttpOper::eRequirePayment, &ModelController::onPayment},
+        {HttpOper::eRequirePaymentExecutePayment, &ModelController::onPaymentExecution},
+        {HttpOper::eRequireCheckPayment, &ModelController::onPaymentCheck},
+        {HttpOper::eRequireBalancePayment, &ModelController::onPaymentCheck},
+        {HttpOper::eRequireBuyFreeModel, &ModelController::onFreeModel},
+    };
+    // Replies that come before the frame has handed over its pages are dropped.
+    if (!m_pModelView || !m_pTitleUI || !m_pModelDetail)
+        return;
+    for (const auto& reply : replies) {
+        if (reply.type == type) {
+            (this->*reply.handler)(type, body);
             return;
         }
-        if (type == HttpOper::eRequireDiffTypeModel)
-            m_pTitleUI->updateUI(type);
-        if (type != HttpOper::eRequireSearchModel)
-            m_pModelView->parseDataError();
+    }
+}
+
+void ModelController::onModelList(HttpOper::OperType type, const QByteArray& body)
+{
+    JsonParse* parse = JsonParse::getInstance();
+    bool ok = false;
+    if (type == HttpOper::eRequireRecommendModelList)
+        ok = parse->parseRecommendModelList(body, m_pModelView->totalModel());
+    else if (type == HttpOper::eRequireAllModelList)
+        ok = parse->parseAllModelList(body, m_pModelView->totalModel());
+    else if (type == HttpOper::eRequireSearchModel)
+        ok = parse->parseSearchModel(body, m_pModelView->totalModel());
+    else
+        ok = parse->parseDiffTypeModel(body, m_pModelView->totalModel());
+    if (ok) {
+        WaitWidget::getInstance()->setVisible(false);
+        showGrid(type);
+        // A category listing tells no tile: its grid is rebuilt from the list.
+        if (type == HttpOper::eRequireDiffTypeModel) {
+            m_pModelView->displayDiffModel(ModelManager::getInstance()->model_list());
+            return;
+        }
+        m_pModelView->displayKivoModel(ModelManager::getInstance()->model_list());
+        notify(type, true);
+        return;
+    }
+    if (type == HttpOper::eRequireDiffTypeModel)
+        m_pTitleUI->updateUI(type);
+    // A failed search leaves the grid as it was.
+    if (type != HttpOper::eRequireSearchModel)
+        m_pModelView->parseDataError();
+    parseError(type);
+}
+
+void ModelController::onModelDetail(HttpOper::OperType type, const QByteArray& body)
+{
+    auto model = std::make_unique<DetailModel>(-1, QString(), QString(), QString(), -1, -1, QString());
+    if (!JsonParse::getInstance()->parseModelDetail(body, model.get())) {
         parseError(type);
         return;
     }
-    default:
-        break;
-    }
-    if (!m_pModelView || !m_pTitleUI || !m_pModelDetail)
-        return;
-    User* user = User::getInstance();
-    switch (type) {
-    case HttpOper::eRequireModelDetail: {
-        auto* model = new DetailModel(-1, QString(), QString(), QString(), -1, -1, QString());
-        if (!parse->parseModelDetail(body, model)) {
-            delete model;
+    WaitWidget::getInstance()->setVisible(false);
+    m_pTitleUI->updateUI(type);
+    const bool favorite = m_pModelView->isFavorite(model->entity_id());
+    // The detail page takes the record over.
+    m_pModelDetail->displayModel(model.release(), favorite);
+    m_pModelView->setVisible(false);
+    m_pModelDetail->setVisible(true);
+}
+
+void ModelController::onFavoriteList(HttpOper::OperType type, const QByteArray& body)
+{
+    if (!JsonParse::getInstance()->parseFavoriteList(body, m_pModelView->totalModel())) {
+        m_pModelView->parseDataError();
+        // With Back shown the user is already leaving the wishlist: no box.
+        if (!m_pTitleUI->returnIsVisible())
             parseError(type);
-            return;
-        }
-        overlay->setVisible(false);
+        m_pTitleUI->on_m_pBtnReturnLast_clicked();
+        return;
+    }
+    WaitWidget::getInstance()->setVisible(false);
+    if (!m_pModelDetail->isVisible()) {
+        m_pModelDetail->setVisible(false);
+        m_pModelView->setVisible(true);
         m_pTitleUI->updateUI(type);
-        m_pModelDetail->displayModel(model, m_pModelView->isFavorite(model->entity_id()));
-        m_pModelView->setVisible(false);
-        m_pModelDetail->setVisible(true);
-        return;
     }
-    case HttpOper::eRequireFavoriteList: {
-        if (!parse->parseFavoriteList(body, m_pModelView->totalModel())) {
-            m_pModelView->parseDataError();
-            if (!m_pTitleUI->returnIsVisible())
-                parseError(type);
-            m_pTitleUI->on_m_pBtnReturnLast_clicked();
-            return;
+    if (m_pModelView->getModelType() == eShowFavoriteModel)
+        m_pModelView->hideModelWidget();
+    m_pModelView->displayFavoriteModel(User::getInstance()->vFavoriteModelList());
+}
+
+void ModelController::onFavoriteChange(HttpOper::OperType type, const QByteArray& body)
+{
+    WaitWidget::getInstance()->setVisible(false);
+    JsonParse* parse = JsonParse::getInstance();
+    const bool add = type == HttpOper::eRequireAddFavoriteList;
+    if (!(add ? parse->parseAddFavoriteList(body) : parse->parseDeleFavoriteList(body)))
+        return;
+    if (m_pModelView->getModelType() == eShowFavoriteModel)
+        m_pModelView->hideModelWidget();
+    if (add)
+        emit sig_addFavoriter(true);
+    else
+        emit sig_delFavoriter(true);
+}
+
+void ModelController::onCommentList(HttpOper::OperType, const QByteArray& body)
+{
+    int count = 0;
+    const bool ok = JsonParse::getInstance()->parseCommentList(body, count);
+    WaitWidget::getInstance()->setVisible(false);
+    m_pModelDetail->setCommitTotal(ok ? count : 0);
+    m_pModelDetail->displayComment(ok ? CommentModel::getInstance()->getComment_list() : QList<Comment*>());
+}
+
+void ModelController::onShopCar(HttpOper::OperType type, const QByteArray& body)
+{
+    JsonParse* parse = JsonParse::getInstance();
+    User* user = User::getInstance();
+    WaitWidget::getInstance()->setVisible(false);
+    // Both outcomes replace or empty the session cart's lines: the ticked ones are gone.
+    ModelView::clearWillBuy();
+    if (parse->parseShopCarList(body, m_pModelView->totalModel())) {
+        if (type == HttpOper::eRequireShopCarList) {
+            showGrid(type);
+            if (user->pUserCar())
+                m_pModelView->displayShopCarModel(user->pUserCar()->getV_CarModelList());
+        } else {
+            emit sig_success(parse->getMsg());
         }
-        overlay->setVisible(false);
-        if (!m_pModelDetail->isVisible()) {
-            m_pModelDetail->setVisible(false);
-            m_pModelView->setVisible(true);
-            m_pTitleUI->updateUI(type);
-        }
-        if (m_pModelView->getModelType() == eShowFavoriteModel)
-            m_pModelView->hideModelWidget();
-        m_pModelView->displayFavoriteModel(user->vFavoriteModelList());
         return;
     }
-    case HttpOper::eRequireAddFavoriteList:
-    case HttpOper::eRequireDeleFavoriteList: {
-        overlay->setVisible(false);
-        const bool add = type == HttpOper::eRequireAddFavoriteList;
-        if (!(add ? parse->parseAddFavoriteList(body) : parse->parseDeleFavoriteList(body)))
-            return;
-        if (m_pModelView->getModelType() == eShowFavoriteModel)
-            m_pModelView->hideModelWidget();
-        if (add)
-            emit sig_addFavoriter(true);
-        else
-            emit sig_delFavoriter(true);
-        return;
-    }
-    case HttpOper::eRequireCommentList: {
-        int count = 0;
-        const bool ok = parse->parseCommentList(body, count);
-        overlay->setVisible(false);
-        m_pModelDetail->setCommitTotal(ok ? count : 0);
-        m_pModelDetail->displayComment(ok ? CommentModel::getInstance()->getComment_list() : QList<Comment*>());
-        return;
-    }
-    case HttpOper::eRequireShopCarList:
-    case HttpOper::eRequireAddModelToShopCar: {
-        overlay->setVisible(false);
-        // Both branches replace or empty the session cart's lines: the ticked ones are gone.
-        ModelView::clearWillBuy();
-        const bool ok = parse->parseShopCarList(body, m_pModelView->totalModel());
-        if (ok) {
-            if (type == HttpOper::eRequireShopCarList) {
-                showGrid(type);
-                if (user->pUserCar())
-                    m_pModelView->displayShopCarModel(user->pUserCar()->getV_CarModelList());
-            } else {
-                emit sig_success(parse->getMsg());
-            }
-            return;
-        }
-        if (user->pUserCar())
-            user->pUserCar()->clearModel();
-        if (type == HttpOper::eRequireShopCarList && m_pModelView->getModelType() == eShowShopCarModel)
-            m_pTitleUI->on_m_pBtnReturnLast_clicked();
-        else
-            emit sig_error(parse->getMsg());
+    if (user->pUserCar())
+        user->pUserCar()->clearModel();
+    if (type == HttpOper::eRequireShopCarList && m_pModelView->getModelType() == eShowShopCarModel)
+        m_pTitleUI->on_m_pBtnReturnLast_clicked();
+    else
+        emit sig_error(parse->getMsg());
+    notify(type, false);
+}
+
+void ModelController::onCartRemoval(HttpOper::OperType type, const QByteArray& body)
+{
+    JsonParse* parse = JsonParse::getInstance();
+    WaitWidget::getInstance()->setVisible(false);
+    if (!parse->parseDeleModelFromShopCar(body)) {
+        // One message for the failure, however many tiles the cart shows.
+        const QString reason = parse->getMsg();
+        emit sig_error(reason.isEmpty() ? ShowModelDetailUI::removalFailedText() : reason);
         notify(type, false);
         return;
     }
-    case HttpOper::eRequireDeleModelFromShopCar:
-        if (!parse->parseDeleModelFromShopCar(body)) {
-            // One message for the failure, however many tiles the cart shows.
-            overlay->setVisible(false);
-            const QString reason = parse->getMsg();
-            emit sig_error(reason.isEmpty() ? ShowModelDetailUI::removalFailedText() : reason);
-            notify(type, false);
-            return;
-        }
-        overlay->setVisible(false);
-        notify(type, true);
-        m_pTitleUI->on_m_pBtnMycar_clicked();
-        return;
-    case HttpOper::eRequirePaymentOrder: {
-        QString orderId;
-        if (!parse->parsePaymentOrder(body, orderId)) {
-            parseError(type);
-            return;
-        }
-        m_pModelView->setPaypalOrder(orderId);
-        HttpOper::getInstance()->requireBalanceinfo(user->email(), user->jwt());
+    notify(type, true);
+    m_pTitleUI->on_m_pBtnMycar_clicked();
+}
+
+void ModelController::onPaymentOrder(HttpOper::OperType type, const QByteArray& body)
+{
+    QString orderId;
+    if (!JsonParse::getInstance()->parsePaymentOrder(body, orderId)) {
+        parseError(type);
         return;
     }
-    case HttpOper::eRequireBalanceinfo: {
-        double sum = 0.0;
-        if (!parse->paraseBalanceInfo(body, sum)) {
-            parseError(type);
-            return;
-        }
-        overlay->setVisible(false);
-        user->setBalanceNum(sum);
-        m_pModelView->displaySelectPayMode();
+    m_pModelView->setPaypalOrder(orderId);
+    User* user = User::getInstance();
+    HttpOper::getInstance()->requireBalanceinfo(user->email(), user->jwt());
+}
+
+void ModelController::onBalanceInfo(HttpOper::OperType type, const QByteArray& body)
+{
+    double sum = 0.0;
+    if (!JsonParse::getInstance()->paraseBalanceInfo(body, sum)) {
+        parseError(type);
         return;
     }
-    case HttpOper::eRequireGetPaypalToken: {
-        QString token;
-        if (!parse->parseToken(body, token)) {
-            failPaypalStep();
-            return;
-        }
-        m_pModelView->setPaypalToken(token);
-        HttpOper::getInstance()->requirePayment(m_pModelView->getPaypalPrice(), token);
+    WaitWidget::getInstance()->setVisible(false);
+    User::getInstance()->setBalanceNum(sum);
+    m_pModelView->displaySelectPayMode();
+}
+
+void ModelController::onPaypalToken(HttpOper::OperType, const QByteArray& body)
+{
+    QString token;
+    if (!JsonParse::getInstance()->parseToken(body, token)) {
+        failPaypalStep();
         return;
     }
-    case HttpOper::eRequirePayment: {
-        QString paymentId;
-        QString approvalUrl;
-        QString executeUrl;
-        if (!parse->parsePayment(body, paymentId, approvalUrl, executeUrl)) {
-            failPaypalStep();
-            return;
-        }
-        m_pModelView->setPaypalPaymentID(paymentId);
-        m_pModelView->setPaypalredirectURL(approvalUrl);
-        m_pModelView->setPaypayExecuteURL(executeUrl);
-        m_pModelView->startPaypalTransaction();
+    m_pModelView->setPaypalToken(token);
+    HttpOper::getInstance()->requirePayment(m_pModelView->getPaypalPrice(), token);
+}
+
+void ModelController::onPayment(HttpOper::OperType, const QByteArray& body)
+{
+    QString paymentId;
+    QString approvalUrl;
+    QString executeUrl;
+    if (!JsonParse::getInstance()->parsePayment(body, paymentId, approvalUrl, executeUrl)) {
+        failPaypalStep();
         return;
     }
-    case HttpOper::eRequirePaymentExecutePayment:
-        if (!parse->parseExecutePayment(body)) {
-            failPaypalStep();
-            return;
-        }
-        HttpOper::getInstance()->requireCheckPayment(m_pModelView->getPaymentID(), m_pModelView->getOrderID());
+    m_pModelView->setPaypalPaymentID(paymentId);
+    m_pModelView->setPaypalredirectURL(approvalUrl);
+    m_pModelView->setPaypayExecuteURL(executeUrl);
+    m_pModelView->startPaypalTransaction();
+}
+
+void ModelController::onPaymentExecution(HttpOper::OperType, const QByteArray& body)
+{
+    if (!JsonParse::getInstance()->parseExecutePayment(body)) {
+        failPaypalStep();
         return;
-    case HttpOper::eRequireCheckPayment:
-        overlay->setVisible(false);
-        if (parse->parseCheckPayment(body))
-            emit sig_success(parse->getMsg());
-        else
-            parseError(type);
-        return;
-    case HttpOper::eRequireBalancePayment:
-        overlay->setVisible(false);
-        if (parse->parseCheckPayment(body))
-            emit sig_success(parse->getMsg());
-        else
-            parseError(type);
-        m_pModelView->refreshMainPage();
-        return;
-    case HttpOper::eRequireBuyFreeModel:
-        if (!parse->parseFreeModel(body)) {
-            parseError(type);
-            return;
-        }
-        overlay->setVisible(false);
-        m_pModelView->hideModelWidget();
+    }
+    HttpOper::getInstance()->requireCheckPayment(m_pModelView->getPaymentID(), m_pModelView->getOrderID());
+}
+
+void ModelController::onPaymentCheck(HttpOper::OperType type, const QByteArray& body)
+{
+    JsonParse* parse = JsonParse::getInstance();
+    WaitWidget::getInstance()->setVisible(false);
+    if (parse->parseCheckPayment(body))
         emit sig_success(parse->getMsg());
-        m_pTitleUI->on_m_pBtnMycar_clicked();
-        return;
-    default:
+    else
+        parseError(type);
+    // A balance payment changes what the list shows, whatever its outcome.
+    if (type == HttpOper::eRequireBalancePayment)
+        m_pModelView->refreshMainPage();
+}
+
+void ModelController::onFreeModel(HttpOper::OperType type, const QByteArray& body)
+{
+    JsonParse* parse = JsonParse::getInstance();
+    if (!parse->parseFreeModel(body)) {
+        parseError(type);
         return;
     }
+    WaitWidget::getInstance()->setVisible(false);
+    m_pModelView->hideModelWidget();
+    emit sig_success(parse->getMsg());
+    m_pTitleUI->on_m_pBtnMycar_clicked();
 }
 
 } // namespace KivoStore

@@ -70,6 +70,23 @@ private:
     // Ends the PayPal chain after a failed token, payment or execution reply.
     void failPaypalStep();
 
+    // One handler per reply kind (or per family of kinds that differ in a step or two), looked up
+    // by httpRequireResult; each runs only once the pages are handed over.
+    void onModelList(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onModelDetail(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onFavoriteList(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onFavoriteChange(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onCommentList(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onShopCar(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onCartRemoval(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onPaymentOrder(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onBalanceInfo(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onPaypalToken(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onPayment(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onPaymentExecution(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onPaymentCheck(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onFreeModel(KivoStore::HttpOper::OperType type, const QByteArray& body);
+
     TitleUI* m_pTitleUI = nullptr;
     ModelView* m_pModelView = nullptr;
     ModelDetailWidget* m_pModelDetail = nullptr;

@@ -1,7 +1,6 @@
 // Firmware update: a download from the service stand-in, the start payload, the paced pieces, the
 // emulated printer's MD5 check and the install; downloads that are not whole (404, cut-off body,
 // redirect loop, https to http) upload nothing; stopping keeps the file and sends no end.
-#include "KivoModalAnswerer.h"
 #include "FirmwarePageHarness.h"
 #include "KivoServiceStandin.h"
 #include "PrinterUpdateObject.h"
@@ -10,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,16 +27,6 @@ QByteArray firmware(int size)
     for (int i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 31 + 7) % 253);
     return bytes;
-}
-
-// Closes the next modal box, keeping its texts.
-void answerBox(QString* texts)
-{
-    KivoTest::answerNextModal([texts](QWidget* box) {
-        for (QLabel* label : box->findChildren<QLabel*>())
-            *texts += label->text() + QLatin1Char('\n');
-        static_cast<QDialog*>(box)->reject();
-    });
 }
 
 class FirmwareUpdate : public testing::Test
@@ -135,14 +122,16 @@ TEST_F(FirmwareUpdate, IncompleteDownloadsUploadNothing)
     for (const char* path : paths) {
         KivoEmuPrinter printer;
         FirmwarePage page(printer);
-        QString texts;
-        answerBox(&texts);
         PrinterUpdateObject updater(url(path), &page);
         QSignalSpy error(&updater, &PrinterUpdateObject::sig_hasError);
+        QSignalSpy told(&updater, &PrinterUpdateObject::sig_failed);
         ASSERT_TRUE(error.wait(10000)) << path;
-        EXPECT_TRUE(texts.contains("An error")) << path << ": " << texts.toStdString();
+        ASSERT_EQ(told.count(), 1) << path << ": the words for the page's box";
+        const QString text = told.first().at(1).toString();
+        EXPECT_TRUE(text.contains("An error")) << path << ": " << text.toStdString();
         QTest::qWait(50); // any late reply would arrive here
         EXPECT_EQ(error.count(), 1) << path;
+        EXPECT_EQ(told.count(), 1) << path;
         EXPECT_TRUE(page.sent().isEmpty()) << path << ": nothing goes to the printer";
         EXPECT_TRUE(leftFiles().isEmpty()) << path << ": " << leftFiles().join(",").toStdString();
     }

@@ -409,3 +409,52 @@ TEST_F(SettingRows, ARegistrationReachesOnlyThePopupThatAskedAndARefusalSendsNot
     EXPECT_TRUE(userCommands(*printerB).isEmpty()) << "a refused registration sends nothing";
     EXPECT_EQ(printerB->remoteMonitorState(), 1);
 }
+
+// The switch itself shows nothing: the popup tells the user why a press or a request went no
+// further, in the switch's words.
+TEST_F(SettingRows, ThePopupTellsWhyTheSwitchWentNoFurther)
+{
+    const struct
+    {
+        const char* name;
+        bool refusePreCheck; // else the printer's state is unknown
+        const char* title;
+        const char* text;
+    } rows[] = {
+        {"unknown registration state", false, "Error",
+         "Failed to obtain printer registration status. Please check printer connection and try again."},
+        {"pre-check refused", true, "Error", "Printer bound to another account"},
+    };
+    bindPages();
+    SettingDialog* popup = openPopup(pageA.get());
+    ASSERT_NE(popup, nullptr);
+    for (const auto& row : rows) {
+        ASSERT_TRUE(waitState(pageA.get(), 1)) << row.name;
+        service.standin->clearRequests();
+        QString texts;
+        bool told = false;
+        const auto recordNextBox = [&] {
+            KivoTest::answerNextModal([&](QWidget* box) {
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    texts += label->text() + QLatin1Char('\n');
+                told = true;
+                static_cast<QDialog*>(box)->reject();
+            });
+        };
+        if (row.refusePreCheck) {
+            service.reply("/printer/beforeIot", R"({"code":0,"msg":"Printer bound to another account","data":{}})");
+            answerBox("m_pMessageboxBtnYes"); // the register question
+            press(popup->remoteMonitorSwitch());
+            recordNextBox(); // the refusal comes with the service's reply
+        } else {
+            pageA->setRMRLT(0);
+            recordNextBox(); // told from inside the press
+            press(popup->remoteMonitorSwitch());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 5000)) << row.name;
+        EXPECT_TRUE(texts.contains(QLatin1String(row.title))) << row.name << ": " << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QLatin1String(row.text))) << row.name << ": " << texts.toStdString();
+        EXPECT_EQ(service.bodies("/printer/beforeIot").size(), row.refusePreCheck ? 1 : 0) << row.name;
+        EXPECT_TRUE(userCommands(*printerA).isEmpty()) << row.name << ": nothing reaches the printer";
+    }
+}

@@ -468,3 +468,140 @@ TEST_F(StoreDispatchTest, BoxesOnlyWhileThePageShowsAndTheTextIsNotEmpty)
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.boxes().size(), 1) << boxes.describe();
 }
+
+namespace {
+
+// Hears what the controller tells the tiles.
+class NotifyRecorder : public ModelController::ModelControllerDelegate
+{
+public:
+    void parseDataResult(HttpOper::OperType type, bool success) override { calls.append({type, success}); }
+    QVector<QPair<HttpOper::OperType, bool>> calls;
+};
+
+} // namespace
+
+// Every reply kind with a good and a bad body, seen from outside: what shows, what the overlay
+// does, which boxes open, what the tiles hear and which favourite signals leave.
+TEST_F(StoreDispatchTest, EachReplyKindWithGoodAndBadBodies)
+{
+    const QByteArray garbage = "not json at all";
+    const QByteArray detail = R"({"code":1,"msg":"ok","data":[{"entity_id":1,"name":"A","sku":"a","price":1,)"
+                              R"("imgs":[],"summary":[{"author_name":"Ann"}]}]})";
+    const QByteArray comments = R"({"code":1,"msg":"ok","total":3,"data":[{"review_id":"1","title":"t"}]})";
+    service.setReply("POST", "/review/index", KivoTest::replyOf("application/json", kFailed));
+    enum Notified
+    {
+        None,
+        Ok,
+        Failed
+    };
+    enum Favourite
+    {
+        Unchanged,
+        Added,
+        Removed
+    };
+    const struct
+    {
+        const char* name;
+        HttpOper::OperType type;
+        QByteArray body;
+        bool overlay;
+        bool detailShown;
+        const char* box; // title of the one box expected, or nullptr
+        Notified notified;
+        Favourite favourite;
+        int commentTotal; // -1: not looked at
+    } rows[] = {
+        {"all models", HttpOper::eRequireAllModelList, kDispatchList, false, false, nullptr, Ok, Unchanged, -1},
+        {"all models, refused", HttpOper::eRequireAllModelList, kDispatchFailed, false, false, "Error", Failed,
+         Unchanged, -1},
+        {"all models, garbage", HttpOper::eRequireAllModelList, garbage, false, false, "Error", Failed, Unchanged, -1},
+        {"recommended", HttpOper::eRequireRecommendModelList, kDispatchList, false, false, nullptr, Ok, Unchanged, -1},
+        {"recommended, refused", HttpOper::eRequireRecommendModelList, kDispatchFailed, false, false, "Error", Failed,
+         Unchanged, -1},
+        {"search", HttpOper::eRequireSearchModel, kDispatchList, false, false, nullptr, Ok, Unchanged, -1},
+        {"category", HttpOper::eRequireDiffTypeModel, kDispatchList, false, false, nullptr, None, Unchanged, -1},
+        {"detail", HttpOper::eRequireModelDetail, detail, false, true, nullptr, None, Unchanged, -1},
+        {"detail, refused", HttpOper::eRequireModelDetail, kDispatchFailed, false, false, "Error", Failed, Unchanged,
+         -1},
+        {"detail, garbage", HttpOper::eRequireModelDetail, garbage, false, false, "Error", Failed, Unchanged, -1},
+        {"wishlist", HttpOper::eRequireFavoriteList, kDispatchList, false, false, nullptr, None, Unchanged, -1},
+        {"add favourite", HttpOper::eRequireAddFavoriteList, kDispatchOk, false, false, nullptr, None, Added, -1},
+        {"add favourite, refused", HttpOper::eRequireAddFavoriteList, kDispatchFailed, false, false, nullptr, None,
+         Unchanged, -1},
+        {"remove favourite", HttpOper::eRequireDeleFavoriteList, kDispatchOk, false, false, nullptr, None, Removed, -1},
+        {"remove favourite, garbage", HttpOper::eRequireDeleFavoriteList, garbage, false, false, nullptr, None,
+         Unchanged, -1},
+        {"comments", HttpOper::eRequireCommentList, comments, false, false, nullptr, None, Unchanged, 3},
+        {"comments, refused", HttpOper::eRequireCommentList, kDispatchFailed, false, false, nullptr, None, Unchanged,
+         0},
+        {"add to cart, refused", HttpOper::eRequireAddModelToShopCar, kDispatchFailed, false, false, "Error", Failed,
+         Unchanged, -1},
+        {"remove from cart", HttpOper::eRequireDeleModelFromShopCar, kDispatchOk, true, false, nullptr, Ok, Unchanged,
+         -1},
+        {"order, garbage", HttpOper::eRequirePaymentOrder, garbage, false, false, "Error", Failed, Unchanged, -1},
+        {"balance, refused", HttpOper::eRequireBalanceinfo, kDispatchFailed, false, false, "Error", Failed, Unchanged,
+         -1},
+        {"check", HttpOper::eRequireCheckPayment, kDispatchOk, false, false, "Message", None, Unchanged, -1},
+        {"check, refused", HttpOper::eRequireCheckPayment, kDispatchFailed, false, false, "Error", Failed, Unchanged,
+         -1},
+        {"free model, refused", HttpOper::eRequireBuyFreeModel, kDispatchFailed, false, false, "Error", Failed,
+         Unchanged, -1},
+        {"token, garbage", HttpOper::eRequireGetPaypalToken, garbage, false, false, "Error", None, Unchanged, -1},
+        {"payment, garbage", HttpOper::eRequirePayment, garbage, false, false, "Error", None, Unchanged, -1},
+        {"execution, garbage", HttpOper::eRequirePaymentExecutePayment, garbage, false, false, "Error", None, Unchanged,
+         -1},
+        {"unknown kind", static_cast<HttpOper::OperType>(30), kDispatchOk, true, false, nullptr, None, Unchanged, -1},
+        {"kind of another page", HttpOper::eRequireUserLogin, garbage, true, false, nullptr, None, Unchanged, -1},
+    };
+    ModelController* controller = ModelController::getInstance();
+    ModelView* grid = store->modelView();
+    ModelDetailWidget* detailPage = store->modelDetail();
+    User::getInstance()->setPUserCar(new KivoStore::BuyCar(1));
+    NotifyRecorder tiles;
+    controller->registerDelegate(&tiles);
+    for (const auto& row : rows) {
+        detailPage->setVisible(false);
+        grid->setVisible(true);
+        grid->setModelType(eShowDiffTypeModel);
+        store->titleUi()->returnButton()->setVisible(true);
+        detailPage->setCommitTotal(-7);
+        boxes.clear();
+        tiles.calls.clear();
+        QSignalSpy added(controller, &ModelController::sig_addFavoriter);
+        QSignalSpy removed(controller, &ModelController::sig_delFavoriter);
+        WaitWidget::getInstance()->showbysize(grid, QString());
+
+        dispatch(row.type, row.body);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(WaitWidget::getInstance()->isVisible(), row.overlay) << row.name;
+        EXPECT_EQ(detailPage->isVisible(), row.detailShown) << row.name;
+        EXPECT_EQ(grid->isVisible(), !row.detailShown) << row.name;
+        if (row.box) {
+            EXPECT_EQ(boxes.boxes().size(), 1) << row.name << ": " << boxes.describe();
+            EXPECT_EQ(boxes.count(row.box), 1) << row.name << ": " << boxes.describe();
+        } else {
+            EXPECT_TRUE(boxes.boxes().isEmpty()) << row.name << ": " << boxes.describe();
+        }
+        if (row.notified == None) {
+            EXPECT_TRUE(tiles.calls.isEmpty()) << row.name;
+        } else {
+            ASSERT_FALSE(tiles.calls.isEmpty()) << row.name;
+            EXPECT_EQ(tiles.calls.size(), 1) << row.name;
+            EXPECT_EQ(tiles.calls.last().first, row.type) << row.name;
+            EXPECT_EQ(tiles.calls.last().second, row.notified == Ok) << row.name;
+        }
+        EXPECT_EQ(added.count(), row.favourite == Added ? 1 : 0) << row.name;
+        EXPECT_EQ(removed.count(), row.favourite == Removed ? 1 : 0) << row.name;
+        if (row.commentTotal >= 0) {
+            EXPECT_EQ(detailPage->CommitTotal(), row.commentTotal) << row.name;
+        } else {
+            EXPECT_EQ(detailPage->CommitTotal(), -7) << row.name << ": the review count is not this reply's";
+        }
+        KivoTest::drainReplies();
+    }
+    controller->unRegisterDelegate(&tiles);
+}
