@@ -6,9 +6,7 @@
 #include "KivoLoginWin.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoServiceStandin.h"
 #include "KivoShellPrompts.h"
-#include "KivoStandinStore.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
 
@@ -25,29 +23,17 @@ using KivoTest::waitUntil;
 
 namespace {
 
-class ShellPromptsTest : public testing::Test, public KivoTest::MainWindowFixture
+class ShellPromptsTest : public testing::Test, public KivoTest::StoreAccountFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.listen());
-        KivoStandinStore::serve(service, {"ann@example.org", password});
-        qputenv("KIVO_SERVICE_URL", service.baseUrl().toUtf8());
-        KivoStore::User::getInstance()->Logout();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override
-    {
-        KivoStore::User::getInstance()->Logout();
-        KivoTest::useUnreachableService();
-    }
+    void SetUp() override { openStore(); }
+    void TearDown() override { closeStore(); }
 
     // Arms an answer for the login dialog: signs in with the stand-in's account, or closes it with
     // its close button. Records the modal window it saw and where its centre was.
-    void answerLogin(bool signIn)
+    void answerLogin(bool logIn)
     {
-        KivoTest::answerNextModal([this, signIn](QWidget* modal) {
+        KivoTest::answerNextModal([this, logIn](QWidget* modal) {
             seen = modal;
             seenCentre = modal->geometry().center();
             auto* dialog = qobject_cast<KivoLoginWin*>(modal);
@@ -55,22 +41,15 @@ protected:
                 modal->close();
                 return;
             }
-            if (!signIn) {
+            if (!logIn) {
                 if (auto* close = dialog->findChild<QPushButton*>("m_pBtnAboutusClose"))
                     QTest::mouseClick(close, Qt::LeftButton);
                 return;
             }
-            QTest::keyClicks(dialog->nameEdit(), "ann@example.org");
-            QTest::keyClicks(dialog->passwordEdit(), QString::fromLatin1(password));
-            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-                if (button->text() == "Sign in")
-                    QTest::mouseClick(button, Qt::LeftButton);
-            }
+            EXPECT_TRUE(signIn(dialog));
         });
     }
 
-    const QByteArray password = "prompts-" + QByteArray::number(QCoreApplication::applicationPid());
-    KivoServiceStandin service;
     QWidget* seen = nullptr;
     QPoint seenCentre;
 };
