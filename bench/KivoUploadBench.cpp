@@ -6,7 +6,7 @@
 // Counter peak_rss_mb: the process's peak resident memory during the run above what it held
 // before (VmHWM after resetting it through /proc/self/clear_refs).
 //   kivo_bench_upload [--mb=N] [benchmark options]
-#include "KivoStorePrompts.h"
+#include "KivoPrompts.h"
 #include "KivoUpLoadWin.h"
 #include "KivoUploadBodyDevice.h"
 
@@ -140,10 +140,10 @@ long resetPeakKb()
 }
 
 // The outcome box would wait for a click.
-struct UploadBenchPrompts : KivoStorePrompts
+struct UploadBenchPrompts : KivoPrompts
 {
-    void error(QWidget*, const QString&, const QString&, const QString&) override {}
-    void submit(QWidget*, const QString&, const QString&, const QString&) override {}
+    int error(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 0; }
+    int message(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 0; }
 };
 
 const QByteArray kUploadBenchInfo = R"({"model_name":"bench"})";
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
             g_megabytes = std::atoi(argv[i] + 5);
     }
     QApplication app(argc, argv);
-    KivoStorePrompts::setInstance(std::make_unique<UploadBenchPrompts>());
+    KivoPrompts::setInstance(std::make_unique<UploadBenchPrompts>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

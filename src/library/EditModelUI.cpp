@@ -2,8 +2,8 @@
 
 #include "ImgShowUI.h"
 #include "KivoModelInfoRules.h"
+#include "KivoPrompts.h"
 #include "KivoStoreJsonParse.h"
-#include "KivoStorePrompts.h"
 #include "KivoStoreUploadModel.h"
 #include "Ui_KivoUploadModelWin.h"
 
@@ -130,13 +130,13 @@ void EditModelUI::setDeleteButtonsEnabled(bool enabled)
 void EditModelUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body)
 {
     KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
-    KivoStorePrompts* prompts = KivoStorePrompts::instance();
+    KivoPrompts* prompts = KivoPrompts::instance();
     switch (type) {
     case KivoStore::HttpOper::eRequireUploadModelDetail:
         if (!m_model)
             return;
         if (!parser->parseUploadModelDetail(body, m_model)) {
-            prompts->error(this, tr("Error"), tr("Failed to update model's information."), tr("OK"));
+            prompts->error(this, QPoint(), tr("Error"), tr("Failed to update model's information."), tr("OK"));
             return;
         }
         clearImgUI();
@@ -153,7 +153,7 @@ void EditModelUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QB
         return;
     case KivoStore::HttpOper::eRequireUploadModelUpdate: {
         if (!parser->parseUploadModelUpdate(body)) {
-            prompts->error(this, tr("Error"), tr("Failed to update model's information."), tr("OK"));
+            prompts->error(this, QPoint(), tr("Error"), tr("Failed to update model's information."), tr("OK"));
             return;
         }
         const QString code = QJsonDocument::fromJson(body).object().value(QStringLiteral("msg0")).toString();
@@ -167,7 +167,7 @@ void EditModelUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QB
             message = tr("Model information update is failed: please try again after confirming the model price.");
         else if (code == QLatin1String("011011"))
             message = tr("The model has been reviewed and cannot be updated.");
-        prompts->submit(this, tr("Message"), message, tr("OK"));
+        prompts->message(this, QPoint(), tr("Message"), message, tr("OK"));
         close();
         return;
     }
@@ -189,7 +189,7 @@ void EditModelUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QB
             if (m_model)
                 KivoStore::HttpOper::getInstance()->requireUploadModelDetail(m_model->id());
         } else {
-            prompts->error(this, tr("Error"), tr("Failed to set cover photo. Please try again. "), tr("OK"));
+            prompts->error(this, QPoint(), tr("Error"), tr("Failed to set cover photo. Please try again. "), tr("OK"));
         }
         return;
     default:
@@ -203,7 +203,8 @@ void EditModelUI::onDeletePic()
     if (!tile || !m_model || m_pendingDelete)
         return;
     if (tile->getIsMainPicture()) {
-        KivoStorePrompts::instance()->warning(this, tr("Warning"), tr("The cover could not be deleted."), tr("OK"));
+        KivoPrompts::instance()->warning(this, QPoint(), tr("Warning"), tr("The cover could not be deleted."),
+                                         tr("OK"));
         return;
     }
     m_pendingDelete = tile;
@@ -221,24 +222,24 @@ void EditModelUI::onSetMainPic(QString url)
 
 void EditModelUI::on_m_pBtnEditPicUIAddPic_clicked()
 {
-    KivoStorePrompts* prompts = KivoStorePrompts::instance();
+    KivoPrompts* prompts = KivoPrompts::instance();
     const QString tooMany = tr("The number of images has exceeded the maximum(9).");
     if (m_tiles.size() >= kMaxPictures) {
-        prompts->warning(this, tr("Warning"), tooMany, tr("OK"));
+        prompts->warning(this, QPoint(), tr("Warning"), tooMany, tr("OK"));
         return;
     }
-    QStringList files = prompts->openFiles(this, tr("Open"), QCoreApplication::applicationDirPath(),
-                                           tr("Image Files (*.png *.jpg *.bmp)"));
+    QStringList files = prompts->openFileNames(this, tr("Open"), QCoreApplication::applicationDirPath(),
+                                               tr("Image Files (*.png *.jpg *.bmp)"));
     const int places = kMaxPictures - m_tiles.size();
     if (files.size() > places) {
-        prompts->warning(this, tr("Warning"), tooMany, tr("OK"));
+        prompts->warning(this, QPoint(), tr("Warning"), tooMany, tr("OK"));
         files = files.mid(0, places);
     }
     m_chosenPaths = files;
     for (const QString& path : qAsConst(files)) {
         const QFileInfo info(path);
         if (info.size() / 1048576 > kMaxPictureMiB) {
-            prompts->warning(this, tr("Warning"),
+            prompts->warning(this, QPoint(), tr("Warning"),
                              tr("%1 exceeds the maximum allowed size of 5MB.Please try again. ").arg(info.fileName()),
                              tr("OK"));
             return;
@@ -265,7 +266,7 @@ void EditModelUI::onUploadFinished(QNetworkReply* reply)
             tile->setImgUrlPath(path, false);
         return;
     }
-    KivoStorePrompts::instance()->error(this, tr("Error"), tr("Image Upload Failed! "), tr("OK"));
+    KivoPrompts::instance()->error(this, QPoint(), tr("Error"), tr("Image Upload Failed! "), tr("OK"));
     if (tile && m_tiles.contains(tile))
         removeTile(tile);
 }

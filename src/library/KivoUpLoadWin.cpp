@@ -7,11 +7,11 @@
 #include "KivoModelInfoRules.h"
 #include "KivoPrepareUpload.h"
 #include "KivoProgressBar.h"
+#include "KivoPrompts.h"
 #include "KivoShadowPainter.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
-#include "KivoStorePrompts.h"
 #include "KivoStoreUser.h"
 #include "KivoUploadBodyDevice.h"
 #include "KivoUploadWindowFactory.h"
@@ -295,7 +295,7 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
         reply->deleteLater();
         return;
     }
-    KivoStorePrompts* prompts = KivoStorePrompts::instance();
+    KivoPrompts* prompts = KivoPrompts::instance();
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError) {
         setChildrenEnable(true);
@@ -305,7 +305,7 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
         setChildrenEnable(true);
         setBar(tr("Upload Failed"), 100);
         hide();
-        prompts->error(boxParent(), tr("Upload Error"),
+        prompts->error(boxParent(), QPoint(), tr("Upload Error"),
                        tr("Failed to connect to the server. Please check your network connection and try again."),
                        tr("OK"));
     } else {
@@ -318,7 +318,8 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
             // The service's failure envelope: not a success, whatever the transport said.
             setBar(tr("Upload Failed"), 100);
             hide();
-            prompts->error(boxParent(), tr("Upload Error"), root.value(QStringLiteral("msg")).toString(), tr("OK"));
+            prompts->error(boxParent(), QPoint(), tr("Upload Error"), root.value(QStringLiteral("msg")).toString(),
+                           tr("OK"));
         } else {
             const QJsonValue data = root.value(QStringLiteral("data"));
             if (data.isObject() && data.toObject().value(QStringLiteral("file_name")).isString())
@@ -327,7 +328,7 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
             qCDebug(kivoLibrary) << "upload success!";
             setBar(KivoProgressBar::readyText(), 100);
             hide();
-            prompts->submit(boxParent(), tr("Upload"), tr("Slice uploaded successfully."), tr("OK"));
+            prompts->message(boxParent(), QPoint(), tr("Upload"), tr("Slice uploaded successfully."), tr("OK"));
         }
     }
     reply->deleteLater();
@@ -379,24 +380,24 @@ void KivoUpLoadWin::slotTextChanged()
 void KivoUpLoadWin::addImages()
 {
     m_ui->error_label->clear();
-    KivoStorePrompts* prompts = KivoStorePrompts::instance();
+    KivoPrompts* prompts = KivoPrompts::instance();
     const QString tooMany = tr("The number of images has exceeded the maximum(9).");
     if (m_tiles.size() >= 9) {
-        prompts->warning(this, tr("Warning"), tooMany, tr("OK"));
+        prompts->warning(this, QPoint(), tr("Warning"), tooMany, tr("OK"));
         return;
     }
-    QStringList files = prompts->openFiles(this, tr("Open"), QCoreApplication::applicationDirPath(),
-                                           tr("Image Files (*.png *.jpg *.bmp)"));
+    QStringList files = prompts->openFileNames(this, tr("Open"), QCoreApplication::applicationDirPath(),
+                                               tr("Image Files (*.png *.jpg *.bmp)"));
     const int places = 9 - m_tiles.size();
     if (files.size() > places) {
-        prompts->warning(this, tr("Warning"), tooMany, tr("OK"));
+        prompts->warning(this, QPoint(), tr("Warning"), tooMany, tr("OK"));
         files = files.mid(0, places);
     }
     m_chosenPaths = files;
     for (const QString& path : qAsConst(files)) {
         const QFileInfo info(path);
         if (info.size() / 1048576 > 5) {
-            prompts->warning(this, tr("Warning"),
+            prompts->warning(this, QPoint(), tr("Warning"),
                              tr("%1 exceeds the maximum allowed size of 5MB.Please try again. ").arg(info.fileName()),
                              tr("OK"));
             return;

@@ -3,15 +3,15 @@
 #include "ButtonUI.h"
 #include "ExampleItem.h"
 #include "KivoCrossOS.h"
+#include "KivoJobFileIndex.h"
 #include "KivoLibraryPrinters.h"
-#include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoSliceView.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 #include "KivoUpLoadWin.h"
-#include "KivoJobFileIndex.h"
 #include "KivoUtils.h"
 #include "LabelUI.h"
 #include "LibraryUIUploadedReplies.h"
@@ -85,7 +85,6 @@ QString LibraryUI::m_UploadModelSortby;
 
 LibraryUI::LibraryUI(QWidget* parent)
     : QWidget(parent)
-    , m_prompts(std::make_unique<KivoLibraryPrompts>())
     , m_printers(std::make_unique<KivoLibraryPrinters>())
 {
     setObjectName(QStringLiteral("LibraryUI"));
@@ -185,9 +184,14 @@ LibraryUI::~LibraryUI()
     cleanUploadModel();
 }
 
-void LibraryUI::setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts)
+void LibraryUI::setPrompts(std::unique_ptr<KivoPrompts> prompts)
 {
-    m_prompts = prompts ? std::move(prompts) : std::make_unique<KivoLibraryPrompts>();
+    m_prompts = std::move(prompts);
+}
+
+KivoPrompts* LibraryUI::prompts() const
+{
+    return m_prompts ? m_prompts.get() : KivoPrompts::instance();
 }
 
 void LibraryUI::setPrinters(std::unique_ptr<KivoLibraryPrinters> printers)
@@ -512,9 +516,9 @@ void LibraryUI::listLocal(const QString& path, Cause cause)
     cleanLocalList();
     QString folder = path;
     if (!QFileInfo(folder).isDir()) {
-        const QString chosen = m_prompts->chooseFolder(tr("Directe to Local Directory"), m_localFolder);
+        const QString chosen = prompts()->chooseFolder(tr("Directe to Local Directory"), m_localFolder);
         if (chosen.isEmpty()) {
-            m_prompts->warning(tr("information"),
+            prompts()->warning(nullptr, QPoint(), tr("information"),
                                tr("Please directe to the folder where the custom slices are stored."), tr("OK"));
             return;
         }
@@ -684,12 +688,12 @@ void LibraryUI::on_m_exampleTableWidget_cellDoubleClicked(int row, int column)
     const bool rvmGroup =
         !selected.isEmpty() && selected.first()->data(0, Qt::WhatsThisRole).toString() == QLatin1String(kRvm);
     if (rvmGroup && !printerSupportRVM()) {
-        m_prompts->warning(
-            tr("Warning"),
+        prompts()->warning(
+            nullptr, QPoint(), tr("Warning"),
             tr("The current scene file supports RVM mode, please select a RVM printer type and try again."), tr("OK"));
         return;
     }
-    m_prompts->openProject(path);
+    prompts()->openProject(path);
 }
 
 void LibraryUI::onOpenKivoFile()
@@ -704,7 +708,7 @@ void LibraryUI::cleanHistoryList()
 
 void LibraryUI::onChangeLocalFolder()
 {
-    const QString chosen = m_prompts->chooseFolder(tr("Open Directory"), m_localFolder);
+    const QString chosen = prompts()->chooseFolder(tr("Open Directory"), m_localFolder);
     if (chosen.isEmpty())
         return;
     if (!m_localWatcher->directories().isEmpty())
@@ -756,7 +760,7 @@ bool LibraryUI::renameSliceFile(const QString& oldName, const QString& newName)
             const QSignalBlocker blocker(m_pTableWidget);
             m_renameCandidate->setText(oldName);
         }
-        m_prompts->error(tr("Error"), tr("Failed to rename slice file."), tr("OK"));
+        prompts()->error(nullptr, QPoint(), tr("Error"), tr("Failed to rename slice file."), tr("OK"));
     }
     return renamed;
 }
@@ -784,7 +788,7 @@ void LibraryUI::onPreviewSlice()
         read = false;
     }
     if (!read || layers->isEmpty()) {
-        m_prompts->error(tr("Open Slice Error"), tr("No slice in current file."), tr("OK"));
+        prompts()->error(nullptr, QPoint(), tr("Open Slice Error"), tr("No slice in current file."), tr("OK"));
         return;
     }
     KivoSliceView view;
@@ -792,7 +796,7 @@ void LibraryUI::onPreviewSlice()
     view.setSliceFileName(path);
     view.setPrinterType(type);
     view.setLayerInfo(layers);
-    m_prompts->runPreview(&view);
+    prompts()->runDialog(&view);
 }
 
 void LibraryUI::onDeleteFile()
@@ -972,7 +976,7 @@ bool LibraryUI::showPurchasedModel()
 {
     if (KivoStore::User::getInstance()->customer_id() != -1)
         return true;
-    return m_prompts->login();
+    return prompts()->login();
 }
 
 bool LibraryUI::isSameSeries(QString type1, QString type2)
@@ -1000,7 +1004,8 @@ void LibraryUI::onStartPrint(int kind)
     if (purchased && m_currentView == eTreePurchased) {
         const QString current = KivoPrinterTypeMgr::getInstance()->getPrinterType();
         if (!isSameSeries(purchased->getPrintType(), current)) {
-            m_prompts->error(tr("Reminder"), tr("The online model could not be printed by ") + current, tr("OK"));
+            prompts()->error(nullptr, QPoint(), tr("Reminder"),
+                             tr("The online model could not be printed by ") + current, tr("OK"));
             return;
         }
         path = QFileInfo(purchased->getFilePath()).absoluteFilePath();
@@ -1019,24 +1024,30 @@ void LibraryUI::onStartPrint(int kind)
     };
     const KivoLibraryPrinters::Page chosen = visiblePage();
     if (chosen.serialNumber.isEmpty()) {
-        m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
+        prompts()->warning(nullptr, QPoint(), tr("Message"), tr("Please select a printer first."), tr("OK"));
         return;
     }
     if (chosen.printerType != m_printerType) {
-        m_prompts->error(
-            tr("Error"),
+        prompts()->error(
+            nullptr, QPoint(), tr("Error"),
             tr("The selected printer is %1,but the selected type is %2").arg(chosen.printerType, m_printerType),
             tr("OK"));
         return;
     }
-    if (m_prompts->resinTankCheck() == 2)
+    // Only Continue goes on; Cancel Job or a closed box drops the job. The texts keep the context
+    // their translations were made in.
+    const int tankAnswer = prompts()->choise(
+        nullptr, QPoint(), QObject::tr("Message"),
+        QObject::tr("Please check and make sure the resin tank is clean and in good condition before printing."),
+        QObject::tr("Continue"), QObject::tr("Cancel Job"), QString());
+    if (tankAnswer != 1)
         return;
     // The check ran an event loop: the printer may have gone or another page may be shown now.
     bool stillShown = false;
     for (const KivoLibraryPrinters::Page& page : m_printers->pages())
         stillShown |= page.serialNumber == chosen.serialNumber && page.visible;
     if (!stillShown) {
-        m_prompts->warning(tr("Message"), tr("Please select a printer first."), tr("OK"));
+        prompts()->warning(nullptr, QPoint(), tr("Message"), tr("Please select a printer first."), tr("OK"));
         return;
     }
     QString name = QFileInfo(path).completeBaseName();

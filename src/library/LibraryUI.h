@@ -4,8 +4,8 @@
 // local and history job files (folders watched, ten rows a page, preview, rename, delete, clear)
 // and pages through the lists. Everything runs on the GUI thread.
 //
-// Folder pickers, message boxes and the modal preview go through KivoLibraryPrompts, which tests
-// replace.
+// Folder pickers, message boxes, the modal preview, the login and the hand-over to the work area
+// go through KivoPrompts: the process-wide one, or one a test hands the page.
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
@@ -24,7 +24,7 @@ class LibraryUIUploadedReplies;
 class UploadModelItem;
 class QContextMenuEvent;
 class KivoLibraryPrinters;
-class KivoLibraryPrompts;
+class KivoPrompts;
 class LocalItem;
 class QFileSystemWatcher;
 class QLabel;
@@ -68,8 +68,11 @@ public:
     // of them is shown.
     void userLogout() override;
 
-    // Replaces the prompts (the page keeps it); null restores the default.
-    void setPrompts(std::unique_ptr<KivoLibraryPrompts> prompts);
+    // Gives the page prompts of its own (the page keeps them); null returns it to the
+    // process-wide KivoPrompts::instance().
+    void setPrompts(std::unique_ptr<KivoPrompts> prompts);
+    // The page's own prompts, else the process-wide ones; never null.
+    KivoPrompts* prompts() const;
     // Replaces the printer pages seen by the Print button (the page keeps it); null restores the
     // printer list bar's.
     void setPrinters(std::unique_ptr<KivoLibraryPrinters> printers);
@@ -230,7 +233,7 @@ private:
     bool m_uploadDialogOpen = false;
     QByteArray m_deferredUploadIndex;
 
-    std::unique_ptr<KivoLibraryPrompts> m_prompts;
+    std::unique_ptr<KivoPrompts> m_prompts;
     std::unique_ptr<KivoLibraryPrinters> m_printers;
     TreeType m_currentView = eTreePurchased;
     QString m_localFolder;

@@ -4,7 +4,7 @@
 
 #include "DownLoadBtnUI.h"
 #include "KivoCrossOS.h"
-#include "KivoLibraryPrompts.h"
+#include "KivoPrompts.h"
 #include "KivoPurchasePaths.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreJsonParse.h"
@@ -73,7 +73,7 @@ void LibraryUI::purchasedListReply(const QByteArray& data)
     int total = 0;
     if (!KivoStore::JsonParse::getInstance()->parseBuyedModelList(data, total)) {
         if (isVisible())
-            m_prompts->error(tr("Request Error"),
+            prompts()->error(nullptr, QPoint(), tr("Request Error"),
                              tr("Failed to connect to the server. Please check the connection and try again."),
                              tr("OK"));
         m_pLabelCurrentpage->setText(QStringLiteral("0"));
@@ -153,7 +153,8 @@ bool LibraryUI::refuseWhileDownloading()
 {
     if (!modelIsDownloading())
         return false;
-    m_prompts->warning(tr("Warning"), tr("Slice file is downloading. Please try again later."), tr("OK"));
+    prompts()->warning(nullptr, QPoint(), tr("Warning"), tr("Slice file is downloading. Please try again later."),
+                       tr("OK"));
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "LibraryUI.h"
 
 #include "ConvertSLCToSliceItem.h"
-#include "KivoLibraryPrompts.h"
+#include "KivoPrompts.h"
 #include "LabelUI.h"
 #include "convertButtonWidget.h"
 
@@ -75,10 +75,10 @@ void LibraryUI::listSlc(const QString& path, Cause cause)
     cleanConvertList();
     QString folder = path;
     if (!QFileInfo(folder).isDir()) {
-        const QString chosen = m_prompts->chooseFolder(tr("Directe to Local Directory"), m_slcFolder);
+        const QString chosen = prompts()->chooseFolder(tr("Directe to Local Directory"), m_slcFolder);
         if (chosen.isEmpty()) {
-            m_prompts->warning(tr("information"), tr("Please directe to the folder where the SLC files are stored."),
-                               tr("OK"));
+            prompts()->warning(nullptr, QPoint(), tr("information"),
+                               tr("Please directe to the folder where the SLC files are stored."), tr("OK"));
             return;
         }
         moveSlcFolder(chosen);
@@ -128,7 +128,7 @@ void LibraryUI::moveSlcFolder(const QString& folder)
 
 void LibraryUI::onChangeSLCConvertFolder()
 {
-    const QString chosen = m_prompts->chooseFolder(tr("Open Directory"), m_slcFolder);
+    const QString chosen = prompts()->chooseFolder(tr("Open Directory"), m_slcFolder);
     if (chosen.isEmpty())
         return;
     moveSlcFolder(chosen);
@@ -150,11 +150,11 @@ void LibraryUI::fillSlcPage()
         if (convertButtonWidget* convert = item->pBtnConvert()) {
             convert->setInputFileName(item->Name());
             convert->setFolderChooser([self](const QString& title, const QString& start) {
-                return self ? self->m_prompts->chooseFolder(title, start) : QString();
+                return self ? self->prompts()->chooseFolder(title, start) : QString();
             });
             convert->setErrorReporter([self](const QString& title, const QString& text) {
                 if (self)
-                    self->m_prompts->error(title, text, tr("OK"));
+                    self->prompts()->error(nullptr, QPoint(), title, text, tr("OK"));
             });
             table->setCellWidget(row, 2, convert);
         }

@@ -1,9 +1,9 @@
 // The library page's list of the models the user published: paging requests, the rows, the
 // order by header click, the View / Edit / Delete actions and their replies.
 #include "EditModelUI.h"
+#include "KivoPrompts.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreJsonParse.h"
-#include "KivoStorePrompts.h"
 #include "KivoStoreUploadModel.h"
 #include "KivoStoreUser.h"
 #include "LabelUI.h"
@@ -115,9 +115,9 @@ void LibraryUI::onUploadedReply(KivoStore::HttpOper::OperType type, const QByteA
     }
     if (type != KivoStore::HttpOper::eRequireUploadModelDelete)
         return;
-    KivoStorePrompts* prompts = KivoStorePrompts::instance();
+    KivoPrompts* prompts = this->prompts();
     if (!KivoStore::JsonParse::getInstance()->parseUploadModelDelete(body)) {
-        prompts->error(this, tr("Error"), tr("Failed to delete this item. Please try again."), tr("OK"));
+        prompts->error(this, QPoint(), tr("Error"), tr("Failed to delete this item. Please try again."), tr("OK"));
         return;
     }
     const QString code = QJsonDocument::fromJson(body).object().value(QStringLiteral("msg0")).toString();
@@ -130,7 +130,7 @@ void LibraryUI::onUploadedReply(KivoStore::HttpOper::OperType type, const QByteA
     } else if (code == QLatin1String("011009")) {
         message = tr("Free models cannot be deleted within 90 days.");
     }
-    prompts->submit(this, tr("Message"), message, tr("OK"));
+    prompts->message(this, QPoint(), tr("Message"), message, tr("OK"));
 }
 
 void LibraryUI::onUpdateUploadModelTable()
@@ -184,7 +184,7 @@ void LibraryUI::runUploadDialog(QDialog* dialog)
 {
     {
         QScopedValueRollback<bool> open(m_uploadDialogOpen, true);
-        KivoStorePrompts::instance()->runDialog(dialog);
+        prompts()->runDialog(dialog);
     }
     if (!m_deferredUploadIndex.isNull()) {
         const QByteArray body = m_deferredUploadIndex;
@@ -212,8 +212,9 @@ void LibraryUI::onChangedUploadModel()
 
 void LibraryUI::onDeleteUploadModel()
 {
-    const int answer = KivoStorePrompts::instance()->choise(
-        this, tr("Confirm"), tr("Are you sure you want to delete this item?"), tr("Yes"), tr("Cancel"), QString());
+    const int answer =
+        prompts()->choise(this, QPoint(), tr("Confirm"), tr("Are you sure you want to delete this item?"), tr("Yes"),
+                          tr("Cancel"), QString());
     if (answer == 1)
         KivoStore::HttpOper::getInstance()->requireUploadModelDelete(m_selectedUploadModel->id());
 }

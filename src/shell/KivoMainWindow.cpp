@@ -14,6 +14,7 @@
 #include "KivoProgressBar.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoSharedConstants.h"
+#include "KivoShellPrompts.h"
 #include "KivoSoftUpdate.h"
 #include "KivoTitleWidget.h"
 #include "KivoUploadWorker.h"
@@ -80,6 +81,7 @@ KivoMainWindow::KivoMainWindow(QWidget* parent, KivoMainDisplayWidget::PageFacto
     setMouseTracking(true);
     g_main = this;
     KivoShellAccess::install(this);
+    KivoPrompts::setInstance(std::make_unique<KivoShellPrompts>(this));
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -136,6 +138,10 @@ KivoMainWindow::~KivoMainWindow()
         g_main = nullptr;
     if (KivoShellAccess::get() == this)
         KivoShellAccess::install(nullptr);
+    // Prompts a test installed after the window are the test's to remove.
+    auto* prompts = dynamic_cast<KivoShellPrompts*>(KivoPrompts::instance());
+    if (prompts && prompts->window() == this)
+        KivoPrompts::setInstance(nullptr);
 }
 
 void KivoMainWindow::init(KivoMainDisplayWidget::PageFactory* pages)

@@ -23,7 +23,8 @@ class QNetworkReply;
 // frame with resize zones of its own, the window geometry in the settings, the question about
 // unsaved changes on close, the login button, the update check, the upload thread, and the
 // command-line and forwarded-message roads. It is the shell the pages reach through
-// KivoShellAccess, installed while the window exists.
+// KivoShellAccess, and it answers their login and work-area questions through the process-wide
+// KivoShellPrompts; both are installed while the window exists.
 class KivoMainWindow : public QMainWindow,
                        public KivoStore::User::UserDelegate,
                        public KivoPrinterTypeUpdater,

@@ -1,10 +1,10 @@
 #pragma once
 // Shared by the uploaded-model and publishing tests: a recording fake of the store windows'
 // prompts, a logged-in session against the service stand-in on loopback, and small pictures.
+#include "KivoRecordingPrompts.h"
 #include "KivoServiceStandin.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreImpl.h"
-#include "KivoStorePrompts.h"
 #include "KivoStoreUser.h"
 #include "KivoTestPictures.h"
 
@@ -14,66 +14,12 @@
 #include <QImage>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace KivoUploadTest {
 
-struct Box
-{
-    QString kind;
-    QString title;
-    QString text;
-};
-
-// Records every box; choise answers from a queue (1 when empty), dialogs run through a hook.
-struct FakeStorePrompts : KivoStorePrompts
-{
-    QVector<Box> boxes;
-    QVector<int> choiseAnswers;
-    QVector<QStringList> fileAnswers;
-    std::function<void(QDialog*)> onDialog;
-    int dialogs = 0;
-
-    void error(QWidget*, const QString& title, const QString& text, const QString&) override
-    {
-        boxes.append({QStringLiteral("error"), title, text});
-    }
-    void warning(QWidget*, const QString& title, const QString& text, const QString&) override
-    {
-        boxes.append({QStringLiteral("warning"), title, text});
-    }
-    void submit(QWidget*, const QString& title, const QString& text, const QString&) override
-    {
-        boxes.append({QStringLiteral("submit"), title, text});
-    }
-    int choise(QWidget*, const QString& title, const QString& text, const QString&, const QString&,
-               const QString&) override
-    {
-        boxes.append({QStringLiteral("choise"), title, text});
-        return choiseAnswers.isEmpty() ? 1 : choiseAnswers.takeFirst();
-    }
-    void runDialog(QDialog* dialog) override
-    {
-        ++dialogs;
-        if (onDialog)
-            onDialog(dialog);
-    }
-    QStringList openFiles(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
-    }
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const Box& box : boxes)
-            list << box.text;
-        return list;
-    }
-};
-
-// The stand-in, the service address pointing at it and a logged-in account with a token; the
-// fake prompts installed. Everything is restored on destruction.
+// The stand-in, the service address pointing at it and a logged-in account with a token; recording
+// prompts installed process-wide. Everything is restored on destruction.
 class StoreSession
 {
 public:
@@ -86,14 +32,14 @@ public:
         user->setCustomer_id(7);
         user->setEmail(QStringLiteral("maker@example.org"));
         user->setToken(QStringLiteral("session-token"));
-        auto owned = std::make_unique<FakeStorePrompts>();
+        auto owned = std::make_unique<KivoTest::RecordingPrompts>();
         prompts = owned.get();
-        KivoStorePrompts::setInstance(std::move(owned));
+        KivoPrompts::setInstance(std::move(owned));
     }
     ~StoreSession()
     {
         idle();
-        KivoStorePrompts::setInstance(nullptr);
+        KivoPrompts::setInstance(nullptr);
         KivoStore::User* user = KivoStore::User::getInstance();
         user->setCustomer_id(-1);
         user->setToken(QString());
@@ -133,7 +79,7 @@ public:
 
     KivoServiceStandin standin;
     bool listening = false;
-    FakeStorePrompts* prompts = nullptr;
+    KivoTest::RecordingPrompts* prompts = nullptr;
 
 private:
     QByteArray m_previousUrl;

@@ -3,8 +3,8 @@
 // table, and conversions of files from the SLC test writer with their progress
 // face and failures.
 #include "ConvertSLCToSliceItem.h"
-#include "KivoLibraryPrompts.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoRecordingPrompts.h"
 #include "KivoSlcTestFiles.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
@@ -30,21 +30,6 @@
 
 namespace {
 
-struct SlcPrompts : KivoLibraryPrompts
-{
-    QStringList folderAnswers;
-    QStringList asked;
-    QStringList errors;
-    QStringList warnings;
-    QString chooseFolder(const QString& title, const QString&) override
-    {
-        asked << title;
-        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
-    }
-    void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
-    void error(const QString&, const QString& text, const QString&) override { errors << text; }
-};
-
 void slcWrite(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -64,7 +49,7 @@ protected:
         settings.setValue(QStringLiteral("DefaultFolders/convertSLCToSlicesOutputFolder"), outDir.path());
         previousType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
         page = std::make_unique<LibraryUI>();
-        auto owned = std::make_unique<SlcPrompts>();
+        auto owned = std::make_unique<KivoTest::RecordingPrompts>();
         prompts = owned.get();
         page->setPrompts(std::move(owned));
         page->resize(1000, 700);
@@ -103,7 +88,7 @@ protected:
     QTemporaryDir outDir;
     QString previousType;
     std::unique_ptr<LibraryUI> page;
-    SlcPrompts* prompts = nullptr;
+    KivoTest::RecordingPrompts* prompts = nullptr;
 };
 
 TEST_F(SlcViewTest, ListsTenAPageAndRelistsOnlyWhenTheCountChanges)
@@ -142,14 +127,14 @@ TEST_F(SlcViewTest, RemovedFolderAsksOnceAndListsOnce)
     slcWrite(other.filePath(QStringLiteral("b.slc")), "s");
     QSettings().setValue(QStringLiteral("DefaultFolders/convertSLCToSlicesFolder"), slcDir.path() + "/gone");
     page = std::make_unique<LibraryUI>();
-    auto owned = std::make_unique<SlcPrompts>();
+    auto owned = std::make_unique<KivoTest::RecordingPrompts>();
     prompts = owned.get();
     page->setPrompts(std::move(owned));
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     prompts->folderAnswers = QStringList{other.path()};
     showSlc();
-    EXPECT_EQ(prompts->asked, QStringList{QStringLiteral("Directe to Local Directory")});
+    EXPECT_EQ(prompts->foldersAsked, QStringList{QStringLiteral("Directe to Local Directory")});
     EXPECT_EQ(page->slcItems().size(), 2) << "listed once, no duplicated rows";
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(QSettings().value(QStringLiteral("DefaultFolders/convertSLCToSlicesFolder")).toString(), other.path());
@@ -157,13 +142,13 @@ TEST_F(SlcViewTest, RemovedFolderAsksOnceAndListsOnce)
     // Cancelling the picker warns.
     QSettings().setValue(QStringLiteral("DefaultFolders/convertSLCToSlicesFolder"), slcDir.path() + "/gone");
     page = std::make_unique<LibraryUI>();
-    owned = std::make_unique<SlcPrompts>();
+    owned = std::make_unique<KivoTest::RecordingPrompts>();
     prompts = owned.get();
     page->setPrompts(std::move(owned));
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     showSlc();
-    EXPECT_EQ(prompts->warnings,
+    EXPECT_EQ(prompts->texts("warning"),
               QStringList{QStringLiteral("Please directe to the folder where the SLC files are stored.")});
 }
 

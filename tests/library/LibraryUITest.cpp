@@ -1,13 +1,13 @@
 // The library page driven with real clicks: the tree switches tables, local and history job
 // files are listed ten a page with the job kind of the printer type, renamed, deleted, cleared
 // and previewed, and the page bar pages through them. Folder pickers and boxes are answered by a
-// fake of the prompts seam.
+// recording fake of the prompts.
 #include "ButtonUI.h"
 #include "ExampleItem.h"
 #include "KivoLibraryPrinters.h"
-#include "KivoLibraryPrompts.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoRecordingPrompts.h"
 #include "KivoSceneImporter.h"
 #include "KivoServiceStandin.h"
 #include "KivoSliceView.h"
@@ -35,52 +35,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-struct FakePrompts : KivoLibraryPrompts
-{
-    QStringList folderAnswers;
-    QStringList asked;
-    QStringList errors;
-    QStringList warnings;
-    int previews = 0;
-    int previewLayers = 0;
-    int tankChecks = 0;
-    int tankAnswer = 1;
-    std::function<void()> duringTankCheck;
-    QVector<bool> loginAnswers;
-    int logins = 0;
-
-    QString chooseFolder(const QString& title, const QString&) override
-    {
-        asked << title;
-        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
-    }
-    void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
-    void error(const QString&, const QString& text, const QString&) override { errors << text; }
-    bool login() override
-    {
-        ++logins;
-        return loginAnswers.isEmpty() ? false : loginAnswers.takeFirst();
-    }
-    int resinTankCheck() override
-    {
-        ++tankChecks;
-        if (duringTankCheck)
-            duringTankCheck();
-        return tankAnswer;
-    }
-    QStringList opened;
-    void openProject(const QString& path) override { opened << path; }
-    void runPreview(QDialog* dialog) override
-    {
-        ++previews;
-        if (auto* view = qobject_cast<KivoSliceView*>(dialog))
-            previewLayers = view->slider()->maximum();
-    }
-};
 
 struct FakePrinters : KivoLibraryPrinters
 {
@@ -114,7 +69,7 @@ protected:
         settings.setValue(QStringLiteral("DefaultFolders/localSlicesFolder"), local.path());
         setPrinterType(KivoPrinterType::MORVO);
         page = std::make_unique<LibraryUI>();
-        auto owned = std::make_unique<FakePrompts>();
+        auto owned = std::make_unique<KivoTest::RecordingPrompts>();
         prompts = owned.get();
         page->setPrompts(std::move(owned));
         auto ownedPrinters = std::make_unique<FakePrinters>();
@@ -172,7 +127,7 @@ protected:
 
     QTemporaryDir local;
     std::unique_ptr<LibraryUI> page;
-    FakePrompts* prompts = nullptr;
+    KivoTest::RecordingPrompts* prompts = nullptr;
     FakePrinters* printers = nullptr;
 };
 
@@ -306,22 +261,23 @@ TEST_F(LibraryTest, NamesSizesAndRename)
         item->setText(to);
     };
     rename(QStringLiteral("a.b"), QStringLiteral("taken"));
-    EXPECT_EQ(prompts->errors, QStringList{QStringLiteral("Failed to rename slice file.")}) << "the target exists";
+    EXPECT_EQ(prompts->texts("error"), QStringList{QStringLiteral("Failed to rename slice file.")})
+        << "the target exists";
     EXPECT_TRUE(QFileInfo::exists(local.filePath(QStringLiteral("a.b.kstl"))));
     EXPECT_EQ(cell(rowOf(QStringLiteral("a.b")), 1), QStringLiteral("a.b")) << "the old name is back";
 
     for (const QString& bad : {QStringLiteral("../escape"), QStringLiteral("sub/x"), QStringLiteral(".."),
                                QStringLiteral("a\\b"), QStringLiteral("tab\tname")}) {
-        prompts->errors.clear();
+        prompts->boxes.clear();
         rename(QStringLiteral("a.b"), bad);
-        EXPECT_EQ(prompts->errors.size(), 1) << bad.toStdString();
+        EXPECT_EQ(prompts->count("error"), 1) << bad.toStdString();
         EXPECT_TRUE(QFileInfo::exists(local.filePath(QStringLiteral("a.b.kstl")))) << bad.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(local.path()).absolutePath() + QStringLiteral("/escape.kstl")));
 
-    prompts->errors.clear();
+    prompts->boxes.clear();
     rename(QStringLiteral("a.b"), QStringLiteral("c"));
-    EXPECT_TRUE(prompts->errors.isEmpty());
+    EXPECT_TRUE(prompts->texts("error").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(local.filePath(QStringLiteral("c.kstl"))));
     EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("a.b.kstl"))));
 
@@ -354,7 +310,7 @@ TEST_F(LibraryTest, RemovedLocalFolderAsksOnceAndListsOnce)
     ASSERT_TRUE(QDir(local.path()).removeRecursively());
     prompts->folderAnswers << other.path();
     click("Local Prints");
-    EXPECT_EQ(prompts->asked, QStringList{QStringLiteral("Directe to Local Directory")});
+    EXPECT_EQ(prompts->foldersAsked, QStringList{QStringLiteral("Directe to Local Directory")});
     EXPECT_EQ(page->localFolder(), other.path());
     EXPECT_EQ(QSettings().value(QStringLiteral("DefaultFolders/localSlicesFolder")).toString(), other.path());
     EXPECT_EQ(page->localItems().size(), 1) << "listed once, no duplicated rows";
@@ -363,7 +319,7 @@ TEST_F(LibraryTest, RemovedLocalFolderAsksOnceAndListsOnce)
     // Cancelled: the warning and an empty list.
     ASSERT_TRUE(QDir(other.path()).removeRecursively());
     click("Local Prints");
-    EXPECT_EQ(prompts->warnings,
+    EXPECT_EQ(prompts->texts("warning"),
               QStringList{QStringLiteral("Please directe to the folder where the custom slices are stored.")});
     EXPECT_TRUE(page->localItems().isEmpty());
 }
@@ -384,9 +340,14 @@ TEST_F(LibraryTest, PreviewReadsTheJobOrSaysThereIsNone)
         if (cell(r, 1) == QStringLiteral("part"))
             page->m_pTableWidget->setCurrentCell(r, 1);
     }
+    int previewLayers = 0;
+    prompts->onDialog = [&previewLayers](QDialog* dialog) {
+        if (auto* view = qobject_cast<KivoSliceView*>(dialog))
+            previewLayers = view->slider()->maximum();
+    };
     page->onPreviewSlice();
-    EXPECT_EQ(prompts->previews, 1);
-    EXPECT_GE(prompts->previewLayers, 1) << "the preview gets the file's layer records";
+    EXPECT_EQ(prompts->dialogs, 1);
+    EXPECT_GE(previewLayers, 1) << "the preview gets the file's layer records";
 
     for (int r = 0; r < filledRows(); ++r) {
         if (cell(r, 1) == QStringLiteral("gone"))
@@ -396,8 +357,8 @@ TEST_F(LibraryTest, PreviewReadsTheJobOrSaysThereIsNone)
     ASSERT_TRUE(QFile::remove(local.filePath(QStringLiteral("gone.kstl"))));
     page->onPreviewSlice();
     page->blockSignals(false);
-    EXPECT_EQ(prompts->previews, 1) << "no preview of a vanished file";
-    EXPECT_EQ(prompts->errors, QStringList{QStringLiteral("No slice in current file.")});
+    EXPECT_EQ(prompts->dialogs, 1) << "no preview of a vanished file";
+    EXPECT_EQ(prompts->texts("error"), QStringList{QStringLiteral("No slice in current file.")});
 }
 
 TEST_F(LibraryTest, PrinterTypeChangeRelistsTheCurrentView)
@@ -476,7 +437,7 @@ TEST_F(LibraryTest, ExampleProjectsListAndOpenWithTheRvmCheck)
     setPrinterType(KivoPrinterType::MORVO);
     emit page->m_exampleTableWidget->cellDoubleClicked(0, 2);
     EXPECT_TRUE(prompts->opened.isEmpty());
-    EXPECT_EQ(prompts->warnings.size(), 1);
+    EXPECT_EQ(prompts->count("warning"), 1);
     setPrinterType(QStringLiteral("MORVO PRO RVM"));
     emit page->m_exampleTableWidget->cellDoubleClicked(0, 2);
     ASSERT_EQ(prompts->opened.size(), 1);
@@ -612,24 +573,29 @@ TEST_F(LibraryTest, PrintButtonHandsTheJobToTheShownPrinter)
     auto press = [&] { QTest::mouseClick(cellButton->button(), Qt::LeftButton); };
 
     press();
-    EXPECT_EQ(prompts->warnings, QStringList{QStringLiteral("Please select a printer first.")}) << "no printer";
-    EXPECT_EQ(prompts->tankChecks, 0);
+    EXPECT_EQ(prompts->texts("warning"), QStringList{QStringLiteral("Please select a printer first.")}) << "no printer";
+    EXPECT_EQ(prompts->count("choise"), 0);
 
     printers->list = {{QStringLiteral("A1"), KivoPrinterType::MORVO, false},
                       {QStringLiteral("B2"), KivoPrinterType::MORVO_2, true}};
     press();
-    EXPECT_EQ(prompts->errors,
+    EXPECT_EQ(prompts->texts("error"),
               QStringList{QStringLiteral("The selected printer is MORVO 2,but the selected type is MORVO")})
         << "the printer's type first";
     EXPECT_TRUE(printers->calls.isEmpty());
 
     printers->list[1].printerType = KivoPrinterType::MORVO;
-    prompts->tankAnswer = 2;
-    press();
-    EXPECT_EQ(prompts->tankChecks, 1);
-    EXPECT_TRUE(printers->calls.isEmpty()) << "\"Cancel Job\" or the close button sends nothing";
+    const QString tankQuestion =
+        QStringLiteral("Please check and make sure the resin tank is clean and in good condition before printing.");
+    for (const int answer : {2, 0}) {
+        prompts->boxes.clear();
+        prompts->choiseAnswers = {answer};
+        press();
+        EXPECT_EQ(prompts->texts("choise"), QStringList{tankQuestion}) << answer;
+        EXPECT_TRUE(printers->calls.isEmpty()) << "\"Cancel Job\" (2) or the close button (0) sends nothing";
+    }
 
-    prompts->tankAnswer = 1;
+    prompts->choiseAnswers = {1};
     press();
     EXPECT_EQ(printers->calls,
               (QStringList{QStringLiteral("path B2 my_part.v2.kstl"),
@@ -638,11 +604,11 @@ TEST_F(LibraryTest, PrintButtonHandsTheJobToTheShownPrinter)
 
     // The printer goes away while the resin-tank question is open.
     printers->calls.clear();
-    prompts->warnings.clear();
-    prompts->duringTankCheck = [this] { printers->list.removeLast(); };
+    prompts->boxes.clear();
+    prompts->onChoise = [this](const KivoTest::RecordingPrompts::Box&) { printers->list.removeLast(); };
     press();
     EXPECT_TRUE(printers->calls.isEmpty()) << "an unplugged printer gets nothing";
-    EXPECT_EQ(prompts->warnings, QStringList{QStringLiteral("Please select a printer first.")});
+    EXPECT_EQ(prompts->texts("warning"), QStringList{QStringLiteral("Please select a printer first.")});
 }
 
 } // namespace

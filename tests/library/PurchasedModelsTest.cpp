@@ -1,17 +1,17 @@
 // Purchased prints against the service stand-in and its file server on loopback: the list and
 // its rows, the resumable job download with its faults (cut-off body, 200 to a ranged request,
-// 416, cancel, logout), the licence window and the rating dialog. Boxes are answered by a fake of
-// the prompts seam or, for the boxes the controls open themselves, from the event loop.
+// 416, cancel, logout), the licence window and the rating dialog. Boxes are answered by recording
+// prompts or, for the boxes the controls open themselves, from the event loop.
 #include "CommitDialog.h"
 #include "CommitWidget.h"
 #include "DownLoadBtnUI.h"
 #include "DownloadPurchasedImgThread.h"
 #include "KivoCrossOS.h"
 #include "KivoLibraryPrinters.h"
-#include "KivoLibraryPrompts.h"
 #include "KivoModalAnswerer.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPurchasePaths.h"
+#include "KivoRecordingPrompts.h"
 #include "KivoServiceStandin.h"
 #include "KivoStandinFileServer.h"
 #include "KivoStandinPurchases.h"
@@ -52,27 +52,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-struct PmPrompts : KivoLibraryPrompts
-{
-    QStringList errors;
-    QStringList warnings;
-    QVector<bool> loginAnswers;
-    int logins = 0;
-    void warning(const QString&, const QString& text, const QString&) override { warnings << text; }
-    void error(const QString& title, const QString& text, const QString&) override { errors << title + ": " + text; }
-    QStringList messages;
-    void message(const QString& title, const QString& text, const QString&) override
-    {
-        messages << title + ": " + text;
-    }
-    bool login() override
-    {
-        ++logins;
-        return loginAnswers.isEmpty() ? false : loginAnswers.takeFirst();
-    }
-    int resinTankCheck() override { return 1; }
-};
 
 struct PmPrinters : KivoLibraryPrinters
 {
@@ -153,7 +132,7 @@ protected:
         files.serveBytes("/pic/1.png", pmPng(), "image/png");
         KivoStandinPurchases::servePurchasedList(store, "tok", listBody());
         page = std::make_unique<LibraryUI>();
-        auto prompts = std::make_unique<PmPrompts>();
+        auto prompts = std::make_unique<KivoTest::RecordingPrompts>();
         fake = prompts.get();
         page->setPrompts(std::move(prompts));
         auto printers = std::make_unique<PmPrinters>();
@@ -242,7 +221,17 @@ protected:
     QString base;
     QByteArray job;
     std::unique_ptr<LibraryUI> page;
-    PmPrompts* fake = nullptr;
+    KivoTest::RecordingPrompts* fake = nullptr;
+    // The error boxes as "title: text".
+    QStringList errors() const
+    {
+        QStringList list;
+        for (const KivoTest::RecordingPrompts::Box& box : fake->boxes) {
+            if (box.kind == QLatin1String("error"))
+                list << box.title + QStringLiteral(": ") + box.text;
+        }
+        return list;
+    }
     PmPrinters* printerFake = nullptr;
 };
 
@@ -289,11 +278,11 @@ TEST_F(PurchasedTest, FailedListShowsTheErrorOnlyWhileVisibleAndZeroesTheLabels)
 {
     // Logged out, Reload sends customer id -1 without a credential: the service refuses it.
     page->onReloadBuyedModel();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !fake->errors.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !errors().isEmpty(); }, 5000));
     EXPECT_TRUE(QUrlQuery(QString::fromUtf8(store.requests().first().body)).queryItemValue("customer_id") == "-1");
     EXPECT_FALSE(store.requests().first().headers.contains("authorization"));
-    EXPECT_TRUE(fake->errors.first().startsWith("Request Error: Failed to connect to the server."))
-        << fake->errors.first().toStdString();
+    EXPECT_TRUE(errors().first().startsWith("Request Error: Failed to connect to the server."))
+        << errors().first().toStdString();
 
     listThree();
     page->m_pLabelCurrentpage->setText("2");
@@ -304,11 +293,11 @@ TEST_F(PurchasedTest, FailedListShowsTheErrorOnlyWhileVisibleAndZeroesTheLabels)
         return reply;
     });
     page->hide();
-    const int errorsBefore = fake->errors.size();
+    const int errorsBefore = errors().size();
     KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, 10, 7);
     ASSERT_TRUE(QTest::qWaitFor([this] { return page->m_pLabelTotalPage->text() == "0"; }, 5000));
     EXPECT_EQ(page->m_pLabelCurrentpage->text(), "0");
-    EXPECT_EQ(fake->errors.size(), errorsBefore) << "no box while the page is hidden";
+    EXPECT_EQ(errors().size(), errorsBefore) << "no box while the page is hidden";
     EXPECT_EQ(page->purchasedItems().size(), 3) << "the rows stay";
 }
 
@@ -365,14 +354,14 @@ TEST_F(PurchasedTest, FreshDownloadMovesThePartialFileAndPrintsWithKindZero)
         [&] { return page->purchasedItems().size() == 3 && page->purchasedItems().at(0) != before; }, 5000));
     EXPECT_TRUE(control(0)->m_BottomWidget->isVisibleTo(control(0))) << "an existing target offers Print at once";
     QTest::mouseClick(control(0)->m_pBtnPrint, Qt::LeftButton);
-    ASSERT_EQ(printerFake->calls.size(), 1) << fake->errors.join(";").toStdString();
+    ASSERT_EQ(printerFake->calls.size(), 1) << errors().join(";").toStdString();
     EXPECT_EQ(printerFake->calls.first(), QStringLiteral("start SN1 Gear_Q.kstl 0 Gear"));
 
     // A job made for another series is refused with the reminder.
     page->purchasedItems().at(2)->setPrintType(QStringLiteral("MORVO 2"));
     emit page->purchasedItems().at(2)->sig_startPrint(0);
-    ASSERT_FALSE(fake->errors.isEmpty());
-    EXPECT_EQ(fake->errors.last(), QStringLiteral("Reminder: The online model could not be printed by MORVO+"));
+    ASSERT_FALSE(errors().isEmpty());
+    EXPECT_EQ(errors().last(), QStringLiteral("Reminder: The online model could not be printed by MORVO+"));
     EXPECT_EQ(printerFake->calls.size(), 1);
 }
 
@@ -594,15 +583,15 @@ TEST_F(PurchasedTest, CancelDeletesThePartialFileLogoutAndReloadKeepIt)
     clickTree("Purchased Prints");
     page->on_m_pBtnNext_clicked();
     page->on_m_pBtnLast_clicked();
-    EXPECT_EQ(fake->warnings.size(), 3);
-    EXPECT_EQ(fake->warnings.first(), QStringLiteral("Slice file is downloading. Please try again later."));
+    EXPECT_EQ(fake->texts("warning").size(), 3);
+    EXPECT_EQ(fake->texts("warning").first(), QStringLiteral("Slice file is downloading. Please try again later."));
     EXPECT_EQ(store.requests().size(), requests);
 
     // Another item switches the view and leaves the download running in the hidden table.
     clickTree("History Prints");
     EXPECT_EQ(page->currentView(), LibraryUI::eTreeHistory);
     EXPECT_TRUE(gear->getIsDownloading());
-    EXPECT_EQ(fake->warnings.size(), 3);
+    EXPECT_EQ(fake->texts("warning").size(), 3);
 
     // Logout stops it quietly and keeps the bytes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(gear->partialPath()).size() > 0; }, 5000));
@@ -819,7 +808,7 @@ TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
     client->NotifyDelegate(KivoStore::HttpOper::eRequireUploadModelDetail,
                            R"({"code":1,"msg":"","data":{"name":"x"}})");
     client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, R"({"code":0,"msg":"no","data":[]})");
-    ASSERT_EQ(fake->errors.size(), 1) << "a failed list reply while the page is shown";
+    ASSERT_EQ(errors().size(), 1) << "a failed list reply while the page is shown";
     EXPECT_EQ(page->purchasedItems().size(), 0);
     client->NotifyDelegate(KivoStore::HttpOper::eRequireUserLogin,
                            R"({"code":1,"msg":"","data":{"customer_id":42,"email":"a@b.c","firstname":"A",)"
@@ -827,7 +816,7 @@ TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
     EXPECT_EQ(KivoStore::User::getInstance()->customer_id(), 42) << "a login reply reaches the session";
     client->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, listBody());
     EXPECT_EQ(page->purchasedItems().size(), 3);
-    EXPECT_EQ(fake->errors.size(), 1);
+    EXPECT_EQ(errors().size(), 1);
 }
 
 } // namespace

@@ -214,10 +214,10 @@ TEST_F(UploadedListTest, DeleteAsksThenReportsTheServiceCode)
         bool reloads;
         const char* kind;
     } cases[] = {
-        {R"({"code":1,"msg":"","msg0":"100000"})", "Model is deleted successfully!", true, "submit"},
-        {R"({"code":1,"msg":"","msg0":"011004"})", "Model is failed to delete, please try again!", false, "submit"},
-        {R"({"code":1,"msg":"","msg0":"011009"})", "Free models cannot be deleted within 90 days.", false, "submit"},
-        {R"({"code":1,"msg":"","msg0":"999999"})", "", false, "submit"},
+        {R"({"code":1,"msg":"","msg0":"100000"})", "Model is deleted successfully!", true, "message"},
+        {R"({"code":1,"msg":"","msg0":"011004"})", "Model is failed to delete, please try again!", false, "message"},
+        {R"({"code":1,"msg":"","msg0":"011009"})", "Free models cannot be deleted within 90 days.", false, "message"},
+        {R"({"code":1,"msg":"","msg0":"999999"})", "", false, "message"},
         {R"({"code":0,"msg":"","msg0":"100000"})", "Failed to delete this item. Please try again.", false, "error"},
     };
     for (const auto& c : cases) {
@@ -858,13 +858,13 @@ TEST_F(EditModelTest, SubmitChecksAndTheUpdateTable)
         const char* message;
         bool closes;
     } cases[] = {
-        {R"({"code":1,"msg0":"100000"})", "submit", "Model’s information is updated successfully!", true},
-        {R"({"code":1,"msg0":"011003"})", "submit",
+        {R"({"code":1,"msg0":"100000"})", "message", "Model’s information is updated successfully!", true},
+        {R"({"code":1,"msg0":"011003"})", "message",
          "Model information update is failed: unable to get model’s information from server. Please try again!", true},
-        {R"({"code":1,"msg0":"011010"})", "submit",
+        {R"({"code":1,"msg0":"011010"})", "message",
          "Model information update is failed: please try again after confirming the model price.", true},
-        {R"({"code":1,"msg0":"011011"})", "submit", "The model has been reviewed and cannot be updated.", true},
-        {R"({"code":1,"msg0":"123456"})", "submit", "", true},
+        {R"({"code":1,"msg0":"011011"})", "message", "The model has been reviewed and cannot be updated.", true},
+        {R"({"code":1,"msg0":"123456"})", "message", "", true},
         {R"({"code":0,"msg0":"100000"})", "error", "Failed to update model's information.", false},
     };
     for (const auto& c : cases) {

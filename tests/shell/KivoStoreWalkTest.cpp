@@ -7,7 +7,6 @@
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
 #include "KivoServiceStandin.h"
-#include "KivoStandinStore.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreUser.h"
@@ -31,23 +30,14 @@ using KivoTest::waitUntil;
 
 namespace {
 
-class StoreWalkTest : public testing::Test, public KivoTest::MainWindowFixture
+class StoreWalkTest : public testing::Test, public KivoTest::StoreAccountFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.listen());
-        KivoStandinStore::serve(service, {"ann@example.org", password});
-        qputenv("KIVO_SERVICE_URL", service.baseUrl().toUtf8());
-        KivoStore::User::getInstance()->Logout();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
+    void SetUp() override { openStore(); }
     void TearDown() override
     {
         WaitWidget::getInstance()->hide();
-        KivoStore::User::getInstance()->Logout();
-        KivoTest::useUnreachableService();
+        closeStore();
     }
 
     StoreWidget* store() const { return window->getDisplayWidget()->storePage(); }
@@ -70,10 +60,6 @@ protected:
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     }
-
-    // A test account's password, made for this run.
-    const QByteArray password = "walk-" + QByteArray::number(QCoreApplication::applicationPid());
-    KivoServiceStandin service;
 };
 
 } // namespace
@@ -93,14 +79,7 @@ TEST_F(StoreWalkTest, LogInBrowseOpenAModelAndAddItToTheCart)
     click(window->getTitleWidget()->loginButton());
     KivoLoginWin* login = window->loginWindow();
     ASSERT_TRUE(login->isVisible());
-    QTest::keyClicks(login->nameEdit(), "ann@example.org");
-    QTest::keyClicks(login->passwordEdit(), QString::fromLatin1(password));
-    QPushButton* signIn = nullptr;
-    for (QPushButton* button : login->findChildren<QPushButton*>())
-        if (button->text() == "Sign in")
-            signIn = button;
-    ASSERT_NE(signIn, nullptr);
-    click(signIn);
+    ASSERT_TRUE(signIn(login));
     ASSERT_TRUE(waitUntil([] { return KivoStore::User::getInstance()->customer_id() == 7; }))
         << login->m_pLabelMessage->text().toStdString();
     EXPECT_FALSE(login->isVisible());

@@ -1,9 +1,14 @@
 #pragma once
 // Helpers of the application-frame tests: answering message boxes while recording what they said,
-// pointing the online service at loopback, and a main window per test.
+// pointing the online service at loopback, a main window per test and one over the stand-in's
+// store with an account to log in with.
+#include "KivoLoginWin.h"
 #include "KivoMainWindow.h"
 #include "KivoModalAnswerer.h"
 #include "KivoSceneInfoManager.h"
+#include "KivoServiceStandin.h"
+#include "KivoStandinStore.h"
+#include "KivoStoreUser.h"
 #include "StandInPages.h"
 
 #include <QApplication>
@@ -131,6 +136,46 @@ public:
 
     StandInPages pages;
     std::unique_ptr<KivoMainWindow> window;
+};
+
+// A shown main window over the service stand-in's store scenario on loopback, with one account
+// (ann@example.org and a password made for this run) and the session logged out.
+class StoreAccountFixture : public MainWindowFixture
+{
+public:
+    // From SetUp.
+    void openStore()
+    {
+        ASSERT_TRUE(service.listen());
+        KivoStandinStore::serve(service, {"ann@example.org", password});
+        qputenv("KIVO_SERVICE_URL", service.baseUrl().toUtf8());
+        KivoStore::User::getInstance()->Logout();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // From TearDown.
+    void closeStore()
+    {
+        KivoStore::User::getInstance()->Logout();
+        useUnreachableService();
+    }
+    // Types the account into the login dialog and clicks "Sign in"; false when there is no such
+    // button.
+    bool signIn(KivoLoginWin* login) const
+    {
+        QTest::keyClicks(login->nameEdit(), "ann@example.org");
+        QTest::keyClicks(login->passwordEdit(), QString::fromLatin1(password));
+        for (QPushButton* button : login->findChildren<QPushButton*>()) {
+            if (button->text() == "Sign in") {
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const QByteArray password = "account-" + QByteArray::number(QCoreApplication::applicationPid());
+    KivoServiceStandin service;
 };
 
 } // namespace KivoTest
