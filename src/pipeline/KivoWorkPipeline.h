@@ -87,7 +87,8 @@ public:
     void setPrompts(KivoPrompts* prompts) { m_prompts = prompts; }
     void setDialogParent(QWidget* parent);
     // The context each generation's context shares with (a view's, so that the models' buffers
-    // made by the run can be drawn there); when it gives null, a context this object keeps.
+    // made by the run can be drawn there); without a source, or when it gives null, a context this
+    // object keeps, which then goes with it: models given supports by a run must go first.
     void setShareContextSource(std::function<QOpenGLContext*()> source) { m_shareContextSource = std::move(source); }
 
     // Raises the cancel flag of the loader, the project writer, the slicer, the generation and

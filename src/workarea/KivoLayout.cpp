@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -163,7 +164,19 @@ KivoLayout::KivoLayout(QWidget* parent)
 
     m_pipeline = std::make_unique<KivoWorkPipeline>(instances, getSupportManager(), m_undoStack);
     m_pipeline->setDialogParent(this);
-    m_pipeline->setShareContextSource([view = m_worldView] { return view->context(); });
+    // Each generation's context shares with the view's, so the buffers it makes can be drawn; before
+    // the view has drawn, with one of the page's. The models keep those buffers until the view goes,
+    // after the pipeline: the context they share with must outlive them, so the page owns it.
+    m_pipeline->setShareContextSource([this]() -> QOpenGLContext* {
+        if (QOpenGLContext* viewContext = m_worldView->context())
+            return viewContext;
+        if (!m_shareRoot) {
+            m_shareRoot = new QOpenGLContext(this);
+            m_shareRoot->setFormat(QSurfaceFormat::defaultFormat());
+            m_shareRoot->create();
+        }
+        return m_shareRoot;
+    });
     wirePipeline();
     wirePanels();
 

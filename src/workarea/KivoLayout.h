@@ -29,6 +29,7 @@ class KivoWorldView;
 class QAbstractButton;
 class QKeyEvent;
 class QMoveEvent;
+class QOpenGLContext;
 class QPushButton;
 class QThread;
 class QUndoStack;
@@ -184,6 +185,9 @@ public slots:
     void onAfterSlicingModel();
 
 signals:
+    // The pipeline's requests to its workers as they go (readModelFiles to writeSceneFile,
+    // prepareSceneFile, slicingModel, startGenerateSupport, autoArrange), for whoever follows the
+    // runs; emitting them asks nothing.
     void readModelFiles(QStringList modelFiles);
     void readSceneFile(QString file);
     void writeSceneFile(KivoDB::KivoSceneWriteInfo info);
@@ -201,15 +205,15 @@ signals:
     void prepareSceneFileFailed();
     void sliceFileNameChanged(const QString& fileName, const QString& type);
     void startPrint(int mode);
-    // Asks the slicer for a slicing run (the command-line print).
+    // A slicing run has been asked of the slicer.
     void slicingModel();
     // A command-line print was refused (resin type or thickness); the main window closes.
     void closeMainWindow();
     // The page has handled the end of a job and its controls are enabled again.
     void jobFinished();
-    // Queued to the generation worker's createSupport().
+    // A generation run has been queued to the generation worker.
     void startGenerateSupport();
-    // Queued to the arranger: 1 also lays each model on a bottom plane, 0 only arranges.
+    // An arrangement has been queued: 1 also lays each model on a bottom plane, 0 only arranges.
     void autoArrange(int mode);
     // Asks the main window's printer list bar to search the local network (one-click print).
     void findPrinters();
@@ -257,6 +261,8 @@ private:
     QSharedPointer<KivoLayoutUIDelegate> m_uiDelegate;
     std::unique_ptr<KivoPrompts> m_prompts;
     std::unique_ptr<KivoWorkPipeline> m_pipeline;
+    // The context generation runs share with until the view has one of its own.
+    QOpenGLContext* m_shareRoot = nullptr;
     // The printer type of the last job the slicer wrote; empty before the first.
     QString m_slicedJobType;
     int m_operationMode = 0;

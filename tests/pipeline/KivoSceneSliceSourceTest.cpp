@@ -41,8 +41,8 @@ TEST(KivoSceneSliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
 {
     KivoModelInstanceManager manager(QSharedPointer<KivoGroup>::create());
     KivoSliceWoker worker;
-    worker.setSliceSource(std::make_unique<KivoSceneSliceSource>(
-        &manager, [&worker](const QString& name) { worker.nameChanged(name); }));
+    worker.setSliceSource(
+        std::make_unique<KivoSceneSliceSource>(&manager, [&worker](const QString& name) { worker.nameChanged(name); }));
     EXPECT_EQ(worker.allocateSliceFileName().section(QLatin1Char('/'), -1), QStringLiteral(".kstl"));
 
     auto instance = QSharedPointer<KivoModelInstance>::create();

@@ -88,6 +88,8 @@ struct PipelineFixture
         : pipeline(&scene.registry, &scene.supports, &scene.stack, &prompts)
     {
     }
+    // The models' buffers made by a generation go while the pipeline's context still stands.
+    ~PipelineFixture() { pipeline.clearScene(); }
 
     // Runs the event loop until the pipeline has handled the end of the run it started.
     bool waitForJob(int timeoutMs = 120000)

@@ -286,8 +286,8 @@ TEST(KivoLayoutTool, SettingsButtonOpensTheAdvancedSettingsOverThePage)
     ASSERT_EQ(f.prompts->settingsGeometries.size(), 1);
     const QRect dialog = f.prompts->settingsGeometries[0];
     const QPoint origin = f.page->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(dialog.topLeft(), origin + QPoint((f.page->width() - dialog.width()) / 2,
-                                                (f.page->height() - dialog.height()) / 2))
+    EXPECT_EQ(dialog.topLeft(),
+              origin + QPoint((f.page->width() - dialog.width()) / 2, (f.page->height() - dialog.height()) / 2))
         << "centred on the page";
 }
 
@@ -422,9 +422,9 @@ TEST(KivoLayoutTool, UploadAsksForALoginWhenNobodyIsLoggedIn)
         bool loginAnswer;
         QStringList asked;
     };
-    for (const Case& c : {Case{"refused login", false, false, {"login"}},
-                          Case{"successful login", false, true, {"login", "window"}},
-                          Case{"already logged in", true, false, {"window"}}}) {
+    for (const Case& c :
+         {Case{"refused login", false, false, {"login"}}, Case{"successful login", false, true, {"login", "window"}},
+          Case{"already logged in", true, false, {"window"}}}) {
         f.prompts->questions.clear();
         f.prompts->loggedIn = c.loggedIn;
         f.prompts->loginAnswer = c.loginAnswer;
