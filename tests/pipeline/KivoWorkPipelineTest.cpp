@@ -7,10 +7,10 @@
 #include "KivoParseKcode.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
+#include "KivoSliceTestScene.h"
 #include "KivoSupportManager.h"
 #include "KivoWorkPipeline.h"
 #include "MoveCommand.h"
-#include "SliceSegment.h"
 #include "SliderInfo.h"
 
 #include <gtest/gtest.h>
@@ -123,16 +123,8 @@ struct PipelineFixture
 // the top of the scene.
 SliderInfo sliceParameters(double thickness, double top)
 {
-    SliceSegment segment;
-    segment.thickness = thickness;
-    segment.exposure = 2.0f;
-    segment.cooldown = 2;
-    segment.speed = 5;
-    segment.height = 8;
-    segment.infill = 10;
-    segment.ledPower = 300;
     SliderInfo info;
-    info.segments = {segment};
+    info.segments = {KivoSliceTest::segment(thickness)};
     info.startHeight = thickness / 2;
     info.endHeight = top;
     return info;
