@@ -5,18 +5,18 @@
 //
 //   kivo_bench_packagejob <model.stl|model.obj> <size mm> <job key (PEM)> [--stl <out.stl>]
 //
-// Scales the model so its largest extent is <size mm>, centres it on the plate, stands it on it,
-// and slices it at 0.05 mm, solid, without supports. Prints the triangle and layer counts, the
+// Loads the model through the work pipeline, scales it so its largest extent is <size mm>, places
+// it on the plate as the application does, stands it on it, and slices it at 0.05 mm, solid, without supports. Prints the triangle and layer counts, the
 // job's wall time, the package's size and the process's peak resident memory. With --stl it only
 // writes the placed model as binary STL. Run it with HOME and XDG_* pointing at a scratch folder:
 // it stores the key's path in the settings and the job in the temporary folder.
-#include "KivoBenchSliceInput.h"
+#include "KivoBenchPipelineScene.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoSliceWoker.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
@@ -31,31 +31,29 @@ using namespace KivoBench;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s <model.stl|model.obj> <size mm> <job key> [--stl <out.stl>]\n", argv[0]);
         return 2;
     }
-    const IndexedMesh mesh = placed(readModel(QString::fromLocal8Bit(argv[1])), static_cast<float>(std::atof(argv[2])));
-    if (mesh.triangleCount() == 0) {
-        std::fprintf(stderr, "no triangles in %s\n", argv[1]);
+    PipelineScene scene;
+    if (!scene.load(QString::fromLocal8Bit(argv[1]), static_cast<float>(std::atof(argv[2])))) {
+        std::fprintf(stderr, "nothing loaded from %s\n", argv[1]);
         return 1;
     }
+    const KivoTest::Meshes::IndexedMesh mesh = scene.placedModels();
     if (argc > 5 && std::strcmp(argv[4], "--stl") == 0) {
-        writeStl(mesh, QString::fromLocal8Bit(argv[5]));
+        PipelineScene::writeStl(mesh, QString::fromLocal8Bit(argv[5]));
         return 0;
     }
-    QSettings().setValue(QStringLiteral("Slice/JobPrivateKeyFile"), QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath());
+    QSettings().setValue(QStringLiteral("Slice/JobPrivateKeyFile"),
+                         QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath());
 
-    float top = 0;
-    for (const QVector3D& v : mesh.vertices)
-        top = std::max(top, v.z());
-    // The half edges are the loader's work when a model is opened, not the job's.
-    KivoSliceMesh input = sliceMesh(mesh);
+    const float top = scene.top();
     QElapsedTimer timer;
     timer.start();
     KivoSliceWoker worker;
-    worker.setSliceSource(std::make_unique<BenchScene>(std::move(input)));
+    worker.setSliceSource(scene.sliceSource());
     worker.setPackageOutputFactory(&KivoJobPackageOutput::create);
     worker.updateType(QStringLiteral("MORVO C"));
     worker.nameChanged(QStringLiteral("benchjob"));

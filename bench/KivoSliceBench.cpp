@@ -2,12 +2,12 @@
 // with holes against the closed model (--open, see compareOpen), and a supported model's volume
 // and fill rules (--supported, see compareSupported):
 //   kivo_bench_slicing --export <sphere|file.obj> <size mm> <threads> [stl to write]
-// slices the model (scaled so its largest extent is <size mm>, centred on the plate, standing on
-// it) at 0.05 mm into a layer job file and prints the layer count, the wall time and the exposed
+// loads the model through the work pipeline (scaled so its largest extent is <size mm>, placed on
+// the plate as the application places it, standing on it) and slices it at 0.05 mm into a layer job file and prints the layer count, the wall time and the exposed
 // area of every 100th layer; with a fifth argument it only writes the placed model as binary STL
 // (no slicing), so a peer slicer can take the very same geometry.
 #include "IKivoJobPackageOutput.h"
-#include "KivoBenchSliceInput.h"
+#include "KivoBenchPipelineScene.h"
 #include "KivoContourChainer.h"
 #include "KivoLayerFilter.h"
 #include "KivoMeshFixtures.h"
@@ -16,9 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPair>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -43,13 +44,11 @@ struct Job
 };
 
 // One whole job at 0.05 mm, solid, on the default 2560 × 1600 display of 75 µm pixels.
-Job sliceOnce(const KivoSliceMesh& mesh, int threads)
+Job sliceOnce(PipelineScene& scene, int threads)
 {
-    float top = 0;
-    for (const QVector3D& v : *mesh.vertices)
-        top = std::max(top, v.z());
+    const float top = scene.top();
     KivoSliceWoker worker;
-    worker.setSliceSource(std::make_unique<BenchScene>(mesh));
+    worker.setSliceSource(scene.sliceSource());
     worker.updateType(QStringLiteral("Bench Printer"));
     worker.nameChanged(QStringLiteral("bench"));
     worker.setThreadCount(threads);
@@ -118,11 +117,17 @@ QVector<double> layerAreas(const QString& path)
     return areas;
 }
 
-IndexedMesh modelFor(const QString& name, float size)
+QString scratchStl()
+{
+    return QDir::temp().filePath(QStringLiteral("kivo-bench-input.stl"));
+}
+
+// The sphere of a million triangles or a model file, through the pipeline.
+bool loadModel(PipelineScene& scene, const QString& name, float size)
 {
     if (name == QLatin1String("sphere"))
-        return placed(KivoTest::Meshes::sphere(1000000, 30.0f), size);
-    return placed(readModel(name), size);
+        return scene.load(KivoTest::Meshes::sphere(1000000, 30.0f), scratchStl(), size);
+    return scene.load(name, size);
 }
 
 int exportOnce(int argc, char** argv)
@@ -131,15 +136,19 @@ int exportOnce(int argc, char** argv)
         std::fprintf(stderr, "usage: %s --export <sphere|file.obj> <size mm> <threads> [stl]\n", argv[0]);
         return 2;
     }
-    const IndexedMesh mesh = modelFor(QString::fromLocal8Bit(argv[2]), std::atof(argv[3]));
+    PipelineScene scene;
+    if (!loadModel(scene, QString::fromLocal8Bit(argv[2]), std::atof(argv[3]))) {
+        std::fprintf(stderr, "nothing loaded from %s\n", argv[2]);
+        return 1;
+    }
+    const IndexedMesh mesh = scene.placedModels();
     if (argc > 5) {
-        writeStl(mesh, QString::fromLocal8Bit(argv[5]));
+        PipelineScene::writeStl(mesh, QString::fromLocal8Bit(argv[5]));
         return 0;
     }
-    const KivoSliceMesh input = sliceMesh(mesh);
     QElapsedTimer timer;
     timer.start();
-    const Job job = sliceOnce(input, std::atoi(argv[4]));
+    const Job job = sliceOnce(scene, std::atoi(argv[4]));
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (job.task.filePath.isEmpty()) {
         std::fprintf(stderr, "slicing failed\n");
@@ -171,7 +180,10 @@ int compareOpen(int argc, char** argv)
 {
     if (argc < 5)
         return 2;
-    IndexedMesh closed = placed(readModel(QString::fromLocal8Bit(argv[2])), std::atof(argv[3]));
+    PipelineScene original;
+    if (!original.load(QString::fromLocal8Bit(argv[2]), std::atof(argv[3])))
+        return 1;
+    IndexedMesh closed = original.placedModels();
     while (closed.triangleCount() < 15000)
         closed = KivoTest::Meshes::subdivided(closed, 1);
     IndexedMesh open = closed;
@@ -184,9 +196,10 @@ int compareOpen(int argc, char** argv)
         // Holes a layer can bridge: no edge longer than the widest gap closed.
         float longest = 0;
         for (int c = 0; c < 3; ++c)
-            longest = std::max(longest, (open.vertices[int(open.indices[3 * k + c])]
-                                         - open.vertices[int(open.indices[3 * k + (c + 1) % 3])])
-                                            .length());
+            longest = std::max(
+                longest,
+                (open.vertices[int(open.indices[3 * k + c])] - open.vertices[int(open.indices[3 * k + (c + 1) % 3])])
+                    .length());
         if (longest > KivoContourChainer::kMaxGap)
             continue;
         ++h;
@@ -202,8 +215,11 @@ int compareOpen(int argc, char** argv)
     for (const QVector3D& v : closed.vertices)
         top = std::max(top, v.z());
     const auto trace = [&](const IndexedMesh& mesh, QVector<QVector<QPolygonF>>& layers, QVector<double>& heights) {
+        PipelineScene scene;
+        if (!scene.load(mesh, scratchStl()))
+            return false;
         KivoSliceWoker worker;
-        worker.setSliceSource(std::make_unique<BenchScene>(sliceMesh(mesh)));
+        worker.setSliceSource(scene.sliceSource());
         worker.onSliderInfoChanged(benchSliderInfo(top));
         try {
             worker.spawnPreprocessLayers(nullptr);
@@ -238,14 +254,41 @@ int compareOpen(int argc, char** argv)
     return 0;
 }
 
+// The slicer's input as given, for a scene whose parts play roles no loader gives them.
+class FixedScene : public KivoSliceSceneSource
+{
+public:
+    explicit FixedScene(KivoSliceInput input)
+        : m_input(std::move(input))
+    {
+    }
+    bool hasInstance() const override { return !m_input.models.isEmpty(); }
+    KivoSliceInput collectSliceInput() const override { return m_input; }
+    void modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const override
+    {
+        minCorner = QVector3D(FLT_MAX, FLT_MAX, FLT_MAX);
+        maxCorner = QVector3D(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const KivoSliceMesh& mesh : m_input.models)
+            for (const QVector3D& v : *mesh.vertices) {
+                minCorner = QVector3D(std::min(minCorner.x(), v.x()), std::min(minCorner.y(), v.y()),
+                                      std::min(minCorner.z(), v.z()));
+                maxCorner = QVector3D(std::max(maxCorner.x(), v.x()), std::max(maxCorner.y(), v.y()),
+                                      std::max(maxCorner.z(), v.z()));
+            }
+    }
+
+private:
+    KivoSliceInput m_input;
+};
+
 // Keeps the layers a package job hands over (millimetres), writes nothing.
 class LayerRecorder : public IKivoJobPackageOutput
 {
 public:
     bool prepare(const QString&, const QString&, const KivoPrinterProperty&, QString*) override { return true; }
     QString previewImagePath() const override { return QString(); }
-    bool addLayer(int, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo& layer,
-                  const SliceSegment&, double, QString*) override
+    bool addLayer(int, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo& layer, const SliceSegment&,
+                  double, QString*) override
     {
         layers.append(contours);
         thickness.append(layer.thickness);
@@ -270,7 +313,8 @@ double filledArea(const QVector<QPolygonF>& layer, ClipperLib::PolyFillType rule
     for (const QPolygonF& p : layer) {
         ClipperLib::Path path;
         for (const QPointF& q : p)
-            path.emplace_back(ClipperLib::cInt(std::llround(q.x() * 1000)), ClipperLib::cInt(std::llround(q.y() * 1000)));
+            path.emplace_back(ClipperLib::cInt(std::llround(q.x() * 1000)),
+                              ClipperLib::cInt(std::llround(q.y() * 1000)));
         paths.push_back(path);
     }
     ClipperLib::Clipper clipper;
@@ -291,27 +335,39 @@ int compareSupported(int argc, char** argv)
 {
     if (argc < 5)
         return 2;
-    const IndexedMesh model = placed(readModel(QString::fromLocal8Bit(argv[2])), std::atof(argv[3]));
-    QVector3D lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const QVector3D& v : model.vertices) {
-        lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
-        hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
-    }
-    KivoSliceInput input;
-    input.models = {sliceMesh(model)};
+    PipelineScene scene;
+    if (!scene.load(QString::fromLocal8Bit(argv[2]), std::atof(argv[3])))
+        return 1;
+    const KivoBoundingBoxf box = scene.registry().getAllInstancesBoundingBox();
+    const QVector3D lo = box.min, hi = box.max;
+    // The columns are loaded as a second model of their own and moved under the first one; the
+    // slicer is then told they are its supports.
+    IndexedMesh columns;
     const int n = std::max(1, std::atoi(argv[4]));
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            const float x = lo.x() + (hi.x() - lo.x()) * (i + 0.5f) / n, y = lo.y() + (hi.y() - lo.y()) * (j + 0.5f) / n;
+            const float x = lo.x() + (hi.x() - lo.x()) * (i + 0.5f) / n,
+                        y = lo.y() + (hi.y() - lo.y()) * (j + 0.5f) / n;
             IndexedMesh column = KivoTest::Meshes::cube(1.0f);
             for (QVector3D& v : column.vertices)
                 v = QVector3D(x + (v.x() ? 0.75f : -0.75f), y + (v.y() ? 0.75f : -0.75f), v.z() ? hi.z() / 2 : 0.0f);
-            input.supports.append(sliceMesh(column));
+            for (unsigned int& index : column.indices)
+                index += unsigned(columns.vertices.size());
+            columns.vertices += column.vertices;
+            columns.indices += column.indices;
         }
+    if (!scene.load(columns, scratchStl()))
+        return 1;
+    KivoModelInstance* placedColumns = scene.registry().getAllInstances().last();
+    const QVector3D wanted(lo.x() + (hi.x() - lo.x()) / (2 * n) - 0.75f, lo.y() + (hi.y() - lo.y()) / (2 * n) - 0.75f,
+                           0);
+    placedColumns->setPosition(placedColumns->getPosition() + wanted - placedColumns->getBoundingBox().min);
+    KivoSliceInput input = scene.sliceSource()->collectSliceInput();
+    if (input.models.size() != 2)
+        return 1;
+    input.supports = {input.models.takeLast()};
     KivoSliceWoker worker;
-    auto scene = std::make_unique<BenchScene>(input.models.first());
-    scene->setInput(input);
-    worker.setSliceSource(std::move(scene));
+    worker.setSliceSource(std::make_unique<FixedScene>(input));
     worker.setPackageOutputFactory([] { return std::make_unique<LayerRecorder>(); });
     worker.updateType(QStringLiteral("MORVO C"));
     worker.nameChanged(QStringLiteral("supported"));
@@ -340,10 +396,10 @@ int compareSupported(int argc, char** argv)
     return 0;
 }
 
-void sliceBench(benchmark::State& state, const KivoSliceMesh& mesh)
+void sliceBench(benchmark::State& state, PipelineScene& scene)
 {
     for (auto _ : state) {
-        const Job job = sliceOnce(mesh, static_cast<int>(state.range(0)));
+        const Job job = sliceOnce(scene, static_cast<int>(state.range(0)));
         state.counters["layers"] = job.task.layerCount;
         QFile::remove(job.task.filePath);
     }
@@ -351,17 +407,24 @@ void sliceBench(benchmark::State& state, const KivoSliceMesh& mesh)
 
 void BM_SliceSphere1M(benchmark::State& state)
 {
-    static const KivoSliceMesh mesh = sliceMesh(modelFor(QStringLiteral("sphere"), 60.0f));
-    sliceBench(state, mesh);
+    static PipelineScene scene;
+    static const bool loaded = loadModel(scene, QStringLiteral("sphere"), 60.0f);
+    if (!loaded)
+        state.SkipWithError("the sphere could not be loaded");
+    sliceBench(state, scene);
 }
 
 void BM_SliceCow60mm(benchmark::State& state)
 {
-    static const KivoSliceMesh mesh = sliceMesh(modelFor(
-        QString::fromLocal8Bit(qgetenv("KIVO_CORPUS_DIR").isEmpty() ? QByteArray(KIVO_BENCH_CORPUS "/obj/spot.obj")
+    static PipelineScene scene;
+    static const bool loaded = loadModel(scene,
+                                         QString::fromLocal8Bit(qgetenv("KIVO_CORPUS_DIR").isEmpty()
+                                                                    ? QByteArray(KIVO_BENCH_CORPUS "/obj/spot.obj")
                                                                     : qgetenv("KIVO_CORPUS_DIR") + "/obj/spot.obj"),
-        60.0f));
-    sliceBench(state, mesh);
+                                         60.0f);
+    if (!loaded)
+        state.SkipWithError("the model could not be loaded");
+    sliceBench(state, scene);
 }
 
 // A layer of `pairs` pairs of circles of `points` points each; the circles of a pair overlap
@@ -416,7 +479,7 @@ BENCHMARK(BM_SliceCow60mm)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--export") == 0)
         return exportOnce(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--open") == 0)

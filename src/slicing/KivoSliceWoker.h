@@ -14,7 +14,6 @@
 // could not be written, 8 an unexpected error, 9 a model open where no layer can close it);
 // codes 6 to 9 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
 // job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
-#include "KivoInstanceSliceSource.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSliceSceneSource.h"
 #include "SliderInfo.h"
@@ -41,7 +40,6 @@ class IKivoLayerFilter;
 class KivoLayerFileWriter;
 class KivoLayerFilter;
 class KivoSliceProgress;
-class KivoSupportManager;
 
 class KivoSliceWoker : public QObject, public KivoPrinterTypeUpdater
 {
@@ -121,22 +119,13 @@ public:
     KivoSliceWoker();
     ~KivoSliceWoker() override;
 
-    // Adapts the model instance manager (the work area's KivoModelInstanceManager) and registers
-    // for its slice-name notices; the caller must include the manager's and the scene's
-    // slice-info visitor headers. The manager (a QObject) must not be destroyed during a job.
-    template <class Manager> void setModelInstanceManager(Manager* manager)
-    {
-        setSliceSource(std::make_unique<KivoInstanceSliceSource<Manager>>(
-            manager, [this](const QString& name) { nameChanged(name); }));
-    }
-    // The scene seam itself; tests and the adapter above use it. Takes ownership.
+    // The scene seam (the pipeline's KivoSceneSliceSource over the model registry, or a test's
+    // scene). Takes ownership; its source must not change during a job.
     void setSliceSource(std::unique_ptr<KivoSliceSceneSource> source);
     // Makes the package output of the printer type that takes job packages; without it such a
     // job is refused (code 7).
     using PackageOutputFactory = std::function<std::unique_ptr<IKivoJobPackageOutput>()>;
     void setPackageOutputFactory(PackageOutputFactory factory) { m_packageFactory = std::move(factory); }
-    // Kept for the work area; no result of a job depends on it.
-    void setSupportManager(KivoSupportManager* manager) { m_supportManager = manager; }
 
     // GUI thread: asks the running job to stop at the next layer or height bucket.
     void cancel() { m_cancel.store(true); }
@@ -248,7 +237,6 @@ private:
     std::unique_ptr<KivoSliceSceneSource> m_source;
     PackageOutputFactory m_packageFactory;
     std::unique_ptr<IKivoJobPackageOutput> m_package;
-    KivoSupportManager* m_supportManager = nullptr;
     QFile m_jobFile;
     SliderInfo m_sliderInfo;
 

@@ -1,27 +1,30 @@
 #include "KivoLayout.h"
 
+#include "KivoAdvancedSettingDlg.h"
 #include "KivoColorSlider.h"
 #include "KivoEventHub.h"
-#include "KivoLayoutJobs.h"
-#include "KivoLayoutPrompts.h"
 #include "KivoLayoutUIDelegate.h"
+#include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoModelLayout.h"
 #include "KivoModelManager.h"
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
 #include "KivoProgressBar.h"
+#include "KivoPrompts.h"
 #include "KivoRotation.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
+#include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
 #include "KivoThicknessConfigWidget.h"
+#include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
-#include "KivoLogCategories.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -34,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QOpenGLContext>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStandardPaths>
@@ -54,6 +58,13 @@ const QStringList kModelTools{QStringLiteral("ToolMove"),    QStringLiteral("Too
                               QStringLiteral("ToolSlice"),   QStringLiteral("ToolFont"), QStringLiteral("ToolSupport"),
                               QStringLiteral("ToolOnePrint")};
 const QStringList kSceneMenus{QStringLiteral("MenuSave"), QStringLiteral("MenuSaveAs"), QStringLiteral("ExportSTL")};
+
+// The buttons a slicing run or an arrangement switches off.
+const QStringList kSliceLockedButtons{
+    QStringLiteral("ToolOpen"),   QStringLiteral("ToolMove"),    QStringLiteral("ToolOnePrint"),
+    QStringLiteral("ToolRot"),    QStringLiteral("ToolSize"),    QStringLiteral("ToolSlice"),
+    QStringLiteral("ToolFont"),   QStringLiteral("ToolSupport"), QStringLiteral("MenuSave"),
+    QStringLiteral("MenuSaveAs"), QStringLiteral("ExportSTL"),   QStringLiteral("MenuNew")};
 
 // The buttons support editing switches off and its end switches on again.
 const QStringList kSupportEditButtons{
@@ -109,7 +120,6 @@ bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSce
 
 KivoLayout::KivoLayout(QWidget* parent)
     : QWidget(parent)
-    , m_prompts(std::make_unique<KivoLayoutPrompts>())
 {
     setObjectName(QStringLiteral("KivoLayout"));
     // Worker jobs report through the event hub to the shared bar, so it exists before any job
@@ -152,7 +162,23 @@ KivoLayout::KivoLayout(QWidget* parent)
     });
     connect(sceneInfo, &KivoSceneInfoManager::saveScene, this, &KivoLayout::onSaveScene);
 
-    m_jobs = std::make_unique<KivoLayoutJobs>(this);
+    m_pipeline = std::make_unique<KivoWorkPipeline>(instances, getSupportManager(), m_undoStack);
+    m_pipeline->setDialogParent(this);
+    // Each generation's context shares with the view's, so the buffers it makes can be drawn; before
+    // the view has drawn, with one of the page's. The models keep those buffers until the view goes,
+    // after the pipeline: the context they share with must outlive them, so the page owns it.
+    m_pipeline->setShareContextSource([this]() -> QOpenGLContext* {
+        if (QOpenGLContext* viewContext = m_worldView->context())
+            return viewContext;
+        if (!m_shareRoot) {
+            m_shareRoot = new QOpenGLContext(this);
+            m_shareRoot->setFormat(QSurfaceFormat::defaultFormat());
+            m_shareRoot->create();
+        }
+        return m_shareRoot;
+    });
+    wirePipeline();
+    wirePanels();
 
     for (QWidget* panel :
          std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), supportPanel(), onePrintPanel()})
@@ -165,7 +191,7 @@ KivoLayout::KivoLayout(QWidget* parent)
 
 KivoLayout::~KivoLayout()
 {
-    m_jobs.reset();
+    m_pipeline.reset();
     KivoModelInstanceManager* instances = getModelInstanceManager();
     instances->unregisterUIDelegate(m_uiDelegate.data());
     instances->unregisterUIDelegate(positionWin());
@@ -263,9 +289,15 @@ void KivoLayout::moveEvent(QMoveEvent* event)
     QWidget::moveEvent(event);
 }
 
-void KivoLayout::setPrompts(std::unique_ptr<KivoLayoutPrompts> prompts)
+void KivoLayout::setPrompts(std::unique_ptr<KivoPrompts> prompts)
 {
     m_prompts = std::move(prompts);
+    m_pipeline->setPrompts(m_prompts.get());
+}
+
+KivoPrompts* KivoLayout::prompts() const
+{
+    return m_prompts ? m_prompts.get() : KivoPrompts::instance();
 }
 
 KivoModelInstanceManager* KivoLayout::getModelInstanceManager() const
@@ -280,32 +312,162 @@ KivoSupportManager* KivoLayout::getSupportManager() const
 
 KivoCreateSupports* KivoLayout::supportWorker() const
 {
-    return m_jobs->supportWorker();
+    return m_pipeline->supportWorker();
 }
 
 KivoModelLayout* KivoLayout::modelLayout() const
 {
-    return m_jobs->arranger();
+    return m_pipeline->arranger();
 }
 
 QThread* KivoLayout::workerThread()
 {
-    return m_jobs->workerThread();
+    return m_pipeline->workerThread();
 }
 
 bool KivoLayout::isOnePrintMode() const
 {
-    return m_jobs->isOnePrintMode();
+    return m_pipeline->isOnePrintMode();
 }
 
 bool KivoLayout::isBusy() const
 {
-    return m_jobs && m_jobs->busy();
+    return m_pipeline && m_pipeline->busy();
+}
+
+void KivoLayout::reportReady()
+{
+    if (probar_wid)
+        probar_wid->setinfo(KivoProgressBar::readyText(), 100);
+}
+
+void KivoLayout::reportStatus(const QString& text)
+{
+    if (probar_wid)
+        probar_wid->setinfo(text, 100);
+}
+
+void KivoLayout::wirePipeline()
+{
+    KivoWorkPipeline* pipeline = m_pipeline.get();
+    connect(pipeline, &KivoWorkPipeline::statusReported, this,
+            [](const QString& text) { text.isEmpty() ? reportReady() : reportStatus(text); });
+    connect(pipeline, &KivoWorkPipeline::controlsTaken, this, &KivoLayout::updateUIBeforeLoading);
+    connect(pipeline, &KivoWorkPipeline::controlsGivenBack, this, &KivoLayout::updateUIAfterLoading);
+    connect(pipeline, &KivoWorkPipeline::undoGivenBack, this, [this] {
+        enableUndoRedoBtn();
+        m_worldView->setEnabled(true);
+    });
+    connect(pipeline, &KivoWorkPipeline::jobFinished, this, &KivoLayout::jobFinished);
+
+    // The requests as they go to the workers, under the page's names.
+    connect(pipeline, &KivoWorkPipeline::modelFilesRequested, this, &KivoLayout::readModelFiles);
+    connect(pipeline, &KivoWorkPipeline::projectRequested, this, &KivoLayout::readSceneFile);
+    connect(pipeline, &KivoWorkPipeline::repairRequested, this, [this](KivoModelRepair::ModelInfo defective) {
+        emit setModelInstance(defective);
+        emit repair();
+    });
+    connect(pipeline, &KivoWorkPipeline::projectWriteRequested, this, &KivoLayout::writeSceneFile);
+    connect(pipeline, &KivoWorkPipeline::projectFileRequested, this, &KivoLayout::prepareSceneFile);
+    connect(pipeline, &KivoWorkPipeline::generationRequested, this, &KivoLayout::startGenerateSupport);
+    connect(pipeline, &KivoWorkPipeline::arrangementRequested, this, &KivoLayout::autoArrange);
+    connect(pipeline, &KivoWorkPipeline::slicingRequested, this, &KivoLayout::slicingModel);
+
+    connect(pipeline, &KivoWorkPipeline::projectLoaded, this, [this](QVector<SliceSegment> segments, int selected) {
+        colorSlider()->setSegmentList(segments);
+        colorSlider()->setSelected(selected);
+    });
+    connect(pipeline, &KivoWorkPipeline::commandLinePrintRefused, this, [this] {
+        emit closeMainWindow();
+        if (window() != this)
+            window()->close();
+    });
+    pipeline->setCommandLinePrintCheck([this](const QString& resinType, const QString& thickness) {
+        if (!upperThicknessWidget()->isVisible())
+            onChangeOperationMode(7);
+        const QString upperError = upperThicknessWidget()->isValid(resinType, thickness);
+        return !upperError.isEmpty() ? upperError : lowerThicknessWidget()->isValid(resinType, thickness);
+    });
+    connect(pipeline, &KivoWorkPipeline::projectFilePrepared, this, &KivoLayout::prepareSceneFileFinished);
+    connect(pipeline, &KivoWorkPipeline::projectFilePreparationFailed, this, &KivoLayout::prepareSceneFileFailed);
+    connect(pipeline, &KivoWorkPipeline::stlExportEnded, this, &KivoLayout::stlExportFinished);
+    connect(pipeline, &KivoWorkPipeline::generationEnded, this, &KivoLayout::supportGenerationEnded);
+
+    connect(pipeline, &KivoWorkPipeline::arrangementLocked, this, [this](bool locked) {
+        // The view stays enabled so that its move panel can still cancel; the page keeps the
+        // view's own input from the scene meanwhile (eventFilter).
+        if (locked) {
+            setButtonsEnabled(kSliceLockedButtons, false);
+            disableUndoRedoBtn();
+        } else {
+            m_worldView->update();
+            updateUIAfterLoading();
+        }
+        positionWin()->setArranging(locked);
+    });
+    connect(pipeline, &KivoWorkPipeline::arrangeProgressed, this, [](int value) {
+        if (probar_wid)
+            probar_wid->setinfo(arrangeProgressText(value), value);
+    });
+    connect(pipeline, &KivoWorkPipeline::arrangementEnded, this, [this] {
+        KivoTextButton* arrange = positionWin()->arrangeButton();
+        arrange->setEnabled(true);
+        arrange->setText(QObject::tr("Auto Arrange"));
+    });
+    connect(pipeline, &KivoWorkPipeline::printersWanted, this, &KivoLayout::findPrinters);
+    connect(pipeline, &KivoWorkPipeline::oneClickGenerationStarting, this,
+            [this] { supportPanel()->onModelHeightChanged(5.0f); });
+    connect(pipeline, &KivoWorkPipeline::onePrintEnded, this, [this] { onePrintPanel()->setOnePrintDone(true); });
+
+    KivoSliceModelWidget* slicePanel = this->slicePanel();
+    KivoSliceWoker* slicer = pipeline->sliceWorker();
+    connect(pipeline, &KivoWorkPipeline::slicingStarted, this, [this] {
+        this->slicePanel()->updateUIBeforeSlicing();
+        setButtonsEnabled(kSliceLockedButtons, false);
+        disableUndoRedoBtn();
+        m_worldView->setEnabled(false);
+    });
+    connect(pipeline, &KivoWorkPipeline::slicingEnded, this, [this] {
+        setButtonsEnabled(kSliceLockedButtons, true);
+        enableUndoRedoBtn();
+        m_worldView->setEnabled(true);
+    });
+    // The page tells the reason of a failed run through the pipeline, so the panel is not given
+    // it and shows no second box.
+    connect(pipeline, &KivoWorkPipeline::slicingFinished, slicePanel, &KivoSliceModelWidget::onSliceWorkFinished);
+    connect(pipeline, &KivoWorkPipeline::slicingFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
+    connect(slicer, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
+    connect(colorSlider(), &KivoColorSlider::sliderInfoChanged, slicer, &KivoSliceWoker::onSliderInfoChanged);
+    connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
+            [this](const QString&, const QString& type) { m_slicedJobType = type; });
+}
+
+void KivoLayout::wirePanels()
+{
+    KivoPositionWin* position = positionWin();
+    KivoOneClickPrintWidget* onePrint = onePrintPanel();
+    KivoSliceModelWidget* slicePanel = this->slicePanel();
+    KivoModelLayout* arranger = m_pipeline->arranger();
+    // The panels' requests go through the page's slots, which hand them to the pipeline.
+    connect(position, &KivoPositionWin::autoArrange, this, &KivoLayout::startAutoArrange);
+    connect(onePrint, &KivoOneClickPrintWidget::OkBtnClicked, this, &KivoLayout::oneClickPrintStart);
+    connect(supportPanel(), &KivoSupportUIContainer::sig_startGenerateSupport, this, &KivoLayout::onContextConstructed);
+    connect(slicePanel, &KivoSliceModelWidget::beforeSlicingModel, this, &KivoLayout::onBeforeSlicingModel);
+    connect(slicePanel, &KivoSliceModelWidget::slicingModel, m_pipeline.get(), &KivoWorkPipeline::requestSlicing);
+    connect(slicePanel, &KivoSliceModelWidget::afterSlicingModel, this, &KivoLayout::onAfterSlicingModel);
+    slicePanel->setOnePrintModeQuery([pipeline = m_pipeline.get()] { return pipeline->isOnePrintMode(); });
+    // Direct on purpose: the cancel only clears the arranger's atomic run flag while it runs.
+    connect(position, &KivoPositionWin::cancelLayout, arranger, &KivoModelLayout::cancelAutoArrange,
+            Qt::DirectConnection);
+    connect(onePrint, &KivoOneClickPrintWidget::CancelLayout, arranger, &KivoModelLayout::cancelAutoArrange,
+            Qt::DirectConnection);
+    connect(position, &KivoPositionWin::postModelSpaceValue, arranger, &KivoModelLayout::setModelSpance,
+            Qt::DirectConnection);
 }
 
 void KivoLayout::warnBusy()
 {
-    m_prompts->warning(this, mapToGlobal(pos()), tr("Warning"), tr("Kivo desktop is busy, try again later."), tr("OK"));
+    prompts()->warning(this, mapToGlobal(pos()), tr("Warning"), tr("Kivo desktop is busy, try again later."), tr("OK"));
 }
 
 bool KivoLayout::eventFilter(QObject* watched, QEvent* event)
@@ -330,15 +492,14 @@ bool KivoLayout::eventFilter(QObject* watched, QEvent* event)
 void KivoLayout::onPrinterTypeFollowedPrinter(const QString& type)
 {
     QString text = tr("Printer type changed to %1, the type of the printer shown.").arg(type);
-    const QString sliced = m_jobs->slicedJobType();
-    if (!sliced.isEmpty() && sliced != type)
+    if (!m_slicedJobType.isEmpty() && m_slicedJobType != type)
         text += QLatin1Char(' ') + tr("Slice the scene again to print on it.");
-    KivoLayoutJobs::reportStatus(text);
+    reportStatus(text);
 }
 
 void KivoLayout::onGenerationFailed(const QString& reason)
 {
-    m_jobs->recordGenerationFailure(reason);
+    m_pipeline->recordGenerationFailure(reason);
 }
 
 QString KivoLayout::arrangeProgressText(int value)
@@ -348,87 +509,87 @@ QString KivoLayout::arrangeProgressText(int value)
 
 void KivoLayout::cancelAllStuff()
 {
-    m_jobs->cancelAll();
+    m_pipeline->cancelAll();
 }
 
 void KivoLayout::procLayoutInstances()
 {
-    m_jobs->applyArrangement();
+    m_pipeline->applyArrangement();
 }
 
 // ---- The jobs' answers and requests ------------------------------------------------------------
 
 void KivoLayout::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
 {
-    m_jobs->autoAdjustValueUnit(info);
+    m_pipeline->autoAdjustValueUnit(info);
 }
 
 void KivoLayout::adaptModel(const KivoModelLoader::ModelInfo& info)
 {
-    m_jobs->adaptModel(info);
+    m_pipeline->adaptModel(info);
 }
 
 void KivoLayout::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
 {
-    m_jobs->onLoadingModelFinished(modelInfo);
+    m_pipeline->onLoadingModelFinished(modelInfo);
 }
 
 void KivoLayout::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
 {
-    m_jobs->onLoadSceneFinished(sceneInfo);
+    m_pipeline->onLoadSceneFinished(sceneInfo);
 }
 
 void KivoLayout::onLoadingCanceled()
 {
-    m_jobs->onLoadingCanceled();
+    m_pipeline->onLoadingCanceled();
 }
 
 void KivoLayout::onLoadingFailed()
 {
-    m_jobs->onLoadingFailed();
+    m_pipeline->onLoadingFailed();
 }
 
 void KivoLayout::repairFinished(KivoModelRepair::ModelInfo repairedItems)
 {
-    m_jobs->repairFinished(repairedItems);
+    m_pipeline->repairFinished(repairedItems);
 }
 
 void KivoLayout::repairFailed()
 {
-    m_jobs->repairFailed();
+    m_pipeline->repairFailed();
 }
 
 void KivoLayout::writeSceneFinished()
 {
-    m_jobs->writeSceneFinished();
+    m_pipeline->writeSceneFinished();
 }
 
 void KivoLayout::onPrepareSceneFileFinished()
 {
-    m_jobs->onPrepareSceneFileFinished();
+    m_pipeline->onPrepareSceneFileFinished();
 }
 
 void KivoLayout::writeSTLFileFinished()
 {
     updateUIAfterWriting();
-    KivoLayoutJobs::reportReady();
+    reportReady();
 }
 
 void KivoLayout::onContextConstructed()
 {
     if (isBusy())
         return;
-    m_jobs->startGeneration();
+    m_pipeline->generateSupports();
 }
 
 void KivoLayout::onFinishGenerateSupport()
 {
-    m_jobs->finishGeneration();
+    m_pipeline->finishGeneration();
 }
 
 void KivoLayout::createSupportFail()
 {
-    m_jobs->failGeneration();
+    m_pipeline->failGeneration();
 }
 
 void KivoLayout::startAutoArrange()
@@ -438,12 +599,12 @@ void KivoLayout::startAutoArrange()
         positionWin()->arrangeButton()->setText(QObject::tr("Auto Arrange"));
         return;
     }
-    m_jobs->startAutoArrange();
+    m_pipeline->arrange();
 }
 
 void KivoLayout::procRedirectedProgress(int value)
 {
-    m_jobs->onArrangeProgress(value);
+    m_pipeline->onArrangeProgress(value);
 }
 
 void KivoLayout::oneClickPrintStart()
@@ -452,17 +613,17 @@ void KivoLayout::oneClickPrintStart()
         onePrintPanel()->setOnePrintDone(true);
         return;
     }
-    m_jobs->startOneClickPrint();
+    m_pipeline->startOneClickPrint();
 }
 
 void KivoLayout::onBeforeSlicingModel()
 {
-    m_jobs->beforeSlicing();
+    m_pipeline->beforeSlicing();
 }
 
 void KivoLayout::onAfterSlicingModel()
 {
-    m_jobs->afterSlicing();
+    m_pipeline->afterSlicing();
 }
 
 // ---- Control states ----------------------------------------------------------------------------
@@ -601,7 +762,10 @@ void KivoLayout::updateUIForDefaultMode()
 
 void KivoLayout::showAdvancedSetting()
 {
-    m_prompts->advancedSettings(this);
+    KivoAdvancedSettingDlg dialog;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    dialog.move(origin.x() + (width() - dialog.width()) / 2, origin.y() + (height() - dialog.height()) / 2);
+    prompts()->runDialog(&dialog);
 }
 
 void KivoLayout::onUploadButtonClicked()
@@ -609,13 +773,13 @@ void KivoLayout::onUploadButtonClicked()
     if (isBusy())
         return;
     if (slicePanel()->isSliceDirty()) {
-        m_prompts->warning(window(), mapToGlobal(pos()), tr("Warning"),
+        prompts()->warning(window(), mapToGlobal(pos()), tr("Warning"),
                            tr("Slice not found, please slice a model first."), tr("OK"));
         return;
     }
-    if (!m_prompts->isLoggedIn() && !m_prompts->runLogin(window()))
+    if (!prompts()->isLoggedIn() && !prompts()->login())
         return;
-    m_prompts->showUploadWindow(m_widgets.uploadWindow, this);
+    prompts()->showWindow(m_widgets.uploadWindow, this);
 }
 
 void KivoLayout::onModelManagerButtonClicked(bool checked)
@@ -801,7 +965,7 @@ void KivoLayout::onOpenButtonClicked()
 {
     if (isBusy())
         return;
-    const QStringList files = m_prompts->openFileNames(
+    const QStringList files = prompts()->openFileNames(
         window(), tr("Open"), dialogFolder(),
         tr("All (*.stl *.obj *.3mf *.amf *.kivo);;STL Files (*.stl);;OBJ Files (*.obj);;3MF Files (*.3mf);;AMF "
            "Files (*.amf);;Kivo Project (*.kivo)"));
@@ -834,20 +998,19 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     setFocus(Qt::OtherFocusReason);
 
     if ((!projects.isEmpty() && !meshes.isEmpty()) || projects.size() > 1) {
-        m_prompts->warning(this, mapToGlobal(pos()), tr("Error"),
+        prompts()->warning(this, mapToGlobal(pos()), tr("Error"),
                            tr("Cannot open multiple Project files at the same time."), tr("OK"));
         return;
     }
 
     if (projects.isEmpty()) {
         QSettings().setValue(kWorkingDirKey, QFileInfo(meshes.first()).absolutePath());
-        m_jobs->setCommandLinePrint(startPrint, resinType, thickness);
-        m_jobs->beginJob(KivoLayoutJobs::Job::Load);
+        m_pipeline->setCommandLinePrint(startPrint, resinType, thickness);
         if (!useparam) {
-            updateUIBeforeLoading();
-            emit readModelFiles(meshes);
+            m_pipeline->loadModels(meshes);
             return;
         }
+        m_pipeline->reserve(KivoWorkPipeline::Job::Load);
         colorSlider()->resetSegments();
         m_delayedFiles = meshes;
         // The delay lets the main window finish showing before the load starts.
@@ -860,13 +1023,11 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     if (sceneCreate(true)) {
         // A write is under way only when the save question was answered with a file; the project
         // opens once it has been written.
-        if (m_jobs->afterSave() == KivoLayoutJobs::AfterSaveClearAndOpen)
-            m_jobs->setProjectToOpen(project);
+        if (m_pipeline->afterSave() == KivoWorkPipeline::AfterSaveClearAndOpen)
+            m_pipeline->setProjectToOpen(project);
         return;
     }
-    m_jobs->beginJob(KivoLayoutJobs::Job::Load);
-    updateUIBeforeLoading();
-    emit readSceneFile(project);
+    m_pipeline->loadProject(project);
 }
 
 void KivoLayout::startPendingModelLoad()
@@ -874,8 +1035,7 @@ void KivoLayout::startPendingModelLoad()
     const QStringList files = m_delayedFiles;
     m_delayedFiles.clear();
     slicePanel()->setAutoPrint(true);
-    updateUIBeforeLoading();
-    emit readModelFiles(files);
+    m_pipeline->loadModels(files);
 }
 
 void KivoLayout::dragEnterEvent(QDragEnterEvent* event)
@@ -914,7 +1074,7 @@ bool KivoLayout::sceneCreate(bool isReadNew)
         sceneClear();
         return false;
     }
-    const int answer = m_prompts->choise(this, mapToGlobal(pos()), tr("New Project"),
+    const int answer = prompts()->choise(this, mapToGlobal(pos()), tr("New Project"),
                                          tr("Would you like to save current project?"), tr("Yes"), tr("No"), QString());
     if (answer == 2) {
         sceneClear();
@@ -922,24 +1082,24 @@ bool KivoLayout::sceneCreate(bool isReadNew)
     }
     if (answer != 1)
         return false;
-    m_jobs->setAfterSave(isReadNew ? KivoLayoutJobs::AfterSaveClearAndOpen : KivoLayoutJobs::AfterSaveClear);
+    m_pipeline->setAfterSave(isReadNew ? KivoWorkPipeline::AfterSaveClearAndOpen : KivoWorkPipeline::AfterSaveClear);
     m_writeStarted = false;
     sceneSave();
     // A save that wrote nothing (its dialog was cancelled) ends the request: nothing is cleared,
     // and no later unrelated save may clear or open anything.
     if (!m_writeStarted)
-        m_jobs->setAfterSave(KivoLayoutJobs::AfterSaveNothing);
+        m_pipeline->setAfterSave(KivoWorkPipeline::AfterSaveNothing);
     return true;
 }
 
 QString KivoLayout::askSaveName(const QString& title, const QString& filter)
 {
-    QString name = m_prompts->saveFileName(title, dialogFolder(), filter);
+    QString name = prompts()->saveFileName(title, dialogFolder(), filter);
     if (name.isEmpty())
         return name;
     // A name typed without the extension would be written without it, and the Open filter would
     // hide the file.
-    const QString suffix = KivoLayoutPrompts::filterSuffix(filter);
+    const QString suffix = KivoPrompts::filterSuffix(filter);
     if (!suffix.isEmpty() && QFileInfo(name).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
         name += QLatin1Char('.') + suffix;
     QSettings().setValue(kWorkingDirKey, QFileInfo(name).absolutePath());
@@ -989,10 +1149,7 @@ void KivoLayout::onSceneSave(const QString& name)
     KivoDB::KivoSceneWriteInfo info;
     if (!buildWriteInfo(*this, name, info))
         return;
-    updateUIBeforeWriting();
-    m_writeStarted = true;
-    m_jobs->beginJob(KivoLayoutJobs::Job::Write);
-    emit writeSceneFile(info);
+    m_writeStarted = m_pipeline->writeProject(info);
 }
 
 void KivoLayout::onSaveScene()
@@ -1021,10 +1178,7 @@ void KivoLayout::onPrepareSceneFile(QString name)
         emit prepareSceneFileFailed();
         return;
     }
-    m_jobs->setPreparingUploadFile();
-    m_jobs->beginJob(KivoLayoutJobs::Job::Write);
-    updateUIBeforeWriting();
-    emit prepareSceneFile(info);
+    m_pipeline->prepareProjectFile(info);
 }
 
 void KivoLayout::exportSTL()
@@ -1034,8 +1188,7 @@ void KivoLayout::exportSTL()
     const QString name = askSaveName(tr("Export STL"), QStringLiteral("STL Files(*.stl)"));
     if (name.isEmpty())
         return;
-    updateUIBeforeLoading();
-    m_jobs->exportStl(name);
+    m_pipeline->exportStl(name);
 }
 
 void KivoLayout::sceneClear()
@@ -1044,13 +1197,5 @@ void KivoLayout::sceneClear()
         qWarning() << "scene not cleared: a job is running";
         return;
     }
-    KivoModelInstanceManager* instances = getModelInstanceManager();
-    instances->removeAllInstanceEntryList();
-    // Supports of no model belong to no entry: they go on their own, before the history does.
-    instances->removeDetachSupport();
-    instances->setSceneName(QString());
-    m_undoStack->clear();
-    KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
-    sceneInfo->setModelCount(0);
-    sceneInfo->setSceneChanged(false);
+    m_pipeline->clearScene();
 }

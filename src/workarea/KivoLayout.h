@@ -1,10 +1,10 @@
 #pragma once
 // The model-preparation page of the main window. It owns the 3D view, the undo stack (eight
-// steps), the widgets of its builders (KivoLayoutToolBuilder, KivoLayoutMenuBuilder) and its long
-// jobs (KivoLayoutJobs). The page asks for a job with a request signal and disables its controls;
-// the answer comes back to the page's slot for it, which hands it to the jobs; they take it to its
-// end, enable the controls again and emit jobFinished. The questions go through a
-// KivoLayoutPrompts seam (setPrompts) so tests can answer.
+// steps), the widgets of its builders (KivoLayoutToolBuilder, KivoLayoutMenuBuilder) and the work
+// runs (KivoWorkPipeline). The page asks the pipeline for a run; the pipeline takes it to its end
+// and tells the page by signals, which the page shows on its controls, panels and progress line;
+// then the page emits jobFinished. The questions, the page's and the pipeline's, go through a
+// KivoPrompts seam (setPrompts, else the process-wide one) so tests can answer.
 #include "KivoLayoutButtons.h"
 #include "KivoLayoutMenuBuilder.h"
 #include "KivoLayoutToolBuilder.h"
@@ -18,17 +18,18 @@
 #include <memory>
 
 class KivoCreateSupports;
-class KivoLayoutJobs;
-class KivoLayoutPrompts;
 class KivoLayoutUIDelegate;
 class KivoModelInstance;
 class KivoModelInstanceManager;
 class KivoModelLayout;
+class KivoPrompts;
 class KivoSupportManager;
+class KivoWorkPipeline;
 class KivoWorldView;
 class QAbstractButton;
 class QKeyEvent;
 class QMoveEvent;
+class QOpenGLContext;
 class QPushButton;
 class QThread;
 class QUndoStack;
@@ -38,12 +39,15 @@ class KivoLayout : public QWidget
     Q_OBJECT
 public:
     explicit KivoLayout(QWidget* parent = nullptr);
-    // Stops the jobs (see ~KivoLayoutJobs) before the view goes.
+    // Stops the runs (see ~KivoWorkPipeline) before the view goes.
     ~KivoLayout() override;
 
-    // Replaces the seam the questions go through; the page owns it.
-    void setPrompts(std::unique_ptr<KivoLayoutPrompts> prompts);
-    KivoLayoutPrompts* prompts() const { return m_prompts.get(); }
+    // Replaces the seam the questions go through, the page's and its runs'; the page owns it.
+    // Null goes back to the process-wide prompts (KivoPrompts::instance()).
+    void setPrompts(std::unique_ptr<KivoPrompts> prompts);
+    KivoPrompts* prompts() const;
+    // The page's work runs.
+    KivoWorkPipeline* pipeline() const { return m_pipeline.get(); }
 
     KivoModelInstanceManager* getModelInstanceManager() const;
     KivoSupportManager* getSupportManager() const;
@@ -106,7 +110,7 @@ public slots:
     void disableUndoRedoBtn();
     void enableUndoRedoBtn();
     void on_Rightbtn_clicked(QPoint globalPosition);
-    // The arranger's result (see KivoLayoutJobs::applyArrangement).
+    // The arranger's result (see KivoWorkPipeline::applyArrangement).
     void procLayoutInstances();
     // Places the two slice-parameter panels beside the colour slider's handle at height (slider
     // coordinates); the other repeats the last placement.
@@ -152,7 +156,7 @@ public slots:
     // A slice-parameter panel changed: the pair goes back beside the handle.
     void onExtBtnClicked();
 
-    // The workers' answers, taken to their end by the jobs (KivoLayoutJobs).
+    // The workers' answers, taken to their end by the pipeline (KivoWorkPipeline).
     void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
     void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
     void onLoadingCanceled();
@@ -165,7 +169,7 @@ public slots:
     void updateUIBeforeWriting() { updateUIBeforeLoading(); }
     void updateUIAfterWriting() { updateUIAfterLoading(); }
 
-    // Support generation, run by the jobs: removes the selected models' old supports and queues a
+    // Support generation, run by the pipeline: removes the selected models' old supports and queues a
     // run for them; the run's end; a run that could not start.
     void onContextConstructed();
     void onFinishGenerateSupport();
@@ -173,7 +177,7 @@ public slots:
     void onStartGenerateSupport() {}
     void onCancelGenerateSupport() {}
 
-    // Arrangement, the one-click print and slicing, run by the jobs.
+    // Arrangement, the one-click print and slicing, run by the pipeline.
     void startAutoArrange();
     void procRedirectedProgress(int value);
     void oneClickPrintStart();
@@ -181,6 +185,9 @@ public slots:
     void onAfterSlicingModel();
 
 signals:
+    // The pipeline's requests to its workers as they go (readModelFiles to writeSceneFile,
+    // prepareSceneFile, slicingModel, startGenerateSupport, autoArrange), for whoever follows the
+    // runs; emitting them asks nothing.
     void readModelFiles(QStringList modelFiles);
     void readSceneFile(QString file);
     void writeSceneFile(KivoDB::KivoSceneWriteInfo info);
@@ -198,15 +205,15 @@ signals:
     void prepareSceneFileFailed();
     void sliceFileNameChanged(const QString& fileName, const QString& type);
     void startPrint(int mode);
-    // Asks the slicer for a slicing run (the command-line print).
+    // A slicing run has been asked of the slicer.
     void slicingModel();
     // A command-line print was refused (resin type or thickness); the main window closes.
     void closeMainWindow();
     // The page has handled the end of a job and its controls are enabled again.
     void jobFinished();
-    // Queued to the generation worker's createSupport().
+    // A generation run has been queued to the generation worker.
     void startGenerateSupport();
-    // Queued to the arranger: 1 also lays each model on a bottom plane, 0 only arranges.
+    // An arrangement has been queued: 1 also lays each model on a bottom plane, 0 only arranges.
     void autoArrange(int mode);
     // Asks the main window's printer list bar to search the local network (one-click print).
     void findPrinters();
@@ -231,6 +238,13 @@ private:
     // A new named button in the store the builders fill (they add to it directly).
     QPushButton* addButton(const QString& name, const QString& toolTip, const QString& sprite);
     void startPendingModelLoad();
+    // The pipeline's signals to the page's controls, panels and signals; the panels' requests to
+    // the page's slots.
+    void wirePipeline();
+    void wirePanels();
+    // The progress line: Ready, or a text at 100.
+    static void reportReady();
+    static void reportStatus(const QString& text);
     // Asks for a file name to save to, starting in dialogFolder(); the answer carries the filter's
     // extension, and its folder becomes the dialogs' start. Empty when cancelled.
     QString askSaveName(const QString& title, const QString& filter);
@@ -245,8 +259,12 @@ private:
     KivoLayoutToolBuilder::Widgets m_widgets;
     KivoLayoutMenuBuilder::Menus m_menus;
     QSharedPointer<KivoLayoutUIDelegate> m_uiDelegate;
-    std::unique_ptr<KivoLayoutPrompts> m_prompts;
-    std::unique_ptr<KivoLayoutJobs> m_jobs;
+    std::unique_ptr<KivoPrompts> m_prompts;
+    std::unique_ptr<KivoWorkPipeline> m_pipeline;
+    // The context generation runs share with until the view has one of its own.
+    QOpenGLContext* m_shareRoot = nullptr;
+    // The printer type of the last job the slicer wrote; empty before the first.
+    QString m_slicedJobType;
     int m_operationMode = 0;
     int m_handleHeight = 0;
     // Set when onSceneSave handed a write to the project writer.

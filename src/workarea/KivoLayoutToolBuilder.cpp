@@ -4,11 +4,11 @@
 #include "KivoColorSlider.h"
 #include "KivoLayout.h"
 #include "KivoLayoutButtons.h"
-#include "KivoLayoutPrompts.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
 #include "KivoOneClickPrintWidget.h"
+#include "KivoPrompts.h"
 #include "KivoPositionWin.h"
 #include "KivoRotation.h"
 #include "KivoSceneInfoManager.h"
@@ -75,7 +75,6 @@ void KivoLayoutToolBuilder::buildSliceWidgets()
     m_widgets.slicePanel = slicePanel;
     slicePanel->setModelInstanceManager(instances);
     slicePanel->hide();
-    QObject::connect(slicePanel, &KivoSliceModelWidget::slicingModel, page, &KivoLayout::slicingModel);
     QObject::connect(slicePanel, &KivoSliceModelWidget::startPrint, page, &KivoLayout::startPrint);
     QObject::connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, page, &KivoLayout::sliceFileNameChanged);
     QObject::connect(slider, &KivoColorSlider::sliderInfoChanged, slicePanel,
@@ -216,7 +215,7 @@ void KivoLayoutToolBuilder::buildUploadWindow()
             view.setSliceInstances(instances);
             view.setSliceSupports(page->getSupportManager()->getAllSupports());
             view.setLayerInfo(layers);
-            page->prompts()->runSliceView(&view);
+            page->prompts()->runDialog(&view);
         });
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // A work area page whose questions are answered by the test, small mesh files to open, and a page
 // with lifted boxes that its jobs (generation, slicing, arrangement) work on.
+#include "KivoAdvancedSettingDlg.h"
 #include "KivoEventHub.h"
 #include "KivoGroup.h"
 #include "KivoLayout.h"
-#include "KivoLayoutPrompts.h"
 #include "KivoMeshFixtures.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoPrompts.h"
 #include "KivoSlice3DViewer.h"
 #include "KivoSliceView.h"
 #include "KivoSupportManager.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRect>
 #include <QSignalSpy>
 #include <QSize>
 #include <QSlider>
@@ -38,7 +40,7 @@ namespace KivoTest {
 
 // Records every question and answers from scripts: choise answers are taken in order (2, the
 // second button, once the script is used up); file dialogs answer the next scripted name.
-class ScriptedPrompts : public KivoLayoutPrompts
+class ScriptedPrompts : public KivoPrompts
 {
 public:
     struct Question
@@ -78,22 +80,42 @@ public:
         return choiseAnswers.isEmpty() ? 2 : choiseAnswers.takeFirst();
     }
 
-    // The advanced settings dialog: recorded with the page it is centred on, not run.
-    void advancedSettings(QWidget* page) override
+    // Modal dialogs are recorded, not run: the advanced settings with where they stand; the
+    // layer preview of Show Slices with its layer count, size and support nodes.
+    int runDialog(QDialog* dialog) override
     {
-        questions.append({QStringLiteral("settings"), QString(), QString(), page, QString()});
+        if (qobject_cast<KivoAdvancedSettingDlg*>(dialog)) {
+            questions.append({QStringLiteral("settings"), QString(), QString(), nullptr, QString()});
+            settingsGeometries.append(QRect(dialog->pos(), dialog->size()));
+            return 0;
+        }
+        auto* preview = qobject_cast<KivoSliceView*>(dialog);
+        sliceViewLayers.append(preview ? preview->slider()->maximum() : -1);
+        sliceViewSizes.append(dialog->size());
+        sliceViewSupports.append(preview ? int(preview->slice3DViewer()->supportGroup()->getNumChildren()) : -1);
+        return 0;
     }
 
-    // The layer preview of Show Slices: its layer count, size and support nodes recorded, not run.
-    void runSliceView(QDialog* view) override
+    // The Upload flow's account: logged in or not, and the login's answer; the upload window
+    // is recorded with the widget it is centred over, not shown.
+    bool isLoggedIn() override { return loggedIn; }
+    bool login() override
     {
-        auto* preview = qobject_cast<KivoSliceView*>(view);
-        sliceViewLayers.append(preview ? preview->slider()->maximum() : -1);
-        sliceViewSizes.append(view->size());
-        sliceViewSupports.append(preview ? int(preview->slice3DViewer()->supportGroup()->getNumChildren()) : -1);
+        questions.append({QStringLiteral("login"), QString(), QString(), nullptr, QString()});
+        loggedIn = loginAnswer;
+        return loginAnswer;
+    }
+    void showWindow(QWidget* window, QWidget* over) override
+    {
+        questions.append(
+            {QStringLiteral("window"), window ? window->objectName() : QString(), QString(), over, QString()});
     }
 
     QVector<Question> questions;
+    bool loggedIn = false;
+    bool loginAnswer = false;
+    // Where each advanced settings dialog stood.
+    QVector<QRect> settingsGeometries;
     QVector<int> sliceViewLayers;
     QVector<QSize> sliceViewSizes;
     QVector<int> sliceViewSupports;

@@ -3,7 +3,6 @@
 #include "KivoCrossOS.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoSliceModelWidget.h"
-#include "KivoStoreUser.h"
 #include "KivoUpLoadWin.h"
 #include "Ui_KivoUploadModelWin.h"
 
@@ -72,23 +71,19 @@ TEST(KivoLayoutUpload, TheWindowFollowsTheSlicerAndThePageAnswersItsProjectFile)
     QFile::remove(temp + "/Box.kivo");
 }
 
-TEST(KivoLayoutUpload, LoggedInMeansTheStoreSessionHasACustomer)
+TEST(KivoLayoutUpload, TheUploadWindowIsShownCentredOverThePage)
 {
-    KivoLayoutPrompts prompts;
-    KivoStore::User::getInstance()->setCustomer_id(-1);
-    EXPECT_FALSE(prompts.isLoggedIn());
-    KivoStore::User::getInstance()->setCustomer_id(3);
-    EXPECT_TRUE(prompts.isLoggedIn());
-    KivoStore::User::getInstance()->setCustomer_id(-1);
-
+    // Whether the store session has a customer is the installed prompts' answer (the shell's);
+    // the page only asks. Where the window goes is the prompts' base behaviour.
+    KivoPrompts prompts;
     QWidget page;
     page.resize(800, 600);
     QWidget window;
     window.resize(200, 100);
-    prompts.showUploadWindow(&window, &page);
+    prompts.showWindow(&window, &page);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry().topLeft(), page.mapToGlobal(QPoint(300, 250)));
-    prompts.showUploadWindow(nullptr, &page); // nothing to show, nothing happens
+    prompts.showWindow(nullptr, &page); // nothing to show, nothing happens
 }
 
 TEST(KivoLayoutUpload, ASlicedJobRenamesTheWindowAndShowSlicesOpensItsLayers)

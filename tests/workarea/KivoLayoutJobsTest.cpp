@@ -16,6 +16,7 @@
 #include "KivoSupportParam.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
+#include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
 #include "SliceSegment.h"
@@ -210,8 +211,9 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
             // The cancel must land before the page hears of the result: it is connected ahead of
             // the page's own connection.
             KivoLayout* page = f.page.get();
-            QObject::disconnect(arranger, &KivoModelLayout::emitStartLayoutInstances, page,
-                                &KivoLayout::procLayoutInstances);
+            KivoWorkPipeline* pipeline = page->pipeline();
+            QObject::disconnect(arranger, &KivoModelLayout::emitStartLayoutInstances, pipeline,
+                                &KivoWorkPipeline::applyArrangement);
             QObject::connect(
                 arranger, &KivoModelLayout::emitStartLayoutInstances, arranger, [panel] { emit panel->CancelLayout(); },
                 Qt::DirectConnection);
@@ -299,13 +301,15 @@ TEST(KivoLayoutJobs, AGenerationThatCannotRunTakesTheRemovalBackSaysWhyAndStopsA
         // place before the run is queued (ahead of the page's own connection).
         KivoLayout* page = f.page.get();
         KivoCreateSupports* worker = f.page->supportWorker();
-        QObject::disconnect(page, &KivoLayout::startGenerateSupport, worker, &KivoCreateSupports::createSupport);
-        QObject::connect(page, &KivoLayout::startGenerateSupport, worker, [page, worker] {
+        KivoWorkPipeline* pipeline = page->pipeline();
+        QObject::disconnect(pipeline, &KivoWorkPipeline::generationRequested, worker,
+                            &KivoCreateSupports::createSupport);
+        QObject::connect(pipeline, &KivoWorkPipeline::generationRequested, worker, [page, worker] {
             QSharedPointer<QOpenGLContext> broken(new QOpenGLContext());
             broken->moveToThread(page->workerThread());
             worker->setContext(broken);
         });
-        QObject::connect(page, &KivoLayout::startGenerateSupport, worker, &KivoCreateSupports::createSupport);
+        QObject::connect(pipeline, &KivoWorkPipeline::generationRequested, worker, &KivoCreateSupports::createSupport);
 
         QSignalSpy ended(page, &KivoLayout::supportGenerationEnded);
         if (oneClick)

@@ -2,10 +2,6 @@
 // keys, driven on a real page.
 #include "KivoColorSlider.h"
 #include "KivoLayoutTestSupport.h"
-#include "KivoLoginPrompt.h"
-#include "KivoLoginWin.h"
-#include "KivoMemoryCredentialStore.h"
-#include "KivoModalAnswerer.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
@@ -15,7 +11,6 @@
 #include "KivoRotation.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
-#include "KivoStoreUser.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
 #include "KivoWorldView.h"
@@ -288,7 +283,12 @@ TEST(KivoLayoutTool, SettingsButtonOpensTheAdvancedSettingsOverThePage)
     f.button("MenuSettings")->click();
     ASSERT_EQ(f.prompts->questions.size(), 1);
     EXPECT_EQ(f.prompts->questions[0].kind, QStringLiteral("settings"));
-    EXPECT_EQ(f.prompts->questions[0].parent, f.page.get()) << "centred on the page";
+    ASSERT_EQ(f.prompts->settingsGeometries.size(), 1);
+    const QRect dialog = f.prompts->settingsGeometries[0];
+    const QPoint origin = f.page->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dialog.topLeft(),
+              origin + QPoint((f.page->width() - dialog.width()) / 2, (f.page->height() - dialog.height()) / 2))
+        << "centred on the page";
 }
 
 TEST(KivoLayoutTool, HotKeys)
@@ -413,23 +413,30 @@ TEST(KivoLayoutTool, UploadAsksForALoginWhenNobodyIsLoggedIn)
     f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
     ASSERT_TRUE(f.waitForJob(120000));
     ASSERT_FALSE(f.page->slicePanel()->isSliceDirty());
-
-    KivoMemoryCredentialStore credentials;
-    KivoCredentialStore::setInstance(&credentials);
-    KivoStore::User::getInstance()->Logout();
-    KivoLoginWin dialog;
-    KivoLoginPrompt::setDialogForTesting(&dialog);
     f.page->setEnableUpdateSlice(QStringLiteral("MORVO"));
-    bool prompted = false;
-    new ModalAnswerer([&](QWidget* modal) {
-        prompted = modal == &dialog;
-        dialog.reject();
-    });
-    f.button("ToolUpload")->click();
-    EXPECT_TRUE(prompted) << "the login dialog opens";
-    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "and nothing else";
-    KivoLoginPrompt::setDialogForTesting(nullptr);
-    KivoCredentialStore::setInstance(nullptr);
+
+    struct Case
+    {
+        const char* name;
+        bool loggedIn;
+        bool loginAnswer;
+        QStringList asked;
+    };
+    for (const Case& c :
+         {Case{"refused login", false, false, {"login"}}, Case{"successful login", false, true, {"login", "window"}},
+          Case{"already logged in", true, false, {"window"}}}) {
+        f.prompts->questions.clear();
+        f.prompts->loggedIn = c.loggedIn;
+        f.prompts->loginAnswer = c.loginAnswer;
+        f.button("ToolUpload")->click();
+        QStringList asked;
+        for (const ScriptedPrompts::Question& q : f.prompts->questions)
+            asked << q.kind;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        if (asked.contains("window")) {
+            EXPECT_EQ(f.prompts->questions.last().parent, f.page.get()) << c.name << ": centred over the page";
+        }
+    }
 }
 
 TEST(KivoLayoutTool, APrinterThatSwitchesThePrinterTypeIsNamedOnTheStatusLine)

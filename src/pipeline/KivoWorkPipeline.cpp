@@ -1,36 +1,24 @@
-#include "KivoLayoutJobs.h"
+#include "KivoWorkPipeline.h"
 
 #include "BaseImporter.h"
-#include "KivoCollectSliceInfoVisitor.h"
-#include "KivoColorSlider.h"
 #include "KivoCreateSupports.h"
 #include "KivoEventHub.h"
 #include "KivoFloorInstanceVistor.h"
 #include "KivoJobPackageOutput.h"
-#include "KivoLayout.h"
-#include "KivoLayoutPrompts.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
-#include "KivoOneClickPrintWidget.h"
-#include "KivoPositionWin.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoProgressBar.h"
+#include "KivoPrompts.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
-#include "KivoSliceModelWidget.h"
-#include "KivoSliceWoker.h"
+#include "KivoSceneSliceSource.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportPointerTypes.h"
-#include "KivoSupportUIContainer.h"
-#include "KivoTextButton.h"
-#include "KivoThicknessConfigWidget.h"
-#include "KivoWorldView.h"
-#include "SliderInfo.h"
 
 #include <QCoreApplication>
 #include <QOffscreenSurface>
@@ -38,9 +26,13 @@
 #include <QSettings>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <QWidget>
 
 #include <cmath>
 #include <initializer_list>
+
+// The texts keep the page's translation context ("KivoLayout"): they were the page's, and the
+// translations carry them under it.
 
 namespace {
 
@@ -60,12 +52,6 @@ public:
 private:
     std::unique_ptr<QUndoStack> m_run;
 };
-
-const QStringList kSliceLockedButtons{
-    QStringLiteral("ToolOpen"),   QStringLiteral("ToolMove"),    QStringLiteral("ToolOnePrint"),
-    QStringLiteral("ToolRot"),    QStringLiteral("ToolSize"),    QStringLiteral("ToolSlice"),
-    QStringLiteral("ToolFont"),   QStringLiteral("ToolSupport"), QStringLiteral("MenuSave"),
-    QStringLiteral("MenuSaveAs"), QStringLiteral("ExportSTL"),   QStringLiteral("MenuNew")};
 
 QVector3D sizeOf(const KivoModelInstance& instance)
 {
@@ -94,8 +80,13 @@ void applyOnePrintSupportParameters()
 
 } // namespace
 
-KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
-    : m_page(page)
+KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSupportManager* supports,
+                                   QUndoStack* undoStack, KivoPrompts* prompts, QObject* parent)
+    : QObject(parent)
+    , m_registry(registry)
+    , m_supports(supports)
+    , m_undoStack(undoStack)
+    , m_prompts(prompts)
 {
     KivoModelLoader::registerMetaTypes();
     qRegisterMetaType<KivoModelRepair::ModelInfo>("KivoModelRepair::ModelInfo");
@@ -108,46 +99,44 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
     qRegisterMetaType<spKivoGroup>("spKivoGroup");
     qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
 
-    KivoModelInstanceManager* instances = page->getModelInstanceManager();
-    KivoSupportManager* supports = page->getSupportManager();
-
     m_modelLoader = new KivoModelLoader();
     m_modelLoader->setSceneReader(KivoSceneImporter::sceneReader());
     runOnWorkerThread(m_modelLoader);
-    connect(page, &KivoLayout::readModelFiles, m_modelLoader, &KivoModelLoader::loadModels);
-    connect(page, &KivoLayout::readSceneFile, m_modelLoader, &KivoModelLoader::loadScene);
-    // The answers go through the page's slots, which hand them back here.
-    connect(m_modelLoader, &KivoModelLoader::loadModelFinished, page, &KivoLayout::onLoadingModelFinished);
-    connect(m_modelLoader, &KivoModelLoader::loadSceneFinished, page, &KivoLayout::onLoadSceneFinished);
-    connect(m_modelLoader, &KivoModelLoader::taskCanceled, page, &KivoLayout::onLoadingCanceled);
-    connect(m_modelLoader, &KivoModelLoader::loadedFailed, page, &KivoLayout::onLoadingFailed);
+    connect(this, &KivoWorkPipeline::modelFilesRequested, m_modelLoader, &KivoModelLoader::loadModels);
+    connect(this, &KivoWorkPipeline::projectRequested, m_modelLoader, &KivoModelLoader::loadScene);
+    connect(m_modelLoader, &KivoModelLoader::loadModelFinished, this, &KivoWorkPipeline::onLoadingModelFinished);
+    connect(m_modelLoader, &KivoModelLoader::loadSceneFinished, this, &KivoWorkPipeline::onLoadSceneFinished);
+    connect(m_modelLoader, &KivoModelLoader::taskCanceled, this, &KivoWorkPipeline::onLoadingCanceled);
+    connect(m_modelLoader, &KivoModelLoader::loadedFailed, this, &KivoWorkPipeline::onLoadingFailed);
 
     m_modelRepair = new KivoModelRepair();
     runOnWorkerThread(m_modelRepair);
-    connect(page, &KivoLayout::repair, m_modelRepair, &KivoModelRepair::repair);
-    connect(page, &KivoLayout::setModelInstance, m_modelRepair, &KivoModelRepair::setModelInstance);
-    connect(m_modelRepair, &KivoModelRepair::cancelRepairTask, page, &KivoLayout::repairFailed);
-    connect(m_modelRepair, &KivoModelRepair::repairFinished, page, &KivoLayout::repairFinished);
+    connect(this, &KivoWorkPipeline::repairRequested, m_modelRepair,
+            [repair = m_modelRepair](KivoModelRepair::ModelInfo defective) {
+                repair->setModelInstance(defective);
+                repair->repair();
+            });
+    connect(m_modelRepair, &KivoModelRepair::cancelRepairTask, this, &KivoWorkPipeline::repairFailed);
+    connect(m_modelRepair, &KivoModelRepair::repairFinished, this, &KivoWorkPipeline::repairFinished);
 
     m_sceneExporter = new KivoSceneExporter();
     runOnWorkerThread(m_sceneExporter);
-    connect(page, &KivoLayout::writeSceneFile, m_sceneExporter, &KivoSceneExporter::onWriteSceneFile);
-    connect(m_sceneExporter, &KivoSceneExporter::writeFileFinished, page, &KivoLayout::writeSceneFinished);
+    connect(this, &KivoWorkPipeline::projectWriteRequested, m_sceneExporter, &KivoSceneExporter::onWriteSceneFile);
+    connect(m_sceneExporter, &KivoSceneExporter::writeFileFinished, this, &KivoWorkPipeline::writeSceneFinished);
     connect(m_sceneExporter, &KivoSceneExporter::writeFileCanceled, this,
             [this] { writeSceneEndedWithoutFile(false); });
     connect(m_sceneExporter, &KivoSceneExporter::writeFileFailed, this, [this] { writeSceneEndedWithoutFile(true); });
-    connect(page, &KivoLayout::prepareSceneFile, m_sceneExporter, &KivoSceneExporter::onPrepareSceneFile);
-    connect(m_sceneExporter, &KivoSceneExporter::prepareSceneFileFinished, page,
-            &KivoLayout::onPrepareSceneFileFinished);
+    connect(this, &KivoWorkPipeline::projectFileRequested, m_sceneExporter, &KivoSceneExporter::onPrepareSceneFile);
+    connect(m_sceneExporter, &KivoSceneExporter::prepareSceneFileFinished, this,
+            &KivoWorkPipeline::onPrepareSceneFileFinished);
 
-    KivoSliceModelWidget* slicePanel = page->slicePanel();
     m_sliceWorker = new KivoSliceWoker();
-    m_sliceWorker->setModelInstanceManager(instances);
+    m_sliceWorker->setSliceSource(std::make_unique<KivoSceneSliceSource>(
+        registry, [worker = m_sliceWorker](const QString& name) { worker->nameChanged(name); }));
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
-    m_sliceWorker->setSupportManager(supports);
     runOnWorkerThread(m_sliceWorker);
     // Runs on the worker thread: a request cancelled before it started ends as a cancelled job.
-    connect(page, &KivoLayout::slicingModel, m_sliceWorker, [this] {
+    connect(this, &KivoWorkPipeline::slicingRequested, m_sliceWorker, [this] {
         if (m_sliceCancelWanted.load())
             emit m_sliceWorker->sliceWorkFailed(KivoSliceWoker::Canceled);
         else
@@ -162,26 +151,26 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
                 m_sliceWorker->cancel();
         },
         Qt::DirectConnection);
-    connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, page->worldView(), &KivoWorldView::onSaveOverview);
-    // The outcome is noted before the panel hears of it: the panel ends the run at once. The page
-    // tells the reason of a failed run itself (reportSlicingOutcome), so the panel is not given it
-    // and shows no second box.
+    // The reason arrives before the failure it explains; the outcome is noted before anyone
+    // hears of the answer, since a page may end the run at once.
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, this,
             [this](const QString& reason) { m_sliceError = reason; });
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, [this] { m_sliceOutcome = 0; });
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, [this](int code) { m_sliceOutcome = code; });
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, slicePanel, &KivoSliceModelWidget::onSliceWorkFinished);
-    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
-    connect(page->colorSlider(), &KivoColorSlider::sliderInfoChanged, m_sliceWorker,
-            &KivoSliceWoker::onSliderInfoChanged);
-    connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
-            [this](const QString&, const QString& type) { m_slicedJobType = type; });
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, [this](KivoSliceWoker::SliceTaskInfo info) {
+        m_sliceOutcome = 0;
+        emit slicingFinished(info);
+        onSliceAnswered(0);
+    });
+    connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, [this](int code) {
+        m_sliceOutcome = code;
+        emit slicingFailed(code);
+        onSliceAnswered(code);
+    });
 
     m_createSupports = new KivoCreateSupports();
     runOnWorkerThread(m_createSupports);
-    connect(page, &KivoLayout::startGenerateSupport, m_createSupports, &KivoCreateSupports::createSupport);
-    // The manager's slots are connected before the page's, so a run's results are in the manager
-    // (and on the stack) by the time the run's undo step is closed.
+    connect(this, &KivoWorkPipeline::generationRequested, m_createSupports, &KivoCreateSupports::createSupport);
+    // The manager's slots are connected before this object's, so a run's results are in the
+    // manager (and on the run's stack) by the time the run's undo step is closed.
     connect(m_createSupports, &KivoCreateSupports::sig_addInstanceSupport, supports,
             &KivoSupportManager::onAddSupportsToInstance);
     connect(m_createSupports, &KivoCreateSupports::sig_generateCommand, supports,
@@ -192,25 +181,24 @@ KivoLayoutJobs::KivoLayoutJobs(KivoLayout* page)
             &KivoSupportManager::onGenerateSupportFinish);
     connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, supports,
             &KivoSupportManager::onGenerateSupportFinish);
-    // The worker's reason arrives before the finish that ends the failed run, so the page tells it.
-    connect(m_createSupports, &KivoCreateSupports::sig_generateFailed, page, &KivoLayout::onGenerationFailed);
-    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, page, &KivoLayout::onFinishGenerateSupport);
-    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, page, &KivoLayout::onFinishGenerateSupport);
+    // The worker's reason arrives before the finish that ends the failed run.
+    connect(m_createSupports, &KivoCreateSupports::sig_generateFailed, this,
+            &KivoWorkPipeline::recordGenerationFailure);
+    connect(m_createSupports, &KivoCreateSupports::sig_generateFinish, this, &KivoWorkPipeline::finishGeneration);
+    connect(m_createSupports, &KivoCreateSupports::sig_cancelSupportTask, this, &KivoWorkPipeline::finishGeneration);
 
     m_modelLayout = new KivoModelLayout();
-    m_modelLayout->setModelInstanceManager(instances);
+    m_modelLayout->setModelInstanceManager(registry);
     runOnWorkerThread(m_modelLayout);
-    connect(page, &KivoLayout::autoArrange, m_modelLayout, &KivoModelLayout::startAutoArrange);
-    connect(m_modelLayout, &KivoModelLayout::emitRedirectedProgress, page, &KivoLayout::procRedirectedProgress);
-    connect(m_modelLayout, &KivoModelLayout::emitStartLayoutInstances, page, &KivoLayout::procLayoutInstances);
-
-    wirePanels();
+    connect(this, &KivoWorkPipeline::arrangementRequested, m_modelLayout, &KivoModelLayout::startAutoArrange);
+    connect(m_modelLayout, &KivoModelLayout::emitRedirectedProgress, this, &KivoWorkPipeline::onArrangeProgress);
+    connect(m_modelLayout, &KivoModelLayout::emitStartLayoutInstances, this, &KivoWorkPipeline::applyArrangement);
 
     m_workerThread.setObjectName(QStringLiteral("KivoWorkAreaWorker"));
     m_workerThread.start(QThread::InheritPriority);
 }
 
-KivoLayoutJobs::~KivoLayoutJobs()
+KivoWorkPipeline::~KivoWorkPipeline()
 {
     disconnect(m_progressHook);
     // Requests still queued never start; the running job is asked to stop before the thread is,
@@ -222,49 +210,36 @@ KivoLayoutJobs::~KivoLayoutJobs()
     m_workerThread.quit();
     m_workerThread.wait();
     // The readers' cancel flags belong to the whole process; with the jobs over they must not
-    // stay raised, or any reader used after this page (the library's examples) refuses to read.
+    // stay raised, or any reader used after this pipeline (the library's examples) refuses to read.
     BaseImporter::setCancelFlag(false);
     KivoSceneImporter::setcancelFlag(false);
-    // The exporter reads the models: it must be done before the page's view goes.
+    // The exporter reads the models: it must be done before the registry goes.
     if (m_stlExport)
         m_stlExport->wait();
 }
 
-void KivoLayoutJobs::runOnWorkerThread(QObject* worker)
+void KivoWorkPipeline::runOnWorkerThread(QObject* worker)
 {
     worker->moveToThread(&m_workerThread);
     connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
 }
 
-void KivoLayoutJobs::wirePanels()
+void KivoWorkPipeline::setDialogParent(QWidget* parent)
 {
-    KivoPositionWin* position = m_page->positionWin();
-    KivoOneClickPrintWidget* onePrint = m_page->onePrintPanel();
-    KivoSliceModelWidget* slicePanel = m_page->slicePanel();
-    // The panels' requests go through the page's slots, which hand them back here.
-    connect(position, &KivoPositionWin::autoArrange, m_page, &KivoLayout::startAutoArrange);
-    connect(onePrint, &KivoOneClickPrintWidget::OkBtnClicked, m_page, &KivoLayout::oneClickPrintStart);
-    connect(m_page->supportPanel(), &KivoSupportUIContainer::sig_startGenerateSupport, m_page,
-            &KivoLayout::onContextConstructed);
-    connect(slicePanel, &KivoSliceModelWidget::beforeSlicingModel, m_page, &KivoLayout::onBeforeSlicingModel);
-    connect(slicePanel, &KivoSliceModelWidget::afterSlicingModel, m_page, &KivoLayout::onAfterSlicingModel);
-    slicePanel->setOnePrintModeQuery([this] { return m_onePrintMode; });
-    // Direct on purpose: the cancel only clears the arranger's atomic run flag while it runs.
-    connect(position, &KivoPositionWin::cancelLayout, m_modelLayout, &KivoModelLayout::cancelAutoArrange,
-            Qt::DirectConnection);
-    connect(onePrint, &KivoOneClickPrintWidget::CancelLayout, m_modelLayout, &KivoModelLayout::cancelAutoArrange,
-            Qt::DirectConnection);
-    connect(position, &KivoPositionWin::postModelSpaceValue, m_modelLayout, &KivoModelLayout::setModelSpance,
-            Qt::DirectConnection);
+    m_dialogParent = parent;
 }
 
-void KivoLayoutJobs::reportReady()
+KivoPrompts* KivoWorkPipeline::prompts() const
 {
-    if (probar_wid)
-        probar_wid->setinfo(KivoProgressBar::readyText(), 100);
+    return m_prompts ? m_prompts : KivoPrompts::instance();
 }
 
-void KivoLayoutJobs::cancelAll()
+QPoint KivoWorkPipeline::messagePosition() const
+{
+    return m_dialogParent ? m_dialogParent->mapToGlobal(m_dialogParent->pos()) : QPoint();
+}
+
+void KivoWorkPipeline::cancelAll()
 {
     m_createSupports->setTaskCanceled();
     m_sceneExporter->cancel();
@@ -274,40 +249,86 @@ void KivoLayoutJobs::cancelAll()
     m_modelLayout->cancelAutoArrange();
 }
 
-void KivoLayoutJobs::reportStatus(const QString& text)
+void KivoWorkPipeline::setJob(Job job)
 {
-    if (probar_wid)
-        probar_wid->setinfo(text, 100);
+    const bool wasBusy = busy();
+    m_job = job;
+    if (wasBusy != busy())
+        emit busyChanged(busy());
 }
 
-void KivoLayoutJobs::finishJob()
+void KivoWorkPipeline::reserve(Job job)
 {
-    m_job = Job::None;
-    emit m_page->jobFinished();
+    setJob(job);
+    m_reserved = true;
 }
 
-QPoint KivoLayoutJobs::messagePosition() const
+bool KivoWorkPipeline::takeRequest(Job job)
 {
-    return m_page->mapToGlobal(m_page->pos());
+    if (busy() && !(m_reserved && m_job == job))
+        return false;
+    m_reserved = false;
+    setJob(job);
+    return true;
 }
 
-void KivoLayoutJobs::setCommandLinePrint(bool print, const QString& resinType, const QString& thickness)
+void KivoWorkPipeline::finishJob()
+{
+    m_reserved = false;
+    setJob(Job::None);
+    emit jobFinished();
+}
+
+void KivoWorkPipeline::setCommandLinePrint(bool print, const QString& resinType, const QString& thickness)
 {
     m_printAfterLoading = print;
     m_printResinType = resinType;
     m_printThickness = thickness;
 }
 
-void KivoLayoutJobs::setAfterSave(AfterSave action)
+void KivoWorkPipeline::setAfterSave(AfterSave action)
 {
     m_afterSave = action;
     if (action == AfterSaveNothing)
         m_projectToOpen.clear();
 }
 
+void KivoWorkPipeline::setSliceParameters(const SliderInfo& info)
+{
+    QMetaObject::invokeMethod(m_sliceWorker, "onSliderInfoChanged", Qt::QueuedConnection, Q_ARG(SliderInfo, info));
+}
+
 // ---- Loading and repair ------------------------------------------------------------------------
 
-void KivoLayoutJobs::placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation)
+bool KivoWorkPipeline::loadModels(const QStringList& files)
+{
+    if (files.isEmpty() || !takeRequest(Job::Load))
+        return false;
+    startModelLoad(files);
+    return true;
+}
+
+bool KivoWorkPipeline::loadProject(const QString& path)
+{
+    if (!takeRequest(Job::Load))
+        return false;
+    startProjectLoad(path);
+    return true;
+}
+
+void KivoWorkPipeline::startModelLoad(const QStringList& files)
+{
+    emit controlsTaken();
+    emit modelFilesRequested(files);
+}
+
+void KivoWorkPipeline::startProjectLoad(const QString& path)
+{
+    emit controlsTaken();
+    emit projectRequested(path);
+}
+
+void KivoWorkPipeline::placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation)
 {
     if (records.isEmpty())
         return;
@@ -321,26 +342,29 @@ void KivoLayoutJobs::placeRecords(const QVector<KivoLoadedModel>& records, bool 
         entries.append(entry);
     }
     if (keepLocation)
-        m_page->getModelInstanceManager()->addInstanceEntryListWithoutLocation(entries);
+        m_registry->addInstanceEntryListWithoutLocation(entries);
     else
-        m_page->getModelInstanceManager()->addInstanceEntryList(entries);
+        m_registry->addInstanceEntryList(entries);
+    emit modelsPlaced();
 }
 
-bool KivoLayoutJobs::askToRepair(const QVector<KivoLoadedModel>& defective) const
+bool KivoWorkPipeline::askToRepair(const QVector<KivoLoadedModel>& defective) const
 {
     QStringList names;
     for (const KivoLoadedModel& record : defective)
         names.append(record.filePath);
-    const int answer = m_page->prompts()->choise(
-        m_page, messagePosition(), KivoLayout::tr("Defective Model"),
-        names.join(QLatin1Char(',')) + KivoLayout::tr(" is defective, repair with built-in auto-repair?"),
-        KivoLayout::tr("Repair"), KivoLayout::tr("Ignore"), QString());
+    const int answer = prompts()->choise(
+        m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Defective Model"),
+        names.join(QLatin1Char(','))
+            + QCoreApplication::translate("KivoLayout", " is defective, repair with built-in auto-repair?"),
+        QCoreApplication::translate("KivoLayout", "Repair"), QCoreApplication::translate("KivoLayout", "Ignore"),
+        QString());
     return answer == 1;
 }
 
-void KivoLayoutJobs::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
+void KivoWorkPipeline::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
 {
-    reportReady();
+    emit statusReported(QString());
     autoAdjustValueUnit(modelInfo);
 
     // One line per unreadable file: its name and the reader's reason.
@@ -350,26 +374,27 @@ void KivoLayoutJobs::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo
     for (const KivoLoadedModel& record : modelInfo.items) {
         if (!record.loaded)
             unreadable.append(record.filePath
-                              + (record.failure.isEmpty() ? KivoLayout::tr(" cannot be read.") : record.failure));
+                              + (record.failure.isEmpty()
+                                     ? QCoreApplication::translate("KivoLayout", " cannot be read.")
+                                     : record.failure));
         else if (!record.closed)
             defective.append(record);
         else
             good.append(record);
     }
     if (!unreadable.isEmpty())
-        m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Error"), unreadable.join(QLatin1Char('\n')),
-                                 KivoLayout::tr("OK"));
+        prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Error"),
+                         unreadable.join(QLatin1Char('\n')), QCoreApplication::translate("KivoLayout", "OK"));
     if (!defective.isEmpty()) {
         if (askToRepair(defective)) {
             m_pendingModels = good;
-            emit m_page->setModelInstance(KivoModelRepair::ModelInfo{defective, false});
-            emit m_page->repair();
+            emit repairRequested(KivoModelRepair::ModelInfo{defective, false});
             return;
         }
         good += defective;
     }
 
-    m_page->updateUIAfterLoading();
+    emit controlsGivenBack();
     if (!good.isEmpty()) {
         adaptModel(KivoModelLoader::ModelInfo{good});
         placeRecords(good, false);
@@ -378,40 +403,35 @@ void KivoLayoutJobs::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo
         finishJob();
 }
 
-bool KivoLayoutJobs::continueCommandLinePrint()
+bool KivoWorkPipeline::continueCommandLinePrint()
 {
     if (!m_printAfterLoading)
         return false;
-    if (!m_page->getModelInstanceManager()->hasInstance()) {
+    if (!m_registry->hasInstance()) {
         m_printAfterLoading = false;
         return false;
     }
-    if (!m_page->upperThicknessWidget()->isVisible())
-        m_page->onChangeOperationMode(7);
-    const QString upperError = m_page->upperThicknessWidget()->isValid(m_printResinType, m_printThickness);
-    const QString lowerError = m_page->lowerThicknessWidget()->isValid(m_printResinType, m_printThickness);
-    const QString error = !upperError.isEmpty() ? upperError : lowerError;
+    const QString error = m_printCheck ? m_printCheck(m_printResinType, m_printThickness) : QString();
     if (!error.isEmpty()) {
         // The print cannot be made as asked; the application, started only for it, closes.
         m_printAfterLoading = false;
-        m_page->prompts()->error(nullptr, QPoint(0, 0), QStringLiteral("Error"), error, KivoLayout::tr("OK"));
-        emit m_page->closeMainWindow();
-        if (m_page->window() != m_page)
-            m_page->window()->close();
+        prompts()->error(nullptr, QPoint(0, 0), QStringLiteral("Error"), error,
+                         QCoreApplication::translate("KivoLayout", "OK"));
+        emit commandLinePrintRefused();
         return false;
     }
     // Cleared before slicing: whatever happens next, a later load is never printed by accident.
     m_printAfterLoading = false;
-    m_page->slicePanel()->onSliceButtonClicked();
+    startSlicingRun();
     return true;
 }
 
-void KivoLayoutJobs::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
+void KivoWorkPipeline::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
 {
-    reportReady();
-    m_page->getModelInstanceManager()->setSceneName(sceneInfo.sceneFile);
+    emit statusReported(QString());
+    m_registry->setSceneName(sceneInfo.sceneFile);
     if (sceneInfo.detachedSupports && !sceneInfo.detachedSupports->isEmpty())
-        m_page->getSupportManager()->addSupportsOfNoModel(sceneInfo.detachedSupports);
+        m_supports->addSupportsOfNoModel(sceneInfo.detachedSupports);
     if (KivoPrinterTypeMgr::getInstance()->getPrinterType() == QLatin1String("MORVO C"))
         for (SliceSegment& segment : sceneInfo.segments)
             segment.speed = 10;
@@ -426,40 +446,39 @@ void KivoLayoutJobs::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
             m_pendingFromProject = true;
             m_pendingSegments = sceneInfo.segments;
             m_pendingSelectedSegment = sceneInfo.selectedSegment;
-            emit m_page->setModelInstance(KivoModelRepair::ModelInfo{defective, true});
-            emit m_page->repair();
+            emit repairRequested(KivoModelRepair::ModelInfo{defective, true});
             return;
         }
         good += defective;
     }
 
-    m_page->updateUIAfterLoading();
+    emit controlsGivenBack();
     placeRecords(good, true);
-    m_page->colorSlider()->setSegmentList(sceneInfo.segments);
-    m_page->colorSlider()->setSelected(sceneInfo.selectedSegment);
+    emit projectLoaded(sceneInfo.segments, sceneInfo.selectedSegment);
     KivoSceneInfoManager::getInstance()->setSceneChanged(false);
     finishJob();
 }
 
-void KivoLayoutJobs::onLoadingCanceled()
+void KivoWorkPipeline::onLoadingCanceled()
 {
     m_printAfterLoading = false;
-    reportReady();
-    m_page->updateUIAfterLoading();
+    emit statusReported(QString());
+    emit controlsGivenBack();
     finishJob();
 }
 
-void KivoLayoutJobs::onLoadingFailed()
+void KivoWorkPipeline::onLoadingFailed()
 {
     m_printAfterLoading = false;
-    reportReady();
-    m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("File Error"),
-                             KivoLayout::tr("File is corrupt and cannot be opened."), KivoLayout::tr("OK"));
-    m_page->updateUIAfterLoading();
+    emit statusReported(QString());
+    prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "File Error"),
+                     QCoreApplication::translate("KivoLayout", "File is corrupt and cannot be opened."),
+                     QCoreApplication::translate("KivoLayout", "OK"));
+    emit controlsGivenBack();
     finishJob();
 }
 
-void KivoLayoutJobs::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
+void KivoWorkPipeline::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("Device"));
@@ -484,11 +503,12 @@ void KivoLayoutJobs::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
     }
     if (small.isEmpty())
         return;
-    const int answer =
-        m_page->prompts()->choise(m_page, messagePosition(), KivoLayout::tr("Information"),
-                                  KivoLayout::tr("The model appears very small and maybe it is in inches.Would you "
-                                                 "like to scale it form inches to millimeters?"),
-                                  KivoLayout::tr("Yes"), KivoLayout::tr("No"), QString());
+    const int answer = prompts()->choise(
+        m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Information"),
+        QCoreApplication::translate("KivoLayout",
+                                    "The model appears very small and maybe it is in inches.Would "
+                                    "you like to scale it form inches to millimeters?"),
+        QCoreApplication::translate("KivoLayout", "Yes"), QCoreApplication::translate("KivoLayout", "No"), QString());
     if (answer != 1)
         return;
     for (KivoModelInstance* instance : small) {
@@ -498,7 +518,7 @@ void KivoLayoutJobs::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
     }
 }
 
-void KivoLayoutJobs::adaptModel(const KivoModelLoader::ModelInfo& info)
+void KivoWorkPipeline::adaptModel(const KivoModelLoader::ModelInfo& info)
 {
     const QVector3D area = KivoPrinterPropertyManager::getInstance()
                                ->getPrinterProperty(KivoPrinterTypeMgr::getInstance()->getPrinterType())
@@ -513,10 +533,11 @@ void KivoLayoutJobs::adaptModel(const KivoModelLoader::ModelInfo& info)
     }
     if (big.isEmpty())
         return;
-    const int answer = m_page->prompts()->choise(
-        m_page, messagePosition(), KivoLayout::tr("Information"),
-        KivoLayout::tr("The model is too big, would you like to shrink it to fit in the printing area?"),
-        KivoLayout::tr("Yes"), KivoLayout::tr("No"), QString());
+    const int answer = prompts()->choise(
+        m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Information"),
+        QCoreApplication::translate("KivoLayout",
+                                    "The model is too big, would you like to shrink it to fit in the printing area?"),
+        QCoreApplication::translate("KivoLayout", "Yes"), QCoreApplication::translate("KivoLayout", "No"), QString());
     if (answer != 1)
         return;
     for (KivoModelInstance* instance : big) {
@@ -534,20 +555,19 @@ void KivoLayoutJobs::adaptModel(const KivoModelLoader::ModelInfo& info)
     }
 }
 
-void KivoLayoutJobs::repairFinished(KivoModelRepair::ModelInfo repairedItems)
+void KivoWorkPipeline::repairFinished(KivoModelRepair::ModelInfo repairedItems)
 {
     QVector<KivoLoadedModel> combined = m_pendingModels + repairedItems.items;
     m_pendingModels.clear();
-    m_page->updateUIAfterLoading();
+    emit controlsGivenBack();
     if (!combined.isEmpty()) {
         if (!repairedItems.flag)
             adaptModel(KivoModelLoader::ModelInfo{combined});
         placeRecords(combined, repairedItems.flag);
     }
-    reportReady();
+    emit statusReported(QString());
     if (m_pendingFromProject) {
-        m_page->colorSlider()->setSegmentList(m_pendingSegments);
-        m_page->colorSlider()->setSelected(m_pendingSelectedSegment);
+        emit projectLoaded(m_pendingSegments, m_pendingSelectedSegment);
         m_pendingFromProject = false;
         KivoSceneInfoManager::getInstance()->setSceneChanged(false);
     }
@@ -555,93 +575,138 @@ void KivoLayoutJobs::repairFinished(KivoModelRepair::ModelInfo repairedItems)
     for (const KivoLoadedModel& record : repairedItems.items)
         stillDefective = stillDefective || !record.closed;
     if (stillDefective)
-        m_page->prompts()->warning(
-            nullptr, QPoint(0, 0), KivoLayout::tr("Warning"),
-            KivoLayout::tr("The model could not be fully repaired. Please check slice layers before printing. "),
-            KivoLayout::tr("OK"));
+        prompts()->warning(
+            nullptr, QPoint(0, 0), QCoreApplication::translate("KivoLayout", "Warning"),
+            QCoreApplication::translate(
+                "KivoLayout", "The model could not be fully repaired. Please check slice layers before printing. "),
+            QCoreApplication::translate("KivoLayout", "OK"));
     if (!continueCommandLinePrint())
         finishJob();
 }
 
-void KivoLayoutJobs::repairFailed()
+void KivoWorkPipeline::repairFailed()
 {
     m_printAfterLoading = false;
-    m_page->enableUndoRedoBtn();
-    reportReady();
-    m_page->worldView()->setEnabled(true);
+    emit undoGivenBack();
+    emit statusReported(QString());
     finishJob();
 }
 
-// ---- Project writes and the STL export ---------------------------------------------------------
+// ---- Project writes, the scene's clearing and the STL export -----------------------------------
 
-void KivoLayoutJobs::writeSceneFinished()
+bool KivoWorkPipeline::writeProject(const KivoDB::KivoSceneWriteInfo& info)
+{
+    if (!takeRequest(Job::Write))
+        return false;
+    emit controlsTaken();
+    emit projectWriteRequested(info);
+    return true;
+}
+
+bool KivoWorkPipeline::prepareProjectFile(const KivoDB::KivoSceneWriteInfo& info)
+{
+    if (!takeRequest(Job::Write))
+        return false;
+    m_preparingUploadFile = true;
+    emit controlsTaken();
+    emit projectFileRequested(info);
+    return true;
+}
+
+void KivoWorkPipeline::writeSceneFinished()
 {
     // The write is over: what it was for may change the scene now.
-    m_job = Job::None;
-    m_page->updateUIAfterWriting();
-    reportReady();
+    setJob(Job::None);
+    emit controlsGivenBack();
+    emit statusReported(QString());
     const bool openNext = m_afterSave == AfterSaveClearAndOpen;
     if (openNext) {
         m_afterSave = AfterSaveNothing;
-        m_page->sceneClear();
-        beginJob(Job::Load);
-        m_page->updateUIBeforeLoading();
+        clearSceneNow();
+        setJob(Job::Load);
         const QString project = m_projectToOpen;
         m_projectToOpen.clear();
-        emit m_page->readSceneFile(project);
+        startProjectLoad(project);
     } else if (m_afterSave == AfterSaveClear) {
         m_afterSave = AfterSaveNothing;
-        m_page->sceneClear();
+        clearSceneNow();
     }
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
     sceneInfo->setSceneChanged(false);
     sceneInfo->onSaveFinished();
+    emit saveEnded(true);
     if (!openNext)
         finishJob();
 }
 
-void KivoLayoutJobs::writeSceneEndedWithoutFile(bool failed)
+void KivoWorkPipeline::writeSceneEndedWithoutFile(bool failed)
 {
     if (m_preparingUploadFile) {
         // The publishing window's project file: the window reports it, not the save path.
         m_preparingUploadFile = false;
-        m_page->updateUIAfterWriting();
-        reportReady();
-        emit m_page->prepareSceneFileFailed();
+        emit controlsGivenBack();
+        emit statusReported(QString());
+        emit projectFilePreparationFailed();
         finishJob();
         return;
     }
-    m_page->updateUIAfterWriting();
-    reportReady();
+    emit controlsGivenBack();
+    emit statusReported(QString());
     setAfterSave(AfterSaveNothing);
     KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
     if (failed)
-        m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("File Error"),
-                                 KivoLayout::tr("The project could not be saved."), KivoLayout::tr("OK"));
+        prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "File Error"),
+                         QCoreApplication::translate("KivoLayout", "The project could not be saved."),
+                         QCoreApplication::translate("KivoLayout", "OK"));
+    emit saveEnded(false);
     finishJob();
 }
 
-void KivoLayoutJobs::onPrepareSceneFileFinished()
+void KivoWorkPipeline::onPrepareSceneFileFinished()
 {
     m_preparingUploadFile = false;
-    m_page->updateUIAfterWriting();
-    emit m_page->prepareSceneFileFinished();
+    emit controlsGivenBack();
+    emit projectFilePrepared();
     finishJob();
 }
 
-void KivoLayoutJobs::exportStl(const QString& fileName)
+bool KivoWorkPipeline::clearScene()
 {
+    if (busy())
+        return false;
+    clearSceneNow();
+    return true;
+}
+
+void KivoWorkPipeline::clearSceneNow()
+{
+    m_registry->removeAllInstanceEntryList();
+    // Supports of no model belong to no entry: they go on their own, before the history does.
+    m_registry->removeDetachSupport();
+    m_registry->setSceneName(QString());
+    m_undoStack->clear();
+    KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
+    sceneInfo->setModelCount(0);
+    sceneInfo->setSceneChanged(false);
+}
+
+bool KivoWorkPipeline::exportStl(const QString& fileName)
+{
+    if (!takeRequest(Job::StlExport))
+        return false;
+    emit controlsTaken();
     auto* exporter = new KivoSTLExport();
-    exporter->setModelInstanceManager(m_page->getModelInstanceManager());
-    exporter->setSupportManager(m_page->getSupportManager());
+    exporter->setModelInstanceManager(m_registry);
+    exporter->setSupportManager(m_supports);
     connect(exporter, &QThread::finished, exporter, &QObject::deleteLater);
     // The exporter reports every end, failed or not, so the controls always come back.
     connect(exporter, &KivoSTLExport::exportFinished, this, [this](int status, QString message) {
-        m_page->writeSTLFileFinished();
+        emit controlsGivenBack();
+        emit statusReported(QString());
         if (status != KivoSTLExport::StatusOk)
-            m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Export STL"), message,
-                                     KivoLayout::tr("OK"));
-        emit m_page->stlExportFinished(status, message);
+            prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Export STL"),
+                             message, QCoreApplication::translate("KivoLayout", "OK"));
+        emit stlExportEnded(status, message);
         finishJob();
     });
     exporter->setFileName(fileName);
@@ -649,25 +714,32 @@ void KivoLayoutJobs::exportStl(const QString& fileName)
     // waiting for it.
     exporter->takeSnapshot();
     m_stlExport = exporter;
-    beginJob(Job::StlExport);
     exporter->start(QThread::InheritPriority);
+    return true;
 }
 
 // ---- Support generation ------------------------------------------------------------------------
 
-void KivoLayoutJobs::startGeneration()
+bool KivoWorkPipeline::generateSupports()
 {
-    m_page->updateUIBeforeLoading();
-    beginJob(Job::Generate);
-    KivoModelInstanceManager* registry = m_page->getModelInstanceManager();
+    if (!takeRequest(Job::Generate))
+        return false;
+    startGeneration();
+    return true;
+}
+
+void KivoWorkPipeline::startGeneration()
+{
+    emit controlsTaken();
+    setJob(Job::Generate);
 
     QSharedPointer<QOpenGLContext> context(new QOpenGLContext());
-    QOpenGLContext* shareWith = m_page->worldView()->context();
+    QOpenGLContext* shareWith = m_shareContextSource ? m_shareContextSource() : nullptr;
     if (!shareWith) {
-        // The view has not been shown yet. The models keep GL buffers made in a generation
-        // context; they must outlive that context, so every run shares one page-owned context.
+        // No view has drawn yet. The models keep GL buffers made in a generation context; they
+        // must outlive that context, so every run shares one context of this object's.
         if (!m_shareRoot) {
-            m_shareRoot = new QOpenGLContext(m_page);
+            m_shareRoot = new QOpenGLContext(this);
             m_shareRoot->setFormat(QSurfaceFormat::defaultFormat());
             m_shareRoot->create();
         }
@@ -678,8 +750,10 @@ void KivoLayoutJobs::startGeneration()
     if (!context->create()) {
         // Nothing has been removed yet: the run ends here.
         m_generating = false;
-        rollBackGeneration(KivoLayout::tr("Supports cannot be generated: no OpenGL context could be created for the "
-                                          "generation."));
+        rollBackGeneration(
+            QCoreApplication::translate("KivoLayout",
+                                        "Supports cannot be generated: no OpenGL context could be created for "
+                                        "the generation."));
         return;
     }
     context->moveToThread(&m_workerThread);
@@ -691,59 +765,58 @@ void KivoLayoutJobs::startGeneration()
     m_generationCanceled = false;
     m_generationRan = false;
     m_generationFailure.clear();
-    // The removal and the new supports go to a stack of the run's own; the page's stack takes them
+    // The removal and the new supports go to a stack of the run's own; the undo stack takes them
     // as one step at a normal end, so a run that ends otherwise leaves it as it was (also when it
     // is full and a push would drop its oldest step).
     m_generationStack = std::make_unique<QUndoStack>();
-    m_page->getSupportManager()->setUndoRedoStack(m_generationStack.get());
-    registry->removeSupportGroupsFromSelectedInstances();
+    m_supports->setUndoRedoStack(m_generationStack.get());
+    m_registry->removeSupportGroupsFromSelectedInstances();
 
-    const QVector<KivoModelInstance*> models = registry->getSelectedInstance();
+    const QVector<KivoModelInstance*> models = m_registry->getSelectedInstance();
     m_generationModels = models.size();
     m_createSupports->setInstances(models);
     m_createSupports->setContext(context);
     m_createSupports->setOffscreenSurface(surface);
-    // Cleared before the run is queued, never by the run: a Ctrl+Q from here on stops it.
+    // Cleared before the run is queued, never by the run: a cancel from here on stops it.
     m_createSupports->resetTaskCanceled();
-    emit m_page->startGenerateSupport();
+    emit generationRequested();
 }
 
-void KivoLayoutJobs::recordGenerationFailure(const QString& reason)
+void KivoWorkPipeline::recordGenerationFailure(const QString& reason)
 {
     if (m_generating && m_generationFailure.isEmpty())
         m_generationFailure = reason;
 }
 
-void KivoLayoutJobs::rollBackGeneration(const QString& reason)
+void KivoWorkPipeline::rollBackGeneration(const QString& reason)
 {
     if (m_generationStack) {
         m_generationStack->setIndex(0);
         m_generationStack.reset();
     }
-    m_page->getSupportManager()->setUndoRedoStack(m_page->undoStack());
-    m_page->updateUIAfterLoading();
-    m_page->worldView()->setEnabled(true);
+    m_supports->setUndoRedoStack(m_undoStack);
+    emit controlsGivenBack();
     if (reason.isEmpty()) {
-        reportReady();
+        emit statusReported(QString());
     } else {
-        reportStatus(KivoLayout::tr("Support generation failed"));
-        m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Generate Supports"), reason,
-                                 KivoLayout::tr("OK"));
+        emit statusReported(QCoreApplication::translate("KivoLayout", "Support generation failed"));
+        prompts()->error(m_dialogParent, messagePosition(),
+                         QCoreApplication::translate("KivoLayout", "Generate Supports"), reason,
+                         QCoreApplication::translate("KivoLayout", "OK"));
     }
-    emit m_page->supportGenerationEnded(true);
+    emit generationEnded(true);
     // A one-click run goes on only after a normal generation.
     if (m_onePrintMode)
         endOnePrint();
     finishJob();
 }
 
-void KivoLayoutJobs::finishGeneration()
+void KivoWorkPipeline::finishGeneration()
 {
     if (!m_generating) {
-        // No run of the page's: only the controls come back.
-        m_page->updateUIAfterLoading();
-        reportReady();
-        m_page->worldView()->setEnabled(true);
+        // No run of this pipeline's: only the controls come back.
+        emit controlsGivenBack();
+        emit statusReported(QString());
         if (m_job == Job::Generate)
             finishJob();
         return;
@@ -753,74 +826,62 @@ void KivoLayoutJobs::finishGeneration()
     m_generationCanceled = false;
     // A run with models that neither ran to its end nor was cancelled could not run at all.
     if (!canceled && !m_generationRan && m_generationModels > 0 && m_generationFailure.isEmpty())
-        m_generationFailure =
-            KivoLayout::tr("Supports cannot be generated: the generation's OpenGL context could not be made current.");
+        m_generationFailure = QCoreApplication::translate(
+            "KivoLayout", "Supports cannot be generated: the generation's OpenGL context could not be made current.");
     if (canceled || !m_generationFailure.isEmpty()) {
         rollBackGeneration(canceled ? QString() : m_generationFailure);
         return;
     }
-    m_page->getSupportManager()->setUndoRedoStack(m_page->undoStack());
+    m_supports->setUndoRedoStack(m_undoStack);
     if (m_generationStack->count() > 0)
-        m_page->undoStack()->push(
-            new GenerationStep(std::move(m_generationStack), KivoLayout::tr("Generate Supports")));
+        m_undoStack->push(new GenerationStep(std::move(m_generationStack),
+                                             QCoreApplication::translate("KivoLayout", "Generate Supports")));
     m_generationStack.reset();
-    m_page->updateUIAfterLoading();
-    reportReady();
-    m_page->worldView()->setEnabled(true);
-    emit m_page->supportGenerationEnded(false);
+    emit controlsGivenBack();
+    emit statusReported(QString());
+    emit generationEnded(false);
     if (!m_onePrintMode) {
         finishJob();
         return;
     }
-    beforeSlicing();
-    m_page->slicePanel()->onSliceButtonClicked();
+    startSlicingRun();
 }
 
-void KivoLayoutJobs::failGeneration()
+void KivoWorkPipeline::failGeneration()
 {
-    m_page->enableUndoRedoBtn();
-    reportReady();
-    m_page->worldView()->setEnabled(true);
+    emit undoGivenBack();
+    emit statusReported(QString());
     endOnePrint();
 }
 
 // ---- Arrangement, one-click print and slicing --------------------------------------------------
 
-void KivoLayoutJobs::lockForArrangement(bool locked)
+bool KivoWorkPipeline::arrange()
 {
-    // The view stays enabled so that its move panel can still cancel; the page keeps the view's
-    // own input from the scene meanwhile (KivoLayout::eventFilter).
-    if (locked) {
-        m_page->setButtonsEnabled(kSliceLockedButtons, false);
-        m_page->disableUndoRedoBtn();
-    } else {
-        m_page->updateUIAfterLoading();
-    }
-    m_page->positionWin()->setArranging(locked);
+    if (!takeRequest(Job::Arrange))
+        return false;
+    startAutoArrange();
+    return true;
 }
 
-void KivoLayoutJobs::startAutoArrange()
+void KivoWorkPipeline::startAutoArrange()
 {
-    beginJob(Job::Arrange);
-    lockForArrangement(true);
+    setJob(Job::Arrange);
+    emit arrangementLocked(true);
     // Copied here, on the registry's thread: the run never waits for this thread.
-    m_modelLayout->prepareRun(KivoModelLayout::snapshotScene(m_page->getModelInstanceManager()));
-    emit m_page->autoArrange(m_onePrintMode ? 1 : 0);
+    m_modelLayout->prepareRun(KivoModelLayout::snapshotScene(m_registry));
+    emit arrangementRequested(m_onePrintMode ? 1 : 0);
 }
 
-void KivoLayoutJobs::onArrangeProgress(int value)
+void KivoWorkPipeline::onArrangeProgress(int value)
 {
-    if (probar_wid)
-        probar_wid->setinfo(KivoLayout::arrangeProgressText(value), value);
+    emit arrangeProgressed(value);
     if (value != 100)
         return;
-    reportReady();
-    m_page->worldView()->update();
-    lockForArrangement(false);
+    emit statusReported(QString());
+    emit arrangementLocked(false);
     if (!m_onePrintMode) {
-        KivoTextButton* arrange = m_page->positionWin()->arrangeButton();
-        arrange->setEnabled(true);
-        arrange->setText(QObject::tr("Auto Arrange"));
+        emit arrangementEnded();
         finishJob();
         return;
     }
@@ -831,73 +892,100 @@ void KivoLayoutJobs::onArrangeProgress(int value)
         return;
     }
     applyOnePrintSupportParameters();
-    m_page->supportPanel()->onModelHeightChanged(5.0f);
+    emit oneClickGenerationStarting();
     startGeneration();
 }
 
-void KivoLayoutJobs::applyArrangement()
+void KivoWorkPipeline::applyArrangement()
 {
-    m_page->getModelInstanceManager()->updateArrange(m_modelLayout->getInstancePostureMaps());
+    m_registry->updateArrange(m_modelLayout->getInstancePostureMaps());
     if (!m_modelLayout->arrangeNotice().isEmpty())
-        m_page->prompts()->warning(m_page, messagePosition(), KivoLayout::tr("Warning"), m_modelLayout->arrangeNotice(),
-                                   KivoLayout::tr("OK"));
+        prompts()->warning(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Warning"),
+                           m_modelLayout->arrangeNotice(), QCoreApplication::translate("KivoLayout", "OK"));
     onArrangeProgress(100);
 }
 
-void KivoLayoutJobs::startOneClickPrint()
+bool KivoWorkPipeline::startOneClickPrint()
 {
+    if (!takeRequest(Job::Arrange))
+        return false;
     m_onePrintMode = true;
-    emit m_page->findPrinters();
-    m_page->getModelInstanceManager()->selectAllInstances();
+    emit printersWanted();
+    m_registry->selectAllInstances();
     startAutoArrange();
+    return true;
 }
 
-void KivoLayoutJobs::endOnePrint()
+void KivoWorkPipeline::endOnePrint()
 {
     m_onePrintMode = false;
-    m_page->onePrintPanel()->setOnePrintDone(true);
+    emit onePrintEnded();
 }
 
-void KivoLayoutJobs::beforeSlicing()
+bool KivoWorkPipeline::slice()
 {
-    beginJob(Job::Slice);
+    if (!takeRequest(Job::Slice))
+        return false;
+    startSlicingRun();
+    return true;
+}
+
+void KivoWorkPipeline::startSlicingRun()
+{
+    beforeSlicing();
+    requestSlicing();
+}
+
+void KivoWorkPipeline::beforeSlicing()
+{
+    setJob(Job::Slice);
     m_sliceOutcome = -1;
     m_sliceError.clear();
     m_sliceCancelWanted.store(false);
-    m_page->setButtonsEnabled(kSliceLockedButtons, false);
-    m_page->disableUndoRedoBtn();
-    m_page->worldView()->setEnabled(false);
+    emit slicingStarted();
 }
 
-void KivoLayoutJobs::afterSlicing()
+void KivoWorkPipeline::requestSlicing()
 {
-    m_page->setButtonsEnabled(kSliceLockedButtons, true);
-    m_page->enableUndoRedoBtn();
-    m_page->worldView()->setEnabled(true);
+    emit slicingRequested();
+}
+
+void KivoWorkPipeline::onSliceAnswered(int outcome)
+{
+    // A page that shows the answer may have ended the run already (its panel's end of slicing).
+    if (m_job == Job::Slice && m_sliceOutcome == outcome)
+        afterSlicing();
+}
+
+void KivoWorkPipeline::afterSlicing()
+{
+    emit slicingEnded();
     reportSlicingOutcome();
     endOnePrint();
     finishJob();
 }
 
-void KivoLayoutJobs::reportSlicingOutcome()
+void KivoWorkPipeline::reportSlicingOutcome()
 {
     const int outcome = m_sliceOutcome;
     m_sliceOutcome = -1;
-    // A finished job's summary (time, volume, layers) stays on the bar until the next job.
+    // A finished job's summary (time, volume, layers) stays on the progress line until the next
+    // job.
     if (outcome == 0)
         return;
     if (outcome < 0 || outcome == KivoSliceWoker::Canceled) {
-        reportReady();
+        emit statusReported(QString());
         return;
     }
-    reportStatus(KivoLayout::tr("Slicing failed"));
+    emit statusReported(QCoreApplication::translate("KivoLayout", "Slicing failed"));
     // The slice panel tells of a full system partition itself.
     if (outcome == KivoSliceWoker::NotEnoughSpace)
         return;
     QString reason = m_sliceError;
     if (outcome == KivoSliceWoker::NoModel)
-        reason = KivoLayout::tr("There is no model on the plate to slice.");
+        reason = QCoreApplication::translate("KivoLayout", "There is no model on the plate to slice.");
     if (reason.isEmpty())
-        reason = KivoLayout::tr("The slicing job failed (code %1).").arg(outcome);
-    m_page->prompts()->error(m_page, messagePosition(), KivoLayout::tr("Slice"), reason, KivoLayout::tr("OK"));
+        reason = QCoreApplication::translate("KivoLayout", "The slicing job failed (code %1).").arg(outcome);
+    prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Slice"), reason,
+                     QCoreApplication::translate("KivoLayout", "OK"));
 }

@@ -1,10 +1,9 @@
 // The worker reached through the real model instance manager and the scene's slice-info visitor.
-#include "KivoInstanceSliceSource.h"
+#include "KivoSceneSliceSource.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
 #include "HalfEdge.h"
-#include "KivoCollectSliceInfoVisitor.h"
 #include "KivoGroup.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -14,6 +13,7 @@
 
 #include <QLineF>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -37,11 +37,12 @@ QSharedPointer<KivoModelData> cubeModel()
 
 } // namespace
 
-TEST(KivoInstanceSliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
+TEST(KivoSceneSliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
 {
     KivoModelInstanceManager manager(QSharedPointer<KivoGroup>::create());
     KivoSliceWoker worker;
-    worker.setModelInstanceManager(&manager);
+    worker.setSliceSource(
+        std::make_unique<KivoSceneSliceSource>(&manager, [&worker](const QString& name) { worker.nameChanged(name); }));
     EXPECT_EQ(worker.allocateSliceFileName().section(QLatin1Char('/'), -1), QStringLiteral(".kstl"));
 
     auto instance = QSharedPointer<KivoModelInstance>::create();

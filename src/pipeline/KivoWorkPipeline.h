@@ -1,0 +1,328 @@
+#pragma once
+// The work runs of the model-preparation area, below any page: mesh and project loading, mesh
+// repair, project writing, support generation, slicing (with the job package), arrangement and
+// the STL export, over one model registry, its support manager and its undo stack.
+//
+// Threads: one worker thread runs the loader, the repair, the project writer, the slicer, the
+// generation and the arranger one after another in request order (the STL export has a thread of
+// its own). Requests go to the workers by queued signals; their answers come back queued to this
+// object on the GUI thread, which takes each run to its end: the models placed, the follow-up
+// questions asked, what a save was for done, the generation's undo step closed.
+//
+// One run at a time: from its request until its end has been handled the pipeline is busy, and
+// every request that would change the scene or the undo stack is refused meanwhile (the request
+// returns false), since the running job reads them. A one-click print is one run from its
+// arrangement to its slicing. The cancel calls are the exception: they set atomic flags the
+// running job polls, from any state.
+//
+// Questions (repair, inch units, fit to the build area, errors) go through a KivoPrompts; the
+// pipeline shows no window itself. What a page shows (controls taken and given back, the
+// progress line, the slider's segments, the panels) it learns from the signals below.
+#include "KivoModelLoader.h"
+#include "KivoModelRepair.h"
+#include "KivoSceneWriteInfo.h"
+#include "KivoSliceWoker.h"
+#include "SliceSegment.h"
+#include "SliderInfo.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class KivoCreateSupports;
+class KivoModelInstanceManager;
+class KivoModelLayout;
+class KivoPrompts;
+class KivoSTLExport;
+class KivoSceneExporter;
+class KivoSupportManager;
+class QOpenGLContext;
+class QUndoStack;
+class QWidget;
+
+class KivoWorkPipeline : public QObject
+{
+    Q_OBJECT
+public:
+    // The run under way.
+    enum class Job
+    {
+        None,
+        Load,
+        Write,
+        StlExport,
+        Generate,
+        Slice,
+        Arrange
+    };
+
+    // What follows the end of a project write.
+    enum AfterSave
+    {
+        AfterSaveNothing,
+        AfterSaveClear,
+        AfterSaveClearAndOpen
+    };
+
+    // Makes the six workers and starts the worker thread. The registry, the support manager and
+    // the undo stack must outlive this object; prompts null means KivoPrompts::instance() at each
+    // question.
+    KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSupportManager* supports, QUndoStack* undoStack,
+                     KivoPrompts* prompts = nullptr, QObject* parent = nullptr);
+    // Drops the requests not yet started, cancels as cancelAll does, stops the worker thread and
+    // waits for the running job to end; a running STL export is waited for too. No job waits for
+    // the GUI thread, so this returns within a poll of the running job's cancel flag.
+    ~KivoWorkPipeline() override;
+
+    // The seam the questions go through (null: the process-wide prompts), and the widget they
+    // are placed over (null: the prompts' default place).
+    void setPrompts(KivoPrompts* prompts) { m_prompts = prompts; }
+    void setDialogParent(QWidget* parent);
+    // The context each generation's context shares with (a view's, so that the models' buffers
+    // made by the run can be drawn there); without a source, or when it gives null, a context this
+    // object keeps, which then goes with it: models given supports by a run must go first.
+    void setShareContextSource(std::function<QOpenGLContext*()> source) { m_shareContextSource = std::move(source); }
+
+    // Raises the cancel flag of the loader, the project writer, the slicer, the generation and
+    // the arranger. Only sets atomic flags.
+    void cancelAll();
+
+    // True from a run's request until its end has been handled.
+    bool busy() const { return m_job != Job::None; }
+    Job job() const { return m_job; }
+    // Marks the pipeline busy with a run that a caller will request later (a load delayed until
+    // the window is shown); the next request of that kind is then taken.
+    void reserve(Job job);
+
+    QThread* workerThread() { return &m_workerThread; }
+    KivoCreateSupports* supportWorker() const { return m_createSupports; }
+    KivoModelLayout* arranger() const { return m_modelLayout; }
+    KivoSliceWoker* sliceWorker() const { return m_sliceWorker; }
+    bool isOnePrintMode() const { return m_onePrintMode; }
+
+    // ---- Requests; each returns false (and does nothing) while another run is under way. ----
+
+    // Loads mesh files; the loaded models are placed (repaired first when the user asks).
+    bool loadModels(const QStringList& files);
+    // Loads one project with its supports and slice segments.
+    bool loadProject(const QString& path);
+    // Writes a project file (info.fileName); saveEnded follows. The write's end does what
+    // setAfterSave asked for.
+    bool writeProject(const KivoDB::KivoSceneWriteInfo& info);
+    // Writes the publishing window's project file; projectFilePrepared or
+    // projectFilePreparationFailed follow.
+    bool prepareProjectFile(const KivoDB::KivoSceneWriteInfo& info);
+    // Exports the placed models (with their supports) to fileName on a thread of its own.
+    bool exportStl(const QString& fileName);
+    // Removes the selected models' old supports and generates new ones for them. The removal and
+    // the run's supports become one undo step when the run has ended normally.
+    bool generateSupports();
+    // Arranges the placed models on the plate.
+    bool arrange();
+    // Arranges every model, generates supports with the one-click parameters and slices.
+    bool startOneClickPrint();
+    // Slices the scene with the parameters of setSliceParameters.
+    bool slice();
+    // Removes every placed model, clears the scene name and empties the undo stack.
+    bool clearScene();
+
+    // The slice parameters of the next slicing run (queued to the slicer).
+    void setSliceParameters(const SliderInfo& info);
+    // The next mesh load is a command-line print with these slice parameters (print false: an
+    // ordinary load). Cleared when the print starts or cannot. Before it starts, check (when set)
+    // is asked whether the parameters can be printed: an empty answer means yes, else the reason.
+    using PrintCheck = std::function<QString(const QString& resinType, const QString& thickness)>;
+    void setCommandLinePrint(bool print, const QString& resinType, const QString& thickness);
+    void setCommandLinePrintCheck(PrintCheck check) { m_printCheck = std::move(check); }
+    // What the next written project is for; Nothing also forgets the project to open.
+    void setAfterSave(AfterSave action);
+    AfterSave afterSave() const { return m_afterSave; }
+    // The project opened once the pending save (AfterSaveClearAndOpen) has been written.
+    void setProjectToOpen(const QString& path) { m_projectToOpen = path; }
+
+    // ---- The steps of a run, public for the page that drives parts of them itself. ----
+
+    // The loader's and the repair's answers.
+    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
+    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
+    void onLoadingCanceled();
+    void onLoadingFailed();
+    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
+    void repairFailed();
+    // The two checks run on new mesh loads: the inch question and the fit to the build area.
+    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
+    void adaptModel(const KivoModelLoader::ModelInfo& info);
+    // The project writer's answers.
+    void writeSceneFinished();
+    void onPrepareSceneFileFinished();
+    // The generation's end, finished, cancelled or failed: pushes its undo step or takes the
+    // removal back, and goes on with a one-click run only after a normal end.
+    void finishGeneration();
+    // The generation worker's report that the current run could not run (its context could not
+    // be made current); the run still ends with the worker's finish, which then takes it back.
+    void recordGenerationFailure(const QString& reason);
+    // A generation that could not start: the controls come back and a one-click run ends; the
+    // run's undo step is left as it is.
+    void failGeneration();
+    // The arranger's progress and its result, taken into the registry as one undo step.
+    void onArrangeProgress(int value);
+    void applyArrangement();
+    // A slicing run begins (the controls are taken) and is queued to the slicer; its end.
+    void beforeSlicing();
+    void requestSlicing();
+    void afterSlicing();
+
+signals:
+    // Busy from a run's request until its end has been handled.
+    void busyChanged(bool busy);
+    // A run's end has been handled; the scene may change again.
+    void jobFinished();
+    // The progress line: an empty text means Ready.
+    void statusReported(const QString& text);
+    // A run takes the scene's controls, gives them back at its end, or gives back only the view
+    // and the undo buttons (a run that stopped before it changed anything).
+    void controlsTaken();
+    void controlsGivenBack();
+    void undoGivenBack();
+
+    // The requests as they go to the workers, for whoever follows the runs.
+    void modelFilesRequested(QStringList files);
+    void projectRequested(QString path);
+    void repairRequested(KivoModelRepair::ModelInfo defective);
+    void projectWriteRequested(KivoDB::KivoSceneWriteInfo info);
+    void projectFileRequested(KivoDB::KivoSceneWriteInfo info);
+    void generationRequested();
+    void arrangementRequested(int mode);
+    void slicingRequested();
+
+    // Loaded models are in the registry.
+    void modelsPlaced();
+    // A project's slice segments, to go to the slider; selected is the chosen one.
+    void projectLoaded(QVector<SliceSegment> segments, int selected);
+    // A command-line print cannot be made as asked; the application, started for it, closes.
+    void commandLinePrintRefused();
+    // A project write ended, written or not.
+    void saveEnded(bool written);
+    void projectFilePrepared();
+    void projectFilePreparationFailed();
+    // An STL export ended; status 0 is success, otherwise message says why it failed.
+    void stlExportEnded(int status, QString message);
+    // A generation run has ended and its controls are back; canceled when it did not reach the
+    // scene.
+    void generationEnded(bool canceled);
+    // The arrangement holds the scene (locked) or has let it go; its progress in percent.
+    void arrangementLocked(bool locked);
+    void arrangeProgressed(int value);
+    // An arrangement of its own (not a one-click run's) has ended.
+    void arrangementEnded();
+    // A one-click print asks for printers, is about to generate its supports, and has ended.
+    void printersWanted();
+    void oneClickGenerationStarting();
+    void onePrintEnded();
+    // A slicing run has taken the controls; the slicer's answer; the run's end has been handled.
+    void slicingStarted();
+    void slicingFinished(KivoSliceWoker::SliceTaskInfo info);
+    void slicingFailed(int code);
+    void slicingEnded();
+
+private:
+    void runOnWorkerThread(QObject* worker);
+    void setJob(Job job);
+    // The job's end has been handled: the pipeline is free again.
+    void finishJob();
+    // True when a request may start: nothing runs, or this kind was reserved.
+    bool takeRequest(Job job);
+    KivoPrompts* prompts() const;
+    QPoint messagePosition() const;
+
+    void startModelLoad(const QStringList& files);
+    void startProjectLoad(const QString& path);
+    void startGeneration();
+    void startAutoArrange();
+    void startSlicingRun();
+    void placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation);
+    // Asks whether the defective models are to be repaired; true for Repair.
+    bool askToRepair(const QVector<KivoLoadedModel>& defective) const;
+    // Starts the slicing of a command-line print once its models are placed; false when there is
+    // none to start.
+    bool continueCommandLinePrint();
+    // A save that wrote nothing (cancelled or failed): the previous file stands, nothing pending
+    // runs and the scene stays unsaved.
+    void writeSceneEndedWithoutFile(bool failed);
+    void endOnePrint();
+    // A generation that did not reach the scene: the removal of the old supports is taken back
+    // and, with a reason, the user is told why.
+    void rollBackGeneration(const QString& reason);
+    // The slicer has ended a slicing run; tells why when it failed.
+    void reportSlicingOutcome();
+    // The slicer's answer: noted, told, and the run ended unless a page has ended it already.
+    void onSliceAnswered(int outcome);
+    void clearSceneNow();
+
+    KivoModelInstanceManager* m_registry = nullptr;
+    KivoSupportManager* m_supports = nullptr;
+    QUndoStack* m_undoStack = nullptr;
+    KivoPrompts* m_prompts = nullptr;
+    QPointer<QWidget> m_dialogParent;
+
+    QThread m_workerThread;
+    // The workers have no parent: they live on the worker thread and go when it finishes.
+    KivoModelLoader* m_modelLoader = nullptr;
+    KivoModelRepair* m_modelRepair = nullptr;
+    KivoSceneExporter* m_sceneExporter = nullptr;
+    KivoSliceWoker* m_sliceWorker = nullptr;
+    KivoCreateSupports* m_createSupports = nullptr;
+    KivoModelLayout* m_modelLayout = nullptr;
+    QPointer<KivoSTLExport> m_stlExport;
+    // The context every generation shares with when no view context is given: the models keep GL
+    // buffers made in a generation context, and they must outlive it.
+    QOpenGLContext* m_shareRoot = nullptr;
+    std::function<QOpenGLContext*()> m_shareContextSource;
+
+    Job m_job = Job::None;
+    bool m_reserved = false;
+
+    // Set from the start of a generation run until its end has been handled.
+    bool m_generating = false;
+    bool m_generationCanceled = false;
+    // The worker reached the end of a normal run (its undo command was pushed).
+    bool m_generationRan = false;
+    int m_generationModels = 0;
+    QString m_generationFailure;
+    // The run's removal and new supports, pushed here while it runs; the undo stack takes them
+    // as one step only when the run has ended normally.
+    std::unique_ptr<QUndoStack> m_generationStack;
+    bool m_onePrintMode = false;
+
+    // The slicer's answer to the current slicing run: -1 none yet, 0 finished, else its failure
+    // code, with the reason it gave.
+    int m_sliceOutcome = -1;
+    QString m_sliceError;
+    // Raised by cancelAll until the next slicing request: the slicer clears its own flag when a
+    // job starts, so a cancel that lands just before is raised again at its first report.
+    std::atomic<bool> m_sliceCancelWanted{false};
+    QMetaObject::Connection m_progressHook;
+
+    // The models of a load that wait for the repair of the others, with the project's segments.
+    QVector<KivoLoadedModel> m_pendingModels;
+    QVector<SliceSegment> m_pendingSegments;
+    int m_pendingSelectedSegment = -1;
+    bool m_pendingFromProject = false;
+
+    bool m_printAfterLoading = false;
+    QString m_printResinType;
+    QString m_printThickness;
+    PrintCheck m_printCheck;
+
+    AfterSave m_afterSave = AfterSaveNothing;
+    QString m_projectToOpen;
+    bool m_preparingUploadFile = false;
+};

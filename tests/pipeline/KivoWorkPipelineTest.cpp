@@ -1,0 +1,256 @@
+// The work runs without any page: a real outside model loaded, repaired, lifted, given supports,
+// sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
+#include "KivoGroup.h"
+#include "KivoJobKeyFixture.h"
+#include "KivoModelInstance.h"
+#include "KivoModelInstanceManager.h"
+#include "KivoParseKcode.h"
+#include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
+#include "KivoSliceTestScene.h"
+#include "KivoSupportManager.h"
+#include "KivoWorkPipeline.h"
+#include "MoveCommand.h"
+#include "SliderInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Records every question; choise answers come from a script (the second button once it is used
+// up), message boxes are closed at once.
+class ScriptedPrompts : public KivoPrompts
+{
+public:
+    int error(QWidget*, QPoint, const QString& title, const QString& text, const QString&) override
+    {
+        asked << QStringLiteral("error: %1: %2").arg(title, text);
+        return 1;
+    }
+    int warning(QWidget*, QPoint, const QString& title, const QString& text, const QString&) override
+    {
+        asked << QStringLiteral("warning: %1: %2").arg(title, text);
+        return 1;
+    }
+    int choise(QWidget*, QPoint, const QString& title, const QString&, const QString&, const QString&,
+               const QString&) override
+    {
+        asked << QStringLiteral("choise: %1").arg(title);
+        return answers.isEmpty() ? 2 : answers.takeFirst();
+    }
+
+    QStringList asked;
+    QList<int> answers;
+};
+
+QString corpusFile(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KIVO_CORPUS_DIR");
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
+// The scene a work area keeps under its view: one container for the models and their supports,
+// the registry and the support manager tied as the view ties them, and an undo stack.
+struct Scene
+{
+    Scene()
+    {
+        stack.setUndoLimit(8);
+        registry.setInstanceContainerNode(container);
+        registry.setUndoRedoStack(&stack);
+        supports.setPSupportContainerNode(container);
+        supports.setUndoRedoStack(&stack);
+        registry.setSelectedModelChangedDelegate(&supports);
+        QObject::connect(&supports, &KivoSupportManager::sig_supportChanged, &registry,
+                         &KivoModelInstanceManager::onSupportChanged);
+    }
+
+    QSharedPointer<KivoGroup> container = QSharedPointer<KivoGroup>::create();
+    QUndoStack stack;
+    KivoModelInstanceManager registry;
+    KivoSupportManager supports{nullptr};
+};
+
+struct PipelineFixture
+{
+    PipelineFixture()
+        : pipeline(&scene.registry, &scene.supports, &scene.stack, &prompts)
+    {
+    }
+    // The models' buffers made by a generation go while the pipeline's context still stands.
+    ~PipelineFixture() { pipeline.clearScene(); }
+
+    // Runs the event loop until the pipeline has handled the end of the run it started.
+    bool waitForJob(int timeoutMs = 120000)
+    {
+        if (!pipeline.busy())
+            return true;
+        QSignalSpy finished(&pipeline, &KivoWorkPipeline::jobFinished);
+        return finished.wait(timeoutMs) && !pipeline.busy();
+    }
+
+    // Loads the corpus model and lifts it so that its underside needs supports.
+    void loadLifted(const QString& file, float lift)
+    {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString() << " (KIVO_CORPUS_DIR)";
+        ASSERT_TRUE(pipeline.loadModels({file}));
+        ASSERT_TRUE(waitForJob());
+        ASSERT_EQ(scene.registry.getAllInstances().size(), 1);
+        scene.registry.selectAllInstances();
+        const KivoBoundingBoxf box = scene.registry.getAllInstancesBoundingBox();
+        MoveCommand move;
+        move.position = QVector3D((box.min.x() + box.max.x()) / 2, (box.min.y() + box.max.y()) / 2, lift);
+        scene.registry.updateMove(move);
+    }
+
+    Scene scene;
+    ScriptedPrompts prompts;
+    KivoWorkPipeline pipeline;
+};
+
+// One segment for the whole model: layers of `thickness` from the middle of the first one up to
+// the top of the scene.
+SliderInfo sliceParameters(double thickness, double top)
+{
+    SliderInfo info;
+    info.segments = {KivoSliceTest::segment(thickness)};
+    info.startHeight = thickness / 2;
+    info.endHeight = top;
+    return info;
+}
+
+// The package printer's job for the duration of a test: its type and a job key pair.
+struct PackagePrinter
+{
+    PackagePrinter()
+        : previousType(KivoPrinterTypeMgr::getInstance()->getPrinterType())
+    {
+        KivoJobTest::installKeyPair(keys);
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
+    }
+    ~PackagePrinter()
+    {
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(previousType);
+        KivoJobTest::removeKeySettings();
+    }
+
+    QString previousType;
+    QTemporaryDir keys;
+};
+
+} // namespace
+
+TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage)
+{
+    PipelineFixture f;
+    // After the pipeline: its slicer follows the printer type from the next change on.
+    PackagePrinter printer;
+    // The teapot is open (not watertight): the repair is offered and taken. It is a few
+    // millimetres big, so the inch question comes first; it is kept in millimetres.
+    f.prompts.answers = {2, 1};
+    QSignalSpy placed(&f.pipeline, &KivoWorkPipeline::modelsPlaced);
+    QSignalSpy busy(&f.pipeline, &KivoWorkPipeline::busyChanged);
+    ASSERT_NO_FATAL_FAILURE(f.loadLifted(corpusFile(QStringLiteral("obj/teapot.obj")), 3.0f));
+    EXPECT_EQ(f.prompts.asked.mid(0, 2), (QStringList{"choise: Information", "choise: Defective Model"}));
+    EXPECT_EQ(placed.count(), 1) << "the repaired model was placed once";
+    ASSERT_GE(busy.count(), 2);
+    EXPECT_TRUE(busy.first().first().toBool());
+    EXPECT_FALSE(busy.last().first().toBool());
+    KivoModelInstance* model = f.scene.registry.getAllInstances().first();
+
+    QSignalSpy generated(&f.pipeline, &KivoWorkPipeline::generationEnded);
+    ASSERT_TRUE(f.pipeline.generateSupports());
+    ASSERT_TRUE(f.waitForJob(240000));
+    ASSERT_EQ(generated.count(), 1);
+    EXPECT_FALSE(generated.first().first().toBool()) << "the run reached the scene";
+    const KivoSupportListPtr supports = f.scene.supports.getSupportsByInstance(model);
+    ASSERT_TRUE(supports);
+    EXPECT_GT(supports->size(), 0) << "a model lifted off the plate stands on supports";
+    EXPECT_EQ(f.scene.stack.undoText(), QStringLiteral("Generate Supports"));
+
+    // The package printer's job, packed as the printer takes it.
+    QObject::connect(
+        f.pipeline.sliceWorker(), &KivoSliceWoker::savePreviewImage, f.pipeline.sliceWorker(),
+        [](const QString& path) {
+            QImage preview(64, 40, QImage::Format_RGB32);
+            preview.fill(Qt::gray);
+            preview.save(path);
+        },
+        Qt::DirectConnection);
+    const double thickness = 0.1;
+    const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
+    f.pipeline.setSliceParameters(sliceParameters(thickness, top));
+    QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+    ASSERT_TRUE(f.pipeline.slice());
+    ASSERT_TRUE(f.waitForJob(240000));
+    ASSERT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
+    const auto job = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    const int expectedLayers = int(std::ceil((top - thickness / 2) / thickness));
+    EXPECT_NEAR(job.layerCount, expectedLayers, 1) << "layers every " << thickness << " mm up to " << top << " mm";
+    ASSERT_TRUE(QFileInfo::exists(job.filePath)) << job.filePath.toStdString();
+    EXPECT_TRUE(job.filePath.endsWith(QLatin1String(".kcode"))) << job.filePath.toStdString();
+
+    KivoParseKcode reader(job.filePath);
+    auto layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create();
+    ASSERT_TRUE(reader.executeParse(layers)) << reader.errorString().toStdString();
+    EXPECT_EQ(layers->size(), job.layerCount) << "the package reads back with every layer";
+    for (const QString& question : f.prompts.asked)
+        EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << question.toStdString();
+    QFile::remove(job.filePath);
+}
+
+TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
+{
+    PipelineFixture f;
+    const QString file = corpusFile(QStringLiteral("obj/spot.obj"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    EXPECT_TRUE(f.pipeline.busy());
+    EXPECT_FALSE(f.pipeline.loadModels({file})) << "a second load";
+    EXPECT_FALSE(f.pipeline.loadProject(file)) << "a project";
+    EXPECT_FALSE(f.pipeline.generateSupports()) << "a generation";
+    EXPECT_FALSE(f.pipeline.arrange()) << "an arrangement";
+    EXPECT_FALSE(f.pipeline.slice()) << "a slicing run";
+    EXPECT_FALSE(f.pipeline.clearScene()) << "clearing the scene";
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << "only the first load placed its model";
+
+    // Each run cancelled as soon as it is queued ends as cancelled and gives the pipeline back.
+    f.scene.registry.selectAllInstances();
+    MoveCommand lift;
+    lift.position = QVector3D(0, 0, 5);
+    f.scene.registry.updateMove(lift);
+    KivoModelInstance* model = f.scene.registry.getAllInstances().first();
+    const int steps = f.scene.stack.count();
+    QSignalSpy generated(&f.pipeline, &KivoWorkPipeline::generationEnded);
+    ASSERT_TRUE(f.pipeline.generateSupports());
+    f.pipeline.cancelAll();
+    ASSERT_TRUE(f.waitForJob(240000));
+    ASSERT_EQ(generated.count(), 1);
+    EXPECT_TRUE(generated.first().first().toBool()) << "a cancelled generation does not reach the scene";
+    EXPECT_EQ(f.scene.stack.count(), steps) << "and leaves no undo step";
+    const KivoSupportListPtr supports = f.scene.supports.getSupportsByInstance(model);
+    EXPECT_TRUE(!supports || supports->isEmpty());
+
+    f.pipeline.setSliceParameters(sliceParameters(0.05, f.scene.registry.getAllInstancesBoundingBox().max.z()));
+    QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
+    ASSERT_TRUE(f.pipeline.slice());
+    f.pipeline.cancelAll();
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::Canceled));
+    EXPECT_FALSE(f.pipeline.busy());
+    for (const QString& question : f.prompts.asked)
+        EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
+}
