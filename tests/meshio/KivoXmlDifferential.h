@@ -6,6 +6,7 @@
 #include "KivoReadControl.h"
 #include "KivoXmlBatch.h"
 #include "KivoXmlPullReader.h"
+#include "KivoXmlTokenizer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -31,6 +32,22 @@ struct KivoXmlPullReaderProbe
         return out;
     }
     static bool tokenized(const KivoXmlPullReader& xml) { return xml.readByTokenizer(); }
+    // The tokenizer alone over `bytes`, a chunk at a time as the reader hands them on: whether
+    // the document ended well, and the bindings it compared to resolve prefixes.
+    static bool tokenize(const QByteArray& bytes, std::uint64_t* lookupSteps)
+    {
+        KivoXmlTokenizer tokenizer;
+        KivoXmlPullReader::Batch batch;
+        KivoXmlTokenizer::Outcome outcome = KivoXmlTokenizer::Outcome::More;
+        for (int at = 0; outcome == KivoXmlTokenizer::Outcome::More;) {
+            const int size = qMin(KivoXmlPullReader::kChunk, bytes.size() - at);
+            batch.reset();
+            outcome = tokenizer.parse(bytes.constData() + at, std::size_t(size), at + size == bytes.size(), batch);
+            at += size;
+        }
+        *lookupSteps = tokenizer.lookupSteps();
+        return outcome == KivoXmlTokenizer::Outcome::Finished;
+    }
 };
 
 namespace KivoXmlDifferential {

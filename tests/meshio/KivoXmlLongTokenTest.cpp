@@ -220,3 +220,37 @@ INSTANTIATE_TEST_SUITE_P(
                     LongCase{"AMFNumberText8MiB", Format::AMF, Kind::NumberText, 8 * kMiB, true},
                     LongCase{"AMFNumberSpace8MiB", Format::AMF, Kind::NumberSpace, 8 * kMiB, false}),
     [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+TEST(KivoXmlDeepNesting, prefixedElementsNestedDeepReadAndCancel)
+{
+    // Foreign elements nested deep inside the resources, each declaring a prefix it never uses:
+    // every level resolves a prefix with all the levels above it in scope.
+    const int depth = 60000;
+    const QByteArray nested =
+        QByteArray("<p:x xmlns:q=\"urn:q\">").repeated(depth) + QByteArray("</p:x>").repeated(depth);
+    const QByteArray part =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" "
+        "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\" xmlns:p=\"urn:p\"><resources>"
+        + nested
+        + "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
+          "z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"
+          "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>\n";
+    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+                            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+    const QByteArray package =
+        zip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}}, true);
+    const qint64 at = package.indexOf("<p:x");
+    ASSERT_GT(at, 0);
+
+    const Trace read = traceFile(Format::ThreeMF, package);
+    EXPECT_EQ(read.status, -1);
+    EXPECT_EQ(read.triangles, 1);
+    EXPECT_LE(read.widestGap, kPollSpacing);
+
+    const qint64 cancelFrom = at + nested.size() / 3;
+    const Trace cancelled = traceFile(Format::ThreeMF, package, cancelFrom);
+    EXPECT_EQ(cancelled.status, 0);
+    EXPECT_LE(cancelled.end - cancelFrom, kPollSpacing) << "the cancel is seen soon after it was set";
+}

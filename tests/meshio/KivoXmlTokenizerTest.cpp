@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -375,4 +376,55 @@ TEST(KivoXmlTokenizer, randomDamageAgreesWithExpat)
     // Both sides of the rules are met, not only the refusals.
     EXPECT_GT(accepted, 600);
     EXPECT_LT(accepted, 5400);
+}
+
+TEST(KivoXmlTokenizer, prefixLookupCostsNoMoreWithDepth)
+{
+    // Each document resolves about `n` prefixes with up to `n` bindings in scope: a lookup that
+    // walks the bindings costs the square of that.
+    struct Deep
+    {
+        const char* name;
+        QByteArray (*document)(int n);
+    };
+    const Deep cases[] = {
+        {"another prefix declared at every level",
+         [](int n) {
+             return "<r xmlns:p='urn:p'>" + QByteArray("<p:x xmlns:q='urn:q' p:a='1'>").repeated(n)
+                 + QByteArray("</p:x>").repeated(n) + "</r>";
+         }},
+        {"the used prefix declared again at every level",
+         [](int n) {
+             return "<r>" + QByteArray("<p:x xmlns:p='urn:p' p:a='1'>").repeated(n) + QByteArray("</p:x>").repeated(n)
+                 + "</r>";
+         }},
+        {"a new prefix at every level",
+         [](int n) {
+             QByteArray open, close;
+             for (int i = 0; i < n; ++i) {
+                 const QByteArray q = "q" + QByteArray::number(i);
+                 open += "<p:x xmlns:" + q + "='urn:" + q + "' " + q + ":a='1'>";
+                 close += "</p:x>";
+             }
+             return "<r xmlns:p='urn:p'>" + open + close + "</r>";
+         }},
+        {"many prefixes on one tag, each used once below",
+         [](int n) {
+             QByteArray declarations, uses;
+             for (int i = 0; i < n; ++i) {
+                 const QByteArray q = "q" + QByteArray::number(i);
+                 declarations += " xmlns:" + q + "='urn:" + q + "'";
+                 uses += "<" + q + ":y " + q + ":a='1'/>";
+             }
+             return "<r" + declarations + ">" + uses + "</r>";
+         }},
+    };
+    for (const Deep& c : cases) {
+        // Small enough for expat to agree with token by token, large enough to need rehashing.
+        expectSame(c.document(300), true, c.name);
+        const int n = 20000;
+        std::uint64_t steps = 0;
+        EXPECT_TRUE(KivoXmlPullReaderProbe::tokenize(c.document(n), &steps)) << c.name;
+        EXPECT_LE(steps, std::uint64_t(8 * n)) << c.name;
+    }
 }
