@@ -43,9 +43,10 @@ std::string_view localName(const char* name)
 class KivoXmlPullReader::Producer
 {
 public:
-    Producer(QIODevice* device, bool fast)
+    Producer(QIODevice* device, bool fast, bool filtered)
         : m_device(device)
         , m_fast(fast)
+        , m_filtered(filtered)
         , m_parser(XML_ParserCreateNS(nullptr, kSeparator))
     {
         for (Chunk& chunk : m_chunks) {
@@ -138,7 +139,9 @@ private:
         chunk.finished = read <= 0;
         m_input += chunk.finished ? 0 : read;
         chunk.inputEnd = m_input;
-        chunk.size = chunk.finished ? 0 : m_filter.filter(chunk.bytes.data(), std::size_t(read));
+        chunk.size = chunk.finished ? 0
+            : m_filtered           ? m_filter.filter(chunk.bytes.data(), std::size_t(read))
+                                   : std::size_t(read);
         give(m_fullChunks, &chunk);
         return !chunk.finished;
     }
@@ -282,6 +285,7 @@ private:
     QIODevice* const m_device;   // the reading thread's
     bool m_fast;                 // the parsing thread's: the tokenizer reads, not expat
     KivoXmlTokenizer m_tokenizer; // the parsing thread's
+    const bool m_filtered;       // whitespace after markup is dropped
     KivoXmlSpaceFilter m_filter; // the reading thread's
     qint64 m_input = 0;          // the reading thread's: bytes read from the device
     int m_inline = 0;            // the caller's: chunks taken inline
@@ -328,7 +332,8 @@ void KivoXmlPullReader::clear()
 void KivoXmlPullReader::setDevice(QIODevice* device)
 {
     clear();
-    m_producer = std::make_unique<Producer>(device, m_parsing == Parsing::Fast);
+    m_producer =
+        std::make_unique<Producer>(device, m_parsing == Parsing::Fast, m_parsing != Parsing::ExpatUnfiltered);
 }
 
 bool KivoXmlPullReader::readByTokenizer() const

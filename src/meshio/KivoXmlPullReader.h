@@ -7,8 +7,8 @@
 // document every token read before the error is still delivered, then Invalid.
 //
 // Reading the device and parsing run ahead on two threads of the reader's own, a few chunks at
-// most: one reads (inflating an archive entry) and drops the whitespace right after markup
-// (KivoXmlSpaceFilter; text tokens never start with it), the other runs expat, while the
+// most: one reads (inflating an archive entry) and drops the whitespace right after tags
+// (KivoXmlSpaceFilter; an element's text never starts with it), the other runs expat, while the
 // caller's thread turns the tokens into a mesh. On two cores a large file then costs about as
 // long as expat alone. The first half megabyte is read and parsed on the caller's thread, so a
 // small document starts no thread. The device belongs to the reading thread from setDevice() to clear() (a
@@ -61,11 +61,14 @@ public:
 
     // Which parser reads a document. Fast: KivoXmlTokenizer wherever it can (UTF-8 without a
     // document type: every mesh file), expat for the rest; both give the same tokens.
-    // ExpatOnly: expat for everything, for the tests that compare the two.
+    // ExpatOnly: expat for everything, for the tests that compare the two. ExpatUnfiltered:
+    // expat on the input as it is, whitespace after markup included, for the tests that check
+    // what the whitespace filter drops.
     enum class Parsing
     {
         Fast,
-        ExpatOnly
+        ExpatOnly,
+        ExpatUnfiltered
     };
 
     // `control` (cancel flag, log name) must outlive the reader.

@@ -55,14 +55,15 @@ KivoXmlSpaceFilter::State KivoXmlSpaceFilter::next(State state, char c)
     case State::CommentDash:
         return c == '-' ? State::CommentDashDash : State::Comment;
     case State::CommentDashDash:
+        // Text may go on after a comment or an instruction: whitespace there is kept.
         if (c == '>')
-            return State::AfterMarkup;
+            return State::Content;
         return c == '-' ? State::CommentDashDash : State::Comment;
     case State::Instruction:
         return c == '?' ? State::InstructionMark : State::Instruction;
     case State::InstructionMark:
         if (c == '>')
-            return State::AfterMarkup;
+            return State::Content;
         return c == '?' ? State::InstructionMark : State::Instruction;
     default:
         return state;

@@ -1,13 +1,14 @@
 #pragma once
-// Drops the whitespace that directly follows markup (a tag, a comment, a processing instruction)
-// from XML text before it is parsed. The mesh readers never look at it: element text is only
-// ever read as numbers, where leading whitespace does not count. In a file written with
-// indentation it is about half the bytes, and expat would scan each of its lines as two text
-// tokens.
+// Drops the whitespace that directly follows a tag from XML text before it is parsed: the
+// whitespace between tags, and the whitespace that starts an element's text. The mesh readers
+// never look at it: element text is only ever read as numbers, where leading whitespace does not
+// count. In a file written with indentation it is about half the bytes, and expat would scan
+// each of its lines as two text tokens.
 //
 // The filter works on the bytes as they come, a chunk at a time, and keeps its place across
 // chunks. Whitespace inside tags and attribute values, inside comments and processing
-// instructions, and text that follows other text stay as they are. What it does not follow (a
+// instructions, after a comment or an instruction (the text may go on after it: "1<!-- -->  5"
+// is no number, not 15), and text that follows other text stay as they are. What it does not follow (a
 // CDATA section, a document type declaration, an encoding that is not a superset of ASCII) ends
 // the filtering: the rest of the input passes unchanged. The filtered text is well-formed exactly
 // when the input was.

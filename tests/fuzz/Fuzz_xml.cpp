@@ -1,5 +1,7 @@
 // libFuzzer target of the XML pull reader's two parsers: the tokenizer and expat must accept and
-// refuse the same inputs and give the same tokens. The one difference allowed is the tokenizer's
+// refuse the same inputs and give the same tokens. Both read the input after the whitespace
+// filter, so expat also reads it as it is: the filter may change no outcome and drop nothing but
+// the whitespace that starts a text. The one difference allowed is the tokenizer's
 // wider idea of a name character above 0x7F: where only that is in question, the input is checked
 // again with each well-formed multi-byte character spelled as ASCII letters.
 #include "FuzzReader.h"
@@ -66,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using KivoXmlDifferential::walk;
     const auto ours = walk(bytes, KivoXmlPullReader::Parsing::Fast);
     const auto expat = walk(bytes, KivoXmlPullReader::Parsing::ExpatOnly);
+    const auto raw = walk(bytes, KivoXmlPullReader::Parsing::ExpatUnfiltered);
+    using KivoXmlDifferential::withoutLeadingSpace;
+    if (raw.end != expat.end
+        || (raw.end == "END" && withoutLeadingSpace(raw.tokens) != withoutLeadingSpace(expat.tokens)))
+        std::abort();
     if (same(ours, expat))
         return 0;
     const QByteArray ascii = asciiNames(bytes);

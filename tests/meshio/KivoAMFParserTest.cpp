@@ -266,3 +266,33 @@ TEST(KivoAMFParser, nonFiniteCoordinatesDropTheirTriangles)
     EXPECT_EQ(mixed.mesh.triangleCount(), 1);
     EXPECT_EQ(parseAMF(amf(inf)).status, 1) << "nothing usable remains";
 }
+
+TEST(KivoAMFParser, numberTextKeepsTheWhitespaceAfterCommentsAndInstructions)
+{
+    // Whitespace inside a number's text is part of it, whatever markup stands before it: such a
+    // text is no number (0, as Qt's reader gives), never the digits run together. Whitespace
+    // around the number does not count.
+    struct Case
+    {
+        const char* x;
+        float expected;
+    };
+    const Case cases[] = {
+        {"1<!-- c -->  5", 0.0f},
+        {"-<?p?> 7", 0.0f},
+        {"1<!-- c -->5", 15.0f},
+        {"  <!-- c --> 2.5 <?p?> ", 2.5f},
+        {"\n\t-3\n", -3.0f},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body = "<object id=\"1\"><mesh><vertices>"
+                                "<vertex><coordinates><x>" + QByteArray(c.x) + "</x><y>0</y><z>0</z></coordinates></vertex>"
+                                "<vertex><coordinates><x>1</x><y>0</y><z>0</z></coordinates></vertex>"
+                                "<vertex><coordinates><x>0</x><y>1</y><z>0</z></coordinates></vertex>"
+                                "</vertices><volume><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle></volume>"
+                                "</mesh></object>";
+        const Outcome read = parseAMF(amf(body));
+        ASSERT_EQ(read.status, -1) << c.x;
+        EXPECT_EQ(read.mesh.vertices->at(0).x(), c.expected) << c.x;
+    }
+}

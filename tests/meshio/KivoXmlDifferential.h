@@ -104,4 +104,22 @@ inline Walk walk(const QByteArray& bytes, KivoXmlPullReader::Parsing parsing)
     return walk;
 }
 
+// The tokens with the whitespace that starts each text left out, and the texts left empty by
+// that: the one difference allowed between a walk of the filtered input and one of the input as
+// it is.
+inline std::vector<std::string> withoutLeadingSpace(const std::vector<std::string>& tokens)
+{
+    std::vector<std::string> out;
+    for (const std::string& token : tokens) {
+        if (token.rfind("T:", 0) != 0) {
+            out.push_back(token);
+            continue;
+        }
+        const std::size_t text = token.find_first_not_of(" \t\n\r", 2);
+        if (text != std::string::npos)
+            out.push_back("T:" + token.substr(text));
+    }
+    return out;
+}
+
 } // namespace KivoXmlDifferential

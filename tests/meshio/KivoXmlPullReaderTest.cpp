@@ -128,7 +128,7 @@ std::vector<std::string> kivoWalk(const QByteArray& bytes)
 }
 
 // Qt's stream reader's walk of the same text; `dropSpaceAfterMarkup` leaves out the whitespace
-// that directly follows a tag, a comment or a processing instruction.
+// that directly follows a tag.
 std::vector<std::string> qtWalk(const QByteArray& bytes, bool dropSpaceAfterMarkup)
 {
     QXmlStreamReader xml(bytes);
@@ -164,7 +164,7 @@ std::vector<std::string> qtWalk(const QByteArray& bytes, bool dropSpaceAfterMark
         }
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            afterMarkup = true;
+            afterMarkup = false;
             break;
         default:
             break;
@@ -184,7 +184,7 @@ QByteArray markup(int padding, const QByteArray& prolog = "<?xml version=\"1.0\"
 
 } // namespace
 
-TEST(KivoXmlPullReader, whitespaceAfterMarkupIsAllThatIsDropped)
+TEST(KivoXmlPullReader, whitespaceAfterTagsIsAllThatIsDropped)
 {
     // The padding is a comment: every padding has the same walk.
     const std::vector<std::string> expected = qtWalk(markup(0), true);

@@ -75,6 +75,14 @@ void expectSame(const QByteArray& bytes, bool fast, const std::string& what)
     if (ours.end == expat.end && ours.end == "END") {
         EXPECT_EQ(ours.tokens, expat.tokens) << what << "\n  input: " << printableBytes(bytes);
     }
+    // Both of them read the input after the whitespace filter; expat on the input as it is
+    // shows what the filter dropped.
+    const Differential::Walk raw = Differential::walk(bytes, KivoXmlPullReader::Parsing::ExpatUnfiltered);
+    EXPECT_EQ(ours.end, raw.end) << what << " (unfiltered)\n  input: " << printableBytes(bytes);
+    if (ours.end == raw.end && ours.end == "END") {
+        EXPECT_EQ(Differential::withoutLeadingSpace(ours.tokens), Differential::withoutLeadingSpace(raw.tokens))
+            << what << " (unfiltered)\n  input: " << printableBytes(bytes);
+    }
 }
 
 struct XmlCase
@@ -198,6 +206,10 @@ std::vector<XmlCase> xmlCases()
         {"empty CDATA", "<a>x<![CDATA[]]>y</a>", true, true},
         {"unclosed CDATA", "<a><![CDATA[x</a>", false, true},
         {"comments and PIs inside", "<a>1<!-- - -->2<?pi?>3<?p  ? > ?>4<!---->5</a>", true, true},
+        {"whitespace after a comment in text", "<a>1<!-- c -->  5</a>", true, true},
+        {"whitespace after a PI in text", "<a>-<?p?> 7</a>", true, true},
+        {"whitespace between comments in text", "<a>1<!--c--> <?p?>\t<!--d-->5 </a>", true, true},
+        {"whitespace around markup in indented text", "<a>\n  <!-- c -->\n  <b> 1 <?p?>\n</b>\n</a>", true, true},
         {"'--' in a comment", "<a><!-- a -- b --></a>", false, true},
         {"comment ending '--->'", "<a><!-- a ---></a>", false, true},
         {"'<!-' without a second dash", "<a><!-x--></a>", false, true},
@@ -371,6 +383,12 @@ TEST(KivoXmlTokenizer, randomDamageAgreesWithExpat)
         if (ours.end == "END") {
             ASSERT_EQ(ours.tokens, expat.tokens) << "case " << i << "\n  input: " << printableBytes(bytes);
             ++accepted;
+        }
+        const Differential::Walk raw = Differential::walk(bytes, KivoXmlPullReader::Parsing::ExpatUnfiltered);
+        ASSERT_EQ(ours.end, raw.end) << "case " << i << " (unfiltered)\n  input: " << printableBytes(bytes);
+        if (ours.end == "END") {
+            ASSERT_EQ(Differential::withoutLeadingSpace(ours.tokens), Differential::withoutLeadingSpace(raw.tokens))
+                << "case " << i << " (unfiltered)\n  input: " << printableBytes(bytes);
         }
     }
     // Both sides of the rules are met, not only the refusals.
