@@ -61,6 +61,17 @@ enum class Kind
     Relationship, // an attribute value of this length on the model part's relationship (3MF)
 };
 
+// A 3MF package of one model part, stored, so that the bytes read from the archive are the XML
+// reader's input; `relationshipExtra` goes into the part's relationship tag.
+QByteArray storedPackage(const QByteArray& part, const QByteArray& relationshipExtra = QByteArray())
+{
+    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+        + relationshipExtra + "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+    return zip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}}, true);
+}
+
 // One triangle with the long part placed by `kind`; `at` gets the offset of the long part in
 // the returned file.
 QByteArray fileWith(Format format, Kind kind, qint64 length, qint64* at)
@@ -79,15 +90,8 @@ QByteArray fileWith(Format format, Kind kind, qint64 length, qint64* at)
         tail = "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle "
                "v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object></resources><build><item objectid=\"1\"/>"
                "</build></model>\n";
-        const QByteArray part = head + middle + tail;
-        const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-                                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                                "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-            + (kind == Kind::Relationship ? "note=\"" + filler + "\" " : QByteArray())
-            + "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
-        // Stored, so that the bytes read from the archive are the XML reader's input.
-        const QByteArray package =
-            zip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}}, true);
+        const QByteArray package = storedPackage(
+            head + middle + tail, kind == Kind::Relationship ? "note=\"" + filler + "\" " : QByteArray());
         *at = package.indexOf(filler.left(64));
         return package;
     }
@@ -235,12 +239,7 @@ TEST(KivoXmlDeepNesting, prefixedElementsNestedDeepReadAndCancel)
         + "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" "
           "z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/>"
           "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>\n";
-    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-                            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-                            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
-    const QByteArray package =
-        zip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}}, true);
+    const QByteArray package = storedPackage(part);
     const qint64 at = package.indexOf("<p:x");
     ASSERT_GT(at, 0);
 
