@@ -14,10 +14,15 @@ set(KIVO_PCH_HEADERS
   <QtWidgets/QtWidgets>)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kivo_pch.cpp
   CONTENT "// The precompiled header's own translation unit.\n")
-add_library(kivo_pch OBJECT ${CMAKE_BINARY_DIR}/kivo_pch.cpp)
-target_link_libraries(kivo_pch PRIVATE kivo_base)
-target_precompile_headers(kivo_pch PRIVATE ${KIVO_PCH_HEADERS})
-set_target_properties(kivo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# kivo_add_pch(<target>): an object target that only precompiles those headers; the fuzz build
+# makes a second one with the fuzzer's coverage flags.
+function(kivo_add_pch target)
+  add_library(${target} OBJECT ${CMAKE_BINARY_DIR}/kivo_pch.cpp)
+  target_link_libraries(${target} PRIVATE kivo_base)
+  target_precompile_headers(${target} PRIVATE ${KIVO_PCH_HEADERS})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+kivo_add_pch(kivo_pch)
 
 # The declared libraries and their edges, one line each ("library <name> <level> <folders...>",
 # "summary <name> <text>", "depends <name> <library>", "package <name> <target>"), read by the
