@@ -18,7 +18,50 @@
 
 #include <climits>
 
+#include <quazip/quazip.h>
+
 namespace {
+
+// Whether an end-of-central-directory record, with its comment, ends exactly at the file's end.
+// The unzip library forgives a record that is cut short, so a file missing its last bytes would
+// still open.
+bool dlEndRecordClosesFile(const QString& path)
+{
+    constexpr int kRecord = 22;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 tail = qMin<qint64>(file.size(), kRecord + 0xffff);
+    if (!file.seek(file.size() - tail))
+        return false;
+    const QByteArray bytes = file.read(tail);
+    for (int at = bytes.size() - kRecord; at >= 0; --at) {
+        if (bytes.at(at) != 'P' || bytes.at(at + 1) != 'K' || bytes.at(at + 2) != 5 || bytes.at(at + 3) != 6)
+            continue;
+        const int comment = uchar(bytes.at(at + 20)) | uchar(bytes.at(at + 21)) << 8;
+        if (at + kRecord + comment == bytes.size())
+            return true;
+    }
+    return false;
+}
+
+// Whether the file is a ZIP archive whose central directory reads through to its last entry:
+// a body cut anywhere loses the end record or leaves a directory that runs past the file.
+bool dlArchiveReadable(const QString& path)
+{
+    if (!dlEndRecordClosesFile(path))
+        return false;
+    QuaZip archive(path);
+    if (!archive.open(QuaZip::mdUnzip))
+        return false;
+    const int entries = archive.getEntriesCount();
+    int seen = 0;
+    for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile())
+        ++seen;
+    const bool readable = archive.getZipError() == UNZ_OK && entries > 0 && seen == entries;
+    archive.close();
+    return readable;
+}
 
 // "bytes <first>-<last>/<total>" or "bytes */<total>": first and last (-1 for "*") and total (-1
 // when unknown).
@@ -329,8 +372,10 @@ bool DownLoadBtnUI::bodyComplete() const
         return false;
     if (m_announcedTotal >= 0)
         return QFileInfo(m_partialPath).size() == m_announcedTotal;
-    // Neither length nor range: only chunked framing shows a body that was cut.
-    return m_chunked;
+    // Neither length nor range: chunked framing shows a body that was cut. Without it the close
+    // ended the body (HTTP/1.0 style), and a reset looks the same as a clean close from here, so
+    // only an archive that reads whole is taken.
+    return m_chunked || dlArchiveReadable(m_partialPath);
 }
 
 void DownLoadBtnUI::updateDataReadProgress(qint64 bytesRead, qint64 totalBytes)

@@ -13,7 +13,8 @@
 //
 // Completion: the partial file is moved into place only when every write succeeded and the file
 // has the size the answer announced (the Content-Range total of a 206, the Content-Length of a
-// 200; a 200 with neither a length nor chunked framing cannot be checked and is not taken). A
+// 200; a 200 ended by the close, with neither a length nor chunked framing, is taken only when it
+// is a ZIP archive whose central directory reads whole). A
 // body that ends short, a 206 that covers only part of the rest, or a failed write keeps the
 // partial file for a later resume, returns the row to Download and says why. When the partial
 // file cannot be opened the transfer is abandoned at once instead of piling up in memory.

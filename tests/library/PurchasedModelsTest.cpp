@@ -51,6 +51,10 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
 namespace {
 
 struct PmPrinters : KivoLibraryPrinters
@@ -70,6 +74,26 @@ QByteArray pmJob(int size)
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 131 + 7) & 0xff);
+    return bytes;
+}
+
+// A job archive of three stored entries, large enough that a cut in its middle leaves the
+// central directory out.
+QByteArray pmArchive()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip archive(&buffer);
+    if (!archive.open(QuaZip::mdCreate))
+        return QByteArray();
+    for (const char* name : {"scene.xml", "layers.bin", "preview.png"}) {
+        QuaZipFile entry(&archive);
+        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name)), nullptr, 0, 0))
+            return QByteArray();
+        entry.write(pmJob(20000));
+        entry.close();
+    }
+    archive.close();
     return bytes;
 }
 
@@ -529,6 +553,51 @@ TEST_F(PurchasedTest, ShortBodiesAndFailedWritesAreNotFinished)
         EXPECT_EQ(pmReadAll(gear->getFilePath()), whole) << c.name << ": the resume completes the file";
         EXPECT_TRUE(quiet.texts.isEmpty()) << c.name;
     }
+}
+
+// A 200 without a length or chunking ends when the server closes: the job is taken only when the
+// close left an archive that reads whole.
+TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
+{
+    const QByteArray archive = pmArchive();
+    ASSERT_GT(archive.size(), 60000);
+    const struct
+    {
+        const char* name;
+        QByteArray served;
+        KivoStandinFileServer::Fault fault;
+        int cutAfter; // 0: the whole body
+        bool taken;
+    } cases[] = {
+        {"a whole archive, closed cleanly", archive, KivoStandinFileServer::Fault::CloseDelimited, 0, true},
+        {"half an archive, closed cleanly", archive, KivoStandinFileServer::Fault::CloseDelimited, 30000, false},
+        {"an archive less its last byte", archive, KivoStandinFileServer::Fault::CloseDelimited,
+         archive.size() - 1, false},
+        {"half an archive, then a reset", archive, KivoStandinFileServer::Fault::CloseDelimitedReset, 30000, false},
+        {"a whole body that is no archive", pmJob(50000), KivoStandinFileServer::Fault::CloseDelimited, 0, false},
+    };
+    listThree();
+    for (const auto& c : cases) {
+        DownLoadBtnUI* gear = control(0);
+        QFile::remove(gear->getFilePath());
+        QFile::remove(gear->partialPath());
+        files.serveBytes("/jobs/P_Q_R", c.served);
+        files.setFault(c.fault);
+        files.setCutAfter(c.cutAfter);
+        PmBoxes boxes;
+        downloadRow(0);
+        EXPECT_EQ(QFileInfo::exists(gear->getFilePath()), c.taken) << c.name;
+        EXPECT_EQ(gear->m_BottomWidget->isVisibleTo(gear), c.taken) << c.name << ": Print offered";
+        if (c.taken) {
+            EXPECT_EQ(pmReadAll(gear->getFilePath()), archive) << c.name;
+            EXPECT_TRUE(boxes.texts.isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: ")) << c.name;
+        }
+    }
+    files.setFault(KivoStandinFileServer::Fault::None);
+    files.setCutAfter(0);
 }
 
 // A partial file that cannot be opened ends the transfer at once: the body is not held in memory

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace {
 
 constexpr qint64 kFileChunk = 256 * 1024;
@@ -22,12 +24,13 @@ class FileStreamer : public QObject
 {
 public:
     FileStreamer(QTcpSocket* socket, std::unique_ptr<QIODevice> device, qint64 from, qint64 to, int chunk,
-                 int intervalMs, std::function<void()> done)
+                 int intervalMs, bool reset, std::function<void()> done)
         : QObject(socket)
         , m_socket(socket)
         , m_device(std::move(device))
         , m_left(to - from)
         , m_chunk(chunk)
+        , m_reset(reset)
         , m_done(std::move(done))
     {
         m_device->seek(from);
@@ -59,14 +62,27 @@ private:
             m_finished = true;
             if (m_done)
                 m_done();
-            m_socket->disconnectFromHost();
+            if (m_reset)
+                resetConnection();
+            else
+                m_socket->disconnectFromHost();
         }
+    }
+
+    // A close with a zero linger time sends a reset instead of the orderly end of the stream.
+    void resetConnection()
+    {
+        m_socket->flush();
+        const linger hard{1, 0};
+        ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_socket->abort();
     }
 
     QTcpSocket* m_socket;
     std::unique_ptr<QIODevice> m_device;
     qint64 m_left;
     int m_chunk;
+    bool m_reset;
     std::function<void()> m_done;
     bool m_finished = false;
 };
@@ -188,7 +204,8 @@ void KivoStandinFileServer::answer(QTcpSocket* socket, const QByteArray& path, c
     const qint64 size = device->size();
     qint64 from = 0;
     bool ranged = false;
-    if (range.startsWith("bytes=") && range.endsWith('-') && m_fault != Fault::IgnoreRange) {
+    const bool closeDelimited = m_fault == Fault::CloseDelimited || m_fault == Fault::CloseDelimitedReset;
+    if (range.startsWith("bytes=") && range.endsWith('-') && m_fault != Fault::IgnoreRange && !closeDelimited) {
         bool ok = false;
         const qint64 start = range.mid(6, range.size() - 7).toLongLong(&ok);
         if (ok && start >= 0) {
@@ -207,16 +224,18 @@ void KivoStandinFileServer::answer(QTcpSocket* socket, const QByteArray& path, c
         return;
     }
     qint64 to = size;
-    if (m_fault == Fault::CutOff || m_fault == Fault::CutOffUnannounced || m_fault == Fault::ShortRange)
+    if (m_fault == Fault::CutOff || m_fault == Fault::CutOffUnannounced || m_fault == Fault::ShortRange
+        || (closeDelimited && m_cutAfter > 0))
         to = qMin(size, from + m_cutAfter);
     // What the head announces: the whole rest, except for an honest short range.
     const qint64 last = m_fault == Fault::ShortRange ? to - 1 : size - 1;
-    head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + fileServerReason(status) + "\r\n";
+    head = (closeDelimited ? "HTTP/1.0 " : "HTTP/1.1 ") + QByteArray::number(status) + ' ' + fileServerReason(status)
+        + "\r\n";
     head += "Content-Type: " + entry->contentType + "\r\n";
     if (status == 206)
         head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(last) + '/'
             + QByteArray::number(size) + "\r\n";
-    if (m_fault != Fault::CutOffUnannounced)
+    if (m_fault != Fault::CutOffUnannounced && !closeDelimited)
         head += "Content-Length: " + QByteArray::number(last + 1 - from) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
@@ -225,7 +244,7 @@ void KivoStandinFileServer::answer(QTcpSocket* socket, const QByteArray& path, c
     const bool whole = to == size || m_fault == Fault::ShortRange;
     const QByteArray servedPath = path;
     new FileStreamer(socket, std::move(device), from, to, slow ? m_slowChunk : int(kFileChunk),
-                     slow ? m_slowIntervalMs : 0, [self, whole, servedPath] {
+                     slow ? m_slowIntervalMs : 0, m_fault == Fault::CloseDelimitedReset, [self, whole, servedPath] {
                          if (self && whole)
                              emit self->bodySent(servedPath);
                      });

@@ -5,7 +5,7 @@
 // memory or from a file in chunks, so a file of hundreds of megabytes costs no more memory than a
 // few chunks. Knobs make the faults a client must survive: 200 to a ranged request, 416 always, a
 // body cut off after some bytes (with the whole length announced, or with no length so that the
-// close marks the end), a 206 that honestly covers only part of the rest, a slow stream and a
+// close marks the end), a 200 ended only by the close (cleanly or by a reset), a 206 that honestly covers only part of the rest, a slow stream and a
 // server that never answers. One request per connection. GUI (or any one) thread.
 #include <QByteArray>
 #include <QHash>
@@ -28,6 +28,10 @@ public:
         CutOff,      // the announced length is whole, the connection closes after cutAfter bytes
         CutOffUnannounced, // no Content-Length; the connection closes after cutAfter bytes
         ShortRange,        // a 206 whose Content-Range and Content-Length cover only cutAfter bytes
+        // An HTTP/1.0-style 200 to any request: no length and no chunking, the close ends the
+        // body. The whole file, or only cutAfter bytes when that is above 0.
+        CloseDelimited,
+        CloseDelimitedReset, // as CloseDelimited, but the connection is reset after cutAfter bytes
         Slow,        // slowChunk bytes every slowIntervalMs
         Silent,      // the request is read and never answered
     };
