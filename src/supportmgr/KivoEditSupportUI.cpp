@@ -42,6 +42,11 @@ QHBoxLayout* row(const char* layoutName, const char* labelName, const QString& c
     return layout;
 }
 
+// Named in the language current when the panel is built; the mode itself is the item's data, so
+// switching never depends on how a translation writes the name.
+const char* const kNormal = QT_TRANSLATE_NOOP("QObject", "Normal");
+const char* const kAdvanced = QT_TRANSLATE_NOOP("QObject", "Advanced");
+
 } // namespace
 
 KivoEditSupportUI::KivoEditSupportUI(QWidget* parent)
@@ -57,7 +62,7 @@ KivoEditSupportUI::KivoEditSupportUI(QWidget* parent)
     connect(settingInfo, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(KivoSharedConstants::HELP_MANUAL_SUPPORT_EDIT.toUrl()); });
     initUI();
-    connect(m_mode, &QComboBox::currentTextChanged, this, &KivoEditSupportUI::onModeChanged);
+    connect(m_mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &KivoEditSupportUI::onModeChanged);
 }
 
 KivoEditSupportUI::~KivoEditSupportUI() = default;
@@ -123,9 +128,8 @@ void KivoEditSupportUI::buildForm()
 void KivoEditSupportUI::initUI()
 {
     KivoSupportParam* param = KivoSupportParam::Instance();
-    const QMap<KivoSupportParam::EditMode, QString> modes = param->modelStyleMap();
-    for (auto it = modes.cbegin(); it != modes.cend(); ++it)
-        m_mode->addItem(it.value(), int(it.key()));
+    m_mode->addItem(QCoreApplication::translate("QObject", kNormal), int(KivoSupportParam::EDIT_MODE_NORMAL));
+    m_mode->addItem(QCoreApplication::translate("QObject", kAdvanced), int(KivoSupportParam::EDIT_MODE_ADVANCED));
     m_mode->setCurrentIndex(0);
     param->setEditModeStyle(KivoSupportParam::EDIT_MODE_NORMAL);
     m_pCBLittleSupport->setEnabled(false);
@@ -185,16 +189,16 @@ void KivoEditSupportUI::onLittleSupportClicked(bool checked)
         box->setEnabled(!checked);
 }
 
-void KivoEditSupportUI::onModeChanged(const QString& name)
+void KivoEditSupportUI::onModeChanged(int index)
 {
-    KivoSupportParam::Instance()->setEditModeStyle(name);
-    const QString advanced = QObject::tr("Advanced");
-    if (name == advanced) {
+    const auto mode = KivoSupportParam::EditMode(m_mode->itemData(index).toInt());
+    KivoSupportParam::Instance()->setEditModeStyle(mode);
+    if (mode == KivoSupportParam::EDIT_MODE_ADVANCED) {
         m_pCBLittleSupport->setEnabled(true);
-        emit sig_ChangeEditMode(advanced);
+        emit sig_ChangeEditMode(m_mode->itemText(index));
         return;
     }
-    emit sig_ChangeEditMode(QObject::tr("Normal"));
+    emit sig_ChangeEditMode(m_mode->itemText(index));
     if (m_pCBLittleSupport->isChecked())
         m_pCBLittleSupport->click();
     m_pCBLittleSupport->setEnabled(false);

@@ -47,7 +47,7 @@ protected:
 private:
     void buildForm();
     void initUI();
-    void onModeChanged(const QString& text);
+    void onModeChanged(int index);
     void onLittleSupportClicked(bool checked);
 
     QPushButton* settingInfo = nullptr;

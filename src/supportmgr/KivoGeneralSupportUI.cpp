@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -52,6 +53,65 @@ QLabel* label(const QString& name, const QString& caption)
     return l;
 }
 
+// The panel names its choices in the language current when it is built and keeps the value each
+// name stands for as the item's data; items are chosen and read by that value only, so a
+// translation that writes "80 %" for "80%" cannot leave one value shown while another is used.
+struct Choice
+{
+    double value;
+    const char* context;
+    const char* name;
+};
+
+const Choice kHeadTypes[] = {
+    {0.5, "KivoSupportParam", QT_TRANSLATE_NOOP("KivoSupportParam", "50%")},
+    {0.6, "KivoSupportParam", QT_TRANSLATE_NOOP("KivoSupportParam", "60%")},
+    {0.7, "KivoSupportParam", QT_TRANSLATE_NOOP("KivoSupportParam", "70%")},
+    {0.8, "KivoSupportParam", QT_TRANSLATE_NOOP("KivoSupportParam", "80%")},
+    {0.9, "KivoSupportParam", QT_TRANSLATE_NOOP("KivoSupportParam", "90%")},
+    {1.0, "KivoSupportParam", QT_TRANSLATE_NOOP("KivoSupportParam", "100%")},
+};
+const Choice kPatterns[] = {
+    {KivoSupportParam::SUPPORT_STRUCTURE_TREE, "QObject", QT_TRANSLATE_NOOP("QObject", "Tree")},
+    {KivoSupportParam::SUPPORT_STRUCTURE_SINGLE, "QObject", QT_TRANSLATE_NOOP("QObject", "Single")},
+};
+const Choice kShapes[] = {
+    {KivoSupportParam::SUPPORT_SHAPE_PLUS, "QObject", QT_TRANSLATE_NOOP("QObject", "Plus")},
+    {KivoSupportParam::SUPPORT_SHAPE_OCTAGON, "QObject", QT_TRANSLATE_NOOP("QObject", "Octagon")},
+};
+const Choice kBases[] = {
+    {KivoSupportParam::BASE_STYLE_POINT, "QObject", QT_TRANSLATE_NOOP("QObject", "Point")},
+    {KivoSupportParam::BASE_STYLE_LINEAR, "QObject", QT_TRANSLATE_NOOP("QObject", "Linear")},
+    {KivoSupportParam::BASE_STYLE_TRIANGULAR, "QObject", QT_TRANSLATE_NOOP("QObject", "Triangular")},
+    {KivoSupportParam::BASE_STYLE_FULL, "QObject", QT_TRANSLATE_NOOP("QObject", "Full")},
+};
+
+template <std::size_t N> void fill(QComboBox* box, const Choice (&choices)[N])
+{
+    for (const Choice& choice : choices)
+        box->addItem(QCoreApplication::translate(choice.context, choice.name), choice.value);
+}
+
+// The item whose value is nearest: the ratios in use are floats (0.8f is 0.800000011920929).
+int nearestItem(const QComboBox* box, double value)
+{
+    int nearest = -1;
+    double distance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < box->count(); ++i) {
+        const double d = std::abs(box->itemData(i).toDouble() - value);
+        if (d < distance) {
+            distance = d;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+int itemValue(const QComboBox* box)
+{
+    return box->currentData().toInt();
+}
+
 // Lengths compared in hundredths of a millimetre, truncated toward zero.
 int hundredths(double value)
 {
@@ -76,8 +136,8 @@ KivoGeneralSupportUI::KivoGeneralSupportUI(QWidget* parent)
     });
     connect(m_pBtnDeleteAllSupport, &QPushButton::clicked, this, &KivoGeneralSupportUI::sig_removeAllSupport);
     connect(m_pBtnEditSupport, &QPushButton::clicked, this, &KivoGeneralSupportUI::sig_startEditSupport);
-    connect(m_BaseType, &QComboBox::currentTextChanged, this, [this](const QString& name) {
-        KivoSupportParam::Instance()->setBaseStyle(name, false);
+    connect(m_BaseType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        KivoSupportParam::Instance()->setBaseStyle(KivoSupportParam::BaseStyle(itemValue(m_BaseType)));
         emit sig_editedParam();
     });
     connect(m_pCBInternalSupport, &QCheckBox::clicked, this,
@@ -225,13 +285,10 @@ void KivoGeneralSupportUI::buildForm()
 
 void KivoGeneralSupportUI::initUI()
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
-    const QMap<QString, QString> rates = param->supportTouchHeadTouchRate();
-    for (auto it = rates.cbegin(); it != rates.cend(); ++it)
-        m_HeadType->addItem(it.value(), it.key());
-    m_SupportStyle->addItems(param->supportStyleStringList());
-    m_BaseType->addItems(param->trayStyleStringList());
-    m_SupportShape->addItems(param->supportShapeNames());
+    fill(m_HeadType, kHeadTypes);
+    fill(m_SupportStyle, kPatterns);
+    fill(m_BaseType, kBases);
+    fill(m_SupportShape, kShapes);
     m_collisionDetectMode->hide();
     label_mode->hide();
 }
@@ -275,18 +332,13 @@ void KivoGeneralSupportUI::readOrInitParasFromReg()
     param->setSupportShape(KivoSupportParam::SupportShape(choice(QStringLiteral("shape"), 1, [param](int v) {
         return v == KivoSupportParam::SUPPORT_SHAPE_PLUS || v == KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
     })));
-    // The head type offers the ratios of its items only.
-    double lowestRate = 1.0;
-    double highestRate = 0.0;
-    for (int i = 0; i < m_HeadType->count(); ++i) {
-        lowestRate = std::min(lowestRate, m_HeadType->itemData(i).toDouble());
-        highestRate = std::max(highestRate, m_HeadType->itemData(i).toDouble());
-    }
+    // The head type offers the ratios of its items only: a stored ratio between two is taken as
+    // the nearest, so the item shown is the ratio in use.
     bool rateOk = false;
     double rate = value(QStringLiteral("headRatio"), 0.8).toDouble(&rateOk);
     if (!rateOk || !std::isfinite(rate))
         rate = 0.8;
-    param->setCurrentTouchHeadRate(float(std::min(std::max(rate, lowestRate), highestRate)), false);
+    param->setCurrentTouchHeadRate(float(m_HeadType->itemData(nearestItem(m_HeadType, rate)).toDouble()), false);
     param->setBaseStyle(KivoSupportParam::BaseStyle(choice(QStringLiteral("raftType"), 4, [param](int v) {
         return !param->trayStyleString(KivoSupportParam::BaseStyle(v)).isEmpty();
     })));
@@ -322,10 +374,10 @@ void KivoGeneralSupportUI::updateUIParam()
     m_Diamete->setValue(double(param->supportBodyRadius()) * 2.0);
     m_TouchPointSize->setValue(double(param->supportTouchPointRadius()) * 2.0);
     m_HeadLength->setValue(double(param->supportHeadLength()));
-    m_HeadType->setCurrentText(QStringLiteral("%1%").arg(double(param->currentTouchHeadRate()) * 100.0, 0, 'g', 6));
-    m_SupportShape->setCurrentText(param->currentSupportShapeText());
-    m_BaseType->setCurrentText(param->trayStyleString(param->baseStyle()));
-    m_SupportStyle->setCurrentText(param->supportStyleString(param->supportStyle()));
+    m_HeadType->setCurrentIndex(nearestItem(m_HeadType, double(param->currentTouchHeadRate())));
+    m_SupportShape->setCurrentIndex(m_SupportShape->findData(double(param->supportShape())));
+    m_BaseType->setCurrentIndex(m_BaseType->findData(double(param->baseStyle())));
+    m_SupportStyle->setCurrentIndex(m_SupportStyle->findData(double(param->supportStyle())));
     m_BaseThickness->setValue(double(param->footHeight()));
     m_TitleAngle->setValue(double(param->tiltAngle()));
     connectSigSlot();
@@ -395,7 +447,7 @@ void KivoGeneralSupportUI::connectSigSlot()
         emit sig_editedParam();
     });
     m_muted << connect(m_HeadType, indexChanged, this, [this, param](int) {
-        param->setCurrentTouchHeadRate(m_HeadType->currentData().toString(), false);
+        param->setCurrentTouchHeadRate(float(m_HeadType->currentData().toDouble()), false);
         emit sig_editedParam();
     });
     m_muted << connect(m_BaseThickness, valueChanged, this, [this, param](double v) {
@@ -407,11 +459,11 @@ void KivoGeneralSupportUI::connectSigSlot()
         emit sig_editedParam();
     });
     m_muted << connect(m_SupportShape, indexChanged, this, [this, param](int) {
-        param->setSupportShape(m_SupportShape->currentText());
+        param->setSupportShape(KivoSupportParam::SupportShape(itemValue(m_SupportShape)));
         emit sig_editedParam();
     });
     m_muted << connect(m_SupportStyle, indexChanged, this, [this, param](int) {
-        param->setSupportStyle(m_SupportStyle->currentText(), false);
+        param->setSupportStyle(KivoSupportParam::SupportStructure(itemValue(m_SupportStyle)), false);
         emit sig_editedParam();
     });
     m_muted << connect(m_ModelHeight, valueChanged, this, [this](double v) {

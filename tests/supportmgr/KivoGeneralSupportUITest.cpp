@@ -1,14 +1,17 @@
 // The general support panel driven through its widgets, with settings in the test's home.
 #include "KivoGeneralSupportUI.h"
+#include "KivoReadableCheck.h"
 #include "SupportManagerFixtures.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace SupportManagerTest;
@@ -103,6 +106,62 @@ TEST_F(GeneralSupportUITest, SpacingAndDiameterCoupling)
 
     child<QComboBox>(panel, "m_HeadType")->setCurrentText(QStringLiteral("60%"));
     EXPECT_FLOAT_EQ(params.p->currentTouchHeadRate(), 0.6f);
+}
+
+// In each language a stored choice is shown by its name in that language, and choosing a name
+// stores its value: the Spanish head types read "80 %", not "80%".
+TEST_F(GeneralSupportUITest, ChoicesShowAndStoreTheirValueInEveryLanguage)
+{
+    struct Choice
+    {
+        const char* combo;
+        const char* key;
+        double value;
+        const char* context;
+        const char* name;
+    };
+    const Choice choices[] = {
+        {"m_HeadType", "headRatio", 0.5, "KivoSupportParam", "50%"},
+        {"m_HeadType", "headRatio", 0.8, "KivoSupportParam", "80%"},
+        {"m_HeadType", "headRatio", 1.0, "KivoSupportParam", "100%"},
+        {"m_SupportStyle", "pattern", KivoSupportParam::SUPPORT_STRUCTURE_TREE, "QObject", "Tree"},
+        {"m_SupportStyle", "pattern", KivoSupportParam::SUPPORT_STRUCTURE_SINGLE, "QObject", "Single"},
+        {"m_SupportShape", "shape", KivoSupportParam::SUPPORT_SHAPE_PLUS, "QObject", "Plus"},
+        {"m_SupportShape", "shape", KivoSupportParam::SUPPORT_SHAPE_OCTAGON, "QObject", "Octagon"},
+        {"m_BaseType", "raftType", KivoSupportParam::BASE_STYLE_POINT, "QObject", "Point"},
+        {"m_BaseType", "raftType", KivoSupportParam::BASE_STYLE_TRIANGULAR, "QObject", "Triangular"},
+        {"m_BaseType", "raftType", KivoSupportParam::BASE_STYLE_FULL, "QObject", "Full"},
+    };
+    const auto inUse = [this](const QByteArray& key) {
+        if (key == "headRatio")
+            return double(params.p->currentTouchHeadRate());
+        if (key == "pattern")
+            return double(params.p->supportStyle());
+        if (key == "shape")
+            return double(params.p->supportShape());
+        return double(params.p->baseStyle());
+    };
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        for (const Choice& c : choices) {
+            SCOPED_TRACE(c.name);
+            const QString name = QCoreApplication::translate(c.context, c.name);
+            QSettings().setValue(QStringLiteral("Supports/") + QLatin1String(c.key), c.value);
+            KivoGeneralSupportUI panel;
+            auto* combo = child<QComboBox>(panel, c.combo);
+            EXPECT_EQ(combo->currentText(), name) << "the stored value is shown by its name";
+            EXPECT_NEAR(inUse(c.key), c.value, 1e-6) << "the stored value is the one in use";
+
+            combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
+            EXPECT_GT(std::abs(inUse(c.key) - c.value), 1e-6) << "another item stores another value";
+            combo->setCurrentIndex(combo->findText(name));
+            EXPECT_NEAR(inUse(c.key), c.value, 1e-6) << "choosing the name stores its value";
+            panel.supportParamValueChanged();
+            EXPECT_EQ(combo->currentText(), name) << "the value in use is shown again";
+        }
+    }
 }
 
 TEST_F(GeneralSupportUITest, LiftHeightAdvancedRowsAndButtons)

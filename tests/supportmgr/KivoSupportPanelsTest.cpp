@@ -2,12 +2,14 @@
 // are stood in for by a recording observer.
 #include "KivoEditSupportUI.h"
 #include "KivoGeneralSupportUI.h"
+#include "KivoReadableCheck.h"
 #include "KivoSupportUIContainer.h"
 #include "NotifySelectModelArgs.h"
 #include "SupportManagerFixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -68,29 +70,40 @@ protected:
 
 } // namespace
 
+// In each language the modes read in that language and choosing one switches by the mode, not by
+// its name.
 TEST_F(SupportPanelsTest, EditPanelModesAndSecondarySupports)
 {
-    KivoEditSupportUI panel;
-    auto* mode = child<QComboBox>(panel, "m_mode");
-    auto* little = child<QCheckBox>(panel, "m_pCBLittleSupport");
-    EXPECT_EQ(mode->currentText(), QStringLiteral("Normal"));
-    EXPECT_EQ(params.p->editModeStyle(), KivoSupportParam::EDIT_MODE_NORMAL);
-    EXPECT_FALSE(little->isEnabled());
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        const QString normal = QCoreApplication::translate("QObject", "Normal");
+        const QString advanced = QCoreApplication::translate("QObject", "Advanced");
+        KivoEditSupportUI panel;
+        auto* mode = child<QComboBox>(panel, "m_mode");
+        auto* little = child<QCheckBox>(panel, "m_pCBLittleSupport");
+        EXPECT_EQ(mode->currentText(), normal);
+        EXPECT_EQ(params.p->editModeStyle(), KivoSupportParam::EDIT_MODE_NORMAL);
+        EXPECT_FALSE(little->isEnabled());
 
-    QSignalSpy modes(&panel, &KivoEditSupportUI::sig_ChangeEditMode);
-    mode->setCurrentText(QStringLiteral("Advanced"));
-    EXPECT_TRUE(little->isEnabled());
-    little->click();
-    EXPECT_TRUE(params.p->generateLittleSupport());
-    EXPECT_FALSE(child<QDoubleSpinBox>(panel, "m_Diameter")->isEnabled());
-    mode->setCurrentText(QStringLiteral("Normal"));
-    EXPECT_FALSE(little->isChecked());
-    EXPECT_FALSE(little->isEnabled());
-    EXPECT_FALSE(params.p->generateLittleSupport());
-    EXPECT_TRUE(child<QDoubleSpinBox>(panel, "m_Diameter")->isEnabled());
-    ASSERT_EQ(modes.count(), 2);
-    EXPECT_EQ(modes.at(0).at(0).toString(), QStringLiteral("Advanced"));
-    EXPECT_EQ(modes.at(1).at(0).toString(), QStringLiteral("Normal"));
+        QSignalSpy modes(&panel, &KivoEditSupportUI::sig_ChangeEditMode);
+        mode->setCurrentIndex(mode->findText(advanced));
+        EXPECT_EQ(params.p->editModeStyle(), KivoSupportParam::EDIT_MODE_ADVANCED);
+        EXPECT_TRUE(little->isEnabled());
+        little->click();
+        EXPECT_TRUE(params.p->generateLittleSupport());
+        EXPECT_FALSE(child<QDoubleSpinBox>(panel, "m_Diameter")->isEnabled());
+        mode->setCurrentIndex(mode->findText(normal));
+        EXPECT_EQ(params.p->editModeStyle(), KivoSupportParam::EDIT_MODE_NORMAL);
+        EXPECT_FALSE(little->isChecked());
+        EXPECT_FALSE(little->isEnabled());
+        EXPECT_FALSE(params.p->generateLittleSupport());
+        EXPECT_TRUE(child<QDoubleSpinBox>(panel, "m_Diameter")->isEnabled());
+        ASSERT_EQ(modes.count(), 2);
+        EXPECT_EQ(modes.at(0).at(0).toString(), advanced);
+        EXPECT_EQ(modes.at(1).at(0).toString(), normal);
+    }
 }
 
 TEST_F(SupportPanelsTest, EditPanelSizesAndHelp)
