@@ -1534,8 +1534,8 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoJobPackageOutput</name>
     <message>
-        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
-        <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
+        <source>No job key is configured. In the settings file %1, set Slice/JobPrivateKeyFile to the full path of a file that holds the printer&apos;s %2-bit RSA private key as PEM text (PKCS#8 or PKCS#1), then slice again.</source>
+        <translation>No hay ninguna clave de trabajo configurada. En el archivo de ajustes %1, asigne a Slice/JobPrivateKeyFile la ruta completa de un archivo que contenga la clave privada RSA de %2 bits de la impresora como texto PEM (PKCS#8 o PKCS#1) y vuelva a laminar.</translation>
     </message>
     <message>
         <source>Faile to write file:</source>
@@ -2954,10 +2954,6 @@ FUNCIONES Y MEJORAS</translation>
 </context>
 <context>
     <name>KivoSlc2Slice</name>
-    <message>
-        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
-        <translation>No hay ninguna clave de trabajo configurada: los paquetes de trabajo necesitan el archivo de clave privada indicado por el ajuste Slice/JobPrivateKeyFile.</translation>
-    </message>
     <message>
         <source>Faile to write file:</source>
         <translation>No se pudo escribir el archivo:</translation>

@@ -1534,8 +1534,8 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoJobPackageOutput</name>
     <message>
-        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
-        <translation>未配置任务密钥：任务包需要由设置项 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
+        <source>No job key is configured. In the settings file %1, set Slice/JobPrivateKeyFile to the full path of a file that holds the printer&apos;s %2-bit RSA private key as PEM text (PKCS#8 or PKCS#1), then slice again.</source>
+        <translation>未配置任务密钥。请在设置文件 %1 中将 Slice/JobPrivateKeyFile 设为一个文件的完整路径，该文件以 PEM 文本（PKCS#8 或 PKCS#1）保存打印机的 %2 位 RSA 私钥，然后重新切片。</translation>
     </message>
     <message>
         <source>Faile to write file:</source>
@@ -2954,10 +2954,6 @@ FEATURES AND IMPROVEMENTS</source>
 </context>
 <context>
     <name>KivoSlc2Slice</name>
-    <message>
-        <source>No job key is configured: job packages need the private key file named by the setting Slice/JobPrivateKeyFile.</source>
-        <translation>未配置任务密钥：任务包需要设置 Slice/JobPrivateKeyFile 指定的私钥文件。</translation>
-    </message>
     <message>
         <source>Faile to write file:</source>
         <translation>写入文件失败：</translation>

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QSettings>
 #include <QThread>
 #include <QVector3D>
 
@@ -80,16 +81,24 @@ std::unique_ptr<IKivoJobPackageOutput> KivoJobPackageOutput::create()
     return std::make_unique<KivoJobPackageOutput>();
 }
 
+QString KivoJobPackageOutput::missingKeyMessage()
+{
+    return QCoreApplication::translate(
+               "KivoJobPackageOutput",
+               "No job key is configured. In the settings file %1, set Slice/JobPrivateKeyFile to the full path "
+               "of a file that holds the printer's %2-bit RSA private key as PEM text (PKCS#8 or PKCS#1), then "
+               "slice again.")
+        .arg(QDir::toNativeSeparators(QSettings().fileName()))
+        .arg(KivoRSATools::kKeyBits);
+}
+
 bool KivoJobPackageOutput::prepare(const QString& packagePath, const QString& printerType,
                                    const KivoPrinterProperty& property, QString* error)
 {
     QString reason;
     const QString keyFile = KivoRSATools::configuredPrivateKeyFile();
     if (keyFile.isEmpty()) {
-        *error = QCoreApplication::translate(
-            "KivoJobPackageOutput",
-            "No job key is configured: job packages need the private key file named by the setting "
-            "Slice/JobPrivateKeyFile.");
+        *error = missingKeyMessage();
         return false;
     }
     if (!m_rsa.loadPrivateKeyFile(keyFile, &reason)) {

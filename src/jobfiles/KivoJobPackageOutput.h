@@ -38,6 +38,9 @@ public:
     ~KivoJobPackageOutput() override;
 
     static std::unique_ptr<IKivoJobPackageOutput> create();
+    // Why a package cannot be written without a job key, in the user's language: the settings
+    // file to edit (its full path), the key to set and what the key file must hold.
+    static QString missingKeyMessage();
 
     bool prepare(const QString& packagePath, const QString& printerType, const KivoPrinterProperty& property,
                  QString* error) override;

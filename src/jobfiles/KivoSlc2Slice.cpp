@@ -2,13 +2,13 @@
 #include "KivoCalcExp.h"
 #include "KivoExportSlice.h"
 #include "KivoJobPackageOutput.h"
+#include "KivoLogCategories.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSegmentRules.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
-#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -211,8 +211,7 @@ void KivoSlc2Slice::convert()
         const QString keyFile = KivoRSATools::configuredPrivateKeyFile();
         QString reason;
         if (keyFile.isEmpty())
-            throw Failure{tr("No job key is configured: job packages need the private key file named by the "
-                             "setting Slice/JobPrivateKeyFile.")};
+            throw Failure{KivoJobPackageOutput::missingKeyMessage()};
         if (!m_rsa.loadPrivateKeyFile(keyFile, &reason))
             throw Failure{reason};
         m_writer = std::make_unique<KivoExportSlice>();

@@ -1,10 +1,10 @@
 // Whole slicing jobs for the package printer: the package reads back to the job's layer records,
 // its "task.xml" matches the job, the masks have the printer's resolution and the expected lit
 // area, the G-code decodes to the template text; refusals and cancels leave nothing behind.
-#include "KivoSliceTestScene.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoParseKcode.h"
+#include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
 #include "KivoCrossOS.h"
@@ -263,7 +263,10 @@ TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
     KivoJobTest::removeKeySettings();
     setRange(0.05, 1.0, {packageSegment(0.1)});
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed);
-    EXPECT_TRUE(lastError.contains("Slice/JobPrivateKeyFile")) << lastError.toStdString();
+    // The message is all a user has to go on: where the setting lives and what the file holds.
+    for (const QString& part : {QStringLiteral("Slice/JobPrivateKeyFile"), QSettings().fileName(),
+                                QStringLiteral("512-bit RSA private key"), QStringLiteral("PEM")})
+        EXPECT_TRUE(lastError.contains(part)) << part.toStdString() << " missing from " << lastError.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 
     QSettings().setValue("Slice/JobPrivateKeyFile", keys.filePath("job-public.pem"));
