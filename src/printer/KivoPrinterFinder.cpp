@@ -64,6 +64,32 @@ void KivoPrinterFinder::getPrinterAddress()
     m_window->start(KivoPrinterNetSettings::discoveryWindowMs());
 }
 
+namespace {
+
+// The family's model names are about a dozen characters; anything much longer is noise that
+// would only grow messages and the status line.
+constexpr int kMaxPrinterTypeLength = 32;
+
+// The type goes into messages and labels: whitespace folds to single spaces, and control
+// characters and the characters markup is made of are dropped.
+QString cleanPrinterType(const QString& type)
+{
+    QString result;
+    for (const QChar c : type) {
+        if (result.size() == kMaxPrinterTypeLength)
+            break;
+        if (c.isSpace()) {
+            if (!result.isEmpty() && !result.endsWith(QLatin1Char(' ')))
+                result.append(QLatin1Char(' '));
+        } else if (c.isPrint() && !QStringLiteral("<>&\"'").contains(c)) {
+            result.append(c);
+        }
+    }
+    return result.trimmed();
+}
+
+} // namespace
+
 void KivoPrinterFinder::getPrinterSettings()
 {
     auto* socket = qobject_cast<QUdpSocket*>(sender());
@@ -88,7 +114,7 @@ void KivoPrinterFinder::getPrinterSettings()
         PrinterSettings entry;
         entry.address = answer.senderAddress();
         entry.sn = object.value(QStringLiteral("sn")).toString();
-        entry.printer_type = object.value(QStringLiteral("printer_type")).toString();
+        entry.printer_type = cleanPrinterType(object.value(QStringLiteral("printer_type")).toString());
         list.append(entry);
     }
     emit printerDetected(list);

@@ -16,7 +16,9 @@ class QUdpSocket;
 // search) from the printers' discovery port. When the window closes, or the next search begins,
 // the sockets go with any answers still on their way; no socket listens between searches.
 // Unparsable answers are logged and skipped, answers without "printer_type" and answers from
-// another port skipped silently; a socket that cannot bind or send reports nothing.
+// another port skipped silently; a socket that cannot bind or send reports nothing. The type an
+// answer names arrives as at most 32 characters of text: no control characters, no markup
+// characters, whitespace folded.
 class KivoPrinterFinder : public QObject
 {
     Q_OBJECT

@@ -42,12 +42,17 @@ void KivoWifiDevice::connectToHost()
         return;
     m_reader.reset();
     // Every connection comes from the configured local port, the one the printer expects, also
-    // after a lost link. Our own connection that ended a moment ago may still hold that pair of
-    // ports: an attempt that fails for its address makes the next one come from a port the system
-    // chooses (and a link that cannot have the port at all, several pages, connects anyway).
+    // after a lost link. Our own connection that ended a moment ago may still hold that port
+    // (TIME-WAIT lasts a minute): then this attempt, and the next ones until a connection exists,
+    // come from a port the system chooses. A link that cannot have the port at all (several
+    // pages) connects anyway.
     m_fromLocalPort = false;
-    if (m_localPort != 0 && !m_localPortBusy)
+    if (m_localPort != 0 && !m_localPortBusy) {
+        m_binding = true;
         m_fromLocalPort = m_socket->bind(QHostAddress::AnyIPv4, m_localPort);
+        m_binding = false;
+        m_localPortBusy = !m_fromLocalPort;
+    }
     m_socket->connectToHost(wifiAddress(), m_printerPort, QIODevice::ReadWrite);
 }
 
@@ -114,10 +119,28 @@ void KivoWifiDevice::onError(QAbstractSocket::SocketError error)
     // link. (A connection attempt that runs out leaves the socket unconnected.)
     if (error == QAbstractSocket::SocketTimeoutError && m_socket->state() == QAbstractSocket::ConnectedState)
         return;
+    // A local port that is taken is no error of the link: the attempt goes on from a port the
+    // system chooses, at once when the bind itself failed, else as a new attempt.
+    if (m_binding) {
+        qCDebug(kivoPrinter) << "printer link: local port" << m_localPort << "is taken:" << error;
+        return;
+    }
     if (!m_connected && m_fromLocalPort
         && (error == QAbstractSocket::AddressInUseError || error == QAbstractSocket::SocketAddressNotAvailableError
-            || error == QAbstractSocket::NetworkError))
+            || error == QAbstractSocket::NetworkError)) {
+        qCDebug(kivoPrinter) << "printer link: cannot connect from local port" << m_localPort << ":" << error;
         m_localPortBusy = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_connected)
+                    return;
+                m_socket->abort();
+                connectToHost();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     qCDebug(kivoPrinter) << "qtcpsocket error: " << error;
     emit errorOccurred(error);
 }

@@ -17,7 +17,9 @@ class QTcpSocket;
 // thread with the command worker; the socket is only touched there. setWifiAddress alone may be
 // called from another thread, before the connect request it precedes.
 //
-// The link never retries: errors and ends reach the page through errorOccurred() and
+// The link never retries on its own, with one exception: when the configured local port is taken
+// (our last connection from it still in TIME-WAIT) the attempt goes on from a port the system
+// chooses, with no error. Other errors and ends reach the page through errorOccurred() and
 // disconnected(). A frame length the stream reader refuses ends the connection. sendData blocks
 // its thread until the bytes are written, at most writeTimeoutMs, and fails on a connection that
 // has ended, also one whose end the thread's event loop has not seen yet (a job transfer keeps it
@@ -52,7 +54,7 @@ signals:
 
 public slots:
     // Opens the connection to the stored address unless connected or a connection is pending,
-    // from the configured local port unless the last attempt from it failed for its address.
+    // from the configured local port while it is free, else from one the system chooses.
     void connectToHost();
     // Closes the connection gracefully when connected.
     void disconnectToHost();
@@ -72,9 +74,11 @@ private:
     int m_writeTimeoutMs = defaultWriteTimeoutMs;
     KivoTcpDeframer m_reader;
     bool m_connected = false;
-    // Whether the current attempt comes from the configured local port, and whether the last
-    // attempt from it failed for its address.
+    // Whether the current attempt comes from the configured local port, whether it was found
+    // taken since the last connection, and whether a bind to it is under way (its failure is
+    // reported by the socket as an error of its own).
     bool m_fromLocalPort = false;
     bool m_localPortBusy = false;
+    bool m_binding = false;
     std::atomic<bool> m_abortWrites{false};
 };

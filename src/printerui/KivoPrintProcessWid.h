@@ -193,8 +193,9 @@ public:
     void onUpdatePrinterVersion();
     // The printer knows of newer firmware (reply 33): it may upgrade itself, while idle.
     void updateFirmware();
-    // The waits after a good archive check before the installation counts as complete
-    // (25000 ms for the large models, 5000 ms for the others); for tests.
+    // The waits after a good archive check before an installation the printer accepted counts
+    // as complete, and an unanswered one as failed (25000 ms for the large models, 5000 ms for
+    // the others); for tests.
     static void setInstallWaits(int longMs, int shortMs);
     // Writes the PDF task report of the job just issued (when reports are switched on).
     void generateReports();
@@ -466,6 +467,9 @@ private:
     void placeSettingDialog();
     void onUpdateParameters(const void* data, int dataSize);
     void onArchiveChecked(bool good);
+    // The install wait is over: success when the printer accepted the install, else the error
+    // of an install that was never answered.
+    void endInstallWait();
     void askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls);
     void stopUpdater();
     // Return or Enter in the alias field: checks the name, renames the printer and tells the
@@ -480,4 +484,8 @@ private:
     QString firmwareSha256;
     // Guarded: an updater that failed disposes of itself.
     QPointer<PrinterUpdateObject> printerUpdateObject;
+    // Runs from the install command to the end of the install wait; whether the printer
+    // answered the install with 01 meanwhile.
+    QTimer* m_installWait = nullptr;
+    bool m_installAccepted = false;
 };

@@ -266,13 +266,13 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
     if (good) {
         emit sendUpdateCommand(UPDATE_INSTALL, nullptr, 0);
         setEnabled(false);
-        const int wait = fwLongInstall(m_printerType) ? s_fwLongInstallWaitMs : s_fwShortInstallWaitMs;
-        QTimer::singleShot(wait, this, [this] {
-            setEnabled(true);
-            fwProgressReady();
-            KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Info"), tr("Upgrade complete. Please restart your printer."),
-                                 tr("OK"), this);
-        });
+        if (!m_installWait) {
+            m_installWait = new QTimer(this);
+            m_installWait->setSingleShot(true);
+            connect(m_installWait, &QTimer::timeout, this, &KivoPrintProcessWid::endInstallWait);
+        }
+        m_installAccepted = false;
+        m_installWait->start(fwLongInstall(m_printerType) ? s_fwLongInstallWaitMs : s_fwShortInstallWaitMs);
     } else {
         setEnabled(true);
         fwProgressReady();
@@ -283,6 +283,24 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
     if (!good)
         KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                               tr("Firmware file read error. Please try again later."), tr("OK"), this);
+}
+
+void KivoPrintProcessWid::endInstallWait()
+{
+    setEnabled(true);
+    fwProgressReady();
+    const bool accepted = m_installAccepted;
+    m_installAccepted = false;
+    if (accepted) {
+        KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Info"),
+                             tr("Upgrade complete. Please restart your printer."), tr("OK"), this);
+        return;
+    }
+    qWarning() << "firmware update: the printer did not answer the install";
+    showUpdateFailure(QCoreApplication::translate("PrinterUpdateObject", "Firmware Upgrade Error"),
+                      QCoreApplication::translate("PrinterUpdateObject",
+                                                  "The printer did not answer during the firmware upgrade. Please "
+                                                  "check the connection and try again."));
 }
 
 void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize)
@@ -305,8 +323,18 @@ void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, 
         }
         break;
     case UPDATE_INSTALL:
-        if (hasByte && first == 0) {
+        // Only 01 accepts the install; the wait then ends with the success. An empty answer is
+        // no answer: the wait ends with that error.
+        if (hasByte && first == 1) {
+            m_installAccepted = m_installWait && m_installWait->isActive();
+        } else if (hasByte) {
             qCDebug(kivoPrinterUi) << "KIVO_UPDATE_CMD error";
+            if (m_installWait && m_installWait->isActive()) {
+                m_installWait->stop();
+                m_installAccepted = false;
+                setEnabled(true);
+                fwProgressReady();
+            }
             KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                                   tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
                                      "transmission. Please check the firmware version and try again."),

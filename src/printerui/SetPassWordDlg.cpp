@@ -76,6 +76,7 @@ SetPassWordDlg::SetPassWordDlg(QString ssid, QWidget* owner, QWidget* parent, bo
     grid->addWidget(new QLabel(tr("  Network Name(SSID):"), entries), 1, 0);
     m_pLableWifiName = new QLabel(ssid, entries);
     m_pLableWifiName->setObjectName(QStringLiteral("m_pLableWifiName"));
+    m_pLableWifiName->setTextFormat(Qt::PlainText);
     grid->addWidget(m_pLableWifiName, 1, 2, 1, 2);
     grid->addWidget(new QLabel(tr("  Password:"), entries), 2, 0);
     auto* passwordRow = new QHBoxLayout();

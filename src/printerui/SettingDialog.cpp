@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTextCodec>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,6 +41,13 @@ int s_pollIntervalMs = 5000;
 // Shared by the popups of every printer; the popup that made it deletes it.
 QMovie* s_waitMovie = nullptr;
 const SettingDialog* s_waitMovieOwner = nullptr;
+
+// A tooltip is read as markup when it looks like markup; a network name or address from the
+// printer is shown as the text it is.
+QString plainTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
 
 // Local 8-bit text cut to the field, the rest of the field left zero.
 void putText(char* field, int size, const QString& text)
@@ -137,12 +145,15 @@ void SettingDialog::setupUi()
         layout->addLayout(row);
     };
     m_pLabelSetWifi = textLabel(this, "m_pLabelSetWifi");
+    // Shows the joined network's name.
+    m_pLabelSetWifi->setTextFormat(Qt::PlainText);
     m_pLabelSetWifi->setText(tr("setwifi"));
     m_pLabelSetwifiImg = iconLabel(this, "m_pLabelSetwifiImg", QSize(16, 16));
     addRow(m_pLabelSetWifi, m_pLabelSetwifiImg, 6);
     m_pLineSettingDialog2 = separator(this, "m_pLineSettingDialog2");
     layout->addWidget(m_pLineSettingDialog2);
     m_pLabelFixedIP = textLabel(this, "m_pLabelFixedIP");
+    m_pLabelFixedIP->setTextFormat(Qt::PlainText);
     m_pLabelFixedIP->setText(tr("Fixed IP"));
     m_pLabelFixedIPImage = iconLabel(this, "m_pLabelFixedIPImage", QSize(16, 16));
     addRow(m_pLabelFixedIP, m_pLabelFixedIPImage, 6);
@@ -699,8 +710,8 @@ void SettingDialog::setWifiConnected(bool connected)
     if (connected) {
         const QString ssid = m_pCurrentWifi->ssid();
         m_pLabelSetWifi->setText(ssid);
-        m_pLabelSetWifi->setToolTip(ssid);
-        m_pLabelSetwifiImg->setToolTip(ssid);
+        m_pLabelSetWifi->setToolTip(plainTip(ssid));
+        m_pLabelSetwifiImg->setToolTip(plainTip(ssid));
         m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/wifi__1.png")));
     } else {
         const QString text = QObject::tr("Wi-Fi Disconnected");
@@ -719,7 +730,7 @@ void SettingDialog::setEthnetConnected(bool connected, QString ip)
     }
     if (connected) {
         m_pLabelFixedIP->setText(tr("Ethernet Connected"));
-        m_pLabelFixedIP->setToolTip(ip);
+        m_pLabelFixedIP->setToolTip(plainTip(ip));
         m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet.png")));
     } else {
         const QString text = tr("Ethernet Disconnected");

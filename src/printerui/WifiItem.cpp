@@ -29,6 +29,8 @@ WifiItem::WifiItem(WIFIModel* model, QWidget* parent)
     m_pLabelWifiName = new QLabel(this);
     m_pLabelWifiName->setObjectName(QStringLiteral("m_pLabelWifiName"));
     m_pLabelWifiName->setWordWrap(true);
+    // Whatever a nearby access point calls itself: never read as markup.
+    m_pLabelWifiName->setTextFormat(Qt::PlainText);
     m_pLabelWifiName->setFocusPolicy(Qt::ClickFocus);
     m_pLabelLockImg = new QLabel(this);
     m_pLabelLockImg->setObjectName(QStringLiteral("m_pLabelLockImg"));

@@ -5,6 +5,8 @@
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterFinder.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +75,42 @@ TEST_F(PrinterFinderTest, AnswersWithoutPrinterTypeOrNotJsonAreSkipped)
     finder.getPrinterAddress();
     ASSERT_TRUE(QTest::qWaitFor([&] { return entries(detected).size() == 1; }, 5000));
     EXPECT_EQ(entries(detected).first().sn, QStringLiteral("KV0450EMU000000000042"));
+}
+
+TEST_F(PrinterFinderTest, PrinterTypesArriveCappedAndWithoutMarkup)
+{
+    // Anyone on the network can answer: the type is shown in messages and the status line, so
+    // it arrives short and as text.
+    struct Row
+    {
+        const char* name;
+        QString type;
+        QString expected; // empty: only the bounds are checked
+    };
+    const QList<Row> rows{
+        {"a model name stays", QStringLiteral("MORVO C BETA"), QStringLiteral("MORVO C BETA")},
+        {"a plus sign stays", QStringLiteral("MORVO+"), QStringLiteral("MORVO+")},
+        {"spaces and line breaks fold", QStringLiteral("  MORVO\n\t2 "), QStringLiteral("MORVO 2")},
+        {"markup", QStringLiteral("<b>MORVO</b>&amp;"), QString()},
+        {"huge heading", QStringLiteral("<h1>") + QString(30000, QLatin1Char('A')) + QStringLiteral("</h1>"), QString()},
+        {"control characters", QStringLiteral("MORVO\x01\x1b[2J\x7f"), QString()},
+    };
+    for (const Row& row : rows) {
+        const QJsonObject answer{{QStringLiteral("sn"), QStringLiteral("KV0450EMU000000000042")},
+                                 {QStringLiteral("printer_type"), row.type}};
+        emulator.knobs().discoveryAnswers = {QJsonDocument(answer).toJson(QJsonDocument::Compact)};
+        QSignalSpy detected(&finder, &KivoPrinterFinder::printerDetected);
+        finder.getPrinterAddress();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entries(detected).size() == 1; }, 5000)) << row.name;
+        const QString type = entries(detected).first().printer_type;
+        if (!row.expected.isEmpty()) {
+            EXPECT_EQ(type, row.expected) << row.name;
+        }
+        EXPECT_LE(type.size(), 32) << row.name;
+        for (const QChar c : type)
+            EXPECT_TRUE(c.isPrint() && c != QLatin1Char('<') && c != QLatin1Char('>') && c != QLatin1Char('&'))
+                << row.name << ": " << type.toStdString();
+    }
 }
 
 TEST_F(PrinterFinderTest, BatchWithoutPrintersIsStillReported)

@@ -8,6 +8,7 @@
 #include "KivoWifiDevice.h"
 #include "WinUSBCommand.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -161,6 +162,42 @@ TEST_F(PrinterLinkTest, DisconnectRequestClosesAndIsIgnoredWhenDown)
     link->disconnectToHost();
     ASSERT_TRUE(down.size() == 1 || down.wait(5000));
     EXPECT_FALSE(link->isConnected());
+}
+
+TEST_F(PrinterLinkTest, ReconnectRightAfterASessionFallsBackToASystemPort)
+{
+    // The configured local port, free now.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(kLoopback));
+    const quint16 localPort = probe.serverPort();
+    probe.close();
+    QSettings().setValue(QStringLiteral("Printer/linkLocalPort"), localPort);
+
+    // A session that we end: our side closes first, so the pair of ports stays in TIME-WAIT.
+    auto session = std::make_unique<KivoWifiDevice>();
+    session->setWifiAddress(kLoopback);
+    QSignalSpy first(session.get(), &KivoWifiDevice::connected);
+    session->connectToHost();
+    ASSERT_TRUE(first.wait(5000));
+    QSignalSpy gone(&emulator, &KivoPrinterEmulator::clientDisconnected);
+    QSignalSpy down(session.get(), &KivoWifiDevice::disconnected);
+    session->disconnectToHost();
+    ASSERT_TRUE(down.size() == 1 || down.wait(5000));
+    ASSERT_TRUE(gone.size() == 1 || gone.wait(5000));
+    session.reset();
+
+    // A new link right away, as after a restart of the application.
+    link = std::make_unique<KivoWifiDevice>();
+    link->setWifiAddress(kLoopback);
+    command.bindWifiDevice(link.get());
+    QSignalSpy errors(link.get(), &KivoWifiDevice::errorOccurred);
+    EXPECT_TRUE(connectLink()) << "a link connects while the last session's port waits";
+    EXPECT_TRUE(errors.isEmpty()) << "a busy local port is no error of the link: "
+                                  << (errors.isEmpty() ? 0 : errors.first().at(0).toInt());
+    const QList<quint16> ports = emulator.peerPorts();
+    ASSERT_EQ(ports.size(), 2);
+    EXPECT_EQ(ports.at(0), localPort) << "a free configured port is used";
+    EXPECT_NE(ports.at(1), localPort) << "the port in TIME-WAIT is left to the system's choice";
 }
 
 TEST(PrinterLinkWrites, WriteThePeerDoesNotTakeInTimeFails)

@@ -376,6 +376,7 @@ TEST_F(FirmwarePage, InstallAndCheckReplies)
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands.first().at(0).value<UPDATE_COMMAND>(), UPDATE_INSTALL);
     EXPECT_FALSE(page->isEnabled());
+    page->onReceiveMessage(UPDATE_INSTALL, &good, 1);
     FwSeen done;
     fwAnswerNext(&done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.shown; }, 5000)) << "a short wait for a MORVO PLUS";
@@ -497,6 +498,48 @@ TEST_F(FirmwareFlow, FailedInstallShowsItsError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000));
     EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware upgrade unsuccessfully."))) << seen.texts.toStdString();
 }
+
+// An install the printer refuses or never answers ends with its error box and nothing after it.
+struct FwInstallEnd
+{
+    const char* name;
+    void (*arrange)(KivoEmuPrinter&);
+    const char* error;
+};
+
+class FirmwareInstallEnd : public FirmwareFlow, public testing::WithParamInterface<FwInstallEnd>
+{
+};
+
+TEST_P(FirmwareInstallEnd, ShowsItsErrorAndNoSuccess)
+{
+    KivoPrintProcessWid::setInstallWaits(300, 300);
+    GetParam().arrange(*printer);
+    offer(QByteArray(4000, 'e'));
+    upgrade();
+    FwSeen seen;
+    fwAnswerNext(&seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000));
+    EXPECT_TRUE(seen.texts.contains(QLatin1String(GetParam().error))) << seen.texts.toStdString();
+    EXPECT_FALSE(seen.texts.contains(QStringLiteral("Upgrade complete"))) << seen.texts.toStdString();
+    QString later;
+    QPointer<KivoTest::ModalAnswerer> watch = KivoTest::answerNextModal([&later](QWidget* box) {
+        later = fwBoxTexts(box);
+        static_cast<QDialog*>(box)->reject();
+    });
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !later.isEmpty(); }, 1000))
+        << "a second box after the install's end: " << later.toStdString();
+    delete watch;
+    EXPECT_TRUE(page->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installs, FirmwareInstallEnd,
+    testing::Values(FwInstallEnd{"Refused", [](KivoEmuPrinter& p) { p.knobs().refuseInstall = true; },
+                                 "Firmware upgrade unsuccessfully."},
+                    FwInstallEnd{"NeverAnswered", [](KivoEmuPrinter& p) { p.knobs().silentGeneral = {18}; },
+                                 "The printer did not answer during the firmware upgrade."}),
+    [](const testing::TestParamInfo<FwInstallEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareFlow, WrongDigestUploadsNothing)
 {

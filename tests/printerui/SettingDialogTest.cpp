@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QTimer>
 #include <QValidator>
@@ -155,6 +156,34 @@ TEST_F(SettingPopup, ShowingChecksAndSettlesTheWifiRow)
     popup = openPopup(pageA.get());
     EXPECT_TRUE(waitText(popup->wifiLabel(), disconnectedText()));
     EXPECT_EQ(printerA->wifiQueries(), queries + 1);
+}
+
+TEST_F(SettingPopup, NetworkNamesAreShownAsText)
+{
+    // A network name is whatever a neighbour's access point calls itself.
+    const QByteArray markup("<b>Net</b>&lt;");
+    printerA->setWifiCurrent(KivoEmuPrinter::wifiRecord(markup, -50, "COMPLETED"));
+    printerA->knobs().scanRecords = {KivoEmuPrinter::wifiRecord("<i>Nb</i>", -40)};
+    bindPages();
+    SettingDialog* popup = openPopup(pageA.get());
+    ASSERT_TRUE(waitText(popup->wifiLabel(), QString::fromLatin1(markup)));
+    EXPECT_EQ(popup->wifiLabel()->textFormat(), Qt::PlainText) << "the joined network's name";
+    // A tooltip is read as markup when it looks like markup: what it shows is the name.
+    const QString tip = popup->wifiLabel()->toolTip();
+    const QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    EXPECT_EQ(shown, QString::fromLatin1(markup)) << tip.toStdString();
+
+    QTest::mouseClick(popup->wifiLabel(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->wifiList() && popup->wifiList()->isVisible(); }, 5000));
+    ASSERT_EQ(popup->wifiList()->items().size(), 1);
+    QLabel* row = popup->wifiList()->items().first()->nameLabel();
+    EXPECT_EQ(row->text(), QStringLiteral("<i>Nb</i>"));
+    EXPECT_EQ(row->textFormat(), Qt::PlainText) << "a scanned network's name";
+
+    SetPassWordDlg join{QStringLiteral("<b>Net</b>"), nullptr, nullptr, true};
+    auto* name = join.findChild<QLabel*>(QStringLiteral("m_pLableWifiName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText) << "the name in the join dialog";
 }
 
 TEST_F(SettingPopup, ShortStateReplyIsReadZeroPadded)
