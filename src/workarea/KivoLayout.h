@@ -220,7 +220,8 @@ signals:
     void findPrinters();
     // A generation run has ended and the page is enabled again; canceled when it was stopped.
     void supportGenerationEnded(bool canceled);
-    // An STL export ended; status 0 is success, otherwise message says why it failed.
+    // An STL export ended (KivoSTLExport::Status): 0 is success, a cancelled export has no message,
+    // otherwise message says why it failed.
     void stlExportFinished(int status, QString message);
 
 protected:
