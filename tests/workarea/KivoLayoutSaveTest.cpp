@@ -30,6 +30,17 @@ void loadOne(PageFixture& f, const QTemporaryDir& dir)
     f.prompts->questions.clear();
 }
 
+// One placed model, saved as path through Save As; the question log is clean afterwards.
+void loadOneAndSaveAs(PageFixture& f, const QTemporaryDir& dir, const QString& path)
+{
+    loadOne(f, dir);
+    f.prompts->saveAnswers = QStringList{path};
+    f.page->sceneSaveAs();
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    f.prompts->questions.clear();
+}
+
 } // namespace
 
 TEST(KivoLayoutSave, SaveAsksForANameOnceThenWritesBackToIt)
@@ -164,11 +175,7 @@ TEST(KivoLayoutSave, ClosingTheSaveQuestionCancelsTheOpen)
     const QString project = dir.filePath("p.kivo");
     {
         PageFixture writer;
-        loadOne(writer, dir);
-        writer.prompts->saveAnswers = QStringList{project};
-        writer.page->sceneSaveAs();
-        ASSERT_TRUE(writer.waitForJob());
-        ASSERT_TRUE(QFileInfo(project).isFile());
+        loadOneAndSaveAs(writer, dir, project);
     }
 
     PageFixture f;
@@ -201,11 +208,7 @@ TEST(KivoLayoutSave, NothingUnsavedAsksNothingBeforeReplacingTheScene)
     QTemporaryDir dir;
     const QString project = dir.filePath("p.kivo");
     PageFixture f;
-    loadOne(f, dir);
-    f.prompts->saveAnswers = QStringList{project};
-    f.page->sceneSaveAs();
-    ASSERT_TRUE(f.waitForJob());
-    f.prompts->questions.clear();
+    loadOneAndSaveAs(f, dir, project);
 
     f.page->sceneCreate();
     EXPECT_TRUE(f.prompts->questions.isEmpty()) << "New Project after Save As";
