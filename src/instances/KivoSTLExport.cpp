@@ -147,7 +147,10 @@ void KivoSTLExport::run()
         // file is removed: the name may be a device.
         if (QFileInfo(fileName).isFile())
             file.remove();
-        finish(StatusWriteFailed, failureMessage(m_writeError));
+        if (m_canceled.load())
+            finish(StatusCanceled, QString());
+        else
+            finish(StatusWriteFailed, failureMessage(m_writeError));
         return;
     }
     finish(StatusOk, QString());
@@ -208,6 +211,12 @@ qint64 KivoSTLExport::outputBINFile()
 
 bool KivoSTLExport::writeBuffer(QByteArray& buffer)
 {
+    // Checked per block: a cancel (the user's, or the page closing and waiting) ends the run
+    // within one block instead of after the whole file.
+    if (m_canceled.load()) {
+        buffer.resize(0);
+        return false;
+    }
     const bool ok = buffer.isEmpty() || file.write(buffer) == buffer.size();
     buffer.resize(0);
     return checked(ok);
@@ -235,5 +244,6 @@ void KivoSTLExport::finish(Status status, const QString& message)
     m_status = status;
     m_errorString = message;
     m_snapshotTaken = false;
+    m_canceled.store(false);
     emit exportFinished(int(status), message);
 }

@@ -8,6 +8,8 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <atomic>
+
 class KivoDefaltProgressHandler;
 class KivoModelInstance;
 class KivoModelInstanceManager;
@@ -16,7 +18,8 @@ class KivoSupportInstance;
 // Writes the selected models, each with its supports, as one binary STL file in plate
 // millimetres, on its own thread. The meshes are read on the GUI thread before the thread writes
 // (a snapshot that shares the mesh arrays), so the scene may change while the file is written.
-// Every write is checked; the result always arrives through exportFinished.
+// Every write is checked; the result always arrives through exportFinished. cancel() stops the
+// write at its next block and removes the unfinished file.
 class KivoSTLExport : public QThread
 {
     Q_OBJECT
@@ -25,7 +28,8 @@ public:
     {
         StatusOk = 0,
         StatusOpenFailed = 1,
-        StatusWriteFailed = 2
+        StatusWriteFailed = 2,
+        StatusCanceled = 3
     };
 
     explicit KivoSTLExport(QObject* parent = nullptr);
@@ -42,8 +46,11 @@ public:
     // Reads the selection's meshes and transforms. GUI thread; run() takes it itself (on the GUI
     // thread) when it was not taken before start().
     void takeSnapshot();
+    // Any thread: the running (or next) write stops before its next block. The flag is lowered
+    // when that run ends.
+    void cancel() { m_canceled.store(true); }
     // Writes all triangle records after the header and returns their number; -1 when a write
-    // failed. Reads only the snapshot.
+    // failed or was cancelled. Reads only the snapshot.
     qint64 outputBINFile();
     // Status and message of the last run. On failure the message is the file's name, ": " and
     // the first reason the system gave (for a full disk "No space left on device").
@@ -93,4 +100,5 @@ private:
     Status m_status = StatusOk;
     QString m_errorString;
     QString m_writeError;
+    std::atomic<bool> m_canceled{false};
 };

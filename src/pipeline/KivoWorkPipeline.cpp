@@ -247,6 +247,8 @@ void KivoWorkPipeline::cancelAll()
     m_sliceCancelWanted.store(true);
     m_sliceWorker->cancel();
     m_modelLayout->cancelAutoArrange();
+    if (m_stlExport)
+        m_stlExport->cancel();
 }
 
 void KivoWorkPipeline::setJob(Job job)
@@ -703,7 +705,7 @@ bool KivoWorkPipeline::exportStl(const QString& fileName)
     connect(exporter, &KivoSTLExport::exportFinished, this, [this](int status, QString message) {
         emit controlsGivenBack();
         emit statusReported(QString());
-        if (status != KivoSTLExport::StatusOk)
+        if (status != KivoSTLExport::StatusOk && status != KivoSTLExport::StatusCanceled)
             prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Export STL"),
                              message, QCoreApplication::translate("KivoLayout", "OK"));
         emit stlExportEnded(status, message);

@@ -91,8 +91,8 @@ public:
     // object keeps, which then goes with it: models given supports by a run must go first.
     void setShareContextSource(std::function<QOpenGLContext*()> source) { m_shareContextSource = std::move(source); }
 
-    // Raises the cancel flag of the loader, the project writer, the slicer, the generation and
-    // the arranger. Only sets atomic flags.
+    // Raises the cancel flag of the loader, the project writer, the slicer, the generation, the
+    // arranger and the STL export. Only sets atomic flags.
     void cancelAll();
 
     // True from a run's request until its end has been handled.
@@ -213,7 +213,8 @@ signals:
     void saveEnded(bool written);
     void projectFilePrepared();
     void projectFilePreparationFailed();
-    // An STL export ended; status 0 is success, otherwise message says why it failed.
+    // An STL export ended (KivoSTLExport::Status): 0 is success, a cancelled export has no message,
+    // otherwise message says why it failed.
     void stlExportEnded(int status, QString message);
     // A generation run has ended and its controls are back; canceled when it did not reach the
     // scene.

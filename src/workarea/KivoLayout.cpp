@@ -1020,14 +1020,19 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
 
     const QString project = projects.first();
     QSettings().setValue(kWorkingDirKey, QFileInfo(project).absolutePath());
-    if (sceneCreate(true)) {
+    switch (replaceScene(true)) {
+    case SceneReplace::Cleared:
+        m_pipeline->loadProject(project);
+        return;
+    case SceneReplace::Saving:
         // A write is under way only when the save question was answered with a file; the project
         // opens once it has been written.
         if (m_pipeline->afterSave() == KivoWorkPipeline::AfterSaveClearAndOpen)
             m_pipeline->setProjectToOpen(project);
         return;
+    case SceneReplace::Kept:
+        return;
     }
-    m_pipeline->loadProject(project);
 }
 
 void KivoLayout::startPendingModelLoad()
@@ -1068,20 +1073,27 @@ void KivoLayout::dropEvent(QDropEvent* event)
 
 bool KivoLayout::sceneCreate(bool isReadNew)
 {
+    return replaceScene(isReadNew) == SceneReplace::Saving;
+}
+
+KivoLayout::SceneReplace KivoLayout::replaceScene(bool isReadNew)
+{
     if (isBusy())
-        return false;
-    if (!getModelInstanceManager()->hasInstance()) {
+        return SceneReplace::Kept;
+    // A scene just saved or opened, and not changed since, has nothing to lose.
+    if (!getModelInstanceManager()->hasInstance() || !KivoSceneInfoManager::getInstance()->isDirty()) {
         sceneClear();
-        return false;
+        return SceneReplace::Cleared;
     }
     const int answer = prompts()->choise(this, mapToGlobal(pos()), tr("New Project"),
                                          tr("Would you like to save current project?"), tr("Yes"), tr("No"), QString());
     if (answer == 2) {
         sceneClear();
-        return false;
+        return SceneReplace::Cleared;
     }
+    // A closed question is no answer: nothing is replaced.
     if (answer != 1)
-        return false;
+        return SceneReplace::Kept;
     m_pipeline->setAfterSave(isReadNew ? KivoWorkPipeline::AfterSaveClearAndOpen : KivoWorkPipeline::AfterSaveClear);
     m_writeStarted = false;
     sceneSave();
@@ -1089,7 +1101,7 @@ bool KivoLayout::sceneCreate(bool isReadNew)
     // and no later unrelated save may clear or open anything.
     if (!m_writeStarted)
         m_pipeline->setAfterSave(KivoWorkPipeline::AfterSaveNothing);
-    return true;
+    return SceneReplace::Saving;
 }
 
 QString KivoLayout::askSaveName(const QString& title, const QString& filter)

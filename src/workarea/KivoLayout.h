@@ -120,7 +120,8 @@ public slots:
     void onNotHaveModel();
     void updateUIBeforeLoading();
     void updateUIAfterLoading();
-    // Returns true when a save has started; the clear (and a pending open) follow its end.
+    // Clears the scene, asking first whether to save unsaved changes. Returns true when a save has
+    // started; the clear (and a pending open) follow its end.
     bool sceneCreate(bool isReadNew = false);
     void sceneSave();
     void sceneSaveAs();
@@ -219,7 +220,8 @@ signals:
     void findPrinters();
     // A generation run has ended and the page is enabled again; canceled when it was stopped.
     void supportGenerationEnded(bool canceled);
-    // An STL export ended; status 0 is success, otherwise message says why it failed.
+    // An STL export ended (KivoSTLExport::Status): 0 is success, a cancelled export has no message,
+    // otherwise message says why it failed.
     void stlExportFinished(int status, QString message);
 
 protected:
@@ -245,6 +247,15 @@ private:
     // The progress line: Ready, or a text at 100.
     static void reportReady();
     static void reportStatus(const QString& text);
+    // What became of the scene before New Project or an open: cleared (nothing unsaved, or the
+    // save question answered No), being saved first (Yes), or kept (the question closed, or busy).
+    enum class SceneReplace
+    {
+        Cleared,
+        Saving,
+        Kept
+    };
+    SceneReplace replaceScene(bool isReadNew);
     // Asks for a file name to save to, starting in dialogFolder(); the answer carries the filter's
     // extension, and its folder becomes the dialogs' start. Empty when cancelled.
     QString askSaveName(const QString& title, const QString& filter);

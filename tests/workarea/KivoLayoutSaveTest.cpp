@@ -30,6 +30,17 @@ void loadOne(PageFixture& f, const QTemporaryDir& dir)
     f.prompts->questions.clear();
 }
 
+// One placed model, saved as path through Save As; the question log is clean afterwards.
+void loadOneAndSaveAs(PageFixture& f, const QTemporaryDir& dir, const QString& path)
+{
+    loadOne(f, dir);
+    f.prompts->saveAnswers = QStringList{path};
+    f.page->sceneSaveAs();
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    f.prompts->questions.clear();
+}
+
 } // namespace
 
 TEST(KivoLayoutSave, SaveAsksForANameOnceThenWritesBackToIt)
@@ -154,6 +165,66 @@ TEST(KivoLayoutSave, OpeningAProjectOverModelsSavesFirstThenOpens)
     ASSERT_TRUE(f.waitForJob());
     EXPECT_EQ(scenes.count(), 0);
     EXPECT_EQ(savedEntryCount(*f.page), 1);
+}
+
+// Closing the save question while a project opens keeps the scene as it was: nothing is read,
+// merged or renamed, and the unsaved changes stay unsaved.
+TEST(KivoLayoutSave, ClosingTheSaveQuestionCancelsTheOpen)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("p.kivo");
+    {
+        PageFixture writer;
+        loadOneAndSaveAs(writer, dir, project);
+    }
+
+    PageFixture f;
+    f.page->loadingFiles({writeBox(dir.filePath("a.stl"), QVector3D(20, 20, 20)),
+                          writeBox(dir.filePath("b.stl"), QVector3D(10, 10, 10))});
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(savedEntryCount(*f.page), 2);
+    KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
+    ASSERT_TRUE(sceneInfo->isDirty());
+    f.prompts->questions.clear();
+
+    QSignalSpy scenes(f.page.get(), &KivoLayout::readSceneFile);
+    f.prompts->choiseAnswers = {0};
+    f.page->loadingFiles({project});
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].text, "Would you like to save current project?");
+    EXPECT_EQ(scenes.count(), 0) << "the project is not read";
+    if (!scenes.isEmpty())
+        f.waitForJob();
+    EXPECT_EQ(savedEntryCount(*f.page), 2);
+    EXPECT_TRUE(f.page->getModelInstanceManager()->getSceneName().isEmpty());
+    EXPECT_TRUE(sceneInfo->isDirty());
+    EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+}
+
+// A scene just written has nothing to lose: New Project and opening a project go ahead without
+// the save question.
+TEST(KivoLayoutSave, NothingUnsavedAsksNothingBeforeReplacingTheScene)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("p.kivo");
+    PageFixture f;
+    loadOneAndSaveAs(f, dir, project);
+
+    f.page->sceneCreate();
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "New Project after Save As";
+    EXPECT_EQ(savedEntryCount(*f.page), 0);
+
+    // Open the project just written, then open it again over itself unchanged.
+    f.page->loadingFiles({project});
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(savedEntryCount(*f.page), 1);
+    f.prompts->questions.clear();
+    QSignalSpy scenes(f.page.get(), &KivoLayout::readSceneFile);
+    f.page->loadingFiles({project});
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "an unchanged project";
+    ASSERT_EQ(scenes.count(), 1);
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(savedEntryCount(*f.page), 1) << "replaced, not merged";
 }
 
 TEST(KivoLayoutSave, StlExportWritesTheSelectedModelsAndRestoresTheControls)

@@ -3,6 +3,7 @@
 // page must be gone within 2 s; a page that hangs aborts the suite with the job's name instead
 // of running into the CTest time-out.
 #include "KivoLayoutTestSupport.h"
+#include "KivoModelData.h"
 #include "KivoModelLayout.h"
 #include "KivoPositionWin.h"
 #include "KivoSliceModelWidget.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <chrono>
@@ -53,6 +55,20 @@ private:
     bool m_finished = false;
     std::thread m_thread;
 };
+
+// One model on the plate whose mesh is a sphere of about `triangles` triangles, made in memory
+// (a file of millions of triangles would take longer to read than the export takes to cancel),
+// selected, with the export's answer ready.
+void placeLargeSelectedModel(JobsFixture& f, int triangles)
+{
+    f.loadFlat(1);
+    const Meshes::IndexedMesh sphere = Meshes::sphere(triangles);
+    KivoModelData* model = f.registry()->getAllInstances().first()->getModelData();
+    model->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(sphere.vertices));
+    model->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(sphere.indices));
+    f.registry()->selectAllInstances();
+    f.prompts->saveAnswers = QStringList{f.dir.filePath(QStringLiteral("out.stl"))};
+}
 
 struct ShutdownCase
 {
@@ -104,12 +120,8 @@ TEST(KivoLayoutShutdown, DestroyingThePageDuringAnyJobReturnsWithinTwoSeconds)
              f.page->positionWin()->arrangeButton()->click();
              reported.exec();
          }},
-        {"an STL export",
-         [](JobsFixture& f) {
-             f.loadLifted({writeStl(f.dir.filePath(QStringLiteral("ball.stl")), Meshes::sphere(20000))});
-             f.registry()->selectAllInstances();
-             f.prompts->saveAnswers = QStringList{f.dir.filePath(QStringLiteral("out.stl"))};
-         },
+        // Written whole, about 450 MB: long enough that only a cancelled write ends in time.
+        {"a 9M-triangle STL export", [](JobsFixture& f) { placeLargeSelectedModel(f, 9000000); },
          [](JobsFixture& f) { f.page->exportSTL(); }},
     };
     for (const ShutdownCase& c : cases) {
@@ -122,5 +134,27 @@ TEST(KivoLayoutShutdown, DestroyingThePageDuringAnyJobReturnsWithinTwoSeconds)
         clock.start();
         f->page.reset();
         EXPECT_LT(clock.elapsed(), 2000) << "destroying the page during " << c.name;
+        EXPECT_FALSE(QFileInfo::exists(f->dir.filePath("out.stl")))
+            << c.name << ": a stopped export leaves no file that looks whole";
     }
+}
+
+// Ctrl+Q, the page's cancel, stops an STL export too: it ends as cancelled, with no error box, no
+// file left behind and the controls back.
+TEST(KivoLayoutShutdown, CtrlQCancelsAnStlExport)
+{
+    JobsFixture f;
+    placeLargeSelectedModel(f, 500000);
+    f.page->show();
+    QSignalSpy done(f.page.get(), &KivoLayout::stlExportFinished);
+    f.page->exportSTL();
+    ASSERT_TRUE(f.page->isBusy());
+    f.prompts->questions.clear();
+    pressKey(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_NE(done.at(0).at(0).toInt(), 0) << "not reported as written";
+    EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("out.stl")));
+    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "a cancel the user asked for is no error";
+    EXPECT_FALSE(f.page->isBusy());
+    EXPECT_TRUE(f.page->button("ExportSTL")->isEnabled());
 }
