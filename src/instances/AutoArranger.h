@@ -141,13 +141,14 @@ inline Item makeItem(std::vector<Point> path)
 // Score of the candidate item at its current translation (lower is better) and the union of
 // the pile box with the candidate's box. Reads its arguments only, so the placer may call it
 // from several threads at once.
-inline std::tuple<double, Box> objfunc(const Point& binCenter, const Shapes& mergedPile, const Box& pileBox,
+inline std::tuple<double, Box> objfunc(const Box& bin, const Shapes& mergedPile, const Box& pileBox,
                                        const ItemGroup& items, const Item& item, double binArea, double norm,
                                        const SpatIndex& bigItemIndex, const SpatIndex& allItemIndex,
                                        const ItemGroup& remaining)
 {
     const Box ibb = item.boundingBox();
     const Box full = boxUnion(pileBox, ibb);
+    const Point binCenter = boxCenter(bin);
     const double itemArea = item.area();
     const bool big = isBig(itemArea, binArea);
     double score = 0.0;
@@ -175,7 +176,10 @@ inline std::tuple<double, Box> objfunc(const Point& binCenter, const Shapes& mer
             const double boxCirc = 2.0 * (boxWidth(full) + boxHeight(full)) / norm;
             score = 0.5 * circ + 0.5 * boxCirc;
         } else {
-            const double density = std::sqrt((boxWidth(full) / norm) * (boxHeight(full) / norm));
+            // The pile's size in the bin's proportions: a pile measured as a square (the root of
+            // its box's area) grows as deep as wide and runs into the near sides of a plate wider
+            // than deep while the far sides stay empty.
+            const double density = std::max(boxWidth(full) / boxWidth(bin), boxHeight(full) / boxHeight(bin));
             std::vector<SpatElement> hits;
             const SpatIndex& index = big ? bigItemIndex : allItemIndex;
             index.query(boost::geometry::index::intersects(ibb), std::back_inserter(hits));
@@ -302,7 +306,7 @@ public:
             return 0.0;
         double score = 0.0;
         Box full;
-        std::tie(score, full) = objfunc(boxCenter(bin), mergedPile, pileBox, packedItems, item, binArea, norm,
+        std::tie(score, full) = objfunc(bin, mergedPile, pileBox, packedItems, item, binArea, norm,
                                         bigItemIndex, allItemIndex, remainingItems);
         const double miss =
             std::max(0.0, boxWidth(full) - boxWidth(bin)) + std::max(0.0, boxHeight(full) - boxHeight(bin));

@@ -82,8 +82,13 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     told = KivoArrangeReport();
     const double w = scene.plateWidth;
     const double d = scene.plateDepth;
-    const Box bin(Point(toUnits(-w / 2), toUnits(-d / 2)), Point(toUnits(w / 2), toUnits(d / 2)));
-    const Box fit(Point(toUnits(-w / 2), toUnits(-d / 2)), Point(toUnits(w / 2 - spacing), toUnits(d / 2 - spacing)));
+    // The nester grows every outline by half the spacing (rounded up) to keep the parts apart;
+    // the bin grows by the same, so the spacing lies between parts only and a part may reach the
+    // plate's edge.
+    const Coord margin = static_cast<Coord>(std::ceil(toUnits(spacing) / 2.0));
+    const Box plateBox(Point(toUnits(-w / 2), toUnits(-d / 2)), Point(toUnits(w / 2), toUnits(d / 2)));
+    const Box bin(Point(plateBox.minCorner().X - margin, plateBox.minCorner().Y - margin),
+                  Point(plateBox.maxCorner().X + margin, plateBox.maxCorner().Y + margin));
 
     std::vector<Item> items;
     items.reserve(static_cast<size_t>(scene.items.size()));
@@ -100,7 +105,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         item.rotation(0.0);
         const Box bb = item.boundingBox();
         const double overfit =
-            std::max(0.0, boxWidth(bb) - boxWidth(fit)) + std::max(0.0, boxHeight(bb) - boxHeight(fit));
+            std::max(0.0, boxWidth(bb) - boxWidth(plateBox)) + std::max(0.0, boxHeight(bb) - boxHeight(plateBox));
         if (overfit > 0.0) {
             moveAside(input, d, postures);
             ++told.offPlate;
@@ -142,7 +147,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     }
 
     // Each further bin is a plate laid out beside this one.
-    const long long stride = static_cast<long long>(boxWidth(bin) * 1.2);
+    const long long stride = static_cast<long long>(boxWidth(plateBox) * 1.2);
     const size_t applied = firstBinOnly ? 1 : bins.size();
     for (size_t b = 0; b < bins.size(); ++b) {
         if (b >= applied) {

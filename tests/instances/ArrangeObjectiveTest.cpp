@@ -49,7 +49,7 @@ struct Pile
     }
     double score(const Item& candidate, const ItemGroup& remaining) const
     {
-        return std::get<0>(objfunc(Point(0, 0), merged, box, group, candidate, kBinArea, kNorm, big, all, remaining));
+        return std::get<0>(objfunc(kBin, merged, box, group, candidate, kBinArea, kNorm, big, all, remaining));
     }
 };
 
@@ -73,15 +73,15 @@ TEST(ArrangeObjective, scoreBranchesOfThePile)
     Item remainingItem = square(0, 0);
     const ItemGroup remaining = {std::ref(remainingItem)};
 
-    // No neighbour: half distance, half density. Anchors nearest to the full box's centre
+    // No neighbour: half distance, half density (the pile's larger side over the bin's). Anchors nearest to the full box's centre
     // (200, 50) are the left corners at 111.80; the item's centre lies 353.55 from the bin's.
     const double dist = 0.8 * (std::sqrt(12500.0) / kNorm) + 0.2 * (std::sqrt(125000.0) / kNorm);
-    EXPECT_NEAR(pile.score(square(300, 0), remaining), 0.5 * dist + 0.5 * 0.1, 1e-9)
+    EXPECT_NEAR(pile.score(square(300, 0), remaining), 0.5 * dist + 0.5 * 0.2, 1e-9)
         << "a candidate touching nothing scores by distance and density only";
 
     // An equal neighbour filling the common box: alignment 0, so only 0.4 of distance and density.
     const double nearDist = 0.8 * (50.0 / kNorm) + 0.2 * (std::sqrt(25000.0) / kNorm);
-    EXPECT_NEAR(pile.score(square(100, 0), remaining), 0.4 * nearDist + 0.4 * std::sqrt(0.005), 1e-9)
+    EXPECT_NEAR(pile.score(square(100, 0), remaining), 0.4 * nearDist + 0.4 * 0.1, 1e-9)
         << "two touching equal squares align perfectly";
 
     // A touching neighbour of another area adds the full alignment weight.

@@ -4,10 +4,13 @@
 #include "KivoGenerateNFP.h"
 #include "KivoMeshFixtures.h"
 #include "KivoPlaceStrategy.h"
+#include "KivoSTLParser.h"
+#include "KivoTestSupport.h"
 
 #include <libnest2d/common.hpp>
 #include <polyclipping/clipper.hpp>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtMath>
 
@@ -55,6 +58,21 @@ KivoArrangeInput prismModel(int i, int n, float radius, float degrees)
     input.attitude = QQuaternion::fromAxisAndAngle(0, 0, 1, degrees);
     input.instance = key(i);
     return input;
+}
+
+// The first `count` parts of the shared arrangement corpus (p00.stl ...), read by the STL reader
+// the loader uses; each part stands where the file puts it, as a freshly loaded model does.
+void addCorpusParts(KivoArrangeScene& scene, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QFile file(KivoTest::corpusDir() + QStringLiteral("/arrange/p%1.stl").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.exists()) << "corpus part missing: " << qPrintable(file.fileName());
+        KivoReadControl control(file.fileName(), nullptr, nullptr);
+        KivoArrangeInput input;
+        input.vertices = *KivoSTLParser(control).read(file).vertices;
+        input.instance = key(i);
+        scene.items.append(input);
+    }
 }
 
 KivoArrangeScene plate(double width, double depth)
@@ -207,6 +225,19 @@ INSTANTIATE_TEST_SUITE_P(Plates, KivoPlaceStrategyFitTest,
                                                  s.items.append(boxModel(i, size, 8.0f + float(random.bounded(18))));
                                          }
                                      }},
+                             // 3 x 62.5 + 2 x 2 = 191.5 and 2 x 58.5 + 2 = 119: the spacing lies between
+                             // the boxes only, so the outer ones reach to within a millimetre of the edges.
+                             FitCase{"six boxes filling the plate to the edges", 192, 120, 2.0,
+                                     [](KivoArrangeScene& s) {
+                                         for (int i = 0; i < 6; ++i)
+                                             s.items.append(boxModel(i, 62.5f, 58.5f));
+                                     }},
+                             // Parts from outside the project, which the peer's arrangement all fits on
+                             // this plate; the 31 need most of it in both directions.
+                             FitCase{"the first 10 corpus parts", 192, 120, 2.0,
+                                     [](KivoArrangeScene& s) { addCorpusParts(s, 10); }},
+                             FitCase{"the first 31 corpus parts", 192, 120, 2.0,
+                                     [](KivoArrangeScene& s) { addCorpusParts(s, 31); }},
                              FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
                                      [](KivoArrangeScene& s) {
                                          for (int i = 0; i < 8; ++i)
