@@ -139,9 +139,10 @@ inline Item makeItem(std::vector<Point> path)
 }
 
 // Score of the candidate item at its current translation (lower is better) and the union of
-// the pile box with the candidate's box. Reads its arguments only, so the placer may call it
-// from several threads at once.
-inline std::tuple<double, Box> objfunc(const Box& bin, const Shapes& mergedPile, const Box& pileBox,
+// the pile box with the candidate's box. `pileAspect` is the width over depth the pile is
+// measured against: the pile's size in the score is the larger of its width and depth scaled to
+// that shape. Reads its arguments only, so the placer may call it from several threads at once.
+inline std::tuple<double, Box> objfunc(const Box& bin, double pileAspect, const Shapes& mergedPile, const Box& pileBox,
                                        const ItemGroup& items, const Item& item, double binArea, double norm,
                                        const SpatIndex& bigItemIndex, const SpatIndex& allItemIndex,
                                        const ItemGroup& remaining)
@@ -176,10 +177,8 @@ inline std::tuple<double, Box> objfunc(const Box& bin, const Shapes& mergedPile,
             const double boxCirc = 2.0 * (boxWidth(full) + boxHeight(full)) / norm;
             score = 0.5 * circ + 0.5 * boxCirc;
         } else {
-            // The pile's size in the bin's proportions: a pile measured as a square (the root of
-            // its box's area) grows as deep as wide and runs into the near sides of a plate wider
-            // than deep while the far sides stay empty.
-            const double density = std::max(boxWidth(full) / boxWidth(bin), boxHeight(full) / boxHeight(bin));
+            const double shape = std::sqrt(pileAspect);
+            const double density = std::max(boxWidth(full) / shape, boxHeight(full) * shape) / norm;
             std::vector<SpatElement> hits;
             const SpatIndex& index = big ? bigItemIndex : allItemIndex;
             index.query(boost::geometry::index::intersects(ibb), std::back_inserter(hits));
@@ -220,8 +219,10 @@ public:
     using Packer = libnest2d::_Nester<Placer, libnest2d::FirstFitSelection>;
     using PConfig = typename Placer::Config;
 
-    _ArrBase(const TBin& bin, Coord distance, std::function<void(unsigned)> progress, std::function<bool()> stop)
+    _ArrBase(const TBin& bin, Coord distance, double pileAspect, std::function<void(unsigned)> progress,
+             std::function<bool()> stop)
         : packer(TBin(bin), distance)
+        , pileAspect(pileAspect)
         , binArea(boxWidth(bin) * boxHeight(bin))
         , norm(std::sqrt(binArea))
         , pileBox(emptyBox())
@@ -270,6 +271,7 @@ public:
 
 protected:
     Packer packer;
+    double pileAspect;
     PConfig placementConfig;
     double binArea;
     SpatIndex bigItemIndex;
@@ -286,12 +288,15 @@ protected:
 template <class TBin> class AutoArranger;
 
 // The arranger for the rectangular bin: the pile's score plus the square of how far its box
-// would overrun the bin.
+// would overrun the bin. The pile is measured in the bin's own proportions unless another
+// `pileAspect` (width over depth) is given.
 template <> class AutoArranger<Box> : public _ArrBase<Box>
 {
 public:
-    AutoArranger(const Box& bin, Coord distance, std::function<void(unsigned)> progress, std::function<bool()> stop)
-        : _ArrBase<Box>(bin, distance, std::move(progress), std::move(stop))
+    AutoArranger(const Box& bin, Coord distance, std::function<void(unsigned)> progress, std::function<bool()> stop,
+                 double pileAspect = 0.0)
+        : _ArrBase<Box>(bin, distance, pileAspect > 0.0 ? pileAspect : boxWidth(bin) / boxHeight(bin),
+                        std::move(progress), std::move(stop))
     {
         placementConfig.object_function = [this, bin](const Item& item) { return objective(bin, item); };
         packer.configure(placementConfig);
@@ -306,7 +311,7 @@ public:
             return 0.0;
         double score = 0.0;
         Box full;
-        std::tie(score, full) = objfunc(bin, mergedPile, pileBox, packedItems, item, binArea, norm,
+        std::tie(score, full) = objfunc(bin, pileAspect, mergedPile, pileBox, packedItems, item, binArea, norm,
                                         bigItemIndex, allItemIndex, remainingItems);
         const double miss =
             std::max(0.0, boxWidth(full) - boxWidth(bin)) + std::max(0.0, boxHeight(full) - boxHeight(bin));

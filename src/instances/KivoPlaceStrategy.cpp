@@ -29,6 +29,42 @@ KivoArrange::Coord toUnits(double millimetres)
     return static_cast<KivoArrange::Coord>(millimetres * KivoPlaceStrategy::kUnitsPerMillimetre);
 }
 
+// Added to the spacing the nester keeps: the points it picks on the no-fit outlines are rounded
+// to whole units and the positions are written back as floats, which brought neighbours up to
+// a few tenths of a micrometre closer than the spacing.
+constexpr KivoArrange::Coord kGapAllowance = 10;
+
+// How one nesting pass filled the plate: the parts in the first bin, and their outline area over
+// the area of their common box.
+struct PlateFill
+{
+    size_t parts = 0;
+    double density = 0.0;
+
+    bool betterThan(const PlateFill& other) const
+    {
+        return parts != other.parts ? parts > other.parts : density > other.density;
+    }
+};
+
+PlateFill plateFill(const std::vector<KivoArrange::Item>& items)
+{
+    using namespace KivoArrange;
+    PlateFill fill;
+    double area = 0.0;
+    Box box = emptyBox();
+    for (const Item& item : items) {
+        if (item.binId() != 0)
+            continue;
+        ++fill.parts;
+        area += item.area();
+        box = boxUnion(box, item.boundingBox());
+    }
+    if (fill.parts > 0)
+        fill.density = area / (boxWidth(box) * boxHeight(box));
+    return fill;
+}
+
 // The model's extent along y under its attitude, scale and mirroring.
 float yExtent(const KivoArrangeInput& item)
 {
@@ -85,7 +121,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     // The nester grows every outline by half the spacing (rounded up) to keep the parts apart;
     // the bin grows by the same, so the spacing lies between parts only and a part may reach the
     // plate's edge.
-    const Coord margin = static_cast<Coord>(std::ceil(toUnits(spacing) / 2.0));
+    const Coord margin = static_cast<Coord>(std::ceil((toUnits(spacing) + 2 * kGapAllowance) / 2.0));
     const Box plateBox(Point(toUnits(-w / 2), toUnits(-d / 2)), Point(toUnits(w / 2), toUnits(d / 2)));
     const Box bin(Point(plateBox.minCorner().X - margin, plateBox.minCorner().Y - margin),
                   Point(plateBox.maxCorner().X + margin, plateBox.maxCorner().Y + margin));
@@ -115,11 +151,43 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         instances.append(&input);
     }
 
+    // The placement is greedy, and how the score measures the pile decides what it leaves: a pile
+    // kept in the plate's proportions uses the whole plate when the parts nearly fill it, a square
+    // one packs a few parts tighter. Both are nested and the better kept: more parts on the
+    // plate, then the denser pile. A square plate needs one pass.
+    const double plateAspect = w / d;
+    std::vector<double> aspects = {plateAspect};
+    if (std::fabs(plateAspect - 1.0) > 1e-3)
+        aspects.push_back(1.0);
+    const size_t passes = aspects.size();
+    const size_t n = items.size();
+
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
     size_t binCount = 0;
     try {
-        AutoArranger<Box> arranger(bin, toUnits(spacing), std::move(progress), stopped);
-        binCount = items.empty() ? 0 : arranger(items.begin(), items.end());
+        PlateFill best;
+        std::vector<Item> kept;
+        for (size_t pass = 0; pass < passes && !items.empty() && !stopped(); ++pass) {
+            // Progress runs once over all passes; the nester counts the items left in its pass.
+            std::function<void(unsigned)> passProgress;
+            if (progress)
+                passProgress = [&progress, pass, passes, n](unsigned remaining) {
+                    const size_t done = pass * n + (n - std::min<size_t>(remaining, n));
+                    progress(static_cast<unsigned>(n - std::max<size_t>(1, done / passes)));
+                };
+            std::vector<Item> trial = items;
+            AutoArranger<Box> arranger(bin, toUnits(spacing) + 2 * kGapAllowance, std::move(passProgress), stopped,
+                                       aspects[pass]);
+            const size_t trialBins = arranger(trial.begin(), trial.end());
+            const PlateFill fill = plateFill(trial);
+            if (pass == 0 || fill.betterThan(best)) {
+                best = fill;
+                binCount = trialBins;
+                kept = std::move(trial);
+            }
+        }
+        if (!kept.empty())
+            items = std::move(kept);
     } catch (const std::exception& e) {
         // The nester leaves its items half placed when it throws: none of them is moved.
         told.notArranged += static_cast<int>(items.size());

@@ -28,10 +28,12 @@ public:
 
     // Models too large for the plate are moved aside: behind the plate (y = D/2 + h/2 + 1, h
     // being the model's y extent), x and z kept. The others are nested with `spacing`
-    // millimetres between them, so that each lies wholly on the plate; what does not fit goes to
-    // further plates laid out 1.2 plate widths apart along x (all are applied unless
-    // `firstBinOnly`). Models whose outline or position has a coordinate that is not finite or
-    // lies beyond ±214 748 mm are left out and keep their place.
+    // millimetres between them (none between a model and the plate's edge), so that each lies
+    // wholly on the plate; the nesting runs once with the pile kept in the plate's proportions and
+    // once square, and keeps the run with more models on the plate, then the denser pile. What
+    // does not fit goes to further plates laid out 1.2 plate widths apart along x (all are
+    // applied unless `firstBinOnly`). Models whose outline or position has a coordinate that is
+    // not finite or lies beyond ±214 748 mm are left out and keep their place.
     //
     // Returns true when every nested model went to the one plate; false, writing no nested
     // posture, when nothing was nested, `stop` answered true, or the nester threw: what it threw

@@ -49,7 +49,7 @@ struct Pile
     }
     double score(const Item& candidate, const ItemGroup& remaining) const
     {
-        return std::get<0>(objfunc(kBin, merged, box, group, candidate, kBinArea, kNorm, big, all, remaining));
+        return std::get<0>(objfunc(kBin, 1.0, merged, box, group, candidate, kBinArea, kNorm, big, all, remaining));
     }
 };
 
@@ -73,7 +73,7 @@ TEST(ArrangeObjective, scoreBranchesOfThePile)
     Item remainingItem = square(0, 0);
     const ItemGroup remaining = {std::ref(remainingItem)};
 
-    // No neighbour: half distance, half density (the pile's larger side over the bin's). Anchors nearest to the full box's centre
+    // No neighbour: half distance, half density (the pile's larger side over the square bin's). Anchors nearest to the full box's centre
     // (200, 50) are the left corners at 111.80; the item's centre lies 353.55 from the bin's.
     const double dist = 0.8 * (std::sqrt(12500.0) / kNorm) + 0.2 * (std::sqrt(125000.0) / kNorm);
     EXPECT_NEAR(pile.score(square(300, 0), remaining), 0.5 * dist + 0.5 * 0.2, 1e-9)

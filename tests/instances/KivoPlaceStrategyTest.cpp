@@ -121,14 +121,15 @@ Side side(const ClipperLib::Path& path, const KivoArrangeScene& scene)
     return apart ? Side::Off : Side::Across;
 }
 
-// True when the two outlines come closer than `spacing` less a micrometre.
+// True when the two outlines come closer than `spacing`, less the unit their corners are rounded
+// to here.
 bool tooClose(const ClipperLib::Path& a, const ClipperLib::Path& b, double spacing)
 {
     const auto grown = [spacing](const ClipperLib::Path& path) {
         ClipperLib::ClipperOffset offset;
         offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
         ClipperLib::Paths out;
-        offset.Execute(out, (spacing - kSlack) / 2 * kUnits);
+        offset.Execute(out, spacing / 2 * kUnits - 1);
         return out;
     };
     ClipperLib::Clipper clipper;
