@@ -1,17 +1,20 @@
-// Automatic arrangement of mixed parts (boxes, cylinders, L-shapes and tori with footprints of 6
-// to 32 mm, turned at random about z, fixed seed) on a 192 × 120 mm plate with 2 mm spacing,
-// beside the peer on the same STL files in the same run. The sizes let all 50 parts fit the
-// plate: the peer's command line stops ("Objects could not fit on the bed") rather than place
-// part of a set, and would then give no figures to compare.
+// Automatic arrangement of the shared arrangement corpus (../shared/corpus/arrange: 50 boxes,
+// 48-gon cylinders and L-shapes of 5-40 mm generated outside the project) on a 192 x 120 mm
+// plate with 2 mm spacing, beside the peer on the same STL files in the same run: the first 10,
+// the first 31 (the peer fits all of them) and all 50 (the peer does not).
 //
-// The parts are written as binary STL files into a temporary folder; Kivo reads them through
-// its model loader, prusa-slicer through its own. BM_Kivo times KivoPlaceStrategy::arrange over
-// the loaded meshes (outlines, nesting and write-back). BM_Peer runs
+// The parts are copied into a temporary folder (the peer writes its results beside them); Kivo
+// reads them through its model loader, prusa-slicer through its own. BM_Kivo times
+// KivoPlaceStrategy::arrange over the loaded meshes (outlines, nesting and write-back). BM_Peer
+// runs
 //   prusa-slicer --merge --duplicate-distance=2 --bed-shape=0x0,192x0,192x120,0x120
 //                --export-3mf --export-gcode <parts>
 // whose print action makes it arrange on that bed; the arrange phase is read from the peer's own
 // log clock (last mesh repair to the start of slicing, where the process is stopped) less the
 // same span of a run with --dont-arrange, so loading, start-up and the 3MF export cancel out.
+// A set the peer cannot fit wholly stops its print action before slicing ("Objects could not
+// fit on the bed"): it places none of that set on the bed, and the table says so. (Its
+// --export-3mf alone arranges on an unbounded bed, so it gives no figures for the plate.)
 //
 // Both sides are checked with the same code on the placed convex outlines (the shapes both
 // nesters pack): counters `on_plate` (parts wholly on the plate, within 1 µm), `overlaps` (pairs
@@ -19,7 +22,7 @@
 // outline area over the area of their bounding box, parts on the plate only). After the run a
 // table gives both sides' figures and the time ratio Kivo / peer, each side's best run
 // (bench/compare-arrange asks for five repetitions).
-//   kivo_bench_arrange [--peer=PATH] [--keep-parts=DIR] [benchmark options]
+//   kivo_bench_arrange [--peer=PATH] [--corpus=DIR] [--keep-parts=DIR] [benchmark options]
 #include "Kivo3MFParser.h"
 #include "KivoArrangeInput.h"
 #include "KivoGenerateNFP.h"
@@ -39,12 +42,10 @@
 #include <QPolygonF>
 #include <QProcess>
 #include <QQuaternion>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVector3D>
 #include <QXmlStreamReader>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -64,128 +65,27 @@ const int kCounts[] = {10, 31, 50};
 
 QString g_peer = QStringLiteral("/usr/bin/prusa-slicer");
 QString g_keepParts;
+QString g_corpus;
 
 // ---- Parts ---------------------------------------------------------------------------------
 
-using Soup = QVector<QVector3D>; // three corners per triangle, counter-clockwise seen from outside
-
-// A prism over a simple polygon (counter-clockwise) that is star-shaped from its first corner,
-// so its caps are fans from that corner.
-Soup prism(const QVector<QPointF>& ring, float height)
+// The corpus folder: --corpus, else the first shared/corpus found above this program or the
+// current folder.
+QString corpusDir()
 {
-    Soup soup;
-    const int n = ring.size();
-    for (int i = 1; i + 1 < n; ++i) {
-        soup << QVector3D(ring[0]) << QVector3D(ring[i + 1]) << QVector3D(ring[i]);
-        soup << QVector3D(ring[0].x(), ring[0].y(), height) << QVector3D(ring[i].x(), ring[i].y(), height)
-             << QVector3D(ring[i + 1].x(), ring[i + 1].y(), height);
+    if (!g_corpus.isEmpty())
+        return g_corpus;
+    for (QString start : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
+        QDir up(start);
+        do {
+            if (up.exists(QStringLiteral("shared/corpus/arrange")))
+                return up.filePath(QStringLiteral("shared/corpus"));
+        } while (up.cdUp());
     }
-    for (int i = 0; i < n; ++i) {
-        const QPointF& a = ring[i];
-        const QPointF& b = ring[(i + 1) % n];
-        const QVector3D a0(a), b0(b), a1(a.x(), a.y(), height), b1(b.x(), b.y(), height);
-        soup << a0 << b0 << b1 << a0 << b1 << a1;
-    }
-    return soup;
+    return QString();
 }
 
-Soup box(float w, float d, float h)
-{
-    return prism({{-w / 2, -d / 2}, {w / 2, -d / 2}, {w / 2, d / 2}, {-w / 2, d / 2}}, h);
-}
-
-Soup cylinder(float radius, float h, int segments = 48)
-{
-    QVector<QPointF> ring;
-    for (int i = 0; i < segments; ++i)
-        ring << QPointF(radius * std::cos(2 * M_PI * i / segments), radius * std::sin(2 * M_PI * i / segments));
-    return prism(ring, h);
-}
-
-// Legs a (along x) and b (along y), both `t` thick; the fan starts at the inner corner.
-Soup lShape(float a, float b, float t, float h)
-{
-    return prism({{t, t}, {t, b}, {0, b}, {0, 0}, {a, 0}, {a, t}}, h);
-}
-
-Soup torus(float major, float minor, int around = 48, int across = 16)
-{
-    const auto at = [&](int i, int j) {
-        const double u = 2 * M_PI * i / around, v = 2 * M_PI * j / across;
-        const double r = major + minor * std::cos(v);
-        return QVector3D(float(r * std::cos(u)), float(r * std::sin(u)), float(minor + minor * std::sin(v)));
-    };
-    Soup soup;
-    for (int i = 0; i < around; ++i)
-        for (int j = 0; j < across; ++j) {
-            const QVector3D a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            soup << a << b << c << a << c << d;
-        }
-    return soup;
-}
-
-// Part i of a fixed sequence: the kinds in turn, sizes and turns from one seeded generator, the
-// footprint centred on the origin and the bottom on z = 0.
-QVector<Soup> mixedParts(int count)
-{
-    QRandomGenerator random(20261217u);
-    const auto uniform = [&random](double lo, double hi) { return float(lo + (hi - lo) * random.generateDouble()); };
-    QVector<Soup> parts;
-    for (int i = 0; i < count; ++i) {
-        Soup soup;
-        switch (i % 4) {
-        case 0:
-            soup = box(uniform(6, 26), uniform(6, 22), uniform(5, 30));
-            break;
-        case 1:
-            soup = cylinder(uniform(3, 11), uniform(5, 30));
-            break;
-        case 2:
-            soup = lShape(uniform(12, 26), uniform(10, 22), uniform(4, 7), uniform(5, 20));
-            break;
-        default: {
-            const float minor = uniform(1.5, 4);
-            soup = torus(uniform(minor + 3, 12), minor);
-            break;
-        }
-        }
-        QMatrix4x4 turn;
-        turn.rotate(uniform(0, 360), 0, 0, 1);
-        QVector3D lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
-        for (QVector3D& v : soup) {
-            v = turn.map(v);
-            lo = QVector3D(std::min(lo.x(), v.x()), std::min(lo.y(), v.y()), std::min(lo.z(), v.z()));
-            hi = QVector3D(std::max(hi.x(), v.x()), std::max(hi.y(), v.y()), std::max(hi.z(), v.z()));
-        }
-        const QVector3D shift(-(lo.x() + hi.x()) / 2, -(lo.y() + hi.y()) / 2, -lo.z());
-        for (QVector3D& v : soup)
-            v += shift;
-        parts.append(soup);
-    }
-    return parts;
-}
-
-bool writeStl(const QString& path, const Soup& soup)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes(80, '\0');
-    const quint32 count = quint32(soup.size() / 3);
-    bytes.append(reinterpret_cast<const char*>(&count), 4);
-    for (int t = 0; t + 2 < soup.size(); t += 3) {
-        const QVector3D n = QVector3D::normal(soup[t], soup[t + 1], soup[t + 2]);
-        const QVector3D corners[4] = {n, soup[t], soup[t + 1], soup[t + 2]};
-        for (const QVector3D& c : corners) {
-            const float xyz[3] = {c.x(), c.y(), c.z()};
-            bytes.append(reinterpret_cast<const char*>(xyz), 12);
-        }
-        bytes.append(2, '\0');
-    }
-    return file.write(bytes) == bytes.size();
-}
-
-// The parts of one count, written once per process.
+// The parts of one count, copied once per process.
 struct PartFiles
 {
     QTemporaryDir dir;
@@ -205,12 +105,15 @@ PartFiles& partFiles(int count)
         folder = QDir(g_keepParts).filePath(QStringLiteral("parts-%1").arg(count));
         QDir().mkpath(folder);
     }
-    const QVector<Soup> parts = mixedParts(count);
     entry->scene.plateWidth = kPlateWidth;
     entry->scene.plateDepth = kPlateDepth;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString path = QDir(folder).filePath(QStringLiteral("part-%1.stl").arg(i, 2, 10, QLatin1Char('0')));
-        writeStl(path, parts[i]);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("p%1.stl").arg(i, 2, 10, QLatin1Char('0'));
+        const QString path = QDir(folder).filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(corpusDir() + QStringLiteral("/arrange/") + name, path))
+            std::fprintf(stderr, "corpus part %s missing (looked in %s; give --corpus=DIR)\n", qPrintable(name),
+                         qPrintable(corpusDir()));
         entry->paths << path;
     }
     KivoModelLoader loader;
@@ -451,17 +354,18 @@ QVector<Outline> peerOutlines(const QString& path)
 void BM_Peer(benchmark::State& state)
 {
     const PartFiles& files = partFiles(int(state.range(0)));
+    const QString result = QFileInfo(files.paths.front()).path() + QStringLiteral("/p00.3mf");
     for (auto _ : state) {
+        QFile::remove(result);
         const double with = peerSpan(files.paths, true);
-        const QString result = QFileInfo(files.paths.front()).path() + QStringLiteral("/part-00.3mf");
         const QVector<Outline> outlines = peerOutlines(result);
         const double without = peerSpan(files.paths, false);
         if (with == -2) {
-            state.SkipWithError("the peer could not fit every part on the bed");
+            state.SkipWithError("could not fit every part on the bed: places none");
             return;
         }
         if (with < 0 || without < 0 || outlines.size() != files.paths.size()) {
-            state.SkipWithError("the peer did not run to the start of slicing");
+            state.SkipWithError("did not run to the start of slicing");
             return;
         }
         state.SetIterationTime(std::max(0.0, with - without));
@@ -481,11 +385,14 @@ public:
         benchmark::UserCounters counters;
     };
     std::map<std::string, Best> best;
+    std::map<std::string, std::string> skipped;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred)
+                skipped[run.run_name.str()] = run.error_message;
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
             Best& b = best[run.run_name.str()];
@@ -497,12 +404,14 @@ public:
         }
     }
 
-    std::map<std::string, Best>::const_iterator find(const std::string& prefix) const
+    template <class Value>
+    static typename std::map<std::string, Value>::const_iterator find(const std::map<std::string, Value>& runs,
+                                                                      const std::string& prefix)
     {
-        for (auto it = best.begin(); it != best.end(); ++it)
+        for (auto it = runs.begin(); it != runs.end(); ++it)
             if (it->first.compare(0, prefix.size(), prefix) == 0)
                 return it;
-        return best.end();
+        return runs.end();
     }
 
     void table() const
@@ -510,8 +419,8 @@ public:
         std::printf("\n%-6s %-6s %10s %9s %9s %11s %8s\n", "parts", "side", "seconds", "on_plate", "overlaps",
                     "min_gap_mm", "density");
         for (const int n : kCounts) {
-            const auto kivo = find("BM_Kivo/" + std::to_string(n) + "/");
-            const auto peer = find("BM_Peer/" + std::to_string(n) + "/");
+            const auto kivo = find(best, "BM_Kivo/" + std::to_string(n) + "/");
+            const auto peer = find(best, "BM_Peer/" + std::to_string(n) + "/");
             for (const auto& side : {std::make_pair("kivo", kivo), std::make_pair("peer", peer)}) {
                 if (side.second == best.end())
                     continue;
@@ -520,6 +429,9 @@ public:
                             double(b.counters.at("on_plate")), double(b.counters.at("overlaps")),
                             double(b.counters.at("min_gap_mm")), double(b.counters.at("density")));
             }
+            const auto skip = find(skipped, "BM_Peer/" + std::to_string(n) + "/");
+            if (peer == best.end() && skip != skipped.end())
+                std::printf("%-6d %-6s %s\n", n, "peer", skip->second.c_str());
             if (kivo != best.end() && peer != best.end() && peer->second.seconds > 0)
                 std::printf("%-6d time ratio kivo/peer %.2f (goal <= 1), density ratio %.3f (goal >= 0.98)\n", n,
                             kivo->second.seconds / peer->second.seconds,
@@ -548,6 +460,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--peer=", 7) == 0)
             g_peer = QString::fromLocal8Bit(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--corpus=", 9) == 0)
+            g_corpus = QString::fromLocal8Bit(argv[i] + 9);
         else if (std::strncmp(argv[i], "--keep-parts=", 13) == 0)
             g_keepParts = QString::fromLocal8Bit(argv[i] + 13);
         else
