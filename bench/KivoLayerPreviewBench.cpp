@@ -3,7 +3,7 @@
 // the decoded path (BM_FillLayer), each at image factor 1 (general) and 2 (detail); a whole job of
 // --layers layers (default 500) decoded and filled layer by layer from its file
 // (BM_TaggedJobLayers, time per layer). A 2000-layer package: stepping through its first 200
-// layers with extraction (BM_PackageStep, time per layer) and jumping to its last layer
+// layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
 // (BM_PackageLastLayer, direct entry lookup).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 #include "KivoLayerDecoder.h"
@@ -155,7 +155,6 @@ void BM_PackageStep(benchmark::State& state)
             reader.readLayer(n, &image);
             benchmark::DoNotOptimize(image.constBits());
         }
-        reader.removeExtractionFolder();
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
@@ -168,7 +167,6 @@ void BM_PackageLastLayer(benchmark::State& state)
         QImage image;
         reader.readLayer(2000, &image);
         benchmark::DoNotOptimize(image.constBits());
-        reader.removeExtractionFolder();
     }
 }
 

@@ -137,6 +137,7 @@ void KivoSliceView::setPrinterType(const QString& type)
     m_buildArea = property.computeBuildArea();
     m_mmToPixel = KivoLayerDecoder::mmToPixelTransform(property);
     m_pixelToMm = KivoLayerDecoder::pixelToMmTransform(property);
+    m_packageReader.setScreenSize(QSize(property.resolutionX(), property.resolutionY()));
     m_printerType = type;
 }
 
@@ -190,8 +191,14 @@ void KivoSliceView::showLayerImage(int layerIndex)
 bool KivoSliceView::showPackageLayer(int n, const KivoSliceWoker::LayerInfo& record)
 {
     QImage image;
-    if (m_packageReader.readLayer(n, &image) != KivoPackageLayerReader::Shown)
+    const KivoPackageLayerReader::Result result = m_packageReader.readLayer(n, &image);
+    if (result == KivoPackageLayerReader::NoPackage) {
+        qCritical("Could not open slice");
         return false;
+    }
+    // A refused entry is shown as what it is: no image for that layer.
+    if (result == KivoPackageLayerReader::Refused)
+        qWarning("Layer %d of the package is not an image of the printer's size", n);
     m_pImageViewer->setImage(image, m_viewerMode);
     m_pSlice3DViewer->setImage(image.mirrored(false, true), record.planeHeight);
     return true;
@@ -276,17 +283,7 @@ void KivoSliceView::changeDetailOrGeneral(bool detail)
 
 void KivoSliceView::closeView()
 {
-    deleteDirectory(m_packageReader.extractionFolder());
-    m_packageReader.removeExtractionFolder();
     close();
-}
-
-void KivoSliceView::done(int result)
-{
-    // Every way the dialog ends (the close button, a close from the window system, reject())
-    // removes the extracted layers; the destructor does too, through the reader.
-    m_packageReader.removeExtractionFolder();
-    QDialog::done(result);
 }
 
 bool KivoSliceView::deleteDirectory(const QString& path)

@@ -6,9 +6,8 @@
 //
 // Openers create it without a parent, sized 1024 x 720, give the job file, the printer model,
 // optionally the models and supports, then the layer records, and run exec(). The close button is
-// the way out (Escape leaves it open); the folder the preview extracted package layers into (a
-// folder of its own; a user's folder is never touched) is removed whenever the dialog ends or is
-// destroyed. GUI thread only; every layer is read synchronously.
+// the way out (Escape leaves it open). Package layers are decoded from memory, within the
+// printer's screen size; nothing is written beside the package. GUI thread only.
 #include "KivoPackageLayerReader.h"
 #include "KivoSliceWoker.h"
 
@@ -73,8 +72,6 @@ public:
     QStackedWidget* stack() const { return m_pStack; }
     KivoImageViewer* imageViewer() const { return m_pImageViewer; }
     KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
-    QString extractionFolder() const { return m_packageReader.extractionFolder(); }
-    int extractedLayerCount() const { return m_packageReader.extractedCount(); }
     bool isDetail() const { return m_detail; }
     // The layer last shown (0 before the first).
     int shownLayer() const { return m_shownLayer; }
@@ -87,7 +84,6 @@ public slots:
     void onChangeView(bool checked);
     void changeDetailOrGeneral(bool detail);
     void closeView();
-    void done(int result) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
