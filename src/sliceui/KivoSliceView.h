@@ -7,8 +7,11 @@
 // Openers create it without a parent, sized 1024 x 720, give the job file, the printer model,
 // optionally the models and supports, then the layer records, and run exec(). The close button is
 // the way out (Escape leaves it open). Package layers are decoded from memory, within the
-// printer's screen size; nothing is written beside the package. GUI thread only.
-#include "KivoPackageLayerReader.h"
+// printer's screen size, on a worker thread with a few layers around the current one kept
+// (KivoPackageLayerCache): a layer not yet decoded is shown when it arrives, unless the user
+// has moved on. Nothing is written beside the package. Tagged layers are read and drawn on the
+// GUI thread. GUI thread only.
+#include "KivoPackageLayerCache.h"
 #include "KivoSliceWoker.h"
 
 #include <QDialog>
@@ -72,6 +75,7 @@ public:
     QStackedWidget* stack() const { return m_pStack; }
     KivoImageViewer* imageViewer() const { return m_pImageViewer; }
     KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
+    const KivoPackageLayerCache* packageLayers() const { return &m_packageLayers; }
     bool isDetail() const { return m_detail; }
     // The layer last shown (0 before the first).
     int shownLayer() const { return m_shownLayer; }
@@ -113,7 +117,9 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_shownLayer = 0;
-    KivoPackageLayerReader m_packageReader;
+    // The package layer asked for and not decoded yet (0 when none).
+    int m_pendingLayer = 0;
+    KivoPackageLayerCache m_packageLayers;
 
     QLabel* m_pLabelTitle = nullptr;
     QPushButton* m_pCloseButton = nullptr;

@@ -276,15 +276,15 @@ TEST_F(SliceViewTest, PackageLayersAreReadWithoutWritingAFile)
     view->setPrinterType(KivoPrinterType::MORVO_C);
     view->setLayerInfo(job.records);
     show();
-    EXPECT_EQ(view->shownLayer(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 1; })) << "decoded off the GUI thread";
     EXPECT_EQ(shownImage().size(), QSize(40, 24));
     EXPECT_EQ(shownImage().pixelColor(1, 1), QColor(Qt::white));
 
     view->slider()->setValue(2);
-    EXPECT_EQ(view->shownLayer(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 2; }));
     EXPECT_EQ(shownImage().pixelColor(11, 11), QColor(Qt::white));
     view->slider()->setValue(3);
-    EXPECT_EQ(view->shownLayer(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 3; }));
     EXPECT_TRUE(shownImage().isNull()) << "a missing entry shows an empty image";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("part.kcode")})
