@@ -295,6 +295,38 @@ TEST_F(SliceViewTest, PackageLayersAreReadWithoutWritingAFile)
     EXPECT_TRUE(QFileInfo::exists(package));
 }
 
+TEST_F(SliceViewTest, APackageLayerFillsThe2DPageOpenedAfterIt)
+{
+    const QString package = dir.filePath(QStringLiteral("big.kcode"));
+    QImage mask(3840, 2400, QImage::Format_Grayscale8);
+    mask.fill(Qt::black);
+    ASSERT_TRUE(writePackage(package, {{QStringLiteral("1.png"), png(mask)}}));
+    job = taggedJob({QByteArray()});
+    view = std::make_unique<KivoSliceView>();
+    view->resize(1024, 720);
+    view->setSliceFileName(package);
+    view->setPrinterType(KivoPrinterType::MORVO_C);
+    view->setSliceInstances({}); // models: the preview opens on its 3D page
+    view->setLayerInfo(job.records);
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 1; }));
+    ASSERT_EQ(view->stack()->currentIndex(), 1);
+
+    QTest::mouseClick(view->viewButton(), Qt::LeftButton);
+    ASSERT_EQ(view->stack()->currentIndex(), 0);
+    KivoImageViewer* viewer = view->imageViewer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer->viewport()));
+    const QRect shown = viewer->mapFromScene(viewer->pixmapItem()->sceneBoundingRect()).boundingRect();
+    EXPECT_GT(shown.width(), viewer->viewport()->width() * 9 / 10) << "the layer spans the page, not a speck";
+    EXPECT_GT(shown.height(), viewer->viewport()->height() / 2);
+    const double fitted = viewer->transform().m11();
+    const QPointF at(viewer->viewport()->width() / 2, viewer->viewport()->height() / 2);
+    QWheelEvent wheel(at, viewer->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer->viewport(), &wheel);
+    EXPECT_GT(viewer->transform().m11(), fitted) << "the wheel zooms";
+}
+
 TEST(SliceViewStatic, DeleteDirectory)
 {
     QTemporaryDir dir;
