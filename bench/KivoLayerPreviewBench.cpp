@@ -128,6 +128,29 @@ void BM_TaggedJobLayers(benchmark::State& state)
     }
 }
 
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A package of `layers` entries "<n>.png", layer n holding masks[n % masks.size()].
+void writePackage(const QString& path, int layers, const QVector<QByteArray>& masks)
+{
+    QuaZip zip(path);
+    zip.open(QuaZip::mdCreate);
+    for (int n = 1; n <= layers; ++n) {
+        QuaZipFile entry(&zip);
+        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::number(n) + QStringLiteral(".png")));
+        entry.write(masks[n % masks.size()]);
+        entry.close();
+    }
+    zip.close();
+}
+
 // A 2000-layer package of small masks, made once.
 const QString& packagePath()
 {
@@ -138,19 +161,7 @@ const QString& packagePath()
     path = dir.filePath(QStringLiteral("job.kcode"));
     QImage mask(384, 240, QImage::Format_RGB888);
     mask.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    mask.save(&buffer, "PNG");
-    QuaZip zip(path);
-    zip.open(QuaZip::mdCreate);
-    for (int n = 1; n <= 2000; ++n) {
-        QuaZipFile entry(&zip);
-        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::number(n) + QStringLiteral(".png")));
-        entry.write(png);
-        entry.close();
-    }
-    zip.close();
+    writePackage(path, 2000, {pngBytes(mask)});
     return path;
 }
 
@@ -199,21 +210,9 @@ const QString& previewPackagePath()
         for (int p = 0; p < kPolygons; ++p)
             painter.drawEllipse(QPointF((p % 20 + 0.5) * 128, (p / 20 + 0.5) * 160), 40.0 + m, 40.0 + m);
         painter.end();
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        mask.save(&buffer, "PNG");
-        masks.append(png);
+        masks.append(pngBytes(mask));
     }
-    QuaZip zip(path);
-    zip.open(QuaZip::mdCreate);
-    for (int n = 1; n <= kPreviewLayers; ++n) {
-        QuaZipFile entry(&zip);
-        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::number(n) + QStringLiteral(".png")));
-        entry.write(masks[n % masks.size()]);
-        entry.close();
-    }
-    zip.close();
+    writePackage(path, kPreviewLayers, masks);
     return path;
 }
 
