@@ -3,16 +3,25 @@
 // the decoded path (BM_FillLayer), each at image factor 1 (general) and 2 (detail); a whole job of
 // --layers layers (default 500) decoded and filled layer by layer from its file
 // (BM_TaggedJobLayers, time per layer). A 2000-layer package: stepping through its first 200
-// layers with extraction (BM_PackageStep, time per layer) and jumping to its last layer
-// (BM_PackageLastLayer, direct entry lookup).
+// layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
+// (BM_PackageLastLayer, direct entry lookup). The preview dialog itself stepping layer by layer
+// through a 1200-layer package of 2560 x 1600 masks until each layer is on screen
+// (BM_PreviewStep, time per step, with the process's peak memory).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "KivoImageViewer.h"
 #include "KivoLayerDecoder.h"
 #include "KivoPackageLayerReader.h"
+#include "KivoPeakMemory.h"
+#include "KivoPrinterType.h"
+#include "KivoSliceView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPainter>
+#include <QSlider>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -119,6 +128,29 @@ void BM_TaggedJobLayers(benchmark::State& state)
     }
 }
 
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A package of `layers` entries "<n>.png", layer n holding masks[n % masks.size()].
+void writePackage(const QString& path, int layers, const QVector<QByteArray>& masks)
+{
+    QuaZip zip(path);
+    zip.open(QuaZip::mdCreate);
+    for (int n = 1; n <= layers; ++n) {
+        QuaZipFile entry(&zip);
+        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::number(n) + QStringLiteral(".png")));
+        entry.write(masks[n % masks.size()]);
+        entry.close();
+    }
+    zip.close();
+}
+
 // A 2000-layer package of small masks, made once.
 const QString& packagePath()
 {
@@ -129,19 +161,7 @@ const QString& packagePath()
     path = dir.filePath(QStringLiteral("job.kcode"));
     QImage mask(384, 240, QImage::Format_RGB888);
     mask.fill(Qt::black);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    mask.save(&buffer, "PNG");
-    QuaZip zip(path);
-    zip.open(QuaZip::mdCreate);
-    for (int n = 1; n <= 2000; ++n) {
-        QuaZipFile entry(&zip);
-        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::number(n) + QStringLiteral(".png")));
-        entry.write(png);
-        entry.close();
-    }
-    zip.close();
+    writePackage(path, 2000, {pngBytes(mask)});
     return path;
 }
 
@@ -155,7 +175,6 @@ void BM_PackageStep(benchmark::State& state)
             reader.readLayer(n, &image);
             benchmark::DoNotOptimize(image.constBits());
         }
-        reader.removeExtractionFolder();
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
@@ -168,8 +187,55 @@ void BM_PackageLastLayer(benchmark::State& state)
         QImage image;
         reader.readLayer(2000, &image);
         benchmark::DoNotOptimize(image.constBits());
-        reader.removeExtractionFolder();
     }
+}
+
+// 1200 layers of 2560 x 1600 grey masks: 24 distinct masks of 200 discs, repeated.
+constexpr int kPreviewLayers = 1200;
+
+const QString& previewPackagePath()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath(QStringLiteral("preview.kcode"));
+    QVector<QByteArray> masks;
+    for (int m = 0; m < 24; ++m) {
+        QImage mask(2560, 1600, QImage::Format_Grayscale8);
+        mask.fill(Qt::black);
+        QPainter painter(&mask);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        for (int p = 0; p < kPolygons; ++p)
+            painter.drawEllipse(QPointF((p % 20 + 0.5) * 128, (p / 20 + 0.5) * 160), 40.0 + m, 40.0 + m);
+        painter.end();
+        masks.append(pngBytes(mask));
+    }
+    writePackage(path, kPreviewLayers, masks);
+    return path;
+}
+
+// One step = the slider moved to the next layer until that layer is the one shown.
+void BM_PreviewStep(benchmark::State& state)
+{
+    const QString& path = previewPackagePath();
+    auto records = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kPreviewLayers);
+    KivoSliceView view;
+    view.resize(1024, 720);
+    view.setSliceFileName(path);
+    view.setPrinterType(KivoPrinterType::MORVO_C);
+    view.setLayerInfo(records);
+    view.show();
+    int n = 1;
+    for (auto _ : state) {
+        n = n % kPreviewLayers + 1;
+        view.slider()->setValue(n);
+        while (view.shownLayer() != n)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        view.imageViewer()->viewport()->repaint();
+    }
+    state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
 }
 
 } // namespace
@@ -179,10 +245,13 @@ BENCHMARK(BM_FillLayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedJobLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageLastLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewStep)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--layers=", 9) == 0)
             g_layers = std::max(1, std::atoi(argv[i] + 9));

@@ -43,19 +43,42 @@ void KivoImageViewer::setImage(const QImage& image, int mode)
         scale(1.0 / m_ratio, 1.0 / m_ratio);
         centerOn(m_largeWidth / 2.0, m_largeHeight / 2.0);
     }
-    if (m_firstFit) {
-        fitInView(m_pixmapItem, Qt::KeepAspectRatio);
-        m_firstFit = false;
-        m_fittedScale = float(transform().m11());
-    }
+    fitIfOwed();
+}
+
+void KivoImageViewer::fitIfOwed()
+{
+    if (!m_fitOwed || !isVisible() || m_pixmapItem->pixmap().isNull())
+        return;
+    fitInView(m_pixmapItem, Qt::KeepAspectRatio);
+    m_fitOwed = false;
+    m_fittedScale = float(transform().m11());
+}
+
+void KivoImageViewer::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    fitIfOwed();
+}
+
+void KivoImageViewer::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    // A zoom the user chose, or the detail image's, stays as it is.
+    if (!m_userZoomed && !m_largeImage && m_fittedScale > 0)
+        m_fitOwed = true;
+    fitIfOwed();
 }
 
 void KivoImageViewer::scaleView(double factor)
 {
     const qreal width = transform().scale(factor, factor).mapRect(QRectF(0, 0, 1, 1)).width();
-    if (width < 0.05 || width > 2.0)
+    // A large image in a small view fits below 0.05: zooming in from there must still work.
+    const qreal narrowest = m_fittedScale > 0 ? qMin<qreal>(0.05, m_fittedScale) : 0.05;
+    if (width < narrowest - 1e-9 || width > 2.0)
         return;
     scale(factor, factor);
+    m_userZoomed = true;
     m_currentScale = float(transform().m11());
     if (!m_largeImage) {
         if (m_currentScale > 3.0f * m_fittedScale) {
@@ -88,4 +111,5 @@ void KivoImageViewer::mouseDoubleClickEvent(QMouseEvent* event)
     const QTransform t = transform();
     setTransform(
         QTransform(m_fittedScale, t.m12(), t.m13(), t.m21(), m_fittedScale, t.m23(), t.m31(), t.m32(), t.m33()), false);
+    m_userZoomed = false;
 }

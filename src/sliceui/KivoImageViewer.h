@@ -1,6 +1,8 @@
 #pragma once
-// The 2D page of the layer preview: one layer image, fitted to the view once, zoomed with the
-// wheel toward the cursor, panned by dragging, reset to the fitted zoom by a double click. When
+// The 2D page of the layer preview: one layer image, fitted to the view, zoomed with the wheel
+// toward the cursor, panned by dragging, reset to the fitted zoom by a double click. The fit
+// waits until the viewer is shown (a page hidden behind the 3D page has no real size yet) and is
+// made again on a resize until the user zooms; a double click counts as unzoomed again. When
 // the user zooms in past three times the fitted scale it asks its owner for the detail
 // (supersampled) image, and for the general image again when the zoom falls below half the scale
 // it had right after that switch; a wider image arriving as the answer is scaled down so the
@@ -20,8 +22,8 @@ public:
     // mode: 0 an ordinary layer change, 1 the answer to a detail request, 2 the answer to a
     // general request.
     void setImage(const QImage& image, int mode);
-    // One zoom step; nothing when a scene unit would become narrower than 0.05 or wider than 2
-    // pixels.
+    // One zoom step; nothing when a scene unit would become wider than 2 pixels or narrower than
+    // 0.05 (or than the fitted scale, when the fit is already narrower).
     void scaleView(double factor);
     // Whether the zoom is past three times the fitted scale.
     bool scaleImage() const;
@@ -37,8 +39,13 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Fits the image when a fit is owed and the viewer is on screen.
+    void fitIfOwed();
+
     QGraphicsScene* m_scene = nullptr;
     QGraphicsPixmapItem* m_pixmapItem = nullptr;
     int m_baseWidth = 0;
@@ -46,7 +53,8 @@ private:
     int m_largeWidth = 0;
     int m_largeHeight = 0;
     float m_ratio = -1.0f;
-    bool m_firstFit = true;
+    bool m_fitOwed = true;
+    bool m_userZoomed = false;
     float m_fittedScale = -1.0f;
     float m_currentScale = -1.0f;
     float m_switchScale = -1.0f;

@@ -1,85 +1,109 @@
 #include "KivoPackageLayerReader.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLoggingCategory>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QByteArray>
+#include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-KivoPackageLayerReader::KivoPackageLayerReader(const QString& packagePath)
-    : m_package(packagePath)
-{
-}
+namespace {
 
-KivoPackageLayerReader::~KivoPackageLayerReader()
-{
-    // However the preview ends, the folder it extracted into goes with it.
-    removeExtractionFolder();
-}
+// Signature (8), header chunk length and type (8), its 13 data bytes and CRC (4).
+constexpr int kHeadBytes = 33;
+constexpr qint64 kChunk = 64 * 1024;
+// Palette, text and chunk framing a writer may add beyond the image rows.
+constexpr qint64 kSlack = 1024 * 1024;
 
-void KivoPackageLayerReader::setPackagePath(const QString& packagePath)
+int channelsOf(int colorType)
 {
-    if (packagePath == m_package)
-        return;
-    removeExtractionFolder();
-    m_package = packagePath;
-}
-
-bool KivoPackageLayerReader::ensureFolder()
-{
-    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
-        return true;
-    const QFileInfo info(m_package);
-    for (const QString& parent : {info.absolutePath(), QDir::tempPath()}) {
-        QTemporaryDir dir(parent + QLatin1Char('/') + info.baseName() + QStringLiteral("-layers-XXXXXX"));
-        if (dir.isValid()) {
-            dir.setAutoRemove(false); // removed by removeExtractionFolder()
-            m_folder = dir.path();
-            return true;
-        }
+    switch (colorType) {
+    case 0: // grey
+    case 3: // palette
+        return 1;
+    case 4: // grey and alpha
+        return 2;
+    case 2: // RGB
+        return 3;
+    case 6: // RGBA
+        return 4;
+    default:
+        return 0;
     }
-    return false;
 }
 
-KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* image)
+} // namespace
+
+KivoPackageLayerReader::KivoPackageLayerReader(const QString& packagePath, const QSize& screen)
+    : m_package(packagePath)
+    , m_screen(screen)
+{
+}
+
+bool KivoPackageLayerReader::pngHeader(const QByteArray& head, QSize* size, qint64* byteCap)
+{
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (head.size() < kHeadBytes || !head.startsWith(QByteArray::fromRawData(kSignature, 8)) ||
+        head.mid(12, 4) != "IHDR")
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 width = qFromBigEndian<quint32>(p + 16);
+    const quint32 height = qFromBigEndian<quint32>(p + 20);
+    const int depth = p[24];
+    const int channels = channelsOf(p[25]);
+    const bool interlaced = p[28] != 0;
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || channels == 0 ||
+        (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+        return false;
+    // One filter byte per row (per pass row when interlaced), the rows' bits rounded up to bytes;
+    // stored deflate blocks add 5 bytes per 64 KiB, IDAT chunks 12 bytes each.
+    const qint64 rowBytes = (qint64(width) * channels * depth + 7) / 8;
+    const qint64 raw = qint64(height) * (rowBytes + (interlaced ? 8 : 1));
+    *size = QSize(int(width), int(height));
+    *byteCap = raw + raw / 64 + kSlack;
+    return true;
+}
+
+bool KivoPackageLayerReader::fitsScreen(const QSize& size) const
+{
+    const QSize screen = m_screen.isValid() ? m_screen : QSize(kDefaultLimit, kDefaultLimit);
+    return (size.width() <= screen.width() && size.height() <= screen.height()) ||
+           (size.width() <= screen.height() && size.height() <= screen.width());
+}
+
+KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* image) const
 {
     *image = QImage();
     QuaZip zip(m_package);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        qCritical("Could not open slice");
+    if (!zip.open(QuaZip::mdUnzip))
         return NoPackage;
-    }
-    const QString name = QString::number(n) + QStringLiteral(".png");
-    if (!zip.setCurrentFile(name, QuaZip::csSensitive))
+    if (!zip.setCurrentFile(QString::number(n) + QStringLiteral(".png"), QuaZip::csSensitive))
         return Shown; // no such layer: an empty image
-    if (!ensureFolder())
-        return NotExtracted;
-    const QString target = m_folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(target)) {
-        image->load(target, "PNG");
-        return Shown;
-    }
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
-        return Shown;
-    const QByteArray bytes = entry.readAll();
-    entry.close();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return NotExtracted;
-    ++m_extracted;
-    image->loadFromData(bytes, "PNG");
-    return Shown;
-}
+        return Refused;
 
-void KivoPackageLayerReader::removeExtractionFolder()
-{
-    if (m_folder.isEmpty())
-        return;
-    QDir(m_folder).removeRecursively();
-    m_folder.clear();
+    QByteArray bytes = entry.read(kHeadBytes);
+    QSize size;
+    qint64 cap = 0;
+    if (!pngHeader(bytes, &size, &cap) || !fitsScreen(size) || entry.usize() > cap)
+        return Refused;
+    // The declared size bounds what the archive inflates, but only if it is honest: the cap
+    // holds whatever the entry's header says.
+    bytes.reserve(int(qMin<qint64>(entry.usize(), cap)));
+    char chunk[kChunk];
+    for (;;) {
+        const qint64 got = entry.read(chunk, qMin(kChunk, cap + 1 - bytes.size()));
+        if (got < 0)
+            return Refused;
+        if (got == 0)
+            break;
+        bytes.append(chunk, int(got));
+        if (bytes.size() > cap)
+            return Refused;
+    }
+    QImage decoded;
+    if (!decoded.loadFromData(bytes, "PNG") || decoded.size() != size)
+        return Refused;
+    *image = decoded;
+    return Shown;
 }

@@ -34,6 +34,10 @@ KivoSliceView::KivoSliceView(QWidget* parent)
 {
     initLayout();
     initParameter();
+    connect(&m_packageLayers, &KivoPackageLayerCache::layerReady, this, [this](int n) {
+        if (n == m_pendingLayer)
+            showLayerImage(n);
+    });
 }
 
 KivoSliceView::~KivoSliceView() = default;
@@ -127,7 +131,7 @@ void KivoSliceView::initParameter()
 void KivoSliceView::setSliceFileName(const QString& path)
 {
     m_sliceFileName = path;
-    m_packageReader.setPackagePath(path);
+    m_packageLayers.setPackagePath(path);
 }
 
 void KivoSliceView::setPrinterType(const QString& type)
@@ -137,6 +141,7 @@ void KivoSliceView::setPrinterType(const QString& type)
     m_buildArea = property.computeBuildArea();
     m_mmToPixel = KivoLayerDecoder::mmToPixelTransform(property);
     m_pixelToMm = KivoLayerDecoder::pixelToMmTransform(property);
+    m_packageLayers.setScreenSize(QSize(property.resolutionX(), property.resolutionY()));
     m_printerType = type;
 }
 
@@ -160,6 +165,7 @@ void KivoSliceView::setLayerInfo(const LayerList& layers)
     const int count = layers ? layers->size() : 0;
     m_pSlider->setRange(1, qMax(1, count));
     m_pSpinBox->setRange(1, qMax(1, count));
+    m_packageLayers.setLayerCount(count);
 }
 
 QPainterPath KivoSliceView::parsePainterPath(const QByteArray& bytes, int a) const
@@ -190,10 +196,23 @@ void KivoSliceView::showLayerImage(int layerIndex)
 bool KivoSliceView::showPackageLayer(int n, const KivoSliceWoker::LayerInfo& record)
 {
     QImage image;
-    if (m_packageReader.readLayer(n, &image) != KivoPackageLayerReader::Shown)
+    KivoPackageLayerReader::Result result = KivoPackageLayerReader::Shown;
+    if (!m_packageLayers.layer(n, &image, &result)) {
+        m_pendingLayer = n; // shown by layerReady, unless another layer is asked for first
         return false;
+    }
+    m_pendingLayer = 0;
+    if (result == KivoPackageLayerReader::NoPackage) {
+        qCritical("Could not open slice");
+        return false;
+    }
+    // A refused entry is shown as what it is: no image for that layer.
+    if (result == KivoPackageLayerReader::Refused)
+        qWarning("Layer %d of the package is not an image of the printer's size", n);
     m_pImageViewer->setImage(image, m_viewerMode);
-    m_pSlice3DViewer->setImage(image.mirrored(false, true), record.planeHeight);
+    // Without models the 3D page cannot be opened: no mirrored copy per step for it.
+    if (m_hasModels)
+        m_pSlice3DViewer->setImage(image.mirrored(false, true), record.planeHeight);
     return true;
 }
 
@@ -276,17 +295,7 @@ void KivoSliceView::changeDetailOrGeneral(bool detail)
 
 void KivoSliceView::closeView()
 {
-    deleteDirectory(m_packageReader.extractionFolder());
-    m_packageReader.removeExtractionFolder();
     close();
-}
-
-void KivoSliceView::done(int result)
-{
-    // Every way the dialog ends (the close button, a close from the window system, reject())
-    // removes the extracted layers; the destructor does too, through the reader.
-    m_packageReader.removeExtractionFolder();
-    QDialog::done(result);
 }
 
 bool KivoSliceView::deleteDirectory(const QString& path)

@@ -6,10 +6,12 @@
 //
 // Openers create it without a parent, sized 1024 x 720, give the job file, the printer model,
 // optionally the models and supports, then the layer records, and run exec(). The close button is
-// the way out (Escape leaves it open); the folder the preview extracted package layers into (a
-// folder of its own; a user's folder is never touched) is removed whenever the dialog ends or is
-// destroyed. GUI thread only; every layer is read synchronously.
-#include "KivoPackageLayerReader.h"
+// the way out (Escape leaves it open). Package layers are decoded from memory, within the
+// printer's screen size, on a worker thread with a few layers around the current one kept
+// (KivoPackageLayerCache): a layer not yet decoded is shown when it arrives, unless the user
+// has moved on. Nothing is written beside the package. Tagged layers are read and drawn on the
+// GUI thread. GUI thread only.
+#include "KivoPackageLayerCache.h"
 #include "KivoSliceWoker.h"
 
 #include <QDialog>
@@ -73,8 +75,7 @@ public:
     QStackedWidget* stack() const { return m_pStack; }
     KivoImageViewer* imageViewer() const { return m_pImageViewer; }
     KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
-    QString extractionFolder() const { return m_packageReader.extractionFolder(); }
-    int extractedLayerCount() const { return m_packageReader.extractedCount(); }
+    const KivoPackageLayerCache* packageLayers() const { return &m_packageLayers; }
     bool isDetail() const { return m_detail; }
     // The layer last shown (0 before the first).
     int shownLayer() const { return m_shownLayer; }
@@ -87,7 +88,6 @@ public slots:
     void onChangeView(bool checked);
     void changeDetailOrGeneral(bool detail);
     void closeView();
-    void done(int result) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -117,7 +117,9 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_shownLayer = 0;
-    KivoPackageLayerReader m_packageReader;
+    // The package layer asked for and not decoded yet (0 when none).
+    int m_pendingLayer = 0;
+    KivoPackageLayerCache m_packageLayers;
 
     QLabel* m_pLabelTitle = nullptr;
     QPushButton* m_pCloseButton = nullptr;

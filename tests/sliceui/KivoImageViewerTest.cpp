@@ -1,13 +1,18 @@
 // The zoomable layer image: the first fit, zoom limits, the detail request past three times the
-// fitted scale and the general request below half of the switch scale, and the double click.
+// fitted scale and the general request below half of the switch scale, the double click, and the
+// fit of an image set while the viewer was hidden (when shown, and again on resize).
 #include "KivoImageViewer.h"
 
+#include <QApplication>
 #include <QGraphicsPixmapItem>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +113,52 @@ TEST_F(ImageViewerTest, SameSizeAnswerLeavesTheViewAlone)
         viewer.scaleView(1.24);
     EXPECT_FALSE(viewer.isLargeImage()) << "a package layer has no detail image";
     EXPECT_GT(scale(), 3.0 * viewer.fittedScale()) << "and the zoom is unchanged";
+}
+
+// The part of the viewport the image covers, per axis.
+QSizeF coverage(const KivoImageViewer& viewer)
+{
+    const QRect shown = viewer.mapFromScene(viewer.pixmapItem()->sceneBoundingRect()).boundingRect();
+    const QRect covered = shown.intersected(viewer.viewport()->rect());
+    return QSizeF(double(covered.width()) / viewer.viewport()->width(),
+                  double(covered.height()) / viewer.viewport()->height());
+}
+
+TEST(ImageViewerHiddenTest, AnImageSetWhileHiddenIsFittedWhenShownAndOnResize)
+{
+    // The preview's layout: the viewer is a page of a stack, hidden behind another page.
+    QStackedWidget stack;
+    auto* front = new QWidget(&stack);
+    auto* viewer = new KivoImageViewer(&stack);
+    stack.addWidget(front);
+    stack.addWidget(viewer);
+    stack.resize(900, 600);
+    stack.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    viewer->setImage(image(3840, 2400), 0);
+
+    stack.setCurrentWidget(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer->viewport()));
+    QSizeF covered = coverage(*viewer);
+    EXPECT_GT(std::max(covered.width(), covered.height()), 0.95) << "fills the view along one axis";
+    EXPECT_GT(std::min(covered.width(), covered.height()), 0.5) << "and most of the other";
+    EXPECT_NEAR(viewer->fittedScale(), viewer->transform().m11(), 1e-6);
+
+    const double fitted = viewer->transform().m11();
+    const QPointF at(viewer->viewport()->width() / 2, viewer->viewport()->height() / 2);
+    QWheelEvent in(at, viewer->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer->viewport(), &in);
+    EXPECT_GT(viewer->transform().m11(), fitted * 1.1) << "the wheel zooms in";
+
+    // Before the user zooms, a resize fits the image again.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->viewport(), &twice);
+    stack.resize(1500, 1000);
+    QTest::qWait(20);
+    covered = coverage(*viewer);
+    EXPECT_GT(std::max(covered.width(), covered.height()), 0.95) << "refitted after the resize";
+    EXPECT_GT(viewer->fittedScale(), fitted * 1.3);
 }
 
 } // namespace

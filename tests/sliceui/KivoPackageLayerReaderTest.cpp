@@ -1,11 +1,18 @@
-// Package layers: direct lookup, extraction once per layer, a missing entry, an unreadable
-// package, and removal of only the reader's own folder.
+// Package layers: direct lookup, decoding from memory with nothing written to disk, a missing
+// entry, an unreadable package, and entries that inflate far beyond any screen-sized PNG.
 #include "KivoPackageLayerReader.h"
 #include "SliceUiTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -27,67 +34,145 @@ protected:
                                   {QStringLiteral("12.png"), png(layerImage(4, 4, QRect(0, 0, 1, 1)))}}));
     }
 
+    QStringList folderEntries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
     QTemporaryDir dir;
     QString package;
 };
 
-TEST_F(PackageReaderTest, FindsTheLayerEntryAndExtractsItOnce)
+TEST_F(PackageReaderTest, FindsTheLayerEntryAndWritesNothing)
 {
-    KivoPackageLayerReader reader(package);
+    const KivoPackageLayerReader reader(package, QSize(8, 6));
     QImage image;
     ASSERT_EQ(reader.readLayer(2, &image), KivoPackageLayerReader::Shown);
     EXPECT_EQ(image.size(), QSize(8, 6)) << "the PNG's own size";
     EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_EQ(reader.extractedCount(), 1);
-    EXPECT_TRUE(QFileInfo::exists(reader.extractionFolder() + QStringLiteral("/2.png")));
-
-    ASSERT_EQ(reader.readLayer(2, &image), KivoPackageLayerReader::Shown);
-    EXPECT_EQ(reader.extractedCount(), 1) << "the second view comes from the extracted file";
-    EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white));
-
     ASSERT_EQ(reader.readLayer(12, &image), KivoPackageLayerReader::Shown);
     EXPECT_EQ(image.size(), QSize(4, 4)) << "12.png, not 1.png or 2.png";
     ASSERT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Shown);
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("job.kcode")}) << "nothing written beside the package";
 }
 
 TEST_F(PackageReaderTest, MissingEntryAndUnreadablePackage)
 {
-    KivoPackageLayerReader reader(package);
+    const KivoPackageLayerReader reader(package);
     QImage image(2, 2, QImage::Format_RGB888);
     EXPECT_EQ(reader.readLayer(3, &image), KivoPackageLayerReader::Shown);
     EXPECT_TRUE(image.isNull()) << "no entry: an empty image";
-    EXPECT_EQ(reader.extractedCount(), 0);
 
     const QString junk = dir.filePath(QStringLiteral("junk.kcode"));
     ASSERT_TRUE(writeFile(junk, QByteArray("not an archive")));
-    KivoPackageLayerReader bad(junk);
+    const KivoPackageLayerReader bad(junk);
     EXPECT_EQ(bad.readLayer(1, &image), KivoPackageLayerReader::NoPackage);
-    EXPECT_TRUE(bad.extractionFolder().isEmpty()) << "nothing created for an unreadable package";
 }
 
-TEST_F(PackageReaderTest, RemovesOnlyItsOwnFolder)
+// Raw deflate of `bytes`, ending on a full flush so such pieces can follow one another.
+QByteArray deflatePiece(const QByteArray& bytes)
 {
-    // A folder named like the job, holding the user's data, was there before.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("job")));
-    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("job/1.png")), QByteArray("mine")));
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    out.truncate(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
 
-    KivoPackageLayerReader reader(package);
+// A package whose "1.png" starts with `head` and goes on with `zeroMiB` MiB of zeros, written as
+// an honest deflated entry (declared size and CRC match) of about 1 KB per MiB.
+bool writeInflatingPackage(const QString& path, const QByteArray& head, int zeroMiB)
+{
+    const QByteArray mib(1 << 20, '\0');
+    const QByteArray zeros = deflatePiece(mib);
+    QByteArray data = deflatePiece(head);
+    for (int i = 0; i < zeroMiB; ++i)
+        data += zeros;
+    data += QByteArray::fromHex("0300"); // the final, empty block
+    uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    const uLong mibCrc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(mib.constData()), uInt(mib.size()));
+    for (int i = 0; i < zeroMiB; ++i)
+        crc = crc32_combine(crc, mibCrc, z_off_t(mib.size()));
+
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipNewInfo info(QStringLiteral("1.png"));
+    info.uncompressedSize = ulong(head.size()) + ulong(zeroMiB) * ulong(mib.size());
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, quint32(crc), Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
+        return false;
+    file.write(data);
+    file.close();
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// The PNG signature and header chunk of an 8-bit grey image of the given size.
+QByteArray pngHead(quint32 width, quint32 height)
+{
+    QByteArray head = png(QImage(8, 8, QImage::Format_Grayscale8)).left(33);
+    qToBigEndian(width, head.data() + 16);
+    qToBigEndian(height, head.data() + 20);
+    return head;
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(PackageReaderTest, RefusesEntriesLargerThanAScreenSizedPng)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray head;
+        int zeroMiB;
+    };
+    const Case cases[] = {
+        {"zeros inflating to 1 GiB", QByteArray(), 1024},
+        {"a screen-sized header, then 1 GiB of zeros", pngHead(3840, 2400), 1024},
+        {"a small header, then 64 MiB of zeros", pngHead(40, 24), 64},
+        {"a header naming 100000 x 100000", pngHead(100000, 100000), 1},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir own;
+        ASSERT_TRUE(own.isValid());
+        const QString path = own.filePath(QStringLiteral("bomb.kcode"));
+        ASSERT_TRUE(writeInflatingPackage(path, c.head, c.zeroMiB)) << c.name;
+        ASSERT_LT(QFileInfo(path).size(), 2 * 1024 * 1024) << c.name << ": a small package";
+        const long before = peakKiB();
+        const KivoPackageLayerReader reader(path, QSize(3840, 2400));
+        QImage image;
+        EXPECT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Refused) << c.name;
+        EXPECT_TRUE(image.isNull()) << c.name;
+        EXPECT_LT(peakKiB() - before, 128 * 1024) << c.name << ": the entry is never held whole";
+        EXPECT_EQ(QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("bomb.kcode")})
+            << c.name << ": nothing written beside the package";
+    }
+}
+
+TEST_F(PackageReaderTest, RefusesAnImageBeyondTheScreen)
+{
+    const KivoPackageLayerReader small(package, QSize(6, 8));
     QImage image;
-    ASSERT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Shown);
-    EXPECT_FALSE(image.isNull()) << "the user's job/1.png is not taken for the layer";
-    const QString folder = reader.extractionFolder();
-    EXPECT_NE(QFileInfo(folder).absoluteFilePath(), QFileInfo(dir.filePath(QStringLiteral("job"))).absoluteFilePath());
-    EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(package).absolutePath()) << "beside the package";
-
-    reader.removeExtractionFolder();
-    EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(reader.extractionFolder().isEmpty());
-    QFile mine(dir.filePath(QStringLiteral("job/1.png")));
-    ASSERT_TRUE(mine.open(QIODevice::ReadOnly)) << "the user's folder is untouched";
-    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
-    EXPECT_TRUE(QFileInfo::exists(package));
+    EXPECT_EQ(small.readLayer(2, &image), KivoPackageLayerReader::Shown) << "8 x 6 fits a 6 x 8 screen turned";
+    const KivoPackageLayerReader tiny(package, QSize(4, 4));
+    EXPECT_EQ(tiny.readLayer(2, &image), KivoPackageLayerReader::Refused) << "8 x 6 on a 4 x 4 screen";
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(tiny.readLayer(12, &image), KivoPackageLayerReader::Shown) << "4 x 4 fits";
 }
 
 } // namespace

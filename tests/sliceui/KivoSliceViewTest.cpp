@@ -1,6 +1,6 @@
 // The layer preview driven with real events: the first layer on opening, slider and spin box in
 // step, the overlay while the handle is held, the title-band drag, keys, detail images, package
-// layers and their folder, and jobs with one layer or none.
+// layers read without writing a file, and jobs with one layer or none.
 #include "KivoImageViewer.h"
 #include "KivoModalAnswerer.h"
 #include "KivoPrinterType.h"
@@ -263,14 +263,12 @@ TEST_F(SliceViewTest, MissingJobFileShowsTheErrorAndKeepsTheLayer)
     EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::white));
 }
 
-TEST_F(SliceViewTest, PackageLayersAndTheirFolder)
+TEST_F(SliceViewTest, PackageLayersAreReadWithoutWritingAFile)
 {
     const QString package = dir.filePath(QStringLiteral("part.kcode"));
     ASSERT_TRUE(writePackage(package,
                              {{QStringLiteral("1.png"), png(layerImage(40, 24, QRect(0, 0, 4, 4)))},
                               {QStringLiteral("2.png"), png(layerImage(40, 24, QRect(10, 10, 4, 4)))}}));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("part")));
-    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("part/keep.txt")), QByteArray("user data")));
     job = taggedJob({QByteArray(), QByteArray(), QByteArray()});
     view = std::make_unique<KivoSliceView>();
     view->resize(1024, 720);
@@ -278,52 +276,55 @@ TEST_F(SliceViewTest, PackageLayersAndTheirFolder)
     view->setPrinterType(KivoPrinterType::MORVO_C);
     view->setLayerInfo(job.records);
     show();
-    EXPECT_EQ(view->shownLayer(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 1; })) << "decoded off the GUI thread";
     EXPECT_EQ(shownImage().size(), QSize(40, 24));
     EXPECT_EQ(shownImage().pixelColor(1, 1), QColor(Qt::white));
-    const QString folder = view->extractionFolder();
-    EXPECT_TRUE(QFileInfo(folder).isDir());
 
     view->slider()->setValue(2);
-    view->slider()->setValue(1);
-    EXPECT_EQ(view->extractedLayerCount(), 2) << "layer 1 again comes from the folder";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 2; }));
+    EXPECT_EQ(shownImage().pixelColor(11, 11), QColor(Qt::white));
     view->slider()->setValue(3);
-    EXPECT_EQ(view->shownLayer(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 3; }));
     EXPECT_TRUE(shownImage().isNull()) << "a missing entry shows an empty image";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("part.kcode")})
+        << "nothing written beside the package";
 
     QTest::mouseClick(view->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(QFileInfo::exists(folder)) << "closing removes the extraction folder";
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("part/keep.txt")))) << "a folder of the job's name stays";
+    EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(QFileInfo::exists(package));
 }
 
-TEST_F(SliceViewTest, TheExtractionFolderGoesHoweverThePreviewEnds)
+TEST_F(SliceViewTest, APackageLayerFillsThe2DPageOpenedAfterIt)
 {
-    const QString package = dir.filePath(QStringLiteral("part.kcode"));
-    ASSERT_TRUE(writePackage(package, {{QStringLiteral("1.png"), png(layerImage(40, 24, QRect(0, 0, 4, 4)))}}));
+    const QString package = dir.filePath(QStringLiteral("big.kcode"));
+    QImage mask(3840, 2400, QImage::Format_Grayscale8);
+    mask.fill(Qt::black);
+    ASSERT_TRUE(writePackage(package, {{QStringLiteral("1.png"), png(mask)}}));
     job = taggedJob({QByteArray()});
-    // A close from the window system, reject(), and the dialog destroyed while open.
-    const std::function<void(std::unique_ptr<KivoSliceView>&)> endings[] = {
-        [](std::unique_ptr<KivoSliceView>& v) { v->close(); },
-        [](std::unique_ptr<KivoSliceView>& v) { v->reject(); },
-        [](std::unique_ptr<KivoSliceView>& v) { v.reset(); },
-    };
-    for (const auto& end : endings) {
-        view = std::make_unique<KivoSliceView>();
-        view->resize(1024, 720);
-        view->setSliceFileName(package);
-        view->setPrinterType(KivoPrinterType::MORVO_C);
-        view->setLayerInfo(job.records);
-        show();
-        const QString folder = view->extractionFolder();
-        ASSERT_TRUE(QFileInfo(folder).isDir());
-        QTest::keyClick(view.get(), Qt::Key_Escape);
-        EXPECT_TRUE(view->isVisible()) << "Escape leaves the preview open";
-        end(view);
-        EXPECT_FALSE(QFileInfo::exists(folder)) << "the preview's own folder is removed";
-    }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
-    EXPECT_TRUE(QFileInfo::exists(package));
+    view = std::make_unique<KivoSliceView>();
+    view->resize(1024, 720);
+    view->setSliceFileName(package);
+    view->setPrinterType(KivoPrinterType::MORVO_C);
+    view->setSliceInstances({}); // models: the preview opens on its 3D page
+    view->setLayerInfo(job.records);
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 1; }));
+    ASSERT_EQ(view->stack()->currentIndex(), 1);
+
+    QTest::mouseClick(view->viewButton(), Qt::LeftButton);
+    ASSERT_EQ(view->stack()->currentIndex(), 0);
+    KivoImageViewer* viewer = view->imageViewer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer->viewport()));
+    const QRect shown = viewer->mapFromScene(viewer->pixmapItem()->sceneBoundingRect()).boundingRect();
+    EXPECT_GT(shown.width(), viewer->viewport()->width() * 9 / 10) << "the layer spans the page, not a speck";
+    EXPECT_GT(shown.height(), viewer->viewport()->height() / 2);
+    const double fitted = viewer->transform().m11();
+    const QPointF at(viewer->viewport()->width() / 2, viewer->viewport()->height() / 2);
+    QWheelEvent wheel(at, viewer->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer->viewport(), &wheel);
+    EXPECT_GT(viewer->transform().m11(), fitted) << "the wheel zooms";
 }
 
 TEST(SliceViewStatic, DeleteDirectory)

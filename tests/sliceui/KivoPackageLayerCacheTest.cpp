@@ -1,0 +1,123 @@
+// Package layers decoded off the GUI thread: the cache stays within its count while stepping,
+// prefetches the layers ahead, and the preview ends on the layer the user stopped at however
+// fast the slider moved.
+#include "KivoImageViewer.h"
+#include "KivoPackageLayerCache.h"
+#include "KivoPrinterType.h"
+#include "KivoSliceView.h"
+#include "SliceUiTestSupport.h"
+
+#include <QGraphicsPixmapItem>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace SliceUiTest;
+
+namespace {
+
+constexpr int kLayers = 40;
+
+// Layer n is black with one white pixel at (n, n % 7): each layer tells itself apart.
+QPoint marker(int n)
+{
+    return QPoint(n, n % 7);
+}
+
+class PackageLayerCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        package = dir.filePath(QStringLiteral("steps.kcode"));
+        QVector<QPair<QString, QByteArray>> entries;
+        for (int n = 1; n <= kLayers; ++n)
+            entries.append({QString::number(n) + QStringLiteral(".png"),
+                             png(layerImage(kLayers + 8, 8, QRect(marker(n), QSize(1, 1))))});
+        ASSERT_TRUE(writePackage(package, entries));
+    }
+
+    static bool showsLayer(const QImage& image, int n)
+    {
+        return !image.isNull() && image.pixelColor(marker(n)) == QColor(Qt::white) &&
+               image.pixelColor(marker(n == 1 ? 2 : n - 1)) == QColor(Qt::black);
+    }
+
+    QTemporaryDir dir;
+    QString package;
+};
+
+TEST_F(PackageLayerCacheTest, DecodesOffTheCallerPrefetchesAheadAndStaysBounded)
+{
+    KivoPackageLayerCache cache;
+    cache.setPackagePath(package);
+    cache.setLayerCount(kLayers);
+    QSignalSpy ready(&cache, &KivoPackageLayerCache::layerReady);
+    QImage image;
+    KivoPackageLayerReader::Result result;
+    EXPECT_FALSE(cache.layer(10, &image, &result)) << "a layer never decoded is not read by the caller";
+    // The one behind is decoded last.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(9); })) << "the layer behind follows";
+    for (int n = 10; n <= 10 + KivoPackageLayerCache::kAhead; ++n)
+        EXPECT_TRUE(cache.isCached(n)) << "the layers ahead follow the one asked for: " << n;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 + KivoPackageLayerCache::kAhead; }))
+        << "each decoded layer is reported";
+    ASSERT_TRUE(cache.layer(11, &image, &result)) << "a prefetched layer is there at once";
+    EXPECT_EQ(result, KivoPackageLayerReader::Shown);
+    EXPECT_TRUE(showsLayer(image, 11));
+
+    for (int n = 12; n <= kLayers; ++n) {
+        if (!cache.layer(n, &image, &result)) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "layer " << n;
+            ASSERT_TRUE(cache.layer(n, &image, &result)) << "layer " << n;
+        }
+        EXPECT_TRUE(showsLayer(image, n)) << "layer " << n;
+        EXPECT_LE(cache.cachedCount(), KivoPackageLayerCache::kCapacity) << "after layer " << n;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(kLayers - 1); }));
+    QTest::qWait(50); // nothing beyond the last layer is asked for
+    EXPECT_LE(cache.cachedCount(), KivoPackageLayerCache::kCapacity);
+    EXPECT_FALSE(cache.isCached(kLayers + 1));
+
+    cache.setPackagePath(dir.filePath(QStringLiteral("other.kcode")));
+    EXPECT_EQ(cache.cachedCount(), 0) << "another package drops the decoded layers";
+    ASSERT_FALSE(cache.layer(3, &image, &result));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.layer(3, &image, &result); }));
+    EXPECT_EQ(result, KivoPackageLayerReader::NoPackage);
+}
+
+TEST_F(PackageLayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
+{
+    KivoSliceView view;
+    view.resize(1024, 720);
+    view.setSliceFileName(package);
+    view.setPrinterType(KivoPrinterType::MORVO_C);
+    view.setLayerInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kLayers));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 1; }));
+
+    view.slider()->setValue(30);
+    EXPECT_NE(view.shownLayer(), 30) << "a layer not decoded yet does not hold up the slider";
+    // A drag up and back down without a pause, as fast as the events come.
+    for (int n = 2; n <= kLayers; ++n)
+        view.slider()->setValue(n);
+    for (int n = kLayers; n >= 17; --n) {
+        view.slider()->setValue(n);
+        EXPECT_LE(view.packageLayers()->cachedCount(), KivoPackageLayerCache::kCapacity);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 17; }));
+    QTest::qWait(50); // a late layer from the drag must not replace it
+    EXPECT_EQ(view.shownLayer(), 17);
+    EXPECT_EQ(view.slider()->value(), 17);
+    EXPECT_TRUE(showsLayer(view.imageViewer()->pixmapItem()->pixmap().toImage(), 17));
+    EXPECT_LE(view.packageLayers()->cachedCount(), KivoPackageLayerCache::kCapacity);
+}
+
+} // namespace
