@@ -793,6 +793,13 @@ void KivoMainWindow::startPrint()
 
 void KivoMainWindow::runPrint(const PrintParameters& print, PrintOrigin origin)
 {
+    // The printer type, the printer and the scene belong to the work under way while the page
+    // loads, saves or slices: a print that comes meanwhile is refused before it touches them.
+    KivoLayout* page = m_pDisplayWidget->workArea();
+    if (page->isBusy()) {
+        page->warnBusy();
+        return;
+    }
     const QStringList files = print.files.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     static const QStringList modelSuffixes{QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("3mf"),
                                            QStringLiteral("amf")};
@@ -864,6 +871,6 @@ void KivoMainWindow::runPrint(const PrintParameters& print, PrintOrigin origin)
             emit it.value()->clicked(true);
         }
     }
-    m_pDisplayWidget->workArea()->sceneClear();
-    m_pDisplayWidget->workArea()->loadingFiles(files, true, print.resinType, print.thickness, print.rvm, true);
+    page->sceneClear();
+    page->loadingFiles(files, true, print.resinType, print.thickness, print.rvm, true);
 }

@@ -377,11 +377,16 @@ void KivoLayout::wirePipeline()
         colorSlider()->setSegmentList(segments);
         colorSlider()->setSelected(selected);
     });
-    connect(pipeline, &KivoWorkPipeline::commandLinePrintRefused, this, [this] {
-        emit closeMainWindow();
-        if (window() != this)
-            window()->close();
-    });
+    // Queued: the refusal comes before the load's job has ended, and the close question's save
+    // must find the page free.
+    connect(
+        pipeline, &KivoWorkPipeline::commandLinePrintRefused, this,
+        [this] {
+            emit closeMainWindow();
+            if (window() != this)
+                window()->close();
+        },
+        Qt::QueuedConnection);
     pipeline->setCommandLinePrintCheck([this](const QString& resinType, const QString& thickness) {
         if (!upperThicknessWidget()->isVisible())
             onChangeOperationMode(7);

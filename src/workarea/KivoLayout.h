@@ -73,6 +73,8 @@ public:
     // True from a job's request until its end has been handled; meanwhile every request that
     // would change the scene or the undo stack is refused (only Ctrl+Q, the cancel, is taken).
     bool isBusy() const;
+    // Tells the user the page is busy; for requests refused because of isBusy().
+    void warnBusy();
     int operationMode() const { return m_operationMode; }
     // The progress bar's text while the arranger reports value percent.
     static QString arrangeProgressText(int value);
@@ -259,8 +261,6 @@ private:
     // Asks for a file name to save to, starting in dialogFolder(); the answer carries the filter's
     // extension, and its folder becomes the dialogs' start. Empty when cancelled.
     QString askSaveName(const QString& title, const QString& filter);
-    // Shows the busy warning.
-    void warnBusy();
     void onSceneSave(const QString& name);
     void onSaveScene();
 
