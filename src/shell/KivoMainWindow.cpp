@@ -497,7 +497,7 @@ void KivoMainWindow::openInWorkArea(const QString& path)
         if (QPushButton* workArea = m_pTitleWidget->pageButton(2))
             emit workArea->clicked();
     }
-    handleMessage(path);
+    openFile(path, true);
 }
 
 void KivoMainWindow::addWindowSizeListener(WindowSizeListener* listener)
@@ -756,11 +756,20 @@ void KivoMainWindow::handleMessage(const QString& message)
         QTimer::singleShot(m_printDelay, this, [this, print] { runPrint(print, PrintOrigin::Forwarded); });
         return;
     }
-    if (m_executeFlag > 0 && !KivoPrinterTypeMgr::getInstance()->getPrinterType().isNull()) {
-        activateWindow();
-        emit needToShow();
-        m_pDisplayWidget->workArea()->loadingFiles(QStringList{message}, false, QString(), QString(), false, false);
-    }
+    openFile(message, false);
+}
+
+void KivoMainWindow::openFile(const QString& path, bool example)
+{
+    if (m_executeFlag <= 0 || KivoPrinterTypeMgr::getInstance()->getPrinterType().isNull())
+        return;
+    activateWindow();
+    emit needToShow();
+    KivoLayout* page = m_pDisplayWidget->workArea();
+    if (example)
+        page->openExample(path);
+    else
+        page->loadingFiles(QStringList{path}, false, QString(), QString(), false, false);
 }
 
 void KivoMainWindow::failPrint(bool warning, const QString& title, const QString& text)
