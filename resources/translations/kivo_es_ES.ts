@@ -3769,6 +3769,57 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoVolumeReport</name>
+    <message>
+        <source>left</source>
+        <translation>izquierda</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>derecha</translation>
+    </message>
+    <message>
+        <source>front</source>
+        <translation>delante</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>detrás</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>arriba</translation>
+    </message>
+    <message>
+        <source>below the plate</source>
+        <translation>bajo la plataforma</translation>
+    </message>
+    <message>
+        <source>supports without a model</source>
+        <translation>soportes sin modelo</translation>
+    </message>
+    <message>
+        <source>supports of %1</source>
+        <translation>soportes de %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Outside the printable volume: %1.</source>
+        <translation>Fuera del volumen de impresión: %1.</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>KivoWorldView</name>
     <message>
         <source>OpenGL Error</source>

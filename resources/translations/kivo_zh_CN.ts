@@ -3769,6 +3769,57 @@ FEATURES AND IMPROVEMENTS</source>
     </message>
 </context>
 <context>
+    <name>KivoVolumeReport</name>
+    <message>
+        <source>left</source>
+        <translation>左侧</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右侧</translation>
+    </message>
+    <message>
+        <source>front</source>
+        <translation>前侧</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>后侧</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>顶部</translation>
+    </message>
+    <message>
+        <source>below the plate</source>
+        <translation>平台下方</translation>
+    </message>
+    <message>
+        <source>supports without a model</source>
+        <translation>无模型的支撑</translation>
+    </message>
+    <message>
+        <source>supports of %1</source>
+        <translation>%1 的支撑</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Outside the printable volume: %1.</source>
+        <translation>超出可打印范围：%1。</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+</context>
+<context>
     <name>KivoWorldView</name>
     <message>
         <source>OpenGL Error</source>

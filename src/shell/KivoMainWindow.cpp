@@ -497,7 +497,7 @@ void KivoMainWindow::openInWorkArea(const QString& path)
         if (QPushButton* workArea = m_pTitleWidget->pageButton(2))
             emit workArea->clicked();
     }
-    handleMessage(path);
+    openFile(path, true);
 }
 
 void KivoMainWindow::addWindowSizeListener(WindowSizeListener* listener)
@@ -756,11 +756,20 @@ void KivoMainWindow::handleMessage(const QString& message)
         QTimer::singleShot(m_printDelay, this, [this, print] { runPrint(print, PrintOrigin::Forwarded); });
         return;
     }
-    if (m_executeFlag > 0 && !KivoPrinterTypeMgr::getInstance()->getPrinterType().isNull()) {
-        activateWindow();
-        emit needToShow();
-        m_pDisplayWidget->workArea()->loadingFiles(QStringList{message}, false, QString(), QString(), false, false);
-    }
+    openFile(message, false);
+}
+
+void KivoMainWindow::openFile(const QString& path, bool example)
+{
+    if (m_executeFlag <= 0 || KivoPrinterTypeMgr::getInstance()->getPrinterType().isNull())
+        return;
+    activateWindow();
+    emit needToShow();
+    KivoLayout* page = m_pDisplayWidget->workArea();
+    if (example)
+        page->openExample(path);
+    else
+        page->loadingFiles(QStringList{path}, false, QString(), QString(), false, false);
 }
 
 void KivoMainWindow::failPrint(bool warning, const QString& title, const QString& text)
@@ -793,6 +802,13 @@ void KivoMainWindow::startPrint()
 
 void KivoMainWindow::runPrint(const PrintParameters& print, PrintOrigin origin)
 {
+    // The printer type, the printer and the scene belong to the work under way while the page
+    // loads, saves or slices: a print that comes meanwhile is refused before it touches them.
+    KivoLayout* page = m_pDisplayWidget->workArea();
+    if (page->isBusy()) {
+        page->warnBusy();
+        return;
+    }
     const QStringList files = print.files.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     static const QStringList modelSuffixes{QStringLiteral("stl"), QStringLiteral("obj"), QStringLiteral("3mf"),
                                            QStringLiteral("amf")};
@@ -864,6 +880,6 @@ void KivoMainWindow::runPrint(const PrintParameters& print, PrintOrigin origin)
             emit it.value()->clicked(true);
         }
     }
-    m_pDisplayWidget->workArea()->sceneClear();
-    m_pDisplayWidget->workArea()->loadingFiles(files, true, print.resinType, print.thickness, print.rvm, true);
+    page->sceneClear();
+    page->loadingFiles(files, true, print.resinType, print.thickness, print.rvm, true);
 }

@@ -161,6 +161,9 @@ private:
     void showPages(bool store, bool library, bool workArea, bool printers);
     // Shows the command-line print's failure box and closes the window.
     void failPrint(bool warning, const QString& title, const QString& text);
+    // A file opened by a message of another start, or an example of the library; only once the
+    // application has started and a printer type is chosen.
+    void openFile(const QString& path, bool example);
     // The printer checks of the command-line print; false after a failure box.
     bool checkPrinterReady(const QString& serialNumber);
 

@@ -3,6 +3,7 @@
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoColorSlider.h"
 #include "KivoEventHub.h"
+#include "KivoGroup.h"
 #include "KivoLayoutUIDelegate.h"
 #include "KivoLogCategories.h"
 #include "KivoModelInstance.h"
@@ -22,6 +23,7 @@
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
 #include "KivoThicknessConfigWidget.h"
+#include "KivoVolumeReport.h"
 #include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
 #include "MoveCommand.h"
@@ -179,6 +181,11 @@ KivoLayout::KivoLayout(QWidget* parent)
     });
     wirePipeline();
     wirePanels();
+    m_volumeReport = std::make_unique<KivoVolumeReport>(*instances, *getSupportManager(), [this](const QString&) {
+        // A job's progress keeps the line; its end shows the report.
+        if (!isBusy())
+            reportReadyOrOutside();
+    });
 
     for (QWidget* panel :
          std::initializer_list<QWidget*>{positionWin(), rotationWin(), sizeWin(), supportPanel(), onePrintPanel()})
@@ -192,6 +199,7 @@ KivoLayout::KivoLayout(QWidget* parent)
 KivoLayout::~KivoLayout()
 {
     m_pipeline.reset();
+    m_volumeReport.reset();
     KivoModelInstanceManager* instances = getModelInstanceManager();
     instances->unregisterUIDelegate(m_uiDelegate.data());
     instances->unregisterUIDelegate(positionWin());
@@ -347,16 +355,32 @@ void KivoLayout::reportStatus(const QString& text)
         probar_wid->setinfo(text, 100);
 }
 
+void KivoLayout::reportReadyOrOutside()
+{
+    const QString outside = volumeReport();
+    outside.isEmpty() ? reportReady() : reportStatus(outside);
+}
+
+QString KivoLayout::volumeReport() const
+{
+    return m_volumeReport ? m_volumeReport->text() : QString();
+}
+
 void KivoLayout::wirePipeline()
 {
     KivoWorkPipeline* pipeline = m_pipeline.get();
     connect(pipeline, &KivoWorkPipeline::statusReported, this,
-            [](const QString& text) { text.isEmpty() ? reportReady() : reportStatus(text); });
+            [this](const QString& text) { text.isEmpty() ? reportReadyOrOutside() : reportStatus(text); });
     connect(pipeline, &KivoWorkPipeline::controlsTaken, this, &KivoLayout::updateUIBeforeLoading);
     connect(pipeline, &KivoWorkPipeline::controlsGivenBack, this, &KivoLayout::updateUIAfterLoading);
     connect(pipeline, &KivoWorkPipeline::undoGivenBack, this, [this] {
         enableUndoRedoBtn();
         m_worldView->setEnabled(true);
+    });
+    connect(pipeline, &KivoWorkPipeline::jobFinished, this, [this] {
+        m_placeExampleOnPlate = false;
+        if (!volumeReport().isEmpty())
+            reportReadyOrOutside();
     });
     connect(pipeline, &KivoWorkPipeline::jobFinished, this, &KivoLayout::jobFinished);
 
@@ -374,14 +398,21 @@ void KivoLayout::wirePipeline()
     connect(pipeline, &KivoWorkPipeline::slicingRequested, this, &KivoLayout::slicingModel);
 
     connect(pipeline, &KivoWorkPipeline::projectLoaded, this, [this](QVector<SliceSegment> segments, int selected) {
+        if (m_placeExampleOnPlate)
+            placeOnPlate();
         colorSlider()->setSegmentList(segments);
         colorSlider()->setSelected(selected);
     });
-    connect(pipeline, &KivoWorkPipeline::commandLinePrintRefused, this, [this] {
-        emit closeMainWindow();
-        if (window() != this)
-            window()->close();
-    });
+    // Queued: the refusal comes before the load's job has ended, and the close question's save
+    // must find the page free.
+    connect(
+        pipeline, &KivoWorkPipeline::commandLinePrintRefused, this,
+        [this] {
+            emit closeMainWindow();
+            if (window() != this)
+                window()->close();
+        },
+        Qt::QueuedConnection);
     pipeline->setCommandLinePrintCheck([this](const QString& resinType, const QString& thickness) {
         if (!upperThicknessWidget()->isVisible())
             onChangeOperationMode(7);
@@ -1033,6 +1064,36 @@ void KivoLayout::loadingFiles(const QStringList& files, bool startPrint, QString
     case SceneReplace::Kept:
         return;
     }
+}
+
+void KivoLayout::openExample(const QString& path)
+{
+    m_placeExampleOnPlate = true;
+    loadingFiles({path});
+    // A refused or kept open starts no load, and the next project is no example.
+    if (!isBusy())
+        m_placeExampleOnPlate = false;
+}
+
+void KivoLayout::placeOnPlate()
+{
+    KivoModelInstanceManager* registry = getModelInstanceManager();
+    KivoSupportManager* supports = getSupportManager();
+    for (KivoModelInstance* instance : registry->getAllInstances()) {
+        KivoBoundingBoxf box = instance->getBoundingBox();
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supports->onGetInstanceSupportInfo(instance, group, list);
+        if (group)
+            box.expandBy(group->getBoundingBox());
+        if (!box.isValid() || box.min.z() == 0.0f)
+            continue;
+        QVector3D offset(0, 0, -box.min.z());
+        instance->setPosition(instance->getPosition() + offset);
+        registry->internalMoveSupportByInstance(instance, offset);
+    }
+    registry->updateAllBoundingBox();
+    registry->updateUIForMove();
 }
 
 void KivoLayout::startPendingModelLoad()

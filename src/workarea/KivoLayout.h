@@ -24,6 +24,7 @@ class KivoModelInstanceManager;
 class KivoModelLayout;
 class KivoPrompts;
 class KivoSupportManager;
+class KivoVolumeReport;
 class KivoWorkPipeline;
 class KivoWorldView;
 class QAbstractButton;
@@ -73,6 +74,13 @@ public:
     // True from a job's request until its end has been handled; meanwhile every request that
     // would change the scene or the undo stack is refused (only Ctrl+Q, the cancel, is taken).
     bool isBusy() const;
+    // Tells the user the page is busy; for requests refused because of isBusy().
+    void warnBusy();
+    // Opens a library example: a project like any other, whose models then rest on the plate
+    // (examples are stored with their centre at the plate's height).
+    void openExample(const QString& path);
+    // What leaves the printable volume, as the status line says it; empty while all is inside.
+    QString volumeReport() const;
     int operationMode() const { return m_operationMode; }
     // The progress bar's text while the arranger reports value percent.
     static QString arrangeProgressText(int value);
@@ -247,6 +255,10 @@ private:
     // The progress line: Ready, or a text at 100.
     static void reportReady();
     static void reportStatus(const QString& text);
+    // Ready, unless something is outside the printable volume: then that.
+    void reportReadyOrOutside();
+    // Puts the scene's models, with their supports, down on the plate; no undo step.
+    void placeOnPlate();
     // What became of the scene before New Project or an open: cleared (nothing unsaved, or the
     // save question answered No), being saved first (Yes), or kept (the question closed, or busy).
     enum class SceneReplace
@@ -259,8 +271,6 @@ private:
     // Asks for a file name to save to, starting in dialogFolder(); the answer carries the filter's
     // extension, and its folder becomes the dialogs' start. Empty when cancelled.
     QString askSaveName(const QString& title, const QString& filter);
-    // Shows the busy warning.
-    void warnBusy();
     void onSceneSave(const QString& name);
     void onSaveScene();
 
@@ -272,6 +282,9 @@ private:
     QSharedPointer<KivoLayoutUIDelegate> m_uiDelegate;
     std::unique_ptr<KivoPrompts> m_prompts;
     std::unique_ptr<KivoWorkPipeline> m_pipeline;
+    std::unique_ptr<KivoVolumeReport> m_volumeReport;
+    // Set from openExample() until the end of the load it started.
+    bool m_placeExampleOnPlate = false;
     // The context generation runs share with until the view has one of its own.
     QOpenGLContext* m_shareRoot = nullptr;
     // The printer type of the last job the slicer wrote; empty before the first.

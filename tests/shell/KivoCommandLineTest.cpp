@@ -298,50 +298,51 @@ TEST(CommandLine, EachPendingPrintKeepsItsOwnOrigin)
     EXPECT_TRUE(f.workArea()->loadingRequests().isEmpty());
 }
 
-TEST(CommandLine, EachPendingPrintLoadsItsOwnFiles)
+TEST(CommandLine, PrintsArrivingWhileTheFirstLoadsChangeNothing)
 {
     CommandLineFixture f;
     f.addPrinters({{"S1", "MORVO", 32}, {"S2", "MORVO PRO", 32}});
     f.window->setPrintDelay(0);
     TypeListener listener;
-    // The stand-in files are no meshes: the work area's failure boxes are closed as they come.
+    // The stand-in files are no meshes: the boxes are noted and closed as they come.
+    QStringList boxes;
     QTimer closer;
     closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        if (auto* text = box->findChild<QLabel*>("m_pMessageboxLabelText"))
+            boxes.append(text->text());
+        box->close();
     });
     closer.start();
 
-    // The own command line's print is armed at start-up; two prints are forwarded before it
-    // runs. Each loads what its own command named; a part left empty takes the value stored
-    // when its message came.
-    f.window->setPrintParameters(f.paths("model.stl"), "MORVO", "Standard Grey", "0.05", false);
-    QTimer::singleShot(0, f.window.get(), &KivoMainWindow::startPrint);
+    // Three prints are forwarded before the first runs. The first loads with the values its own
+    // message gave, not the later ones; the page is busy loading it when the others run, and
+    // they leave its printer type, its printer and its scene alone.
+    f.window->handleMessage(f.paths("model.stl") + "?MORVO?Standard Grey?0.05");
     f.window->handleMessage(f.paths("ring.3mf;cup.amf") + "?MORVO PRO?Tough?0.10?1");
     f.window->handleMessage(f.paths("part.OBJ") + "?MORVO??0.02?0");
-    ASSERT_TRUE(KivoTest::waitUntil([&] { return f.workArea()->loadingRequests().size() >= 3; }))
-        << f.workArea()->loadingRequests().size();
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return boxes.size() >= 2; })) << boxes.join('|').toStdString();
+    for (const QString& text : qAsConst(boxes))
+        EXPECT_EQ(text, QString("Kivo desktop is busy, try again later."));
+    EXPECT_TRUE(f.workArea()->isBusy());
 
-    struct Expected
-    {
-        QString files, resin, thickness;
-        bool rvm;
-    };
-    const Expected expected[] = {{f.paths("model.stl"), "Standard Grey", "0.05", false},
-                                 {f.paths("ring.3mf;cup.amf"), "Tough", "0.10", true},
-                                 {f.paths("part.OBJ"), "Tough", "0.02", false}};
     const QVector<KivoTest::RecordingWorkArea::LoadingRequest>& requests = f.workArea()->loadingRequests();
-    ASSERT_EQ(requests.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(requests[i].files.join(';').toStdString(), expected[i].files.toStdString()) << "print " << i;
-        EXPECT_EQ(requests[i].resinType.toStdString(), expected[i].resin.toStdString()) << "print " << i;
-        EXPECT_EQ(requests[i].thickness.toStdString(), expected[i].thickness.toStdString()) << "print " << i;
-        EXPECT_EQ(requests[i].rvm, expected[i].rvm) << "print " << i;
-        EXPECT_TRUE(requests[i].printAfterLoad) << "print " << i;
-    }
-    EXPECT_EQ(listener.types, (QStringList{"MORVO", "MORVO PRO", "MORVO"})) << "each print applies its own type";
-    EXPECT_TRUE(f.bar()->getPrinterButtons().value("S1")->isChecked()) << "the last print's printer is selected";
+    ASSERT_EQ(requests.size(), 1) << "the refused prints ask for no load";
+    EXPECT_EQ(requests[0].files.join(';'), f.paths("model.stl"));
+    EXPECT_EQ(requests[0].resinType, QString("Standard Grey"));
+    EXPECT_EQ(requests[0].thickness, QString("0.05"));
+    EXPECT_FALSE(requests[0].rvm);
+    EXPECT_TRUE(requests[0].printAfterLoad);
+    EXPECT_EQ(f.workArea()->sceneClearCount(), 1);
+    EXPECT_EQ(listener.types, QStringList{"MORVO"}) << "only the first print applies its type";
+    EXPECT_EQ(TypeState::now(f).choice, QString("MORVO"));
+    EXPECT_EQ(TypeState::now(f).setting, QString("MORVO"));
+    EXPECT_TRUE(f.bar()->getPrinterButtons().value("S1")->isChecked()) << "the first print's printer stays selected";
+    EXPECT_FALSE(f.bar()->getPrinterButtons().value("S2")->isChecked());
+    EXPECT_TRUE(f.window->isVisible());
     // What a later command leaves empty comes from here: the last values given.
     EXPECT_EQ(f.window->printFiles(), f.paths("part.OBJ"));
     EXPECT_EQ(f.window->resinType(), QString("Tough"));

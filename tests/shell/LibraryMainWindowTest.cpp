@@ -13,6 +13,7 @@
 #include "KivoMainDisplayWidget.h"
 #include "KivoMainWindow.h"
 #include "KivoModalAnswerer.h"
+#include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterType.h"
@@ -354,7 +355,10 @@ TEST_F(LibraryMainWindow, DoubleClickedExamplePutsItsModelOnThePlate)
             << "the project's one model on the plate; models: " << registry->getAllInstances().size();
         ASSERT_TRUE(QTest::qWaitFor([&] { return workArea()->button(QStringLiteral("ToolOpen"))->isEnabled(); }, 30000))
             << "the load has ended";
-        EXPECT_EQ(registry->getAllInstances().size(), 1);
+        ASSERT_EQ(registry->getAllInstances().size(), 1);
+        // Examples are stored with their centre at the plate's height; they open resting on it.
+        EXPECT_NEAR(registry->getAllInstances().first()->getBoundingBox().min.z(), 0.0f, 0.01f);
+        EXPECT_TRUE(workArea()->volumeReport().isEmpty()) << workArea()->volumeReport().toStdString();
     }
 }
 

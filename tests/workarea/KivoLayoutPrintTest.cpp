@@ -10,8 +10,10 @@
 #include "SliceSegment.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace KivoTest;
 
@@ -39,6 +41,8 @@ TEST(KivoLayoutPrint, CommandLinePrintIsCheckedByBothPanelsBeforeSlicing)
         if (c.shown) {
             ASSERT_TRUE(f.waitForJob()) << name;
             EXPECT_EQ(slicing.size(), 0) << name;
+            // The close follows the job's end.
+            EXPECT_TRUE(!closing.isEmpty() || closing.wait(5000)) << name;
             EXPECT_EQ(closing.size(), 1) << name;
             ASSERT_FALSE(f.prompts->questions.isEmpty()) << name;
             const ScriptedPrompts::Question& q = f.prompts->questions.last();
@@ -63,6 +67,38 @@ TEST(KivoLayoutPrint, CommandLinePrintIsCheckedByBothPanelsBeforeSlicing)
         ASSERT_FALSE(modes.isEmpty());
         EXPECT_EQ(modes.last()[0].toInt(), 7) << name << ": the print switches to slicing first";
     }
+}
+
+// The main window asks whether to save when it closes; a save answered there must find the page
+// free, so the refusal's close may only come once the load's job has ended.
+TEST(KivoLayoutPrint, RefusedCommandLinePrintClosesOnlyAfterTheLoadEnds)
+{
+    class Host : public QWidget
+    {
+    public:
+        bool closed = false;
+        bool busyWhenClosed = true;
+        KivoLayout* page = nullptr;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            closed = true;
+            busyWhenClosed = page->isBusy();
+            QWidget::closeEvent(event);
+        }
+    };
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    QTemporaryDir dir;
+    Host host;
+    PageFixture f;
+    host.page = f.page.get();
+    f.page->setParent(&host);
+    host.show();
+    f.page->loadingFiles({writeBox(dir.filePath("a.stl"), QVector3D(10, 10, 10))}, true, "kabs white", "0.05");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.closed; }, 30000)) << "the refused print closes the window";
+    EXPECT_FALSE(host.busyWhenClosed) << "the load's job has ended when the window closes";
+    f.page->setParent(nullptr);
 }
 
 TEST(KivoLayoutPrint, UseparamLoadsLaterAndPrintsAfterSlicing)
