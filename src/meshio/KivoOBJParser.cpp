@@ -244,8 +244,11 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
             indices.append(f[2]);
         } else if (m == 4) {
             cutQuad(f, vertices, indices);
-        } else {
-            clipEars(f, m, vertices, indices);
+        } else if (!clipEars(f, m, vertices, indices)) {
+            ++m_droppedFaces;
+            qCWarning(kivoMesh).noquote() << "Loading:" << m_control.fileName() << ": face" << k + 1 << "has" << m
+                                          << "corners and is not convex; polygons of more than" << kMaxJaggedCorners
+                                          << "corners must be convex. The face is left out.";
         }
     }
     qCDebug(kivoMesh) << " triangleate end.....";
@@ -275,7 +278,7 @@ void KivoOBJParser::cutQuad(const quint32* f, const QVector<QVector3D>& vertices
     out.append(f[(k + 3) % 4]);
 }
 
-void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices,
+bool KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices,
                              QVector<unsigned int>& out)
 {
     // Newell normal, single precision.
@@ -304,6 +307,20 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
     for (std::size_t i = 0; i < m; ++i) {
         const QVector3D& q = vertices[int(f[i])];
         p[i] = {double(q[u]), double(q[v])};
+    }
+
+    if (m > kMaxJaggedCorners) {
+        // Convex up to the rounding of single-precision corners: a finely divided circle has
+        // corners that turn right by a rounding error (well under half a degree), yet clips in
+        // linear time.
+        for (std::size_t i = 0; i < m; ++i) {
+            const Point2& a = p[(i + m - 1) % m];
+            const Point2& b = p[i];
+            const Point2& c = p[(i + 1) % m];
+            const double px = a.x - b.x, py = a.y - b.y, cx = c.x - b.x, cy = c.y - b.y;
+            if (py * cx - px * cy < -1e-2 * std::hypot(px, py) * std::hypot(cx, cy))
+                return false;
+        }
     }
 
     // The polygon as a ring of linked corners, so that stepping to the next remaining corner
@@ -403,7 +420,7 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             const int failures = m_earFailures++;
             qCDebug(kivoMesh) << "find ear is fail.." << failures << "corners:" << m;
             emitRemaining();
-            return;
+            return true;
         }
         out.append(f[prev]);
         out.append(f[cur]);
@@ -425,6 +442,7 @@ void KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             cur = next;
     }
     emitRemaining();
+    return true;
 }
 
 QVector<QVector3D> KivoOBJParser::vertexNormals(const QVector<QVector3D>& vertices,

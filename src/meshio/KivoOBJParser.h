@@ -1,8 +1,9 @@
 #pragma once
 // Reads the geometric vertices ("v") and faces ("f") of a Wavefront OBJ file; every other kind of
 // line is ignored. Quads are cut along the diagonal an angle test picks, larger polygons by ear
-// clipping in the plane of their Newell normal. Afterwards fourteen extreme vertices vote on
-// whether the surface faces outward, and an inward mesh gets every triangle reversed.
+// clipping in the plane of their Newell normal (a face of more than kMaxJaggedCorners corners that
+// is not convex is left out). Afterwards fourteen extreme vertices vote on whether the surface faces outward, and an
+// inward mesh gets every triangle reversed.
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
 
@@ -21,6 +22,10 @@ class KivoOBJParser
 public:
     // Corner value of a face index that names no vertex (zero before any index, out of range).
     static constexpr quint32 kNoVertex = 0xFFFFFFFFu;
+    // The most corners of a polygon face that is not convex. Ear clipping costs up to the square of
+    // the corners on a jagged face (20,000 took seconds), so a larger one is left out, logged with
+    // its number, and the rest of the file still loads. Convex faces of any size clip in linear time.
+    static constexpr std::size_t kMaxJaggedCorners = 4096;
 
     // The faces of a file in file order, each a run of 0-based vertex indices.
     struct FaceList
@@ -53,13 +58,14 @@ public:
     static void flipMesh(QVector<unsigned int>& indices);
 
     // Faces of the last triangulation that gave no triangle although they had corners: one or
-    // two corners, or a corner that names no vertex.
+    // two corners, a corner that names no vertex, or a jagged polygon over kMaxJaggedCorners.
     std::size_t droppedFaces() const { return m_droppedFaces; }
 
 private:
     void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
     void cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const;
-    void clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices, QVector<unsigned int>& out);
+    // False, with nothing appended, for a face over kMaxJaggedCorners that is not convex.
+    bool clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices, QVector<unsigned int>& out);
 
     const KivoReadControl& m_control;
     qint64 m_fileSize = 0;

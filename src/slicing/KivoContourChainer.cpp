@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -33,6 +34,52 @@ void emitLoop(std::vector<QPointF>& points, double threshold, bool reverse, QVec
     if (reverse)
         std::reverse(points.begin(), points.end());
     loops.append(QPolygonF(QVector<QPointF>(points.begin(), points.end())));
+}
+
+double distance(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// Links the ends left free by the close gaps to the free starts, nearest pair first, whatever the
+// gap, as long as the pairing is plain: no other free start near the end and no other free end
+// near the start. Stops at the first pair in doubt, leaving the rest open.
+void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, std::vector<int>& link, std::vector<int>& linked)
+{
+    std::vector<int> ends, starts;
+    for (int i = 0; i < static_cast<int>(chains.size()); ++i) {
+        if (link[i] < 0)
+            ends.push_back(i);
+        if (linked[i] < 0)
+            starts.push_back(i);
+    }
+    // Every pass looks at every pair; a plane with more holes than this is not one to guess on.
+    if (ends.empty() || ends.size() > KivoContourChainer::kMaxPlainPairs)
+        return;
+    while (!ends.empty()) {
+        double best = std::numeric_limits<double>::infinity();
+        std::size_t bestEnd = 0, bestStart = 0;
+        for (std::size_t e = 0; e < ends.size(); ++e)
+            for (std::size_t s = 0; s < starts.size(); ++s) {
+                const double d = distance(chains[ends[e]].back(), chains[starts[s]].front());
+                if (d < best) {
+                    best = d;
+                    bestEnd = e;
+                    bestStart = s;
+                }
+            }
+        const double doubt = KivoContourChainer::kPlainRatio * best;
+        for (std::size_t s = 0; s < starts.size(); ++s)
+            if (s != bestStart && distance(chains[ends[bestEnd]].back(), chains[starts[s]].front()) <= doubt)
+                return;
+        for (std::size_t e = 0; e < ends.size(); ++e)
+            if (e != bestEnd && distance(chains[ends[e]].back(), chains[starts[bestStart]].front()) <= doubt)
+                return;
+        link[ends[bestEnd]] = starts[bestStart];
+        linked[starts[bestStart]] = ends[bestEnd];
+        ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(bestEnd));
+        starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(bestStart));
+    }
 }
 
 } // namespace
@@ -120,6 +167,8 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
             linked[j] = i;
         }
     }
+
+    closePlainGaps(chains, link, linked);
 
     int open = 0;
     std::vector<char> done(static_cast<std::size_t>(m), 0);

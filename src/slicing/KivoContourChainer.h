@@ -3,15 +3,17 @@
 // loops. A plane that crosses a hole is traced in pieces: one ends at the hole's rim, another
 // ends where it meets the start of a piece traced before it. Pieces are first joined where the
 // tracer saw them meet (exactly, whatever the distance), then the remaining chains are closed
-// across gaps of at most kMaxGap, shortest gap first, which is how a hole's rim is bridged.
-// Closing a piece by a straight chord from its own end to its own start is done only within the
-// same bound: a longer chord would cut through the model.
+// across gaps of at most kMaxGap, shortest gap first. What is still open after that is closed end
+// to nearest start whatever the gap (the two rims of a wide hole, an open base), but only where
+// the pairing is plain: when another start lies nearly as close to the end, or another end to the
+// start, a chord could as well cut across the model, and the chains are left open.
 //
 // Pure geometry on plain values; no allocation per point beyond the output.
 #include <QPointF>
 #include <QPolygonF>
 #include <QVector>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +21,12 @@ class KivoContourChainer
 {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    // The widest hole rim that is bridged, in mm.
+    // The widest hole rim that is bridged shortest first, without asking whether it is plain, in mm.
     static constexpr double kMaxGap = 2.0;
+    // A wider gap is bridged only when every other candidate is more than this many times as far.
+    static constexpr double kPlainRatio = 1.5;
+    // The most open ends of one plane that are paired across wide gaps.
+    static constexpr std::size_t kMaxPlainPairs = 64;
 
     struct Piece
     {

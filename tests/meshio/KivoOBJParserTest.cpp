@@ -1,5 +1,6 @@
 // The OBJ reader: face index forms, continuation lines, quad and polygon cuts, the orientation
 // vote, and what it does with indices that name no vertex.
+#include "KivoLogCapture.h"
 #include "KivoOBJParser.h"
 #include "ReaderFixtures.h"
 
@@ -349,4 +350,66 @@ TEST(KivoOBJParser, nonFiniteCoordinatesDropTheirFaces)
     EXPECT_EQ(corners, (QVector<unsigned int>{0, 1, 2})) << "(the vote may wind a lone triangle either way)";
     EXPECT_EQ(parseBytes<KivoOBJParser>("v nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n").status, 1)
         << "nothing usable remains";
+}
+
+namespace {
+
+// A jagged ring: every second corner pulled inward by a pseudo-random amount, so about half the
+// corners are reflex and no two notches are alike.
+QVector<QVector3D> jagged(int n)
+{
+    QVector<QVector3D> p;
+    quint32 seed = 12345u;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double a = 2.0 * 3.14159265358979323846 * i / n;
+        const double r = 50.0 + 50.0 * double(seed >> 8) / double(1u << 24);
+        p << QVector3D(float(r * std::cos(a)), float(r * std::sin(a)), 0.0f);
+    }
+    return p;
+}
+
+} // namespace
+
+// A jagged face of 20,000 corners took seconds to clip (the cost grows with the square of its
+// corners); past the limit a face that is not convex is left out, named in the log, and the rest of
+// the file loads. Up to the limit a jagged face still clips exactly.
+TEST(KivoOBJParser, jaggedPolygonsPastTheLimitAreLeftOutAlone)
+{
+    for (const int n : {int(KivoOBJParser::kMaxJaggedCorners), 20000}) {
+        const bool refused = n > int(KivoOBJParser::kMaxJaggedCorners);
+        const QVector<QVector3D> p = jagged(n);
+        QByteArray text;
+        QByteArray face = "f";
+        for (int i = 0; i < n; ++i) {
+            text += "v " + QByteArray::number(p[i].x(), 'g', 9) + " " + QByteArray::number(p[i].y(), 'g', 9) + " 0\n";
+            face += " " + QByteArray::number(i + 1);
+        }
+        text += "v 0 0 5\nv 1 0 5\nv 0 1 5\nf -3 -2 -1\n" + face + "\n";
+        QBuffer buffer(&text);
+        KivoReadControl control(QStringLiteral("jagged.obj"), nullptr, nullptr);
+        KivoOBJParser parser(control);
+        QVector<QVector3D> vertices;
+        KivoOBJParser::FaceList faces;
+        QVector<unsigned int> indices;
+        KivoTest::LogCapture log;
+        parser.loadOBJ(buffer, vertices, faces);
+        parser.trianglateMesh(faces, vertices, indices);
+        const QString logged = log.lines().join('\n');
+        if (refused) {
+            EXPECT_EQ(indices, (QVector<unsigned int>{quint32(n), quint32(n + 1), quint32(n + 2)}))
+                << "the triangle before it stays";
+            EXPECT_EQ(parser.droppedFaces(), 1u);
+            EXPECT_TRUE(logged.contains(QStringLiteral("jagged.obj : face 2 has 20000 corners and is not convex")))
+                << logged.toStdString();
+            continue;
+        }
+        ASSERT_EQ(indices.size(), 3 * (1 + n - 2));
+        EXPECT_EQ(parser.droppedFaces(), 0u);
+        double polygon = 0;
+        for (int i = 0; i < n; ++i)
+            polygon += 0.5 * (double(p[i].x()) * p[(i + 1) % n].y() - double(p[(i + 1) % n].x()) * p[i].y());
+        EXPECT_NEAR(signedArea(vertices, indices.mid(3)), polygon, 1e-6 * polygon)
+            << "every triangle counter-clockwise and inside the jagged polygon";
+    }
 }

@@ -1,5 +1,5 @@
-// Joining the open pieces of a plane into loops: exact joins whatever their length, rim gaps up
-// to the bound, nothing closed across a wider gap.
+// Joining the open pieces of a plane into loops: exact joins whatever their length, each open end
+// to the start plainly nearest it whatever the gap, nothing where the pairing is in doubt.
 #include "KivoContourChainer.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ double chainedLoopArea(const QPolygonF& p)
     return sum / 2;
 }
 
-TEST(ContourChainer, PiecesJoinIntoLoopsWithinTheBound)
+TEST(ContourChainer, PiecesJoinIntoLoopsWhereThePairingIsPlain)
 {
     // The 10 mm square, counter-clockwise, cut into pieces in several ways.
     const struct
@@ -36,11 +36,42 @@ TEST(ContourChainer, PiecesJoinIntoLoopsWithinTheBound)
          1,
          0,
          100.0},
-        {"a 1.5 mm gap at a hole's rim is bridged", {{{{1.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
-         false, 1, 0, 100.0},
-        {"bridged, then turned for a mirrored mesh", {{{{1.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
-         true, 1, 0, -100.0},
-        {"a 3 mm gap is not", {{{{3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}}, false, 0, 1, 0.0},
+        {"a 1.5 mm gap at a hole's rim is bridged",
+         {{{{1.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
+         false,
+         1,
+         0,
+         100.0},
+        {"bridged, then turned for a mirrored mesh",
+         {{{{1.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
+         true,
+         1,
+         0,
+         -100.0},
+        {"a 3 mm gap whose end has no other start to go to is bridged too",
+         {{{{3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
+         false,
+         1,
+         0,
+         100.0},
+        {"so is an open base as wide as the model, one rim to the other",
+         {{{{10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone}},
+         false,
+         1,
+         0,
+         100.0},
+        {"two holes in one outline: each end goes to the start across its own hole",
+         {{{{10, 4}, {10, 10}, {0, 10}, {0, 7}}, 1, kNone}, {{{0, 3}, {0, 0}, {10, 0}, {10, 1}}, 2, kNone}},
+         false,
+         1,
+         0,
+         100.0},
+        {"two walls whose ends are as near their own starts as each other's: left open",
+         {{{{0, 0}, {10, 0}}, 1, kNone}, {{{10, 10}, {0, 10}}, 2, kNone}},
+         false,
+         0,
+         2,
+         0.0},
         {"an exact join and a bridged rim together",
          {{{{0, 8}, {0, 0}, {10, 0}}, 5, kNone}, {{{10, 1}, {10, 10}, {0, 10}}, 9, 5}},
          false,

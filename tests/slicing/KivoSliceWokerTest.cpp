@@ -272,10 +272,143 @@ TEST_F(SliceJob, OpenMeshesSliceIntoClosedLoops)
     }
 }
 
-TEST_F(SliceJob, ModelsOpenBeyondTheGapAreRefused)
+namespace {
+
+// A 60 mm tall egg (semi-axes 22, 16 and 30 mm), closed.
+Meshes::IndexedMesh egg()
 {
-    // One triangle of 10 mm legs missing: the planes through it have gaps of up to 10 mm.
-    scene->input.models = {sliceMesh(Meshes::withoutTriangle(Meshes::cube(10.0f), 4))}; // a y = 0 face triangle
+    Meshes::IndexedMesh m;
+    const int rings = 60, segments = 72;
+    m.vertices << QVector3D(0, 0, 60);
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const double t = M_PI * r / rings, f = 2 * M_PI * s / segments;
+            m.vertices << QVector3D(float(22 * std::sin(t) * std::cos(f)), float(16 * std::sin(t) * std::sin(f)),
+                                    float(30 + 30 * std::cos(t)));
+        }
+    m.vertices << QVector3D(0, 0, 0);
+    const auto at = [&](int r, int s) { return unsigned(1 + (r - 1) * segments + (s + segments) % segments); };
+    const unsigned bottom = unsigned(m.vertices.size() - 1);
+    for (int s = 0; s < segments; ++s) {
+        m.indices << 0 << at(1, s) << at(1, s + 1);
+        for (int r = 1; r + 1 < rings; ++r)
+            m.indices << at(r, s) << at(r + 1, s) << at(r + 1, s + 1) << at(r, s) << at(r + 1, s + 1) << at(r, s + 1);
+        m.indices << at(rings - 1, s) << bottom << at(rings - 1, s + 1);
+    }
+    return m;
+}
+
+Meshes::IndexedMesh withoutTriangles(const Meshes::IndexedMesh& m, const std::function<bool(const QVector3D&)>& drop)
+{
+    Meshes::IndexedMesh out;
+    out.vertices = m.vertices;
+    for (int k = 0; k < m.triangleCount(); ++k) {
+        const QVector3D centre =
+            (m.vertices[m.indices[3 * k]] + m.vertices[m.indices[3 * k + 1]] + m.vertices[m.indices[3 * k + 2]]) / 3;
+        if (!drop(centre))
+            out.indices << m.indices[3 * k] << m.indices[3 * k + 1] << m.indices[3 * k + 2];
+    }
+    return out;
+}
+
+// Turned about the y axis by `degrees` and set down on z = 0.
+Meshes::IndexedMesh tilted(Meshes::IndexedMesh m, float degrees)
+{
+    const double a = degrees * M_PI / 180;
+    float low = FLT_MAX;
+    for (QVector3D& v : m.vertices) {
+        v = QVector3D(float(v.x() * std::cos(a) + v.z() * std::sin(a)), v.y(),
+                      float(v.z() * std::cos(a) - v.x() * std::sin(a)));
+        low = std::min(low, v.z());
+    }
+    for (QVector3D& v : m.vertices)
+        v.setZ(v.z() - low);
+    return m;
+}
+
+// The repair a user would run: every hole closed by a fan from the centre of its rim.
+Meshes::IndexedMesh filled(Meshes::IndexedMesh m)
+{
+    QHash<QPair<unsigned, unsigned>, int> edges;
+    for (int i = 0; i < m.indices.size(); ++i)
+        edges.insert(qMakePair(m.indices[i], m.indices[i - i % 3 + (i + 1) % 3]), i);
+    QHash<unsigned, unsigned> rim; // from each rim corner to the next, against the triangles' sense
+    for (auto it = edges.cbegin(); it != edges.cend(); ++it)
+        if (!edges.contains(qMakePair(it.key().second, it.key().first)))
+            rim.insert(it.key().second, it.key().first);
+    while (!rim.isEmpty()) {
+        QVector<unsigned> loop;
+        for (unsigned v = rim.begin().key(); rim.contains(v);) {
+            loop << v;
+            v = rim.take(v);
+        }
+        QVector3D centre;
+        for (const unsigned v : loop)
+            centre += m.vertices[int(v)] / float(loop.size());
+        const unsigned c = unsigned(m.vertices.size());
+        m.vertices << centre;
+        for (int i = 0; i < loop.size(); ++i)
+            m.indices << loop[i] << loop[(i + 1) % loop.size()] << c;
+    }
+    return m;
+}
+
+} // namespace
+
+TEST_F(SliceJob, UnrepairedModelsSliceAsTheirRepair)
+{
+    // An unrepaired scan: its base cut away and the model set down tilted, so that the open base's
+    // rim spans a band of planes, and a hole of about 2.9 mm in its side. Chains are closed
+    // whatever the gap where the pairing is plain: the rims of the side hole, and across the base
+    // inside the band, where the repair's flat cap meets the plane along the same chord.
+    const auto cut = [](const QVector3D& c) { return c.z() < 4.0f || (c - QVector3D(22, 0, 30)).length() < 1.6f; };
+    const Meshes::IndexedMesh open = tilted(withoutTriangles(egg(), cut), 8);
+    const Meshes::IndexedMesh repaired = tilted(filled(withoutTriangles(egg(), cut)), 8);
+    float rimLow = 60, rimHigh = 0;
+    for (int k = 0; k < repaired.triangleCount(); ++k) {
+        const QVector3D c = repaired.vertices[int(repaired.indices[3 * k + 2])];
+        if (int(repaired.indices[3 * k + 2]) >= open.vertices.size() && c.z() < 10)
+            for (int d = 0; d < 2; ++d) {
+                rimLow = std::min(rimLow, repaired.vertices[int(repaired.indices[3 * k + d])].z());
+                rimHigh = std::max(rimHigh, repaired.vertices[int(repaired.indices[3 * k + d])].z());
+            }
+    }
+    ASSERT_LT(rimLow, rimHigh) << "the base is open along a slanted rim";
+    for (const bool mirrored : {false, true}) {
+        setRange(0.05, 60.0, {workerSegment(0.1)});
+        scene->input.models = {sliceMesh(mirrored ? KivoSliceTest::mirroredX(repaired) : repaired, mirrored)};
+        worker->spawnPreprocessLayers(nullptr);
+        const QVector<QVector<QPolygonF>> expected = worker->modelLayers();
+        scene->input.models = {sliceMesh(mirrored ? KivoSliceTest::mirroredX(open) : open, mirrored)};
+        EXPECT_EQ(run(), 0) << "the unrepaired model is sliced, mirrored " << mirrored;
+        worker->spawnPreprocessLayers(nullptr);
+        const QVector<QVector<QPolygonF>>& layers = worker->modelLayers();
+        const QVector<double> planes = worker->planeHeights();
+        ASSERT_EQ(layers.size(), expected.size());
+        int inBand = 0;
+        for (int k = 0; k < layers.size(); ++k) {
+            double got = 0, want = 0;
+            for (const QPolygonF& loop : layers[k])
+                got += area(loop);
+            for (const QPolygonF& loop : expected[k])
+                want += area(loop);
+            const bool band = planes[k] >= rimLow && planes[k] <= rimHigh;
+            inBand += band;
+            EXPECT_EQ(layers[k].size(), expected[k].size()) << "loops at " << planes[k] << " mm";
+            // A chord across the body would cut off or double whole parts of a section.
+            EXPECT_NEAR(got, want, 0.02 * std::fabs(want)) << "area at " << planes[k] << " mm, mirrored " << mirrored;
+        }
+        EXPECT_GT(inBand, 20) << "the band is sliced too";
+    }
+}
+
+TEST_F(SliceJob, AmbiguousOpenLayersAreRefusedWithTheirHeight)
+{
+    // A 10 mm box without its x = 0 and x = 10 faces: every plane leaves two walls whose ends are
+    // as near their own starts as each other's, so no pairing is plain.
+    Meshes::IndexedMesh walls = Meshes::cube(10.0f);
+    walls.indices = walls.indices.mid(0, 24);
+    scene->input.models = {sliceMesh(walls)};
     setRange(0.25, 10.0, {workerSegment(0.5)});
     QSignalSpy error(worker.get(), &KivoSliceWoker::sliceWorkError);
     EXPECT_EQ(run(), KivoSliceWoker::OpenModel);
@@ -286,8 +419,10 @@ TEST_F(SliceJob, ModelsOpenBeyondTheGapAreRefused)
     EXPECT_TRUE(jobFiles().isEmpty()) << "no job file is left";
 
     // An open support is never the user's to repair: its open outline is left out, the job runs.
+    Meshes::IndexedMesh supportWalls = box(20, 20, 0, 30, 30, 10);
+    supportWalls.indices = supportWalls.indices.mid(0, 24);
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    scene->input.supports = {sliceMesh(Meshes::withoutTriangle(box(20, 20, 0, 30, 30, 10), 4))};
+    scene->input.supports = {sliceMesh(supportWalls)};
     EXPECT_EQ(run(), 0);
 }
 
