@@ -125,7 +125,9 @@ bool JsonParse::checkEnvelope(const QByteArray& body, QJsonObject* root)
         return false;
     }
     m_msg = readText(root->value(QLatin1String("msg")));
-    return readInt(root->value(QLatin1String("code"))) != 0;
+    int code = 0;
+    readCode(root->value(QLatin1String("code")), &code);
+    return code != 0;
 }
 
 bool JsonParse::hasSuccess(const QByteArray& body)

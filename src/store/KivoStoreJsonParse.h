@@ -26,7 +26,7 @@ public:
     QString getMsg() const { return m_msg; }
     void setMsg(const QString& msg) { m_msg = msg; }
 
-    // The envelope check alone: true when "code" is a non-zero whole number.
+    // The envelope check alone: true when "code" reads (readCode) as non-zero.
     bool hasSuccess(const QByteArray& body);
 
     // A login reply. True when accepted and "email", "firstname" and "lastname" are all
@@ -111,17 +111,16 @@ public:
     static int roundHalfUpToInt(double value);
     // A number in the general format with six significant digits (12.5, 1.23457e+06).
     static QString generalText(double value);
-    // The "code" of a service reply whose meaning the client gives it itself (the print-log and
-    // publishing replies): a whole JSON number in the 32-bit range, or a text holding one ("0",
-    // "1"); false, with code untouched, for anything else. One rule, so that the same reply
-    // never reads as delivered to one caller and refused to another. The store's envelope keeps
-    // its stricter rule (a number only; any text counts as 0, which never turns a refusal into
-    // success).
+    // The "code" of every service reply, whoever reads it: a whole JSON number in the 32-bit
+    // range, or a text holding one ("0", "1"); false, with code untouched, for anything else.
+    // One rule, so that the same reply never reads as delivered to one caller and refused to
+    // another. What a missing or unreadable code means is the reader's call: the store's
+    // envelope takes it as a failure.
     static bool readCode(const QJsonValue& value, int* code);
 
 protected:
     // Reads the envelope: the root object (empty for anything but an object), the last message
-    // and whether "code" is a non-zero whole number. False for a body that is not JSON.
+    // and whether "code" reads as non-zero. False for a body that is not JSON.
     bool checkEnvelope(const QByteArray& body, QJsonObject* root);
     bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist);
     bool parseSingleCartLine(const QByteArray& body);
