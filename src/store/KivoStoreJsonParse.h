@@ -40,16 +40,21 @@ public:
     bool parseWelcomImg(const QByteArray& body, QString& first, QString& second, QString& third);
 
     // Catalogue. The list parsers write "total" and, on an accepted reply only, replace the
-    // records of ModelManager (or the session's wishlist, or CommentModel) with the reply's.
-    bool parseRecommendModelList(const QByteArray& body, int& total);
-    bool parseAllModelList(const QByteArray& body, int& total);
-    bool parseDiffTypeModel(const QByteArray& body, int& total);
-    bool parseSearchModel(const QByteArray& body, int& total);
-    bool parseFavoriteList(const QByteArray& body, int& total);
+    // records of ModelManager (or the session's wishlist, or CommentModel) with the reply's first
+    // maxItems elements: the page the request asked for. The rest of a longer reply is dropped
+    // without a record built for it, so a service that ignores the page size costs the parse of
+    // its body (bounded by the reply size limit), never a record per element.
+    // kMaxPageItems is more than any page the client asks for.
+    static constexpr int kMaxPageItems = 500;
+    bool parseRecommendModelList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseAllModelList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseDiffTypeModel(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseSearchModel(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseFavoriteList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
     // Fills the caller's record from the last "data" element; untouched when not accepted.
     bool parseModelDetail(const QByteArray& body, DetailModel* model);
     // Reviews end up last-first in CommentModel.
-    bool parseCommentList(const QByteArray& body, int& total);
+    bool parseCommentList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
     bool parseAddFavoriteList(const QByteArray& body);
     bool parseDeleFavoriteList(const QByteArray& body);
     bool parseAddComment(const QByteArray& body);
@@ -122,7 +127,7 @@ protected:
     // Reads the envelope: the root object (empty for anything but an object), the last message
     // and whether "code" reads as non-zero. False for a body that is not JSON.
     bool checkEnvelope(const QByteArray& body, QJsonObject* root);
-    bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist);
+    bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist, int maxItems);
     bool parseSingleCartLine(const QByteArray& body);
 
 private:

@@ -541,6 +541,50 @@ TEST_F(ParserTest, UploadedModelPageAndDetail)
     EXPECT_EQ(path, QString("new.jpg"));
 }
 
+// A list reply of far more elements than the page asked for: the records of the page only, the
+// reply's total kept for the pager; a shorter reply gives what it holds.
+TEST_F(ParserTest, ListParsersBuildNoMoreThanThePageAsked)
+{
+    constexpr int kSent = 20000;
+    QByteArray body = R"({"code":1,"total":20000,"data":[{})";
+    for (int i = 1; i < kSent; ++i)
+        body += ",{}";
+    body += "]}";
+    const QByteArray shortBody = R"({"code":1,"total":3,"data":[{},{},{}]})";
+    int total = 0;
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QByteArray&, int)> parse;
+        std::function<int()> built;
+    } rows[] = {
+        {"recommended", [&](const QByteArray& x, int n) { return parser()->parseRecommendModelList(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"all", [&](const QByteArray& x, int n) { return parser()->parseAllModelList(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"category", [&](const QByteArray& x, int n) { return parser()->parseDiffTypeModel(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"search", [&](const QByteArray& x, int n) { return parser()->parseSearchModel(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"wishlist", [&](const QByteArray& x, int n) { return parser()->parseFavoriteList(x, total, n); },
+         [] { return User::getInstance()->vFavoriteModelList().size(); }},
+        {"reviews", [&](const QByteArray& x, int n) { return parser()->parseCommentList(x, total, n); },
+         [] { return CommentModel::getInstance()->getComment_list().size(); }},
+    };
+    for (const auto& row : rows) {
+        for (const int page : {21, 1, 0}) {
+            total = -1;
+            EXPECT_TRUE(row.parse(body, page)) << row.name;
+            EXPECT_EQ(row.built(), page) << row.name << ", page of " << page;
+            EXPECT_EQ(total, kSent) << row.name;
+        }
+        EXPECT_TRUE(row.parse(shortBody, 21)) << row.name;
+        EXPECT_EQ(row.built(), 3) << row.name << ", a short reply";
+        EXPECT_TRUE(row.parse(body, -5)) << row.name;
+        EXPECT_EQ(row.built(), 0) << row.name << ", a negative page builds nothing";
+    }
+}
+
 TEST_F(ParserTest, EveryParserRefusesTheTimeoutBody)
 {
     int total = 7;
