@@ -130,3 +130,32 @@ QString KivoServiceConfig::paymentReturnHost()
     QSettings settings;
     return settings.value(settingsGroup() + QStringLiteral("/PaymentReturnHost")).toString();
 }
+
+QStringList KivoServiceConfig::defaultPaymentApprovalOrigins()
+{
+    return {QStringLiteral("https://www.sandbox.paypal.com"), QStringLiteral("https://www.paypal.com")};
+}
+
+QStringList KivoServiceConfig::paymentApprovalOrigins()
+{
+    QStringList configured = qEnvironmentVariable("KIVO_PAYMENT_APPROVAL_URLS").split(QLatin1Char(','));
+    if (configured.join(QString()).trimmed().isEmpty()) {
+        QSettings settings;
+        // A list written by QSettings, or one text of comma-separated entries.
+        configured.clear();
+        for (const QString& stored :
+             settings.value(settingsGroup() + QStringLiteral("/PaymentApprovalHosts")).toStringList())
+            configured += stored.split(QLatin1Char(','));
+    }
+    QStringList origins;
+    for (const QString& value : qAsConst(configured)) {
+        if (value.trimmed().isEmpty())
+            continue;
+        const QString base = normalisedBase(value);
+        if (base.isEmpty())
+            qWarning() << "Ignoring a configured payment approval host (https is required except on the local machine)";
+        else if (!origins.contains(base))
+            origins.append(base);
+    }
+    return origins.isEmpty() ? defaultPaymentApprovalOrigins() : origins;
+}

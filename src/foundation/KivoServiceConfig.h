@@ -2,6 +2,7 @@
 #include "KivoServiceAddress.h"
 
 #include <QString>
+#include <QStringList>
 
 class QUrl;
 
@@ -43,4 +44,12 @@ public:
     // The host the payment service sends the payer back to after the approval (key
     // "PaymentReturnHost"); a setting without a default like the pairs above.
     static QString paymentReturnHost();
+    // Where the payer approves a payment: the provider's checkout pages, which live on other hosts
+    // than its API. Key "PaymentApprovalHosts" (a list, or one text of comma-separated entries),
+    // overridden by KIVO_PAYMENT_APPROVAL_URLS (comma-separated); each entry is taken like a
+    // service address (normalisedBase) and an unusable one is dropped. Without a usable entry the
+    // defaults: the checkout hosts of the provider's sandbox and live services. Never empty; each
+    // element is "scheme://host[:port]".
+    static QStringList paymentApprovalOrigins();
+    static QStringList defaultPaymentApprovalOrigins();
 };

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -125,7 +126,9 @@ bool JsonParse::checkEnvelope(const QByteArray& body, QJsonObject* root)
         return false;
     }
     m_msg = readText(root->value(QLatin1String("msg")));
-    return readInt(root->value(QLatin1String("code"))) != 0;
+    int code = 0;
+    readCode(root->value(QLatin1String("code")), &code);
+    return code != 0;
 }
 
 bool JsonParse::hasSuccess(const QByteArray& body)
@@ -188,7 +191,7 @@ bool JsonParse::parseWelcomImg(const QByteArray& body, QString& first, QString& 
 
 // --- Catalogue ---------------------------------------------------------------------------------
 
-bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist)
+bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist, int maxItems)
 {
     if (logBody)
         qCDebug(kivoStore) << body;
@@ -201,8 +204,9 @@ bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, 
         User::getInstance()->clearWishlist();
     else
         ModelManager::getInstance()->clearAllModel();
-    for (const QJsonValue& value : data) {
-        const QJsonObject item = objectOf(value);
+    const int count = std::min(data.size(), std::max(maxItems, 0));
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject item = objectOf(data.at(i));
         const int entityId = readInt(member(item, "entity_id"));
         const QString name = readText(member(item, "name"));
         const QString sku = readText(member(item, "sku"));
@@ -217,29 +221,29 @@ bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, 
     return true;
 }
 
-bool JsonParse::parseRecommendModelList(const QByteArray& body, int& total)
+bool JsonParse::parseRecommendModelList(const QByteArray& body, int& total, int maxItems)
 {
-    return parseItemList(body, total, true, false);
+    return parseItemList(body, total, true, false, maxItems);
 }
 
-bool JsonParse::parseAllModelList(const QByteArray& body, int& total)
+bool JsonParse::parseAllModelList(const QByteArray& body, int& total, int maxItems)
 {
-    return parseItemList(body, total, true, false);
+    return parseItemList(body, total, true, false, maxItems);
 }
 
-bool JsonParse::parseDiffTypeModel(const QByteArray& body, int& total)
+bool JsonParse::parseDiffTypeModel(const QByteArray& body, int& total, int maxItems)
 {
-    return parseItemList(body, total, false, false);
+    return parseItemList(body, total, false, false, maxItems);
 }
 
-bool JsonParse::parseSearchModel(const QByteArray& body, int& total)
+bool JsonParse::parseSearchModel(const QByteArray& body, int& total, int maxItems)
 {
-    return parseItemList(body, total, false, false);
+    return parseItemList(body, total, false, false, maxItems);
 }
 
-bool JsonParse::parseFavoriteList(const QByteArray& body, int& total)
+bool JsonParse::parseFavoriteList(const QByteArray& body, int& total, int maxItems)
 {
-    return parseItemList(body, total, false, true);
+    return parseItemList(body, total, false, true, maxItems);
 }
 
 bool JsonParse::parseModelDetail(const QByteArray& body, DetailModel* model)
@@ -292,15 +296,17 @@ bool JsonParse::parseModelDetail(const QByteArray& body, DetailModel* model)
     return true;
 }
 
-bool JsonParse::parseCommentList(const QByteArray& body, int& total)
+bool JsonParse::parseCommentList(const QByteArray& body, int& total, int maxItems)
 {
     QJsonObject root;
     if (!checkEnvelope(body, &root))
         return false;
     CommentModel::getInstance()->clear();
     total = readInt(member(root, "total"));
-    for (const QJsonValue& value : arrayOf(member(root, "data"))) {
-        const QJsonObject item = objectOf(value);
+    const QJsonArray data = arrayOf(member(root, "data"));
+    const int count = std::min(data.size(), std::max(maxItems, 0));
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject item = objectOf(data.at(i));
         auto* comment = new Comment;
         comment->setReview_id(readText(member(item, "review_id")));
         comment->setTitle(readText(member(item, "title")));

@@ -26,7 +26,7 @@ public:
     QString getMsg() const { return m_msg; }
     void setMsg(const QString& msg) { m_msg = msg; }
 
-    // The envelope check alone: true when "code" is a non-zero whole number.
+    // The envelope check alone: true when "code" reads (readCode) as non-zero.
     bool hasSuccess(const QByteArray& body);
 
     // A login reply. True when accepted and "email", "firstname" and "lastname" are all
@@ -40,16 +40,21 @@ public:
     bool parseWelcomImg(const QByteArray& body, QString& first, QString& second, QString& third);
 
     // Catalogue. The list parsers write "total" and, on an accepted reply only, replace the
-    // records of ModelManager (or the session's wishlist, or CommentModel) with the reply's.
-    bool parseRecommendModelList(const QByteArray& body, int& total);
-    bool parseAllModelList(const QByteArray& body, int& total);
-    bool parseDiffTypeModel(const QByteArray& body, int& total);
-    bool parseSearchModel(const QByteArray& body, int& total);
-    bool parseFavoriteList(const QByteArray& body, int& total);
+    // records of ModelManager (or the session's wishlist, or CommentModel) with the reply's first
+    // maxItems elements: the page the request asked for. The rest of a longer reply is dropped
+    // without a record built for it, so a service that ignores the page size costs the parse of
+    // its body (bounded by the reply size limit), never a record per element.
+    // kMaxPageItems is more than any page the client asks for.
+    static constexpr int kMaxPageItems = 500;
+    bool parseRecommendModelList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseAllModelList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseDiffTypeModel(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseSearchModel(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+    bool parseFavoriteList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
     // Fills the caller's record from the last "data" element; untouched when not accepted.
     bool parseModelDetail(const QByteArray& body, DetailModel* model);
     // Reviews end up last-first in CommentModel.
-    bool parseCommentList(const QByteArray& body, int& total);
+    bool parseCommentList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
     bool parseAddFavoriteList(const QByteArray& body);
     bool parseDeleFavoriteList(const QByteArray& body);
     bool parseAddComment(const QByteArray& body);
@@ -111,19 +116,18 @@ public:
     static int roundHalfUpToInt(double value);
     // A number in the general format with six significant digits (12.5, 1.23457e+06).
     static QString generalText(double value);
-    // The "code" of a service reply whose meaning the client gives it itself (the print-log and
-    // publishing replies): a whole JSON number in the 32-bit range, or a text holding one ("0",
-    // "1"); false, with code untouched, for anything else. One rule, so that the same reply
-    // never reads as delivered to one caller and refused to another. The store's envelope keeps
-    // its stricter rule (a number only; any text counts as 0, which never turns a refusal into
-    // success).
+    // The "code" of every service reply, whoever reads it: a whole JSON number in the 32-bit
+    // range, or a text holding one ("0", "1"); false, with code untouched, for anything else.
+    // One rule, so that the same reply never reads as delivered to one caller and refused to
+    // another. What a missing or unreadable code means is the reader's call: the store's
+    // envelope takes it as a failure.
     static bool readCode(const QJsonValue& value, int* code);
 
 protected:
     // Reads the envelope: the root object (empty for anything but an object), the last message
-    // and whether "code" is a non-zero whole number. False for a body that is not JSON.
+    // and whether "code" reads as non-zero. False for a body that is not JSON.
     bool checkEnvelope(const QByteArray& body, QJsonObject* root);
-    bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist);
+    bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist, int maxItems);
     bool parseSingleCartLine(const QByteArray& body);
 
 private:

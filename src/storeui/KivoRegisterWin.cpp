@@ -2,6 +2,7 @@
 
 #include "KivoLogCategories.h"
 #include "KivoServiceConfig.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoTextButton.h"
 
 #include <QCryptographicHash>
@@ -142,8 +143,9 @@ void KivoRegisterWin::submit_clicked()
     const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
     if (answer.isObject()) {
         const QJsonObject object = answer.object();
-        if (object.value(QStringLiteral("code")).isDouble())
-            qCDebug(kivoStoreUi) << object.value(QStringLiteral("code")).toInt();
+        int code = 0;
+        if (KivoStore::JsonParse::readCode(object.value(QStringLiteral("code")), &code))
+            qCDebug(kivoStoreUi) << code;
         if (object.value(QStringLiteral("customer_id")).isString())
             qCDebug(kivoStoreUi) << object.value(QStringLiteral("customer_id")).toString();
         if (object.value(QStringLiteral("created_at")).isString())

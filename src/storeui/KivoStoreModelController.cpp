@@ -126,15 +126,17 @@ void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArra
 void ModelController::onModelList(HttpOper::OperType type, const QByteArray& body)
 {
     JsonParse* parse = JsonParse::getInstance();
+    // Every listing asks for one page of the grid; a reply may not make more records than that.
+    const int page = ModelView::s_pageSize;
     bool ok = false;
     if (type == HttpOper::eRequireRecommendModelList)
-        ok = parse->parseRecommendModelList(body, m_pModelView->totalModel());
+        ok = parse->parseRecommendModelList(body, m_pModelView->totalModel(), page);
     else if (type == HttpOper::eRequireAllModelList)
-        ok = parse->parseAllModelList(body, m_pModelView->totalModel());
+        ok = parse->parseAllModelList(body, m_pModelView->totalModel(), page);
     else if (type == HttpOper::eRequireSearchModel)
-        ok = parse->parseSearchModel(body, m_pModelView->totalModel());
+        ok = parse->parseSearchModel(body, m_pModelView->totalModel(), page);
     else
-        ok = parse->parseDiffTypeModel(body, m_pModelView->totalModel());
+        ok = parse->parseDiffTypeModel(body, m_pModelView->totalModel(), page);
     if (ok) {
         WaitWidget::getInstance()->setVisible(false);
         showGrid(type);
@@ -173,7 +175,7 @@ void ModelController::onModelDetail(HttpOper::OperType type, const QByteArray& b
 
 void ModelController::onFavoriteList(HttpOper::OperType type, const QByteArray& body)
 {
-    if (!JsonParse::getInstance()->parseFavoriteList(body, m_pModelView->totalModel())) {
+    if (!JsonParse::getInstance()->parseFavoriteList(body, m_pModelView->totalModel(), ModelView::s_pageSize)) {
         m_pModelView->parseDataError();
         // With Back shown the user is already leaving the wishlist: no box.
         if (!m_pTitleUI->returnIsVisible())
@@ -210,7 +212,7 @@ void ModelController::onFavoriteChange(HttpOper::OperType type, const QByteArray
 void ModelController::onCommentList(HttpOper::OperType, const QByteArray& body)
 {
     int count = 0;
-    const bool ok = JsonParse::getInstance()->parseCommentList(body, count);
+    const bool ok = JsonParse::getInstance()->parseCommentList(body, count, ModelDetailWidget::kCommentsPerPage);
     WaitWidget::getInstance()->setVisible(false);
     m_pModelDetail->setCommitTotal(ok ? count : 0);
     m_pModelDetail->displayComment(ok ? CommentModel::getInstance()->getComment_list() : QList<Comment*>());

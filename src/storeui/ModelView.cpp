@@ -9,6 +9,7 @@
 #include "KivoStoreCarModel.h"
 #include "KivoStoreFavoriteModel.h"
 #include "KivoStoreHttpOper.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoStoreModelController.h"
 #include "KivoStoreSearchModel.h"
 #include "PageWidget.h"
@@ -459,7 +460,9 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
     if (!reply->isFinished())
         reply->abort();
     const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-    if (!doc.isObject() || doc.object().value(QStringLiteral("code")).toInt() == 0)
+    int code = 0;
+    if (!doc.isObject() || !KivoStore::JsonParse::readCode(doc.object().value(QStringLiteral("code")), &code)
+        || code == 0)
         return;
     const QJsonArray data = doc.object().value(QStringLiteral("data")).toArray();
     for (const QJsonValue& entry : data) {

@@ -14,6 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace {
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
@@ -36,9 +38,9 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        return m_view->allowNavigation(url);
+        return m_view->allowNavigation(url, isMainFrame);
     }
 
 private:
@@ -109,7 +111,9 @@ void WebView::initConn()
 
 bool WebView::isApprovalAddress(const QUrl& url)
 {
-    return sameOrigin(url, QUrl(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment)));
+    const QStringList origins = KivoServiceConfig::paymentApprovalOrigins();
+    return std::any_of(origins.begin(), origins.end(),
+                       [&url](const QString& origin) { return sameOrigin(url, QUrl(origin)); });
 }
 
 bool WebView::isReturnAddress(const QUrl& url)
@@ -122,15 +126,23 @@ bool WebView::isReturnAddress(const QUrl& url)
     return sameOrigin(url, QUrl(QStringLiteral("https://") + returnHost));
 }
 
-bool WebView::allowNavigation(const QUrl& url)
+bool WebView::allowNavigation(const QUrl& url, bool mainFrame)
 {
+    if (!mainFrame) {
+        // The checkout page's own frames (risk checks, card fields) come from hosts nobody can
+        // list ahead; they cannot move the page itself, so the transport rule is enough.
+        if (KivoServiceConfig::isSafeTransport(url))
+            return true;
+        qCDebug(kivoStoreUi) << "payment page: a frame over an unsafe transport refused";
+        return false;
+    }
     if (isReturnAddress(url)) {
         takeReturn(url);
         return false;
     }
     if (isApprovalAddress(url))
         return true;
-    qCDebug(kivoStoreUi) << "payment page: navigation away from the payment service refused";
+    qCDebug(kivoStoreUi) << "payment page: navigation away from the approval pages refused";
     return false;
 }
 
@@ -138,7 +150,7 @@ void WebView::setUrl(QString url)
 {
     const QUrl address(url);
     if (!isApprovalAddress(address)) {
-        qCDebug(kivoStoreUi) << "payment page: an approval address outside the payment service is not loaded";
+        qCDebug(kivoStoreUi) << "payment page: an address outside the approval pages is not loaded";
         return;
     }
     m_pWebEngineView->setUrl(address);

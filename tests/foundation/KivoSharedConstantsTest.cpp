@@ -22,6 +22,7 @@ protected:
         for (auto host : {KivoServiceAddress::WebSite, KivoServiceAddress::Service,
                           KivoServiceAddress::DeviceRegistration, KivoServiceAddress::Payment})
             unsetenv(KivoServiceConfig::environmentVariable(host).toLatin1().constData());
+        unsetenv("KIVO_PAYMENT_APPROVAL_URLS");
     }
     static void store(const QString& key, const QString& value)
     {
@@ -118,6 +119,33 @@ TEST_F(ServiceAddresses, PaymentCredentialsHaveNoDefault)
     store(QStringLiteral("PaymentClientSecret"), QStringLiteral("secret-456"));
     EXPECT_EQ(KivoServiceConfig::paymentClientId(), QStringLiteral("id-123"));
     EXPECT_EQ(KivoServiceConfig::paymentClientSecret(), QStringLiteral("secret-456"));
+}
+
+TEST_F(ServiceAddresses, PaymentApprovalOriginsApartFromTheApi)
+{
+    const QStringList defaults{"https://www.sandbox.paypal.com", "https://www.paypal.com"};
+    EXPECT_EQ(KivoServiceConfig::paymentApprovalOrigins(), defaults);
+    EXPECT_FALSE(defaults.contains(KivoServiceConfig::baseAddress(KivoServiceAddress::Payment)))
+        << "the checkout pages are not on the API host";
+
+    const struct
+    {
+        const char* name;
+        QVariant stored;
+        QStringList expected;
+    } rows[] = {
+        {"one text", QString("checkout.test, http://127.0.0.1:4000"), {"https://checkout.test", "http://127.0.0.1:4000"}},
+        {"a list", QStringList{"https://a.test:8443/path", "b.test"}, {"https://a.test:8443", "https://b.test"}},
+        {"unusable entries dropped", QString("http://plain.test,file:///x, ,c.test,C.test"), {"https://c.test"}},
+        {"nothing usable", QString("http://plain.test"), defaults},
+    };
+    for (const auto& row : rows) {
+        QSettings().setValue(KivoServiceConfig::settingsGroup() + "/PaymentApprovalHosts", row.stored);
+        EXPECT_EQ(KivoServiceConfig::paymentApprovalOrigins(), row.expected) << row.name;
+    }
+    setenv("KIVO_PAYMENT_APPROVAL_URLS", "http://127.0.0.1:5000,http://127.0.0.2:5000", 1);
+    EXPECT_EQ(KivoServiceConfig::paymentApprovalOrigins(), (QStringList{"http://127.0.0.1:5000", "http://127.0.0.2:5000"}))
+        << "the environment overrides the setting";
 }
 
 TEST(KivoSharedConstants, PlainNames)

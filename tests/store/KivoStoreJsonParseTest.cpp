@@ -67,7 +67,8 @@ TEST(JsonParseEnvelope, CodeMessageAndRoot)
         const char* message; // nullptr: starts with the parse-error text
     } rows[] = {
         {"CodeOne", R"({"code":1,"msg":"fine","data":{}})", true, "fine"},
-        {"CodeString", R"({"code":"1","msg":"said so"})", false, "said so"},
+        {"CodeString", R"({"code":"1","msg":"said so"})", true, "said so"},
+        {"CodeZeroString", R"({"code":"0","msg":"refused"})", false, "refused"},
         {"CodeFraction", R"({"code":0.5})", false, ""},
         {"CodeBool", R"({"code":true})", false, ""},
         {"CodeNegative", R"({"code":-3,"msg":""})", true, ""},
@@ -117,6 +118,45 @@ TEST(JsonParseCode, NumberOrNumericText)
     EXPECT_FALSE(KivoStore::JsonParse::readCode(QJsonObject().value("code"), &code)) << "missing";
 }
 
+// Every store reply reader takes "code" as readCode reads it: the same reply is accepted or
+// refused alike by each of them, a number or its text.
+TEST_F(ParserTest, EveryReaderReadsTheCodeAlike)
+{
+    const struct
+    {
+        const char* name;
+        const char* code; // the member's JSON text; nullptr leaves it out
+        bool accepted;
+    } codes[] = {
+        {"number 1", "1", true},           {"number 0", "0", false},      {"text 1", R"("1")", true},
+        {"text 0", R"("0")", false},        {"missing", nullptr, false},   {"bool", "true", false},
+        {"fraction", "0.5", false},         {"word", R"("yes")", false},   {"object", R"({"v":1})", false},
+    };
+    QString text;
+    QString other;
+    int total = 0;
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QByteArray&)> read;
+    } readers[] = {
+        {"hasSuccess", [](const QByteArray& body) { return parser()->hasSuccess(body); }},
+        {"parseCreateUser", [](const QByteArray& body) { return parser()->parseCreateUser(body); }},
+        {"parseCompareUserPrinter", [](const QByteArray& body) { return parser()->parseCompareUserPrinter(body); }},
+        {"parseRegisterPrinterMonitor",
+         [&](const QByteArray& body) { return parser()->parseRegisterPrinterMonitor(body, text, other); }},
+        {"parseShopCarList", [&](const QByteArray& body) { return parser()->parseShopCarList(body, total); }},
+        {"parseBuyedModelList", [&](const QByteArray& body) { return parser()->parseBuyedModelList(body, total); }},
+        {"parseUpdateVersion", [&](const QByteArray& body) { return parser()->parseUpdateVersion(body, text, other); }},
+    };
+    for (const auto& row : codes) {
+        const QByteArray code = row.code ? QByteArray(R"("code":)") + row.code + "," : QByteArray();
+        const QByteArray body = "{" + code + R"("msg":"m","total":0,"data":[]})";
+        for (const auto& reader : readers)
+            EXPECT_EQ(reader.read(body), row.accepted) << reader.name << ", code " << row.name;
+    }
+}
+
 TEST(JsonParseEnvelope, MessageCatalogue)
 {
     const HttpCartAddMsg cart;
@@ -143,7 +183,7 @@ TEST_F(ParserTest, WelcomePicturesAndStringCustomerId)
     EXPECT_TRUE(parser()->parseUserLogin(
         R"({"code":1,"data":{"customer_id":"42","email":"e","firstname":"f","lastname":"l"}})"));
     EXPECT_EQ(User::getInstance()->customer_id(), 0) << "a string id reads 0";
-    EXPECT_FALSE(parser()->parseCreateUser(R"({"code":"1"})"));
+    EXPECT_TRUE(parser()->parseCreateUser(R"({"code":"1"})"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,6 +539,50 @@ TEST_F(ParserTest, UploadedModelPageAndDetail)
     QString path = "old";
     EXPECT_TRUE(parser()->parseUploadModelUpdatePic(R"({"code":1,"data":{"path":"new.jpg"}})", path));
     EXPECT_EQ(path, QString("new.jpg"));
+}
+
+// A list reply of far more elements than the page asked for: the records of the page only, the
+// reply's total kept for the pager; a shorter reply gives what it holds.
+TEST_F(ParserTest, ListParsersBuildNoMoreThanThePageAsked)
+{
+    constexpr int kSent = 20000;
+    QByteArray body = R"({"code":1,"total":20000,"data":[{})";
+    for (int i = 1; i < kSent; ++i)
+        body += ",{}";
+    body += "]}";
+    const QByteArray shortBody = R"({"code":1,"total":3,"data":[{},{},{}]})";
+    int total = 0;
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QByteArray&, int)> parse;
+        std::function<int()> built;
+    } rows[] = {
+        {"recommended", [&](const QByteArray& x, int n) { return parser()->parseRecommendModelList(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"all", [&](const QByteArray& x, int n) { return parser()->parseAllModelList(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"category", [&](const QByteArray& x, int n) { return parser()->parseDiffTypeModel(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"search", [&](const QByteArray& x, int n) { return parser()->parseSearchModel(x, total, n); },
+         [] { return ModelManager::getInstance()->model_list().size(); }},
+        {"wishlist", [&](const QByteArray& x, int n) { return parser()->parseFavoriteList(x, total, n); },
+         [] { return User::getInstance()->vFavoriteModelList().size(); }},
+        {"reviews", [&](const QByteArray& x, int n) { return parser()->parseCommentList(x, total, n); },
+         [] { return CommentModel::getInstance()->getComment_list().size(); }},
+    };
+    for (const auto& row : rows) {
+        for (const int page : {21, 1, 0}) {
+            total = -1;
+            EXPECT_TRUE(row.parse(body, page)) << row.name;
+            EXPECT_EQ(row.built(), page) << row.name << ", page of " << page;
+            EXPECT_EQ(total, kSent) << row.name;
+        }
+        EXPECT_TRUE(row.parse(shortBody, 21)) << row.name;
+        EXPECT_EQ(row.built(), 3) << row.name << ", a short reply";
+        EXPECT_TRUE(row.parse(body, -5)) << row.name;
+        EXPECT_EQ(row.built(), 0) << row.name << ", a negative page builds nothing";
+    }
 }
 
 TEST_F(ParserTest, EveryParserRefusesTheTimeoutBody)

@@ -286,8 +286,8 @@ TEST_F(StoreScreenshotTest, CartModeDialogAndPaymentPage)
     approval.body = "<html><body style='font-family:sans-serif'><h2>Approve your payment</h2>"
                     "<p>Order total: $ 12.50</p><button>Continue</button></body></html>";
     payment.setReply("GET", "/approve", approval);
-    // The page shows only the payment service's own pages.
-    qputenv("KIVO_PAYMENT_URL", payment.baseUrl().toUtf8());
+    // The page shows only the approval pages.
+    qputenv("KIVO_PAYMENT_APPROVAL_URLS", payment.baseUrl().toUtf8());
     WebView view;
     QSignalSpy loaded(view.webEngineView(), &QWebEngineView::loadFinished);
     view.setUrl(payment.baseUrl() + "/approve");
@@ -312,5 +312,5 @@ TEST_F(StoreScreenshotTest, CartModeDialogAndPaymentPage)
         10000);
     EXPECT_TRUE(drawn) << "the approval page was drawn";
     EXPECT_TRUE((shot.isNull() ? view.grab() : shot).save(screenshotDir() + "/payment_page.png"));
-    qputenv("KIVO_PAYMENT_URL", "http://127.0.0.1:1");
+    qunsetenv("KIVO_PAYMENT_APPROVAL_URLS");
 }

@@ -232,6 +232,29 @@ TEST_F(ModelViewTest, WishlistIdsAfterLoginMarkTilesUpToTheFirstEmptyOne)
     EXPECT_TRUE(view->favoriteIds().isEmpty());
 }
 
+// The wishlist reply's code is read as every other service reply's: its text counts like the number.
+TEST_F(ModelViewTest, WishlistReplyCodeAsNumberOrText)
+{
+    view->sizeChanged({1200, 830});
+    auto made = records(3, 5);
+    view->displayDiffModel(listOf(made));
+    logIn();
+    const struct
+    {
+        const char* code; // nullptr leaves the member out
+        bool read;
+    } rows[] = {{"1", true},         {R"("1")", true},  {"0", false},    {R"("0")", false},
+                {nullptr, false},    {"true", false},   {R"("x")", false}};
+    for (const auto& row : rows) {
+        const QByteArray code = row.code ? QByteArray(R"("code":)") + row.code + "," : QByteArray();
+        service.setReply("POST", "/wishlist/index",
+                         KivoTest::replyOf("application/json", "{" + code + R"("data":[{"entity_id":6}]})"));
+        view->slot_requireFavoriteList(true);
+        EXPECT_EQ(view->favoriteIds(), row.read ? QVector<int>{6} : QVector<int>{})
+            << "code " << (row.code ? row.code : "missing");
+    }
+}
+
 TEST_F(ModelViewTest, TickedCartLinesFollowTheTilesAndANewCartEmptiesThem)
 {
     view->sizeChanged({1200, 830});

@@ -1,6 +1,7 @@
 // The payment flow against the service stand-ins: the ticked lines become an order or a free
 // purchase, the mode dialog offers balance and PayPal, and the PayPal chain runs through the
-// embedded approval page served by the payment stand-in on loopback.
+// embedded approval page, served on loopback on another origin than the payment API, as a real
+// provider serves its checkout pages apart from its API.
 #include "KivoStoreCarModel.h"
 #include "KivoStoreModelController.h"
 #include "ModelView.h"
@@ -70,16 +71,19 @@ protected:
         allowWebEngineAsRoot();
         ASSERT_TRUE(payment.listen());
         ASSERT_TRUE(otherService.listen());
+        ASSERT_TRUE(approvalSite.listen());
         qputenv("KIVO_PAYMENT_URL", payment.baseUrl().toUtf8());
         QSettings settings;
         settings.setValue("Services/PaymentClientId", "client-1");
         settings.setValue("Services/PaymentClientSecret", "secret-1");
         settings.setValue("Services/PaymentReturnHost", "localhost");
+        settings.setValue("Services/PaymentApprovalHosts", approvalSite.baseUrl());
         KivoServiceStandin::PaymentConfig config;
         config.clientId = "client-1";
         config.clientSecret = "secret-1";
+        config.approvalBase = approvalSite.baseUrl();
         payment.servePayment(config);
-        payment.serveApproval("PAYER-7");
+        approvalSite.serveApproval("PAYER-7", &payment);
 
         service.setReply("POST", "/product/category", KivoTest::replyOf("application/json", kPaymentList));
         service.setReply("POST", "/product/ordered",
@@ -130,6 +134,7 @@ protected:
     KivoTest::MessageBoxRecorder boxes;
     KivoServiceStandin payment;
     KivoServiceStandin otherService;
+    KivoServiceStandin approvalSite;
     QWidget host;
     StoreWidget* store = nullptr;
     std::vector<std::unique_ptr<CarModel>> lines;
@@ -268,6 +273,57 @@ TEST(PaymentWebViewTest, ReturnHostEndsTheApprovalWithThePayerId)
     QSettings().remove("Services");
 }
 
+// The top-level page goes only to the approval origins (never the payment API's) or the return
+// address; the checkout's frames may come from any host over https.
+TEST(PaymentWebViewTest, TopLevelOnTheApprovalHostsFramesOverHttps)
+{
+    allowWebEngineAsRoot();
+    QSettings().setValue("Services/PaymentReturnHost", "return.example");
+    QSettings().setValue("Services/PaymentApprovalHosts", "https://checkout.example, http://127.0.0.1:4000");
+    qputenv("KIVO_PAYMENT_URL", "https://api.checkout.example");
+    const struct
+    {
+        const char* url;
+        bool mainFrame;
+        bool allowed;
+    } cases[] = {
+        {"https://checkout.example/webapps/hermes?token=EC-1", true, true},
+        {"https://CHECKOUT.example:443/signin", true, true},
+        {"http://127.0.0.1:4000/approve", true, true},
+        {"https://checkout.example:8443/signin", true, false},
+        {"http://checkout.example/signin", true, false},
+        {"https://api.checkout.example/v1/payments/payment", true, false},
+        {"https://frames.example/risk", true, false},
+        {"https://frames.example/risk", false, true},
+        {"http://127.0.0.1:4001/frame", false, true},
+        {"http://frames.example/risk", false, false},
+        {"file:///etc/passwd", false, false},
+        {"file:///etc/passwd", true, false},
+        {"data:text/html,<p>x</p>", false, false},
+        {"https://return.example/your_redirect_url.html?PayerID=AB12", false, true},
+    };
+    for (const auto& c : cases) {
+        WebView page;
+        page.show();
+        EXPECT_EQ(page.allowNavigation(QUrl(c.url), c.mainFrame), c.allowed)
+            << c.url << (c.mainFrame ? " (page)" : " (frame)");
+        EXPECT_TRUE(page.isVisible()) << c.url;
+    }
+    WebView page;
+    page.show();
+    EXPECT_FALSE(page.allowNavigation(QUrl("https://return.example/your_redirect_url.html?PayerID=AB12")));
+    EXPECT_FALSE(page.isVisible()) << "the return address ends the approval";
+    EXPECT_EQ(page.getPayerID(), "AB12");
+
+    // Unconfigured: the provider's checkout hosts, sandbox and live, not its API host.
+    QSettings().remove("Services/PaymentApprovalHosts");
+    EXPECT_TRUE(WebView::isApprovalAddress(QUrl("https://www.sandbox.paypal.com/checkoutnow?token=EC-1")));
+    EXPECT_TRUE(WebView::isApprovalAddress(QUrl("https://www.paypal.com/checkoutnow?token=EC-1")));
+    EXPECT_FALSE(WebView::isApprovalAddress(QUrl("https://api-m.sandbox.paypal.com/checkoutnow")));
+    QSettings().remove("Services");
+    qputenv("KIVO_PAYMENT_URL", "http://127.0.0.1:1");
+}
+
 TEST_F(PaymentFlowTest, PaypalApprovalExecutesAndChecksThePayment)
 {
     orderUntilModeDialog();
@@ -286,6 +342,8 @@ TEST_F(PaymentFlowTest, PaypalApprovalExecutesAndChecksThePayment)
     modeDialog()->paymentButton()->click();
     ASSERT_TRUE(boxes.waitFor("Message", "Payment checked.", 30000)) << boxes.describe();
     EXPECT_EQ(boxes.count("Message", "Payment checked."), 1);
+    EXPECT_EQ(KivoTest::requestsTo(approvalSite, "/approve").size(), 1) << "approved on the checkout origin";
+    EXPECT_TRUE(KivoTest::requestsTo(payment, "/approve").isEmpty());
     const auto execute = KivoTest::requestsTo(payment, "/v1/payments/payment/PAY-STANDIN-1/execute");
     ASSERT_EQ(execute.size(), 1);
     EXPECT_EQ(execute[0].headers.value("authorization"), "Bearer standin-access-token");
@@ -298,9 +356,35 @@ TEST_F(PaymentFlowTest, PaypalApprovalExecutesAndChecksThePayment)
     EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
 }
 
+// A checkout page embeds frames of further hosts and sends the payer back from script: the frame
+// loads, and the return still ends the approval.
+TEST_F(PaymentFlowTest, ApprovalPageWithAFrameOfAnotherHost)
+{
+    otherService.setReply("GET", "/frame", KivoTest::replyOf("text/html", "<html><body>checks</body></html>"));
+    const QString page =
+        QStringLiteral(R"(<html><body><iframe src="%1/frame" onload="location.href='https://localhost/)"
+                       R"(your_redirect_url.html?paymentId=PAY-STANDIN-1&token=EC-STANDIN&PayerID=PAYER-7'">)"
+                       R"(</iframe></body></html>)")
+            .arg(otherService.baseUrl());
+    approvalSite.setReply("GET", "/approve", KivoTest::replyOf("text/html", page.toUtf8()));
+    // A page that never returns would hold the test in its event loop: closed after a while.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] {
+        if (auto* open = qobject_cast<WebView*>(QApplication::activeModalWidget()))
+            open->close();
+    });
+    stuck.start(15000);
+    orderUntilModeDialog();
+    modeDialog()->paymentButton()->click();
+    ASSERT_TRUE(boxes.waitFor("Message", "Payment checked.", 30000)) << boxes.describe();
+    EXPECT_EQ(KivoTest::requestsTo(otherService, "/frame").size(), 1) << "the frame of another host loaded";
+    EXPECT_EQ(KivoTest::requestsTo(payment, "/v1/payments/payment/PAY-STANDIN-1/execute").size(), 1);
+}
+
 TEST_F(PaymentFlowTest, CancelledApprovalWarnsAndListsPageOne)
 {
-    payment.serveApproval(QByteArray());
+    approvalSite.serveApproval(QByteArray(), &payment);
     grid()->setStartNum(42);
     orderUntilModeDialog();
     service.clearRequests();
@@ -322,7 +406,7 @@ TEST_F(PaymentFlowTest, ExecuteAddressOfAnotherHostGetsNothing)
 {
     // The payment service names an execute address on another server.
     const QString foreign = otherService.baseUrl() + "/v1/payments/payment/PAY-STANDIN-1/execute";
-    const QString approval = payment.baseUrl() + "/approve?token=EC-STANDIN";
+    const QString approval = approvalSite.baseUrl() + "/approve?token=EC-STANDIN";
     payment.setHandler("POST", "/v1/payments/payment", [=](const KivoServiceStandin::Request&) {
         KivoServiceStandin::Reply reply;
         reply.status = 201;
@@ -336,21 +420,23 @@ TEST_F(PaymentFlowTest, ExecuteAddressOfAnotherHostGetsNothing)
     modeDialog()->paymentButton()->click();
     ASSERT_TRUE(boxes.waitFor("Error", "Your payment failed. Please try again.", 30000)) << boxes.describe();
     EXPECT_TRUE(otherService.requests().isEmpty()) << "the access token never leaves the payment service";
-    EXPECT_TRUE(KivoTest::requestsTo(payment, "/approve").isEmpty()) << "no approval for a payment that cannot run";
+    EXPECT_TRUE(KivoTest::requestsTo(approvalSite, "/approve").isEmpty()) << "no approval for a payment that cannot run";
     EXPECT_TRUE(grid()->paymentInfo().accessToken.isEmpty()) << "the payment is dropped";
     EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
 }
 
-// The approval page opens only on the configured payment service itself: its scheme, host and
-// port. Any other address from the reply ends the payment before a page shows.
-TEST_F(PaymentFlowTest, ApprovalPageOnlyOnThePaymentService)
+// The approval page opens only on a configured approval origin: its scheme, host and port. Any
+// other address from the reply, the payment API's own among them, ends the payment before a page
+// shows.
+TEST_F(PaymentFlowTest, ApprovalPageOnlyOnTheApprovalHosts)
 {
-    const QString port = QString::number(payment.port());
+    const QString port = QString::number(approvalSite.port());
     const QString cases[] = {
         "http://pay.example/approve",                                            // plain http elsewhere
-        "https://127.0.0.2:" + port + "/approve",                                // https, another host
-        "https://127.0.0.1:" + port + "/approve",                                // the payment host, another scheme
+        "http://127.0.0.2:" + port + "/approve",                                 // another host
+        "https://127.0.0.1:" + port + "/approve",                                // the approval host, another scheme
         "http://127.0.0.1:" + QString::number(otherService.port()) + "/approve", // another port
+        payment.baseUrl() + "/approve",                                          // the payment API
     };
     // An approval page that opens anyway is recorded and closed, so the flow goes on.
     int pagesOpened = 0;
@@ -383,14 +469,15 @@ TEST_F(PaymentFlowTest, ApprovalPageOnlyOnThePaymentService)
         EXPECT_EQ(pagesOpened, 0) << approval.toStdString();
     }
     EXPECT_TRUE(otherService.requests().isEmpty());
+    EXPECT_TRUE(KivoTest::requestsTo(payment, "/approve").isEmpty());
 }
 
-// Inside the page the payer stays on the payment service: a redirect to another host is refused
+// Inside the page the payer stays on the approval origins: a redirect to another host is refused
 // (the other host never hears of it), and the page stays until the payer closes it.
-TEST_F(PaymentFlowTest, NavigationAwayFromThePaymentServiceIsRefused)
+TEST_F(PaymentFlowTest, NavigationAwayFromTheApprovalHostsIsRefused)
 {
     const QByteArray elsewhere = otherService.baseUrl().toUtf8() + "/login";
-    payment.serveRedirect("/approve", elsewhere);
+    approvalSite.serveRedirect("/approve", elsewhere);
     bool loadEnded = false;
     QTimer pages;
     pages.setInterval(0);
@@ -411,7 +498,7 @@ TEST_F(PaymentFlowTest, NavigationAwayFromThePaymentServiceIsRefused)
                               "Cannot Connect to Paypal. Please check your network connection and try again.", 30000))
         << boxes.describe();
     EXPECT_TRUE(loadEnded);
-    EXPECT_EQ(KivoTest::requestsTo(payment, "/approve").size(), 1) << "the approval page itself was asked for";
+    EXPECT_EQ(KivoTest::requestsTo(approvalSite, "/approve").size(), 1) << "the approval page itself was asked for";
     EXPECT_TRUE(otherService.requests().isEmpty()) << "the other host never heard of the payer";
     EXPECT_TRUE(KivoTest::requestsTo(payment, "/v1/payments/payment/PAY-STANDIN-1/execute").isEmpty());
 }

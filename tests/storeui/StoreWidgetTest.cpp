@@ -5,7 +5,9 @@
 #include "KivoModalAnswerer.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
+#include "KivoStoreCommentModel.h"
 #include "KivoStoreModelController.h"
+#include "KivoStoreModelManager.h"
 #include "ModelDetailWidget.h"
 #include "ModelView.h"
 #include "PageWidget.h"
@@ -238,6 +240,31 @@ TEST_F(StoreDispatchTest, TypesOutsideTheTableAndEarlyRecommendedRepliesChangeNo
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.boxes().size(), 0) << boxes.describe();
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+// A service that ignores the page size: whatever a listing reply holds, no more records are built
+// than the page asked for, and the pager still counts every page the total gives.
+TEST_F(StoreDispatchTest, ListRepliesAreCutToThePageAsked)
+{
+    constexpr int kSent = 20000;
+    QByteArray items;
+    for (int i = 0; i < kSent; ++i)
+        items += (i ? ",{\"entity_id\":" : "{\"entity_id\":") + QByteArray::number(i + 1) + "}";
+    const QByteArray body =
+        R"({"code":1,"msg":"","total":)" + QByteArray::number(kSent) + R"(,"data":[)" + items + "]}";
+    const int page = ModelView::s_pageSize;
+    ASSERT_LT(page, 100);
+    for (const HttpOper::OperType type : {HttpOper::eRequireRecommendModelList, HttpOper::eRequireAllModelList,
+                                          HttpOper::eRequireSearchModel, HttpOper::eRequireDiffTypeModel}) {
+        dispatch(type, body);
+        EXPECT_EQ(KivoStore::ModelManager::getInstance()->model_list().size(), page) << "reply kind " << type;
+        EXPECT_EQ(store->modelView()->totalModel(), kSent) << "reply kind " << type;
+    }
+    dispatch(HttpOper::eRequireFavoriteList, body);
+    EXPECT_EQ(User::getInstance()->vFavoriteModelList().size(), page) << "wishlist";
+    dispatch(HttpOper::eRequireCommentList, body);
+    EXPECT_EQ(KivoStore::CommentModel::getInstance()->getComment_list().size(), ModelDetailWidget::kCommentsPerPage)
+        << "reviews";
 }
 
 TEST_F(StoreDispatchTest, ListFailuresShowTheMessageOrGoBack)

@@ -179,8 +179,9 @@ void KivoServiceStandin::servePayment(const PaymentConfig& config)
         const QString paymentUrl = base + "/v1/payments/payment/" + QString::fromLatin1(config.paymentId);
         QJsonArray links;
         links.append(QJsonObject{{"href", paymentUrl}, {"rel", "self"}, {"method", "GET"}});
-        links.append(
-            QJsonObject{{"href", base + "/approve?token=EC-STANDIN"}, {"rel", "approval_url"}, {"method", "REDIRECT"}});
+        const QString approvalBase = config.approvalBase.isEmpty() ? base : config.approvalBase;
+        links.append(QJsonObject{
+            {"href", approvalBase + "/approve?token=EC-STANDIN"}, {"rel", "approval_url"}, {"method", "REDIRECT"}});
         links.append(QJsonObject{{"href", paymentUrl + "/execute"}, {"rel", "execute"}, {"method", "POST"}});
         return json(201,
                     QJsonObject{{"id", QString::fromLatin1(config.paymentId)},
@@ -191,17 +192,17 @@ void KivoServiceStandin::servePayment(const PaymentConfig& config)
     });
 }
 
-void KivoServiceStandin::serveApproval(const QByteArray& payerId)
+void KivoServiceStandin::serveApproval(const QByteArray& payerId, const KivoServiceStandin* payments)
 {
-    QPointer<KivoServiceStandin> self(this);
-    setHandler("GET", "/approve", [self, payerId](const Request& request) {
+    QPointer<const KivoServiceStandin> source(payments ? payments : this);
+    setHandler("GET", "/approve", [source, payerId](const Request& request) {
         Reply reply;
         reply.status = 404;
         reply.body = R"({"error":"no payment"})";
-        if (!self)
+        if (!source)
             return reply;
         QJsonObject payment;
-        for (const Request& earlier : self->requests())
+        for (const Request& earlier : source->requests())
             if (earlier.method == "POST" && earlier.path == "/v1/payments/payment")
                 payment = QJsonDocument::fromJson(earlier.body).object();
         const QJsonObject redirects = payment.value("redirect_urls").toObject();

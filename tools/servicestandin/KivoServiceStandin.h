@@ -64,6 +64,9 @@ public:
         // a Basic challenge first.
         QByteArray challengeUser;
         QByteArray challengePassword;
+        // The base address of the approval link in the payment creation reply, as a real provider
+        // serves its checkout pages apart from its API; empty: this instance.
+        QString approvalBase;
     };
 
     // Answers a request computed from it; matched by method and path prefix when no route of the
@@ -96,8 +99,10 @@ public:
     // The payer's approval page of the payment instance (GET /approve, the approval link of the
     // payment creation reply): it sends the browser on (302) to the return URL of the latest
     // payment creation request with "paymentId", "token" and "PayerID" in the query, or, when the
-    // payer id is empty, to its cancel URL (the payer cancelled). 404 before any payment.
-    void serveApproval(const QByteArray& payerId);
+    // payer id is empty, to its cancel URL (the payer cancelled). 404 before any payment. Served
+    // by another instance than the payment service's (its own origin), it finds the payment
+    // creation request among the requests of payments.
+    void serveApproval(const QByteArray& payerId, const KivoServiceStandin* payments = nullptr);
 
     // The uploaded-model routes: the form posts "/operate/index", "/operate/update",
     // "/operate/delete", "/operate/detail", "/operate/deleteImg", "/operate/setCover" and the
