@@ -1185,6 +1185,14 @@ FUNCIONES Y MEJORAS</translation>
         <source>Open Directory</source>
         <translation>Abrir carpeta</translation>
     </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 a %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
 </context>
 <context>
     <name>KivoAlertClearDialog</name>
@@ -2177,6 +2185,13 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Repairing: </source>
         <translation>Reparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoNumberFieldGuard</name>
+    <message>
+        <source>Not taken: allowed are %1.</source>
+        <translation>No aceptado: se admite de %1.</translation>
     </message>
 </context>
 <context>
@@ -3502,6 +3517,22 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Other layers</source>
         <translation>Resto de capas</translation>
+    </message>
+    <message>
+        <source>%1 to %2 s</source>
+        <translation>%1 a %2 s</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm in steps of %3 mm</source>
+        <translation>%1 a %2 mm en pasos de %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 a %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
     </message>
 </context>
 <context>
@@ -4947,16 +4978,8 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
         <translation>$%1</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
         <source>Failed to remove items from shopping cart.Please check your network connection.</source>
         <translation>No se pudieron quitar los artículos del carrito. Compruebe su conexión de red.</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

@@ -1185,6 +1185,14 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Open Directory</source>
         <translation>打开文件夹</translation>
     </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 至 %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
 </context>
 <context>
     <name>KivoAlertClearDialog</name>
@@ -2177,6 +2185,13 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Repairing: </source>
         <translation>正在修复：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoNumberFieldGuard</name>
+    <message>
+        <source>Not taken: allowed are %1.</source>
+        <translation>未采用：允许的范围为 %1。</translation>
     </message>
 </context>
 <context>
@@ -3502,6 +3517,22 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Other layers</source>
         <translation>其余各层</translation>
+    </message>
+    <message>
+        <source>%1 to %2 s</source>
+        <translation>%1 至 %2 s</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm in steps of %3 mm</source>
+        <translation>%1 至 %2 mm，步长 %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 至 %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
     </message>
 </context>
 <context>
@@ -4947,16 +4978,8 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
         <translation>$%1</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
         <source>Failed to remove items from shopping cart.Please check your network connection.</source>
         <translation>无法从购物车移除商品。请检查网络连接。</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSelfDefineResin.h"
@@ -63,6 +64,16 @@ public:
 bool isMorvoC(const QString& type)
 {
     return type == KivoPrinterType::MORVO_C;
+}
+
+// The text a choice box shows for a value: its item's text ("Auto" for -1), else the number.
+QString choiceText(const QComboBox* box, int value)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemData(i).toInt() == value)
+            return box->itemText(i);
+    }
+    return QString::number(value);
 }
 
 QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
@@ -296,6 +307,24 @@ void KivoThicknessConfigWidget::buildControls()
 
     outer->addWidget(m_advancedPane);
     m_advancedPane->hide();
+    guardNumberFields();
+}
+
+void KivoThicknessConfigWidget::guardNumberFields()
+{
+    // A refused entry goes back to what the slicer gets (m_info), never to a number of its own.
+    new KivoNumberFieldGuard(m_exposureEdit, tr("%1 to %2 s").arg(QStringLiteral("0.1"), QStringLiteral("25.5")),
+                             [this] { return QString::number(m_info.exposure, 'f', 1); });
+    new KivoNumberFieldGuard(m_thicknessBox->lineEdit(),
+                             tr("%1 to %2 mm in steps of %3 mm")
+                                 .arg(QStringLiteral("0.010"), QStringLiteral("0.500"), QStringLiteral("0.005")),
+                             [this] { return QString::number(m_info.thickness, 'f', 3); });
+    new KivoNumberFieldGuard(m_cooldownBox->lineEdit(), tr("%1 to %2 s").arg(0).arg(25),
+                             [this] { return choiceText(m_cooldownBox, m_info.cooldown); });
+    new KivoNumberFieldGuard(m_heightBox->lineEdit(), tr("%1 to %2 mm").arg(1).arg(15),
+                             [this] { return choiceText(m_heightBox, m_info.liftHeight); });
+    new KivoNumberFieldGuard(m_shrinkSpin, tr("%1 to %2 mm").arg(m_shrinkSpin->minimum()).arg(m_shrinkSpin->maximum()));
+    new KivoNumberFieldGuard(m_powerSpin, tr("%1 to %2").arg(m_powerSpin->minimum()).arg(m_powerSpin->maximum()));
 }
 
 void KivoThicknessConfigWidget::setRowVisible(Row row, bool visible)

@@ -159,6 +159,8 @@ private:
     };
 
     void buildControls();
+    // Number fields say what they take and show the value in use after a refused entry.
+    void guardNumberFields();
     // The title naming the layers the panel sets (the first three, or the others).
     void updateTitle();
     void makeConnections();

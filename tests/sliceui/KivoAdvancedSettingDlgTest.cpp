@@ -145,6 +145,21 @@ TEST_F(KivoAdvancedSettingDlgTest, StoredValuesOutsideTheRangesShowAsTheBoundsAn
     EXPECT_EQ(low.findChild<QSpinBox*>()->value(), 1);
 }
 
+TEST_F(KivoAdvancedSettingDlgTest, ARefusedKeySaysWhichValuesAreTaken)
+{
+    KivoAdvancedSettingDlg dialog(nullptr, "en_US");
+    auto* wall = dialog.findChild<QSpinBox*>();
+    wall->setValue(6);
+    wall->selectAll();
+    QTest::keyClicks(wall, "999");
+    QTest::keyClick(wall, Qt::Key_Return);
+    EXPECT_EQ(wall->value(), 99);
+    EXPECT_EQ(wall->text(), QStringLiteral("99  mm")) << "the field shows the value in use";
+    EXPECT_TRUE(wall->toolTip().contains(QStringLiteral("1 to 99 mm"))) << wall->toolTip().toStdString();
+    auto* offset = dialog.findChild<QDoubleSpinBox*>("offsetX");
+    EXPECT_TRUE(offset->toolTip().contains(QStringLiteral("0.9 to 1.1"))) << offset->toolTip().toStdString();
+}
+
 TEST_F(KivoAdvancedSettingDlgTest, OkWritesTheSixKeysAndEmitsTheTrackballSignal)
 {
     store({{"Slice/WallThickness", 6}, {"Slice/Fillstyle", 1}, {"WorldViewSetting/TrackBallStatus", true}});

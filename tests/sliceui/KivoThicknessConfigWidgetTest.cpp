@@ -9,6 +9,7 @@
 #include "KivoThicknessConfigWidget.h"
 #include "SliceInfo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -311,6 +312,53 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
     EXPECT_EQ(panel->currentInfo().exposure, 0.5f);
     ASSERT_FALSE(published.isEmpty());
     EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 0.5f);
+}
+
+TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
+{
+    panel->show();
+    panel->setThickness(0.1);
+    exposureEdit()->setText(QStringLiteral("4.1"));
+    cooldownBox()->setCurrentIndex(cooldownBox()->findText(QStringLiteral("2")));
+    heightBox()->setCurrentIndex(heightBox()->findText(QStringLiteral("8")));
+    ASSERT_EQ(panel->currentInfo().exposure, 4.1f);
+    ASSERT_EQ(panel->currentInfo().thickness, 0.1);
+
+    const struct
+    {
+        const char* name;
+        QLineEdit* field;
+        const char* typed;
+        Qt::Key end; // Qt::Key_unknown: the focus leaves
+        QString shown;
+        QStringList rangeNamed;
+    } rows[] = {
+        {"absurd exposure", exposureEdit(), "0", Qt::Key_Return, "4.1", {"0.1", "25.5"}},
+        {"exposure left by the focus", exposureEdit(), ".", Qt::Key_unknown, "4.1", {"0.1", "25.5"}},
+        {"thickness of 100", thicknessBox()->lineEdit(), "100", Qt::Key_Return, "0.100", {"0.010", "0.500"}},
+        {"cool-down of 30", cooldownBox()->lineEdit(), "30", Qt::Key_Enter, "3", {"0", "25"}},
+        {"rise height of 0", heightBox()->lineEdit(), "0", Qt::Key_Return, "8", {"1", "15"}},
+    };
+    for (const auto& row : rows) {
+        const SliceInfo before = panel->currentInfo();
+        row.field->setFocus();
+        row.field->selectAll();
+        QTest::keyClicks(row.field, QString::fromLatin1(row.typed));
+        if (row.end == Qt::Key_unknown) {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(row.field, &leave);
+        } else
+            QTest::keyClick(row.field, row.end);
+        const SliceInfo after = panel->currentInfo();
+        EXPECT_EQ(row.field->text().toStdString(), row.shown.toStdString()) << row.name << ": the field shows what the slicer gets";
+        EXPECT_EQ(after.exposure, before.exposure) << row.name;
+        EXPECT_EQ(after.thickness, before.thickness) << row.name;
+        for (const QString& bound : row.rangeNamed)
+            EXPECT_TRUE(row.field->toolTip().contains(bound))
+                << row.name << ": says why, naming " << bound.toStdString() << " in \""
+                << row.field->toolTip().toStdString() << "\"";
+    }
+    EXPECT_EQ(panel->currentInfo().cooldown, 3) << "\"3\" of \"30\" was a value and is in use";
 }
 
 TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)
