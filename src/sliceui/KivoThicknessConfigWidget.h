@@ -178,6 +178,8 @@ private:
     // Clears the thickness box and adds the thickness texts of the current rows, with the
     // thickness entry slot disconnected while clearing.
     void refillThicknessBox();
+    void addThicknessItems(const QStringList& thicknesses);
+    void addThicknessItem(const QString& thickness);
     void addPreferenceEntry(const QString& name);
     void appendStorePreferences(int resinId);
 

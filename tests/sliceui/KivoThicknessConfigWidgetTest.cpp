@@ -3,6 +3,7 @@
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoReadableCheck.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -359,6 +361,60 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
                 << row.field->toolTip().toStdString() << "\"";
     }
     EXPECT_EQ(panel->currentInfo().cooldown, 3) << "\"3\" of \"30\" was a value and is in use";
+}
+
+// The number format of a language while alive, as the application has it from the system locale.
+class ScopedNumberLocale
+{
+public:
+    explicit ScopedNumberLocale(const QString& locale)
+    {
+        QLocale::setDefault(QLocale(locale.isEmpty() ? QStringLiteral("en_US") : locale));
+    }
+    ~ScopedNumberLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const ScopedNumberLocale numbers(locale);
+        const QString point = QLocale().decimalPoint();
+        const auto shown = [&](const char* cText) { return QString::fromLatin1(cText).replace('.', point); };
+        build(QStringLiteral("MORVO PLUS"), true);
+        QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+
+        const int row = thicknessBox()->findText(shown("0.05"));
+        ASSERT_GE(row, 0) << "thickness items in the language's format: "
+                          << panelComboTexts(thicknessBox()).join(' ').toStdString();
+        thicknessBox()->setCurrentIndex(row);
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05);
+
+        exposureEdit()->selectAll();
+        QTest::keyClicks(exposureEdit(), shown("7.5"));
+        EXPECT_EQ(panel->currentInfo().exposure, 7.5f) << "typed in the language's format";
+        exposureEdit()->on_upbtn_clicked();
+        EXPECT_EQ(exposureEdit()->text(), shown("7.6")) << "stepping keeps the format";
+        EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.6f);
+
+        thicknessBox()->lineEdit()->selectAll();
+        QTest::keyClicks(thicknessBox()->lineEdit(), shown("0.125"));
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.125) << "typed thickness";
+
+        SliceInfo segment = panel->currentInfo();
+        segment.exposure = 4.1f;
+        segment.thickness = 0.1;
+        panel->onChangeViewParameter(segment, false);
+        EXPECT_EQ(exposureEdit()->text(), shown("4.1"));
+        EXPECT_EQ(thicknessBox()->currentText(), shown("0.1"));
+        EXPECT_EQ(child<QDoubleSpinBox>("shrinkSpin")->text(), shown("0.000mm"));
+        ASSERT_FALSE(published.isEmpty());
+        EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 4.1f) << "the slicer gets the value, not a text";
+        EXPECT_TRUE(exposureEdit()->toolTip().contains(shown("25.5"))) << exposureEdit()->toolTip().toStdString();
+    }
 }
 
 TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)
