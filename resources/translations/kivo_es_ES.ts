@@ -1688,10 +1688,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Modelo defectuoso</translation>
     </message>
     <message>
-        <source> is defective, repair with built-in auto-repair?</source>
-        <translation> es defectuoso, ¿repararlo con la reparación automática integrada?</translation>
-    </message>
-    <message>
         <source>Repair</source>
         <translation>Reparar</translation>
     </message>
@@ -1866,6 +1862,18 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source> cannot be read.</source>
         <translation> no se puede leer.</translation>
+    </message>
+    <message>
+        <source>%1 is not closed: it has holes.
+
+Repair closes them now with the built-in auto-repair.
+
+Ignore keeps the holes. Slicing then closes a hole only where its edges pair up unambiguously; where they do not, it will refuse the model and name the layer height.</source>
+        <translation>%1 no está cerrado: tiene agujeros.
+
+Reparar los cierra ahora con la reparación automática integrada.
+
+Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes se emparejan sin ambigüedad; donde no es así, se rechazará el modelo indicando la altura de la capa.</translation>
     </message>
 </context>
 <context>

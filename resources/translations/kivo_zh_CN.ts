@@ -1688,10 +1688,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>缺陷模型</translation>
     </message>
     <message>
-        <source> is defective, repair with built-in auto-repair?</source>
-        <translation> 有缺陷，是否使用内置自动修复？</translation>
-    </message>
-    <message>
         <source>Repair</source>
         <translation>修复</translation>
     </message>
@@ -1866,6 +1862,18 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source> cannot be read.</source>
         <translation> 无法读取。</translation>
+    </message>
+    <message>
+        <source>%1 is not closed: it has holes.
+
+Repair closes them now with the built-in auto-repair.
+
+Ignore keeps the holes. Slicing then closes a hole only where its edges pair up unambiguously; where they do not, it will refuse the model and name the layer height.</source>
+        <translation>%1 不是封闭的：它有孔洞。
+
+修复：现在用内置自动修复将其封闭。
+
+忽略：保留孔洞。切片时只封闭边缘能明确配对的孔洞；无法明确配对时，将拒绝该模型并指出所在的层高。</translation>
     </message>
 </context>
 <context>
