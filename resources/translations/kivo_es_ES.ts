@@ -879,7 +879,7 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Title Angle:</source>
-        <translation>Ángulo de inclinación:</translation>
+        <translation>Inclinación:</translation>
     </message>
 </context>
 <context>

@@ -294,7 +294,8 @@ void KivoThicknessConfigWidget::buildControls()
     m_infillSlider->setValue(10);
     m_infillLabel = new QLabel(QStringLiteral("100%"), m_advancedPane);
     m_infillLabel->setObjectName(QStringLiteral("infillLabel"));
-    m_infillLabel->setFixedWidth(27);
+    // Room for the widest value in the label's own font: a fixed width cut "100%" to "100(".
+    m_infillLabel->setMinimumWidth(m_infillLabel->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 2);
     m_rowLabels[RowInfill] = advancedLabel(tr("Infill:"));
     m_rowFields[RowInfill] = fieldRow(m_advancedPane, {m_infillSlider, m_infillLabel});
     advanced->addRow(m_rowLabels[RowInfill], m_rowFields[RowInfill]);
@@ -305,7 +306,7 @@ void KivoThicknessConfigWidget::buildControls()
     m_rvmInfo = new QPushButton(m_advancedPane);
     m_rvmInfo->setObjectName(QStringLiteral("rvmInfo"));
     m_rvmInfo->setToolTip(tr("RVM mode requirements and model design specification"));
-    m_rvmInfo->setFixedSize(5, 18);
+    m_rvmInfo->setFixedSize(20, 20);
     auto* rvmRow = new QWidget(m_advancedPane);
     auto* rvmLayout = new QHBoxLayout(rvmRow);
     rvmLayout->setContentsMargins(0, 0, 0, 0);

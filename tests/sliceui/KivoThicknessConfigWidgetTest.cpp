@@ -4,6 +4,7 @@
 #include "KivoLineEdit.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoReadableCheck.h"
+#include "../widgets/KivoNumberFieldChecks.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"
@@ -363,25 +364,11 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
     EXPECT_EQ(panel->currentInfo().cooldown, 3) << "\"3\" of \"30\" was a value and is in use";
 }
 
-// The number format of a language while alive, as the application has it from the system locale.
-class ScopedNumberLocale
-{
-public:
-    explicit ScopedNumberLocale(const QString& locale)
-    {
-        QLocale::setDefault(QLocale(locale.isEmpty() ? QStringLiteral("en_US") : locale));
-    }
-    ~ScopedNumberLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
-
 TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
 {
     for (const QString& locale : KivoTest::tourLocales()) {
         SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
-        const ScopedNumberLocale numbers(locale);
+        const KivoTest::ScopedNumberLocale numbers(locale);
         const QString point = QLocale().decimalPoint();
         const auto shown = [&](const char* cText) { return QString::fromLatin1(cText).replace('.', point); };
         build(QStringLiteral("MORVO PLUS"), true);
@@ -414,6 +401,34 @@ TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
         ASSERT_FALSE(published.isEmpty());
         EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 4.1f) << "the slicer gets the value, not a text";
         EXPECT_TRUE(exposureEdit()->toolTip().contains(shown("25.5"))) << exposureEdit()->toolTip().toStdString();
+    }
+}
+
+TEST_F(ThicknessConfigWidget, ReadableWithTheValuesInUseInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        build(QStringLiteral("MORVO PLUS RVM"), true);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);
+        child<QSlider>("infillSlider")->setValue(10);
+        panel->setThickness(0.05);
+        exposureEdit()->setText(QLocale().toString(12.5, 'f', 1));
+        QApplication::processEvents();
+
+        const QStringList cut = KivoTest::cutOrOverlappingTexts(panel.get()) + KivoTest::fragmentButtons(panel.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        const SliceInfo inUse = panel->currentInfo();
+        EXPECT_EQ(child<QLabel>("infillLabel")->text(), QStringLiteral("100%"));
+        EXPECT_EQ(inUse.infill, 10);
+        EXPECT_EQ(exposureEdit()->text(), QLocale().toString(double(inUse.exposure), 'f', 1));
+        EXPECT_DOUBLE_EQ(QLocale().toDouble(thicknessBox()->currentText()), inUse.thickness);
+        KivoTest::expectShownWhole(child<QDoubleSpinBox>("shrinkSpin"), QLocale().toString(inUse.pixelShrink, 'f', 3));
+        KivoTest::expectShownWhole(powerSpin(), QString::number(inUse.ledPower));
+        panel.reset();
     }
 }
 
