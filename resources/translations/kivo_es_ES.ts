@@ -879,7 +879,7 @@ Kivo es una marca de KIVO.</translation>
     </message>
     <message>
         <source>Title Angle:</source>
-        <translation>Ángulo de inclinación:</translation>
+        <translation>Inclinación:</translation>
     </message>
 </context>
 <context>
@@ -1184,6 +1184,14 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Open Directory</source>
         <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 a %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
     </message>
 </context>
 <context>
@@ -1680,10 +1688,6 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Modelo defectuoso</translation>
     </message>
     <message>
-        <source> is defective, repair with built-in auto-repair?</source>
-        <translation> es defectuoso, ¿repararlo con la reparación automática integrada?</translation>
-    </message>
-    <message>
         <source>Repair</source>
         <translation>Reparar</translation>
     </message>
@@ -1858,6 +1862,18 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source> cannot be read.</source>
         <translation> no se puede leer.</translation>
+    </message>
+    <message>
+        <source>%1 is not closed: it has holes.
+
+Repair closes them now with the built-in auto-repair.
+
+Ignore keeps the holes. Slicing then closes a hole only where its edges pair up unambiguously; where they do not, it will refuse the model and name the layer height.</source>
+        <translation>%1 no está cerrado: tiene agujeros.
+
+Reparar los cierra ahora con la reparación automática integrada.
+
+Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes se emparejan sin ambigüedad; donde no es así, se rechazará el modelo indicando la altura de la capa.</translation>
     </message>
 </context>
 <context>
@@ -2177,6 +2193,13 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Repairing: </source>
         <translation>Reparando: </translation>
+    </message>
+</context>
+<context>
+    <name>KivoNumberFieldGuard</name>
+    <message>
+        <source>Not taken: allowed are %1.</source>
+        <translation>No aceptado: se admite de %1.</translation>
     </message>
 </context>
 <context>
@@ -3502,6 +3525,22 @@ FUNCIONES Y MEJORAS</translation>
     <message>
         <source>Other layers</source>
         <translation>Resto de capas</translation>
+    </message>
+    <message>
+        <source>%1 to %2 s</source>
+        <translation>%1 a %2 s</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm in steps of %3 mm</source>
+        <translation>%1 a %2 mm en pasos de %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 a %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
     </message>
 </context>
 <context>
@@ -4998,16 +5037,8 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
         <translation>$%1</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-    <message>
         <source>Failed to remove items from shopping cart.Please check your network connection.</source>
         <translation>No se pudieron quitar los artículos del carrito. Compruebe su conexión de red.</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

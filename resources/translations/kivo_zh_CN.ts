@@ -1185,6 +1185,14 @@ FEATURES AND IMPROVEMENTS</source>
         <source>Open Directory</source>
         <translation>打开文件夹</translation>
     </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 至 %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
 </context>
 <context>
     <name>KivoAlertClearDialog</name>
@@ -1680,10 +1688,6 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>缺陷模型</translation>
     </message>
     <message>
-        <source> is defective, repair with built-in auto-repair?</source>
-        <translation> 有缺陷，是否使用内置自动修复？</translation>
-    </message>
-    <message>
         <source>Repair</source>
         <translation>修复</translation>
     </message>
@@ -1858,6 +1862,18 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source> cannot be read.</source>
         <translation> 无法读取。</translation>
+    </message>
+    <message>
+        <source>%1 is not closed: it has holes.
+
+Repair closes them now with the built-in auto-repair.
+
+Ignore keeps the holes. Slicing then closes a hole only where its edges pair up unambiguously; where they do not, it will refuse the model and name the layer height.</source>
+        <translation>%1 不是封闭的：它有孔洞。
+
+修复：现在用内置自动修复将其封闭。
+
+忽略：保留孔洞。切片时只封闭边缘能明确配对的孔洞；无法明确配对时，将拒绝该模型并指出所在的层高。</translation>
     </message>
 </context>
 <context>
@@ -2177,6 +2193,13 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Repairing: </source>
         <translation>正在修复：</translation>
+    </message>
+</context>
+<context>
+    <name>KivoNumberFieldGuard</name>
+    <message>
+        <source>Not taken: allowed are %1.</source>
+        <translation>未采用：允许的范围为 %1。</translation>
     </message>
 </context>
 <context>
@@ -3502,6 +3525,22 @@ FEATURES AND IMPROVEMENTS</source>
     <message>
         <source>Other layers</source>
         <translation>其余各层</translation>
+    </message>
+    <message>
+        <source>%1 to %2 s</source>
+        <translation>%1 至 %2 s</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm in steps of %3 mm</source>
+        <translation>%1 至 %2 mm，步长 %3 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 至 %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
     </message>
 </context>
 <context>
@@ -4998,16 +5037,8 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
         <translation>$%1</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
         <source>Failed to remove items from shopping cart.Please check your network connection.</source>
         <translation>无法从购物车移除商品。请检查网络连接。</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
     </message>
 </context>
 <context>

@@ -355,10 +355,18 @@ bool KivoWorkPipeline::askToRepair(const QVector<KivoLoadedModel>& defective) co
     QStringList names;
     for (const KivoLoadedModel& record : defective)
         names.append(record.filePath);
+    // The slicer chains a layer's open ends only where they pair up unambiguously (the two rims of
+    // one hole) and refuses the model at the first layer where they do not: "Ignore" can end in a
+    // refused slicing, and the user should know before choosing it.
     const int answer = prompts()->choise(
         m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Defective Model"),
-        names.join(QLatin1Char(','))
-            + QCoreApplication::translate("KivoLayout", " is defective, repair with built-in auto-repair?"),
+        QCoreApplication::translate(
+            "KivoLayout",
+            "%1 is not closed: it has holes.\n\n"
+            "Repair closes them now with the built-in auto-repair.\n\n"
+            "Ignore keeps the holes. Slicing then closes a hole only where its edges pair up "
+            "unambiguously; where they do not, it will refuse the model and name the layer height.")
+            .arg(names.join(QStringLiteral(", "))),
         QCoreApplication::translate("KivoLayout", "Repair"), QCoreApplication::translate("KivoLayout", "Ignore"),
         QString());
     return answer == 1;

@@ -2,6 +2,7 @@
 
 #include "KivoFixedDialogFrame.h"
 #include "KivoMessageBox.h"
+#include "KivoShownNumber.h"
 #include "ThicknessEditDialog.h"
 
 #include <QComboBox>
@@ -33,7 +34,13 @@ QString general(double value)
 
 QString threeDecimals(double value)
 {
-    return QString::number(value, 'f', 3) + QStringLiteral(" mm");
+    return KivoShownNumber::text(value, 'f', 3) + QStringLiteral(" mm");
+}
+
+// An exposure as the table and the fields show it; the stored text stays in C.
+QString shownSeconds(const QString& exposure)
+{
+    return KivoShownNumber::text(exposure.toDouble()) + QStringLiteral(" s");
 }
 
 QStandardItem* tableItem(const QString& display, const QString& value)
@@ -279,17 +286,17 @@ void Dialog::setExistedResinNameList(const QVector<QString>& names)
 void Dialog::appendTableRow(const QString& thicknessDisplay, const QString& thickness, const QString& exposure,
                             const QString& firstThreeExposure)
 {
-    m_model->appendRow({tableItem(thicknessDisplay, thickness), tableItem(exposure + QStringLiteral(" s"), exposure),
-                        tableItem(firstThreeExposure + QStringLiteral(" s"), firstThreeExposure)});
+    m_model->appendRow({tableItem(thicknessDisplay, thickness), tableItem(shownSeconds(exposure), exposure),
+                        tableItem(shownSeconds(firstThreeExposure), firstThreeExposure)});
 }
 
 void Dialog::setTableRow(int row, double thickness, double exposure, double firstThreeExposure)
 {
     m_model->item(row, 0)->setText(threeDecimals(thickness));
     m_model->item(row, 0)->setData(general(thickness), Qt::UserRole);
-    m_model->item(row, 1)->setText(general(exposure) + QStringLiteral(" s"));
+    m_model->item(row, 1)->setText(shownSeconds(general(exposure)));
     m_model->item(row, 1)->setData(general(exposure), Qt::UserRole);
-    m_model->item(row, 2)->setText(general(firstThreeExposure) + QStringLiteral(" s"));
+    m_model->item(row, 2)->setText(shownSeconds(general(firstThreeExposure)));
     m_model->item(row, 2)->setData(general(firstThreeExposure), Qt::UserRole);
 }
 
@@ -304,7 +311,7 @@ void Dialog::setResinSetting(const ResinSetting& setting)
     for (const ThicknessItem& row : setting.thicknessSetting.items) {
         appendTableRow(threeDecimals(row.thickness.toDouble()), row.thickness, row.exposure, row.firstThreeExposure);
         for (QComboBox* combo : {m_firstThree.thickness, m_others.thickness})
-            combo->addItem(row.thickness + QStringLiteral(" mm"), row.thickness);
+            combo->addItem(KivoShownNumber::text(row.thickness.toDouble()) + QStringLiteral(" mm"), row.thickness);
     }
     const SliceParameter& first = setting.firstThreePreference.parameter;
     const SliceParameter& others = setting.othersPreference.parameter;
@@ -464,11 +471,11 @@ void Dialog::onTreeViewDoubleClicked(const QModelIndex& index)
     }
     if (m_firstThree.thickness->currentIndex() >= 0
         && m_firstThree.thickness->currentData().toString().toDouble() == t) {
-        m_firstThree.exposure->setText(general(f) + QStringLiteral(" s"));
+        m_firstThree.exposure->setText(shownSeconds(general(f)));
         m_resinSetting.firstThreePreference.parameter.exposure = float(f);
     }
     if (m_others.thickness->currentIndex() >= 0 && m_others.thickness->currentData().toString().toDouble() == t) {
-        m_others.exposure->setText(general(e) + QStringLiteral(" s"));
+        m_others.exposure->setText(shownSeconds(general(e)));
         m_resinSetting.othersPreference.parameter.exposure = float(e);
     }
 }
@@ -484,7 +491,7 @@ void Dialog::onThicknessChosen(const Group& group, SlicePreference& preference, 
         if (row.thickness != thickness)
             continue;
         const QString exposure = firstThree ? row.firstThreeExposure : row.exposure;
-        group.exposure->setText(exposure + QStringLiteral(" s"));
+        group.exposure->setText(shownSeconds(exposure));
         preference.parameter.thickness = thickness.toDouble();
         preference.parameter.exposure = exposure.toFloat();
         return;

@@ -1,10 +1,11 @@
 #include "KivoSliceModelWidget.h"
 
-#include "KivoShellAccess.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoShellAccess.h"
+#include "KivoShownNumber.h"
 #include "KivoTextButton.h"
 
 #include <QCheckBox>
@@ -114,7 +115,7 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
         // One text with the height inside, so each language places its own punctuation.
         const QString text =
             tr("There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.")
-                .arg(QString::number(info.emptyLayerZ, 'g', 6));
+                .arg(KivoShownNumber::text(info.emptyLayerZ));
         KivoMessageBox::warning(m_page, pagePosition(), tr("Slices Warning"), text, tr("OK"), nullptr);
     }
 
@@ -124,7 +125,7 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
 
     const QString blanks(9, QLatin1Char(' '));
     const QString progress = tr("Estimated Time ") + printTimeText(info.printTime) + blanks + tr("Volume ")
-        + QString::number(info.volume, 'f', 2) + QStringLiteral("mL") + blanks + tr("Layers  ")
+        + KivoShownNumber::text(info.volume, 'f', 2) + QStringLiteral("mL") + blanks + tr("Layers  ")
         + QString::number(info.layerCount);
     if (probar_wid)
         probar_wid->setinfo(progress, 100);

@@ -1,6 +1,7 @@
 #include "KivoSlicePreferenceDialog.h"
 
 #include "KivoMessageBox.h"
+#include "KivoShownNumber.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 
@@ -72,11 +73,6 @@ QVariant rawValue(const QString& key, const SliceParameter& p)
     if (key == QLatin1String("flickerValue"))
         return QVariant(p.flickerValue);
     return QVariant(p.flickerRatio);
-}
-
-QString shortest(double value)
-{
-    return QString::number(value, 'g', 6);
 }
 
 QString boolText(bool value)
@@ -234,14 +230,14 @@ void KivoSlicePreferenceDialog::setDefaultPreferenceModel(KivoSliceConfigureMode
 QString KivoSlicePreferenceDialog::displayText(const QString& key, const SliceParameter& p) const
 {
     if (key == QLatin1String("thickness"))
-        return QString::number(p.thickness, 'f', 3) + QStringLiteral(" mm");
+        return KivoShownNumber::text(p.thickness, 'f', 3) + QStringLiteral(" mm");
     if (key == QLatin1String("exposure"))
-        return QString::number(double(p.exposure), 'f', 1) + QStringLiteral(" s");
+        return KivoShownNumber::text(double(p.exposure), 'f', 1) + QStringLiteral(" s");
     if (key == QLatin1String("cooldown"))
         return m_cooldownMap.contains(p.cooldown) ? m_cooldownMap.value(p.cooldown)
                                                   : QString::number(p.cooldown) + QStringLiteral(" s");
     if (key == QLatin1String("shrink"))
-        return shortest(double(p.pixelShrink)) + QStringLiteral(" mm");
+        return KivoShownNumber::text(double(p.pixelShrink)) + QStringLiteral(" mm");
     if (key == QLatin1String("led_power"))
         return QString::number(p.ledPower);
     if (key == QLatin1String("speed"))
@@ -256,7 +252,7 @@ QString KivoSlicePreferenceDialog::displayText(const QString& key, const SlicePa
     if (key == QLatin1String("flicker"))
         return boolText(p.flicker);
     if (key == QLatin1String("flickerValue"))
-        return shortest(double(p.flickerValue)) + QStringLiteral(" px");
+        return KivoShownNumber::text(double(p.flickerValue)) + QStringLiteral(" px");
     if (key == QLatin1String("flickerRatio"))
         return m_dosageMap.value(int(p.flickerRatio));
     return QString();

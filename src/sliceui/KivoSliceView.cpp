@@ -7,6 +7,7 @@
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoShadowPainter.h"
+#include "KivoShownNumber.h"
 #include "KivoSlice3DViewer.h"
 
 #include <QDir>
@@ -243,9 +244,9 @@ bool KivoSliceView::showTaggedLayer(int n, const KivoSliceWoker::LayerInfo& reco
 QString KivoSliceView::layerInfoText(const KivoSliceWoker::LayerInfo& layer) const
 {
     QString text;
-    text += tr("Thickness:          ") + QString::number(layer.thickness, 'f', 3) + QStringLiteral("mm\n");
-    text += tr("Exposure Time:   ") + QString::number(layer.exposure, 'f', 1) + QStringLiteral("s\n");
-    text += tr("Cool Down Time: ") + QString::number(layer.cooldown, 'f', 1) + QStringLiteral("s\n");
+    text += tr("Thickness:          ") + KivoShownNumber::text(layer.thickness, 'f', 3) + QStringLiteral("mm\n");
+    text += tr("Exposure Time:   ") + KivoShownNumber::text(layer.exposure, 'f', 1) + QStringLiteral("s\n");
+    text += tr("Cool Down Time: ") + KivoShownNumber::text(layer.cooldown, 'f', 1) + QStringLiteral("s\n");
     text += tr("Motor Speed:       ") + m_speedNames.value(layer.speed) + QStringLiteral(" \n");
     text += tr("Rise Height:         ") + QString::number(layer.liftHeight) + QStringLiteral("mm\n");
     return text;

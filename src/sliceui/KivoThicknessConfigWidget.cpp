@@ -2,9 +2,11 @@
 
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSelfDefineResin.h"
+#include "KivoShownNumber.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
@@ -20,6 +22,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegExp>
 #include <QRegExpValidator>
@@ -34,10 +37,27 @@ namespace {
 const QString kDefault = QStringLiteral("Default");
 constexpr int kDefaultPower = 250;
 
-// Thickness texts 0.010 to 0.500 with a third decimal of 0 or 5.
-const char* const kThicknessPattern = "0\\.0[1-9][05]|0\\.[1-4][0-9][05]|0\\.500";
+// Thickness texts 0.010 to 0.500 with a third decimal of 0 or 5; "[.]" stands for the decimal
+// point of the user's locale.
+const char* const kThicknessPattern = "0[.]0[1-9][05]|0[.][1-4][0-9][05]|0[.]500";
 const char* const kExposurePattern =
     "[2][5]?([.][0-5])?|[2][0-4]?([.][0-9])?|[1][0-9]?([.][0-9])?|[1-9]?([.][0-9])?|[0]?([.][1-9])?";
+
+QRegExp localePattern(const char* pattern)
+{
+    const QString point = QRegExp::escape(QString(KivoShownNumber::locale().decimalPoint()));
+    return QRegExp(QString::fromLatin1(pattern).replace(QStringLiteral("[.]"), QLatin1Char('[') + point + QLatin1Char(']')));
+}
+
+QString thicknessText(double thickness)
+{
+    return KivoShownNumber::text(thickness);
+}
+
+QString exposureText(double exposure)
+{
+    return KivoShownNumber::text(exposure, 'f', 1);
+}
 const char* const kCooldownPattern = "^([0-9])|([1][0-9])|([2][0-5])$";
 const char* const kHeightPattern = "^(0?[1-9]|1[0-5])$";
 
@@ -47,7 +67,7 @@ class ExposureValidator : public QRegExpValidator
 {
 public:
     explicit ExposureValidator(QObject* parent)
-        : QRegExpValidator(QRegExp(QString::fromLatin1(kExposurePattern)), parent)
+        : QRegExpValidator(localePattern(kExposurePattern), parent)
     {
     }
 
@@ -63,6 +83,16 @@ public:
 bool isMorvoC(const QString& type)
 {
     return type == KivoPrinterType::MORVO_C;
+}
+
+// The text a choice box shows for a value: its item's text ("Auto" for -1), else the number.
+QString choiceText(const QComboBox* box, int value)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemData(i).toInt() == value)
+            return box->itemText(i);
+    }
+    return QString::number(value);
 }
 
 QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
@@ -144,7 +174,7 @@ void KivoThicknessConfigWidget::buildControls()
     m_rowFields[RowPreference] = fieldRow(m_basicPane, {m_preferenceBox, m_preferenceBtn});
     basic->addRow(m_rowLabels[RowPreference], m_rowFields[RowPreference]);
 
-    m_thicknessValidator = new QRegExpValidator(QRegExp(QString::fromLatin1(kThicknessPattern)), this);
+    m_thicknessValidator = new QRegExpValidator(localePattern(kThicknessPattern), this);
     m_thicknessBox = new KivoComboBox(m_basicPane);
     m_thicknessBox->setObjectName(QStringLiteral("thicknessBox"));
     m_thicknessBox->setFixedSize(175, 20);
@@ -156,6 +186,7 @@ void KivoThicknessConfigWidget::buildControls()
     m_exposureEdit->setObjectName(QStringLiteral("exposureEdit"));
     m_exposureEdit->setFixedSize(175, 20);
     m_exposureEdit->secondlabelshow();
+    m_exposureEdit->setNumberLocale(KivoShownNumber::locale());
     m_exposureEdit->setDoubleRange(0.1f, 25.5f);
     m_exposureEdit->setN(0.1f);
     m_exposureEdit->m_bStepEnabled = true;
@@ -263,7 +294,8 @@ void KivoThicknessConfigWidget::buildControls()
     m_infillSlider->setValue(10);
     m_infillLabel = new QLabel(QStringLiteral("100%"), m_advancedPane);
     m_infillLabel->setObjectName(QStringLiteral("infillLabel"));
-    m_infillLabel->setFixedWidth(27);
+    // Room for the widest value in the label's own font: a fixed width cut "100%" to "100(".
+    m_infillLabel->setMinimumWidth(m_infillLabel->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 2);
     m_rowLabels[RowInfill] = advancedLabel(tr("Infill:"));
     m_rowFields[RowInfill] = fieldRow(m_advancedPane, {m_infillSlider, m_infillLabel});
     advanced->addRow(m_rowLabels[RowInfill], m_rowFields[RowInfill]);
@@ -274,7 +306,7 @@ void KivoThicknessConfigWidget::buildControls()
     m_rvmInfo = new QPushButton(m_advancedPane);
     m_rvmInfo->setObjectName(QStringLiteral("rvmInfo"));
     m_rvmInfo->setToolTip(tr("RVM mode requirements and model design specification"));
-    m_rvmInfo->setFixedSize(5, 18);
+    m_rvmInfo->setFixedSize(20, 20);
     auto* rvmRow = new QWidget(m_advancedPane);
     auto* rvmLayout = new QHBoxLayout(rvmRow);
     rvmLayout->setContentsMargins(0, 0, 0, 0);
@@ -296,6 +328,27 @@ void KivoThicknessConfigWidget::buildControls()
 
     outer->addWidget(m_advancedPane);
     m_advancedPane->hide();
+    guardNumberFields();
+}
+
+void KivoThicknessConfigWidget::guardNumberFields()
+{
+    // A refused entry goes back to what the slicer gets (m_info), never to a number of its own.
+    const QLocale numbers = KivoShownNumber::locale();
+    new KivoNumberFieldGuard(m_exposureEdit, tr("%1 to %2 s").arg(exposureText(0.1), exposureText(25.5)),
+                             [this] { return exposureText(m_info.exposure); });
+    new KivoNumberFieldGuard(m_thicknessBox->lineEdit(),
+                             tr("%1 to %2 mm in steps of %3 mm")
+                                 .arg(numbers.toString(0.01, 'f', 3), numbers.toString(0.5, 'f', 3),
+                                      numbers.toString(0.005, 'f', 3)),
+                             [this] { return KivoShownNumber::locale().toString(m_info.thickness, 'f', 3); });
+    new KivoNumberFieldGuard(m_cooldownBox->lineEdit(), tr("%1 to %2 s").arg(0).arg(25),
+                             [this] { return choiceText(m_cooldownBox, m_info.cooldown); });
+    new KivoNumberFieldGuard(m_heightBox->lineEdit(), tr("%1 to %2 mm").arg(1).arg(15),
+                             [this] { return choiceText(m_heightBox, m_info.liftHeight); });
+    new KivoNumberFieldGuard(m_shrinkSpin, tr("%1 to %2 mm").arg(numbers.toString(m_shrinkSpin->minimum()),
+                                                                  numbers.toString(m_shrinkSpin->maximum())));
+    new KivoNumberFieldGuard(m_powerSpin, tr("%1 to %2").arg(m_powerSpin->minimum()).arg(m_powerSpin->maximum()));
 }
 
 void KivoThicknessConfigWidget::setRowVisible(Row row, bool visible)
@@ -355,7 +408,7 @@ void KivoThicknessConfigWidget::makeConnections()
 void KivoThicknessConfigWidget::connectThicknessBox()
 {
     m_thicknessConnection = connect(m_thicknessBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                                    [this](int index) { on_sel_thickness(m_thicknessBox->itemText(index)); });
+                                    [this](int index) { on_sel_thickness(m_thicknessBox->itemData(index).toString()); });
 }
 
 void KivoThicknessConfigWidget::disconnectThicknessBox()
@@ -428,7 +481,19 @@ void KivoThicknessConfigWidget::refillThicknessBox()
     m_thicknessBox->clear();
     connectThicknessBox();
     for (const ThicknessItem& row : m_rows)
-        m_thicknessBox->addItem(row.thickness);
+        addThicknessItem(row.thickness);
+}
+
+void KivoThicknessConfigWidget::addThicknessItems(const QStringList& thicknesses)
+{
+    for (const QString& thickness : thicknesses)
+        addThicknessItem(thickness);
+}
+
+void KivoThicknessConfigWidget::addThicknessItem(const QString& thickness)
+{
+    // The item keeps the table's text as its data; it shows the number in the user's format.
+    m_thicknessBox->addItem(thicknessText(thickness.toDouble()), thickness);
 }
 
 void KivoThicknessConfigWidget::addPreferenceEntry(const QString& name)
@@ -459,7 +524,7 @@ void KivoThicknessConfigWidget::resetParameters(QString printerType)
 
     fillResinBox(printerType);
     if (m_thicknessBox->count() == 0)
-        m_thicknessBox->addItems(m_model->getThicknessList(m_resinBox->currentData().toInt()));
+        addThicknessItems(m_model->getThicknessList(m_resinBox->currentData().toInt()));
     if (m_cooldownBox->count() == 0)
         fillCooldownBox();
     if (m_speedBox->count() == 0)
@@ -474,8 +539,8 @@ void KivoThicknessConfigWidget::resetParameters(QString printerType)
     }
     m_info.preferenceName = kDefault;
     m_info.resinId = m_resinBox->currentData().toInt();
-    m_info.thickness = m_thicknessBox->currentText().toDouble();
-    m_info.exposure = m_exposureEdit->text().toFloat();
+    m_info.thickness = KivoShownNumber::locale().toDouble(m_thicknessBox->currentText());
+    m_info.exposure = static_cast<float>(m_exposureEdit->number());
     m_info.cooldown = m_cooldownBox->currentData().toInt();
     m_info.speed = m_speedBox->currentData().toInt();
     m_info.liftHeight = m_heightBox->currentData().toInt();
@@ -560,18 +625,18 @@ void KivoThicknessConfigWidget::setThickness(double thickness)
 {
     bool found = false;
     for (int i = 0; i < m_thicknessBox->count(); ++i) {
-        if (m_thicknessBox->itemText(i).toDouble() == thickness) {
+        if (m_thicknessBox->itemData(i).toString().toDouble() == thickness) {
             m_thicknessBox->setCurrentIndex(i);
             found = true;
         }
     }
     if (!found)
-        m_thicknessBox->setEditText(QString::number(thickness, 'f', 3));
+        m_thicknessBox->setEditText(KivoShownNumber::locale().toString(thickness, 'f', 3));
 }
 
 void KivoThicknessConfigWidget::setExposure(float exposure)
 {
-    m_exposureEdit->setText(QString::number(exposure, 'f', 1));
+    m_exposureEdit->setText(exposureText(exposure));
 }
 
 void KivoThicknessConfigWidget::setCooldown(int cooldown)
@@ -662,8 +727,9 @@ void KivoThicknessConfigWidget::setRvm(bool rvm)
 
 void KivoThicknessConfigWidget::on_editChanged_thickness(const QString& text)
 {
-    const double value = text.toDouble();
-    if (text.isEmpty() || !KivoSliceSegmentRules::thicknessError(value).isEmpty())
+    bool ok = false;
+    const double value = KivoShownNumber::locale().toDouble(text, &ok);
+    if (!ok || !KivoSliceSegmentRules::thicknessError(value).isEmpty())
         return;
     m_info.thickness = value;
     publish();
@@ -672,7 +738,7 @@ void KivoThicknessConfigWidget::on_editChanged_thickness(const QString& text)
 float KivoThicknessConfigWidget::exposureOfText(const QString& text)
 {
     bool ok = false;
-    const float value = text.toFloat(&ok);
+    const float value = KivoShownNumber::locale().toFloat(text, &ok);
     // In tenths, as the field steps and the job file stores it.
     const int tenths = ok && std::isfinite(value) ? qRound(value * 10.0f) : 0;
     return tenths >= 1 && tenths <= 255 ? value : -1.0f;
@@ -798,7 +864,7 @@ void KivoThicknessConfigWidget::on_sel_type(const QString& text)
 
     disconnectThicknessBox();
     m_thicknessBox->clear();
-    m_thicknessBox->addItems(m_model->getThicknessList(m_info.resinId));
+    addThicknessItems(m_model->getThicknessList(m_info.resinId));
     connectThicknessBox();
 
     disconnectPreferenceBox();
@@ -815,12 +881,12 @@ void KivoThicknessConfigWidget::on_sel_type(const QString& text)
 void KivoThicknessConfigWidget::on_sel_thickness(const QString& text)
 {
     m_info.thickness = text.toDouble();
-    QString exposure = QStringLiteral("1.0");
+    double exposure = 1.0;
     for (const ThicknessItem& row : m_rows) {
         if (row.thickness.toDouble() == m_info.thickness)
-            exposure = m_isFirstThree ? row.firstThreeExposure : row.exposure;
+            exposure = (m_isFirstThree ? row.firstThreeExposure : row.exposure).toDouble();
     }
-    m_exposureEdit->setText(exposure);
+    m_exposureEdit->setText(exposureText(exposure));
     publish();
 }
 

@@ -159,6 +159,8 @@ private:
     };
 
     void buildControls();
+    // Number fields say what they take and show the value in use after a refused entry.
+    void guardNumberFields();
     // The title naming the layers the panel sets (the first three, or the others).
     void updateTitle();
     void makeConnections();
@@ -176,6 +178,8 @@ private:
     // Clears the thickness box and adds the thickness texts of the current rows, with the
     // thickness entry slot disconnected while clearing.
     void refillThicknessBox();
+    void addThicknessItems(const QStringList& thicknesses);
+    void addThicknessItem(const QString& thickness);
     void addPreferenceEntry(const QString& name);
     void appendStorePreferences(int resinId);
 

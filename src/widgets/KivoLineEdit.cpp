@@ -16,11 +16,6 @@ namespace {
 // last step onto the limit itself.
 constexpr double kLimitTolerance = 0.0001;
 
-QString formatted(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
 } // namespace
 
 KivoLineEdit::KivoLineEdit(QWidget* parent)
@@ -68,14 +63,31 @@ KivoLineEdit::KivoLineEdit(QWidget* parent)
 
 KivoLineEdit::~KivoLineEdit() = default;
 
+void KivoLineEdit::setNumberLocale(const QLocale& locale)
+{
+    m_numbers = locale;
+    m_numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+double KivoLineEdit::number() const
+{
+    return m_numbers.toDouble(text());
+}
+
+QString KivoLineEdit::formatted(double value) const
+{
+    return m_numbers.toString(value, 'g', 6);
+}
+
 void KivoLineEdit::setDoubleRange(float min, float max)
 {
     m_min = min;
     m_max = max;
     auto* validator = new QDoubleValidator(min, max, 2, this);
     validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(m_numbers);
     setValidator(validator);
-    setText(formatted(text().toDouble()));
+    setText(formatted(number()));
 }
 
 void KivoLineEdit::setIntRange(int min, int max)
@@ -127,7 +139,7 @@ bool KivoLineEdit::rememberValue()
 {
     if (m_bDisconnect)
         return false;
-    m_resetValue = static_cast<float>(text().toDouble());
+    m_resetValue = static_cast<float>(number());
     return true;
 }
 
@@ -146,7 +158,7 @@ void KivoLineEdit::on_downbtn_clicked()
         return;
     const double v = static_cast<double>(m_resetValue) - m_step;
     if (v > m_min - kLimitTolerance)
-        setText(std::fabs(v) < 0.00001 ? QStringLiteral("0") : formatted(v));
+        setText(formatted(std::fabs(v) < 0.00001 ? 0.0 : v));
 }
 
 void KivoLineEdit::resetValue()

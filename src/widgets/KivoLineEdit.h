@@ -1,5 +1,6 @@
 #pragma once
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 
 class QLabel;
@@ -22,6 +23,11 @@ public:
     // Validator only; the stepping limits are left alone.
     void setIntRange(int min, int max);
     void setDecimal(int decimals);
+    // The format the field shows, steps and reads its numbers in; C ("1.5") unless the owner
+    // gives the user's locale. Set it before the range so the validator follows it.
+    void setNumberLocale(const QLocale& locale);
+    // The number the text stands for in the field's format; 0 when it is none.
+    double number() const;
     void setN(float step) { m_step = step; }
     float step() const { return m_step; }
 
@@ -62,6 +68,9 @@ private:
     bool rememberValue();
     void showUnit(const char* path);
 
+    QString formatted(double value) const;
+
+    QLocale m_numbers = QLocale::c();
     QPixmap m_background;
     KivoPushButton* m_pUpBtn;
     KivoPushButton* m_pDownBtn;

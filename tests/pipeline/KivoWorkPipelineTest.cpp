@@ -2,6 +2,7 @@
 // sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
+#include "KivoMeshFixtures.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoParseKcode.h"
@@ -43,16 +44,33 @@ public:
         asked << QStringLiteral("warning: %1: %2").arg(title, text);
         return 1;
     }
-    int choise(QWidget*, QPoint, const QString& title, const QString&, const QString&, const QString&,
+    int choise(QWidget*, QPoint, const QString& title, const QString& text, const QString&, const QString&,
                const QString&) override
     {
         asked << QStringLiteral("choise: %1").arg(title);
+        texts << text;
         return answers.isEmpty() ? 2 : answers.takeFirst();
     }
 
     QStringList asked;
+    QStringList texts; // of the choises, in order
     QList<int> answers;
 };
+
+// An ASCII STL of a mesh's triangles.
+QByteArray asciiStl(const KivoTest::Meshes::IndexedMesh& mesh)
+{
+    QByteArray stl = "solid open\n";
+    for (int i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        stl += "facet normal 0 0 0\nouter loop\n";
+        for (int k = 0; k < 3; ++k) {
+            const QVector3D& v = mesh.vertices[int(mesh.indices[i + k])];
+            stl += QStringLiteral("vertex %1 %2 %3\n").arg(v.x()).arg(v.y()).arg(v.z()).toLatin1();
+        }
+        stl += "endloop\nendfacet\n";
+    }
+    return stl + "endsolid open\n";
+}
 
 QString corpusFile(const QString& name)
 {
@@ -208,6 +226,28 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
     for (const QString& question : f.prompts.asked)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << question.toStdString();
     QFile::remove(job.filePath);
+}
+
+TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("openbox.stl"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(asciiStl(KivoTest::Meshes::openBox(20.0f)));
+    out.close();
+
+    PipelineFixture f;
+    f.prompts.answers = {2}; // Ignore
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    const int asked = f.prompts.asked.indexOf(QStringLiteral("choise: Defective Model"));
+    ASSERT_GE(asked, 0) << f.prompts.asked.join('\n').toStdString();
+    const QString text = f.prompts.texts.at(asked);
+    EXPECT_TRUE(text.contains(file)) << "names the model: " << text.toStdString();
+    for (const char* said : {"Ignore", "refuse", "layer height", "Repair"})
+        EXPECT_TRUE(text.contains(QLatin1String(said))) << "says \"" << said << "\": " << text.toStdString();
+    EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "ignored, the open model is placed as it is";
 }
 
 TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)

@@ -3,12 +3,14 @@
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoModalAnswerer.h"
 #include "KivoReadableCheck.h"
+#include "../widgets/KivoNumberFieldChecks.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceSettingManager.h"
 #include "Util.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -143,6 +145,21 @@ TEST_F(KivoAdvancedSettingDlgTest, StoredValuesOutsideTheRangesShowAsTheBoundsAn
     store({{"Slice/WallThickness", -3}});
     KivoAdvancedSettingDlg low(nullptr, "en_US");
     EXPECT_EQ(low.findChild<QSpinBox*>()->value(), 1);
+}
+
+TEST_F(KivoAdvancedSettingDlgTest, ARefusedKeySaysWhichValuesAreTaken)
+{
+    KivoAdvancedSettingDlg dialog(nullptr, "en_US");
+    auto* wall = dialog.findChild<QSpinBox*>();
+    wall->setValue(6);
+    wall->selectAll();
+    QTest::keyClicks(wall, "999");
+    QTest::keyClick(wall, Qt::Key_Return);
+    EXPECT_EQ(wall->value(), 99);
+    EXPECT_EQ(wall->text(), QStringLiteral("99  mm")) << "the field shows the value in use";
+    EXPECT_TRUE(wall->toolTip().contains(QStringLiteral("1 to 99 mm"))) << wall->toolTip().toStdString();
+    auto* offset = dialog.findChild<QDoubleSpinBox*>("offsetX");
+    EXPECT_TRUE(offset->toolTip().contains(QStringLiteral("0.9 to 1.1"))) << offset->toolTip().toStdString();
 }
 
 TEST_F(KivoAdvancedSettingDlgTest, OkWritesTheSixKeysAndEmitsTheTrackballSignal)
@@ -287,20 +304,24 @@ TEST(UtilTest, IsZeroBelowOneMillionthOnly)
 #include "KivoAdvancedSettingDlgTest.moc"
 
 // Every row has room below the title bar: the dialog's height follows its rows (under the
-// application style sheet, which sizes the title), in English and with the Spanish widths.
+// application style sheet, which sizes the title), and every text fits, in each language.
 TEST_F(KivoAdvancedSettingDlgTest, RowsStayBelowTheTitle)
 {
     QFile theme(QStringLiteral(":/theme.qss"));
     ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
-    for (const char* locale : {"en_US", "es_ES"}) {
-        SCOPED_TRACE(locale);
-        KivoAdvancedSettingDlg dialog(nullptr, QString::fromLatin1(locale));
+    store({{"Slice/WallThickness", 12}, {"Slice/OffsetXScale", 1.0125}});
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        const KivoTest::ScopedNumberLocale numbers(locale);
+        KivoAdvancedSettingDlg dialog(nullptr, locale.isEmpty() ? QStringLiteral("en_US") : locale);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         auto* title = dialog.findChild<QLabel*>(QStringLiteral("m_pLabelTitle"));
         ASSERT_NE(title, nullptr);
-        QLabel* first = labelWithText(dialog, QStringLiteral("Wall Thickness of Hollowing"));
+        QLabel* first = labelWithText(dialog, QCoreApplication::translate("KivoAdvancedSettingDlg", "Wall Thickness of Hollowing"));
         ASSERT_NE(first, nullptr);
         const int titleBottom = title->mapTo(&dialog, QPoint(0, title->height())).y();
         EXPECT_GE(first->mapTo(&dialog, QPoint(0, 0)).y(), titleBottom) << "the first row starts under the title";
@@ -309,8 +330,11 @@ TEST_F(KivoAdvancedSettingDlgTest, RowsStayBelowTheTitle)
                 continue;
             EXPECT_LE(widget->geometry().bottom(), dialog.height()) << widget->objectName().toStdString();
         }
-        const QStringList cut = KivoTest::cutOrOverlappingTexts(&dialog);
+        const QStringList cut = KivoTest::cutOrOverlappingTexts(&dialog) + KivoTest::fragmentButtons(&dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        // The stored values are the ones shown, whole and in the language's format.
+        KivoTest::expectShownWhole(dialog.findChild<QSpinBox*>(), QStringLiteral("12"));
+        KivoTest::expectShownWhole(dialog.findChild<QDoubleSpinBox*>("offsetX"), QLocale().toString(1.0125, 'f', 5));
     }
     qApp->setStyleSheet(QString());
 }

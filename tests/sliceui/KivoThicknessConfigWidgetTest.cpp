@@ -3,18 +3,22 @@
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoReadableCheck.h"
+#include "../widgets/KivoNumberFieldChecks.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoThicknessConfigWidget.h"
 #include "SliceInfo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -311,6 +315,121 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
     EXPECT_EQ(panel->currentInfo().exposure, 0.5f);
     ASSERT_FALSE(published.isEmpty());
     EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 0.5f);
+}
+
+TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
+{
+    panel->show();
+    panel->setThickness(0.1);
+    exposureEdit()->setText(QStringLiteral("4.1"));
+    cooldownBox()->setCurrentIndex(cooldownBox()->findText(QStringLiteral("2")));
+    heightBox()->setCurrentIndex(heightBox()->findText(QStringLiteral("8")));
+    ASSERT_EQ(panel->currentInfo().exposure, 4.1f);
+    ASSERT_EQ(panel->currentInfo().thickness, 0.1);
+
+    const struct
+    {
+        const char* name;
+        QLineEdit* field;
+        const char* typed;
+        Qt::Key end; // Qt::Key_unknown: the focus leaves
+        QString shown;
+        QStringList rangeNamed;
+    } rows[] = {
+        {"absurd exposure", exposureEdit(), "0", Qt::Key_Return, "4.1", {"0.1", "25.5"}},
+        {"exposure left by the focus", exposureEdit(), ".", Qt::Key_unknown, "4.1", {"0.1", "25.5"}},
+        {"thickness of 100", thicknessBox()->lineEdit(), "100", Qt::Key_Return, "0.100", {"0.010", "0.500"}},
+        {"cool-down of 30", cooldownBox()->lineEdit(), "30", Qt::Key_Enter, "3", {"0", "25"}},
+        {"rise height of 0", heightBox()->lineEdit(), "0", Qt::Key_Return, "8", {"1", "15"}},
+    };
+    for (const auto& row : rows) {
+        const SliceInfo before = panel->currentInfo();
+        row.field->setFocus();
+        row.field->selectAll();
+        QTest::keyClicks(row.field, QString::fromLatin1(row.typed));
+        if (row.end == Qt::Key_unknown) {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(row.field, &leave);
+        } else
+            QTest::keyClick(row.field, row.end);
+        const SliceInfo after = panel->currentInfo();
+        EXPECT_EQ(row.field->text().toStdString(), row.shown.toStdString()) << row.name << ": the field shows what the slicer gets";
+        EXPECT_EQ(after.exposure, before.exposure) << row.name;
+        EXPECT_EQ(after.thickness, before.thickness) << row.name;
+        for (const QString& bound : row.rangeNamed)
+            EXPECT_TRUE(row.field->toolTip().contains(bound))
+                << row.name << ": says why, naming " << bound.toStdString() << " in \""
+                << row.field->toolTip().toStdString() << "\"";
+    }
+    EXPECT_EQ(panel->currentInfo().cooldown, 3) << "\"3\" of \"30\" was a value and is in use";
+}
+
+TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::ScopedNumberLocale numbers(locale);
+        const QString point = QLocale().decimalPoint();
+        const auto shown = [&](const char* cText) { return QString::fromLatin1(cText).replace('.', point); };
+        build(QStringLiteral("MORVO PLUS"), true);
+        QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+
+        const int row = thicknessBox()->findText(shown("0.05"));
+        ASSERT_GE(row, 0) << "thickness items in the language's format: "
+                          << panelComboTexts(thicknessBox()).join(' ').toStdString();
+        thicknessBox()->setCurrentIndex(row);
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05);
+
+        exposureEdit()->selectAll();
+        QTest::keyClicks(exposureEdit(), shown("7.5"));
+        EXPECT_EQ(panel->currentInfo().exposure, 7.5f) << "typed in the language's format";
+        exposureEdit()->on_upbtn_clicked();
+        EXPECT_EQ(exposureEdit()->text(), shown("7.6")) << "stepping keeps the format";
+        EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.6f);
+
+        thicknessBox()->lineEdit()->selectAll();
+        QTest::keyClicks(thicknessBox()->lineEdit(), shown("0.125"));
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.125) << "typed thickness";
+
+        SliceInfo segment = panel->currentInfo();
+        segment.exposure = 4.1f;
+        segment.thickness = 0.1;
+        panel->onChangeViewParameter(segment, false);
+        EXPECT_EQ(exposureEdit()->text(), shown("4.1"));
+        EXPECT_EQ(thicknessBox()->currentText(), shown("0.1"));
+        EXPECT_EQ(child<QDoubleSpinBox>("shrinkSpin")->text(), shown("0.000mm"));
+        ASSERT_FALSE(published.isEmpty());
+        EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 4.1f) << "the slicer gets the value, not a text";
+        EXPECT_TRUE(exposureEdit()->toolTip().contains(shown("25.5"))) << exposureEdit()->toolTip().toStdString();
+    }
+}
+
+TEST_F(ThicknessConfigWidget, ReadableWithTheValuesInUseInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        build(QStringLiteral("MORVO PLUS RVM"), true);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);
+        child<QSlider>("infillSlider")->setValue(10);
+        panel->setThickness(0.05);
+        exposureEdit()->setText(QLocale().toString(12.5, 'f', 1));
+        QApplication::processEvents();
+
+        const QStringList cut = KivoTest::cutOrOverlappingTexts(panel.get()) + KivoTest::fragmentButtons(panel.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        const SliceInfo inUse = panel->currentInfo();
+        EXPECT_EQ(child<QLabel>("infillLabel")->text(), QStringLiteral("100%"));
+        EXPECT_EQ(inUse.infill, 10);
+        EXPECT_EQ(exposureEdit()->text(), QLocale().toString(double(inUse.exposure), 'f', 1));
+        EXPECT_DOUBLE_EQ(QLocale().toDouble(thicknessBox()->currentText()), inUse.thickness);
+        KivoTest::expectShownWhole(child<QDoubleSpinBox>("shrinkSpin"), QLocale().toString(inUse.pixelShrink, 'f', 3));
+        KivoTest::expectShownWhole(powerSpin(), QString::number(inUse.ledPower));
+        panel.reset();
+    }
 }
 
 TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)

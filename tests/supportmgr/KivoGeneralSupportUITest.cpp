@@ -1,11 +1,16 @@
 // The general support panel driven through its widgets, with settings in the test's home.
 #include "KivoGeneralSupportUI.h"
 #include "KivoReadableCheck.h"
+#include "../widgets/KivoNumberFieldChecks.h"
 #include "SupportManagerFixtures.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -17,6 +22,7 @@
 using namespace SupportManagerTest;
 
 namespace {
+
 
 class GeneralSupportUITest : public ::testing::Test
 {
@@ -239,5 +245,38 @@ TEST_F(GeneralSupportUITest, LoadedValuesAreBroughtIntoThePanelsRanges)
         }
         KivoGeneralSupportUI panel;
         EXPECT_FLOAT_EQ(c.read(params.p), c.expected) << c.name;
+    }
+}
+
+TEST_F(GeneralSupportUITest, ReadableWithTheValuesInUseInThreeLanguages)
+{
+    params.p->setTiltAngle(7.5f, false);
+    QSettings().setValue(QStringLiteral("Supports/tiltAngle"), 7.5);
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        {
+            KivoGeneralSupportUI panel;
+            panel.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+            QTest::mouseClick(child<QPushButton>(panel, "pushButton_advanced"), Qt::LeftButton);
+            QApplication::processEvents();
+            const QStringList cut = KivoTest::cutOrOverlappingTexts(&panel) + KivoTest::fragmentButtons(&panel);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+
+            const struct
+            {
+                const char* name;
+                double inUse;
+            } shown[] = {
+                {"m_Diamete", 2.0 * params.p->supportBodyRadius()},
+                {"m_HeadLength", params.p->supportHeadLength()},
+                {"m_TouchPointSize", 2.0 * params.p->supportTouchPointRadius()},
+                {"m_TitleAngle", params.p->tiltAngle()},
+            };
+            for (const auto& field : shown)
+                KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, field.name), QLocale().toString(field.inUse, 'f', 2));
+        }
     }
 }

@@ -3,15 +3,20 @@
 #include "KivoEditSupportUI.h"
 #include "KivoGeneralSupportUI.h"
 #include "KivoReadableCheck.h"
+#include "../widgets/KivoNumberFieldChecks.h"
 #include "KivoSupportUIContainer.h"
 #include "NotifySelectModelArgs.h"
 #include "SupportManagerFixtures.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -21,6 +26,7 @@
 using namespace SupportManagerTest;
 
 namespace {
+
 
 class RecordingObserver : public ISupportModifyObserver
 {
@@ -135,6 +141,28 @@ TEST_F(SupportPanelsTest, EditPanelSizesAndHelp)
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     ASSERT_EQ(handler.opened.size(), 1);
     EXPECT_TRUE(handler.opened.first().toString().contains(QStringLiteral("manual_edit")));
+}
+
+TEST_F(SupportPanelsTest, EditPanelReadableWithTheValuesInUseInThreeLanguages)
+{
+    params.p->setSupportBodyRadius(0.75f, false);
+    params.p->setSupportHeadLength(1.8f, false);
+    params.p->setSupportTouchPointRadius(0.35f, false);
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        {
+            KivoEditSupportUI panel;
+            panel.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+            const QStringList cut = KivoTest::cutOrOverlappingTexts(&panel) + KivoTest::fragmentButtons(&panel);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+            KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_Diameter"), QLocale().toString(1.5, 'f', 2));
+            KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_HeadLength"), QLocale().toString(1.8, 'f', 2));
+            KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_TouchPointSize"), QLocale().toString(0.7, 'f', 2));
+        }
+    }
 }
 
 TEST_F(SupportPanelsTest, ContainerSlidesAndForwards)

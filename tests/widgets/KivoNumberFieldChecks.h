@@ -1,0 +1,71 @@
+#pragma once
+// Checks of number fields shared by the panel suites: the number format of a language while a
+// tour runs, fragments of controls, and spin boxes that show the value in use whole. Header-only;
+// the slice and support panel suites include it.
+#include "KivoReadableCheck.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace KivoTest {
+
+// The number format of a language while alive, as the application has it from the system locale.
+class ScopedNumberLocale
+{
+public:
+    explicit ScopedNumberLocale(const QString& locale)
+    {
+        QLocale::setDefault(QLocale(locale.isEmpty() ? QStringLiteral("en_US") : locale));
+    }
+    ~ScopedNumberLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+// One language of a tour while alive: its translation, its number format and the application's
+// style sheet.
+class TourLanguage
+{
+public:
+    explicit TourLanguage(const QString& locale)
+        : m_language(locale)
+        , m_numbers(locale)
+    {
+        qApp->setStyleSheet(themeText());
+    }
+    ~TourLanguage() { qApp->setStyleSheet(QString()); }
+    bool ok() const { return m_language.ok(); }
+
+private:
+    ScopedLocale m_language;
+    ScopedNumberLocale m_numbers;
+};
+
+// Push buttons drawn too narrow to show their picture: a fragment of a control.
+inline QStringList fragmentButtons(QWidget* root)
+{
+    QStringList fragments;
+    for (QPushButton* button : root->findChildren<QPushButton*>())
+        if (reallyVisible(button, root) && button->width() < 12)
+            fragments << widgetPath(button, root);
+    return fragments;
+}
+
+// A spin box shows its value in the language's format and whole.
+inline void expectShownWhole(QAbstractSpinBox* box, const QString& number)
+{
+    EXPECT_TRUE(box->text().contains(number)) << box->objectName().toStdString() << " shows "
+                                              << box->text().toStdString() << ", not " << number.toStdString();
+    const auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), edit->width())
+        << box->objectName().toStdString() << " cuts \"" << box->text().toStdString() << "\"";
+}
+
+} // namespace KivoTest
