@@ -8,7 +8,6 @@ ButtonUI::ButtonUI(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ButtonUI"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(121, 64);
     auto* layout = new QHBoxLayout(this);
     m_pBtnPrint = new QPushButton(this);

@@ -45,7 +45,6 @@ void CommitDialog::buildForm()
 {
     setObjectName(QStringLiteral("CommitDialog"));
     resize(321, 284);
-    setWindowTitle(QStringLiteral("Dialog"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_pWidgetUPCommit = new QWidget(this);
@@ -53,6 +52,7 @@ void CommitDialog::buildForm()
     m_pWidgetUPCommit->setMinimumHeight(35);
     auto* title = new QHBoxLayout(m_pWidgetUPCommit);
     m_pLabelReviewTitle = new QLabel(tr("Leave a Reply"), m_pWidgetUPCommit);
+    setWindowTitle(m_pLabelReviewTitle->text());
     m_pLabelReviewTitle->setObjectName(QStringLiteral("m_pLabelReviewTitle"));
     title->addWidget(m_pLabelReviewTitle);
     title->addStretch();
@@ -115,7 +115,8 @@ void CommitDialog::buildForm()
 
 void CommitDialog::initWidget()
 {
-    setWindowFlags(Qt::FramelessWindowHint);
+    // Still a dialog: with an owner, a bare frameless flag would make it a child widget.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     adjustSize();
     KivoStore::HttpOper::getInstance()->registerHttpDelegate(this);
     m_pLabelWaiting->hide();

@@ -8,7 +8,6 @@ CommitWidget::CommitWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("CommitWidget"));
     resize(122, 41);
-    setWindowTitle(QStringLiteral("Form"));
     auto* row = new QHBoxLayout(this);
     const QMargins margins = row->contentsMargins();
     row->setContentsMargins(2, 9, 2, margins.bottom());

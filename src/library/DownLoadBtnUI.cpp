@@ -115,7 +115,6 @@ DownLoadBtnUI::DownLoadBtnUI(QWidget* parent)
 {
     setObjectName(QStringLiteral("DownLoadBtnUI"));
     resize(281, 209);
-    setWindowTitle(QStringLiteral("Form"));
     const QFont calibri(QStringLiteral("Calibri"));
     m_pBtnDownLoad = new QPushButton;
     m_pBtnDownLoad->setObjectName(QStringLiteral("m_pBtnDownLoad"));

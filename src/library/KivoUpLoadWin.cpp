@@ -94,6 +94,7 @@ void KivoUpLoadWin::init()
     m_ui->setupUi(this);
     m_ui->title_label->setObjectName(QStringLiteral("m_pLabelTitle"));
     m_ui->title_label->setText(tr("Upload"));
+    setWindowTitle(m_ui->title_label->text());
     connect(m_ui->close_btn, &QPushButton::clicked, this, &KivoUpLoadWin::onCloseBtnClicked);
     m_ui->modelname_lineedit->setTextMargins(0, 0, 0, 0);
     m_ui->modelname_lineedit->setValidator(KivoModelInfoRules::makeNameValidator(m_ui->modelname_lineedit));

@@ -8,7 +8,6 @@ LabelUI::LabelUI(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("LabelUI"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(170, 63);
     setFont(QFont(QStringLiteral("Calibri")));
     auto* layout = new QHBoxLayout(this);

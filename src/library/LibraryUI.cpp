@@ -55,6 +55,13 @@ const char* const kRejected = QT_TRANSLATE_NOOP("LibraryUI", "Rejected");
 const char* const kWaiting = QT_TRANSLATE_NOOP("LibraryUI", "Waiting For Review");
 const char* const kUnderReview = QT_TRANSLATE_NOOP("LibraryUI", "Under Review");
 const char* const kRevision = QT_TRANSLATE_NOOP("LibraryUI", "Revision Needed");
+// A tree section's untranslated key: what the page acts on, whatever language the text is in.
+constexpr int kSectionRole = Qt::UserRole;
+
+QString sectionOf(const QTreeWidgetItem* item)
+{
+    return item->data(0, kSectionRole).toString();
+}
 
 constexpr int kRowsPerPage = 10;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
@@ -92,7 +99,6 @@ LibraryUI::LibraryUI(QWidget* parent)
     if (style.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(style.readAll()));
 
-    setWindowTitle(QStringLiteral("LibraryUI"));
     resize(762, 702);
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
@@ -266,17 +272,16 @@ void LibraryUI::initConn()
 
 void LibraryUI::initTreeWidget()
 {
-    auto add = [this](QTreeWidgetItem* parent, const char* key, bool keyInWhatsThis = false) {
+    auto add = [this](QTreeWidgetItem* parent, const char* key) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_pTreeWidget);
         item->setText(0, tr(key));
         item->setToolTip(0, tr(key));
-        if (keyInWhatsThis)
-            item->setData(0, Qt::WhatsThisRole, QString::fromLatin1(key));
+        item->setData(0, kSectionRole, QString::fromLatin1(key));
         return item;
     };
     QTreeWidgetItem* example = add(nullptr, kExample);
-    add(example, kNaturalPeel, true);
-    add(example, kRvm, true);
+    add(example, kNaturalPeel);
+    add(example, kRvm);
     QTreeWidgetItem* uploaded = add(nullptr, kUploaded);
     for (const char* key : {kPassed, kRejected, kWaiting, kUnderReview, kRevision})
         add(uploaded, key);
@@ -287,9 +292,8 @@ void LibraryUI::initTreeWidget()
 
 QTreeWidgetItem* LibraryUI::treeItem(const QString& key) const
 {
-    const QString text = tr(key.toLatin1().constData());
     for (QTreeWidgetItemIterator it(m_pTreeWidget); *it; ++it) {
-        if ((*it)->text(0) == text)
+        if ((*it)->data(0, kSectionRole).toString() == key)
             return *it;
     }
     return nullptr;
@@ -386,10 +390,10 @@ bool LibraryUI::addTreeItem(LibraryUI::TreeType type, QString itemName)
                                          : nullptr;
     if (!key)
         return false;
-    const QList<QTreeWidgetItem*> found = m_pTreeWidget->findItems(tr(key), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found.isEmpty())
+    QTreeWidgetItem* section = treeItem(QString::fromLatin1(key));
+    if (!section)
         return false;
-    new QTreeWidgetItem(found.first(), QStringList(itemName));
+    new QTreeWidgetItem(section, QStringList(itemName));
     return true;
 }
 
@@ -398,14 +402,17 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
     Q_UNUSED(column)
     if (!item)
         return;
-    const QString text = item->text(0);
-    if (text == m_lastClicked && refuseWhileDownloading())
+    // Sections are told apart by their untranslated key; an item without one (a name added under
+    // a section) opens nothing and is remembered by its text.
+    const QString text = sectionOf(item);
+    const QString clicked = text.isEmpty() ? item->text(0) : text;
+    if (clicked == m_lastClicked && refuseWhileDownloading())
         return;
     hideTables();
     m_rowOffset = 0;
     // A refill deletes the cells: a rename armed before must not match a later cell.
     m_renameCandidate = nullptr;
-    if (text == tr(kPurchased)) {
+    if (text == QLatin1String(kPurchased)) {
         showTable(m_pPurchasedTableWidget);
         StartPaging();
         m_currentView = eTreePurchased;
@@ -415,7 +422,7 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
             return;
         KivoStore::HttpOper::getInstance()->requireBuyedModelList(1, kRowsPerPage,
                                                                   KivoStore::User::getInstance()->customer_id());
-    } else if (text == tr(kHistory)) {
+    } else if (text == QLatin1String(kHistory)) {
         resetLabels();
         StartPaging();
         showTable(m_pTableWidget);
@@ -424,7 +431,7 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         setTableWidgetStyle(eTreeDefault);
         m_headerSort = false;
         wacherRecentFileDirChanged(m_historyFolder);
-    } else if (text == tr(kLocal)) {
+    } else if (text == QLatin1String(kLocal)) {
         resetLabels();
         showTable(m_pTableWidget);
         cleanLocalList();
@@ -433,33 +440,33 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         loadLocalSlice();
         m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         m_pBtnLast->setEnabled(false);
-    } else if (text == tr(kExample)) {
+    } else if (text == QLatin1String(kExample)) {
         resetLabels();
         StartPaging();
         showTable(m_exampleTableWidget);
         cleanExampleList();
         m_exampleTableWidget->clearContents();
         m_currentView = eTreeExample;
-    } else if (text == tr(kNaturalPeel) || text == tr(kRvm)) {
+    } else if (text == QLatin1String(kNaturalPeel) || text == QLatin1String(kRvm)) {
         resetLabels();
         StartPaging();
         showTable(m_exampleTableWidget);
         cleanExampleList();
         m_currentView = eTreeExample;
-        loadExampleMode(text == tr(kRvm) ? QStringLiteral(":/PartLibrary/RVM Printing Mode")
+        loadExampleMode(text == QLatin1String(kRvm) ? QStringLiteral(":/PartLibrary/RVM Printing Mode")
                                          : QStringLiteral(":/PartLibrary/Normal Printing Mode"));
-    } else if (text == tr(kUploaded) || text == tr(kPassed) || text == tr(kRejected) || text == tr(kWaiting)
-               || text == tr(kUnderReview) || text == tr(kRevision)) {
+    } else if (text == QLatin1String(kUploaded) || text == QLatin1String(kPassed) || text == QLatin1String(kRejected) || text == QLatin1String(kWaiting)
+               || text == QLatin1String(kUnderReview) || text == QLatin1String(kRevision)) {
         StartPaging();
         showTable(m_pTableWidgetUploadModel);
-        const QStringList keys = {tr(kUploaded), tr(kPassed),      tr(kRejected),
-                                  tr(kWaiting),  tr(kUnderReview), tr(kRevision)};
+        const QStringList keys = {QLatin1String(kUploaded), QLatin1String(kPassed),      QLatin1String(kRejected),
+                                  QLatin1String(kWaiting),  QLatin1String(kUnderReview), QLatin1String(kRevision)};
         m_currentView = TreeType(eTreeUploaded + keys.indexOf(text));
         if (!showPurchasedModel())
             return;
         KivoStore::HttpOper::getInstance()->requireUploadModelIndex(
             uploadedStatus(), KivoStore::User::getInstance()->email(), 1, kRowsPerPage, m_UploadModelSortby);
-    } else if (text == tr(kConvertSlc)) {
+    } else if (text == QLatin1String(kConvertSlc)) {
         m_currentView = eTreeConvertSLC;
         resetLabels();
         showTable(m_pSLCFileConvertWidget);
@@ -469,7 +476,7 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         m_pLabelCurrentpage->setText(totalPages() == 0 ? QStringLiteral("0") : QStringLiteral("1"));
         m_pBtnLast->setEnabled(false);
     }
-    m_lastClicked = text;
+    m_lastClicked = clicked;
 }
 
 QString LibraryUI::jobFilter() const
@@ -686,7 +693,7 @@ void LibraryUI::on_m_exampleTableWidget_cellDoubleClicked(int row, int column)
     const QString path = name->data(Qt::WhatsThisRole).toString();
     const QList<QTreeWidgetItem*> selected = m_pTreeWidget->selectedItems();
     const bool rvmGroup =
-        !selected.isEmpty() && selected.first()->data(0, Qt::WhatsThisRole).toString() == QLatin1String(kRvm);
+        !selected.isEmpty() && sectionOf(selected.first()) == QLatin1String(kRvm);
     if (rvmGroup && !printerSupportRVM()) {
         prompts()->warning(
             nullptr, QPoint(), tr("Warning"),
@@ -1106,13 +1113,14 @@ bool LibraryUI::eventFilter(QObject* watched, QEvent* event)
         QTreeWidgetItem* item =
             m_pTreeWidget->itemAt(m_pTreeWidget->viewport()->mapFrom(m_pTreeWidget, menuEvent->pos()));
         if (!item
-            || (item->text(0) != tr(kLocal) && item->text(0) != tr(kPurchased) && item->text(0) != tr(kConvertSlc)))
+            || (sectionOf(item) != QLatin1String(kLocal) && sectionOf(item) != QLatin1String(kPurchased)
+                && sectionOf(item) != QLatin1String(kConvertSlc)))
             return QWidget::eventFilter(watched, event);
         QMenu menu;
         menu.setGeometry(QRect(QCursor::pos(), QSize(50, 20)));
-        if (item->text(0) == tr(kLocal))
+        if (sectionOf(item) == QLatin1String(kLocal))
             menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeLocalFolder);
-        else if (item->text(0) == tr(kConvertSlc))
+        else if (sectionOf(item) == QLatin1String(kConvertSlc))
             menu.addAction(tr("Select Folder"), this, &LibraryUI::onChangeSLCConvertFolder);
         else
             menu.addAction(tr("Reload"), this, &LibraryUI::onReloadBuyedModel);

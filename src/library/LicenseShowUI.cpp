@@ -57,7 +57,6 @@ void LicenseShowUI::buildForm()
     m_form = new QWidget(content);
     m_form->setObjectName(QStringLiteral("licenseShow"));
     m_form->resize(298, 179);
-    m_form->setWindowTitle(QStringLiteral("Form"));
     m_form->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);\ncolor: rgb(0, 0, 0);"));
     auto* grid = new QGridLayout(m_form);
     grid->setSpacing(6);

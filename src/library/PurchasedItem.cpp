@@ -3,6 +3,7 @@
 #include "CommitDialog.h"
 #include "CommitWidget.h"
 #include "DownLoadBtnUI.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreBuyedModel.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ bool PurchasedItem::hasFile(QString path) const
 
 void PurchasedItem::onCommit()
 {
-    CommitDialog dialog(m_model, nullptr);
+    CommitDialog dialog(m_model, KivoShellAccess::dialogParent());
     dialog.exec();
 }
 

@@ -216,9 +216,8 @@ void Ui_KivoUploadModelWin::setupUi(QWidget* host)
     QMetaObject::connectSlotsByName(host);
 }
 
-void Ui_KivoUploadModelWin::retranslateUi(QWidget* host)
+void Ui_KivoUploadModelWin::retranslateUi(QWidget*)
 {
-    host->setWindowTitle(tr("Form"));
     title_label->clear();
     modelname_label->setText(tr("Model Name:"));
     category_label->setText(tr("Category:"));

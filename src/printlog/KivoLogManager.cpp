@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTableWidgetItem>
 
 bool KivoLogManager::s_quickUploadMode = false;
@@ -53,8 +55,8 @@ QString generalNumber(double value)
 
 } // namespace
 
-KivoLogManager::KivoLogManager(QWidget*)
-    : QWidget(nullptr)
+KivoLogManager::KivoLogManager(QWidget* page)
+    : QWidget(page)
 {
     registerPrintLogInfosType();
     m_pStore = new KivoLogDataStoreManager(QStringLiteral("printlog"));
@@ -70,9 +72,10 @@ KivoLogManager::KivoLogManager(QWidget*)
     table->horizontalHeader()->setSectionsClickable(false);
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
-    const int widths[] = {140, 0, 140, 123, 0, 90, 130, 80, 130, 150};
-    for (int column = 0; column < 10; ++column)
-        table->setColumnWidth(column, widths[column]);
+    // Each column as wide as its header and cells in the current language; the task name takes
+    // what is left, so no column runs past the table's edge.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->setColumnHidden(1, true);
     table->setColumnHidden(4, true);
     table->setEnabled(false);
@@ -273,9 +276,10 @@ void KivoLogManager::serchDetailLogInfos(int page)
                 m_ui.dateEdit_startTime->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
     body.insert(QStringLiteral("endTime"),
                 m_ui.dateEdit_endTime->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
-    const QString status = m_ui.comboBox_printStatus->currentText();
-    if (status != tr("All"))
-        body.insert(QStringLiteral("status"), status == tr("Printed") ? 1 : 0);
+    // The filter's item data: 0 all, 1 printed, 2 cancelled; the service knows 1 and 0.
+    const int status = m_ui.comboBox_printStatus->currentData().toInt();
+    if (status != 0)
+        body.insert(QStringLiteral("status"), status == 1 ? 1 : 0);
     body.insert(QStringLiteral("pageSize"), kPageSize);
     body.insert(QStringLiteral("pageNum"), page);
     m_pClient->searchLogInfos(body);
@@ -384,6 +388,27 @@ void KivoLogManager::timer_quick_timeout()
 void KivoLogManager::timer_slow_timeout()
 {
     emit needUploadingPrintInfo();
+}
+
+void KivoLogManager::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        centreOverOwner();
+    QWidget::showEvent(event);
+}
+
+void KivoLogManager::centreOverOwner()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    const QRect area = owner ? owner->frameGeometry() : screen->availableGeometry();
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(area.center());
+    // The whole window on the owner's screen, its own title bar first, so it can be dragged.
+    const QRect screenArea = screen->availableGeometry();
+    placed.moveLeft(qMax(screenArea.left(), qMin(placed.left(), screenArea.right() - placed.width() + 1)));
+    placed.moveTop(qMax(screenArea.top(), qMin(placed.top(), screenArea.bottom() - placed.height() + 1)));
+    move(placed.topLeft());
 }
 
 void KivoLogManager::mousePressEvent(QMouseEvent* event)

@@ -23,7 +23,8 @@ class KivoLogManager : public QWidget
 {
     Q_OBJECT
 public:
-    // The argument is not the Qt parent: the window is top-level. Created hidden.
+    // A window of its own over the page's window (the page is its Qt parent; it opens centred
+    // on the page's window). Created hidden.
     explicit KivoLogManager(QWidget* page = nullptr);
     ~KivoLogManager() override;
 
@@ -76,6 +77,7 @@ signals:
     void needRefusedPrintLog(QString taskId);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -83,6 +85,7 @@ protected:
 private:
     void onRequestOutcome(quint64 requestId, int kind, int code);
     void endBusy();
+    void centreOverOwner();
 
     QTimer timer_quick;
     QTimer timer_slow;

@@ -46,7 +46,6 @@ QWidget* whiteRow(QWidget* parent, const char* name)
 void Ui_KivoPrintLogShow::setupUi(QWidget* form)
 {
     form->setObjectName(QStringLiteral("KivoPrintLogShow"));
-    form->setWindowTitle(QStringLiteral("Form"));
     form->resize(1000, 656);
     form->setAttribute(Qt::WA_StyledBackground);
     form->setStyleSheet(QStringLiteral("#KivoPrintLogShow { background-color: rgb(0, 163, 224);\n}"));
@@ -57,6 +56,7 @@ void Ui_KivoPrintLogShow::setupUi(QWidget* form)
     widget->setStyleSheet(QStringLiteral("color: white;"));
     auto* title = new QHBoxLayout(widget);
     m_pLabelTitle = label(widget, "m_pLabelTitle", QCoreApplication::translate("KivoPrintLogShow", "Print Log "));
+    form->setWindowTitle(m_pLabelTitle->text().trimmed());
     QFont titleFont(QStringLiteral("Calibri"), 18);
     titleFont.setBold(true);
     m_pLabelTitle->setFont(titleFont);

@@ -25,7 +25,6 @@ CommentWidget::CommentWidget(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CommentWidget"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(353, 60);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     setMaximumSize(16777215, 5555);

@@ -86,6 +86,7 @@ void KivoLoginWin::init()
     m_pLabelMessage = new QLabel(m_pLoginPage);
     m_pLabelMessage->setStyleSheet(QStringLiteral("color:red"));
     m_pTitleLabel = new QLabel(tr("Login"), this);
+    setWindowTitle(m_pTitleLabel->text());
     m_pTitleLabel->setObjectName(QStringLiteral("title_label"));
     m_pTitleLabel->setStyleSheet(QStringLiteral("color:white"));
     m_pBtnClose = new QPushButton(this);

@@ -145,7 +145,6 @@ ModelDetailWidget::~ModelDetailWidget()
 void ModelDetailWidget::buildForm()
 {
     setObjectName(QStringLiteral("ModelDetailWidget"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(843, 607);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -13,7 +13,6 @@ PageWidget::PageWidget(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PageWidget"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(435, 27);
 
     auto* row = new QHBoxLayout(this);

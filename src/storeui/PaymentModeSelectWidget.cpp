@@ -44,7 +44,7 @@ PaymentModeSelectWidget::PaymentModeSelectWidget(QWidget* parent)
 void PaymentModeSelectWidget::setupForm()
 {
     setObjectName(QStringLiteral("PaymentModeSelect"));
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Payment Mode"));
     resize(234, 277);
     setStyleSheet(QStringLiteral("background-color: rgb(0, 163, 224);\ncolor:rgb(255,255,255);"));
     auto* outer = new QVBoxLayout(this);

@@ -49,7 +49,6 @@ ShowModelDetailUI::ShowModelDetailUI(ModelView* modelView)
     , m_pModelView(modelView)
 {
     setObjectName(QStringLiteral("ShowModelDetailUI"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(340, 372);
     setMinimumSize(340, 0);
     setMaximumSize(340, 6566665);

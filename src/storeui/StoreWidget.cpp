@@ -29,7 +29,6 @@ StoreWidget::StoreWidget(QWidget* parent)
     QFont font = this->font();
     font.setFamily(QStringLiteral("Calibri"));
     setFont(font);
-    setWindowTitle(QStringLiteral("Widget"));
     initWidget();
     initConn();
     autoLoginFromSettings();

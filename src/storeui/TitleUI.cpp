@@ -72,7 +72,6 @@ TitleUI::TitleUI(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TitleUI"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(732, 38);
     QFont font = this->font();
     font.setFamily(QStringLiteral("Calibri"));

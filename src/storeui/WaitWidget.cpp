@@ -11,7 +11,6 @@ WaitWidget::WaitWidget(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("WaitWidget"));
-    setWindowTitle(QStringLiteral("Form"));
     resize(283, 189);
     QFont font = this->font();
     font.setFamily(QStringLiteral("Calibri"));

@@ -302,6 +302,7 @@ void KivoWorldView::initializeGL()
     initTrayIndicatorStateSet();
     initTranslateIndicatorStateSet();
     initScaleIndicatorStateSet();
+    initTrackBallStateSet();
     initHoveredSupportInstanceStateSet();
     initTempSupportInstanceStateSet();
 
@@ -409,6 +410,15 @@ void KivoWorldView::initTranslateIndicatorStateSet()
     auto set = state->translateIndicator->getOrCreateStateSet();
     set->setAttribute(resourceProgram(QStringLiteral("vshaderTexture.glsl"), QStringLiteral("fshaderTexture.glsl")), 0);
     addUniform(*set, QSharedPointer<Uniform>::create(QStringLiteral("texture"), 0));
+}
+
+void KivoWorldView::initTrackBallStateSet()
+{
+    // The gizmo stands at the centre of the selection, mostly inside the model. Depth-tested as a
+    // whole, its ball and the ball's outline show only where nothing is in front of them, so
+    // they never paint over the model they are meant to mark.
+    state->trackBallTransform->getOrCreateStateSet()->setMode(GL_DEPTH_TEST,
+                                                              KivoStateSet::ValueOn | KivoStateSet::ValueOverride);
 }
 
 void KivoWorldView::initScaleIndicatorStateSet()

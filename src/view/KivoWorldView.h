@@ -190,6 +190,7 @@ private:
     void initTrayIndicatorStateSet();
     void initTranslateIndicatorStateSet();
     void initScaleIndicatorStateSet();
+    void initTrackBallStateSet();
     void initHoveredSupportInstanceStateSet();
     void initTempSupportInstanceStateSet();
     void initWorldViewTrayStateSet();
