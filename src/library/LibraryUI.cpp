@@ -2,6 +2,7 @@
 
 #include "ButtonUI.h"
 #include "ExampleItem.h"
+#include "KivoAlertClearDialog.h"
 #include "KivoCrossOS.h"
 #include "KivoJobFileIndex.h"
 #include "KivoLibraryPrinters.h"
@@ -1041,13 +1042,14 @@ void LibraryUI::onStartPrint(int kind)
             tr("OK"));
         return;
     }
-    // Only Continue goes on; Cancel Job or a closed box drops the job. The texts keep the context
-    // their translations were made in.
-    const int tankAnswer = prompts()->choise(
-        nullptr, QPoint(), QObject::tr("Message"),
-        QObject::tr("Please check and make sure the resin tank is clean and in good condition before printing."),
-        QObject::tr("Continue"), QObject::tr("Cancel Job"), QString());
-    if (tankAnswer != 1)
+    // The printer's own resin-tank check: only Continue goes on; Cancel Job, the close button or
+    // Escape drop the job.
+    int tankAnswer = QDialog::Rejected;
+    {
+        KivoAlertClearDialog check(this);
+        tankAnswer = prompts()->runDialog(&check);
+    }
+    if (tankAnswer != QDialog::Accepted)
         return;
     // The check ran an event loop: the printer may have gone or another page may be shown now.
     bool stillShown = false;

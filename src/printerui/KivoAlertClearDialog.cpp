@@ -73,7 +73,7 @@ void KivoAlertClearDialog::setupUi()
 
 void KivoAlertClearDialog::retranslateUi()
 {
-    setWindowTitle(QCoreApplication::translate("KivoAlertClearDialog", "Dialog"));
+    setWindowTitle(QCoreApplication::translate("KivoAlertClearDialog", "Confirm"));
     m_pLabelTitle->setText(QCoreApplication::translate("KivoAlertClearDialog", "Confirm"));
     m_pMessageTitle->setText(QCoreApplication::translate(
         "KivoAlertClearDialog",

@@ -31,6 +31,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -57,11 +58,14 @@ bool paymentExecuteAllowed(const QUrl& url)
         && url.host().compare(service.host(), Qt::CaseInsensitive) == 0 && defaultPort(url) == defaultPort(service);
 }
 
+// A tile's side in the grid (its width; the row height of the page-size rule).
+constexpr int kTileSide = 340;
+
 // The fraction rounds up only when it is above one half: 510 px give 1 row of 340, 511 give 2.
 int cellsFor(int length)
 {
-    const int whole = length / 340;
-    return (length / 340.0 + 0.5 > whole + 1) ? whole + 1 : whole;
+    const int whole = length / kTileSide;
+    return (length / double(kTileSide) + 0.5 > whole + 1) ? whole + 1 : whole;
 }
 
 } // namespace
@@ -75,7 +79,6 @@ ModelView::ModelView(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ModelView"));
-    setWindowTitle(QStringLiteral("Form"));
     auto* outer = new QGridLayout(this);
     outer->setObjectName(QStringLiteral("gridLayout_2"));
     outer->setSpacing(0);
@@ -191,12 +194,26 @@ void ModelView::rebuildGrid(int rows, int columns)
     s_pageSize = rows * columns == 0 ? 1 : rows * columns;
 }
 
+int ModelView::columnsThatFit() const
+{
+    // The room a row of tiles has inside the scroll area, with the vertical scroll bar's width
+    // kept free: a page of rows may need it, and a row must never need a horizontal one.
+    const QWidget* contents = m_pScrollArea->widget();
+    const QMargins outer = contents->layout()->contentsMargins();
+    const QMargins inner = m_pGridLayout->contentsMargins();
+    const int scrollBar = m_pScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pScrollArea);
+    const int room = m_pScrollArea->width() - 2 * m_pScrollArea->frameWidth() - scrollBar - outer.left()
+        - outer.right() - inner.left() - inner.right();
+    const int spacing = qMax(0, m_pGridLayout->horizontalSpacing());
+    return qMax(1, (room + spacing) / (kTileSide + spacing));
+}
+
 void ModelView::sizeChanged(QSize size)
 {
     if (!isVisible())
         return;
     qCDebug(kivoStoreUi) << "sizeChanged" << this->size();
-    rebuildGrid(cellsFor(size.height()), cellsFor(size.width()));
+    rebuildGrid(cellsFor(size.height()), columnsThatFit());
     m_startNum = 0;
     m_curPage = 1;
     httpRequire();

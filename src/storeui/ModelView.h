@@ -23,7 +23,8 @@ class FavoriteModel;
 class SearchModel;
 } // namespace KivoStore
 
-// The store's list page: a grid of model tiles sized from the main window, with the pager below.
+// The store's list page: a grid of model tiles, as many rows as the main window's height gives
+// and as many columns as fit the page's width, with the pager below.
 // It keeps the list mode, the filters the title bar hands it, the paging state and the wishlisted
 // entity ids, and requests the page to show; the dispatcher hands the replies back through the
 // display operations. GUI thread only; the wishlist-id fetch waits in a nested event loop.
@@ -131,6 +132,8 @@ private:
     void initWidget();
     void initConn();
     void rebuildGrid(int rows, int columns);
+    // How many tiles a row holds in the grid's current width; at least one.
+    int columnsThatFit() const;
     void showBusy();
     // Ends a PayPal payment that may not go on: the record is cleared and the "Error" box tells.
     void failPayment();

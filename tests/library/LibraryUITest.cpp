@@ -585,17 +585,30 @@ TEST_F(LibraryTest, PrintButtonHandsTheJobToTheShownPrinter)
     EXPECT_TRUE(printers->calls.isEmpty());
 
     printers->list[1].printerType = KivoPrinterType::MORVO;
-    const QString tankQuestion =
-        QStringLiteral("Please check and make sure the resin tank is clean and in good condition before printing.");
-    for (const int answer : {2, 0}) {
+    // The resin-tank check is the printer's alert dialog, over the page, answered by its buttons.
+    QString checkClass;
+    QWidget* checkParent = nullptr;
+    auto answerCheck = [&](const char* button) {
+        prompts->onDialog = [&, button](QDialog* dialog) {
+            checkClass = QString::fromLatin1(dialog->metaObject()->className());
+            checkParent = dialog->parentWidget();
+            auto* pressed = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(pressed, nullptr) << button;
+            pressed->click();
+        };
+    };
+    for (const char* button : {"m_pMessageboxBtnCancel", "m_pBtnAboutusClose"}) {
         prompts->boxes.clear();
-        prompts->choiseAnswers = {answer};
+        answerCheck(button);
+        checkClass.clear();
         press();
-        EXPECT_EQ(prompts->texts("choise"), QStringList{tankQuestion}) << answer;
-        EXPECT_TRUE(printers->calls.isEmpty()) << "\"Cancel Job\" (2) or the close button (0) sends nothing";
+        EXPECT_EQ(checkClass, QStringLiteral("KivoAlertClearDialog")) << button;
+        EXPECT_EQ(checkParent, page.get()) << button;
+        EXPECT_EQ(prompts->count("choise"), 0) << "no plain message box";
+        EXPECT_TRUE(printers->calls.isEmpty()) << "\"Cancel Job\" or the close button sends nothing: " << button;
     }
 
-    prompts->choiseAnswers = {1};
+    answerCheck("About_OK");
     press();
     EXPECT_EQ(printers->calls,
               (QStringList{QStringLiteral("path B2 my_part.v2.kstl"),
@@ -605,7 +618,10 @@ TEST_F(LibraryTest, PrintButtonHandsTheJobToTheShownPrinter)
     // The printer goes away while the resin-tank question is open.
     printers->calls.clear();
     prompts->boxes.clear();
-    prompts->onChoise = [this](const KivoTest::RecordingPrompts::Box&) { printers->list.removeLast(); };
+    prompts->onDialog = [this](QDialog* dialog) {
+        printers->list.removeLast();
+        dialog->findChild<QPushButton*>(QStringLiteral("About_OK"))->click();
+    };
     press();
     EXPECT_TRUE(printers->calls.isEmpty()) << "an unplugged printer gets nothing";
     EXPECT_EQ(prompts->texts("warning"), QStringList{QStringLiteral("Please select a printer first.")});

@@ -377,6 +377,8 @@ TEST_F(PurchasedTest, FreshDownloadMovesThePartialFileAndPrintsWithKindZero)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return page->purchasedItems().size() == 3 && page->purchasedItems().at(0) != before; }, 5000));
     EXPECT_TRUE(control(0)->m_BottomWidget->isVisibleTo(control(0))) << "an existing target offers Print at once";
+    // The resin-tank check is answered with Continue.
+    fake->onDialog = [](QDialog* check) { check->findChild<QPushButton*>(QStringLiteral("About_OK"))->click(); };
     QTest::mouseClick(control(0)->m_pBtnPrint, Qt::LeftButton);
     ASSERT_EQ(printerFake->calls.size(), 1) << errors().join(";").toStdString();
     EXPECT_EQ(printerFake->calls.first(), QStringLiteral("start SN1 Gear_Q.kstl 0 Gear"));

@@ -76,8 +76,11 @@ void answerShelfBox(ShelfBox& seen, const char* buttonName)
     const QByteArray name(buttonName);
     KivoTest::answerNextModal([&seen, name](QWidget* box) {
         seen.shown = true;
-        if (auto* text = box->findChild<QLabel*>(QStringLiteral("m_pMessageboxLabelText")))
-            seen.text = text->text();
+        // A message box's text, or the resin-tank alert's message.
+        for (const char* label : {"m_pMessageboxLabelText", "message_title"}) {
+            if (auto* text = box->findChild<QLabel*>(QString::fromLatin1(label)))
+                seen.text = text->text();
+        }
         if (auto* button = box->findChild<QPushButton*>(QString::fromLatin1(name)))
             QTest::mouseClick(button, Qt::LeftButton);
     });
@@ -223,7 +226,8 @@ TEST_F(LibraryMainWindow, LocalJobPrintsOnTheShownPrinterOverUsb)
 
     showPrinterPage();
 
-    for (const char* button : {"m_pMessageboxBtnCancel", "m_pMessageboxBtnClose"}) {
+    // The resin-tank alert: "Cancel Job" and its close button send nothing.
+    for (const char* button : {"m_pMessageboxBtnCancel", "m_pBtnAboutusClose"}) {
         SCOPED_TRACE(button);
         ShelfBox box;
         answerShelfBox(box, button);
@@ -235,7 +239,7 @@ TEST_F(LibraryMainWindow, LocalJobPrintsOnTheShownPrinterOverUsb)
 
     QSignalSpy ended(panel, &KivoPrintProcessWid::transferEnded);
     ShelfBox box;
-    answerShelfBox(box, "m_pMessageboxBtnYes");
+    answerShelfBox(box, "About_OK");
     press();
     EXPECT_TRUE(box.shown);
     ASSERT_TRUE(ended.wait(10000));
@@ -287,7 +291,7 @@ TEST_F(LibraryMainWindow, PrinterUnpluggedDuringTheResinTankQuestionGetsNothing)
         bus.unplug(plugged);
         pageGone = QTest::qWaitFor([this] { return bar()->getDevicePanel(kShelfSerial) == nullptr; }, 5000);
         answerShelfBox(afterwards, "m_pMessageboxBtnYes");
-        if (auto* button = box->findChild<QPushButton*>(QStringLiteral("m_pMessageboxBtnYes")))
+        if (auto* button = box->findChild<QPushButton*>(QStringLiteral("About_OK")))
             QTest::mouseClick(button, Qt::LeftButton);
     });
     QTest::mouseClick(print, Qt::LeftButton);

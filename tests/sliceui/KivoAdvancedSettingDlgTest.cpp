@@ -3,7 +3,7 @@
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoModalAnswerer.h"
 #include "KivoReadableCheck.h"
-#include "../widgets/KivoNumberFieldChecks.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceSettingManager.h"
 #include "Util.h"

@@ -4,7 +4,7 @@
 #include "KivoLineEdit.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoReadableCheck.h"
-#include "../widgets/KivoNumberFieldChecks.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"

@@ -6,14 +6,18 @@
 #include "ModelView.h"
 #include "PageWidget.h"
 #include "ShowModelDetailUI.h"
+#include "KivoReadableCheck.h"
 #include "StoreTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +38,12 @@ protected:
     void SetUp() override
     {
         StoreServiceFixture::SetUp();
-        host.resize(800, 600);
+        // Wide enough for four tiles a row.
+        host.resize(1440, 830);
         view = new ModelView(&host);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         // Showing the grid asks for page 1; let that request arrive before the test starts.
@@ -75,6 +83,36 @@ protected:
         return shown;
     }
 
+    // Problems of the grid's first row as shown: a tile past the visible width, a sideways
+    // scroll bar, or room left for one more tile.
+    QStringList rowProblems() const
+    {
+        QStringList problems;
+        auto* area = view->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        QCoreApplication::processEvents();
+        const int columns = ModelView::s_columnCount;
+        if (area->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("a horizontal scroll bar");
+        for (int c = 0; c < columns; ++c) {
+            ShowModelDetailUI* tile = view->tileAt(0, c);
+            const QRect shown(tile->mapTo(area->viewport(), QPoint()), tile->size());
+            if (!tile->isVisibleTo(view))
+                problems << QStringLiteral("tile %1 is hidden").arg(c);
+            else if (shown.left() < 0 || shown.right() >= area->viewport()->width())
+                problems << QStringLiteral("tile %1 spans %2..%3, the grid shows 0..%4")
+                                .arg(c)
+                                .arg(shown.left())
+                                .arg(shown.right())
+                                .arg(area->viewport()->width() - 1);
+        }
+        const ShowModelDetailUI* last = view->tileAt(0, columns - 1);
+        const int free = area->viewport()->width() - (last->mapTo(area->viewport(), QPoint()).x() + last->width());
+        // One more tile, its spacing, the scroll bar's reserve and the right margins.
+        if (free >= last->width() + area->verticalScrollBar()->sizeHint().width() + 24)
+            problems << QStringLiteral("%1 px left free beside %2 tiles").arg(free).arg(columns);
+        return problems;
+    }
+
     QWidget host;
     ModelView* view = nullptr;
 };
@@ -83,37 +121,78 @@ protected:
 
 TEST_F(ModelViewTest, GridFollowsTheMainWindowSizeAndAsksPageOneAgain)
 {
+    // Rows come from the main window's height; a row holds the tiles that fit the page's width.
     const struct
     {
         QSize size;
         int rows;
-        int columns;
-        int pageSize;
     } cases[] = {
-        {{1200, 830}, 2, 4, 8}, {{1020, 1020}, 3, 3, 9}, {{1020, 510}, 1, 3, 3},
-        {{1020, 511}, 2, 3, 6}, {{170, 1020}, 3, 0, 1},  {{171, 1020}, 3, 1, 3},
+        {{1200, 830}, 2}, {{1020, 1020}, 3}, {{1020, 510}, 1}, {{1020, 511}, 2}, {{171, 1020}, 3}, {{1920, 1080}, 3},
     };
     for (const auto& c : cases) {
+        const QString name = QString("%1x%2").arg(c.size.width()).arg(c.size.height());
+        host.resize(c.size);
+        QCoreApplication::processEvents();
         service.clearRequests();
         view->sizeChanged(c.size);
-        const QString name = QString("%1x%2").arg(c.size.width()).arg(c.size.height());
         EXPECT_EQ(ModelView::s_rowCount, c.rows) << name.toStdString();
-        EXPECT_EQ(ModelView::s_columnCount, c.columns) << name.toStdString();
-        EXPECT_EQ(ModelView::s_pageSize, c.pageSize) << name.toStdString();
+        EXPECT_GE(ModelView::s_columnCount, 1) << name.toStdString();
+        EXPECT_EQ(ModelView::s_pageSize, c.rows * ModelView::s_columnCount) << name.toStdString();
         ASSERT_TRUE(KivoTest::waitForRequests(service, 1)) << name.toStdString();
         const auto sent = requestsTo(service, "/product/category");
         ASSERT_EQ(sent.size(), 1) << name.toStdString();
         EXPECT_EQ(field(sent[0], "start"), "0") << name.toStdString();
-        EXPECT_EQ(field(sent[0], "num"), QString::number(c.pageSize)) << name.toStdString();
+        EXPECT_EQ(field(sent[0], "num"), QString::number(ModelView::s_pageSize)) << name.toStdString();
         EXPECT_EQ(view->curPage(), 1);
+        if (c.size.width() >= 400) {
+            auto made = records(ModelView::s_pageSize);
+            view->totalModel() = ModelView::s_pageSize;
+            view->displayDiffModel(listOf(made));
+            const QStringList problems = rowProblems();
+            EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ": " << problems.join('\n').toStdString();
+        }
     }
 
     // A resize while the grid is hidden changes nothing.
+    host.resize(1440, 830);
+    QCoreApplication::processEvents();
     view->sizeChanged({1200, 830});
     view->hide();
     view->sizeChanged({1020, 1020});
     EXPECT_EQ(ModelView::s_rowCount, 2);
     EXPECT_EQ(ModelView::s_columnCount, 4);
+}
+
+// At 1920 px the tiles of a full page wrap into rows that fit, and their texts fit in every
+// language.
+TEST_F(ModelViewTest, At1920PxTilesWrapIntoRowsThatFitInThreeLanguages)
+{
+    const QString style = KivoTest::themeText();
+    ASSERT_FALSE(style.isEmpty());
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        qApp->setStyleSheet(style);
+        host.resize(1920, 1000);
+        QCoreApplication::processEvents();
+        view->sizeChanged({1920, 1080});
+        ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
+        service.clearRequests();
+        auto made = records(ModelView::s_pageSize);
+        view->totalModel() = 40;
+        view->displayDiffModel(listOf(made));
+        EXPECT_EQ(shownTiles(), ModelView::s_pageSize);
+        EXPECT_GE(ModelView::s_rowCount, 2) << "the page wraps into rows";
+        const QStringList problems = rowProblems();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(host.grab().save(KivoTest::screenshotFolder()
+                                     + QStringLiteral("/store_grid_1920%1.png")
+                                           .arg(locale.isEmpty() ? QString() : QStringLiteral("_") + locale)));
+        const QStringList cut = KivoTest::cutOrOverlappingTexts(view);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        qApp->setStyleSheet(QString());
+    }
 }
 
 TEST_F(ModelViewTest, PagingFromTotalsAndThePagerSignals)

@@ -177,7 +177,8 @@ protected:
         service.setReply("POST", "/product/search", KivoTest::replyOf("application/json", kDispatchList));
         service.setReply("POST", "/cart/index", KivoTest::replyOf("application/json", kFailed));
         service.setReply("POST", "/balance/index", KivoTest::replyOf("application/json", kFailed));
-        host.resize(1200, 830);
+        // Wide enough for a row of four tiles: two rows hold a cart of eight.
+        host.resize(1600, 830);
         store = new StoreWidget(&host);
         auto* layout = new QVBoxLayout(&host);
         layout->addWidget(store);

@@ -1,7 +1,7 @@
 // The general support panel driven through its widgets, with settings in the test's home.
 #include "KivoGeneralSupportUI.h"
 #include "KivoReadableCheck.h"
-#include "../widgets/KivoNumberFieldChecks.h"
+#include "KivoNumberFieldChecks.h"
 #include "SupportManagerFixtures.h"
 
 #include <QAbstractSpinBox>

@@ -3,7 +3,7 @@
 #include "KivoEditSupportUI.h"
 #include "KivoGeneralSupportUI.h"
 #include "KivoReadableCheck.h"
-#include "../widgets/KivoNumberFieldChecks.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoSupportUIContainer.h"
 #include "NotifySelectModelArgs.h"
 #include "SupportManagerFixtures.h"
