@@ -6,6 +6,8 @@
 //   kivo_bench_packaging [--layers=N] [benchmark options]
 #include "KivoExportSlice.h"
 #include "KivoImageSave.h"
+#include "KivoMaskPng.h"
+#include "KivoMaskRaster.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,11 +84,22 @@ void BM_LayerImagesWriter(benchmark::State& state)
     state.counters["layers/s"] = benchmark::Counter(g_layers, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The layer mask of `polygons` as an image, from the rasteriser's spans.
+QImage maskImage(const QVector<QPolygonF>& polygons)
+{
+    QImage mask(kWidth, kHeight, QImage::Format_Grayscale8);
+    mask.fill(0);
+    const KivoMaskRaster::Rows rows = KivoMaskRaster::spans(polygons, kWidth, kHeight);
+    for (int y = 0; y < kHeight && y < static_cast<int>(rows.size()); ++y)
+        for (const KivoMaskPng::Span& span : rows[static_cast<std::size_t>(y)])
+            std::memset(mask.scanLine(y) + span.begin, 255, static_cast<std::size_t>(span.end - span.begin));
+    return mask;
+}
+
 void BM_ZlibLevel9(benchmark::State& state)
 {
     // The PNG writer's input: one filter byte and one row of grey pixels per row.
-    QImage mask(kWidth, kHeight, QImage::Format_Grayscale8);
-    KivoImageSave::paintMask(mask, KivoImageSave::layerPath(sphereLayers(3)[1]), 0);
+    const QImage mask = maskImage(sphereLayers(3)[1]);
     std::vector<unsigned char> raw;
     raw.reserve(static_cast<size_t>(kHeight) * (kWidth + 1));
     for (int y = 0; y < kHeight; ++y) {
@@ -103,27 +116,25 @@ void BM_ZlibLevel9(benchmark::State& state)
     state.counters["masks/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The two halves of a layer: filling the path, and writing the PNG.
-void BM_PaintMask(benchmark::State& state)
+// The two halves of a layer: rasterising the polygons into spans, and writing a mask image as PNG.
+void BM_RasteriseMask(benchmark::State& state)
 {
     const auto polygons = sphereLayers(3);
-    QImage mask(kWidth, kHeight, QImage::Format_Grayscale8);
     for (auto _ : state)
-        KivoImageSave::paintMask(mask, KivoImageSave::layerPath(polygons[1]), 0);
+        benchmark::DoNotOptimize(KivoMaskRaster::spans(polygons[1], kWidth, kHeight));
 }
 
 void BM_WriteMask(benchmark::State& state)
 {
-    QImage mask(kWidth, kHeight, QImage::Format_Grayscale8);
-    KivoImageSave::paintMask(mask, KivoImageSave::layerPath(sphereLayers(3)[1]), 0);
+    const QImage mask = maskImage(sphereLayers(3)[1]);
     QTemporaryDir dir;
     for (auto _ : state)
-        KivoImageSave::writeMask(mask, dir.filePath(QStringLiteral("1.png")));
+        KivoImageSave::writeBytes(KivoMaskPng::encodeImage(mask), dir.filePath(QStringLiteral("1.png")));
 }
 
 } // namespace
 
-BENCHMARK(BM_PaintMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasteriseMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibLevel9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerImagesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

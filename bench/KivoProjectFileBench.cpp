@@ -1,9 +1,12 @@
 // Saving and opening a project with a model of a million triangles carrying 2,000 supports on a
 // linear base: the whole write through the archive and the whole read with the support rebuild.
-// Reports the project's size on disk.
+// Reports the project's size on disk. With KIVO_BENCH_LARGE_PROJECT set, BM_LoadLargeMesh also
+// reads a crafted project of one grid mesh of 21 million vertices: near the most the reader's
+// document bound lets through (a 3 GB document; it needs some 2 GB of memory and minutes).
 #include "KivoBenchMeshes.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGeneralSupportFactory1.h"
+#include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
@@ -12,6 +15,10 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <benchmark/benchmark.h>
 
@@ -119,8 +126,76 @@ void BM_LoadProject(benchmark::State& state)
     state.counters["support_nodes"] = nodes;
 }
 
+// A project of one side x side grid written as the writer writes it, streamed into the archive.
+bool writeGridProject(const QString& path, int side)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("scene.xml")), nullptr, 0, Z_DEFLATED, 1))
+        return false;
+    QByteArray chunk = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Scene Version=\"2.4.1.318\"><Metadata/>"
+                       "<Resource><Models><Model name=\"grid.stl\"><Meshes><Mesh><Vertexes>";
+    auto flush = [&](bool always) {
+        if (always || chunk.size() > (1 << 20)) {
+            entry.write(chunk);
+            chunk.clear();
+        }
+    };
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            chunk += "<Vertex x=\"" + QByteArray::number(x * 0.01, 'f', 6) + "\" y=\""
+                + QByteArray::number(y * 0.01, 'f', 6) + "\" z=\"" + QByteArray::number((x ^ y) % 7 * 0.01, 'f', 6)
+                + "\"/>";
+            flush(false);
+        }
+    }
+    chunk += "</Vertexes><Triangles>";
+    for (int y = 0; y + 1 < side; ++y) {
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
+            chunk += "<Triangle v1=\"" + QByteArray::number(a) + "\" v2=\"" + QByteArray::number(b) + "\" v3=\""
+                + QByteArray::number(d) + "\"/><Triangle v1=\"" + QByteArray::number(a) + "\" v2=\""
+                + QByteArray::number(d) + "\" v3=\"" + QByteArray::number(c) + "\"/>";
+            flush(false);
+        }
+    }
+    chunk += "</Triangles></Mesh></Meshes><Objects><Object><Unit>millimeter</Unit><Mirror>0</Mirror><Transform>"
+             "<Translation x=\"0\" y=\"0\" z=\"0\"/><Rotation x=\"0\" y=\"0\" z=\"0\"/><Scale x=\"1\" y=\"1\" "
+             "z=\"1\"/></Transform></Object></Objects></Model></Models><Slice/></Resource></Scene>\n";
+    flush(true);
+    entry.close();
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+void BM_LoadLargeMesh(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.kivo"));
+    const int side = int(state.range(0));
+    if (!writeGridProject(path, side)) {
+        state.SkipWithError("cannot write the project");
+        return;
+    }
+    int vertices = 0;
+    for (auto _ : state) {
+        KivoSceneImporter reader;
+        const KivoSceneReadResult result = reader.readScene(path);
+        vertices = result.models.value(0).modelData->getVertexArray()->size();
+    }
+    state.counters["vertices"] = vertices;
+    state.counters["archive_MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
 } // namespace
 
+const bool largeMeshRegistered = qEnvironmentVariableIsSet("KIVO_BENCH_LARGE_PROJECT")
+    && benchmark::RegisterBenchmark("BM_LoadLargeMesh", BM_LoadLargeMesh)
+           ->Arg(4583) // 21,003,889 vertices
+           ->Unit(benchmark::kSecond)
+           ->Iterations(1);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -328,13 +328,7 @@ bool KivoExportSlice::saveImage(const QString& folder, const QVector<QPolygonF>&
                                 const KivoSliceWoker::LayerInfo& layer, int index, int width, int height)
 {
     const QString stem = folder + QLatin1Char('/') + QString::number(index + 1);
-    bool ok = true;
-    if (layer.flicker) {
-        QImage image(width, height, QImage::Format_Grayscale8);
-        KivoImageSave::paintMask(image, KivoImageSave::layerPath(polygons), layer.flickerValue);
-        ok = KivoImageSave::writeMask(image, stem + QStringLiteral("_f.png")) && ok;
-    }
-    ok = KivoImageSave::writeLayerMask(polygons, width, height, stem + QStringLiteral(".png")) && ok;
+    const bool ok = KivoImageSave::writeLayerMasks(polygons, width, height, layer, stem);
     if (!ok)
         m_lastError = tr("The layer image %1 could not be written.").arg(stem + QStringLiteral(".png"));
     return ok;

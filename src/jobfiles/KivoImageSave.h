@@ -1,8 +1,9 @@
 #pragma once
 // Renders the layer masks of a job package: 8-bit grey PNGs of the printer's resolution, black
-// background, the layer's polygons (pixel coordinates, y downwards) filled white as one path by
-// the non-zero winding rule, aliased. A layer with flicker also gets "<n>_f.png", the same fill
-// with a black outline of `flickerValue` pixels (round caps and joins) centred on its edges.
+// background, the layer's polygons (pixel coordinates, y downwards) filled white by the non-zero
+// winding rule, aliased (KivoMaskRaster). A layer with flicker also gets "<n>_f.png", the same
+// spans with a black outline of `flickerValue` pixels centred on their edges
+// (KivoMaskRaster::eroded), so it never lights a pixel its layer mask leaves dark.
 //
 // Threading: the package writer moves one worker to each image thread and starts it through the
 // queued startgen signal; isFinished, failedCount and cancel may be called from any thread. The
@@ -13,9 +14,7 @@
 #include "KivoSliceWoker.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QObject>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <QSharedPointer>
 #include <QString>
@@ -48,23 +47,15 @@ public:
     // Stops rendering before the next layer; the worker still reports finished.
     void cancel() { m_cancel.store(true); }
 
-    // Saves layer i's (from 0) mask "<i+1>.png" at `image`'s size (the worker's size when it is
-    // null), and first "<i+1>_f.png" when the layer has flicker, drawn on `image` (made when null;
-    // painted over). False when a file could not be written.
-    bool saveImage(int i, QImage& image, const QPainterPath& background, const QVector<QPolygonF>& polygons,
-                   const KivoSliceWoker::LayerInfo& layer);
+    // Saves layer i's (from 0) mask "<i+1>.png" at the worker's size, and first "<i+1>_f.png"
+    // when the layer has flicker. False when a file could not be written.
+    bool saveImage(int i, const QVector<QPolygonF>& polygons, const KivoSliceWoker::LayerInfo& layer);
 
-    // The layer's polygons as one closed path with the non-zero winding rule.
-    static QPainterPath layerPath(const QVector<QPolygonF>& polygons);
-    // Paints `path` white on a black `image`, outlined in black with `penWidth` pixels when above 0.
-    static void paintMask(QImage& image, const QPainterPath& path, qreal penWidth);
-    // The mask as an 8-bit grey PNG (KivoMaskPng); empty for an empty image.
-    static QByteArray encodeMask(const QImage& image);
-    // Writes encodeMask's bytes; false when the file cannot be written completely.
-    static bool writeMask(const QImage& image, const QString& file);
-    // The layer mask of `polygons` (pixels) rasterised into spans and written as PNG, without
-    // drawing an image; false when the file cannot be written completely.
-    static bool writeLayerMask(const QVector<QPolygonF>& polygons, int width, int height, const QString& file);
+    // The masks of one layer, "<stem>.png" and (first, with flicker) "<stem>_f.png", both from
+    // one rasterisation of `polygons` (pixels) and never drawn into an image; false when a file
+    // cannot be written completely.
+    static bool writeLayerMasks(const QVector<QPolygonF>& polygons, int width, int height,
+                                const KivoSliceWoker::LayerInfo& layer, const QString& stem);
     // Writes PNG bytes; false for no bytes or when the file cannot be written completely.
     static bool writeBytes(const QByteArray& png, const QString& file);
 

@@ -6,6 +6,31 @@
 
 namespace {
 
+typedef KivoMaskPng::Span Span;
+
+// `kept` ∩ (`row` with every span narrowed by `inset` at each side that is not the image's border),
+// into `out`.
+void intersectInset(const std::vector<Span>& kept, const std::vector<Span>& row, int inset, int width,
+                    std::vector<Span>& out)
+{
+    out.clear();
+    std::size_t i = 0;
+    for (const Span& span : row) {
+        const int begin = span.begin > 0 ? span.begin + inset : span.begin;
+        const int end = span.end < width ? span.end - inset : span.end;
+        if (end <= begin)
+            continue;
+        while (i < kept.size() && kept[i].end <= begin)
+            ++i;
+        for (std::size_t j = i; j < kept.size() && kept[j].begin < end; ++j) {
+            const int b = std::max(begin, kept[j].begin);
+            const int e = std::min(end, kept[j].end);
+            if (b < e)
+                out.push_back({b, e});
+        }
+    }
+}
+
 struct Crossing
 {
     int row;
@@ -16,10 +41,9 @@ struct Crossing
 
 } // namespace
 
-std::vector<std::vector<KivoMaskPng::Span>> KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, int width,
-                                                                 int height)
+KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, int width, int height)
 {
-    std::vector<std::vector<KivoMaskPng::Span>> rows;
+    Rows rows;
     if (width <= 0 || height <= 0)
         return rows;
     std::vector<Crossing> crossings;
@@ -76,4 +100,35 @@ std::vector<std::vector<KivoMaskPng::Span>> KivoMaskRaster::spans(const QVector<
         }
     }
     return rows;
+}
+
+KivoMaskRaster::Rows KivoMaskRaster::eroded(const Rows& rows, double outline, int width)
+{
+    if (!(outline > 0.0))
+        return rows;
+    const int height = static_cast<int>(rows.size());
+    const double reach = std::min(outline / 2.0 + 0.5, static_cast<double>(width) + height);
+    // inset[d]: how far the row d rows away is narrowed, from dx² + d² <= reach².
+    const int rowsAway = static_cast<int>(std::floor(reach));
+    std::vector<int> inset(static_cast<std::size_t>(rowsAway) + 1);
+    for (int d = 0; d <= rowsAway; ++d)
+        inset[static_cast<std::size_t>(d)] = static_cast<int>(std::floor(std::sqrt(reach * reach - double(d) * d)));
+    Rows out(rows.size());
+    std::vector<Span> kept;
+    std::vector<Span> next;
+    const std::vector<Span> all = {{0, width}};
+    for (int y = 0; y < height; ++y) {
+        intersectInset(all, rows[static_cast<std::size_t>(y)], inset[0], width, kept);
+        for (int d = 1; d <= rowsAway && !kept.empty(); ++d) {
+            for (const int other : {y - d, y + d}) {
+                if (other < 0 || other >= height)
+                    continue;
+                intersectInset(kept, rows[static_cast<std::size_t>(other)], inset[static_cast<std::size_t>(d)], width,
+                               next);
+                kept.swap(next);
+            }
+        }
+        out[static_cast<std::size_t>(y)] = kept;
+    }
+    return out;
 }

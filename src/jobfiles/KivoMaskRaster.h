@@ -16,5 +16,15 @@
 class KivoMaskRaster
 {
 public:
-    static std::vector<std::vector<KivoMaskPng::Span>> spans(const QVector<QPolygonF>& polygons, int width, int height);
+    typedef std::vector<std::vector<KivoMaskPng::Span>> Rows;
+
+    static Rows spans(const QVector<QPolygonF>& polygons, int width, int height);
+
+    // The mask `rows` (of a `width`-pixel image) with a black outline of `outline` pixels centred
+    // on its edges, round at the corners: a white pixel stays white when no black pixel's centre
+    // lies within outline / 2 + 0.5 of its own (the edge runs halfway between the two centres).
+    // The image's border is no edge: what lies past it does not erode. A subset of `rows` by
+    // construction; `rows` itself for an outline of 0 or less (or not a number). Cost: per row,
+    // one pass over the spans of each row within the outline's reach.
+    static Rows eroded(const Rows& rows, double outline, int width);
 };

@@ -23,9 +23,11 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -85,11 +87,223 @@ float floatAttr(const QXmlStreamAttributes& attributes, const QString& name)
     return attributes.value(name).toFloat();
 }
 
+// Follows the markup byte by byte, as far as the bounds on tags need: where a tag starts and ends,
+// its attributes (an "=" outside a quoted value), which of them declare a namespace, and the depth.
+// Comments, CDATA sections, processing instructions and a document type (with its internal
+// subset) are passed over, so that nothing in them counts. A malformed document may be counted
+// wrongly here; the XML reader refuses it anyway.
+class MarkupBounds
+{
+public:
+    // Null, or why the document passes a bound.
+    QString feed(char c)
+    {
+        switch (m_state) {
+        case State::Text:
+            if (c == '<')
+                m_state = State::Open;
+            break;
+        case State::Open:
+            if (c == '/') {
+                m_state = State::EndTag;
+            } else if (c == '?') {
+                skipTo("?>", State::Text);
+            } else if (c == '!') {
+                m_state = State::Bang;
+                m_matched = 0;
+            } else {
+                if (++m_depth > KivoSceneImporter::kMaxDepth)
+                    return QStringLiteral("elements nested more than %1 deep").arg(KivoSceneImporter::kMaxDepth);
+                m_state = State::StartTag;
+                m_attributes = 0;
+                m_declared.push_back(0);
+                m_nameLength = -1; // the element's own name is no attribute name
+                m_previous = c;
+            }
+            break;
+        case State::Bang:
+            // "<!--", "<![CDATA[" or a declaration, told apart by the first byte.
+            if (m_matched == 0 && (c == '-' || c == '[')) {
+                m_terminator = c == '-' ? "--" : "[CDATA[";
+                m_matched = 1;
+            } else if (m_matched > 0 && c == m_terminator[m_matched]) {
+                if (m_terminator[++m_matched] == '\0')
+                    skipTo(m_terminator[0] == '-' ? "-->" : "]]>", State::Text);
+            } else {
+                m_state = State::Declaration;
+                m_subset = 0;
+                return feed(c);
+            }
+            break;
+        case State::Declaration:
+            if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_state = State::DeclarationQuote;
+            } else if (c == '[') {
+                ++m_subset;
+            } else if (c == ']') {
+                m_subset = qMax(0, m_subset - 1);
+            } else if (c == '<' && m_subset > 0) {
+                m_state = State::SubsetOpen;
+            } else if (c == '>' && m_subset == 0) {
+                m_state = State::Text;
+            }
+            break;
+        case State::DeclarationQuote:
+            if (c == m_quote)
+                m_state = State::Declaration;
+            break;
+        case State::SubsetOpen:
+            if (c == '?') {
+                skipTo("?>", State::Declaration);
+            } else if (c == '!') {
+                m_state = State::SubsetBang;
+            } else {
+                m_state = State::Declaration;
+                return feed(c);
+            }
+            break;
+        case State::SubsetBang:
+            if (c == '-') {
+                m_state = State::SubsetComment;
+            } else {
+                m_state = State::Declaration;
+                return feed(c);
+            }
+            break;
+        case State::SubsetComment:
+            if (c == '-') {
+                skipTo("-->", State::Declaration);
+            } else {
+                m_state = State::Declaration;
+                return feed(c);
+            }
+            break;
+        case State::Skip:
+            // The terminators ("-->", "]]>", "?>") repeat only their first byte.
+            if (c == m_terminator[m_matched]) {
+                if (m_terminator[++m_matched] == '\0')
+                    m_state = m_after;
+            } else if (!(m_matched == 2 && c == m_terminator[0] && m_terminator[1] == c)) {
+                m_matched = c == m_terminator[0] ? 1 : 0;
+            }
+            break;
+        case State::StartTag:
+            return startTag(c);
+        case State::AttributeValue:
+            if (c == m_quote) {
+                m_state = State::StartTag;
+                m_previous = c;
+            }
+            break;
+        case State::EndTag:
+            if (c == '>') {
+                close();
+                m_state = State::Text;
+            }
+            break;
+        }
+        return QString();
+    }
+
+private:
+    enum class State
+    {
+        Text,
+        Open,
+        Bang,
+        Declaration,
+        DeclarationQuote,
+        SubsetOpen,
+        SubsetBang,
+        SubsetComment,
+        Skip,
+        StartTag,
+        AttributeValue,
+        EndTag
+    };
+
+    QString startTag(char c)
+    {
+        if (c == '"' || c == '\'') {
+            m_quote = c;
+            m_state = State::AttributeValue;
+            m_nameLength = -1;
+        } else if (c == '=') {
+            if (++m_attributes > KivoSceneImporter::kMaxAttributesPerTag)
+                return QStringLiteral("a tag with more than %1 attributes")
+                    .arg(KivoSceneImporter::kMaxAttributesPerTag);
+            const bool declaration = (m_nameLength == 5 || (m_nameLength > 5 && m_name[5] == ':'))
+                && std::equal(m_name, m_name + 5, "xmlns");
+            if (declaration) {
+                ++m_declared.back();
+                if (++m_inScope > KivoSceneImporter::kMaxNamespaceDeclarations)
+                    return QStringLiteral("more than %1 namespace declarations in scope")
+                        .arg(KivoSceneImporter::kMaxNamespaceDeclarations);
+            }
+            m_nameLength = -1;
+        } else if (c == '>') {
+            if (m_previous == '/')
+                close();
+            m_state = State::Text;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            m_nameEnded = true;
+        } else {
+            // A name byte: the first starts a name (after a value or a space), the next ones
+            // extend it; only its first six bytes matter.
+            if (m_nameLength < 0 || m_nameEnded)
+                m_nameLength = 0;
+            if (m_nameLength < 6)
+                m_name[m_nameLength] = c;
+            ++m_nameLength;
+            m_nameEnded = false;
+        }
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            m_previous = c;
+        return QString();
+    }
+
+    void close()
+    {
+        if (m_declared.empty())
+            return;
+        m_inScope -= m_declared.back();
+        m_declared.pop_back();
+        --m_depth;
+    }
+
+    void skipTo(const char* terminator, State after)
+    {
+        m_state = State::Skip;
+        m_terminator = terminator;
+        m_after = after;
+        m_matched = 0;
+    }
+
+    State m_state = State::Text;
+    State m_after = State::Text;
+    const char* m_terminator = "";
+    int m_matched = 0;
+    int m_subset = 0;
+    char m_quote = 0;
+    char m_previous = 0;
+    int m_depth = 0;
+    int m_attributes = 0;
+    int m_inScope = 0;
+    // Namespace declarations of each open element, innermost last; at most kMaxDepth.
+    std::vector<int> m_declared;
+    char m_name[6] = {};
+    int m_nameLength = -1;
+    bool m_nameEnded = false;
+};
+
 // The document as the XML reader sees it, with the reader's bounds: a project file comes from
-// outside, and a small archive may unpack to gigabytes or hold one element of a billion
-// characters, which the XML reader would collect whole before returning it. The device ends the
-// document (a read error, so the reader reports a premature end) at the first byte past a bound,
-// and when the shared cancel flag is set, which it tests before every block.
+// outside, and a small archive may unpack to gigabytes, hold one element of a billion characters
+// or markup that the XML reader resolves in quadratic time, which it would do whole before
+// returning. The device ends the document (a read error, so the reader reports a premature end)
+// at the first byte past a bound, and when the shared cancel flag is set, which it tests before
+// every block. A block holds tags within the bounds only, so the reader's work between two
+// tests of the flag is linear in the block.
 class BoundedDocument : public QIODevice
 {
 public:
@@ -100,13 +314,13 @@ public:
     }
 
     bool isSequential() const override { return true; }
-    bool refused() const { return m_refused; }
+    QString refusal() const { return m_refusal; }
     bool cancelled() const { return m_cancelled; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (m_refused || m_cancelled)
+        if (!m_refusal.isEmpty() || m_cancelled)
             return -1;
         if (KivoSceneImporter::isCancelled()) {
             m_cancelled = true;
@@ -120,10 +334,14 @@ protected:
             if (data[i] == '<')
                 m_run = 0;
             else if (++m_run > KivoSceneImporter::kMaxTokenBytes)
-                return refuse("a text or tag longer than the reader takes");
+                return refuse(
+                    QStringLiteral("a text or tag longer than %1 bytes").arg(KivoSceneImporter::kMaxTokenBytes));
+            const QString why = m_markup.feed(data[i]);
+            if (!why.isNull())
+                return refuse(why);
         }
         if (m_total > KivoSceneImporter::kMaxDocumentBytes)
-            return refuse("a document larger than the reader takes");
+            return refuse(QStringLiteral("a document larger than %1 bytes").arg(KivoSceneImporter::kMaxDocumentBytes));
         return read;
     }
 
@@ -132,17 +350,18 @@ protected:
 private:
     static constexpr qint64 kBlock = 1 << 16;
 
-    qint64 refuse(const char* why)
+    qint64 refuse(const QString& why)
     {
         qCritical() << "Loading Error:" << why;
-        m_refused = true;
+        m_refusal = why;
         return -1;
     }
 
     QIODevice* m_source;
+    MarkupBounds m_markup;
     qint64 m_total = 0;
     qint64 m_run = 0;
-    bool m_refused = false;
+    QString m_refusal;
     bool m_cancelled = false;
 };
 
@@ -226,6 +445,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     m_detachedSupports.reset();
     m_readCounter = 0;
     m_documentSize = size;
+    m_refusal.clear();
     BoundedDocument document(device);
     m_reader.setDevice(&document);
     try {
@@ -242,6 +462,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
             }
         }
     } catch (KivoModelLoader::LoaderStatus) {
+        m_refusal = document.refusal();
         m_reader.setDevice(nullptr);
         // A document cut short by the cancel flag fails wherever the parse stood: that is a
         // cancel, not a damaged file.
@@ -250,7 +471,8 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
         throw;
     }
     // Taken before the device goes: setDevice() clears the reader's error.
-    const bool malformed = m_reader.hasError() || document.refused();
+    m_refusal = document.refusal();
+    const bool malformed = m_reader.hasError() || !m_refusal.isEmpty();
     if (malformed)
         qCritical() << "Loading Error:" << m_reader.errorString() << "at line" << m_reader.lineNumber();
     m_reader.setDevice(nullptr);

@@ -9,8 +9,10 @@
 //    in a circle, when a support connection joins itself or another connection, when a support
 //    or base value is not a finite number, when the supports cannot be rebuilt from their values,
 //    when the layer segments break KivoSliceSegmentRules, or when the document passes
-//    kMaxDocumentBytes or holds a tag or text longer than kMaxTokenBytes; nothing of such a
-//    project is returned;
+//    kMaxDocumentBytes, holds a tag or text longer than kMaxTokenBytes, a tag of more than
+//    kMaxAttributesPerTag attributes, elements nested deeper than kMaxDepth or more than
+//    kMaxNamespaceDeclarations namespace declarations in scope (lastRefusal() then names the
+//    bound); nothing of such a project is returned;
 //  - 0 (Cancelled) when the shared cancel flag is seen set while the document is read (it is
 //    tested before every block of the document and for every vertex and triangle) or while the
 //    supports are rebuilt.
@@ -51,6 +53,13 @@ public:
     // hundred bytes; a mesh of ten million triangles is about a gigabyte.
     static constexpr qint64 kMaxDocumentBytes = 4LL << 30;
     static constexpr qint64 kMaxTokenBytes = 1 << 20;
+    // Bounds of the markup, checked on the bytes before the XML reader sees them: it resolves a tag's
+    // attributes and the namespaces in scope in time quadratic in their number, all within one
+    // call that no cancel reaches. The writer's tags hold at most sixteen attributes, nest about ten
+    // deep and declare no namespace.
+    static constexpr int kMaxAttributesPerTag = 64;
+    static constexpr int kMaxDepth = 128;
+    static constexpr int kMaxNamespaceDeclarations = 32;
 
     KivoSceneImporter();
     ~KivoSceneImporter();
@@ -61,6 +70,8 @@ public:
     // This reader as the model loader's project reader: a fresh reader per project, and this
     // shared cancel flag.
     static KivoModelLoader::SceneReader sceneReader();
+    // Which bound the last read of this reader was refused by ("" when none).
+    QString lastRefusal() const { return m_refusal; }
     // The Version text of the last project read ("" before any).
     static QString fileAppVersion();
 
@@ -139,6 +150,7 @@ private:
     KivoProgressHandler* m_progressHandler = nullptr;
     int m_readCounter = 0;
     qint64 m_documentSize = 0;
+    QString m_refusal;
     // The arrays of the model being read, as handed to its mesh.
     QSharedPointer<QVector<QVector3D>> m_meshVertices;
     QSharedPointer<QVector<unsigned int>> m_meshIndices;

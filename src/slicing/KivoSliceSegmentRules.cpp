@@ -117,6 +117,24 @@ double KivoSliceSegmentRules::packageRatio(double ratio)
     return std::min(1.0, std::max(0.0, steps * kPackageRatioStep));
 }
 
+QString KivoSliceSegmentRules::packageSegmentError(const QVector<SliceSegment>& segments, double height)
+{
+    for (int i = 0; i < segments.size(); ++i) {
+        const SliceSegment& segment = segments[i];
+        const double end = packageRatio(segment.upRatio);
+        if (segment.upRatio > segment.downRatio && end == packageRatio(segment.downRatio))
+            return tr("Layer segment %1, from %2 mm to %3 mm, is thinner than a job package can describe: "
+                      "its ends are written in steps of %4 mm (0.001 of the model's height) and both become "
+                      "%5 mm, so it would get no layer. Join it to a neighbouring segment or make it higher.")
+                .arg(i + 1)
+                .arg(segment.downRatio * height, 0, 'g', 6)
+                .arg(segment.upRatio * height, 0, 'g', 6)
+                .arg(kPackageRatioStep * height, 0, 'g', 6)
+                .arg(end * height, 0, 'g', 6);
+    }
+    return QString();
+}
+
 QString KivoSliceSegmentRules::jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight)
 {
     const QString error = segmentListError(segments);

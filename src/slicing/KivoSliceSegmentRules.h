@@ -56,6 +56,10 @@ public:
     // narrowed, so a segment keeps every plane it asked for. Non-finite input is returned as is.
     static constexpr double kPackageRatioStep = 0.001;
     static double packageRatio(double ratio);
+    // For a package job of `height` mm: a segment of some height whose two ends widen to the
+    // same package ratio would get no layer (its description says down = up) and its values
+    // would reach no layer either; the first such segment is named with its heights.
+    static QString packageSegmentError(const QVector<SliceSegment>& segments, double height);
 
     // segmentListError, finite heights, and at most kMaxPlanes planes.
     static QString jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight);

@@ -383,8 +383,10 @@ void KivoSliceWoker::onSlicingModel()
 void KivoSliceWoker::validateSegments() const
 {
     // Checked before any plane is made: the plane walk is as long as height / thickness.
-    const QString error =
+    QString error =
         KivoSliceSegmentRules::jobError(m_sliderInfo.segments, m_sliderInfo.startHeight, m_sliderInfo.endHeight);
+    if (error.isEmpty() && KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType))
+        error = KivoSliceSegmentRules::packageSegmentError(m_sliderInfo.segments, m_sliderInfo.endHeight);
     if (!error.isEmpty())
         refuse(InvalidParameter, error);
 }
@@ -393,6 +395,7 @@ void KivoSliceWoker::computePlanes()
 {
     m_bucketHeights.clear();
     m_planes.clear();
+    m_bottomLayersAsked = 0;
     const double s = m_sliderInfo.startHeight;
     const double e = m_sliderInfo.endHeight;
     if (s < e) {
@@ -424,6 +427,10 @@ void KivoSliceWoker::computePlanes()
             z += segment.thickness;
         } while (z < top);
     }
+    // The bottom segment's walk by its own ratio, for the summary to compare.
+    if (!m_sliderInfo.segments.isEmpty())
+        m_bottomLayersAsked = static_cast<int>(KivoSliceSegmentRules::countPlanes({m_sliderInfo.segments.first()}, s, e,
+                                                                                  KivoSliceSegmentRules::kMaxPlanes));
 }
 
 int KivoSliceWoker::bucketOf(double z) const
@@ -892,6 +899,10 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
     task.printTime = static_cast<int>(totals.printTime);
     task.layerCount = layerCount;
     task.modelHeight = static_cast<float>(e);
+    task.bottomLayersAsked = m_bottomLayersAsked;
+    task.bottomLayers = 0;
+    while (task.bottomLayers < layerCount && m_planes[static_cast<std::size_t>(task.bottomLayers)].segment == 0)
+        ++task.bottomLayers;
     return totals;
 }
 

@@ -76,6 +76,10 @@ public:
         float volume = 0.0f;        // millilitres
         int layerCount = 0;
         float modelHeight = 0.0f; // SliderInfo::endHeight of the job, mm
+        // Layers of the bottom (first) segment as sliced, and as its own ratio gives them: a
+        // package job widens the ratio to 0.001 of the model's height, which may add layers.
+        int bottomLayers = 0;
+        int bottomLayersAsked = 0;
         QSharedPointer<QVector<LayerInfo>> layers;
     };
 
@@ -244,6 +248,7 @@ private:
     std::vector<std::vector<unsigned int>> m_bucketEdges;
     std::vector<std::vector<int>> m_bucketLayers;
     std::vector<Plane> m_planes;
+    int m_bottomLayersAsked = 0;
 
     QVector<QVector<QPolygonF>> m_modelLayers;
     QVector<QVector<QPolygonF>> m_supportLayers;

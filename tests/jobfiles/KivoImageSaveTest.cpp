@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace {
 
 QPolygonF rect(double x0, double y0, double x1, double y1, bool clockwise = false)
@@ -52,8 +54,7 @@ protected:
     }
     QImage render(const QVector<QPolygonF>& polygons, const KivoSliceWoker::LayerInfo& layer = {}, int index = 0)
     {
-        QImage image(40, 30, QImage::Format_Grayscale8);
-        EXPECT_TRUE(worker.saveImage(index, image, QPainterPath(), polygons, layer));
+        EXPECT_TRUE(worker.saveImage(index, polygons, layer));
         return QImage(dir.filePath(QString::number(index + 1) + ".png"));
     }
 
@@ -94,6 +95,65 @@ TEST_F(ImageSave, FlickerMaskIsErodedByHalfThePenWidth)
 
     render({}, flickerLayer(4.0f), 1);
     EXPECT_EQ(litPixels(QImage(dir.filePath("2_f.png"))), 0) << "empty flicker layer: black second mask";
+
+    render({rect(-5, 5, 15, 15)}, flickerLayer(4.0f), 2);
+    const QImage atBorder(dir.filePath("3_f.png"));
+    EXPECT_EQ(qGray(atBorder.pixel(0, 10)), 255) << "the image's border is no edge";
+    EXPECT_EQ(qGray(atBorder.pixel(0, 6)), 0) << "the edges inside it are";
+}
+
+QPolygonF circle(QPointF centre, double radius, int corners = 96)
+{
+    QPolygonF p;
+    for (int k = 0; k < corners; ++k) {
+        const double a = 2.0 * M_PI * k / corners;
+        p << centre + QPointF(radius * std::cos(a), radius * std::sin(a));
+    }
+    return p;
+}
+
+// White pixels of `second` that are black in `first`.
+int pixelsOutside(const QImage& second, const QImage& first)
+{
+    int outside = 0;
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x)
+            outside += qGray(second.pixel(x, y)) == 255 && qGray(first.pixel(x, y)) == 0;
+    return outside;
+}
+
+TEST(ImageSaveFlicker, FlickerMaskLiesWithinItsLayerMaskOnEveryLayerOfASphere)
+{
+    // The layers of a sphere of 40 pixels' radius off the pixel grid, with thin support columns
+    // at the side, under every flicker width the settings offer small.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize size(120, 100);
+    KivoImageSave worker;
+    worker.setPath(dir.path());
+    worker.setSize(size.width(), size.height());
+    const QPointF centre(60.37, 50.21);
+    int layers = 0;
+    for (float value : {0.0f, 1.0f, 2.0f, 3.5f}) {
+        for (int k = 1; k < 40; k += 2) {
+            const double z = (k - 20) / 20.5;
+            QVector<QPolygonF> polygons = {circle(centre, 40.0 * std::sqrt(1.0 - z * z))};
+            for (int column = 0; column < 3; ++column)
+                polygons << circle(centre + QPointF(-50.0 + column * 0.7, 30.0 - column * 13.1), 1.3 + 0.4 * column,
+                                   12);
+            KivoSliceWoker::LayerInfo layer = flickerLayer(value);
+            ASSERT_TRUE(worker.saveImage(layers, polygons, layer));
+            const QString stem = dir.filePath(QString::number(layers + 1));
+            const QImage mask(stem + ".png");
+            const QImage second(stem + "_f.png");
+            ASSERT_EQ(second.size(), size);
+            EXPECT_EQ(pixelsOutside(second, mask), 0) << "layer " << k << ", flicker " << value;
+            if (value == 0.0f) {
+                EXPECT_EQ(pixelsOutside(mask, second), 0) << "layer " << k << ": no width, the same mask";
+            }
+            ++layers;
+        }
+    }
 }
 
 TEST_F(ImageSave, RangesReportProgressAndFinish)

@@ -1,7 +1,6 @@
 // The masks' PNG writer and rasteriser: what they write decodes to the pixels meant (any grey
 // values, long and short runs, sizes up to the package printer's), and the rasteriser fills the
 // pixels QPainter fills for the same polygons.
-#include "KivoImageSave.h"
 #include "KivoMaskPng.h"
 #include "KivoMaskRaster.h"
 
@@ -10,6 +9,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 
 namespace {
@@ -83,8 +83,19 @@ TEST(MaskPng, SpansFillThePixelsThePainterFills)
                 polygon << QPointF(random.bounded(width + 40.0) - 20.0, random.bounded(height + 40.0) - 20.0);
             polygons << polygon;
         }
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const QPolygonF& polygon : polygons) {
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
         QImage painted(width, height, QImage::Format_Grayscale8);
-        KivoImageSave::paintMask(painted, KivoImageSave::layerPath(polygons), 0.0);
+        painted.fill(0);
+        QPainter painter(&painted);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawPath(path);
+        painter.end();
         const QImage rasterised =
             decoded(KivoMaskPng::encodeSpans(width, height, KivoMaskRaster::spans(polygons, width, height)));
         // Edges through a pixel centre may round either way in the painter's fixed point.

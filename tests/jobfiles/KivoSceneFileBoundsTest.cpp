@@ -1,6 +1,7 @@
 // The project file from outside: segment values that would hang the slider or the slicer, texts
 // and documents past the reader's bounds, a cancel inside a long text, non-finite corners, support
 // connections that would hold each other or be linked into a column; and a save that touches no file but the target.
+#include "KivoProgressHandler.h"
 #include "SceneFileTestSupport.h"
 
 #include <QBuffer>
@@ -185,3 +186,136 @@ TEST(KivoSceneFileBounds, SavingTouchesNoOtherFileAndKeepsThePermissions)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray manyAttributes(const char* tag, int count)
+{
+    QByteArray out = "<" + QByteArray(tag);
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "=\"1\"";
+    return out + "/>";
+}
+
+QByteArray nested(int depth, const QByteArray& open, const QByteArray& close)
+{
+    return open.repeated(depth) + close.repeated(depth);
+}
+
+QByteArray declarations(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += " xmlns:n" + QByteArray::number(i) + "=\"urn:n\"";
+    return out;
+}
+
+QByteArray withMetadata(const QByteArray& inner)
+{
+    return document(triangleVertexes(), oneTriangle(), plainObject())
+        .replace("<Metadata/>", "<Metadata>" + inner + "</Metadata>");
+}
+
+} // namespace
+
+TEST(KivoSceneFileBounds, MarkupPastTheReadersLimitsIsRefusedWithinABlock)
+{
+    // Scene and Metadata hold the nested rows: two levels of the depth.
+    const int depthLeft = KivoSceneImporter::kMaxDepth - 2;
+    const int attributes = KivoSceneImporter::kMaxAttributesPerTag;
+    const int declared = KivoSceneImporter::kMaxNamespaceDeclarations;
+    const struct
+    {
+        const char* what;
+        QByteArray xml;
+        bool refused;
+        const char* named; // the limit the refusal names
+    } rows[] = {
+        {"one Vertex of 20,000 attributes (quadratic in the XML reader)",
+         document(triangleVertexes() + manyAttributes("Vertex", 20000), oneTriangle(), plainObject()), true,
+         "attributes"},
+        {"20,000 nested prefix re-declarations", withMetadata(nested(20000, "<p:x xmlns:p=\"urn:p\">", "</p:x>")), true,
+         "namespace"},
+        {"namespace declarations piled up in scope at a small depth",
+         withMetadata(nested(2, "<p:x xmlns:p=\"urn:p\"" + declarations(declared / 2 + 1) + ">", "</p:x>")), true,
+         "namespace"},
+        {"a tag one attribute past the limit",
+         document(triangleVertexes() + manyAttributes("Vertex", attributes + 1), oneTriangle(), plainObject()), true,
+         "attributes"},
+        {"a tag at the limit",
+         document(triangleVertexes() + manyAttributes("Vertex", attributes), oneTriangle(), plainObject()), false, ""},
+        {"one level past the depth", withMetadata(nested(depthLeft + 1, "<x>", "</x>")), true, "deep"},
+        {"nesting at the depth, closed again many times, markup that opens no element",
+         withMetadata(nested(depthLeft, "<x>", "</x>")
+                      + ("<y a='>'>" + nested(depthLeft - 2, "<y>", "</y>").replace("><", "><z b=\"/>\"/><") + "</y>")
+                            .repeated(100)
+                      + "<!-- <x><x> --><![CDATA[<x>]]><?p <x>?>"),
+         false, ""},
+        {"declarations at the limit, released by their elements",
+         withMetadata(nested(1, "<p:x xmlns:p=\"urn:p\"" + declarations(declared - 1) + ">", "</p:x>").repeated(50)),
+         false, ""},
+    };
+    for (const auto& row : rows) {
+        // A long tail after the root: the bound on the work below is far from the end of every row.
+        const QByteArray xml = row.xml + "<!--" + QByteArray(3 << 16, 'x') + "-->";
+        QBuffer buffer;
+        buffer.setData(xml);
+        buffer.open(QIODevice::ReadOnly);
+        KivoSceneImporter reader;
+        int status = -1;
+        try {
+            reader.readDocument(&buffer, xml.size());
+        } catch (KivoModelLoader::LoaderStatus thrown) {
+            status = int(thrown);
+        }
+        if (!row.refused) {
+            EXPECT_EQ(status, -1) << row.what << ": " << reader.lastRefusal().toStdString();
+            continue;
+        }
+        EXPECT_EQ(status, int(KivoModelLoader::Unreadable)) << row.what;
+        EXPECT_TRUE(reader.lastRefusal().contains(QLatin1String(row.named)))
+            << row.what << ": the refusal says " << reader.lastRefusal().toStdString();
+        // The work done is the document handed to the XML reader: the refusal comes within a block
+        // of the offending markup, which every row has near its start.
+        EXPECT_LE(buffer.pos(), 2 << 16) << row.what;
+    }
+}
+
+TEST(KivoSceneFileBounds, ACancelIsSeenWithinABlockOfTagsAtTheLimits)
+{
+    // Tags at the attribute limit are the most work per byte the reader still takes.
+    // Progress is reported after some twenty thousand elements; the cancel is set at that report.
+    const QByteArray tags = QByteArray("<p/>").repeated(30000)
+        + manyAttributes("P", KivoSceneImporter::kMaxAttributesPerTag).repeated(3000);
+    const QByteArray xml = withMetadata(tags);
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+
+    struct CancelOnFirstReport : KivoProgressHandler
+    {
+        QBuffer* buffer = nullptr;
+        qint64 positionAtCancel = -1;
+        void update(float) override {}
+        void updateStep(float) override
+        {
+            if (positionAtCancel < 0)
+                positionAtCancel = buffer->pos();
+            KivoSceneImporter::setcancelFlag(true);
+        }
+    } handler;
+    handler.buffer = &buffer;
+    KivoSceneImporter reader;
+    reader.setProgressHandler(&handler);
+    int status = -1;
+    try {
+        reader.readDocument(&buffer, xml.size());
+    } catch (KivoModelLoader::LoaderStatus thrown) {
+        status = int(thrown);
+    }
+    KivoSceneImporter::setcancelFlag(false);
+    EXPECT_EQ(status, int(KivoModelLoader::Cancelled));
+    ASSERT_GE(handler.positionAtCancel, 0) << "the reader reported progress";
+    EXPECT_LE(buffer.pos() - handler.positionAtCancel, 2 << 16) << "read on after the cancel";
+    EXPECT_LT(buffer.pos(), xml.size() / 2);
+}

@@ -603,3 +603,49 @@ TEST_F(SliceJob, RefusedJobsNameTheReason)
     setRange(0.05, 10.0, {workerSegment(0.1)});
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << "a job file that cannot be created fails the job";
 }
+
+TEST_F(SliceJob, ASegmentThePackageRatiosWouldEmptyIsRefused)
+{
+    // A package states each segment's ends in steps of 0.001 of the model's height (0.06 mm on
+    // this 60 mm column). The middle band, 0.132 to 0.168 mm, widens to 0.18 mm at both ends.
+    scene->input.models = {sliceMesh(box(0, 0, 0, 2, 2, 60))};
+    SliceSegment bottom = workerSegment(0.05, 0.0022);
+    SliceSegment band = workerSegment(0.05, 0.0028);
+    band.downRatio = 0.0022;
+    band.exposure = 9.0f;
+    SliceSegment rest = workerSegment(0.1, 1.0);
+    rest.downRatio = 0.0028;
+    setRange(0.0, 60.0, {bottom, band, rest});
+    QVector<QVector<QPolygonF>> written;
+    worker->setPackageOutputFactory([&written]() { return std::make_unique<RecordingPackage>(&written); });
+    worker->updateType(QStringLiteral("MORVO C"));
+    ASSERT_EQ(run(), int(KivoSliceWoker::InvalidParameter)) << "a package job would lose the band's exposure";
+    EXPECT_TRUE(worker->lastError().contains(QLatin1String("0.132"))) << worker->lastError().toStdString();
+    EXPECT_TRUE(worker->lastError().contains(QLatin1String("0.168"))) << worker->lastError().toStdString();
+
+    worker->updateType(QStringLiteral("MORVO"));
+    EXPECT_EQ(run(), 0) << "a layer job file keeps the band's own ratios: " << worker->lastError().toStdString();
+}
+
+TEST_F(SliceJob, TheBottomLayerCountAskedAndSlicedAreBothReported)
+{
+    // Three 0.05 mm bottom layers (to 0.15 mm) on a 60 mm model: a package widens the ratio 0.0025
+    // to 0.003 (0.18 mm), a fourth plane.
+    scene->input.models = {sliceMesh(box(0, 0, 0, 2, 2, 60))};
+    SliceSegment rest = workerSegment(0.1, 1.0);
+    rest.downRatio = 0.0025;
+    setRange(0.0, 60.0, {workerSegment(0.05, 0.0025), rest});
+    QVector<QVector<QPolygonF>> written;
+    worker->setPackageOutputFactory([&written]() { return std::make_unique<RecordingPackage>(&written); });
+    const struct
+    {
+        const char* printer;
+        int sliced;
+    } rows[] = {{"MORVO C", 4}, {"MORVO", 3}};
+    for (const auto& row : rows) {
+        worker->updateType(QLatin1String(row.printer));
+        ASSERT_EQ(run(), 0) << row.printer << ": " << worker->lastError().toStdString();
+        EXPECT_EQ(task.bottomLayersAsked, 3) << row.printer;
+        EXPECT_EQ(task.bottomLayers, row.sliced) << row.printer;
+    }
+}
