@@ -512,10 +512,18 @@ void KivoMainWindow::removeWindowSizeListener(WindowSizeListener* listener)
 
 void KivoMainWindow::showPages(bool store, bool library, bool workArea, bool printers)
 {
-    m_pDisplayWidget->storePage()->setVisible(store);
-    m_pDisplayWidget->libraryPage()->setVisible(library);
-    m_pDisplayWidget->workArea()->setVisible(workArea);
-    m_pDisplayWidget->deviceBar()->setVisible(printers);
+    // Hide before showing: a page measures its room when it is shown (the store grid counts its
+    // columns then), and the page it replaces must no longer share the display.
+    const std::pair<QWidget*, bool> pages[] = {{m_pDisplayWidget->storePage(), store},
+                                               {m_pDisplayWidget->libraryPage(), library},
+                                               {m_pDisplayWidget->workArea(), workArea},
+                                               {m_pDisplayWidget->deviceBar(), printers}};
+    for (const auto& page : pages)
+        if (!page.second)
+            page.first->setVisible(false);
+    for (const auto& page : pages)
+        if (page.second)
+            page.first->setVisible(true);
     // The floating model list belongs to the work area view only.
     m_pDisplayWidget->workArea()->modelManagerListNeedSynch(!workArea);
 }
