@@ -442,10 +442,23 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
         point = start;
     else if (hit)
         point = visitor.getIntersectPoint();
-    if (point.z() > start.z()) {
-        invalid = false;
-        hit = false;
+    // A face seen above the start stands beside the start within the ray's width: whatever is
+    // as wide as the ray runs into it right away.
+    if (!invalid && hit && point.z() > start.z()) {
+        invalid = true;
+        point = start;
     }
+}
+
+bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
+{
+    QVector3D point = QVector3D(top.x(), top.y(), 0.0f);
+    QVector3D normal;
+    bool invalid = false;
+    bool hit = false;
+    getIntersection(top, QVector3D(0, 0, -1), float(2.4 * double(radius)), top.z(), invalid, hit, point, normal,
+                    KivoIntersectFaceVisitor::ORTHO_MODE);
+    return !invalid;
 }
 
 bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth,
@@ -503,7 +516,10 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
                    KivoConflictVisitor::ORTHO_MODE);
         if (!plan.conflict || p.z() - headLength < b)
             return;
-        if (plan.normal != down) {
+        // A plumb head takes the point only where its body finds a way down; the foot step casts
+        // the same ray again.
+        const bool wayDown = bodyWayDownOpen(p + headLength * down, b);
+        if (plan.normal != down && wayDown) {
             bool blocked = false;
             isConflict(p + r * down, p + headLength * down, w, blocked, KivoConflictVisitor::ORTHO_MODE);
             if (!blocked) {
@@ -513,11 +529,11 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
             }
         }
         // The test's width is that of the body below; the head itself is only q r wide at the
-        // point. A plumb head that clears the model at its own width is kept: its body's way down
-        // is tested again by the foot step.
-        bool beside = false;
-        isConflict(p + r * down, p + headLength * down, float(2.4 * double(headStart)), beside,
-                   KivoConflictVisitor::ORTHO_MODE);
+        // point. A plumb head that clears the model at its own width is kept.
+        bool beside = true;
+        if (wayDown)
+            isConflict(p + r * down, p + headLength * down, float(2.4 * double(headStart)), beside,
+                       KivoConflictVisitor::ORTHO_MODE);
         if (!beside) {
             plan.normal = down;
             plan.conflict = false;
@@ -827,6 +843,16 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
                 // end above its top: the body would climb back through the model it hangs from.
                 const bool climbs = (point + headLength * normal.normalized()).z() >= x->startPoint.z();
                 if (normal.z() < 0.0f || !internal || climbs) {
+                    removeInvalidSupport(x);
+                    continue;
+                }
+                // The ray's hit may lie off the body's plumb line (it is where the ray's width
+                // first saw a face), so the body leans to it: the way down to the seat's head is
+                // tested at the body's width.
+                bool blocked = false;
+                isConflict(x->startPoint, point + headLength * normal.normalized(),
+                           float(2.4 * double(param->supportBodyRadius())), blocked, KivoConflictVisitor::ORTHO_MODE);
+                if (blocked) {
                     removeInvalidSupport(x);
                     continue;
                 }

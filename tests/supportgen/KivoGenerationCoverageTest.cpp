@@ -10,8 +10,11 @@
 #include "KivoModelInstance.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportTreeData.h"
+#include "SupportSolids.h"
 
 #include <QOpenGLContext>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,58 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
     EXPECT_LE(r.farthest, 2 * spacing) << "at (" << r.farthestPoint.x() << ", " << r.farthestPoint.y() << ", "
                                        << r.farthestPoint.z() << "); " << figures;
     EXPECT_FALSE(s.supportInstanceList()->isEmpty());
+}
+
+// Nothing of a support inside the model, on spot (closed and smooth) and on Suzanne (an open head
+// whose ears and brows fold over the faces below them, where the fallbacks come into play: a plumb
+// head, a little support onto the model, a seat on the model).
+class SupportSolidsTest : public GenerationCoverageTest
+{
+protected:
+    struct Generated
+    {
+        QSharedPointer<KivoModelInstance> model;
+        std::unique_ptr<KivoCreateSupportStrategy> strategy;
+        KivoTest::GenerationReport report;
+        const QList<QSharedPointer<KivoSupportTreeData>>& records() const { return strategy->treeDataList(); }
+    };
+
+    Generated generate(const char* name)
+    {
+        Generated g;
+        g.model = corpusAt60mm(QString::fromLatin1(name));
+        if (!g.model)
+            return g;
+        KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
+                            KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+        g.strategy = std::make_unique<KivoCreateSupportStrategy>();
+        g.strategy->setCurrentModel(g.model.data());
+        g.strategy->setRenderPool(&pool);
+        const KivoTest::GenerationRun run = KivoTest::runGeneration(*g.strategy);
+        g.report = KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f,
+                                             0.5f);
+        return g;
+    }
+
+    static std::string lines(const QStringList& list) { return list.join(QLatin1Char('\n')).toStdString(); }
+};
+
+const char* const kModels[] = {"spot.obj", "suzanne.obj"};
+
+TEST_F(SupportSolidsTest, BodiesNeverPassThroughTheModel)
+{
+    typedef KivoSupportTreeData R;
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        const Generated g = generate(name);
+        ASSERT_TRUE(g.model) << "corpus model missing";
+        EXPECT_GT(g.report.supports, 10);
+        EXPECT_TRUE(g.report.invariantsHold()) << lines(g.report.crossings) << lines(g.report.floatingFeet)
+                                               << lines(g.report.openChains);
+        const QStringList inside = solidsInside(
+            *g.model, g.records(), {R::SUPPORT_DATA_BODY, R::SUPPORT_DATA_FOOT, R::SUPPORT_DATA_CONNECTION}, 0.5f);
+        EXPECT_TRUE(inside.isEmpty()) << lines(inside);
+    }
 }
 
 } // namespace
