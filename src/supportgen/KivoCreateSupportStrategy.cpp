@@ -450,6 +450,30 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
     }
 }
 
+bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& direction)
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const float r = param->supportTouchPointRadius();
+    const float length = param->supportHeadLength();
+    const float b = param->supportBodyRadius();
+    const float tip = param->currentTouchHeadRate() * r;
+    // The cone is tested in pieces, each as wide as its wider end, so the narrow part near the
+    // point is not tested at the body's width; the last piece reaches over the joint ball.
+    const int pieces = 3;
+    for (int k = 0; k < pieces; ++k) {
+        const float from = r + (length - r) * float(k) / float(pieces);
+        const float to = r + (length - r) * float(k + 1) / float(pieces);
+        const float radius = tip + (b - tip) * to / length;
+        const float reach = k + 1 == pieces ? length + b : to;
+        bool conflict = false;
+        isConflict(p + from * direction, p + reach * direction, float(2.4 * double(radius)), conflict,
+                   KivoConflictVisitor::ORTHO_MODE);
+        if (conflict)
+            return false;
+    }
+    return true;
+}
+
 bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
 {
     QVector3D point = QVector3D(top.x(), top.y(), 0.0f);
@@ -512,29 +536,14 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         plan.normal = m_touchPoints[i]->getNormal().normalized();
         if (p.z() <= m_modelBox[2] || headLength <= r)
             return;
-        isConflict(p + r * plan.normal, p + headLength * plan.normal, w, plan.conflict,
+        // The test reaches over the joint ball at the head's end, at the body's width.
+        isConflict(p + r * plan.normal, p + (headLength + b) * plan.normal, w, plan.conflict,
                    KivoConflictVisitor::ORTHO_MODE);
         if (!plan.conflict || p.z() - headLength < b)
             return;
-        // A plumb head takes the point only where its body finds a way down; the foot step casts
-        // the same ray again.
-        const bool wayDown = bodyWayDownOpen(p + headLength * down, b);
-        if (plan.normal != down && wayDown) {
-            bool blocked = false;
-            isConflict(p + r * down, p + headLength * down, w, blocked, KivoConflictVisitor::ORTHO_MODE);
-            if (!blocked) {
-                plan.normal = down;
-                plan.conflict = false;
-                return;
-            }
-        }
-        // The test's width is that of the body below; the head itself is only q r wide at the
-        // point. A plumb head that clears the model at its own width is kept.
-        bool beside = true;
-        if (wayDown)
-            isConflict(p + r * down, p + headLength * down, float(2.4 * double(headStart)), beside,
-                       KivoConflictVisitor::ORTHO_MODE);
-        if (!beside) {
+        // A plumb head holds the point when the model clears it at its real size and its body
+        // finds a way down; the foot step casts the same ray again.
+        if (headClear(p, down) && bodyWayDownOpen(p + headLength * down, b)) {
             plan.normal = down;
             plan.conflict = false;
             return;

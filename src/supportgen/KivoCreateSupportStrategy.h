@@ -143,6 +143,10 @@ private:
                     std::vector<Strut>& struts);
     void addStruts(const std::vector<Strut>& struts);
     void forEachTest(int count, const std::function<void(int)>& test);
+    // Is the model clear of a head from touch point p along `direction`, at its real size: the
+    // cone from q r wide at p to the body's width, and the joint ball at its end? The touch
+    // ball's first r is left out.
+    bool headClear(const QVector3D& p, const QVector3D& direction);
     // Is the way down from a plumb head's end to the plate, or to a seat on the model, open?
     bool bodyWayDownOpen(const QVector3D& top, float radius);
     // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the

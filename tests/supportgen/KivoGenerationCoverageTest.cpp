@@ -127,4 +127,17 @@ TEST_F(SupportSolidsTest, BodiesNeverPassThroughTheModel)
     }
 }
 
+TEST_F(SupportSolidsTest, HeadsAndTheirJointBallsStayOutOfTheModel)
+{
+    typedef KivoSupportTreeData R;
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        const Generated g = generate(name);
+        ASSERT_TRUE(g.model) << "corpus model missing";
+        const QStringList inside = solidsInside(
+            *g.model, g.records(), {R::SUPPORT_DATA_HEAD, R::SUPPORT_DATA_JOINT, R::SUPPORT_DATA_MODEL_JOINT}, 0.5f);
+        EXPECT_TRUE(inside.isEmpty()) << lines(inside);
+    }
+}
+
 } // namespace
