@@ -224,6 +224,9 @@ void KivoCreateSupportStrategy::generateSupportBase(KivoSupportFactory* factory,
 
 namespace {
 
+// Supports stand on the model only on faces at most 60 degrees from up.
+constexpr float kSeatNormalZ = 0.5f;
+
 typedef KivoSupportTreeData Record;
 typedef QSharedPointer<KivoSupportTreeData> RecordPtr;
 
@@ -437,7 +440,7 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
     m_currentModel->accept(visitor);
     hit = visitor.Intersection();
     invalid = visitor.getBInvalidPoint();
-    normal = visitor.getIntersectFaceNormal();
+    normal = visitor.hitFaceNormal();
     if (invalid)
         point = start;
     else if (hit)
@@ -557,7 +560,10 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         bool hit = false;
         getIntersection(start, down, float(2.4 * 0.25 * double(b)), littleReach, invalid, hit, point, faceNormal,
                         KivoIntersectFaceVisitor::ORTHO_MODE);
-        if (hit && !invalid && point.z() < p.z() - 0.25f * b) {
+        // The thin pin stands only on a face that faces up: on a wall it would graze the model.
+        // A face closer than a touch radius closes a fold too narrow for a pin between its ends.
+        if (hit && !invalid && point.z() < p.z() - 0.25f * b && p.distanceToPoint(point) > r
+            && faceNormal.z() >= kSeatNormalZ) {
             plan.little = true;
             plan.seat = point;
         }
@@ -848,10 +854,23 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             }
             const float r = param->supportTouchPointRadius();
             if (hit && point.z() > r) {
+                // The seat's head stands plumb. On a sloped seat its cone and the joint ball
+                // above it would sink into the slope, so the seat is lifted until both clear the
+                // face's plane; the touch ball still reaches the face, being wider than the cone's
+                // tip.
+                const float nz = normal.z();
+                const float tip = r * param->currentTouchHeadRate();
+                const float b = param->supportBodyRadius();
+                float lift = 0.0f;
+                if (nz > 0.0f && nz < 1.0f) {
+                    const float slope = std::sqrt(1.0f - nz * nz) / nz;
+                    lift = std::max({0.0f, tip * slope, b / nz - headLength});
+                }
+                const QVector3D seat = point + QVector3D(0, 0, lift);
                 // A seat closer below the body than a head's length would put the body's lower
                 // end above its top: the body would climb back through the model it hangs from.
-                const bool climbs = (point + headLength * normal.normalized()).z() >= x->startPoint.z();
-                if (normal.z() < 0.0f || !internal || climbs) {
+                const bool climbs = seat.z() + headLength >= x->startPoint.z();
+                if (nz < kSeatNormalZ || !internal || climbs) {
                     removeInvalidSupport(x);
                     continue;
                 }
@@ -859,23 +878,22 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
                 // first saw a face), so the body leans to it: the way down to the seat's head is
                 // tested at the body's width.
                 bool blocked = false;
-                isConflict(x->startPoint, point + headLength * normal.normalized(),
-                           float(2.4 * double(param->supportBodyRadius())), blocked, KivoConflictVisitor::ORTHO_MODE);
+                isConflict(x->startPoint, seat + QVector3D(0, 0, headLength), float(2.4 * double(b)), blocked,
+                           KivoConflictVisitor::ORTHO_MODE);
                 if (blocked) {
                     removeInvalidSupport(x);
                     continue;
                 }
-                const QVector3D n = normal.normalized();
                 auto mt = RecordPtr::create();
                 mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
-                mt->startPoint = point;
+                mt->startPoint = seat;
                 mt->startRadius = r;
                 mt->shape = shape;
                 auto mh = RecordPtr::create();
                 mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
-                mh->direction = -n;
-                mh->startPoint = point;
-                mh->endPoint = point - mh->direction * headLength;
+                mh->direction = QVector3D(0, 0, -1);
+                mh->startPoint = seat;
+                mh->endPoint = seat - mh->direction * headLength;
                 mh->startRadius = r * param->currentTouchHeadRate();
                 mh->endRadius = param->supportBodyRadius();
                 mh->length = headLength;

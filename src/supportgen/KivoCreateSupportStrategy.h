@@ -85,8 +85,9 @@ public:
 
     // Is the model in the way of the segment from a to b?
     void isConflict(QVector3D a, QVector3D b, float width, bool& conflict, KivoConflictVisitor::OBSERVATION_MODE mode);
-    // Where does a ray first meet the model? A start inside the model, or a face met above the
-    // start (the model stands beside the start within the ray's width), is invalid.
+    // Where does a ray first meet the model? `normal` is the met face's outward unit normal. A
+    // start inside the model, or a face met above the start (the model stands beside the start
+    // within the ray's width), is invalid.
     void getIntersection(QVector3D start, QVector3D direction, float width, float length, bool& invalid, bool& hit,
                          QVector3D& point, QVector3D& normal, KivoIntersectFaceVisitor::OBSERVATION_MODE mode);
     static bool filter_UpDirection_Support(QVector3D v) { return v.z() > 0.0f; }

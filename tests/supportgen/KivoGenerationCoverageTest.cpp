@@ -140,4 +140,26 @@ TEST_F(SupportSolidsTest, HeadsAndTheirJointBallsStayOutOfTheModel)
     }
 }
 
+// Little supports and bodies standing on the model stand on faces that face up (at most 60
+// degrees from up), and their plumb heads do not sink into a sloped seat.
+TEST_F(SupportSolidsTest, SupportsOnTheModelStandOnFacesThatFaceUp)
+{
+    typedef KivoSupportTreeData R;
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        const Generated g = generate(name);
+        ASSERT_TRUE(g.model) << "corpus model missing";
+        for (const QSharedPointer<R>& r : g.records()) {
+            if (r->type != R::SUPPORT_DATA_LITTLE)
+                continue;
+            const QVector3D q = r->endPoint;
+            EXPECT_GE(seatFaceNormalZ(*g.model, q), 0.5f)
+                << "little support to (" << q.x() << ", " << q.y() << ", " << q.z() << ")";
+        }
+        const QStringList inside =
+            solidsInside(*g.model, g.records(), {R::SUPPORT_DATA_LITTLE, R::SUPPORT_DATA_MODEL_HEAD}, 0.5f);
+        EXPECT_TRUE(inside.isEmpty()) << lines(inside);
+    }
+}
+
 } // namespace
