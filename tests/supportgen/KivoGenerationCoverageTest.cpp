@@ -14,6 +14,7 @@
 
 #include <QOpenGLContext>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -107,37 +108,42 @@ protected:
     }
 
     static std::string lines(const QStringList& list) { return list.join(QLatin1Char('\n')).toStdString(); }
-};
 
-const char* const kModels[] = {"spot.obj", "suzanne.obj"};
+    // Generates on each model in turn and hands the result to `check`.
+    void forEachModel(const std::function<void(const Generated&)>& check)
+    {
+        for (const char* name : {"spot.obj", "suzanne.obj"}) {
+            SCOPED_TRACE(name);
+            const Generated g = generate(name);
+            ASSERT_TRUE(g.model) << "corpus model missing";
+            check(g);
+        }
+    }
+
+    // The parts of the given types with a point inside the model, one line each.
+    static std::string partsInside(const Generated& g, const QVector<KivoSupportTreeData::SupportDataType>& types)
+    {
+        return lines(solidsInside(*g.model, g.records(), types, 0.5f));
+    }
+};
 
 TEST_F(SupportSolidsTest, BodiesNeverPassThroughTheModel)
 {
     typedef KivoSupportTreeData R;
-    for (const char* name : kModels) {
-        SCOPED_TRACE(name);
-        const Generated g = generate(name);
-        ASSERT_TRUE(g.model) << "corpus model missing";
+    forEachModel([](const Generated& g) {
         EXPECT_GT(g.report.supports, 10);
         EXPECT_TRUE(g.report.invariantsHold()) << lines(g.report.crossings) << lines(g.report.floatingFeet)
                                                << lines(g.report.openChains);
-        const QStringList inside = solidsInside(
-            *g.model, g.records(), {R::SUPPORT_DATA_BODY, R::SUPPORT_DATA_FOOT, R::SUPPORT_DATA_CONNECTION}, 0.5f);
-        EXPECT_TRUE(inside.isEmpty()) << lines(inside);
-    }
+        EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_BODY, R::SUPPORT_DATA_FOOT, R::SUPPORT_DATA_CONNECTION}), "");
+    });
 }
 
 TEST_F(SupportSolidsTest, HeadsAndTheirJointBallsStayOutOfTheModel)
 {
     typedef KivoSupportTreeData R;
-    for (const char* name : kModels) {
-        SCOPED_TRACE(name);
-        const Generated g = generate(name);
-        ASSERT_TRUE(g.model) << "corpus model missing";
-        const QStringList inside = solidsInside(
-            *g.model, g.records(), {R::SUPPORT_DATA_HEAD, R::SUPPORT_DATA_JOINT, R::SUPPORT_DATA_MODEL_JOINT}, 0.5f);
-        EXPECT_TRUE(inside.isEmpty()) << lines(inside);
-    }
+    forEachModel([](const Generated& g) {
+        EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_HEAD, R::SUPPORT_DATA_JOINT, R::SUPPORT_DATA_MODEL_JOINT}), "");
+    });
 }
 
 // Little supports and bodies standing on the model stand on faces that face up (at most 60
@@ -145,10 +151,7 @@ TEST_F(SupportSolidsTest, HeadsAndTheirJointBallsStayOutOfTheModel)
 TEST_F(SupportSolidsTest, SupportsOnTheModelStandOnFacesThatFaceUp)
 {
     typedef KivoSupportTreeData R;
-    for (const char* name : kModels) {
-        SCOPED_TRACE(name);
-        const Generated g = generate(name);
-        ASSERT_TRUE(g.model) << "corpus model missing";
+    forEachModel([](const Generated& g) {
         for (const QSharedPointer<R>& r : g.records()) {
             if (r->type != R::SUPPORT_DATA_LITTLE)
                 continue;
@@ -156,10 +159,8 @@ TEST_F(SupportSolidsTest, SupportsOnTheModelStandOnFacesThatFaceUp)
             EXPECT_GE(seatFaceNormalZ(*g.model, q), 0.5f)
                 << "little support to (" << q.x() << ", " << q.y() << ", " << q.z() << ")";
         }
-        const QStringList inside =
-            solidsInside(*g.model, g.records(), {R::SUPPORT_DATA_LITTLE, R::SUPPORT_DATA_MODEL_HEAD}, 0.5f);
-        EXPECT_TRUE(inside.isEmpty()) << lines(inside);
-    }
+        EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_LITTLE, R::SUPPORT_DATA_MODEL_HEAD}), "");
+    });
 }
 
 } // namespace
