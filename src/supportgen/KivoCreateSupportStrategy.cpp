@@ -224,6 +224,9 @@ void KivoCreateSupportStrategy::generateSupportBase(KivoSupportFactory* factory,
 
 namespace {
 
+// Supports stand on the model only on faces at most 60 degrees from up.
+constexpr float kSeatNormalZ = 0.5f;
+
 typedef KivoSupportTreeData Record;
 typedef QSharedPointer<KivoSupportTreeData> RecordPtr;
 
@@ -437,15 +440,52 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
     m_currentModel->accept(visitor);
     hit = visitor.Intersection();
     invalid = visitor.getBInvalidPoint();
-    normal = visitor.getIntersectFaceNormal();
+    normal = visitor.hitFaceNormal();
     if (invalid)
         point = start;
     else if (hit)
         point = visitor.getIntersectPoint();
-    if (point.z() > start.z()) {
-        invalid = false;
-        hit = false;
+    // A face seen above the start stands beside the start within the ray's width: whatever is
+    // as wide as the ray runs into it right away.
+    if (!invalid && hit && point.z() > start.z()) {
+        invalid = true;
+        point = start;
     }
+}
+
+bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& direction)
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const float r = param->supportTouchPointRadius();
+    const float length = param->supportHeadLength();
+    const float b = param->supportBodyRadius();
+    const float tip = param->currentTouchHeadRate() * r;
+    // The cone is tested in pieces, each as wide as its wider end, so the narrow part near the
+    // point is not tested at the body's width; the last piece reaches over the joint ball.
+    const int pieces = 3;
+    for (int k = 0; k < pieces; ++k) {
+        const float from = r + (length - r) * float(k) / float(pieces);
+        const float to = r + (length - r) * float(k + 1) / float(pieces);
+        const float radius = tip + (b - tip) * to / length;
+        const float reach = k + 1 == pieces ? length + b : to;
+        bool conflict = false;
+        isConflict(p + from * direction, p + reach * direction, float(2.4 * double(radius)), conflict,
+                   KivoConflictVisitor::ORTHO_MODE);
+        if (conflict)
+            return false;
+    }
+    return true;
+}
+
+bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
+{
+    QVector3D point = QVector3D(top.x(), top.y(), 0.0f);
+    QVector3D normal;
+    bool invalid = false;
+    bool hit = false;
+    getIntersection(top, QVector3D(0, 0, -1), float(2.4 * double(radius)), top.z(), invalid, hit, point, normal,
+                    KivoIntersectFaceVisitor::ORTHO_MODE);
+    return !invalid;
 }
 
 bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth,
@@ -499,26 +539,14 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         plan.normal = m_touchPoints[i]->getNormal().normalized();
         if (p.z() <= m_modelBox[2] || headLength <= r)
             return;
-        isConflict(p + r * plan.normal, p + headLength * plan.normal, w, plan.conflict,
+        // The test reaches over the joint ball at the head's end, at the body's width.
+        isConflict(p + r * plan.normal, p + (headLength + b) * plan.normal, w, plan.conflict,
                    KivoConflictVisitor::ORTHO_MODE);
         if (!plan.conflict || p.z() - headLength < b)
             return;
-        if (plan.normal != down) {
-            bool blocked = false;
-            isConflict(p + r * down, p + headLength * down, w, blocked, KivoConflictVisitor::ORTHO_MODE);
-            if (!blocked) {
-                plan.normal = down;
-                plan.conflict = false;
-                return;
-            }
-        }
-        // The test's width is that of the body below; the head itself is only q r wide at the
-        // point. A plumb head that clears the model at its own width is kept: its body's way down
-        // is tested again by the foot step.
-        bool beside = false;
-        isConflict(p + r * down, p + headLength * down, float(2.4 * double(headStart)), beside,
-                   KivoConflictVisitor::ORTHO_MODE);
-        if (!beside) {
+        // A plumb head holds the point when the model clears it at its real size and its body
+        // finds a way down; the foot step casts the same ray again.
+        if (headClear(p, down) && bodyWayDownOpen(p + headLength * down, b)) {
             plan.normal = down;
             plan.conflict = false;
             return;
@@ -532,7 +560,10 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         bool hit = false;
         getIntersection(start, down, float(2.4 * 0.25 * double(b)), littleReach, invalid, hit, point, faceNormal,
                         KivoIntersectFaceVisitor::ORTHO_MODE);
-        if (hit && !invalid && point.z() < p.z() - 0.25f * b) {
+        // The thin pin stands only on a face that faces up: on a wall it would graze the model.
+        // A face closer than a touch radius closes a fold too narrow for a pin between its ends.
+        if (hit && !invalid && point.z() < p.z() - 0.25f * b && p.distanceToPoint(point) > r
+            && faceNormal.z() >= kSeatNormalZ) {
             plan.little = true;
             plan.seat = point;
         }
@@ -823,24 +854,46 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             }
             const float r = param->supportTouchPointRadius();
             if (hit && point.z() > r) {
+                // The seat's head stands plumb. On a sloped seat its cone and the joint ball
+                // above it would sink into the slope, so the seat is lifted until both clear the
+                // face's plane; the touch ball still reaches the face, being wider than the cone's
+                // tip.
+                const float nz = normal.z();
+                const float tip = r * param->currentTouchHeadRate();
+                const float b = param->supportBodyRadius();
+                float lift = 0.0f;
+                if (nz > 0.0f && nz < 1.0f) {
+                    const float slope = std::sqrt(1.0f - nz * nz) / nz;
+                    lift = std::max({0.0f, tip * slope, b / nz - headLength});
+                }
+                const QVector3D seat = point + QVector3D(0, 0, lift);
                 // A seat closer below the body than a head's length would put the body's lower
                 // end above its top: the body would climb back through the model it hangs from.
-                const bool climbs = (point + headLength * normal.normalized()).z() >= x->startPoint.z();
-                if (normal.z() < 0.0f || !internal || climbs) {
+                const bool climbs = seat.z() + headLength >= x->startPoint.z();
+                if (nz < kSeatNormalZ || !internal || climbs) {
                     removeInvalidSupport(x);
                     continue;
                 }
-                const QVector3D n = normal.normalized();
+                // The ray's hit may lie off the body's plumb line (it is where the ray's width
+                // first saw a face), so the body leans to it: the way down to the seat's head is
+                // tested at the body's width.
+                bool blocked = false;
+                isConflict(x->startPoint, seat + QVector3D(0, 0, headLength), float(2.4 * double(b)), blocked,
+                           KivoConflictVisitor::ORTHO_MODE);
+                if (blocked) {
+                    removeInvalidSupport(x);
+                    continue;
+                }
                 auto mt = RecordPtr::create();
                 mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
-                mt->startPoint = point;
+                mt->startPoint = seat;
                 mt->startRadius = r;
                 mt->shape = shape;
                 auto mh = RecordPtr::create();
                 mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
-                mh->direction = -n;
-                mh->startPoint = point;
-                mh->endPoint = point - mh->direction * headLength;
+                mh->direction = QVector3D(0, 0, -1);
+                mh->startPoint = seat;
+                mh->endPoint = seat - mh->direction * headLength;
                 mh->startRadius = r * param->currentTouchHeadRate();
                 mh->endRadius = param->supportBodyRadius();
                 mh->length = headLength;

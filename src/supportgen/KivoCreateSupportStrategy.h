@@ -85,7 +85,9 @@ public:
 
     // Is the model in the way of the segment from a to b?
     void isConflict(QVector3D a, QVector3D b, float width, bool& conflict, KivoConflictVisitor::OBSERVATION_MODE mode);
-    // Where does a ray first meet the model? A point above the start counts as no hit.
+    // Where does a ray first meet the model? `normal` is the met face's outward unit normal. A
+    // start inside the model, or a face met above the start (the model stands beside the start
+    // within the ray's width), is invalid.
     void getIntersection(QVector3D start, QVector3D direction, float width, float length, bool& invalid, bool& hit,
                          QVector3D& point, QVector3D& normal, KivoIntersectFaceVisitor::OBSERVATION_MODE mode);
     static bool filter_UpDirection_Support(QVector3D v) { return v.z() > 0.0f; }
@@ -142,6 +144,12 @@ private:
                     std::vector<Strut>& struts);
     void addStruts(const std::vector<Strut>& struts);
     void forEachTest(int count, const std::function<void(int)>& test);
+    // Is the model clear of a head from touch point p along `direction`, at its real size: the
+    // cone from q r wide at p to the body's width, and the joint ball at its end? The touch
+    // ball's first r is left out.
+    bool headClear(const QVector3D& p, const QVector3D& direction);
+    // Is the way down from a plumb head's end to the plate, or to a seat on the model, open?
+    bool bodyWayDownOpen(const QVector3D& top, float radius);
     // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the
     // grid is made on the first call for the current model.
     bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);

@@ -97,6 +97,11 @@ void KivoIntersectFaceVisitor::apply(KivoModelInstance& node)
         const float step = m_viewWidth * 0.125f;
         const QVector3D frontStart(m_eye.x() + frontColumn * step, m_eye.y() - frontRow * step, m_eye.z());
         const QVector3D p1 = validInternalPoint(front, frontStart, m_direction);
+        QVector3D c0, c1, c2;
+        if (m_hit && face3Point(front, c0, c1, c2)) {
+            const QVector3D n = QVector3D::crossProduct(c1 - c0, c2 - c0).normalized();
+            m_hitFaceNormal = mirrored ? -n : n;
+        }
         if (back >= 0) {
             const QVector3D backStart(m_eye.x() + backColumn * step, m_eye.y() - backRow * step, m_eye.z());
             const QVector3D p2 = validInternalPoint(back, backStart, m_direction);

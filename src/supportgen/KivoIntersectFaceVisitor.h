@@ -42,6 +42,9 @@ public:
     QVector3D getIntersectFaceNormal() const { return m_faceNormal; }
     bool getBInvalidPoint() const { return m_invalidPoint; }
     int intersectFaceIndex() const { return m_faceIndex; }
+    // The unit normal of the face the hit lies on, from its corners in world orientation (a
+    // mirrored model's faces turned back outward); (0, 0, 0) without a hit.
+    QVector3D hitFaceNormal() const { return m_hitFaceNormal; }
     float getViewAngle() const { return m_viewAngle; }
 
     using KivoNodeVistor::apply;
@@ -70,6 +73,7 @@ private:
     bool m_invalidPoint = false;
     QVector3D m_intersectPoint;
     QVector3D m_faceNormal;
+    QVector3D m_hitFaceNormal;
     QVector3D m_eye;
     QVector3D m_direction;
     float m_nearDistance = 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
 // Models and parameter handling for the generation tests: a square pyramid standing on its apex,
-// a triangular prism lying on an edge, outward orientation for convex meshes, the corpus "spot"
+// a triangular prism lying on an edge, outward orientation for convex meshes, corpus models
 // placed for printing, and a guard that puts the process-wide support parameters back after a
 // test.
 #include "KivoGenerationCheck.h"
@@ -128,13 +128,13 @@ private:
     KivoSupportParam::BaseStyle base;
 };
 
-// The corpus "spot" scaled to 60 mm and lifted 5 mm, as a user would place it; null when the
-// corpus is missing.
-inline QSharedPointer<KivoModelInstance> spotAt60mm()
+// A corpus model scaled to 60 mm and lifted 5 mm, as a user would place it; null when the corpus
+// file is missing.
+inline QSharedPointer<KivoModelInstance> corpusAt60mm(const QString& objName)
 {
     auto mesh = QSharedPointer<KivoModelData>::create();
     KivoOBJImporter importer;
-    importer.readFile(KivoTest::corpusDir() + QStringLiteral("/obj/spot.obj"), mesh.data());
+    importer.readFile(KivoTest::corpusDir() + QStringLiteral("/obj/") + objName, mesh.data());
     if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty())
         return {};
     KivoMeshBuilder::build(*mesh);
@@ -142,6 +142,12 @@ inline QSharedPointer<KivoModelInstance> spotAt60mm()
     instance->addChild(mesh);
     KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
     return instance;
+}
+
+// The corpus "spot" so placed.
+inline QSharedPointer<KivoModelInstance> spotAt60mm()
+{
+    return corpusAt60mm(QStringLiteral("spot.obj"));
 }
 
 } // namespace GenerationTest

@@ -10,8 +10,12 @@
 #include "KivoModelInstance.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportTreeData.h"
+#include "SupportSolids.h"
 
 #include <QOpenGLContext>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,93 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
     EXPECT_LE(r.farthest, 2 * spacing) << "at (" << r.farthestPoint.x() << ", " << r.farthestPoint.y() << ", "
                                        << r.farthestPoint.z() << "); " << figures;
     EXPECT_FALSE(s.supportInstanceList()->isEmpty());
+}
+
+// Nothing of a support inside the model, on spot (closed and smooth) and on Suzanne (an open head
+// whose ears and brows fold over the faces below them, where the fallbacks come into play: a plumb
+// head, a little support onto the model, a seat on the model).
+class SupportSolidsTest : public GenerationCoverageTest
+{
+protected:
+    struct Generated
+    {
+        QSharedPointer<KivoModelInstance> model;
+        std::unique_ptr<KivoCreateSupportStrategy> strategy;
+        KivoTest::GenerationReport report;
+        const QList<QSharedPointer<KivoSupportTreeData>>& records() const { return strategy->treeDataList(); }
+    };
+
+    Generated generate(const char* name)
+    {
+        Generated g;
+        g.model = corpusAt60mm(QString::fromLatin1(name));
+        if (!g.model)
+            return g;
+        KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
+                            KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+        g.strategy = std::make_unique<KivoCreateSupportStrategy>();
+        g.strategy->setCurrentModel(g.model.data());
+        g.strategy->setRenderPool(&pool);
+        const KivoTest::GenerationRun run = KivoTest::runGeneration(*g.strategy);
+        g.report = KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f,
+                                             0.5f);
+        return g;
+    }
+
+    static std::string lines(const QStringList& list) { return list.join(QLatin1Char('\n')).toStdString(); }
+
+    // Generates on each model in turn and hands the result to `check`.
+    void forEachModel(const std::function<void(const Generated&)>& check)
+    {
+        for (const char* name : {"spot.obj", "suzanne.obj"}) {
+            SCOPED_TRACE(name);
+            const Generated g = generate(name);
+            ASSERT_TRUE(g.model) << "corpus model missing";
+            check(g);
+        }
+    }
+
+    // The parts of the given types with a point inside the model, one line each.
+    static std::string partsInside(const Generated& g, const QVector<KivoSupportTreeData::SupportDataType>& types)
+    {
+        return lines(solidsInside(*g.model, g.records(), types, 0.5f));
+    }
+};
+
+TEST_F(SupportSolidsTest, BodiesNeverPassThroughTheModel)
+{
+    typedef KivoSupportTreeData R;
+    forEachModel([](const Generated& g) {
+        EXPECT_GT(g.report.supports, 10);
+        EXPECT_TRUE(g.report.invariantsHold()) << lines(g.report.crossings) << lines(g.report.floatingFeet)
+                                               << lines(g.report.openChains);
+        EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_BODY, R::SUPPORT_DATA_FOOT, R::SUPPORT_DATA_CONNECTION}), "");
+    });
+}
+
+TEST_F(SupportSolidsTest, HeadsAndTheirJointBallsStayOutOfTheModel)
+{
+    typedef KivoSupportTreeData R;
+    forEachModel([](const Generated& g) {
+        EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_HEAD, R::SUPPORT_DATA_JOINT, R::SUPPORT_DATA_MODEL_JOINT}), "");
+    });
+}
+
+// Little supports and bodies standing on the model stand on faces that face up (at most 60
+// degrees from up), and their plumb heads do not sink into a sloped seat.
+TEST_F(SupportSolidsTest, SupportsOnTheModelStandOnFacesThatFaceUp)
+{
+    typedef KivoSupportTreeData R;
+    forEachModel([](const Generated& g) {
+        for (const QSharedPointer<R>& r : g.records()) {
+            if (r->type != R::SUPPORT_DATA_LITTLE)
+                continue;
+            const QVector3D q = r->endPoint;
+            EXPECT_GE(seatFaceNormalZ(*g.model, q), 0.5f)
+                << "little support to (" << q.x() << ", " << q.y() << ", " << q.z() << ")";
+        }
+        EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_LITTLE, R::SUPPORT_DATA_MODEL_HEAD}), "");
+    });
 }
 
 } // namespace

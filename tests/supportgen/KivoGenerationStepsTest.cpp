@@ -9,6 +9,7 @@
 #include "KivoHangLine.h"
 #include "KivoModelInstance.h"
 #include "KivoSupportTreeData.h"
+#include "SupportSolids.h"
 
 #include <QPair>
 #include <QSet>
@@ -283,9 +284,6 @@ TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
     } cases[] = {
         // Right in front of a point facing down and sideways; below it the way is clear.
         {"wall ahead", 1.5f, QVector3D(1, 0, -1).normalized()},
-        // Beside a point facing straight down, closer than the body's half width but clear of
-        // the head's own.
-        {"wall beside", 0.7f, QVector3D(0, 0, -1)},
     };
     for (const Case& c : cases) {
         model = FacePassTest::place(FacePassTest::box(QVector3D(c.wall, -5, 5), QVector3D(c.wall + 1.5f, 5, 12)));
@@ -298,6 +296,38 @@ TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
         EXPECT_EQ(records[1]->type, R::SUPPORT_DATA_HEAD) << c.name;
         EXPECT_EQ(records[1]->direction, QVector3D(0, 0, 1)) << c.name << ": the head hangs plumb";
         expectNear(records[1]->endPoint, QVector3D(0, 0, 7), c.name);
+    }
+}
+
+TEST_F(GenerationStepsTest, PlumbHeadIsTestedAtItsRealSizeWithItsJointBall)
+{
+    guard.p->setCurrentTouchHeadRate(0.8f, false); // the cone widens from 0.4 mm to 1 mm in radius
+    // A point at Z 10 facing straight down, a block beside or under the head it would hang.
+    struct Case
+    {
+        const char* name;
+        QVector3D low, high; // the block
+        bool held;
+    } cases[] = {
+        // Beside the narrow top of the cone only: closer than the body's half width, clear of the
+        // cone there.
+        {"beside the tip", QVector3D(0.85f, -5, 8.8f), QVector3D(2.5f, 5, 12), true},
+        // Beside the middle of the head, clear of its tip but inside the cone's wider part.
+        {"beside the cone", QVector3D(0.7f, -5, 7.5f), QVector3D(2.2f, 5, 9), false},
+        // Under the head's end, where the joint ball reaches.
+        {"under the ball", QVector3D(-0.5f, -0.5f, 6.2f), QVector3D(0.5f, 0.5f, 6.8f), false},
+    };
+    for (const Case& c : cases) {
+        model = FacePassTest::place(FacePassTest::box(c.low, c.high));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 10))});
+        s.generateSupportTreeDatas();
+        const QList<Record> heads = ofType(s.treeDataList(), R::SUPPORT_DATA_HEAD);
+        EXPECT_EQ(heads.size(), c.held ? 1 : 0) << c.name;
+        const QStringList inside =
+            solidsInside(*model, s.treeDataList(), {R::SUPPORT_DATA_HEAD, R::SUPPORT_DATA_JOINT}, 0.5f);
+        EXPECT_TRUE(inside.isEmpty()) << c.name << ": " << inside.join(QLatin1Char('\n')).toStdString();
     }
 }
 
