@@ -116,19 +116,23 @@ bool JsonParse::readCode(const QJsonValue& value, int* code)
     return true;
 }
 
-bool JsonParse::checkEnvelope(const QByteArray& body, QJsonObject* root)
+bool JsonParse::readEnvelope(const QByteArray& body, QJsonObject* root, QString* msg, QJsonParseError* error)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body, &m_lastError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, error);
     *root = document.isObject() ? document.object() : QJsonObject();
-    m_msg = QString(QLatin1String(""));
-    if (m_lastError.error != QJsonParseError::NoError) {
-        m_msg = QObject::tr("Unable to parse the response: %1").arg(m_lastError.errorString());
+    if (error->error != QJsonParseError::NoError) {
+        *msg = QObject::tr("Unable to parse the response: %1").arg(error->errorString());
         return false;
     }
-    m_msg = readText(root->value(QLatin1String("msg")));
+    *msg = readText(root->value(QLatin1String("msg")));
     int code = 0;
     readCode(root->value(QLatin1String("code")), &code);
     return code != 0;
+}
+
+bool JsonParse::checkEnvelope(const QByteArray& body, QJsonObject* root)
+{
+    return readEnvelope(body, root, &m_msg, &m_lastError);
 }
 
 bool JsonParse::hasSuccess(const QByteArray& body)
@@ -191,34 +195,64 @@ bool JsonParse::parseWelcomImg(const QByteArray& body, QString& first, QString& 
 
 // --- Catalogue ---------------------------------------------------------------------------------
 
-bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist, int maxItems)
+QJsonArray JsonParse::readListHead(const QByteArray& body, int maxItems, ListReply* reply, int* count)
+{
+    QJsonObject root;
+    QJsonParseError error{};
+    reply->accepted = readEnvelope(body, &root, &reply->msg, &error);
+    if (!reply->accepted)
+        return QJsonArray();
+    reply->total = readInt(member(root, "total"));
+    const QJsonArray data = arrayOf(member(root, "data"));
+    *count = std::min(data.size(), std::max(maxItems, 0));
+    return data;
+}
+
+JsonParse::ListReply JsonParse::readItemList(const QByteArray& body, int maxItems, bool logBody)
 {
     if (logBody)
         qCDebug(kivoStore) << body;
-    QJsonObject root;
-    if (!checkEnvelope(body, &root))
+    ListReply reply;
+    int count = 0;
+    const QJsonArray data = readListHead(body, maxItems, &reply, &count);
+    reply.items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject item = objectOf(data.at(i));
+        ListItem record;
+        record.entityId = readInt(member(item, "entity_id"));
+        record.name = readText(member(item, "name"));
+        record.sku = readText(member(item, "sku"));
+        record.img = readText(member(item, "img"));
+        record.price = static_cast<float>(readDouble(member(item, "price")));
+        reply.items.append(record);
+    }
+    return reply;
+}
+
+bool JsonParse::applyItemList(const ListReply& reply, int& total, bool wishlist)
+{
+    m_msg = reply.msg;
+    if (!reply.accepted)
         return false;
-    total = readInt(member(root, "total"));
-    const QJsonArray data = arrayOf(member(root, "data"));
+    total = reply.total;
     if (wishlist)
         User::getInstance()->clearWishlist();
     else
         ModelManager::getInstance()->clearAllModel();
-    const int count = std::min(data.size(), std::max(maxItems, 0));
-    for (int i = 0; i < count; ++i) {
-        const QJsonObject item = objectOf(data.at(i));
-        const int entityId = readInt(member(item, "entity_id"));
-        const QString name = readText(member(item, "name"));
-        const QString sku = readText(member(item, "sku"));
-        const QString img = readText(member(item, "img"));
-        const float price = static_cast<float>(readDouble(member(item, "price")));
+    for (const ListItem& item : reply.items) {
         if (wishlist)
-            User::getInstance()->addModelToFavorite(new FavoriteModel(entityId, name, sku, img, price));
+            User::getInstance()->addModelToFavorite(
+                new FavoriteModel(item.entityId, item.name, item.sku, item.img, item.price));
         else
-            ModelManager::getInstance()->addModel(
-                new KivoModel(entityId, name, sku, img, price, 0, 0, 0, 0, QLatin1String(""), 1));
+            ModelManager::getInstance()->addModel(new KivoModel(item.entityId, item.name, item.sku, item.img,
+                                                                item.price, 0, 0, 0, 0, QLatin1String(""), 1));
     }
     return true;
+}
+
+bool JsonParse::parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist, int maxItems)
+{
+    return applyItemList(readItemList(body, maxItems, logBody), total, wishlist);
 }
 
 bool JsonParse::parseRecommendModelList(const QByteArray& body, int& total, int maxItems)
@@ -296,28 +330,51 @@ bool JsonParse::parseModelDetail(const QByteArray& body, DetailModel* model)
     return true;
 }
 
-bool JsonParse::parseCommentList(const QByteArray& body, int& total, int maxItems)
+JsonParse::ListReply JsonParse::readCommentList(const QByteArray& body, int maxItems)
 {
-    QJsonObject root;
-    if (!checkEnvelope(body, &root))
-        return false;
-    CommentModel::getInstance()->clear();
-    total = readInt(member(root, "total"));
-    const QJsonArray data = arrayOf(member(root, "data"));
-    const int count = std::min(data.size(), std::max(maxItems, 0));
+    ListReply reply;
+    int count = 0;
+    const QJsonArray data = readListHead(body, maxItems, &reply, &count);
+    reply.comments.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QJsonObject item = objectOf(data.at(i));
+        CommentItem comment;
+        comment.reviewId = readText(member(item, "review_id"));
+        comment.title = readText(member(item, "title"));
+        comment.detail = readText(member(item, "detail"));
+        comment.nickname = readText(member(item, "nickname"));
+        comment.createdAt = readText(member(item, "created_at"));
+        comment.picturePath = readText(member(item, "pic_path"));
+        comment.score = readInt(member(item, "score"));
+        reply.comments.append(comment);
+    }
+    return reply;
+}
+
+bool JsonParse::applyCommentList(const ListReply& reply, int& total)
+{
+    m_msg = reply.msg;
+    if (!reply.accepted)
+        return false;
+    CommentModel::getInstance()->clear();
+    total = reply.total;
+    for (const CommentItem& item : reply.comments) {
         auto* comment = new Comment;
-        comment->setReview_id(readText(member(item, "review_id")));
-        comment->setTitle(readText(member(item, "title")));
-        comment->setDetail(readText(member(item, "detail")));
-        comment->setNickname(readText(member(item, "nickname")));
-        comment->setCreatedAt(readText(member(item, "created_at")));
-        comment->setUserPicturePath(readText(member(item, "pic_path")));
-        comment->setScore(readInt(member(item, "score")));
+        comment->setReview_id(item.reviewId);
+        comment->setTitle(item.title);
+        comment->setDetail(item.detail);
+        comment->setNickname(item.nickname);
+        comment->setCreatedAt(item.createdAt);
+        comment->setUserPicturePath(item.picturePath);
+        comment->setScore(item.score);
         CommentModel::getInstance()->addComment(comment);
     }
     return true;
+}
+
+bool JsonParse::parseCommentList(const QByteArray& body, int& total, int maxItems)
+{
+    return applyCommentList(readCommentList(body, maxItems), total);
 }
 
 bool JsonParse::parseAddFavoriteList(const QByteArray& body)

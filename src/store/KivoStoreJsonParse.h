@@ -1,9 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 namespace KivoStore {
 
@@ -13,7 +15,8 @@ class UploadModel;
 // The one parser of the online service's replies into store records and the account session.
 // Replies are untrusted: a value of the wrong type or a missing key reads as its default (0, the
 // empty text, an empty list), never as a failure of the parser itself. Every parse leaves the
-// reply's message (or the parse error) for getMsg(). GUI thread only.
+// reply's message (or the parse error) for getMsg(). GUI thread only, but for the static readers
+// and conventions.
 class JsonParse : public QObject
 {
     Q_OBJECT
@@ -55,6 +58,44 @@ public:
     bool parseModelDetail(const QByteArray& body, DetailModel* model);
     // Reviews end up last-first in CommentModel.
     bool parseCommentList(const QByteArray& body, int& total, int maxItems = kMaxPageItems);
+
+    // The same listings in two steps, so that the long one (the JSON of a body up to the reply
+    // size limit) can run on a worker thread: readItemList / readCommentList touch no parser
+    // state, session or record store and may run on any thread; applyItemList / applyCommentList
+    // then do on the GUI thread what the one-step parsers do: leave the reply's message for
+    // getMsg() and, on an accepted reply only, write total and replace the records (owned by
+    // their store as before). parseItemList and parseCommentList are read + apply.
+    struct ListItem
+    {
+        int entityId = 0;
+        QString name;
+        QString sku;
+        QString img;
+        float price = 0.0f;
+    };
+    struct CommentItem
+    {
+        QString reviewId;
+        QString title;
+        QString detail;
+        QString nickname;
+        QString createdAt;
+        QString picturePath;
+        int score = 0;
+    };
+    struct ListReply
+    {
+        bool accepted = false;
+        QString msg;
+        int total = 0;
+        QVector<ListItem> items;
+        QVector<CommentItem> comments;
+    };
+    static ListReply readItemList(const QByteArray& body, int maxItems, bool logBody);
+    static ListReply readCommentList(const QByteArray& body, int maxItems);
+    // wishlist: the session's wishlist, else ModelManager's records.
+    bool applyItemList(const ListReply& reply, int& total, bool wishlist);
+    bool applyCommentList(const ListReply& reply, int& total);
     bool parseAddFavoriteList(const QByteArray& body);
     bool parseDeleFavoriteList(const QByteArray& body);
     bool parseAddComment(const QByteArray& body);
@@ -127,6 +168,11 @@ protected:
     // Reads the envelope: the root object (empty for anything but an object), the last message
     // and whether "code" reads as non-zero. False for a body that is not JSON.
     bool checkEnvelope(const QByteArray& body, QJsonObject* root);
+    // The envelope read without the parser's state: thread-safe.
+    static bool readEnvelope(const QByteArray& body, QJsonObject* root, QString* msg, QJsonParseError* error);
+    // What every listing reader shares: the envelope and total into reply, the "data" array, and
+    // in count how many of its elements to keep (none for a refused reply).
+    static QJsonArray readListHead(const QByteArray& body, int maxItems, ListReply* reply, int* count);
     bool parseItemList(const QByteArray& body, int& total, bool logBody, bool wishlist, int maxItems);
     bool parseSingleCartLine(const QByteArray& body);
 

@@ -3,7 +3,6 @@
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCommentModel.h"
 #include "KivoStoreDetailModel.h"
-#include "KivoStoreJsonParse.h"
 #include "KivoStoreModelManager.h"
 #include "ModelDetailWidget.h"
 #include "ModelView.h"
@@ -11,6 +10,9 @@
 #include "TitleUI.h"
 #include "WaitWidget.h"
 
+#include <QThreadPool>
+
+#include <algorithm>
 #include <memory>
 
 namespace KivoStore {
@@ -81,25 +83,18 @@ void ModelController::showGrid(HttpOper::OperType type)
     m_pTitleUI->updateUI(type);
 }
 
-void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArray& body)
+ModelController::Handler ModelController::handlerOf(HttpOper::OperType type)
 {
-    using Handler = void (ModelController::*)(HttpOper::OperType, const QByteArray&);
-    // The replies this controller acts on; any other kind belongs to another listener and
-    // changes nothing here.
+    // The replies this controller acts on at once; listings go through listPlaceOf, and any other
+    // kind belongs to another listener and changes nothing here.
     static const struct
     {
         HttpOper::OperType type;
         Handler handler;
     } replies[] = {
-        {HttpOper::eRequireRecommendModelList, &ModelController::onModelList},
-        {HttpOper::eRequireAllModelList, &ModelController::onModelList},
-        {HttpOper::eRequireSearchModel, &ModelController::onModelList},
-        {HttpOper::eRequireDiffTypeModel, &ModelController::onModelList},
         {HttpOper::eRequireModelDetail, &ModelController::onModelDetail},
-        {HttpOper::eRequireFavoriteList, &ModelController::onFavoriteList},
         {HttpOper::eRequireAddFavoriteList, &ModelController::onFavoriteChange},
         {HttpOper::eRequireDeleFavoriteList, &ModelController::onFavoriteChange},
-        {HttpOper::eRequireCommentList, &ModelController::onCommentList},
         {HttpOper::eRequireShopCarList, &ModelController::onShopCar},
         {HttpOper::eRequireAddModelToShopCar, &ModelController::onShopCar},
         {HttpOper::eRequireDeleModelFromShopCar, &ModelController::onCartRemoval},
@@ -112,32 +107,118 @@ void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArra
         {HttpOper::eRequireBalancePayment, &ModelController::onPaymentCheck},
         {HttpOper::eRequireBuyFreeModel, &ModelController::onFreeModel},
     };
-    // Replies that come before the frame has handed over its pages are dropped.
-    if (!m_pModelView || !m_pTitleUI || !m_pModelDetail)
-        return;
     for (const auto& reply : replies) {
-        if (reply.type == type) {
-            (this->*reply.handler)(type, body);
-            return;
-        }
+        if (reply.type == type)
+            return reply.handler;
+    }
+    return nullptr;
+}
+
+ModelController::ListPlace ModelController::listPlaceOf(HttpOper::OperType type)
+{
+    switch (type) {
+    case HttpOper::eRequireRecommendModelList:
+    case HttpOper::eRequireAllModelList:
+    case HttpOper::eRequireSearchModel:
+    case HttpOper::eRequireDiffTypeModel:
+        return ListPlace::Grid;
+    case HttpOper::eRequireFavoriteList:
+        return ListPlace::Wishlist;
+    case HttpOper::eRequireCommentList:
+        return ListPlace::Reviews;
+    default:
+        return ListPlace::None;
     }
 }
 
-void ModelController::onModelList(HttpOper::OperType type, const QByteArray& body)
+void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArray& body)
 {
-    JsonParse* parse = JsonParse::getInstance();
-    // Every listing asks for one page of the grid; a reply may not make more records than that.
-    const int page = ModelView::s_pageSize;
-    bool ok = false;
-    if (type == HttpOper::eRequireRecommendModelList)
-        ok = parse->parseRecommendModelList(body, m_pModelView->totalModel(), page);
-    else if (type == HttpOper::eRequireAllModelList)
-        ok = parse->parseAllModelList(body, m_pModelView->totalModel(), page);
-    else if (type == HttpOper::eRequireSearchModel)
-        ok = parse->parseSearchModel(body, m_pModelView->totalModel(), page);
-    else
-        ok = parse->parseDiffTypeModel(body, m_pModelView->totalModel(), page);
-    if (ok) {
+    // Replies that come before the frame has handed over its pages are dropped.
+    if (!pagesHandedOver())
+        return;
+    const ListPlace place = listPlaceOf(type);
+    if (place == ListPlace::None && !handlerOf(type))
+        return;
+    if (place != ListPlace::None) {
+        // The newer listing is what the user asked for last: older ones for the same place are
+        // never shown, whether still waiting or still being read.
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                       [place](const PendingReply& p) { return listPlaceOf(p.type) == place; }),
+                        m_pending.end());
+        if (m_reading && listPlaceOf(m_readingType) == place) {
+            m_reading = false;
+            ++m_readSerial;
+        }
+    }
+    m_pending.push_back({type, body});
+    runPendingReplies();
+}
+
+void ModelController::runPendingReplies()
+{
+    // A handler may open a box whose event loop brings further replies, which run from there;
+    // taking each reply off the queue before acting on it keeps every reply acted on once.
+    while (!m_reading && !m_pending.empty()) {
+        const PendingReply reply = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (!pagesHandedOver())
+            continue;
+        if (listPlaceOf(reply.type) != ListPlace::None)
+            startListRead(reply);
+        else
+            (this->*handlerOf(reply.type))(reply.type, reply.body);
+    }
+}
+
+void ModelController::startListRead(const PendingReply& reply)
+{
+    m_reading = true;
+    m_readingType = reply.type;
+    const quint64 serial = ++m_readSerial;
+    const HttpOper::OperType type = reply.type;
+    const QByteArray body = reply.body;
+    // Every listing asks for one page of the grid (or of the reviews); a reply may not make more
+    // records than that.
+    const bool reviews = type == HttpOper::eRequireCommentList;
+    const int maxItems = reviews ? ModelDetailWidget::kCommentsPerPage : ModelView::s_pageSize;
+    const bool logBody = type == HttpOper::eRequireRecommendModelList || type == HttpOper::eRequireAllModelList;
+    // The controller lives as long as the process, so the worker may call back into it.
+    QThreadPool::globalInstance()->start([this, serial, type, body, maxItems, reviews, logBody] {
+        const JsonParse::ListReply read =
+            reviews ? JsonParse::readCommentList(body, maxItems) : JsonParse::readItemList(body, maxItems, logBody);
+        QMetaObject::invokeMethod(
+            this, [this, serial, type, read] { onListRead(serial, type, read); }, Qt::QueuedConnection);
+    });
+}
+
+void ModelController::onListRead(quint64 serial, HttpOper::OperType type, const JsonParse::ListReply& reply)
+{
+    if (!m_reading || serial != m_readSerial)
+        return;
+    m_reading = false;
+    // The replies behind this one run on the next turn of the event loop, so that they also run
+    // when this one's handling opens a box and waits in it, as they would have without the read.
+    QMetaObject::invokeMethod(this, &ModelController::runPendingReplies, Qt::QueuedConnection);
+    if (!pagesHandedOver())
+        return;
+    switch (listPlaceOf(type)) {
+    case ListPlace::Grid:
+        onModelList(type, reply);
+        break;
+    case ListPlace::Wishlist:
+        onFavoriteList(type, reply);
+        break;
+    case ListPlace::Reviews:
+        onCommentList(type, reply);
+        break;
+    case ListPlace::None:
+        break;
+    }
+}
+
+void ModelController::onModelList(HttpOper::OperType type, const JsonParse::ListReply& reply)
+{
+    if (JsonParse::getInstance()->applyItemList(reply, m_pModelView->totalModel(), false)) {
         WaitWidget::getInstance()->setVisible(false);
         showGrid(type);
         // A category listing tells no tile: its grid is rebuilt from the list.
@@ -173,9 +254,9 @@ void ModelController::onModelDetail(HttpOper::OperType type, const QByteArray& b
     m_pModelDetail->setVisible(true);
 }
 
-void ModelController::onFavoriteList(HttpOper::OperType type, const QByteArray& body)
+void ModelController::onFavoriteList(HttpOper::OperType type, const JsonParse::ListReply& reply)
 {
-    if (!JsonParse::getInstance()->parseFavoriteList(body, m_pModelView->totalModel(), ModelView::s_pageSize)) {
+    if (!JsonParse::getInstance()->applyItemList(reply, m_pModelView->totalModel(), true)) {
         m_pModelView->parseDataError();
         // With Back shown the user is already leaving the wishlist: no box.
         if (!m_pTitleUI->returnIsVisible())
@@ -209,10 +290,10 @@ void ModelController::onFavoriteChange(HttpOper::OperType type, const QByteArray
         emit sig_delFavoriter(true);
 }
 
-void ModelController::onCommentList(HttpOper::OperType, const QByteArray& body)
+void ModelController::onCommentList(HttpOper::OperType, const JsonParse::ListReply& reply)
 {
     int count = 0;
-    const bool ok = JsonParse::getInstance()->parseCommentList(body, count, ModelDetailWidget::kCommentsPerPage);
+    const bool ok = JsonParse::getInstance()->applyCommentList(reply, count);
     WaitWidget::getInstance()->setVisible(false);
     m_pModelDetail->setCommitTotal(ok ? count : 0);
     m_pModelDetail->displayComment(ok ? CommentModel::getInstance()->getComment_list() : QList<Comment*>());

@@ -1,10 +1,13 @@
 #pragma once
 #include "KivoStoreHttpOper.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <deque>
 
 class ModelDetailWidget;
 class ModelView;
@@ -17,6 +20,12 @@ namespace KivoStore {
 // store page frame hands it (not owned). It keeps no store data between replies: failures and
 // confirmations leave as sig_error / sig_success for the frame to show, and the model tiles hear
 // of outcomes through ModelControllerDelegate. GUI thread only.
+//
+// Listing replies (catalogue, category, search, wishlist, reviews) may be as large as the reply
+// size limit, so their JSON is read on a worker thread of the global pool and only the records
+// are built here. Replies still act in the order they came: any reply that comes while a listing
+// is read waits behind it, except a newer listing for the same place (the grid, the wishlist, the
+// reviews), which drops the older one, read or waiting, unseen.
 class ModelController : public QObject, public User::UserDelegate, public HttpOper::HttpDelegate
 {
     Q_OBJECT
@@ -49,6 +58,8 @@ public:
     void updateFavoriteModel() override {}
 
     void httpRequireResult(KivoStore::HttpOper::OperType type, const QByteArray& body) override;
+    // True while a listing is being read or replies wait behind one.
+    bool hasPendingReplies() const { return m_reading || !m_pending.empty(); }
 
     // Tells every tile listener registered when the call starts, in order; a tile that
     // unregisters (or is destroyed) meanwhile is skipped from then on.
@@ -70,13 +81,36 @@ private:
     // Ends the PayPal chain after a failed token, payment or execution reply.
     void failPaypalStep();
 
+    using Handler = void (ModelController::*)(KivoStore::HttpOper::OperType, const QByteArray&);
+    // Where a listing's records go; a newer listing replaces an older one of the same place.
+    enum class ListPlace
+    {
+        None,
+        Grid,
+        Wishlist,
+        Reviews
+    };
+    struct PendingReply
+    {
+        KivoStore::HttpOper::OperType type;
+        QByteArray body;
+    };
+    static Handler handlerOf(KivoStore::HttpOper::OperType type);
+    static ListPlace listPlaceOf(KivoStore::HttpOper::OperType type);
+    bool pagesHandedOver() const { return m_pModelView && m_pTitleUI && m_pModelDetail; }
+    // Acts on the waiting replies in order until one is a listing, which is then read.
+    void runPendingReplies();
+    void startListRead(const PendingReply& reply);
+    void onListRead(quint64 serial, KivoStore::HttpOper::OperType type, const KivoStore::JsonParse::ListReply& reply);
+
     // One handler per reply kind (or per family of kinds that differ in a step or two), looked up
-    // by httpRequireResult; each runs only once the pages are handed over.
-    void onModelList(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    // by handlerOf; each runs only once the pages are handed over. The listing handlers take the
+    // reply as read off the GUI thread.
+    void onModelList(KivoStore::HttpOper::OperType type, const KivoStore::JsonParse::ListReply& reply);
+    void onFavoriteList(KivoStore::HttpOper::OperType type, const KivoStore::JsonParse::ListReply& reply);
+    void onCommentList(KivoStore::HttpOper::OperType type, const KivoStore::JsonParse::ListReply& reply);
     void onModelDetail(KivoStore::HttpOper::OperType type, const QByteArray& body);
-    void onFavoriteList(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onFavoriteChange(KivoStore::HttpOper::OperType type, const QByteArray& body);
-    void onCommentList(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onShopCar(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onCartRemoval(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onPaymentOrder(KivoStore::HttpOper::OperType type, const QByteArray& body);
@@ -91,6 +125,11 @@ private:
     ModelView* m_pModelView = nullptr;
     ModelDetailWidget* m_pModelDetail = nullptr;
     QList<ModelControllerDelegate*> m_delegates;
+    std::deque<PendingReply> m_pending;
+    // A listing is being read; its result counts only while m_readSerial is still its own.
+    bool m_reading = false;
+    KivoStore::HttpOper::OperType m_readingType = KivoStore::HttpOper::OperType{};
+    quint64 m_readSerial = 0;
 };
 
 // A reply listener that does nothing; nothing constructs it.

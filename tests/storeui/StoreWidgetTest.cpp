@@ -6,6 +6,7 @@
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreCommentModel.h"
+#include "KivoStoreImpl.h"
 #include "KivoStoreModelController.h"
 #include "KivoStoreModelManager.h"
 #include "ModelDetailWidget.h"
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -197,9 +199,14 @@ protected:
         StoreServiceFixture::TearDown();
     }
 
+    // Hands the reply over and waits until the controller has acted on it: listings are read
+    // off the GUI thread, so their pages change only after some turns of the event loop.
     void dispatch(HttpOper::OperType type, const QByteArray& body)
     {
-        ModelController::getInstance()->httpRequireResult(type, body);
+        ModelController* controller = ModelController::getInstance();
+        controller->httpRequireResult(type, body);
+        EXPECT_TRUE(KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); }))
+            << "reply kind " << type << " still pending";
     }
     bool asked(const char* path)
     {
@@ -508,6 +515,110 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+// A listing of the given size, one named item and then empty ones; at the largest size a reply
+// may have (about 2.8 million items) reading it takes long enough to be seen on a busy machine.
+QByteArray largeListing(const char* name, qint64 bytes = KivoStore::Impl::kMaxReplyBytes)
+{
+    const QByteArray head = R"({"code":1,"msg":"","total":1,"data":[{"entity_id":77,"name":")" + QByteArray(name)
+                            + R"(","sku":"s","price":1})";
+    const QByteArray tail = "]}";
+    const int items = static_cast<int>((bytes - head.size() - tail.size()) / 3);
+    return head + QByteArray(",{}").repeated(items) + tail;
+}
+
+// A tile listener for its scope only, so that a failed assertion leaves none behind.
+struct ListeningTiles : NotifyRecorder
+{
+    ListeningTiles() { ModelController::getInstance()->registerDelegate(this); }
+    ~ListeningTiles() override { ModelController::getInstance()->unRegisterDelegate(this); }
+};
+
+// Late replies to the set-up's requests (a listing among them) would stand in for the test's own.
+void settleReplies()
+{
+    KivoTest::drainReplies();
+    ModelController* controller = ModelController::getInstance();
+    KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); });
+}
+
+QByteArray oneItemListing(const char* name)
+{
+    return R"({"code":1,"msg":"","total":1,"data":[{"entity_id":5,"name":")" + QByteArray(name)
+           + R"(","sku":"s","price":1}]})";
+}
+
+} // namespace
+
+// The GUI thread goes on with its events while a listing is read: an event posted before the
+// largest listing arrives is handled before the grid changes.
+TEST_F(StoreDispatchTest, TheGuiThreadRunsWhileAListingIsRead)
+{
+    const QByteArray body = largeListing("Largest");
+    ASSERT_LE(body.size(), KivoStore::Impl::kMaxReplyBytes);
+    settleReplies();
+    ModelController* controller = ModelController::getInstance();
+    ModelView* grid = store->modelView();
+    ListeningTiles tiles;
+    QStringList events;
+    QString tileAtEvent;
+    QMetaObject::invokeMethod(
+        grid,
+        [&] {
+            events << "event";
+            tileAtEvent = grid->tileAt(0, 0)->nameLabel()->text();
+        },
+        Qt::QueuedConnection);
+    controller->httpRequireResult(HttpOper::eRequireAllModelList, body);
+    if (!tiles.calls.isEmpty())
+        events << "grid";
+    EXPECT_TRUE(controller->hasPendingReplies()) << "the reply is still being read";
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return !tiles.calls.isEmpty(); }));
+    if (!events.contains("grid"))
+        events << "grid";
+
+    EXPECT_EQ(events, QStringList({"event", "grid"}));
+    EXPECT_EQ(tileAtEvent, "A") << "the grid still showed the listing before";
+    EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "Largest");
+    EXPECT_EQ(tiles.calls.size(), 1);
+}
+
+// Replies act in the order they came, however long one of them takes to read: a newer listing
+// drops an older one still being read (or already read but not yet acted on), and a reply of
+// another kind waits for the listing before it.
+TEST_F(StoreDispatchTest, ANewerListingWinsAndOtherRepliesKeepTheirPlace)
+{
+    settleReplies();
+    ModelController* controller = ModelController::getInstance();
+    ModelView* grid = store->modelView();
+    ListeningTiles tiles;
+
+    controller->httpRequireResult(HttpOper::eRequireRecommendModelList, largeListing("Older", 1 << 20));
+    controller->httpRequireResult(HttpOper::eRequireAllModelList, oneItemListing("Newer"));
+    ASSERT_TRUE(KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); }));
+    // Whatever finished first, the older read has ended now and had its turn of the event loop.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "Newer");
+    ASSERT_EQ(tiles.calls.size(), 1) << "the older listing never reached the tiles";
+    EXPECT_EQ(tiles.calls[0].first, HttpOper::eRequireAllModelList);
+
+    // A detail reply behind a listing being read: the detail page shows at the end, as when
+    // the listing was handled first.
+    const QByteArray detail = R"({"code":1,"msg":"ok","data":[{"entity_id":1,"name":"A","sku":"a","price":1,)"
+                              R"("imgs":[],"summary":[{"author_name":"Ann"}]}]})";
+    service.setReply("POST", "/review/index", KivoTest::replyOf("application/json", kFailed));
+    controller->httpRequireResult(HttpOper::eRequireAllModelList, largeListing("Listed", 1 << 20));
+    controller->httpRequireResult(HttpOper::eRequireModelDetail, detail);
+    ASSERT_TRUE(KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); }));
+    EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "Listed");
+    EXPECT_TRUE(store->modelDetail()->isVisible()) << "the later reply's page";
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(boxes.boxes().size(), 0) << boxes.describe();
+}
 
 // Every reply kind with a good and a bad body, seen from outside: what shows, what the overlay
 // does, which boxes open, what the tiles hear and which favourite signals leave.
