@@ -15,6 +15,12 @@ bool isPrintState(int code)
     return code == 6 || code == 10 || code == 12 || code == 31 || code == 32;
 }
 
+// What a printer reports once it has taken a start: waiting to print or printing.
+bool isRunningState(int code)
+{
+    return code == 6 || code == 31;
+}
+
 bool isPumpState(int code)
 {
     return code == 17 || code == 19 || code == 21;
@@ -48,13 +54,22 @@ bool KivoPrintJobState::recordPrintState(int code)
         return false;
     m_lastPrinterStatus = m_printerStatus;
     m_printerStatus = code;
-    if (!printStateChanged())
-        return false;
-    m_canStartTask = true;
-    // The printer has moved on: a started job is its own now.
-    if (m_phase == Phase::Started)
-        finish(Phase::None);
-    return true;
+    const bool edge = printStateChanged();
+    if (edge) {
+        m_canStartTask = true;
+        // The printer has moved on: a started job is its own now.
+        if (m_phase == Phase::Started)
+            finish(Phase::None);
+    }
+    // The job was announced to an idle printer: a running state on the start's way means the
+    // printer took it, whatever became of the answer (the report of a poll may also overtake the
+    // transfer's own end report).
+    if (isRunningState(code) && (m_phase == Phase::Starting || m_phase == Phase::Transferring)) {
+        m_answerOutstanding = true;
+        finish(Phase::Started);
+        emit started();
+    }
+    return edge;
 }
 
 bool KivoPrintJobState::recordPumpState(int code)
@@ -93,6 +108,7 @@ bool KivoPrintJobState::issue()
     if (!m_canStartTask)
         return false;
     m_canStartTask = false;
+    m_answerOutstanding = false;
     m_phase = Phase::Announced;
     m_answerWait->start(s_announceWaitMs.load());
     return true;
@@ -137,22 +153,29 @@ void KivoPrintJobState::transferFailed()
         endWith(Failure::TransferFailed);
 }
 
-void KivoPrintJobState::startAnswered(bool accepted)
+bool KivoPrintJobState::startAnswered(bool accepted)
 {
+    if (m_answerOutstanding) {
+        // The printing state already told: the answer only completes the record.
+        m_answerOutstanding = false;
+        return accepted;
+    }
     // The answer may overtake the transfer's own end report: they reach the page from different
     // threads (the reader's and the worker's).
     if (m_phase != Phase::Starting && m_phase != Phase::Transferring)
-        return;
+        return false;
     if (!accepted) {
         endWith(Failure::StartRefused);
-        return;
+        return false;
     }
     finish(Phase::Started);
     emit started();
+    return true;
 }
 
 void KivoPrintJobState::cancel()
 {
+    m_answerOutstanding = false;
     if (m_phase != Phase::None && m_phase != Phase::Started)
         m_canStartTask = true;
     finish(Phase::None);

@@ -109,6 +109,52 @@ TEST(PrintJobStateRoad, StartedOnlyWhenThePrinterAnswersTheStart)
     EXPECT_TRUE(job.canStartTask());
 }
 
+TEST(PrintJobStateRoad, ARunningStateOnTheStartsWayCountsAsStartedAndItsAnswerIsRecordedOnce)
+{
+    struct Row
+    {
+        const char* what;
+        bool transferEndedFirst; // the poll's report may overtake the transfer's end report
+        int state;
+    };
+    const Row rows[] = {{"printing after the start", true, 31},
+                        {"waiting after the start", true, 6},
+                        {"printing before the transfer's end report", false, 31}};
+    const ShortWaits waits(60000, 30);
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        job.recordPrintState(32);
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        QSignalSpy started(&job, &KivoPrintJobState::started);
+        ASSERT_TRUE(job.issue()) << row.what;
+        job.announceAccepted();
+        if (row.transferEndedFirst)
+            job.transferCompleted();
+        job.recordPrintState(row.state);
+        EXPECT_EQ(started.size(), 1) << row.what;
+        EXPECT_TRUE(job.transferCompleted()) << row.what << ": the job is on its road";
+        EXPECT_FALSE(failed.wait(150)) << row.what << ": no wait runs out for a started job";
+        EXPECT_TRUE(job.startAnswered(true)) << row.what << ": the late answer is recorded";
+        EXPECT_FALSE(job.startAnswered(true)) << row.what << ": once";
+        EXPECT_EQ(started.size(), 1) << row.what;
+    }
+
+    // The printer still idle when the wait ends: the start failed, and an answer after the
+    // failure records nothing.
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    ASSERT_TRUE(job.issue());
+    job.announceAccepted();
+    job.transferCompleted();
+    job.recordPrintState(32);
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failureOf(failed), Failure::StartUnanswered);
+    EXPECT_FALSE(job.startAnswered(true));
+    job.recordPrintState(31);
+    EXPECT_EQ(job.phase(), Phase::None) << "a print the page did not start is not its job";
+}
+
 TEST(PrintJobStateRoad, EveryOtherEndIsAFailureThatLetsTheNextJobThrough)
 {
     struct Row
