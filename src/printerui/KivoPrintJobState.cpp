@@ -55,9 +55,10 @@ bool KivoPrintJobState::recordPrintState(int code)
     m_lastPrinterStatus = m_printerStatus;
     m_printerStatus = code;
     const bool edge = printStateChanged();
-    if (edge) {
+    // The printer has moved on: a started job is its own now. An idle report after the start is
+    // the end of its print even without an edge (it ran and ended between two polls).
+    if (edge || (m_phase == Phase::Started && code == idleState)) {
         m_canStartTask = true;
-        // The printer has moved on: a started job is its own now.
         if (m_phase == Phase::Started)
             finish(Phase::None);
     }
@@ -122,10 +123,13 @@ void KivoPrintJobState::announceAccepted()
     finish(Phase::Transferring);
 }
 
-void KivoPrintJobState::announceFileExists()
+bool KivoPrintJobState::announceFileExists()
 {
-    if (m_phase == Phase::Announced)
-        finish(Phase::None);
+    if (m_phase != Phase::Announced)
+        return false;
+    m_phase = Phase::Starting;
+    m_answerWait->start(s_startWaitMs.load());
+    return true;
 }
 
 void KivoPrintJobState::announceRefused()

@@ -13,7 +13,8 @@ class QTimer;
 // A job is issued once per print-state change: issue() succeeds only when no job was issued since
 // the print state last changed (the page itself refuses a printer that is not idle); a refused
 // announcement, a failed transfer, a refused or unanswered start and an unanswered announcement
-// let the next issue() through again. Replies that are no print state (pump, job answers) never do.
+// let the next issue() through again, and so does an idle report after a started job (a print
+// that ended between two polls shows no edge). Replies that are no print state (pump, job answers) never do.
 // An issued job counts as started when the printer answered the start after a transfer that ended
 // with every piece written, or reported a printing state (waiting or printing) while the start was
 // on its way: an answer lost or late does not make a running print a failure, and a late answer
@@ -79,10 +80,12 @@ public:
     Phase phase() const { return m_phase; }
     // Issues a job: false, changing nothing, unless canStartTask(). Starts the announce wait.
     bool issue();
-    // The printer's answers to the announcement: accepted (send the file), the file is already
-    // there, refused (the next job may be issued).
+    // The printer's answers to the announcement: accepted (send the file), refused (the next job
+    // may be issued), or the file is already there: then the start follows at once, under the
+    // same wait as after a transfer; true when the caller is to send it (the job was waiting for
+    // this answer).
     void announceAccepted();
-    void announceFileExists();
+    bool announceFileExists();
     void announceRefused();
     // The encoder reports the transfer: every piece written and the start sent (starts the start
     // wait; false when the job is no longer on its road, ended meanwhile by a refused start whose

@@ -3,6 +3,7 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
@@ -18,7 +19,6 @@
 #include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
-#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -254,6 +254,8 @@ void KivoPrintProcessWid::initConn()
 
     connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
     connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);
+    // A transfer that never began sends no failure of its own.
+    connect(printerWorker, &KivoPrinterWorker::transferNotStarted, this, &P::onSendFileFailed);
     connect(usbCommand, &WinUSBCommand::sendPercent, this, &P::setN);
     connect(usbCommand, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
     connect(m_pWifiDevice, &KivoWifiDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
@@ -622,8 +624,12 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
         return;
     }
     // Once per state change: a job issued since the printer last changed its state is on its way.
-    if (!m_job->issue())
+    if (!m_job->issue()) {
+        KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
+                             tr("A print job is already on its way to this printer. Please wait for it to start."),
+                             tr("OK"), this);
         return;
+    }
     if (m_pSettingDialog)
         m_pSettingDialog->hide();
     m_reminderStatus = true;

@@ -54,7 +54,9 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
         sendSliceFile();
         break;
     case FeedbackFileExists:
-        m_job->announceFileExists();
+        // The printer holds the file already: only the start goes.
+        if (m_job->announceFileExists())
+            emit sendGeneralCommand(1);
         onTransferingFile(false);
         break;
     case FeedbackJobRefused:

@@ -220,7 +220,8 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
         page->startPrinterTask(QString(), 1, QStringLiteral("once"));
         again = true;
     });
-    // A second announcement would reach a printer that prints, whose refusal opens a box.
+    // A second announcement would reach a printer that prints, whose refusal opens the busy box;
+    // the page refuses the second Start itself and says why.
     JobBoxes box;
     page->setSliceFilePath(writeJob(QStringLiteral("once.kstl"), 3960 * 8));
     page->startPrinterTask(QString(), 1, QStringLiteral("once"));
@@ -231,7 +232,8 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
     EXPECT_EQ(generalCodes().count(5), 1) << "one announcement: replies that are no state change re-arm nothing";
-    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+    EXPECT_EQ(box.texts.size(), 1) << box.text().toStdString();
+    EXPECT_TRUE(box.text().contains(QStringLiteral("already on its way"))) << box.text().toStdString();
     EXPECT_EQ(printer->badFrameCount(), 0);
 }
 

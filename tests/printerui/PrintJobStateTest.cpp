@@ -225,7 +225,7 @@ TEST(PrintJobStateRoad, EveryOtherEndIsAFailureThatLetsTheNextJobThrough)
     }
 }
 
-TEST(PrintJobStateRoad, RefusalsCancelAndAFileAlreadyThereEndWithoutAFailure)
+TEST(PrintJobStateRoad, RefusalsAndCancelEndWithoutAFailure)
 {
     KivoPrintJobState job;
     job.recordPrintState(32);
@@ -239,12 +239,33 @@ TEST(PrintJobStateRoad, RefusalsCancelAndAFileAlreadyThereEndWithoutAFailure)
     job.cancel();
     job.transferFailed();
     EXPECT_TRUE(job.canStartTask()) << "a cancelled transfer lets the next job through";
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST(PrintJobStateRoad, AFileAlreadyThereIsStartedUnderTheStartWait)
+{
+    const ShortWaits waits(60000, 30);
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    QSignalSpy started(&job, &KivoPrintJobState::started);
+    ASSERT_TRUE(job.issue());
+    EXPECT_TRUE(job.announceFileExists()) << "the start goes at once";
+    EXPECT_EQ(job.phase(), Phase::Starting);
+    EXPECT_FALSE(job.announceFileExists()) << "a repeated answer sends no second start";
+    EXPECT_TRUE(job.startAnswered(true));
+    EXPECT_EQ(started.size(), 1);
+
+    // A print that ended between two polls: idle again without an edge.
+    job.recordPrintState(32);
+    EXPECT_EQ(job.phase(), Phase::None);
+    EXPECT_TRUE(job.canStartTask()) << "the idle report after a started job lets the next one through";
 
     ASSERT_TRUE(job.issue());
-    job.announceFileExists();
-    EXPECT_EQ(job.phase(), Phase::None);
-    EXPECT_FALSE(job.canStartTask()) << "the printer holds the job; its next state decides";
-    EXPECT_TRUE(failed.isEmpty());
+    ASSERT_TRUE(job.announceFileExists());
+    ASSERT_TRUE(failed.wait(5000)) << "an unanswered start after 02";
+    EXPECT_EQ(failureOf(failed), Failure::StartUnanswered);
+    EXPECT_TRUE(job.canStartTask());
 }
 
 TEST(PrintJobStateRoad, AnswerWaitsAreBounded)
