@@ -2341,6 +2341,10 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Ya hay un trabajo de impresión en camino a esta impresora. Espere a que empiece.</translation>
     </message>
     <message>
+        <source>Disconnected. Please search for the printer again.</source>
+        <translation>Desconectada. Busque la impresora de nuevo.</translation>
+    </message>
+    <message>
         <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
         <translation>No se pudo enviar el trabajo de impresión a la impresora. Compruebe la conexión e inténtelo de nuevo.</translation>
     </message>

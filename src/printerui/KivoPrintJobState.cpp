@@ -134,9 +134,12 @@ bool KivoPrintJobState::announceFileExists()
 
 void KivoPrintJobState::announceRefused()
 {
+    // A refusal that is not this job's answer (a repeated or stray frame) must not let a second
+    // job through while this one is still under way.
+    if (m_phase != Phase::Announced)
+        return;
     m_canStartTask = true;
-    if (m_phase == Phase::Announced)
-        finish(Phase::None);
+    finish(Phase::None);
 }
 
 bool KivoPrintJobState::transferCompleted()
@@ -152,7 +155,8 @@ bool KivoPrintJobState::transferCompleted()
 
 void KivoPrintJobState::transferFailed()
 {
-    m_canStartTask = true;
+    // Only the transfer of the job under way; the late end of an earlier, cancelled one re-arms
+    // nothing.
     if (m_phase == Phase::Transferring || m_phase == Phase::Starting)
         endWith(Failure::TransferFailed);
 }

@@ -460,6 +460,9 @@ void KivoPrintProcessWid::scheduleReconnect()
         return;
     if (m_reconnectAttempts >= s_reconnectAttempts) {
         qWarning() << "printer link: given up after" << m_reconnectAttempts << "attempts; search again";
+        // Nothing more happens by itself: the user is the one who has to search again.
+        if (!m_pUsbDevice)
+            ui->m_pUSBValue->setText(tr("Disconnected. Please search for the printer again."));
         return;
     }
     const int delay = s_reconnectFirstMs << qMin(m_reconnectAttempts, 16);
@@ -482,12 +485,13 @@ void KivoPrintProcessWid::onBindedWifiDevice()
 void KivoPrintProcessWid::onUnbindedWifiDevice()
 {
     wifiConnection = false;
+    if (!m_pUsbDevice) {
+        resetPrinterSetting();
+        disconnectedLook();
+        ui->m_pUSBValue->setText(tr("Disconnected"));
+    }
+    // After the label: a reconnection that gives up says so there.
     scheduleReconnect();
-    if (m_pUsbDevice)
-        return;
-    resetPrinterSetting();
-    disconnectedLook();
-    ui->m_pUSBValue->setText(tr("Disconnected"));
 }
 
 void KivoPrintProcessWid::onWifiErrorOccurred()

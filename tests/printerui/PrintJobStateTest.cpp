@@ -242,6 +242,37 @@ TEST(PrintJobStateRoad, RefusalsAndCancelEndWithoutAFailure)
     EXPECT_TRUE(failed.isEmpty());
 }
 
+TEST(PrintJobStateRoad, StrayRefusalsAndTransferEndsDoNotReArmAJobUnderWay)
+{
+    struct Row
+    {
+        const char* what;
+        void (*toPhase)(KivoPrintJobState&);
+        void (*stray)(KivoPrintJobState&);
+    };
+    const auto accepted = [](KivoPrintJobState& j) { j.announceAccepted(); };
+    const auto announced = [](KivoPrintJobState&) {};
+    const auto refusal = [](KivoPrintJobState& j) { j.announceRefused(); };
+    const auto transferEnd = [](KivoPrintJobState& j) { j.transferFailed(); };
+    const Row rows[] = {
+        {"a refusal during the transfer", accepted, refusal},
+        {"a cancelled transfer's failure while the next job is announced", announced, transferEnd},
+    };
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        job.recordPrintState(32);
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        ASSERT_TRUE(job.issue()) << row.what;
+        row.toPhase(job);
+        const Phase phase = job.phase();
+        row.stray(job);
+        EXPECT_EQ(job.phase(), phase) << row.what;
+        EXPECT_FALSE(job.canStartTask()) << row.what << ": the job is still under way";
+        EXPECT_FALSE(job.issue()) << row.what;
+        EXPECT_TRUE(failed.isEmpty()) << row.what;
+    }
+}
+
 TEST(PrintJobStateRoad, AFileAlreadyThereIsStartedUnderTheStartWait)
 {
     const ShortWaits waits(60000, 30);
