@@ -569,6 +569,8 @@ void KivoPrintProcessWid::onJobStarted()
 {
     showProgress(100);
     emit transferEnded(100);
+    // The report is of a print that runs: none for a job the printer never took.
+    generateReports();
 }
 
 void KivoPrintProcessWid::setCircleColor(int color)
@@ -649,7 +651,6 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     facts->setPrinterType(m_printerType);
     if (!fileName.isEmpty())
         facts->setTaskName(fileName);
-    generateReports();
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
