@@ -2360,6 +2360,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>La impresora no respondió. Compruebe la conexión e inténtelo de nuevo.</translation>
     </message>
     <message>
+        <source>A print job is already on its way to this printer. Please wait for it to start.</source>
+        <translation>Ya hay un trabajo de impresión en camino a esta impresora. Espere a que empiece.</translation>
+    </message>
+    <message>
+        <source>Disconnected. Please search for the printer again.</source>
+        <translation>Desconectada. Busque la impresora de nuevo.</translation>
+    </message>
+    <message>
         <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
         <translation>No se pudo enviar el trabajo de impresión a la impresora. Compruebe la conexión e inténtelo de nuevo.</translation>
     </message>

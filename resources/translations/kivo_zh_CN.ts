@@ -2360,6 +2360,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>打印机没有响应。请检查连接后重试。</translation>
     </message>
     <message>
+        <source>A print job is already on its way to this printer. Please wait for it to start.</source>
+        <translation>已有打印任务正在发送到此打印机，请等待其开始。</translation>
+    </message>
+    <message>
+        <source>Disconnected. Please search for the printer again.</source>
+        <translation>已断开连接。请重新搜索打印机。</translation>
+    </message>
+    <message>
         <source>The print job could not be sent to the printer. Please check the connection and try again.</source>
         <translation>无法将打印任务发送到打印机。请检查连接后重试。</translation>
     </message>

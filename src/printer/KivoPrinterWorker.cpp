@@ -42,8 +42,11 @@ void KivoPrinterWorker::onUnbindWifiDevice()
 
 void KivoPrinterWorker::execGeneralCommand(int commandType)
 {
-    if (!bound())
+    if (!bound()) {
+        if (commandType == 9)
+            emit transferNotStarted();
         return;
+    }
     switch (commandType) {
     case 1:
         m_command->startPrint();
@@ -61,7 +64,8 @@ void KivoPrinterWorker::execGeneralCommand(int commandType)
         m_command->redLedFlicker();
         break;
     case 9:
-        m_command->sendFile();
+        if (m_command->sendFile() < 0)
+            emit transferNotStarted();
         break;
     default:
         break;

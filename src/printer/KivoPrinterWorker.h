@@ -14,7 +14,9 @@ class WinUSBCommand;
 // the page emitted them; a job transfer holds back everything after it.
 //
 // While neither the USB device nor the network link is bound, every command is dropped without a
-// trace; a typed command's record is freed all the same. A number without a row for the overload
+// trace; a typed command's record is freed all the same. The one exception is the job transfer: a
+// transfer that never begins (no link, or a job file that cannot be opened) is reported by
+// transferNotStarted(), since its page waits for the transfer's end and no other report comes. A number without a row for the overload
 // used does nothing. The bind flags are only touched on the worker's thread.
 class KivoPrinterWorker : public QObject
 {
@@ -31,6 +33,8 @@ signals:
     void bindedWifiDevice();
     void unbindedWifiDevice();
     void wifiErrorOccurred();
+    // The job transfer (general command 9) did not begin: nothing of the file was sent.
+    void transferNotStarted();
 
 public slots:
     void onBindUSBDevice(USBDevice* device);

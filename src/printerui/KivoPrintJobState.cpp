@@ -15,6 +15,12 @@ bool isPrintState(int code)
     return code == 6 || code == 10 || code == 12 || code == 31 || code == 32;
 }
 
+// What a printer reports once it has taken a start: waiting to print or printing.
+bool isRunningState(int code)
+{
+    return code == 6 || code == 31;
+}
+
 bool isPumpState(int code)
 {
     return code == 17 || code == 19 || code == 21;
@@ -48,13 +54,23 @@ bool KivoPrintJobState::recordPrintState(int code)
         return false;
     m_lastPrinterStatus = m_printerStatus;
     m_printerStatus = code;
-    if (!printStateChanged())
-        return false;
-    m_canStartTask = true;
-    // The printer has moved on: a started job is its own now.
-    if (m_phase == Phase::Started)
-        finish(Phase::None);
-    return true;
+    const bool edge = printStateChanged();
+    // The printer has moved on: a started job is its own now. An idle report after the start is
+    // the end of its print even without an edge (it ran and ended between two polls).
+    if (edge || (m_phase == Phase::Started && code == idleState)) {
+        m_canStartTask = true;
+        if (m_phase == Phase::Started)
+            finish(Phase::None);
+    }
+    // The job was announced to an idle printer: a running state on the start's way means the
+    // printer took it, whatever became of the answer (the report of a poll may also overtake the
+    // transfer's own end report).
+    if (isRunningState(code) && (m_phase == Phase::Starting || m_phase == Phase::Transferring)) {
+        m_answerOutstanding = true;
+        finish(Phase::Started);
+        emit started();
+    }
+    return edge;
 }
 
 bool KivoPrintJobState::recordPumpState(int code)
@@ -93,6 +109,7 @@ bool KivoPrintJobState::issue()
     if (!m_canStartTask)
         return false;
     m_canStartTask = false;
+    m_answerOutstanding = false;
     m_phase = Phase::Announced;
     m_answerWait->start(s_announceWaitMs.load());
     return true;
@@ -106,17 +123,23 @@ void KivoPrintJobState::announceAccepted()
     finish(Phase::Transferring);
 }
 
-void KivoPrintJobState::announceFileExists()
+bool KivoPrintJobState::announceFileExists()
 {
-    if (m_phase == Phase::Announced)
-        finish(Phase::None);
+    if (m_phase != Phase::Announced)
+        return false;
+    m_phase = Phase::Starting;
+    m_answerWait->start(s_startWaitMs.load());
+    return true;
 }
 
 void KivoPrintJobState::announceRefused()
 {
+    // A refusal that is not this job's answer (a repeated or stray frame) must not let a second
+    // job through while this one is still under way.
+    if (m_phase != Phase::Announced)
+        return;
     m_canStartTask = true;
-    if (m_phase == Phase::Announced)
-        finish(Phase::None);
+    finish(Phase::None);
 }
 
 bool KivoPrintJobState::transferCompleted()
@@ -132,27 +155,35 @@ bool KivoPrintJobState::transferCompleted()
 
 void KivoPrintJobState::transferFailed()
 {
-    m_canStartTask = true;
+    // Only the transfer of the job under way; the late end of an earlier, cancelled one re-arms
+    // nothing.
     if (m_phase == Phase::Transferring || m_phase == Phase::Starting)
         endWith(Failure::TransferFailed);
 }
 
-void KivoPrintJobState::startAnswered(bool accepted)
+bool KivoPrintJobState::startAnswered(bool accepted)
 {
+    if (m_answerOutstanding) {
+        // The printing state already told: the answer only completes the record.
+        m_answerOutstanding = false;
+        return accepted;
+    }
     // The answer may overtake the transfer's own end report: they reach the page from different
     // threads (the reader's and the worker's).
     if (m_phase != Phase::Starting && m_phase != Phase::Transferring)
-        return;
+        return false;
     if (!accepted) {
         endWith(Failure::StartRefused);
-        return;
+        return false;
     }
     finish(Phase::Started);
     emit started();
+    return true;
 }
 
 void KivoPrintJobState::cancel()
 {
+    m_answerOutstanding = false;
     if (m_phase != Phase::None && m_phase != Phase::Started)
         m_canStartTask = true;
     finish(Phase::None);

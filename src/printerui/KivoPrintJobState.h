@@ -13,10 +13,14 @@ class QTimer;
 // A job is issued once per print-state change: issue() succeeds only when no job was issued since
 // the print state last changed (the page itself refuses a printer that is not idle); a refused
 // announcement, a failed transfer, a refused or unanswered start and an unanswered announcement
-// let the next issue() through again. Replies that are no print state (pump, job answers) never do.
-// An issued job counts as started only when the printer answered the start after a transfer that
-// ended with every piece written; every other end is reported through failed(), except a transfer
-// the user cancelled (cancel()), which ends without a report.
+// let the next issue() through again, and so does an idle report after a started job (a print
+// that ended between two polls shows no edge). Replies that are no print state (pump, job answers) never do.
+// An issued job counts as started when the printer answered the start after a transfer that ended
+// with every piece written, or reported a printing state (waiting or printing) while the start was
+// on its way: an answer lost or late does not make a running print a failure, and a late answer
+// still belongs to the job (its report is recorded once). A start counts as unanswered only when
+// the printer is still idle when the wait ends. Every other end is reported through failed(),
+// except a transfer the user cancelled (cancel()), which ends without a report.
 class KivoPrintJobState : public QObject
 {
     Q_OBJECT
@@ -76,18 +80,22 @@ public:
     Phase phase() const { return m_phase; }
     // Issues a job: false, changing nothing, unless canStartTask(). Starts the announce wait.
     bool issue();
-    // The printer's answers to the announcement: accepted (send the file), the file is already
-    // there, refused (the next job may be issued).
+    // The printer's answers to the announcement: accepted (send the file), refused (the next job
+    // may be issued), or the file is already there: then the start follows at once, under the
+    // same wait as after a transfer; true when the caller is to send it (the job was waiting for
+    // this answer).
     void announceAccepted();
-    void announceFileExists();
+    bool announceFileExists();
     void announceRefused();
     // The encoder reports the transfer: every piece written and the start sent (starts the start
     // wait; false when the job is no longer on its road, ended meanwhile by a refused start whose
     // answer overtook this report, a failure or a cancel), or failed.
     bool transferCompleted();
     void transferFailed();
-    // The printer's answer to the start.
-    void startAnswered(bool accepted);
+    // The printer's answer to the start. True when it is the accepted answer of the issued job,
+    // also one that comes after its printing state already counted it as started: the caller
+    // records the task of such an answer, of no other.
+    bool startAnswered(bool accepted);
     // The user cancelled the job: the road ends without a report.
     void cancel();
 
@@ -124,6 +132,8 @@ private:
     int m_lastPumpStatus = 0;
     bool m_canStartTask = true;
     Phase m_phase = Phase::None;
+    // The job counted as started by its printing state; its start answer may still come.
+    bool m_answerOutstanding = false;
     QTimer* m_answerWait = nullptr;
 
     int m_layers = 0;

@@ -3,6 +3,7 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
+#include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
@@ -18,7 +19,6 @@
 #include "SettingDialog.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
-#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -254,6 +254,8 @@ void KivoPrintProcessWid::initConn()
 
     connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
     connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);
+    // A transfer that never began sends no failure of its own.
+    connect(printerWorker, &KivoPrinterWorker::transferNotStarted, this, &P::onSendFileFailed);
     connect(usbCommand, &WinUSBCommand::sendPercent, this, &P::setN);
     connect(usbCommand, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
     connect(m_pWifiDevice, &KivoWifiDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
@@ -458,6 +460,9 @@ void KivoPrintProcessWid::scheduleReconnect()
         return;
     if (m_reconnectAttempts >= s_reconnectAttempts) {
         qWarning() << "printer link: given up after" << m_reconnectAttempts << "attempts; search again";
+        // Nothing more happens by itself: the user is the one who has to search again.
+        if (!m_pUsbDevice)
+            ui->m_pUSBValue->setText(tr("Disconnected. Please search for the printer again."));
         return;
     }
     const int delay = s_reconnectFirstMs << qMin(m_reconnectAttempts, 16);
@@ -480,12 +485,13 @@ void KivoPrintProcessWid::onBindedWifiDevice()
 void KivoPrintProcessWid::onUnbindedWifiDevice()
 {
     wifiConnection = false;
+    if (!m_pUsbDevice) {
+        resetPrinterSetting();
+        disconnectedLook();
+        ui->m_pUSBValue->setText(tr("Disconnected"));
+    }
+    // After the label: a reconnection that gives up says so there.
     scheduleReconnect();
-    if (m_pUsbDevice)
-        return;
-    resetPrinterSetting();
-    disconnectedLook();
-    ui->m_pUSBValue->setText(tr("Disconnected"));
 }
 
 void KivoPrintProcessWid::onWifiErrorOccurred()
@@ -563,6 +569,8 @@ void KivoPrintProcessWid::onJobStarted()
 {
     showProgress(100);
     emit transferEnded(100);
+    // The report is of a print that runs: none for a job the printer never took.
+    generateReports();
 }
 
 void KivoPrintProcessWid::setCircleColor(int color)
@@ -622,8 +630,12 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
         return;
     }
     // Once per state change: a job issued since the printer last changed its state is on its way.
-    if (!m_job->issue())
+    if (!m_job->issue()) {
+        KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
+                             tr("A print job is already on its way to this printer. Please wait for it to start."),
+                             tr("OK"), this);
         return;
+    }
     if (m_pSettingDialog)
         m_pSettingDialog->hide();
     m_reminderStatus = true;
@@ -639,7 +651,6 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     facts->setPrinterType(m_printerType);
     if (!fileName.isEmpty())
         facts->setTaskName(fileName);
-    generateReports();
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()

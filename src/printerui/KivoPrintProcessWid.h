@@ -197,7 +197,8 @@ public:
     // as complete, and an unanswered one as failed (25000 ms for the large models, 5000 ms for
     // the others); for tests.
     static void setInstallWaits(int longMs, int shortMs);
-    // Writes the PDF task report of the job just issued (when reports are switched on).
+    // Writes the PDF task report of the job the printer just started (when reports are switched
+    // on).
     void generateReports();
 
 public slots:

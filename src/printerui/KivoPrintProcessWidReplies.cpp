@@ -54,7 +54,9 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
         sendSliceFile();
         break;
     case FeedbackFileExists:
-        m_job->announceFileExists();
+        // The printer holds the file already: only the start goes.
+        if (m_job->announceFileExists())
+            emit sendGeneralCommand(1);
         onTransferingFile(false);
         break;
     case FeedbackJobRefused:
@@ -529,7 +531,9 @@ void KivoPrintProcessWid::onReceiveReport(int type, void* data, int size)
         // The decoder announced a refusal just before this report: no task started.
         if (std::exchange(m_startRefused, false))
             return;
-        m_job->startAnswered(true);
+        // Only the answer of this page's started job records a task.
+        if (!m_job->startAnswered(true))
+            return;
     }
     if ((type != FeedbackStartReply && type != FeedbackCancelReply) || !data || size <= 0)
         return;

@@ -171,6 +171,31 @@ TEST(PrinterWorker, UnboundSendsNothingAndFreesTypedRecords)
     EXPECT_EQ(unbound.size(), 1);
 }
 
+TEST(PrinterWorker, TransferThatCannotBeginIsReported)
+{
+    KivoEmuUsbBus bus;
+    FakeUsbBackend backend(bus);
+    libusb_device* plugged = bus.plug(QStringLiteral("SN-NOFILE"));
+    auto usb = PrinterTest::openDevice(bus, backend, plugged);
+    ASSERT_TRUE(usb);
+    WinUSBCommand command;
+    KivoPrinterWorker worker(&command);
+    QSignalSpy notStarted(&worker, &KivoPrinterWorker::transferNotStarted);
+    QSignalSpy failed(&command, &WinUSBCommand::sendFileFailed);
+
+    worker.execGeneralCommand(9);
+    EXPECT_EQ(notStarted.size(), 1) << "no link: the transfer is dropped, and says so";
+    worker.execGeneralCommand(7);
+    EXPECT_EQ(notStarted.size(), 1) << "only the transfer has a page waiting for its end";
+
+    worker.onBindUSBDevice(usb.get());
+    // No job was announced, so there is no file to open.
+    worker.execGeneralCommand(9);
+    EXPECT_EQ(notStarted.size(), 2) << "a job file that cannot be opened";
+    EXPECT_TRUE(failed.isEmpty()) << "the encoder itself reports nothing then";
+    EXPECT_EQ(bus.blocksWritten(plugged), 0);
+}
+
 TEST(PrinterWorker, UsbWinsAndTheNetworkCarriesOnAfterUsbUnbinds)
 {
     KivoPrinterEmulator emulator;

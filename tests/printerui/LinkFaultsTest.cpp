@@ -236,7 +236,9 @@ TEST_F(LinkLoss, ReconnectionGivesUpAfterItsAttempts)
     emulator.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.size() == 3 && !probe(page)->isReconnecting(); }, 5000));
     EXPECT_FALSE(QTest::qWaitFor([&] { return attempts.size() > 3; }, 300)) << "no attempt after the last";
-    EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("Disconnected"));
+    EXPECT_TRUE(probe(page)->connectionText().startsWith(QStringLiteral("Disconnected")));
+    EXPECT_TRUE(probe(page)->connectionText().contains(QStringLiteral("search for the printer again")))
+        << "the page tells the user what is left to do: " << probe(page)->connectionText().toStdString();
     EXPECT_FALSE(page->isWifiConnection());
 }
 

@@ -3,6 +3,7 @@
 // the printer list bar handing USB arrivals and departures and discovered printers to pages.
 #include "FakeUsbBackend.h"
 #include "KivoModalAnswerer.h"
+#include "PrintJobFlowFixture.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
 
@@ -40,98 +41,7 @@ using PrinterTest::FakeUsbBackend;
 
 namespace {
 
-const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
-const QString kSerial = QStringLiteral("KV0450EMU000000000007");
-
-QByteArray jobBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 31 + 7) & 0xFF);
-    return bytes;
-}
-
-enum class Link
-{
-    Tcp,
-    Usb
-};
-
-// One printer reachable over the chosen link, with its control page bound to it.
-class PrintJobFlow : public testing::TestWithParam<Link>
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        printer = std::make_shared<KivoEmuPrinter>(kSerial);
-        page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
-        if (GetParam() == Link::Tcp) {
-            emulator = std::make_unique<KivoPrinterEmulator>(printer);
-            ASSERT_TRUE(emulator->listen(kLoopback));
-            settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
-            // The link reads its ports when it is made: a page made after the settings.
-            page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
-            QSignalSpy bindRequested(page.get(), &KivoPrintProcessWid::requestBindWifiDevice);
-            // A hidden page only keeps the address; showing it would connect.
-            page->initWifiDevice(kLoopback);
-            emit page->connectToPrinter();
-            ASSERT_TRUE(bindRequested.wait(5000));
-            ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
-            EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));
-        } else {
-            m_plugged = m_bus.plug(kSerial, QStringLiteral("MORVO 2"), printer);
-            manager = std::make_unique<LibUsbManager>(&m_backend);
-            QSignalSpy attached(manager.get(), &LibUsbManager::deviceAttached);
-            manager->initRegister();
-            ASSERT_EQ(attached.size(), 1);
-            page->bindUSBDevice(attached.first().at(0).value<USBDevice*>());
-            EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("USB"));
-        }
-        // The first status reply makes the page see an idle printer.
-        page->onTimerTicked();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        manager.reset();
-    }
-
-    QString writeJob(const QString& name, int size)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(jobBytes(size));
-        return path;
-    }
-
-    QList<int> generalCodes() const
-    {
-        QList<int> codes;
-        for (const KivoEmuPrinter::Record& record : printer->records()) {
-            // Code 19 is the update-parameter query the first series text triggers, whenever
-            // that reply lands.
-            if (record.frame.group == 0x12 && record.frame.code != 19)
-                codes.append(record.frame.code);
-        }
-        return codes;
-    }
-
-    QTemporaryDir m_dir;
-    KivoEmuUsbBus m_bus;
-    FakeUsbBackend m_backend{m_bus};
-    libusb_device* m_plugged = nullptr;
-    std::shared_ptr<KivoEmuPrinter> printer;
-    std::unique_ptr<KivoPrinterEmulator> emulator;
-    std::unique_ptr<PrinterTest::LoopbackSettings> settings;
-    std::unique_ptr<LibUsbManager> manager;
-    std::unique_ptr<KivoPrintProcessWid> page;
-    // Usage events of the job actions go to the stand-in.
-    PrintLogTest::Service service;
-};
+using namespace PrintFlowTest;
 
 TEST_P(PrintJobFlow, JobIsAnnouncedSentStartedAndPrintedWhilePollsWait)
 {
@@ -238,49 +148,6 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
     EXPECT_TRUE(page->canStartTask()) << "a refused job may start again";
 }
 
-// Closes every message box that opens while it lives and keeps their texts. Scoped to its test,
-// so a box that never comes leaves nothing armed behind for the next test.
-class JobBoxes : public QObject
-{
-public:
-    JobBoxes()
-    {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { answer(); });
-        m_poll.start();
-    }
-    bool shown() const { return !texts.isEmpty(); }
-    QString text() const { return texts.join(QLatin1Char('\n')); }
-    QStringList texts;
-
-private:
-    void answer()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(window);
-            if (!box || !box->isVisible() || !window->inherits("KivoMessageBox"))
-                continue;
-            QString text;
-            for (QLabel* label : box->findChildren<QLabel*>())
-                text += label->text();
-            texts.append(text);
-            box->reject();
-        }
-    }
-    QTimer m_poll;
-};
-
-// Shortens the page's waits for the printer's answers to announce and start.
-struct JobAnswerWaits
-{
-    explicit JobAnswerWaits(int ms) { KivoPrintJobState::setAnswerWaits(ms, ms); }
-    ~JobAnswerWaits()
-    {
-        KivoPrintJobState::setAnswerWaits(KivoPrintJobState::defaultAnswerWaitMs,
-                                          KivoPrintJobState::defaultAnswerWaitMs);
-    }
-};
-
 TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
 {
     probe(page)->setTaskReportDelay(0);
@@ -310,6 +177,8 @@ TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
 TEST_P(PrintJobFlow, LostAnnounceOrStartAnswerEndsTheWaitWithAMessage)
 {
     const JobAnswerWaits waits(300);
+    // The announcement is taken but its answer lost; the start never reaches the printer, which
+    // stays idle (a start the printer acts on counts as started, see PrintStartAnswerTest).
     struct Lost
     {
         const char* what;
@@ -317,7 +186,9 @@ TEST_P(PrintJobFlow, LostAnnounceOrStartAnswerEndsTheWaitWithAMessage)
     };
     for (const Lost& lost : {Lost{"announcement", 5}, Lost{"start", 9}}) {
         printer->clearRecords();
-        printer->knobs().silentGeneral = {lost.code};
+        printer->knobs().silentGeneral = {};
+        printer->knobs().lostGeneral = {};
+        (lost.code == 9 ? printer->knobs().lostGeneral : printer->knobs().silentGeneral) = {lost.code};
         QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
         JobBoxes box;
         page->setSliceFilePath(writeJob(QStringLiteral("silent.kstl"), 100));
@@ -349,7 +220,8 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
         page->startPrinterTask(QString(), 1, QStringLiteral("once"));
         again = true;
     });
-    // A second announcement would reach a printer that prints, whose refusal opens a box.
+    // A second announcement would reach a printer that prints, whose refusal opens the busy box;
+    // the page refuses the second Start itself and says why.
     JobBoxes box;
     page->setSliceFilePath(writeJob(QStringLiteral("once.kstl"), 3960 * 8));
     page->startPrinterTask(QString(), 1, QStringLiteral("once"));
@@ -360,7 +232,8 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
     EXPECT_EQ(generalCodes().count(5), 1) << "one announcement: replies that are no state change re-arm nothing";
-    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+    EXPECT_EQ(box.texts.size(), 1) << box.text().toStdString();
+    EXPECT_TRUE(box.text().contains(QStringLiteral("already on its way"))) << box.text().toStdString();
     EXPECT_EQ(printer->badFrameCount(), 0);
 }
 

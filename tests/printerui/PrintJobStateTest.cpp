@@ -109,6 +109,52 @@ TEST(PrintJobStateRoad, StartedOnlyWhenThePrinterAnswersTheStart)
     EXPECT_TRUE(job.canStartTask());
 }
 
+TEST(PrintJobStateRoad, ARunningStateOnTheStartsWayCountsAsStartedAndItsAnswerIsRecordedOnce)
+{
+    struct Row
+    {
+        const char* what;
+        bool transferEndedFirst; // the poll's report may overtake the transfer's end report
+        int state;
+    };
+    const Row rows[] = {{"printing after the start", true, 31},
+                        {"waiting after the start", true, 6},
+                        {"printing before the transfer's end report", false, 31}};
+    const ShortWaits waits(60000, 30);
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        job.recordPrintState(32);
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        QSignalSpy started(&job, &KivoPrintJobState::started);
+        ASSERT_TRUE(job.issue()) << row.what;
+        job.announceAccepted();
+        if (row.transferEndedFirst)
+            job.transferCompleted();
+        job.recordPrintState(row.state);
+        EXPECT_EQ(started.size(), 1) << row.what;
+        EXPECT_TRUE(job.transferCompleted()) << row.what << ": the job is on its road";
+        EXPECT_FALSE(failed.wait(150)) << row.what << ": no wait runs out for a started job";
+        EXPECT_TRUE(job.startAnswered(true)) << row.what << ": the late answer is recorded";
+        EXPECT_FALSE(job.startAnswered(true)) << row.what << ": once";
+        EXPECT_EQ(started.size(), 1) << row.what;
+    }
+
+    // The printer still idle when the wait ends: the start failed, and an answer after the
+    // failure records nothing.
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    ASSERT_TRUE(job.issue());
+    job.announceAccepted();
+    job.transferCompleted();
+    job.recordPrintState(32);
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failureOf(failed), Failure::StartUnanswered);
+    EXPECT_FALSE(job.startAnswered(true));
+    job.recordPrintState(31);
+    EXPECT_EQ(job.phase(), Phase::None) << "a print the page did not start is not its job";
+}
+
 TEST(PrintJobStateRoad, EveryOtherEndIsAFailureThatLetsTheNextJobThrough)
 {
     struct Row
@@ -179,7 +225,7 @@ TEST(PrintJobStateRoad, EveryOtherEndIsAFailureThatLetsTheNextJobThrough)
     }
 }
 
-TEST(PrintJobStateRoad, RefusalsCancelAndAFileAlreadyThereEndWithoutAFailure)
+TEST(PrintJobStateRoad, RefusalsAndCancelEndWithoutAFailure)
 {
     KivoPrintJobState job;
     job.recordPrintState(32);
@@ -193,12 +239,64 @@ TEST(PrintJobStateRoad, RefusalsCancelAndAFileAlreadyThereEndWithoutAFailure)
     job.cancel();
     job.transferFailed();
     EXPECT_TRUE(job.canStartTask()) << "a cancelled transfer lets the next job through";
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST(PrintJobStateRoad, StrayRefusalsAndTransferEndsDoNotReArmAJobUnderWay)
+{
+    struct Row
+    {
+        const char* what;
+        void (*toPhase)(KivoPrintJobState&);
+        void (*stray)(KivoPrintJobState&);
+    };
+    const auto accepted = [](KivoPrintJobState& j) { j.announceAccepted(); };
+    const auto announced = [](KivoPrintJobState&) {};
+    const auto refusal = [](KivoPrintJobState& j) { j.announceRefused(); };
+    const auto transferEnd = [](KivoPrintJobState& j) { j.transferFailed(); };
+    const Row rows[] = {
+        {"a refusal during the transfer", accepted, refusal},
+        {"a cancelled transfer's failure while the next job is announced", announced, transferEnd},
+    };
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        job.recordPrintState(32);
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        ASSERT_TRUE(job.issue()) << row.what;
+        row.toPhase(job);
+        const Phase phase = job.phase();
+        row.stray(job);
+        EXPECT_EQ(job.phase(), phase) << row.what;
+        EXPECT_FALSE(job.canStartTask()) << row.what << ": the job is still under way";
+        EXPECT_FALSE(job.issue()) << row.what;
+        EXPECT_TRUE(failed.isEmpty()) << row.what;
+    }
+}
+
+TEST(PrintJobStateRoad, AFileAlreadyThereIsStartedUnderTheStartWait)
+{
+    const ShortWaits waits(60000, 30);
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy failed(&job, &KivoPrintJobState::failed);
+    QSignalSpy started(&job, &KivoPrintJobState::started);
+    ASSERT_TRUE(job.issue());
+    EXPECT_TRUE(job.announceFileExists()) << "the start goes at once";
+    EXPECT_EQ(job.phase(), Phase::Starting);
+    EXPECT_FALSE(job.announceFileExists()) << "a repeated answer sends no second start";
+    EXPECT_TRUE(job.startAnswered(true));
+    EXPECT_EQ(started.size(), 1);
+
+    // A print that ended between two polls: idle again without an edge.
+    job.recordPrintState(32);
+    EXPECT_EQ(job.phase(), Phase::None);
+    EXPECT_TRUE(job.canStartTask()) << "the idle report after a started job lets the next one through";
 
     ASSERT_TRUE(job.issue());
-    job.announceFileExists();
-    EXPECT_EQ(job.phase(), Phase::None);
-    EXPECT_FALSE(job.canStartTask()) << "the printer holds the job; its next state decides";
-    EXPECT_TRUE(failed.isEmpty());
+    ASSERT_TRUE(job.announceFileExists());
+    ASSERT_TRUE(failed.wait(5000)) << "an unanswered start after 02";
+    EXPECT_EQ(failureOf(failed), Failure::StartUnanswered);
+    EXPECT_TRUE(job.canStartTask());
 }
 
 TEST(PrintJobStateRoad, AnswerWaitsAreBounded)

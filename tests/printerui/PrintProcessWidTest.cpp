@@ -330,7 +330,10 @@ TEST_F(StartFlow, TwoStartsWhileIdleAnnounceOnce)
     spy();
     page->setSliceFilePath(writeJob(m_dir, QStringLiteral("ring.kcode"), 64));
     page->startPrinterTask(QString(), 1, QStringLiteral("ring"));
+    Seen refusal;
+    closeNextBox(&refusal);
     page->startPrinterTask(QString(), 1, QStringLiteral("ring"));
+    EXPECT_TRUE(refusal.texts.contains(QStringLiteral("already on its way"))) << "the refused Start says why";
     EXPECT_EQ(announcements(), 1);
     EXPECT_FALSE(page->canStartTask());
     EXPECT_TRUE(probe(page)->reminderStatus());

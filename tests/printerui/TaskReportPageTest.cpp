@@ -15,6 +15,7 @@
 #include "KivoStoreUser.h"
 #include "KivoTaskReport.h"
 #include "LibUsbManager.h"
+#include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
 #include "USBDevice.h"
@@ -177,6 +178,14 @@ TEST(TaskReportPdf, RowsAreTheReportsText)
     EXPECT_FALSE(KivoTaskReport::write(dir.filePath(QStringLiteral("no/such/folder/x.pdf")), content));
 }
 
+// The printer accepts the issued job, every piece goes out and it prints: the report is written.
+static void printerStartsTheJob(KivoPrintProcessWid& page)
+{
+    page.onReceiveMessage(FeedbackJobAccepted);
+    page.setN(100);
+    page.onReceiveMessage(FeedbackStatePrinting);
+}
+
 TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
 {
     QTemporaryDir jobs;
@@ -197,6 +206,8 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
     page.onReceiveMessage(31);
     page.onReceiveMessage(32);
     page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
+    EXPECT_TRUE(QDir(reports.path()).entryList(QDir::Files).isEmpty()) << "nothing before the printer took the job";
+    printerStartsTheJob(page);
     const QStringList files = QDir(reports.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}\\.pdf$")).match(files.first()).hasMatch())
@@ -242,6 +253,7 @@ TEST(TaskReportPage, ReportsIssuedWithinOneSecondKeepTheirOwnFiles)
     page.setPrinterStatus(32);
     page.setSliceFilePath(reportWriteJob(jobs, kReportExample));
     page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
+    printerStartsTheJob(page);
     const QFileInfoList files = QDir(folder.path()).entryInfoList(QDir::Files);
     EXPECT_EQ(files.size(), 4) << "a file of its own";
     int untouched = 0;

@@ -54,9 +54,19 @@ QList<QByteArray> KivoEmuPrinter::handle(const QByteArray& frameBytes)
         m_records.append(record);
     if (!frame.crcOk)
         return {};
+    if (frame.group == kGeneral && m_knobs.lostGeneral.contains(frame.code))
+        return {};
     QList<QByteArray> replies = answer(frame);
     if (frame.group == kGeneral && m_knobs.silentGeneral.contains(frame.code))
         replies.clear();
+    if (frame.group == kGeneral && m_knobs.lateGeneral.contains(frame.code)) {
+        m_lateReplies += replies;
+        m_lateCountdown = m_knobs.lateAfterFrames;
+        replies.clear();
+    } else if (!m_lateReplies.isEmpty() && --m_lateCountdown <= 0) {
+        replies += m_lateReplies;
+        m_lateReplies.clear();
+    }
     for (int i = 0; i < m_knobs.unknownFlood; ++i)
         replies.append(KivoEmuFrame::encode(0x77, static_cast<quint16>(i & 0xFFFF), QByteArray(1, kOk)));
     return replies;
@@ -142,8 +152,14 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         const bool valid = p.size() >= 22 && p.at(0) == 0 && p.endsWith('\0');
         if (!valid || m_knobs.refuseJob || m_state != Idle)
             return {reply(kGeneral, 5, QByteArray(1, kFail))};
-        if (m_knobs.fileExists)
+        if (m_knobs.fileExists) {
+            m_announced = false;
+            m_fileHeld = true;
+            m_jobDigest = p.mid(5, 16);
+            m_jobName = QString::fromUtf8(p.mid(21, p.size() - 22));
             return {reply(kGeneral, 5, QByteArray(1, 0x02))};
+        }
+        m_fileHeld = false;
         m_announced = true;
         m_jobSize = qFromBigEndian<quint32>(bytes + 1);
         m_jobDigest = p.mid(5, 16);
@@ -168,11 +184,14 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         return {reply(kGeneral, 10, QByteArray(1, kOk))};
     }
     case 9: {
-        const bool valid = m_announced && m_state == Idle && p.size() == 16 && p == m_jobDigest
-            && static_cast<quint32>(m_received) == m_jobSize && m_hash && m_hash->result() == m_jobDigest;
+        const bool whole = m_fileHeld
+            || (m_announced && static_cast<quint32>(m_received) == m_jobSize && m_hash
+                && m_hash->result() == m_jobDigest);
+        const bool valid = whole && m_state == Idle && p.size() == 16 && p == m_jobDigest;
         if (!valid || m_knobs.refuseStart)
             return {reply(kGeneral, 9, QByteArray(1, kFail))};
         m_announced = false;
+        m_fileHeld = false;
         m_state = Printing;
         m_layer = 0;
         ++m_printsStarted;

@@ -48,6 +48,12 @@ public:
         bool refuseStart = false; // the start after a transfer answered FF
         // General codes whose frames the printer takes and acts on but whose answers are lost.
         QList<int> silentGeneral;
+        // General codes whose frames are lost on the way: recorded, but never acted on or answered.
+        QList<int> lostGeneral;
+        // General codes whose answers arrive late: held back until lateAfterFrames further frames
+        // have been answered, then sent after that frame's answers.
+        QList<int> lateGeneral;
+        int lateAfterFrames = 1;
         int layers = 3;
         bool keepPieces = true; // record piece frames (off for large transfers)
         // Job figures the status record reports: print time (seconds), volume (thousandths of a
@@ -259,6 +265,10 @@ private:
     State m_state = Idle;
     int m_layer = 0;
     bool m_announced = false;
+    // The announced file was already here (answered 02): a start with its digest prints it.
+    bool m_fileHeld = false;
+    QList<QByteArray> m_lateReplies;
+    int m_lateCountdown = 0;
     quint32 m_jobSize = 0;
     QByteArray m_jobDigest;
     QString m_jobName;
