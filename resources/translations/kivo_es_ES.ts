@@ -3076,6 +3076,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>Volumen </translation>
     </message>
     <message>
+        <source>Bottom layers: %1 (%2 asked)</source>
+        <translation>Capas inferiores: %1 (%2 pedidas)</translation>
+    </message>
+    <message>
         <source>Layers  </source>
         <translation>Capas  </translation>
     </message>

@@ -3076,6 +3076,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>体积 </translation>
     </message>
     <message>
+        <source>Bottom layers: %1 (%2 asked)</source>
+        <translation>底层数：%1（设定 %2）</translation>
+    </message>
+    <message>
         <source>Layers  </source>
         <translation>层数  </translation>
     </message>
