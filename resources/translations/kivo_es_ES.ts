@@ -3084,6 +3084,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>Volumen </translation>
     </message>
     <message>
+        <source>Bottom layers: %1 (%2 asked)</source>
+        <translation>Capas inferiores: %1 (%2 pedidas)</translation>
+    </message>
+    <message>
         <source>Layers  </source>
         <translation>Capas  </translation>
     </message>
@@ -3228,6 +3232,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
     <message>
         <source>Layer segment %1: %2</source>
         <translation>Segmento de capas %1: %2</translation>
+    </message>
+    <message>
+        <source>Layer segment %1, from %2 mm to %3 mm, is thinner than a job package can describe: its ends are written in steps of %4 mm (0.001 of the model&apos;s height) and both become %5 mm, so it would get no layer. Join it to a neighbouring segment or make it higher.</source>
+        <translation>El segmento de capas %1, de %2 mm a %3 mm, es más fino de lo que un paquete de trabajo puede describir: sus extremos se escriben en pasos de %4 mm (0,001 de la altura del modelo) y ambos pasan a ser %5 mm, así que no tendría ninguna capa. Únalo a un segmento vecino o hágalo más alto.</translation>
     </message>
     <message>
         <source>%1 layer segments are more than the %2 a job can hold.</source>

@@ -3084,6 +3084,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>体积 </translation>
     </message>
     <message>
+        <source>Bottom layers: %1 (%2 asked)</source>
+        <translation>底层数：%1（设定 %2）</translation>
+    </message>
+    <message>
         <source>Layers  </source>
         <translation>层数  </translation>
     </message>
@@ -3228,6 +3232,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
     <message>
         <source>Layer segment %1: %2</source>
         <translation>层段 %1：%2</translation>
+    </message>
+    <message>
+        <source>Layer segment %1, from %2 mm to %3 mm, is thinner than a job package can describe: its ends are written in steps of %4 mm (0.001 of the model&apos;s height) and both become %5 mm, so it would get no layer. Join it to a neighbouring segment or make it higher.</source>
+        <translation>第 %1 层段（%2 mm 至 %3 mm）薄于任务包所能描述的厚度：其两端以 %4 mm（模型高度的 0.001）为步长写入，都变为 %5 mm，因此不会有任何层。请将其合并到相邻层段，或增加其高度。</translation>
     </message>
     <message>
         <source>%1 layer segments are more than the %2 a job can hold.</source>

@@ -124,9 +124,13 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
     m_layers = info.layers;
 
     const QString blanks(9, QLatin1Char(' '));
-    const QString progress = tr("Estimated Time ") + printTimeText(info.printTime) + blanks + tr("Volume ")
+    QString progress = tr("Estimated Time ") + printTimeText(info.printTime) + blanks + tr("Volume ")
         + KivoShownNumber::text(info.volume, 'f', 2) + QStringLiteral("mL") + blanks + tr("Layers  ")
         + QString::number(info.layerCount);
+    // A bottom ratio widened for the job may slice another number of layers than asked: the bottom
+    // exposure then ends at another height, which the user learns here rather than at the printer.
+    if (info.bottomLayers != info.bottomLayersAsked)
+        progress += blanks + tr("Bottom layers: %1 (%2 asked)").arg(info.bottomLayers).arg(info.bottomLayersAsked);
     if (probar_wid)
         probar_wid->setinfo(progress, 100);
 

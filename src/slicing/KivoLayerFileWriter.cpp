@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <clipper.hpp>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -50,6 +52,33 @@ void fail(QString* error, const QString& message)
 {
     if (error && error->isEmpty())
         *error = message;
+}
+
+// Format one's points are whole pixels: outlines that did not overlap may overlap or touch once
+// rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
+// written as the non-zero union of its rounded outlines, strictly simple (no outline touches
+// another or itself), which both rules read alike. Only the points where outlines cross are new,
+// and they are rounded to the nearest pixel: the area moves by a pixel there, never more. Where
+// a union starts a contour is its own choice, and a repeated point adds nothing to a fill.
+// Outlines of fewer than three points hold no area and are kept.
+ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths)
+{
+    ClipperLib::Paths areas;
+    ClipperLib::Paths lines;
+    for (const ClipperLib::Path& path : paths)
+        (path.size() < 3 ? lines : areas).push_back(path);
+    if (areas.empty())
+        return paths;
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(true);
+    clipper.AddPaths(areas, ClipperLib::ptSubject, true);
+    ClipperLib::Paths outlines;
+    clipper.Execute(ClipperLib::ctUnion, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    // Closed as the slicer's outlines are, by their first point repeated.
+    for (ClipperLib::Path& path : outlines)
+        path.push_back(path.front());
+    outlines.insert(outlines.end(), lines.begin(), lines.end());
+    return outlines;
 }
 
 // A thickness whose field is computed without overflow: far above any layer a printer makes.
@@ -184,6 +213,47 @@ QByteArray KivoLayerFileWriter::contours(const QVector<QPolygonF>& polygons, int
         fail(error, tr("A layer holds more contour points than the job file can take."));
         return QByteArray();
     }
+
+    // The points as written, in the file's units.
+    const QPointF c = m_layout.scaleCentre;
+    const double sx = m_layout.offsetScaleX;
+    const double sy = m_layout.offsetScaleY;
+    // The screen mapping depends on the layer's slice scale only: computed once per layer.
+    const ScreenMapping m = screenMapping(sliceScale);
+    ClipperLib::Paths paths(static_cast<std::size_t>(polygons.size()));
+    for (int i = 0; i < polygons.size(); ++i) {
+        ClipperLib::Path& path = paths[static_cast<std::size_t>(i)];
+        path.reserve(static_cast<std::size_t>(polygons[i].size()));
+        for (const QPointF& point : polygons[i]) {
+            const double x = c.x() + (point.x() - c.x()) * sx;
+            const double y = c.y() + (point.y() - c.y()) * sy;
+            double u = 0.0, v = 0.0;
+            if (one) {
+                const double px = (x + m.halfWidth) * m.pixelsPerMm;
+                const double py = (y + m.halfHeight) * m.pixelsPerMm;
+                u = single ? static_cast<double>(std::floor(static_cast<float>(px) + 0.5f)) : std::floor(px + 0.5);
+                v = single ? static_cast<double>(std::floor(static_cast<float>(py) + 0.5f)) : std::floor(py + 0.5);
+            } else {
+                u = single ? static_cast<double>(std::floor(static_cast<float>(x) * 1000.0f)) : std::floor(x * 1000.0);
+                v = single ? static_cast<double>(std::floor(static_cast<float>(y) * 1000.0f)) : std::floor(y * 1000.0);
+            }
+            if (!fitsInt(u) || !fitsInt(v)) {
+                fail(error, tr("A contour point lies outside what the job file can hold."));
+                return QByteArray();
+            }
+            path.emplace_back(toInt32(u), toInt32(v));
+        }
+    }
+    if (one)
+        paths = outlinesBothRulesRead(paths);
+
+    size = 0;
+    for (const ClipperLib::Path& path : paths)
+        size += tagBytes + static_cast<qint64>(path.size()) * pointBytes;
+    if (size > std::numeric_limits<int>::max() / 2) {
+        fail(error, tr("A layer holds more contour points than the job file can take."));
+        return QByteArray();
+    }
     // Assembled in place: a layer of a large model holds hundreds of thousands of words.
     QByteArray out(static_cast<int>(size), Qt::Uninitialized);
     uchar* at = reinterpret_cast<uchar*>(out.data());
@@ -203,37 +273,15 @@ QByteArray KivoLayerFileWriter::contours(const QVector<QPolygonF>& polygons, int
         *at++ = static_cast<uchar>(u >> 8);
         *at++ = static_cast<uchar>(u);
     };
-
-    const QPointF c = m_layout.scaleCentre;
-    const double sx = m_layout.offsetScaleX;
-    const double sy = m_layout.offsetScaleY;
-    // The screen mapping depends on the layer's slice scale only: computed once per layer.
-    const ScreenMapping m = screenMapping(sliceScale);
-    for (const QPolygonF& polygon : polygons) {
+    for (const ClipperLib::Path& path : paths) {
         putTag(one ? 0xFF : 0xEF);
-        for (const QPointF& point : polygon) {
-            const double x = c.x() + (point.x() - c.x()) * sx;
-            const double y = c.y() + (point.y() - c.y()) * sy;
-            double u = 0.0, v = 0.0;
+        for (const ClipperLib::IntPoint& point : path) {
             if (one) {
-                const double px = (x + m.halfWidth) * m.pixelsPerMm;
-                const double py = (y + m.halfHeight) * m.pixelsPerMm;
-                u = single ? static_cast<double>(std::floor(static_cast<float>(px) + 0.5f)) : std::floor(px + 0.5);
-                v = single ? static_cast<double>(std::floor(static_cast<float>(py) + 0.5f)) : std::floor(py + 0.5);
+                putWord(avoidTagWord(static_cast<std::int16_t>(point.X)));
+                putWord(avoidTagWord(static_cast<std::int16_t>(point.Y)));
             } else {
-                u = single ? static_cast<double>(std::floor(static_cast<float>(x) * 1000.0f)) : std::floor(x * 1000.0);
-                v = single ? static_cast<double>(std::floor(static_cast<float>(y) * 1000.0f)) : std::floor(y * 1000.0);
-            }
-            if (!fitsInt(u) || !fitsInt(v)) {
-                fail(error, tr("A contour point lies outside what the job file can hold."));
-                return QByteArray();
-            }
-            if (one) {
-                putWord(avoidTagWord(static_cast<std::int16_t>(toInt32(u))));
-                putWord(avoidTagWord(static_cast<std::int16_t>(toInt32(v))));
-            } else {
-                putLong(toInt32(u));
-                putLong(toInt32(v));
+                putLong(static_cast<std::int32_t>(point.X));
+                putLong(static_cast<std::int32_t>(point.Y));
             }
         }
     }

@@ -19,11 +19,14 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace KivoSlcTest;
 
@@ -210,12 +213,32 @@ TEST_F(SlcConversion, RingHolesSubtractAndFormatOneMapsToPixels)
     const QByteArray bytes = contents(run.output);
     EXPECT_TRUE(bytes.startsWith(hex("0AFF00C81BFF"))) << "no version record in format 1";
     // 2560 × 1600 pixels of 75 µm: the plate centre is pixel (1280, 800) and -5 mm is 66.67
-    // pixels off it, so (-5, -5) is pixel (1213, 733).
-    EXPECT_EQ(bytes.mid(4 + 2 + 10, 6),
-              hex("FFFF"
-                  "04BD"
-                  "02DD"))
-        << "contour start, first vertex";
+    // pixels off it, so (-5, -5) is pixel (1213, 733); the hole's -2 mm are 26.67 pixels.
+    // The first layer's contours, each from its least point on (the writer's union picks where a
+    // contour starts) without repeated points: the outline and its hole in the other direction.
+    QVector<QPolygon> contours;
+    const auto word = [&bytes](int at) { return qFromBigEndian<quint16>(bytes.constData() + at); };
+    for (int at = 4 + 2 + 10; at + 4 <= bytes.size() && (word(at) == 0xFFFF || (word(at) & 0xFF) != 0xFF);) {
+        if (word(at) == 0xFFFF) {
+            contours.append(QPolygon());
+            at += 2;
+            continue;
+        }
+        ASSERT_FALSE(contours.isEmpty()) << "a point outside a contour at byte " << at;
+        const QPoint point(word(at), word(at + 2));
+        if (contours.last().isEmpty() || (contours.last().last() != point && contours.last().first() != point))
+            contours.last().append(point);
+        at += 4;
+    }
+    for (QPolygon& contour : contours)
+        std::rotate(contour.begin(), std::min_element(contour.begin(), contour.end(), [](QPoint a, QPoint b) {
+                        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+                    }), contour.end());
+    EXPECT_EQ(bytes.mid(4 + 2 + 10, 2), hex("FFFF")) << "the layer's contours follow its parameters";
+    EXPECT_EQ(contours,
+              QVector<QPolygon>({QPolygon({{1213, 733}, {1347, 733}, {1347, 867}, {1213, 867}}),
+                                 QPolygon({{1253, 773}, {1253, 827}, {1307, 827}, {1307, 773}})}))
+        << "(-5, -5) is pixel (1213, 733), (-2, -2) pixel (1253, 773)";
     EXPECT_EQ(summaryValue(bytes, 10), 42) << "10 layers of (100 - 16) mm² at 0.05 mm";
     EXPECT_EQ(summaryValue(bytes, 4), 10);
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(kFormatOne); // the reader's thickness unit

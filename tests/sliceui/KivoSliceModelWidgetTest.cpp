@@ -166,6 +166,44 @@ TEST_F(SliceModelWidget, FinishedJobReportsTimeVolumeAndLayers)
     EXPECT_EQ(KivoMessageCollection::getInstance()->getPrinterType(), QStringLiteral("MORVO C"));
 }
 
+// A job may slice its bottom segment into more layers than its ratio asks (a ratio widened for a
+// package): the summary says so, in the user's language, and stays quiet otherwise.
+TEST_F(SliceModelWidget, SummaryNamesABottomLayerCountOtherThanAsked)
+{
+    const QString blanks(9, QLatin1Char(' '));
+    const QString plain = "Estimated Time 01:02:05" + blanks + "Volume 12.35mL" + blanks + "Layers  240";
+    const struct
+    {
+        const char* language;
+        int sliced;
+        int asked;
+        QString text;
+    } rows[] = {
+        {"", 3, 3, plain},
+        {"", 0, 0, plain},
+        {"", 4, 3, plain + blanks + "Bottom layers: 4 (3 asked)"},
+        {"", 0, 1, plain + blanks + "Bottom layers: 0 (1 asked)"},
+        {":/es_ES", 4, 3, QString::fromUtf8("Capas inferiores: 4 (3 pedidas)")},
+        {":/zh_CN", 4, 3, QString::fromUtf8("底层数：4（设定 3）")},
+    };
+    for (const auto& row : rows) {
+        QTranslator translator;
+        if (*row.language) {
+            ASSERT_TRUE(translator.load(QString::fromLatin1(row.language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        slicer->task.bottomLayers = row.sliced;
+        slicer->task.bottomLayersAsked = row.asked;
+        sliceOnce();
+        QCoreApplication::removeTranslator(&translator);
+        if (*row.language)
+            EXPECT_TRUE(progress.getText().endsWith(blanks + row.text))
+                << row.language << " gave " << progress.getText().toStdString();
+        else
+            EXPECT_EQ(progress.getText(), row.text) << row.sliced << " sliced, " << row.asked << " asked";
+    }
+}
+
 TEST_F(SliceModelWidget, PrintTimeTexts)
 {
     const struct

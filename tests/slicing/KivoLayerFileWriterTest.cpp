@@ -1,10 +1,20 @@
 // The layer job file's one writer, as the slicer and the SLC conversion use it: records in both
 // formats by hand, the two roundings of points, and refusals (never a wrapped or undefined value).
+#include "KivoFormatOneContours.h"
 #include "KivoLayerFileWriter.h"
+#include "KivoLayerFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QRect>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -110,3 +120,96 @@ TEST(LayerFileWriter, ValuesTheFieldsCannotHoldAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The contours filled by `rule` into an image of `bounds`.
+QImage filled(const QVector<QPolygon>& contours, Qt::FillRule rule, const QRect& bounds)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const QPolygon& contour : contours) {
+        path.addPolygon(QPolygonF(contour));
+        path.closeSubpath();
+    }
+    path.translate(-bounds.topLeft());
+    QImage image(bounds.size(), QImage::Format_Grayscale8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(path);
+    painter.end();
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.constScanLine(y)[x] != b.constScanLine(y)[x];
+    return differing;
+}
+
+QPolygonF circleMm(QPointF centre, double radius, int corners)
+{
+    QPolygonF p;
+    for (int k = 0; k < corners; ++k) {
+        const double a = 2.0 * M_PI * k / corners;
+        p << centre + QPointF(radius * std::cos(a), radius * std::sin(a));
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(LayerFileWriter, BothFillRulesReadTheSameAreaOfAWrittenLayer)
+{
+    // Layers of a model with supports: a round body with a hole near its rim, support columns
+    // entering the body or standing a fraction of a pixel off it and off each other. The union's
+    // outlines do not overlap, but rounded to whole pixels they may, and there the even-odd rule
+    // leaves dark what the non-zero rule lights.
+    const KivoLayerFileWriter one = writerOf(true, KivoLayerFileWriter::Precision::Double);
+    QRandomGenerator random(92);
+    int differingLayers = 0;
+    for (int layer = 0; layer < 30; ++layer) {
+        const double body = 3.0 + random.bounded(2.0);
+        QVector<QPolygonF> polygons = {circleMm({0.0, 0.0}, body, 120)};
+        QPolygonF hole = circleMm({body - 0.6 - random.bounded(0.1), 0.0}, 0.5, 24);
+        std::reverse(hole.begin(), hole.end());
+        polygons << hole;
+        for (int column = 0; column < 40; ++column) {
+            const double angle = random.bounded(2.0 * M_PI);
+            const double reach = body + 0.2 + random.bounded(0.3);
+            polygons << circleMm({reach * std::cos(angle), reach * std::sin(angle)}, 0.2 + random.bounded(0.1), 8);
+        }
+        double area = 0.0;
+        const QVector<QPolygonF> layerUnion = KivoLayerFilter::unionLayer(polygons, area);
+        // What the non-zero rule reads of the outlines rounded one by one: the area to keep.
+        QVector<QPolygon> rounded;
+        QRect bounds;
+        for (const QPolygonF& polygon : layerUnion) {
+            QPolygon pixels;
+            for (const QPointF& point : polygon) {
+                const QPointF screen = one.toScreen(point, 1);
+                pixels << QPoint(int(std::floor(screen.x() + 0.5)), int(std::floor(screen.y() + 0.5)));
+            }
+            rounded << pixels;
+            bounds |= pixels.boundingRect().adjusted(-1, -1, 1, 1);
+        }
+        QString error;
+        QVector<QPolygon> written;
+        ASSERT_TRUE(KivoFormatOne::readContours(one.contours(layerUnion, 1, &error), &written)) << "layer " << layer;
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        // Where outlines cross, the union's new vertices are rounded to whole pixels again, which
+        // moves a pixel here and there; a lost outline, a hole filled or a shift moves hundreds.
+        const QImage nonZero = filled(written, Qt::WindingFill, bounds);
+        EXPECT_LE(differingPixels(nonZero, filled(rounded, Qt::WindingFill, bounds)), 10)
+            << "layer " << layer << ": the non-zero rule reads the area it read before";
+        const int differing = differingPixels(filled(written, Qt::OddEvenFill, bounds), nonZero);
+        EXPECT_EQ(differing, 0) << "layer " << layer << ": the even-odd rule reads the same";
+        differingLayers += differing > 0;
+    }
+    EXPECT_EQ(differingLayers, 0);
+}

@@ -1,4 +1,5 @@
 // The layer job file: hand-checked bytes of both formats, and the index readers reading it back.
+#include "KivoFormatOneContours.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
@@ -131,15 +132,16 @@ TEST_F(JobFile, ContourPointsOfBothFormats)
     const QPolygonF tags(
         {QPointF(pixelX(6911), pixelY(0)), QPointF(pixelX(-1), pixelY(7167)), QPointF(pixelX(100.4), pixelY(99.6))});
     ASSERT_NEAR(worker->transformToScreen(tags[0], 1).x(), 6911.0, 1e-6);
-    EXPECT_EQ(worker->serializePolygonList({tags}, 1),
-              hex("FFFF"
-                  "1B00"
-                  "0000" // 6911 is stored as 6912
-                  "0000"
-                  "1C00" // -1 as 0, 7167 as 7168
-                  "0064"
-                  "0064")) // rounded to 100
-        << "no point word may read as a tag";
+    // The outlines are written as their union in whole pixels, which may start elsewhere and
+    // drops repeated points: a reader sees the same contour in the same direction.
+    const QByteArray one = worker->serializePolygonList({tags}, 1);
+    EXPECT_TRUE(one.startsWith(hex("FFFF"))) << "a contour opens with its tag";
+    QVector<QPolygon> contours;
+    ASSERT_TRUE(KivoFormatOne::readContours(one, &contours)) << "tags and whole points of two big-endian words";
+    EXPECT_EQ(KivoFormatOne::canonical(contours),
+              KivoFormatOne::canonical({QPolygon({QPoint(6912, 0), QPoint(0, 7168), QPoint(100, 100)})}))
+        << "6911 is stored as 6912, -1 as 0 and 7167 as 7168 (no point word may read as a tag); 100.4 and "
+           "99.6 are rounded to 100";
     EXPECT_NEAR(worker->transformToScreen(QPointF(0, 0), 4).x(), 4 * 1280.0, 1e-6) << "slice scale multiplies";
 }
 
