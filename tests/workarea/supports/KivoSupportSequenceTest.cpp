@@ -6,6 +6,8 @@
 
 #include <QQuaternion>
 
+#include <algorithm>
+
 #include <functional>
 
 using namespace SupportSceneTest;
@@ -273,6 +275,44 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
     while (s.stack.canRedo())
         s.stack.redo();
     EXPECT_EQ(SupportSnapshot::firstDifference(end, SupportSnapshot::exact(s.manager)), "") << "redo of everything";
+}
+
+// The comparison of a save and an open: links of every list resolve within that list, and a link
+// to a record no list holds is a difference, not a missing link.
+TEST(SupportSnapshotTest, LinksResolveWithinTheirOwnListAndALinkOutOfTheListsIsADifference)
+{
+    SupportScene s;
+    const QVector<Record> a = loneSupportRecords(0, 0);
+    const QVector<Record> b = loneSupportRecords(6, 0);
+    s.add(a + b);
+    s.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
+    s.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
+    const KivoSupportListPtr model = s.modelList();
+    const KivoSupportListPtr free = s.manager.getDetachedSupports();
+    ASSERT_EQ(model->size(), 10);
+    ASSERT_GE(free->size(), 2);
+    const auto written = SupportSnapshot::fileRecords("model", model) + SupportSnapshot::fileRecords("free", free);
+
+    // The same supports, the model's parts listed in another order (as a delete and its undo leave them).
+    KivoSupportListPtr reordered = KivoSupportListPtr::create(*model);
+    std::reverse(reordered->begin(), reordered->end());
+    QString why;
+    EXPECT_TRUE(SupportSnapshot::sameSupports(
+        written, SupportSnapshot::fileRecords("model", reordered) + SupportSnapshot::fileRecords("free", free), &why))
+        << why.toStdString();
+
+    // B's body linked to a foot that no list holds: not the same as B standing on nothing.
+    const Record body = b[3];
+    const Record foot = b[4];
+    KivoSupportListPtr withoutFoot = KivoSupportListPtr::create(*model);
+    withoutFoot->removeAll(foot->supportInstance());
+    const auto dangling =
+        SupportSnapshot::fileRecords("model", withoutFoot) + SupportSnapshot::fileRecords("free", free);
+    body->nextSupportLink.clear();
+    const auto unlinked =
+        SupportSnapshot::fileRecords("model", withoutFoot) + SupportSnapshot::fileRecords("free", free);
+    body->nextSupportLink = foot;
+    EXPECT_FALSE(SupportSnapshot::sameSupports(dangling, unlinked, &why)) << "a link out of the lists went unseen";
 }
 
 using SequenceCase = SupportSequenceTest;
