@@ -315,6 +315,23 @@ TEST(SupportSnapshotTest, LinksResolveWithinTheirOwnListAndALinkOutOfTheListsIsA
     EXPECT_FALSE(SupportSnapshot::sameSupports(dangling, unlinked, &why)) << "a link out of the lists went unseen";
 }
 
+// A support drawn from the plate keeps the span of its body: a foot drag recomputes it, and its
+// undo must give back exactly what stood before.
+TEST_F(SupportSequenceTest, AFootDragOnASupportDrawnFromThePlateUndoesExactly)
+{
+    const Record body = bodyOf("F");
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->length, body->startPoint.distanceToPoint(body->endPoint), 1e-4f);
+    const QStringList before = SupportSnapshot::exact(s.manager);
+    footDrag("F");
+    ASSERT_TRUE(s.stack.canUndo());
+    const QStringList after = SupportSnapshot::exact(s.manager);
+    s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
+    s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
+}
+
 using SequenceCase = SupportSequenceTest;
 const Sequence kSequences[] = {
     {"deleteThenAdd",
