@@ -411,10 +411,8 @@ TEST(KivoSceneSupportFile, ALinkToAPartOutOfTheSceneFailsTheSaveAndWritesNothing
 
         QTemporaryDir dir;
         const QString path = dir.filePath("p.kivo");
+        ASSERT_TRUE(putOldProject(path));
         QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old project");
-        old.close();
         KivoDB::KivoSceneWriteInfo info;
         info.fileName = path;
         KivoDB::KivoModelInstanceWithSupports placed = place(makeMesh(Meshes::cube()), "c.stl");
