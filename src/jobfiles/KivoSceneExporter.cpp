@@ -143,11 +143,15 @@ KivoSceneExporter::JobResult KivoSceneExporter::runJob(const KivoDB::KivoSceneWr
     bool written = true;
     try {
         writeDocument(&entry, info);
-    } catch (WriterStatus) {
+    } catch (WriterStatus status) {
         m_writer.reset();
         entry.close();
         zip.close();
         target.cancelWriting();
+        if (status == DanglingLink) {
+            qCritical() << "Could not write" << info.fileName << ":" << m_error;
+            return JobResult::Failed;
+        }
         return JobResult::Canceled;
     }
     written = !m_writer->hasError();
@@ -184,6 +188,19 @@ void KivoSceneExporter::writeDocument(QIODevice* device, const KivoDB::KivoScene
 
 void KivoSceneExporter::writePreprocess(const KivoDB::KivoSceneWriteInfo& info)
 {
+    m_error.clear();
+    m_sceneRecords.clear();
+    auto collect = [this](const SupportList& list) {
+        if (!list)
+            return;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            if (node && node->treeRelation())
+                m_sceneRecords.insert(node->treeRelation().data());
+        }
+    };
+    collect(info.detachedSupports);
+    for (const KivoDB::KivoModelInstanceWithSupports& record : info.instances)
+        collect(record.supports);
     m_meshToInstances.clear();
     m_segments = info.segments;
     m_selectedSegment = info.selectedSegment;
@@ -385,6 +402,9 @@ void KivoSceneExporter::writeSupport(KivoSupportInstance* node)
         // column to describe.
         if (record->presSupports.isEmpty() || !record->presSupports.first() || !body)
             return;
+        requireInScene(record.data(), record->presSupports.first().data());
+        requireInScene(record.data(), joint.data());
+        requireInScene(joint.data(), body.data());
         writeColumn(record, body);
         break;
     }
@@ -420,6 +440,11 @@ void KivoSceneExporter::writeColumn(const QSharedPointer<KivoSupportTreeData>& h
         onModel = modelHead && modelTouch;
     }
     const bool onFoot = lower && lower->type == KivoSupportTreeData::SUPPORT_DATA_FOOT;
+    requireInScene(body.data(), lower.data());
+    if (onModel) {
+        requireInScene(lower.data(), modelHead.data());
+        requireInScene(modelHead.data(), modelTouch.data());
+    }
 
     m_writer->writeStartElement(QStringLiteral("Support"));
     writeAttr3D(head ? head->startPoint : body->startPoint, QStringLiteral("TopPoint"));
@@ -489,9 +514,26 @@ void KivoSceneExporter::writeStrut(const QSharedPointer<KivoSupportTreeData>& re
     writeGrounded(false);
     writeAttachShape({QString(), bodyName(record->shape), QString()});
     writeIndex(nodeIndex(record.data()));
+    if (!little) {
+        for (const KivoSupportTreeData* body : qAsConst(record->connectedSupports))
+            requireInScene(record.data(), body);
+    }
     if (!little && record->connectedSupports.size() == 2)
         writeConnections({nodeIndex(record->connectedSupports.at(0)), nodeIndex(record->connectedSupports.at(1))});
     m_writer->writeEndElement();
+}
+
+void KivoSceneExporter::requireInScene(const KivoSupportTreeData* from, const KivoSupportTreeData* to)
+{
+    if (!to || m_sceneRecords.contains(to))
+        return;
+    // For the log and the caller's report: a fault of the program, not of the user.
+    m_error = QStringLiteral("A support part (type %1, index %2) links to a part (type %3) that is not in the scene; "
+                                 "the project was not saved.")
+                  .arg(from ? int(from->type) : -1)
+                  .arg(nodeIndex(from))
+                  .arg(int(to->type));
+    throw DanglingLink;
 }
 
 void KivoSceneExporter::writeBase(QSharedPointer<KivoSupportTreeData> record)

@@ -9,13 +9,15 @@
 // an existing project survives a cancelled or failed save. Exactly one signal ends every job:
 //  - writeFileFinished() / prepareSceneFileFinished(): written;
 //  - writeFileCanceled(): cancel() was seen while the meshes were written; nothing written;
-//  - writeFileFailed(): the archive, its entry or the rename failed; nothing written.
+//  - writeFileFailed(): the archive, its entry or the rename failed, or a support part links to a
+//    part that is not in the scene (errorString() says which); nothing written.
 #include "KivoSceneWriteInfo.h"
 #include "SliceSegment.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector3D>
@@ -38,7 +40,10 @@ class KivoSceneExporter : public QObject
 public:
     enum WriterStatus
     {
-        Cancelled = 0
+        Cancelled = 0,
+        // A written support part links to a part that none of the written lists holds: the
+        // document would bring back parts the scene does not show.
+        DanglingLink = 1
     };
 
     // One entry of the older segment form, one per segment boundary.
@@ -69,8 +74,12 @@ public:
     void cancel() { m_cancelFlag.store(true, std::memory_order_relaxed); }
 
     // Writes one document to a device that is open for writing (the archive entry in a job);
-    // throws WriterStatus::Cancelled when cancel() is seen. Meant for the jobs and for tests.
+    // throws WriterStatus::Cancelled when cancel() is seen and WriterStatus::DanglingLink when a
+    // support links outside the scene. Meant for the jobs and for tests.
     void writeDocument(QIODevice* device, const KivoDB::KivoSceneWriteInfo& info);
+
+    // Why the last job failed, when a support link refused it; empty otherwise.
+    QString errorString() const { return m_error; }
 
 public slots:
     void onWriteSceneFile(KivoDB::KivoSceneWriteInfo info);
@@ -141,6 +150,8 @@ private:
     void writeLength(const std::array<double, 2>& v) { writeAttr2d(v, QStringLiteral("Length")); }
     void writePenetration(const std::array<double, 2>& v) { writeAttr2d(v, QStringLiteral("Penetration")); }
     void writeIntElement(const QString& name, int value);
+    // Throws DanglingLink when `to` is set but is not a record of the written lists.
+    void requireInScene(const KivoSupportTreeData* from, const KivoSupportTreeData* to);
 
     // Slice segments, in the current and the older form.
     void writeSlice();
@@ -157,6 +168,9 @@ private:
     int m_selectedSegment = -1;
     SupportList m_detachedSupports;
     QSharedPointer<KivoSupportTreeData> baseRecord;
+    // The records of every support list of the document: the only ones a link may name.
+    QSet<const KivoSupportTreeData*> m_sceneRecords;
+    QString m_error;
     std::atomic<bool> m_cancelFlag{false};
     // True while an upload copy is written (onPrepareSceneFile).
     bool m_uploadCopy = false;

@@ -87,6 +87,11 @@ void KivoSupportDeleter::onDeletedSelectedSupportInstance()
             const QSharedPointer<KivoSupportTreeData> lower = t->nextSupport();
             if (!lower || !seenSet.contains(lower.data()))
                 preNext.insert(t, lower);
+            // A part that stays keeps no link to one that goes: a save would follow it.
+            for (const QSharedPointer<KivoSupportTreeData>& upper : qAsConst(t->presSupports)) {
+                if (upper && !seenSet.contains(upper.data()) && upper->nextSupport() == t)
+                    preNext.insert(upper, t);
+            }
         }
     }
     for (auto it = supportConn.cbegin(); it != supportConn.cend(); ++it)

@@ -436,28 +436,23 @@ Rec KivoSupportDragEditor::swapLowerEnd(KivoModelInstance* model, const spSuppor
     KivoSupportListPtr& list = store().lists()[model];
     if (!list)
         list = KivoSupportListPtr::create();
-    const KivoSupportListPtr selected = selection().selected().value(model);
     if (takeOutList) {
         for (const auto& node : *takeOutList) {
             if (!node)
                 continue;
             group->removeChild(node);
-            for (const KivoSupportListPtr& l : {list, selected}) {
-                if (!l)
-                    continue;
-                const int i = KivoSupportLists::indexOf(l, node.data());
-                if (i >= 0)
-                    l->removeAt(i);
-            }
+            const int i = KivoSupportLists::indexOf(list, node.data());
+            if (i >= 0)
+                list->removeAt(i);
         }
     }
+    selection().replaceParts(model, takeOutList ? *takeOutList : KivoSupportList(),
+                             putIn ? *putIn : KivoSupportList());
     if (putIn) {
         for (const auto& node : *putIn) {
             if (!node)
                 continue;
             store().enlistScene(node, model);
-            if (selected && KivoSupportLists::indexOf(selected, node.data()) < 0)
-                selected->append(node);
             const Rec r = node->treeRelation();
             if (r && r->type == newEnd) {
                 body->nextSupportLink = r;

@@ -176,7 +176,7 @@ void KivoSupportDrawer::onDragingStart_GenSup_fromTray(QVector3D point, KivoSupp
     body->endPoint = QVector3D(point.x(), point.y(), hf);
     body->startRadius = body->endRadius = rb;
     body->direction = (body->endPoint - body->startPoint).normalized();
-    body->length = 3.0f;
+    body->length = body->startPoint.distanceToPoint(body->endPoint);
     body->shape = param->supportShape();
     auto foot = DrawRec::create();
     foot->type = KivoSupportTreeData::SUPPORT_DATA_FOOT;

@@ -246,6 +246,31 @@ void KivoSupportSelection::removeFromSelection(const KivoSupportList& removed)
     }
 }
 
+void KivoSupportSelection::replaceParts(KivoModelInstance* model, const KivoSupportList& takenOut,
+                                        const KivoSupportList& putIn)
+{
+    const spSupportInstanceList list = m_selectedSupports.value(model);
+    if (!list)
+        return;
+    QSet<KivoSupportInstance*> gone;
+    for (const QSharedPointer<KivoSupportInstance>& node : takenOut)
+        gone.insert(node.data());
+    gone.remove(nullptr);
+    const bool held = std::any_of(list->cbegin(), list->cend(), [&](const auto& node) { return gone.contains(node.data()); });
+    if (!held)
+        return;
+    const spSupportInstanceList kept = spSupportInstanceList::create();
+    for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+        if (!gone.contains(node.data()))
+            kept->append(node);
+    }
+    for (const QSharedPointer<KivoSupportInstance>& node : putIn) {
+        if (node && !KivoSupportLists::holds(kept, node.data()))
+            kept->append(node);
+    }
+    m_selectedSupports.insert(model, kept);
+}
+
 void KivoSupportSelection::editCustomerGenerateChanged()
 {
     looks().resetAllSelectedAttribute();

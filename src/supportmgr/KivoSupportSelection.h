@@ -37,6 +37,9 @@ public:
     // Drops nodes that left the scene from the selection (lists are replaced, never changed in place).
     void removeFromSelection(const KivoSupportListMap& removed);
     void removeFromSelection(const KivoSupportList& removed);
+    // A conversion swapped parts of one support: the new parts are selected only when the old
+    // ones were, so a support converted beside a selection never joins it.
+    void replaceParts(KivoModelInstance* model, const KivoSupportList& takenOut, const KivoSupportList& putIn);
     // Empties the selection after giving it the unselected look.
     void changeSupportState();
     void editCustomerGenerateChanged();

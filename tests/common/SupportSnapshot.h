@@ -126,8 +126,13 @@ struct FileRecord
     QString owner;
 };
 
-// Every record of the listed nodes, links as positions in the same vector. A base is left out:
-// the reader builds it anew from the feet.
+// A link to a record that none of the listed nodes stands for.
+constexpr int kOutsideTheList = -2;
+
+// Every record of the listed nodes, links as positions in the same vector (kOutsideTheList for a
+// record the list does not hold, -1 for none). A base is left out: the reader builds it anew from
+// the feet. Vectors of several lists may be joined: sameSupports resolves each record's links
+// within the records of its own owner.
 inline QVector<FileRecord> fileRecords(const QString& owner, const KivoSupportListPtr& list)
 {
     QVector<FileRecord> out;
@@ -149,11 +154,14 @@ inline QVector<FileRecord> fileRecords(const QString& owner, const KivoSupportLi
         f.end = r->endPoint;
         f.radius = r->startRadius;
         f.owner = owner;
-        f.next = at.value(r->nextSupport().data(), -1);
+        auto index = [&](const KivoSupportTreeData* target) {
+            return target ? at.value(target, kOutsideTheList) : -1;
+        };
+        f.next = index(r->nextSupport().data());
         for (const auto& p : r->presSupports)
-            f.pres << at.value(p.data(), -1);
+            f.pres << index(p.data());
         for (const auto* b : r->connectedSupports)
-            f.bodies << at.value(b, -1);
+            f.bodies << index(b);
         out.append(f);
     }
     return out;
@@ -205,25 +213,52 @@ inline bool sameSupports(const QVector<FileRecord>& written, const QVector<FileR
         if (match[i] < 0)
             return fail(QStringLiteral("no record of kind %1 at %2 read back").arg(w.type).arg(point(w.start)));
     }
-    auto mapped = [&](int i) { return i < 0 ? -1 : match[i]; };
-    auto asSet = [&](const QVector<int>& list, bool map) {
+    // Links count within their owner's records: the k-th record of that owner in the vector.
+    auto positions = [](const QVector<FileRecord>& records) {
+        QHash<QString, QVector<int>> out;
+        for (int i = 0; i < records.size(); ++i)
+            out[records[i].owner].append(i);
+        return out;
+    };
+    const QHash<QString, QVector<int>> writtenAt = positions(written);
+    const QHash<QString, QVector<int>> readAt = positions(read);
+    auto resolve = [](const QHash<QString, QVector<int>>& at, const QString& owner, int link) {
+        return link < 0 ? link : at.value(owner).value(link, kOutsideTheList);
+    };
+    // Written links in read positions, so both sides compare alike.
+    auto mapped = [&](const QString& owner, int link) {
+        const int i = resolve(writtenAt, owner, link);
+        return i < 0 ? i : match[i];
+    };
+    auto asSet = [](QVector<int> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    auto mappedAll = [&](const QString& owner, const QVector<int>& links) {
         QVector<int> out;
-        for (int i : list)
-            out << (map ? mapped(i) : i);
-        std::sort(out.begin(), out.end());
+        for (int link : links)
+            out << mapped(owner, link);
+        return out;
+    };
+    auto readAll = [&](const QString& owner, const QVector<int>& links) {
+        QVector<int> out;
+        for (int link : links)
+            out << resolve(readAt, owner, link);
         return out;
     };
     for (int i = 0; i < written.size(); ++i) {
         const FileRecord& w = written[i];
         const FileRecord& r = read[match[i]];
         const QString where = QStringLiteral("kind %1 at %2").arg(w.type).arg(point(w.start));
-        if (mapped(w.next) != r.next)
+        if (mapped(w.owner, w.next) != resolve(readAt, r.owner, r.next))
             return fail(where + ": its lower record differs");
-        if (asSet(w.pres, true) != asSet(r.pres, false))
+        const QVector<int> writtenPres = mappedAll(w.owner, w.pres);
+        const QVector<int> readPres = readAll(r.owner, r.pres);
+        if (asSet(writtenPres) != asSet(readPres))
             return fail(where + ": its upper records differ");
-        if (!w.pres.isEmpty() && mapped(w.pres.first()) != r.pres.value(0, -2))
+        if (writtenPres.value(0, -3) != readPres.value(0, -3))
             return fail(where + ": its first upper record differs");
-        if (asSet(w.bodies, true) != asSet(r.bodies, false))
+        if (asSet(mappedAll(w.owner, w.bodies)) != asSet(readAll(r.owner, r.bodies)))
             return fail(where + ": the bodies of the strut differ");
         const bool sized = w.type == KivoSupportTreeData::SUPPORT_DATA_BODY
             || w.type == KivoSupportTreeData::SUPPORT_DATA_CONNECTION

@@ -154,10 +154,8 @@ TEST(KivoSceneFileBounds, SavingTouchesNoOtherFileAndKeepsThePermissions)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.kivo");
+    ASSERT_TRUE(putOldProject(path));
     QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old project");
-    old.close();
     const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(old.setPermissions(kept));
     QFile user(path + ".tmp");

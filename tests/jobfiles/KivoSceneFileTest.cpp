@@ -218,10 +218,8 @@ TEST(KivoSceneFile, CancelledSaveLeavesTheOldProjectAndEndsAsCancelled)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.kivo");
+    ASSERT_TRUE(putOldProject(path));
     QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old project");
-    old.close();
 
     KivoSceneExporter exporter;
     exporter.cancel(); // before the job: does not stop it

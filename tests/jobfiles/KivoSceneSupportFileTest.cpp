@@ -8,9 +8,14 @@
 #include "KivoSupportTreeData.h"
 #include "SceneFileTestSupport.h"
 
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace SceneFileTest;
 namespace Meshes = KivoTest::Meshes;
@@ -381,4 +386,54 @@ TEST(KivoSceneSupportFile, SupportsOfNoModelGoUnderResourceAndComeBackWithoutAMo
     const QByteArray plain = writeToBytes(info);
     EXPECT_FALSE(plain.contains("<Supports"));
     EXPECT_FALSE(readBytes(plain).detachedSupports);
+}
+
+// A part the scene no longer lists must not come back through a link of one it still lists: the
+// save fails, says why, and leaves the old project as it was.
+TEST(KivoSceneSupportFile, ALinkToAPartOutOfTheSceneFailsTheSaveAndWritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QVector<Record>(const SupportScene&)> unlisted;
+    };
+    const Case cases[] = {
+        {"a body's seat on the model", [](const SupportScene& s) { return QVector<Record>{s.mjB, s.mhB, s.mtB}; }},
+        {"a body's foot", [](const SupportScene& s) { return QVector<Record>{s.fA}; }},
+        {"a head's touch point", [](const SupportScene& s) { return QVector<Record>{s.tC}; }},
+        {"a strut's body", [](const SupportScene& s) { return QVector<Record>{s.bB, s.mjB, s.mhB, s.mtB}; }},
+    };
+    for (const Case& c : cases) {
+        SupportScene scene;
+        spSupportInstanceList listed = spSupportInstanceList::create(*scene.nodes);
+        for (const Record& r : c.unlisted(scene))
+            listed->removeAll(r->supportInstance());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.kivo");
+        ASSERT_TRUE(putOldProject(path));
+        QFile old(path);
+        KivoDB::KivoSceneWriteInfo info;
+        info.fileName = path;
+        KivoDB::KivoModelInstanceWithSupports placed = place(makeMesh(Meshes::cube()), "c.stl");
+        placed.supports = listed;
+        info.instances = {placed};
+        KivoSceneExporter exporter;
+        QSignalSpy finished(&exporter, &KivoSceneExporter::writeFileFinished);
+        QSignalSpy failed(&exporter, &KivoSceneExporter::writeFileFailed);
+        exporter.onWriteSceneFile(info);
+        EXPECT_EQ(failed.count(), 1) << c.name;
+        EXPECT_EQ(finished.count(), 0) << c.name;
+        EXPECT_TRUE(exporter.errorString().contains("not in the scene")) << c.name;
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old project")) << c.name;
+        old.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.kivo"}) << c.name << ": no temporary left";
+
+        // The whole list saves as before, and the message goes with the failure.
+        info.instances[0].supports = scene.nodes;
+        exporter.onWriteSceneFile(info);
+        EXPECT_EQ(finished.count(), 1) << c.name;
+        EXPECT_TRUE(exporter.errorString().isEmpty()) << c.name;
+    }
 }

@@ -52,6 +52,15 @@ struct AppVersion
     QString saved;
 };
 
+// A stand-in for a project the user saved before: a save that fails must leave these bytes.
+inline bool putOldProject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write("old project") == 11;
+}
+
 inline QByteArray writeToBytes(const KivoDB::KivoSceneWriteInfo& info)
 {
     QBuffer buffer;

@@ -130,7 +130,7 @@ TEST_F(SupportDrawTest, StartFromPlateAndFromSupport)
         const Record b = list->at(0)->treeRelation(), f = list->at(1)->treeRelation();
         EXPECT_EQ(b->startPoint, QVector3D(4, 5, 3.0f));
         EXPECT_EQ(b->endPoint, QVector3D(4, 5, 1.0f));
-        EXPECT_EQ(b->length, 3.0f) << "the start length is 3, not the span";
+        EXPECT_FLOAT_EQ(b->length, 2.0f) << "the length is the span, so a later edit and its undo agree";
         EXPECT_NEAR(f->startPoint.z(), 1.001f, 1e-6f);
         EXPECT_EQ(f->endPoint, QVector3D(4, 5, 0));
         EXPECT_EQ(f->shape, s.footShape) << "base style " << int(s.base);

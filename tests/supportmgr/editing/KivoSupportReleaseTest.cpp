@@ -214,3 +214,108 @@ TEST_F(SupportReleaseTest, StrutsTheReleaseCutsLeaveTheSelection)
     EXPECT_TRUE(list->contains(node(strut)));
     EXPECT_EQ(strut->connectedSupports.size(), 2);
 }
+
+namespace {
+
+// Links from records listed in the scene to records that are not: what a save would follow to
+// parts nobody sees.
+QStringList danglingLinks(const Harness& h, KivoModelInstance* model)
+{
+    QSet<const KivoSupportTreeData*> listed;
+    const KivoSupportListPtr list = h.manager.getAllSupports().value(model);
+    if (list) {
+        for (const auto& n : *list)
+            listed.insert(n->treeRelation().data());
+    }
+    QStringList out;
+    for (const KivoSupportTreeData* r : qAsConst(listed)) {
+        if (r->nextSupport() && !listed.contains(r->nextSupport().data()))
+            out << QString("type %1 -> next type %2").arg(r->type).arg(r->nextSupport()->type);
+        for (const auto& pre : r->presSupports) {
+            if (pre && !listed.contains(pre.data()))
+                out << QString("type %1 <- upper type %2").arg(r->type).arg(pre->type);
+        }
+    }
+    return out;
+}
+
+struct ConversionCase
+{
+    const char* name;
+    bool fromPlate; // a foot onto the model, or a seat on the model onto the plate
+};
+
+class ConversionBesideASelectionTest : public ::testing::TestWithParam<ConversionCase>
+{
+protected:
+    void SetUp() override { h.manager.setCurrentOperationMode(6); }
+    Harness h;
+    KivoModelInstance model;
+};
+
+} // namespace
+
+// The Advanced style: a press does not select, so another support may stay selected while one is
+// converted. A Delete then must take that selection only, and leave no link to what it took.
+TEST_P(ConversionBesideASelectionTest, TheConvertedPartsStayOutOfTheSelectionAndDeleteLeavesNoLink)
+{
+    const auto a = loneSupportRecords(0, 0);
+    const auto d = GetParam().fromPlate ? loneSupportRecords(6, 0) : modelSupportRecords(6, 0);
+    h.add(&model, a + d);
+    h.manager.onSelectedSupport(node(a[0]).data());
+    ASSERT_TRUE(h.manager.hasSelectedThisSupport(node(a[0]).data()));
+
+    const Record body = d[3];
+    const Record lowest = d.last();
+    h.manager.onBeginSelectedSupportInEditMode(node(lowest).data());
+    if (GetParam().fromPlate) {
+        QVector3D normal(0, 0, 1);
+        h.manager.modifySelectedSupports_DraggingOnModel(&model, {6.5f, 0.5f, 3}, normal);
+        h.manager.removeConnection();
+        h.manager.onEndSelectedSupportCustormerMode({6.5f, 0.5f, 3}, normal, true, {});
+        ASSERT_EQ(body->nextSupport()->type, T::SUPPORT_DATA_MODEL_JOINT);
+    } else {
+        const QVector3D to(7, 1, 0);
+        h.manager.modifySelectedFootSupports_DraggingOnTray(to, true);
+        h.manager.removeConnection();
+        h.manager.onEndSelectedSupportCustormerMode(to, {0, 0, 1}, false, to);
+        ASSERT_EQ(body->nextSupport()->type, T::SUPPORT_DATA_FOOT);
+    }
+    for (Record r = body->nextSupport(); r; r = r->nextSupport())
+        EXPECT_FALSE(h.manager.hasSelectedThisSupport(node(r).data())) << "a new lower part of D joined A's selection";
+
+    h.manager.onDeletedSelectedSupportInstance();
+    EXPECT_EQ(danglingLinks(h, &model).join("; ").toStdString(), "") << "after the Delete";
+    EXPECT_NE(body->nextSupport(), nullptr) << "D keeps its lower end";
+    h.stack.undo();
+    EXPECT_EQ(danglingLinks(h, &model).join("; ").toStdString(), "") << "after its undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversions, ConversionBesideASelectionTest,
+                         ::testing::Values(ConversionCase{"FootOntoTheModel", true},
+                                           ConversionCase{"SeatOntoThePlate", false}),
+                         [](const ::testing::TestParamInfo<ConversionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Whatever a selection holds, a Delete cuts the links into the parts it takes: a support whose
+// lower end alone is deleted keeps no link to it, and the undo joins them again.
+TEST_F(SupportReleaseTest, DeletingALowerEndAloneCutsTheLinkFromTheBodyAbove)
+{
+    auto d = modelSupportRecords(0, 0);
+    h.add(&model, d);
+    const Record body = d[3], lowJoint = d[4];
+    KivoSupportListPtr seat = KivoSupportListPtr::create();
+    for (int i = 4; i < d.size(); ++i)
+        seat->append(node(d[i]));
+    h.manager.onInternalSelectedSupport(&model, seat);
+    h.manager.onDeletedSelectedSupportInstance();
+    EXPECT_EQ(danglingLinks(h, &model).join("; ").toStdString(), "");
+    EXPECT_EQ(body->nextSupport(), nullptr);
+    h.stack.undo();
+    EXPECT_EQ(body->nextSupport(), lowJoint);
+    EXPECT_EQ(lowJoint->presSupports, QVector<Record>{body});
+    h.stack.redo();
+    EXPECT_EQ(body->nextSupport(), nullptr);
+    EXPECT_TRUE(lowJoint->presSupports.isEmpty());
+}

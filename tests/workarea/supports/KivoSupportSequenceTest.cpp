@@ -6,7 +6,12 @@
 
 #include <QQuaternion>
 
+#include <algorithm>
+
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace SupportSceneTest;
 using T = KivoSupportTreeData;
@@ -25,6 +30,22 @@ struct NamedStep
 struct Sequence
 {
     const char* name;
+    QVector<NamedStep> steps;
+};
+
+// The two edit styles of the work view: in the Basic one a press on a part selects its support and
+// the release ends the drag as one edit; in the Advanced one a press does not select, and the
+// release ends the drag and clears the selection.
+enum class EditStyle
+{
+    Basic,
+    Advanced
+};
+
+struct SequenceRun
+{
+    std::string name;
+    EditStyle style = EditStyle::Advanced;
     QVector<NamedStep> steps;
 };
 
@@ -66,9 +87,11 @@ QString listIndexFaults(const KivoSupportListPtr& list)
 
 } // namespace
 
-class SupportSequenceTest : public ::testing::TestWithParam<Sequence>
+class SupportSequenceTest : public ::testing::TestWithParam<SequenceRun>
 {
 public:
+    EditStyle style = EditStyle::Advanced;
+
     void SetUp() override
     {
         // A lone support, one that ends on the model, a branch merged into the first one's
@@ -99,7 +122,34 @@ public:
         return {};
     }
 
-    void select(const QString& name) { s.manager.onSelectedSupport(node(part(name)).data()); }
+    // A click on the first part of the support that the scene still shows.
+    void select(const QString& name)
+    {
+        Record target = part(name);
+        for (const Record& r : supports.value(name)) {
+            if (listed(r)) {
+                target = r;
+                break;
+            }
+        }
+        s.manager.onSelectedSupport(node(target).data());
+    }
+    // A press and a release on a support part as the work view makes them in the current style.
+    void press(const Record& r)
+    {
+        if (style == EditStyle::Basic)
+            s.manager.onSelectedSupport(node(r).data());
+        s.manager.onBeginSelectedSupportInEditMode(node(r).data());
+    }
+    void release(const QVector3D& point, const QVector3D& normal, bool onModel, const QVector3D& platePoint)
+    {
+        if (style == EditStyle::Basic) {
+            s.manager.endEditSupport(point, normal, onModel, platePoint);
+            return;
+        }
+        s.manager.onEndSelectedSupportCustormerMode(point, normal, onModel, platePoint);
+        s.manager.onInternalDeselectSupport();
+    }
     void remove(const QString& name)
     {
         select(name);
@@ -157,28 +207,28 @@ public:
     void touchDrag(const QString& name)
     {
         const Record touch = part(name);
-        s.manager.onBeginSelectedSupportInEditMode(node(touch).data());
+        press(touch);
         QVector3D normal(1, 0, -1);
         const QVector3D to = touch->startPoint + QVector3D(0.5f, 1, 0);
         if (s.manager.modifySelectedSupports_DraggingOnModel(s.model.data(), to, normal))
             s.manager.removeConnection();
-        s.manager.onEndSelectedSupportCustormerMode(to, normal, true, {});
+        release(to, normal, true, {});
     }
     void footDrag(const QString& name)
     {
         const Record foot = sequenceWalkDown(bodyOf(name));
         ASSERT_EQ(foot->type, T::SUPPORT_DATA_FOOT) << name.toStdString();
-        s.manager.onBeginSelectedSupportInEditMode(node(foot).data());
+        press(foot);
         const QVector3D to = foot->endPoint + QVector3D(1, -1, 0);
         s.manager.modifySelectedFootSupports_DraggingOnTray(to, true);
         s.manager.removeConnection();
-        s.manager.onEndSelectedSupportCustormerMode(to, {0, 0, 1}, false, to);
+        release(to, {0, 0, 1}, false, to);
     }
     void footOntoModel(const QString& name)
     {
         const Record foot = sequenceWalkDown(bodyOf(name));
         ASSERT_EQ(foot->type, T::SUPPORT_DATA_FOOT) << name.toStdString();
-        s.manager.onBeginSelectedSupportInEditMode(node(foot).data());
+        press(foot);
         QVector3D normal(0, 0, 1);
         const QVector3D to = foot->endPoint + QVector3D(0.5f, 0.5f, 2);
         s.manager.modifySelectedSupports_DraggingOnModel(s.model.data(), to, normal);
@@ -186,17 +236,17 @@ public:
         normal = QVector3D(0, 0, 1);
         s.manager.modifySelectedSupports_DraggingOnModel(s.model.data(), to + QVector3D(0.5f, 0, 0), normal);
         s.manager.removeConnection();
-        s.manager.onEndSelectedSupportCustormerMode(to + QVector3D(0.5f, 0, 0), normal, true, {});
+        release(to + QVector3D(0.5f, 0, 0), normal, true, {});
     }
     void lowerEndOntoPlate(const QString& name)
     {
         const Record touch = sequenceWalkDown(bodyOf(name));
         ASSERT_EQ(touch->type, T::SUPPORT_DATA_MODEL_TOUCH_POINT) << name.toStdString();
-        s.manager.onBeginSelectedSupportInEditMode(node(touch).data());
+        press(touch);
         const QVector3D to(touch->startPoint.x() + 1, touch->startPoint.y() + 1, 0);
         s.manager.modifySelectedFootSupports_DraggingOnTray(to, true);
         s.manager.removeConnection();
-        s.manager.onEndSelectedSupportCustormerMode(to, {0, 0, 1}, false, to);
+        release(to, {0, 0, 1}, false, to);
     }
     void drawFromModel(float x, bool landOnModel)
     {
@@ -241,16 +291,38 @@ public:
         s.manager.onCancelDragingGenerateSupport();
     }
 
+    bool listed(const Record& r) const { return r && node(r) && listedNodes(s.manager).contains(node(r).data()); }
+    Record lowerEndOf(const QString& name) const
+    {
+        const Record body = bodyOf(name);
+        return body ? sequenceWalkDown(body) : Record();
+    }
+    // The n-th (wrapping) of the named supports that pass `fits`, by name; empty when none does.
+    QString pick(int n, const std::function<bool(const QString&)>& fits) const
+    {
+        QStringList names;
+        for (auto it = supports.cbegin(); it != supports.cend(); ++it) {
+            if (fits(it.key()))
+                names << it.key();
+        }
+        return names.isEmpty() ? QString() : names.at(n % names.size());
+    }
+
     SupportScene s;
     QMap<QString, QVector<Record>> supports;
 };
 
 TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoesAndRedoes)
 {
-    const Sequence& sequence = GetParam();
+    const SequenceRun& sequence = GetParam();
+    style = sequence.style;
     const QStringList start = SupportSnapshot::exact(s.manager);
+    QStringList done;
     for (const NamedStep& step : sequence.steps) {
         const std::string where = step.name.toStdString();
+        done << step.name;
+        // A random sequence is read back from its steps.
+        SCOPED_TRACE("steps: " + done.join(", ").toStdString());
         step.run(this);
         EXPECT_EQ(listIndexFaults(s.modelList()).toStdString(), "") << where << ": the model's supports";
         EXPECT_EQ(listIndexFaults(s.manager.getDetachedSupports()).toStdString(), "")
@@ -266,6 +338,9 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
         EXPECT_TRUE(SupportSnapshot::sameSupports(trip.written, trip.read, &why))
             << where << ": saved and opened again: " << why.toStdString();
     }
+    // A sequence may end on undone steps: the end is where redo of everything arrives.
+    while (s.stack.canRedo())
+        s.stack.redo();
     const QStringList end = SupportSnapshot::exact(s.manager);
     while (s.stack.canUndo())
         s.stack.undo();
@@ -273,6 +348,61 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
     while (s.stack.canRedo())
         s.stack.redo();
     EXPECT_EQ(SupportSnapshot::firstDifference(end, SupportSnapshot::exact(s.manager)), "") << "redo of everything";
+}
+
+// The comparison of a save and an open: links of every list resolve within that list, and a link
+// to a record no list holds is a difference, not a missing link.
+TEST(SupportSnapshotTest, LinksResolveWithinTheirOwnListAndALinkOutOfTheListsIsADifference)
+{
+    SupportScene s;
+    const QVector<Record> a = loneSupportRecords(0, 0);
+    const QVector<Record> b = loneSupportRecords(6, 0);
+    s.add(a + b);
+    s.manager.onDragingStart_GenSup_fromTray(QVector3D(-10, 0, 0), nullptr);
+    s.manager.onDragingEnd_GenSup_OnTray(QVector3D(-10, 0, 0), true);
+    const KivoSupportListPtr model = s.modelList();
+    const KivoSupportListPtr free = s.manager.getDetachedSupports();
+    ASSERT_EQ(model->size(), 10);
+    ASSERT_GE(free->size(), 2);
+    const auto written = SupportSnapshot::fileRecords("model", model) + SupportSnapshot::fileRecords("free", free);
+
+    // The same supports, the model's parts listed in another order (as a delete and its undo leave them).
+    KivoSupportListPtr reordered = KivoSupportListPtr::create(*model);
+    std::reverse(reordered->begin(), reordered->end());
+    QString why;
+    EXPECT_TRUE(SupportSnapshot::sameSupports(
+        written, SupportSnapshot::fileRecords("model", reordered) + SupportSnapshot::fileRecords("free", free), &why))
+        << why.toStdString();
+
+    // B's body linked to a foot that no list holds: not the same as B standing on nothing.
+    const Record body = b[3];
+    const Record foot = b[4];
+    KivoSupportListPtr withoutFoot = KivoSupportListPtr::create(*model);
+    withoutFoot->removeAll(foot->supportInstance());
+    const auto dangling =
+        SupportSnapshot::fileRecords("model", withoutFoot) + SupportSnapshot::fileRecords("free", free);
+    body->nextSupportLink.clear();
+    const auto unlinked =
+        SupportSnapshot::fileRecords("model", withoutFoot) + SupportSnapshot::fileRecords("free", free);
+    body->nextSupportLink = foot;
+    EXPECT_FALSE(SupportSnapshot::sameSupports(dangling, unlinked, &why)) << "a link out of the lists went unseen";
+}
+
+// A support drawn from the plate keeps the span of its body: a foot drag recomputes it, and its
+// undo must give back exactly what stood before.
+TEST_F(SupportSequenceTest, AFootDragOnASupportDrawnFromThePlateUndoesExactly)
+{
+    const Record body = bodyOf("F");
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->length, body->startPoint.distanceToPoint(body->endPoint), 1e-4f);
+    const QStringList before = SupportSnapshot::exact(s.manager);
+    footDrag("F");
+    ASSERT_TRUE(s.stack.canUndo());
+    const QStringList after = SupportSnapshot::exact(s.manager);
+    s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
+    s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
 }
 
 using SequenceCase = SupportSequenceTest;
@@ -298,6 +428,24 @@ const Sequence kSequences[] = {
       {"add one braced to D", [](SequenceCase* t) { t->clickAdd("E", 20, 5, "D"); }},
       {"C's touch point", [](SequenceCase* t) { t->touchDrag("C"); }},
       {"A's foot", [](SequenceCase* t) { t->footDrag("A"); }},
+      {"D back onto the plate", [](SequenceCase* t) { t->lowerEndOntoPlate("D"); }}}},
+    // The Advanced style: a press does not select, so undo and redo replay a conversion while
+    // another support's selection, brought back by the same undo and redo, stands.
+    {"conversionsBesideASelection",
+     {{"select A", [](SequenceCase* t) { t->select("A"); }},
+      {"D's foot onto the model", [](SequenceCase* t) { t->footOntoModel("D"); }},
+      {"undo the drag", [](SequenceCase* t) { t->s.stack.undo(); }},
+      {"undo the selection", [](SequenceCase* t) { t->s.stack.undo(); }},
+      {"redo the selection", [](SequenceCase* t) { t->s.stack.redo(); }},
+      {"redo the drag", [](SequenceCase* t) { t->s.stack.redo(); }},
+      {"delete the selection", [](SequenceCase* t) { t->s.manager.onDeletedSelectedSupportInstance(); }},
+      {"select C", [](SequenceCase* t) { t->select("C"); }},
+      {"B's lower end onto the plate", [](SequenceCase* t) { t->lowerEndOntoPlate("B"); }},
+      {"undo the drag of B", [](SequenceCase* t) { t->s.stack.undo(); }},
+      {"undo the selection of C", [](SequenceCase* t) { t->s.stack.undo(); }},
+      {"redo the selection of C", [](SequenceCase* t) { t->s.stack.redo(); }},
+      {"redo the drag of B", [](SequenceCase* t) { t->s.stack.redo(); }},
+      {"delete the selection again", [](SequenceCase* t) { t->s.manager.onDeletedSelectedSupportInstance(); }},
       {"D back onto the plate", [](SequenceCase* t) { t->lowerEndOntoPlate("D"); }}}},
     {"movesTurnsAndDrags",
      {{"move the model", [](SequenceCase* t) { t->moveModel(5); }},
@@ -333,5 +481,112 @@ const Sequence kSequences[] = {
       {"add one braced to D", [](SequenceCase* t) { t->clickAdd("G", 22, 5, "D"); }}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, SupportSequenceTest, ::testing::ValuesIn(kSequences),
-                         [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+// One step of a random sequence: `choice` picks among the supports that fit when the step runs, so
+// a seed gives the same sequence every time whatever earlier steps removed.
+NamedStep randomStep(int kind, int choice, EditStyle style)
+{
+    using Test = SequenceCase;
+    auto on = [choice](auto fits, auto act) {
+        return [choice, fits, act](Test* t) {
+            const QString name = t->pick(choice, [&](const QString& n) { return fits(t, n); });
+            if (!name.isEmpty())
+                act(t, name);
+        };
+    };
+    auto topListed = [](Test* t, const QString& n) { return t->listed(t->part(n)); };
+    auto topTouch = [](Test* t, const QString& n) {
+        return t->listed(t->part(n)) && t->part(n)->type == T::SUPPORT_DATA_TOUCH_POINT;
+    };
+    auto bodyListed = [](Test* t, const QString& n) { return t->listed(t->bodyOf(n)); };
+    auto lowerOfType = [](int type, bool modelOnly) {
+        return [type, modelOnly](Test* t, const QString& n) {
+            const Record low = t->listed(t->bodyOf(n)) ? t->lowerEndOf(n) : Record();
+            return low && t->listed(low) && low->type == type && (!modelOnly || t->node(low)->instance());
+        };
+    };
+    const float x = 16.0f + 2.0f * float(choice % 7);
+    switch (kind) {
+    case 0:
+        return {"select", on(topListed, [](Test* t, const QString& n) { t->select(n); })};
+    case 1:
+        return {"delete", on(topListed, [](Test* t, const QString& n) { t->remove(n); })};
+    case 2:
+        return {"delete the selection", [](Test* t) { t->s.manager.onDeletedSelectedSupportInstance(); }};
+    case 3:
+        return {"foot drag", on(lowerOfType(T::SUPPORT_DATA_FOOT, false),
+                                [](Test* t, const QString& n) { t->footDrag(n); })};
+    case 4:
+        return {"foot onto the model", on(lowerOfType(T::SUPPORT_DATA_FOOT, true),
+                                          [](Test* t, const QString& n) { t->footOntoModel(n); })};
+    case 5:
+        return {"lower end onto the plate", on(lowerOfType(T::SUPPORT_DATA_MODEL_TOUCH_POINT, true),
+                                               [](Test* t, const QString& n) { t->lowerEndOntoPlate(n); })};
+    case 6:
+        return {"touch point drag", on(topTouch, [](Test* t, const QString& n) { t->touchDrag(n); })};
+    case 7:
+        return {"body radius", on(bodyListed, [choice](Test* t, const QString& n) {
+                                      t->bodyRadius(n, 0.8f + 0.1f * float(choice % 5));
+                                  })};
+    case 8:
+        return {"touch size", on(topTouch, [](Test* t, const QString& n) { t->touchSize(n, 0.45f, 0.7f); })};
+    case 9:
+        return {"add", [x, choice](Test* t) {
+                    // A click braces to a support of the same model only.
+                    const QString brace = t->pick(choice, [&](const QString& n) {
+                        return t->listed(t->bodyOf(n)) && t->node(t->bodyOf(n))->instance();
+                    });
+                    t->clickAdd(QStringLiteral("N%1").arg(t->supports.size()), x, 5, brace);
+                }};
+    case 10:
+        return {"undo", [](Test* t) {
+                    if (t->s.stack.canUndo())
+                        t->s.stack.undo();
+                }};
+    case 11:
+        return {"redo", [](Test* t) {
+                    if (t->s.stack.canRedo())
+                        t->s.stack.redo();
+                }};
+    case 12:
+        return {"move the model", [choice](Test* t) { t->moveModel(choice % 2 ? 1.5f : -1.0f); }};
+    default:
+        if (style == EditStyle::Advanced)
+            return {"draw from the model", [x, choice](Test* t) { t->drawFromModel(x - 30.0f, choice % 2 == 0); }};
+        return {"undo", [](Test* t) {
+                    if (t->s.stack.canUndo())
+                        t->s.stack.undo();
+                }};
+    }
+}
+
+// The named sequences in both styles (drawing is an Advanced gesture), then seeded random ones.
+std::vector<SequenceRun> sequenceRuns()
+{
+    std::vector<SequenceRun> runs;
+    for (const EditStyle style : {EditStyle::Basic, EditStyle::Advanced}) {
+        const std::string prefix = style == EditStyle::Basic ? "basic_" : "advanced_";
+        for (const Sequence& sequence : kSequences) {
+            // Drawing, and a selection kept while another support is pressed, are Advanced only.
+            const std::string name = sequence.name;
+            if (style == EditStyle::Basic && (name == "drawings" || name == "conversionsBesideASelection"))
+                continue;
+            runs.push_back({prefix + sequence.name, style, sequence.steps});
+        }
+        for (unsigned seed = 1; seed <= 24; ++seed) {
+            std::mt19937 random(seed);
+            SequenceRun run{prefix + "random" + std::to_string(seed), style, {}};
+            for (int i = 0; i < 14; ++i) {
+                const int kind = int(random() % 14);
+                const int choice = int(random() % 97);
+                NamedStep step = randomStep(kind, choice, style);
+                step.name = QStringLiteral("%1: %2 (%3)").arg(i).arg(step.name).arg(choice);
+                run.steps.append(step);
+            }
+            runs.push_back(run);
+        }
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SupportSequenceTest, ::testing::ValuesIn(sequenceRuns()),
+                         [](const ::testing::TestParamInfo<SequenceRun>& info) { return info.param.name; });

@@ -104,7 +104,13 @@ struct SupportScene
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         KivoSceneExporter writer;
-        writer.writeDocument(&out, info);
+        try {
+            writer.writeDocument(&out, info);
+        } catch (KivoSceneExporter::WriterStatus) {
+            FileRoundTrip refused;
+            refused.indexFaults = QStringLiteral("the save was refused: ") + writer.errorString();
+            return refused;
+        }
         const QByteArray xml = out.data();
 
         QBuffer in;
