@@ -305,7 +305,7 @@ TEST_F(PurchasedTest, FailedListShowsTheErrorOnlyWhileVisibleAndZeroesTheLabels)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !errors().isEmpty(); }, 5000));
     EXPECT_TRUE(QUrlQuery(QString::fromUtf8(store.requests().first().body)).queryItemValue("customer_id") == "-1");
     EXPECT_FALSE(store.requests().first().headers.contains("authorization"));
-    EXPECT_EQ(errors().first(), QStringLiteral("Request Error: The service answered with an error (HTTP 401)."))
+    EXPECT_EQ(errors().first().toStdString(), "Request Error: The service answered with an error (HTTP 401).")
         << "the refusal is named, not blamed on the network";
 
     listThree();
@@ -919,6 +919,6 @@ TEST_F(PurchasedTest, AServiceWithoutThePurchasedListSaysSoNotCheckTheNetwork)
     KivoStore::HttpOper::getInstance()->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList,
                                                        KivoStore::Impl::timeoutBody());
     ASSERT_EQ(errors().size(), shown + 1);
-    EXPECT_EQ(errors().last(), QStringLiteral("Request Error: Failed to connect to the server. Please check the "
-                                              "connection and try again."));
+    EXPECT_EQ(errors().last().toStdString(),
+              "Request Error: Failed to connect to the server. Please check the connection and try again.");
 }
