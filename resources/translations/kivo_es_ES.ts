@@ -3358,6 +3358,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <source>Unable to connect to the server . Please check your network connection and try again.</source>
         <translation>No se puede conectar con el servidor. Compruebe la conexión de red e inténtelo de nuevo.</translation>
     </message>
+    <message>
+        <source>The service does not offer this (HTTP %1).</source>
+        <translation>El servicio no ofrece esto (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>The service answered with an error (HTTP %1).</source>
+        <translation>El servicio respondió con un error (HTTP %1).</translation>
+    </message>
 </context>
 <context>
     <name>KivoStore::JsonParse</name>

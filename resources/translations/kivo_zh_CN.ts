@@ -3358,6 +3358,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <source>Unable to connect to the server . Please check your network connection and try again.</source>
         <translation>无法连接到服务器。请检查您的网络连接后重试。</translation>
     </message>
+    <message>
+        <source>The service does not offer this (HTTP %1).</source>
+        <translation>该服务不提供此功能（HTTP %1）。</translation>
+    </message>
+    <message>
+        <source>The service answered with an error (HTTP %1).</source>
+        <translation>服务返回了错误（HTTP %1）。</translation>
+    </message>
 </context>
 <context>
     <name>KivoStore::JsonParse</name>

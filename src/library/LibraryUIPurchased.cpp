@@ -7,6 +7,7 @@
 #include "KivoPrompts.h"
 #include "KivoPurchasePaths.h"
 #include "KivoStoreBuyedModel.h"
+#include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
 #include "LabelUI.h"
@@ -71,11 +72,15 @@ void LibraryUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QByt
 void LibraryUI::purchasedListReply(const QByteArray& data)
 {
     int total = 0;
-    if (!KivoStore::JsonParse::getInstance()->parseBuyedModelList(data, total)) {
+    KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
+    if (!parser->parseBuyedModelList(data, total)) {
+        // The reply's reason tells a missing network from a service that answered with an error
+        // or refused. The time-out's text is an untranslated marker: it keeps the page's words.
+        QString reason = parser->getMsg();
+        if (reason.isEmpty() || data == KivoStore::Impl::timeoutBody())
+            reason = tr("Failed to connect to the server. Please check the connection and try again.");
         if (isVisible())
-            prompts()->error(nullptr, QPoint(), tr("Request Error"),
-                             tr("Failed to connect to the server. Please check the connection and try again."),
-                             tr("OK"));
+            prompts()->error(nullptr, QPoint(), tr("Request Error"), reason, tr("OK"));
         m_pLabelCurrentpage->setText(QStringLiteral("0"));
         m_pLabelTotalPage->setText(QStringLiteral("0"));
         return;

@@ -76,15 +76,26 @@ Impl::~Impl()
     delete m_pManager;
 }
 
-QByteArray Impl::connectionFailureBody()
+QByteArray Impl::failureBody(const QString& message)
 {
-    const QString message =
-        tr("Unable to connect to the server . Please check your network connection and try again.");
     // The message goes into the envelope as a JSON string, so a translation holding quotes or
     // backslashes still gives a body the listeners can parse.
     QByteArray quoted = QJsonDocument(QJsonArray{message}).toJson(QJsonDocument::Compact);
     quoted = quoted.mid(1, quoted.size() - 2);
     return R"({"code":0,"msg":)" + quoted + R"(,"data":{}})";
+}
+
+QByteArray Impl::connectionFailureBody()
+{
+    return failureBody(tr("Unable to connect to the server . Please check your network connection and try again."));
+}
+
+QByteArray Impl::serviceErrorBody(int httpStatus)
+{
+    // The network is fine here: telling the user to check it would send them the wrong way.
+    if (httpStatus == 404)
+        return failureBody(tr("The service does not offer this (HTTP %1).").arg(httpStatus));
+    return failureBody(tr("The service answered with an error (HTTP %1).").arg(httpStatus));
 }
 
 QByteArray Impl::timeoutBody()
@@ -267,8 +278,13 @@ void Impl::requireFinished(HttpOper::OperType type, QNetworkReply* reply, bool i
 {
     QByteArray body;
     if (isError) {
-        // A server's own error page or JSON is not passed on.
-        body = connectionFailureBody();
+        // A server's own error page or JSON is not passed on, only its status. A reply given up
+        // for its size counts as a broken connection whatever status it announced.
+        const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+        if (status.isValid() && status.toInt() >= 400 && reply->error() != QNetworkReply::OperationCanceledError)
+            body = serviceErrorBody(status.toInt());
+        else
+            body = connectionFailureBody();
     } else if (reply) {
         body = reply->readAll();
         // Service replies are JSON text; a picture's bytes are passed whole.

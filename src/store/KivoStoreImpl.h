@@ -160,8 +160,12 @@ public:
     int timeoutFor(HttpOper::OperType type) const;
     void setTimeouts(int standardMs, int paymentMs);
 
-    // The connection-failure and time-out bodies.
+    // The bodies the listeners get for failures the client sees itself, all in the service's
+    // failure envelope (code 0): no answer at all (refused, unreachable, unknown host, cut off),
+    // an HTTP error status from a service that did answer (its body dropped, its status named),
+    // and the time-out.
     static QByteArray connectionFailureBody();
+    static QByteArray serviceErrorBody(int httpStatus);
     static QByteArray timeoutBody();
 
     // Requests waiting for their answer, and reply objects not yet released (for tests).
@@ -190,6 +194,7 @@ private:
     QNetworkRequest paymentRequest(const QUrl& url, const QByteArray& contentType,
                                    const QByteArray& authorization) const;
     void onTimeout(quint64 serial);
+    static QByteArray failureBody(const QString& message);
 
     QNetworkAccessManager* m_pManager = nullptr;
     QHash<quint64, Pending> m_replyMap;

@@ -305,8 +305,8 @@ TEST_F(PurchasedTest, FailedListShowsTheErrorOnlyWhileVisibleAndZeroesTheLabels)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !errors().isEmpty(); }, 5000));
     EXPECT_TRUE(QUrlQuery(QString::fromUtf8(store.requests().first().body)).queryItemValue("customer_id") == "-1");
     EXPECT_FALSE(store.requests().first().headers.contains("authorization"));
-    EXPECT_TRUE(errors().first().startsWith("Request Error: Failed to connect to the server."))
-        << errors().first().toStdString();
+    EXPECT_EQ(errors().first().toStdString(), "Request Error: The service answered with an error (HTTP 401).")
+        << "the refusal is named, not blamed on the network";
 
     listThree();
     page->m_pLabelCurrentpage->setText("2");
@@ -891,3 +891,34 @@ TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
 }
 
 } // namespace
+
+// A service that answers but lacks the purchased-list route is not a network failure: the user is
+// told what happened. Nothing listening at all still says to check the connection.
+TEST_F(PurchasedTest, AServiceWithoutThePurchasedListSaysSoNotCheckTheNetwork)
+{
+    KivoServiceStandin bare;
+    ASSERT_TRUE(bare.listen());
+    qputenv("KIVO_SERVICE_URL", bare.baseUrl().toUtf8());
+    logIn();
+    clickTree("Purchased Prints");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !errors().isEmpty(); }, 5000));
+    const QString answered = errors().last();
+    EXPECT_TRUE(answered.contains(QStringLiteral("404"))) << answered.toStdString();
+    EXPECT_FALSE(answered.contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << answered.toStdString();
+
+    fake->boxes.clear();
+    qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
+    clickTree("History Prints");
+    clickTree("Purchased Prints");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !errors().isEmpty(); }, 5000));
+    EXPECT_TRUE(errors().last().contains(QStringLiteral("connect"), Qt::CaseInsensitive))
+        << errors().last().toStdString();
+
+    // The time-out's body carries an untranslated marker: the page says it in its own words.
+    const int shown = errors().size();
+    KivoStore::HttpOper::getInstance()->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList,
+                                                       KivoStore::Impl::timeoutBody());
+    ASSERT_EQ(errors().size(), shown + 1);
+    EXPECT_EQ(errors().last().toStdString(),
+              "Request Error: Failed to connect to the server. Please check the connection and try again.");
+}

@@ -2,6 +2,8 @@
 // form encoding and the store filter state.
 #include "StoreTestSupport.h"
 
+#include "KivoStoreJsonParse.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -10,6 +12,7 @@
 
 using namespace KivoStoreTest;
 using KivoStore::Impl;
+using KivoStore::JsonParse;
 
 namespace {
 
@@ -34,7 +37,7 @@ void postPaymentToken(const KivoServiceStandin& payment)
 // ---------------------------------------------------------------------------------------------
 // One broadcast per outcome.
 
-enum class Expect { ServerBody, Failure, Timeout, Nothing };
+enum class Expect { ServerBody, Failure, ServiceError, Timeout, Nothing };
 
 struct OutcomeCase
 {
@@ -44,6 +47,7 @@ struct OutcomeCase
     HttpOper::OperType type;
     int broadcasts;
     Expect expect;
+    int httpStatus = 0; // for Expect::ServiceError
 };
 
 class OutcomeTest : public testing::TestWithParam<OutcomeCase>
@@ -89,6 +93,19 @@ TEST_P(OutcomeTest, BroadcastsOnceWithItsType)
         case Expect::Failure:
             EXPECT_EQ(answer.body, Impl::connectionFailureBody()) << c.name << ": the connection-failure body";
             break;
+        case Expect::ServiceError: {
+            EXPECT_EQ(answer.body.toStdString(), Impl::serviceErrorBody(c.httpStatus).toStdString())
+                << c.name << ": the service-error body";
+            JsonParse* parser = JsonParse::getInstance();
+            EXPECT_FALSE(parser->hasSuccess(answer.body)) << c.name << ": still a failure to every listener";
+            const QString message = parser->getMsg();
+            EXPECT_TRUE(message.contains(QStringLiteral("(HTTP %1)").arg(c.httpStatus)))
+                << c.name << ": names the status: " << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("network"), Qt::CaseInsensitive)
+                         || message.contains(QStringLiteral("connect"), Qt::CaseInsensitive))
+                << c.name << ": the service answered, the network is not to blame: " << message.toStdString();
+            break;
+        }
         case Expect::Timeout:
             EXPECT_EQ(answer.body, QByteArray(R"({"code":0,"msg":"Connection server timed out.","data":{}})"))
                 << c.name << ": the time-out body";
@@ -109,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OutcomeCase{"Http200", kRoute(kOkBody, 200, 0), kUpdateCheck, HttpOper::eRequireUpdateVersion, 1,
                     Expect::ServerBody},
-        OutcomeCase{"Http404DropsServerBody", kRoute(kOkBody, 404, 0), kUpdateCheck,
-                    HttpOper::eRequireUpdateVersion, 1, Expect::Failure},
-        OutcomeCase{"Http500DropsServerBody", kRoute(kOkBody, 500, 0), kUpdateCheck,
-                    HttpOper::eRequireUpdateVersion, 1, Expect::Failure},
+        OutcomeCase{"Http404DropsServerBodyNamesStatus", kRoute(kOkBody, 404, 0), kUpdateCheck,
+                    HttpOper::eRequireUpdateVersion, 1, Expect::ServiceError, 404},
+        OutcomeCase{"Http500DropsServerBodyNamesStatus", kRoute(kOkBody, 500, 0), kUpdateCheck,
+                    HttpOper::eRequireUpdateVersion, 1, Expect::ServiceError, 500},
         OutcomeCase{"ClosedPort",
                     [](ServiceFixture&) {
                         qputenv("KIVO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(closedPort()));
@@ -254,7 +271,7 @@ TEST(FrameChallenge, OnlyThePaymentServiceGetsTheChallengeCredentials)
     ASSERT_TRUE(waitFor([&] { return services.recorder.answers.size() == 2; }));
     ASSERT_TRUE(waitFor([&] { return services.impl()->liveReplyCount() == 0; }));
     for (const Answer& answer : services.recorder.answers)
-        EXPECT_EQ(answer.body, Impl::connectionFailureBody()) << answer.type << ": a refused challenge ends as a failure";
+        EXPECT_EQ(answer.body, Impl::serviceErrorBody(401)) << answer.type << ": a refused challenge ends as a failure";
 
     bool sentCredentials = false;
     for (const KivoServiceStandin::Request& request : services.payment->requests())

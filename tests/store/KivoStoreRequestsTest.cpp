@@ -449,7 +449,7 @@ TEST_F(PaymentTest, ChallengeAnsweredWithTheSecondPairOnlyForThePaymentService)
     ASSERT_TRUE(waitFor([&] { return services.recorder.count(HttpOper::eRequireCheckPayment) == 1; }));
     EXPECT_EQ(services.store->requests().size(), 1);
     EXPECT_FALSE(services.store->requests().first().headers.contains("authorization"));
-    EXPECT_EQ(services.recorder.answers.last().body, Impl::connectionFailureBody());
+    EXPECT_EQ(services.recorder.answers.last().body, Impl::serviceErrorBody(401));
     EXPECT_FALSE(messages.contains(kChallengeSecret));
 }
 
