@@ -112,6 +112,7 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
 
     m_pFinder = new KivoPrinterFinder(this);
     connect(m_pFinder, &KivoPrinterFinder::printerDetected, this, &KivoDeviceInformationBar::onPrinterDetected);
+    connect(m_pFinder, &KivoPrinterFinder::searchEnded, this, &KivoDeviceInformationBar::onSearchEnded);
     connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindPrinters);
     connect(m_pBtnPrevious, &QPushButton::clicked, this, &KivoDeviceInformationBar::onUpPageBtnClicked);
     connect(m_pBtnNext, &QPushButton::clicked, this, &KivoDeviceInformationBar::onDownPageBtnClicked);
@@ -307,18 +308,34 @@ void KivoDeviceInformationBar::onUnbindUSBdeviceFinished()
 
 void KivoDeviceInformationBar::onFindPrinters()
 {
+    // A page that knows its printer's address keeps it, shown or not: the search must not hand
+    // the printer to whoever answers first with its serial number.
     const QStringList serialNumbers = m_printerWidMap.keys();
     for (const QString& sn : serialNumbers) {
         KivoPrintProcessWid* page = m_printerWidMap.value(sn);
-        if (page->isUSBConnection()) {
-            page->destoyWifiDevice();
-            continue;
-        }
-        if (page->isWifiConnection())
-            continue;
-        removePrinter(sn);
+        if (!page->isUSBConnection() && !page->isWifiConnection() && !page->isWifiInit())
+            removePrinter(sn);
     }
+    m_answeredFromKnown.clear();
+    m_otherAddresses.clear();
+    m_addressesClaimed.clear();
     m_pFinder->getPrinterAddress();
+}
+
+KivoPrintProcessWid* KivoDeviceInformationBar::pageAt(const QHostAddress& address, const QString& exceptSerial) const
+{
+    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+        if (it.key() != exceptSerial && it.value()->isWifiInit() && it.value()->wifiAddress().isEqual(address))
+            return it.value();
+    }
+    return nullptr;
+}
+
+void KivoDeviceInformationBar::forgetAddress(KivoPrintProcessWid* page)
+{
+    if (page->isWifiConnection())
+        emit page->disConnectToPrinter();
+    page->destoyWifiDevice();
 }
 
 void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerSettingList)
@@ -328,17 +345,23 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
             qCDebug(kivoPrinterUi) << "discovery answer dropped: unusable serial number";
             continue;
         }
+        if (pageAt(printer.address, printer.sn))
+            m_addressesClaimed.append({printer.address, printer.sn});
         const QString type = getDeviceType(printer.printer_type);
         if (KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn, nullptr)) {
-            // An answer names a printer but proves nothing: a page that has its address keeps it
-            // (its link, and the secrets the link carries, go nowhere else). A search clears the
-            // address of USB pages, so their first answer links them.
-            if (page->isWifiInit()) {
-                if (page->wifiAddress() != printer.address)
-                    qWarning() << "discovery answer dropped: a known printer answered from another address";
-                continue;
+            // A page that has its address keeps it (its link, and the secrets the link carries,
+            // go nowhere else) until the search shows the printer has moved. A USB page without
+            // an address takes its first answer.
+            if (!page->isWifiInit()) {
+                page->initWifiDevice(printer.address);
+            } else if (page->wifiAddress().isEqual(printer.address)) {
+                m_answeredFromKnown.insert(printer.sn);
+            } else {
+                qCDebug(kivoPrinterUi) << "discovery: a known printer answered from another address";
+                QList<QHostAddress>& others = m_otherAddresses[printer.sn];
+                if (!others.contains(printer.address))
+                    others.append(printer.address);
             }
-            page->initWifiDevice(printer.address);
             continue;
         }
         if (m_printerWidMap.size() >= kMaxDiscoveredPrinters) {
@@ -353,6 +376,40 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         KivoMessageCollection::getInstance()->setSN(printer.sn);
         KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
+}
+
+void KivoDeviceInformationBar::onSearchEnded()
+{
+    // An address is one printer's: one that answered with another serial number than the page
+    // knowing it, while that page's own printer did not answer from it, is no longer that
+    // page's printer (whose alias and firmware would otherwise mix with another printer's).
+    for (const QPair<QHostAddress, QString>& claim : qAsConst(m_addressesClaimed)) {
+        KivoPrintProcessWid* holder = pageAt(claim.first, claim.second);
+        if (!holder || m_answeredFromKnown.contains(holder->getDeviceSerialNumber()))
+            continue;
+        qWarning() << "discovery: another printer answers from a known printer's address; the address is let go";
+        forgetAddress(holder);
+    }
+    for (auto it = m_otherAddresses.cbegin(); it != m_otherAddresses.cend(); ++it) {
+        KivoPrintProcessWid* page = m_printerWidMap.value(it.key(), nullptr);
+        if (!page)
+            continue;
+        // The printer still answers where the page knows it, or answers over its link: whatever
+        // else answered with its serial number is a stranger.
+        if (page->isWifiInit() && (m_answeredFromKnown.contains(it.key()) || page->isWifiConnection())) {
+            qWarning() << "discovery answer dropped: a known printer answered from another address";
+            continue;
+        }
+        const QHostAddress moved = it.value().first();
+        if (it.value().size() > 1 || pageAt(moved, it.key())) {
+            qWarning() << "discovery: a known printer answered from several addresses; it keeps its own";
+            continue;
+        }
+        page->initWifiDevice(moved);
+    }
+    m_answeredFromKnown.clear();
+    m_otherAddresses.clear();
+    m_addressesClaimed.clear();
 }
 
 void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)

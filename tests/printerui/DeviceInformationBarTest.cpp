@@ -509,22 +509,24 @@ TEST_F(DeviceBarLinks, UnplugWhileTheStartCheckIsOpen)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the check went with its page";
 }
 
-TEST_F(DeviceBarLinks, LanScanPrunesPagesOnNeitherLink)
+TEST_F(DeviceBarLinks, LanScanPrunesPagesOnNeitherLinkAndWithoutAnAddress)
 {
     plug(QStringLiteral("U1"));
     detect(QStringLiteral("U1")); // also given an address
     detect(QStringLiteral("W2"));
     detect(QStringLiteral("W3"));
+    bar->addDevice(QStringLiteral("N4"), kBarType, 5); // on no link, no address
     bar->getPrinterButtons().value(QStringLiteral("W2"))->click();
     ASSERT_EQ(bar->selectedSerialNumber(), QStringLiteral("W2"));
     ASSERT_TRUE(bar->getDevicePanel(QStringLiteral("U1"))->isWifiInit());
 
     QSignalSpy changed(bar.get(), &KivoDeviceInformationBar::deviceChanged);
     bar->onFindPrinters();
-    EXPECT_EQ(bar->getPrinterPanels().keys(), QStringList{"U1"});
-    EXPECT_EQ(bar->buttonList().size(), 1);
-    EXPECT_TRUE(bar->selectedSerialNumber().isEmpty());
-    EXPECT_FALSE(bar->getDevicePanel(QStringLiteral("U1"))->isWifiInit()) << "a USB page forgets its address";
+    EXPECT_EQ(bar->getPrinterPanels().keys(), (QStringList{"U1", "W2", "W3"}))
+        << "a known address survives the search, hidden pages included";
+    EXPECT_EQ(bar->buttonList().size(), 3);
+    EXPECT_EQ(bar->selectedSerialNumber(), QStringLiteral("W2"));
+    EXPECT_TRUE(bar->getDevicePanel(QStringLiteral("U1"))->isWifiInit()) << "a USB page keeps its address too";
     EXPECT_TRUE(changed.isEmpty());
 }
 
