@@ -7,6 +7,7 @@
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
+#include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterBtn.h"
 #include "KivoPrinterFinder.h"
@@ -187,7 +188,8 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
 {
     auto* button = new KivoPrinterBtn();
     button->setObjectName(QStringLiteral("printerBtn"));
-    button->setToolTip(serialNumber.left(21).toHtmlEscaped());
+    // The button shows five characters; its tool tip names the printer in full.
+    button->setToolTip(kivoPlainTip(serialNumber));
     button->setCheckable(true);
     button->setFixedSize(32, 32);
     button->setBtnName(serialNumber);
@@ -203,7 +205,7 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
     page->setSliceFilePath(jobPathFor(page->getPrinterType()));
     page->setHeldJobType(m_sliceFileType);
     page->setprintsn(serialNumber);
-    page->setprintname(serialNumber.left(12) + QStringLiteral("..."));
+    page->setprintname(serialNumber);
     page->move(pageLeft(page, 48), kBarPageTop);
     page->hide();
     m_printerWidMap.insert(serialNumber, page);
@@ -628,10 +630,22 @@ void KivoDeviceInformationBar::hideUnselectedPrinterView(const QString& type)
         KivoPrintProcessWid* page = m_printerWidMap.value(sn, nullptr);
         if (!page || page->getPrinterType() == type || !page->isVisible())
             continue;
-        if (QPushButton* button = m_printerBtnMap.value(sn, nullptr)) {
-            button->setChecked(false);
-            emit button->clicked(false);
-        }
+        closePage(sn);
+    }
+}
+
+void KivoDeviceInformationBar::closeShownPage()
+{
+    if (KivoPrintProcessWid* page = m_printerWidMap.value(m_selectedSN, nullptr); page && page->isVisible())
+        closePage(m_selectedSN);
+}
+
+void KivoDeviceInformationBar::closePage(const QString& serialNumber)
+{
+    // Through the button, as a click would: the button, the selection and the page agree.
+    if (QPushButton* button = m_printerBtnMap.value(serialNumber, nullptr)) {
+        button->setChecked(false);
+        emit button->clicked(false);
     }
 }
 

@@ -85,6 +85,9 @@ public:
 
     // Closes a shown page of another printer type through its button; all buttons stay.
     void hideUnselectedPrinterView(const QString& type);
+    // Closes the shown page through its button, for the tools of the window that a shown
+    // printer page would cover (the layer slider of the slice mode); all buttons stay.
+    void closeShownPage();
     void updateType(const QString& type) override;
     // The printer model of a USB product string or a discovery answer's printer type.
     static QString getDeviceType(const QString& product);
@@ -137,6 +140,8 @@ protected:
 private:
     // Removes one printer's button and page and forgets the serial number.
     void removePrinter(const QString& serialNumber);
+    // Unchecks a printer's button as a click would, which hides its page.
+    void closePage(const QString& serialNumber);
     // The page that knows this address, other than the one of exceptSerial (null: none).
     KivoPrintProcessWid* pageAt(const QHostAddress& address, const QString& exceptSerial) const;
     // Lets a page's address go: its link closes and the next answer of its serial may link it.

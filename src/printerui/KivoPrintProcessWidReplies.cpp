@@ -6,6 +6,7 @@
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
+#include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -252,7 +253,7 @@ void KivoPrintProcessWid::setmodelname(QString name, bool force)
     KivoMessageCollection::getInstance()->setTaskName(name);
     ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
     // The name comes from the printer: never read as markup.
-    ui->modelname_value->setToolTip(name.toHtmlEscaped());
+    ui->modelname_value->setToolTip(kivoPlainTip(name));
 }
 
 void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
@@ -289,7 +290,7 @@ void KivoPrintProcessWid::setprintname(QString name)
     }
     if (m_pPrinterButtons) {
         if (QPushButton* button = m_pPrinterButtons->value(deviceSerialNumber, nullptr)) {
-            button->setToolTip(name.toHtmlEscaped());
+            button->setToolTip(kivoPlainTip(name));
             button->update();
         }
     }
@@ -315,7 +316,7 @@ void KivoPrintProcessWid::setprintname(int result)
 void KivoPrintProcessWid::setprintsn(QString sn)
 {
     ui->printerSN_value->setText(sn);
-    ui->printerSN_value->setToolTip(sn.toHtmlEscaped());
+    ui->printerSN_value->setToolTip(kivoPlainTip(sn));
 }
 
 void KivoPrintProcessWid::setprintversion(QString text)
