@@ -19,7 +19,10 @@ KivoPrinterFinder::KivoPrinterFinder(QObject* parent)
     qRegisterMetaType<PrinterSettings>("PrinterSettings");
     qRegisterMetaType<QList<PrinterSettings>>("QList<PrinterSettings>");
     m_window->setSingleShot(true);
-    connect(m_window, &QTimer::timeout, this, &KivoPrinterFinder::releaseSockets);
+    connect(m_window, &QTimer::timeout, this, [this] {
+        releaseSockets();
+        emit searchEnded();
+    });
 }
 
 QList<quint16> KivoPrinterFinder::localPorts() const

@@ -41,6 +41,9 @@ public:
 signals:
     // Emitted for every batch of answers read from one socket, also when it holds no printer.
     void printerDetected(QList<PrinterSettings> addressList);
+    // The search window closed: every answer of this search has been reported. Not emitted for a
+    // search that a new search or the finder's end cut short.
+    void searchEnded();
 
 private slots:
     void getPrinterSettings();

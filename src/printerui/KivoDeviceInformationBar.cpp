@@ -7,6 +7,7 @@
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
+#include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterBtn.h"
 #include "KivoPrinterFinder.h"
@@ -112,6 +113,7 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
 
     m_pFinder = new KivoPrinterFinder(this);
     connect(m_pFinder, &KivoPrinterFinder::printerDetected, this, &KivoDeviceInformationBar::onPrinterDetected);
+    connect(m_pFinder, &KivoPrinterFinder::searchEnded, this, &KivoDeviceInformationBar::onSearchEnded);
     connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindPrinters);
     connect(m_pBtnPrevious, &QPushButton::clicked, this, &KivoDeviceInformationBar::onUpPageBtnClicked);
     connect(m_pBtnNext, &QPushButton::clicked, this, &KivoDeviceInformationBar::onDownPageBtnClicked);
@@ -186,7 +188,8 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
 {
     auto* button = new KivoPrinterBtn();
     button->setObjectName(QStringLiteral("printerBtn"));
-    button->setToolTip(serialNumber.left(21).toHtmlEscaped());
+    // The button shows five characters; its tool tip names the printer in full.
+    button->setToolTip(kivoPlainTip(serialNumber));
     button->setCheckable(true);
     button->setFixedSize(32, 32);
     button->setBtnName(serialNumber);
@@ -202,7 +205,7 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
     page->setSliceFilePath(jobPathFor(page->getPrinterType()));
     page->setHeldJobType(m_sliceFileType);
     page->setprintsn(serialNumber);
-    page->setprintname(serialNumber.left(12) + QStringLiteral("..."));
+    page->setprintname(serialNumber);
     page->move(pageLeft(page, 48), kBarPageTop);
     page->hide();
     m_printerWidMap.insert(serialNumber, page);
@@ -307,18 +310,34 @@ void KivoDeviceInformationBar::onUnbindUSBdeviceFinished()
 
 void KivoDeviceInformationBar::onFindPrinters()
 {
+    // A page that knows its printer's address keeps it, shown or not: the search must not hand
+    // the printer to whoever answers first with its serial number.
     const QStringList serialNumbers = m_printerWidMap.keys();
     for (const QString& sn : serialNumbers) {
         KivoPrintProcessWid* page = m_printerWidMap.value(sn);
-        if (page->isUSBConnection()) {
-            page->destoyWifiDevice();
-            continue;
-        }
-        if (page->isWifiConnection())
-            continue;
-        removePrinter(sn);
+        if (!page->isUSBConnection() && !page->isWifiConnection() && !page->isWifiInit())
+            removePrinter(sn);
     }
+    m_answeredFromKnown.clear();
+    m_otherAddresses.clear();
+    m_addressesClaimed.clear();
     m_pFinder->getPrinterAddress();
+}
+
+KivoPrintProcessWid* KivoDeviceInformationBar::pageAt(const QHostAddress& address, const QString& exceptSerial) const
+{
+    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+        if (it.key() != exceptSerial && it.value()->isWifiInit() && it.value()->wifiAddress().isEqual(address))
+            return it.value();
+    }
+    return nullptr;
+}
+
+void KivoDeviceInformationBar::forgetAddress(KivoPrintProcessWid* page)
+{
+    if (page->isWifiConnection())
+        emit page->disConnectToPrinter();
+    page->destoyWifiDevice();
 }
 
 void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerSettingList)
@@ -328,17 +347,23 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
             qCDebug(kivoPrinterUi) << "discovery answer dropped: unusable serial number";
             continue;
         }
+        if (pageAt(printer.address, printer.sn))
+            m_addressesClaimed.append({printer.address, printer.sn});
         const QString type = getDeviceType(printer.printer_type);
         if (KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn, nullptr)) {
-            // An answer names a printer but proves nothing: a page that has its address keeps it
-            // (its link, and the secrets the link carries, go nowhere else). A search clears the
-            // address of USB pages, so their first answer links them.
-            if (page->isWifiInit()) {
-                if (page->wifiAddress() != printer.address)
-                    qWarning() << "discovery answer dropped: a known printer answered from another address";
-                continue;
+            // A page that has its address keeps it (its link, and the secrets the link carries,
+            // go nowhere else) until the search shows the printer has moved. A USB page without
+            // an address takes its first answer.
+            if (!page->isWifiInit()) {
+                page->initWifiDevice(printer.address);
+            } else if (page->wifiAddress().isEqual(printer.address)) {
+                m_answeredFromKnown.insert(printer.sn);
+            } else {
+                qCDebug(kivoPrinterUi) << "discovery: a known printer answered from another address";
+                QList<QHostAddress>& others = m_otherAddresses[printer.sn];
+                if (!others.contains(printer.address))
+                    others.append(printer.address);
             }
-            page->initWifiDevice(printer.address);
             continue;
         }
         if (m_printerWidMap.size() >= kMaxDiscoveredPrinters) {
@@ -353,6 +378,40 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         KivoMessageCollection::getInstance()->setSN(printer.sn);
         KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
+}
+
+void KivoDeviceInformationBar::onSearchEnded()
+{
+    // An address is one printer's: one that answered with another serial number than the page
+    // knowing it, while that page's own printer did not answer from it, is no longer that
+    // page's printer (whose alias and firmware would otherwise mix with another printer's).
+    for (const QPair<QHostAddress, QString>& claim : qAsConst(m_addressesClaimed)) {
+        KivoPrintProcessWid* holder = pageAt(claim.first, claim.second);
+        if (!holder || m_answeredFromKnown.contains(holder->getDeviceSerialNumber()))
+            continue;
+        qWarning() << "discovery: another printer answers from a known printer's address; the address is let go";
+        forgetAddress(holder);
+    }
+    for (auto it = m_otherAddresses.cbegin(); it != m_otherAddresses.cend(); ++it) {
+        KivoPrintProcessWid* page = m_printerWidMap.value(it.key(), nullptr);
+        if (!page)
+            continue;
+        // The printer still answers where the page knows it, or answers over its link: whatever
+        // else answered with its serial number is a stranger.
+        if (page->isWifiInit() && (m_answeredFromKnown.contains(it.key()) || page->isWifiConnection())) {
+            qWarning() << "discovery answer dropped: a known printer answered from another address";
+            continue;
+        }
+        const QHostAddress moved = it.value().first();
+        if (it.value().size() > 1 || pageAt(moved, it.key())) {
+            qWarning() << "discovery: a known printer answered from several addresses; it keeps its own";
+            continue;
+        }
+        page->initWifiDevice(moved);
+    }
+    m_answeredFromKnown.clear();
+    m_otherAddresses.clear();
+    m_addressesClaimed.clear();
 }
 
 void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)
@@ -571,10 +630,22 @@ void KivoDeviceInformationBar::hideUnselectedPrinterView(const QString& type)
         KivoPrintProcessWid* page = m_printerWidMap.value(sn, nullptr);
         if (!page || page->getPrinterType() == type || !page->isVisible())
             continue;
-        if (QPushButton* button = m_printerBtnMap.value(sn, nullptr)) {
-            button->setChecked(false);
-            emit button->clicked(false);
-        }
+        closePage(sn);
+    }
+}
+
+void KivoDeviceInformationBar::closeShownPage()
+{
+    if (KivoPrintProcessWid* page = m_printerWidMap.value(m_selectedSN, nullptr); page && page->isVisible())
+        closePage(m_selectedSN);
+}
+
+void KivoDeviceInformationBar::closePage(const QString& serialNumber)
+{
+    // Through the button, as a click would: the button, the selection and the page agree.
+    if (QPushButton* button = m_printerBtnMap.value(serialNumber, nullptr)) {
+        button->setChecked(false);
+        emit button->clicked(false);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -83,6 +85,9 @@ public:
 
     // Closes a shown page of another printer type through its button; all buttons stay.
     void hideUnselectedPrinterView(const QString& type);
+    // Closes the shown page through its button, for the tools of the window that a shown
+    // printer page would cover (the layer slider of the slice mode); all buttons stay.
+    void closeShownPage();
     void updateType(const QString& type) override;
     // The printer model of a USB product string or a discovery answer's printer type.
     static QString getDeviceType(const QString& product);
@@ -105,9 +110,16 @@ signals:
 public slots:
     void deviceAdded(USBDevice* device);
     void deviceDeleted(int deviceId);
-    // Drops the printers on neither link, then starts a LAN search.
+    // Drops the printers on neither link and with no known address, then starts a LAN search.
     void onFindPrinters();
+    // A discovery answer names a printer but proves nothing. A new serial number gets its page at
+    // the address it answered from; a page that knows its address keeps it, and an answer from
+    // another address only counts when the search ends (onSearchEnded).
     void onPrinterDetected(QList<PrinterSettings> printerSettingList);
+    // Applies what the search that just ended heard: a serial number that did not answer from
+    // the address its page knows, and is not linked there, moves to the one other address it
+    // answered from; a page whose address answered with another serial number only lets it go.
+    void onSearchEnded();
     void onUnbindUSBdeviceFinished();
     void onDeviceBtnClicked(bool checked);
     void onDeviceBtnToggled(bool checked);
@@ -128,6 +140,12 @@ protected:
 private:
     // Removes one printer's button and page and forgets the serial number.
     void removePrinter(const QString& serialNumber);
+    // Unchecks a printer's button as a click would, which hides its page.
+    void closePage(const QString& serialNumber);
+    // The page that knows this address, other than the one of exceptSerial (null: none).
+    KivoPrintProcessWid* pageAt(const QHostAddress& address, const QString& exceptSerial) const;
+    // Lets a page's address go: its link closes and the next answer of its serial may link it.
+    void forgetAddress(KivoPrintProcessWid* page);
     // The job path a page of that type may print: the last job only when sliced for its type.
     QString jobPathFor(const QString& printerType) const;
     QWidget* pageParent();
@@ -153,4 +171,10 @@ private:
     unsigned int m_numPerPage = 15;
     QString m_sliceFileName;
     QString m_sliceFileType;
+    // What the running search heard: the serial numbers that answered from the address their
+    // page knows, the other addresses each serial number answered from, and the addresses that
+    // answered with a serial number other than that of the page knowing them.
+    QSet<QString> m_answeredFromKnown;
+    QMap<QString, QList<QHostAddress>> m_otherAddresses;
+    QList<QPair<QHostAddress, QString>> m_addressesClaimed;
 };

@@ -6,7 +6,6 @@
 #include "PrinterCommandKinds.h"
 
 #include <QAbstractSocket>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMap>
 #include <QPoint>
@@ -14,12 +13,15 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
+
 namespace KivoTest {
 class PrintPageProbe;
 }
 
 class KivoCircleWid;
 class KivoPrintJobState;
+class KivoReplyBoxGate;
 class KivoLogManager;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
@@ -431,9 +433,18 @@ private:
     // The printer's answer to the start was a refusal; its report text that follows records no
     // task.
     bool m_startRefused = false;
-    bool m_unsupportedBoxOpen = false;
-    int m_unsupportedSuppressed = 0;
-    QElapsedTimer m_unsupportedLogClock;
+    // The boxes the printer's replies open, one per kind at a time.
+    enum class ReplyBox
+    {
+        Rename,
+        FineAdjust,
+        Token,
+        RemoteMonitor,
+        AnnounceRefused,
+        Unsupported,
+    };
+    bool showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox);
+    KivoReplyBoxGate* m_replyBoxes = nullptr;
     QTimer* m_reconnectTimer = nullptr;
     int m_reconnectAttempts = 0;
     KivoWifiDevice* m_pWifiDevice = nullptr;

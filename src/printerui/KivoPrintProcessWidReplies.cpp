@@ -6,9 +6,11 @@
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
+#include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoReplyBoxGate.h"
 #include "KivoShellAccess.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -61,7 +62,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
         break;
     case FeedbackJobRefused:
         m_job->announceRefused();
-        devicePrintStatus();
+        showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
         break;
     case FeedbackStartRefused:
         m_startRefused = true;
@@ -254,7 +255,7 @@ void KivoPrintProcessWid::setmodelname(QString name, bool force)
     KivoMessageCollection::getInstance()->setTaskName(name);
     ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
     // The name comes from the printer: never read as markup.
-    ui->modelname_value->setToolTip(name.toHtmlEscaped());
+    ui->modelname_value->setToolTip(kivoPlainTip(name));
 }
 
 void KivoPrintProcessWid::setPrintingLayer(int layer, int total)
@@ -291,23 +292,33 @@ void KivoPrintProcessWid::setprintname(QString name)
     }
     if (m_pPrinterButtons) {
         if (QPushButton* button = m_pPrinterButtons->value(deviceSerialNumber, nullptr)) {
-            button->setToolTip(name.toHtmlEscaped());
+            button->setToolTip(kivoPlainTip(name));
             button->update();
         }
     }
 }
 
+bool KivoPrintProcessWid::showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox)
+{
+    if (!m_replyBoxes)
+        m_replyBoxes = new KivoReplyBoxGate(this);
+    return m_replyBoxes->show(static_cast<int>(kind), what, showBox);
+}
+
 void KivoPrintProcessWid::setprintname(int result)
 {
-    if (result == 0)
+    if (result != 0)
+        return;
+    showReplyBox(ReplyBox::Rename, "rename refusal", [this] {
         KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."), tr("OK"),
                               this);
+    });
 }
 
 void KivoPrintProcessWid::setprintsn(QString sn)
 {
     ui->printerSN_value->setText(sn);
-    ui->printerSN_value->setToolTip(sn.toHtmlEscaped());
+    ui->printerSN_value->setToolTip(kivoPlainTip(sn));
 }
 
 void KivoPrintProcessWid::setprintversion(QString text)
@@ -317,30 +328,32 @@ void KivoPrintProcessWid::setprintversion(QString text)
 
 void KivoPrintProcessWid::setFineTuneZRLT(int ok)
 {
-    if (ok)
-        KivoMessageBox::submit(boxParent(), boxPosition(), tr("Success"), tr("Set Z-axis compensation successfully."),
-                               tr("OK"), this);
-    else
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
-                              tr("Failed to set Z-axis compensation . Please restart the printer and try again."),
-                              tr("OK"), this);
+    showReplyBox(ReplyBox::FineAdjust, "Z compensation", [this, ok] {
+        if (ok)
+            KivoMessageBox::submit(boxParent(), boxPosition(), tr("Success"),
+                                   tr("Set Z-axis compensation successfully."), tr("OK"), this);
+        else
+            KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
+                                  tr("Failed to set Z-axis compensation . Please restart the printer and try again."),
+                                  tr("OK"), this);
+    });
 }
 
 void KivoPrintProcessWid::setTopicRLT(int ok)
 {
-    if (!ok) {
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
-                              tr("Failed to register the printer in IoT. Please check network connection or restart "
-                                 "your printer and try again."),
-                              tr("OK"), this);
-        return;
-    }
-    QPointer<KivoPrintProcessWid> self(this);
-    KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"), tr("Registration successful."),
-                           tr("OK"), this);
-    if (!self)
-        return;
-    emit sendUserCommand(10, 1);
+    const bool shown = showReplyBox(ReplyBox::Token, "registration", [this, ok] {
+        if (ok)
+            KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"),
+                                   tr("Registration successful."), tr("OK"), this);
+        else
+            KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
+                                  tr("Failed to register the printer in IoT. Please check network connection or "
+                                     "restart your printer and try again."),
+                                  tr("OK"), this);
+    });
+    // The monitoring state is asked once per registration the user saw, not per repeated answer.
+    if (shown && ok)
+        emit sendUserCommand(10, 1);
 }
 
 void KivoPrintProcessWid::setRMRLT(int state)
@@ -352,32 +365,22 @@ void KivoPrintProcessWid::setRMRLT(int state)
 
 void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
 {
-    if (ok == 0)
+    if (ok != 0)
+        return;
+    showReplyBox(ReplyBox::RemoteMonitor, "remote monitoring switch refusal", [this] {
         KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
                               tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."),
                               tr("OK"), this);
+    });
 }
 
 void KivoPrintProcessWid::resetUSB()
 {
-    // Every such reply would open a box of its own inside the open one's event loop: a printer
-    // sending a stream of them would stack boxes without end.
-    if (m_unsupportedBoxOpen) {
-        ++m_unsupportedSuppressed;
-        if (!m_unsupportedLogClock.isValid() || m_unsupportedLogClock.elapsed() >= 1000) {
-            qWarning() << "printer: replies of an unknown group while its box is open:" << m_unsupportedSuppressed;
-            m_unsupportedLogClock.start();
-        }
-        return;
-    }
-    m_unsupportedBoxOpen = true;
-    m_unsupportedSuppressed = 0;
-    QPointer<KivoPrintProcessWid> self(this);
-    KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"),
-                          tr("Unfortunately the current version of Printer doesn't support this function."), tr("OK"),
-                          this);
-    if (self)
-        m_unsupportedBoxOpen = false;
+    showReplyBox(ReplyBox::Unsupported, "unknown group", [this] {
+        KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"),
+                              tr("Unfortunately the current version of Printer doesn't support this function."),
+                              tr("OK"), this);
+    });
 }
 
 namespace {

@@ -175,6 +175,15 @@ void PrinterWidgetForm::retranslateUi(QWidget* page)
     printerAlias_edit->setToolTip(QCoreApplication::translate("PrinterWidget", "Double-click to edit"));
     printerSN_lbl->setText(QCoreApplication::translate("PrinterWidget", "Printer S/N:"));
     m_pVersionTitle->setText(QCoreApplication::translate("PrinterWidget", "Firmware Version:"));
+    // A caption breaks only at its spaces (a Chinese one nowhere): its column never gets narrower
+    // than its longest word, or a long value beside it squeezes the caption under itself.
+    for (QLabel* title : {printerAlias_lbl, printerSN_lbl, m_pVersionTitle}) {
+        title->ensurePolished();
+        int widest = 0;
+        for (const QString& word : title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = qMax(widest, title->fontMetrics().horizontalAdvance(word));
+        title->setMinimumWidth(widest + 2);
+    }
     fillbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Fill"));
     redrawbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Redraw"));
     cleanbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Full Screen Clean"));

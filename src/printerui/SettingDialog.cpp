@@ -5,6 +5,7 @@
 #include "KivoLogCategories.h"
 #include "KivoLoginWin.h"
 #include "KivoMessageBox.h"
+#include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoRemoteMonitorSwitch.h"
@@ -41,13 +42,6 @@ int s_pollIntervalMs = 5000;
 // Shared by the popups of every printer; the popup that made it deletes it.
 QMovie* s_waitMovie = nullptr;
 const SettingDialog* s_waitMovieOwner = nullptr;
-
-// A tooltip is read as markup when it looks like markup; a network name or address from the
-// printer is shown as the text it is.
-QString plainTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
-}
 
 // Local 8-bit text cut to the field, the rest of the field left zero.
 void putText(char* field, int size, const QString& text)
@@ -710,8 +704,8 @@ void SettingDialog::setWifiConnected(bool connected)
     if (connected) {
         const QString ssid = m_pCurrentWifi->ssid();
         m_pLabelSetWifi->setText(ssid);
-        m_pLabelSetWifi->setToolTip(plainTip(ssid));
-        m_pLabelSetwifiImg->setToolTip(plainTip(ssid));
+        m_pLabelSetWifi->setToolTip(kivoPlainTip(ssid));
+        m_pLabelSetwifiImg->setToolTip(kivoPlainTip(ssid));
         m_pLabelSetwifiImg->setPixmap(QPixmap(QStringLiteral(":/image/images/wifi__1.png")));
     } else {
         const QString text = QObject::tr("Wi-Fi Disconnected");
@@ -730,7 +724,7 @@ void SettingDialog::setEthnetConnected(bool connected, QString ip)
     }
     if (connected) {
         m_pLabelFixedIP->setText(tr("Ethernet Connected"));
-        m_pLabelFixedIP->setToolTip(plainTip(ip));
+        m_pLabelFixedIP->setToolTip(kivoPlainTip(ip));
         m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet.png")));
     } else {
         const QString text = tr("Ethernet Disconnected");

@@ -110,7 +110,8 @@ TEST(DeviceBar, FormAndButtonStyles)
     EXPECT_EQ(barButton(bar, "MenuWifi")->toolTip(), QStringLiteral("List LAN Printers"));
     EXPECT_EQ(bar.palette().color(QPalette::Active, QPalette::Window), QColor(64, 64, 64));
 
-    // A serial number of 5 characters: print name and button tool tip "AB123...".
+    // Before the printer names itself, the print name and the button's tool tip are the whole
+    // serial number.
     bar.addDevice(QStringLiteral("AB123"), kBarType, 32);
     auto* button = qobject_cast<KivoPrinterBtn*>(bar.getPrinterButtons().value(QStringLiteral("AB123")));
     ASSERT_NE(button, nullptr);
@@ -118,15 +119,15 @@ TEST(DeviceBar, FormAndButtonStyles)
     EXPECT_EQ(button->btnName(), QStringLiteral("AB123"));
     EXPECT_EQ(button->size(), QSize(32, 32));
     EXPECT_TRUE(button->isCheckable());
-    EXPECT_EQ(button->toolTip(), QStringLiteral("AB123..."));
-    EXPECT_EQ(barPrinterName(bar.getDevicePanel(QStringLiteral("AB123"))), QStringLiteral("AB123..."));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("AB123"));
+    EXPECT_EQ(barPrinterName(bar.getDevicePanel(QStringLiteral("AB123"))), QStringLiteral("AB123"));
     EXPECT_EQ(button->styleSheet(), KivoUtils::loadStyleSheet(QStringLiteral(":/qss/wifi_button.qss")));
     EXPECT_TRUE(button->styleSheet().contains(QStringLiteral(":/image/wifi_mode.png")));
     EXPECT_TRUE(
         KivoUtils::loadStyleSheet(QStringLiteral(":/qss/usb_button.qss")).contains(QStringLiteral("usb_mode.png")));
 
     bar.addDevice(kBarSerial, kBarType, 32);
-    EXPECT_EQ(barPrinterName(bar.getDevicePanel(kBarSerial)), kBarSerial.left(12) + QStringLiteral("..."));
+    EXPECT_EQ(barPrinterName(bar.getDevicePanel(kBarSerial)), kBarSerial);
 }
 
 TEST(DeviceBar, ButtonsArePagedByHeight)
@@ -232,6 +233,13 @@ TEST(DeviceBar, OnePageShownAtATime)
     EXPECT_FALSE(buttonB->isChecked());
     EXPECT_TRUE(bar->selectedSerialNumber().isEmpty());
     EXPECT_EQ(bar->buttonList().size(), 2);
+    // Turning to another tool of the work area closes the shown page the same way.
+    buttonA->click();
+    ASSERT_TRUE(a->isVisible());
+    bar->closeShownPage();
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_FALSE(buttonA->isChecked());
+    EXPECT_TRUE(bar->selectedSerialNumber().isEmpty());
 
     // Pages follow the display widget's right edge, ending where the bar begins.
     display.resize(900, 700);
@@ -509,22 +517,24 @@ TEST_F(DeviceBarLinks, UnplugWhileTheStartCheckIsOpen)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the check went with its page";
 }
 
-TEST_F(DeviceBarLinks, LanScanPrunesPagesOnNeitherLink)
+TEST_F(DeviceBarLinks, LanScanPrunesPagesOnNeitherLinkAndWithoutAnAddress)
 {
     plug(QStringLiteral("U1"));
     detect(QStringLiteral("U1")); // also given an address
     detect(QStringLiteral("W2"));
     detect(QStringLiteral("W3"));
+    bar->addDevice(QStringLiteral("N4"), kBarType, 5); // on no link, no address
     bar->getPrinterButtons().value(QStringLiteral("W2"))->click();
     ASSERT_EQ(bar->selectedSerialNumber(), QStringLiteral("W2"));
     ASSERT_TRUE(bar->getDevicePanel(QStringLiteral("U1"))->isWifiInit());
 
     QSignalSpy changed(bar.get(), &KivoDeviceInformationBar::deviceChanged);
     bar->onFindPrinters();
-    EXPECT_EQ(bar->getPrinterPanels().keys(), QStringList{"U1"});
-    EXPECT_EQ(bar->buttonList().size(), 1);
-    EXPECT_TRUE(bar->selectedSerialNumber().isEmpty());
-    EXPECT_FALSE(bar->getDevicePanel(QStringLiteral("U1"))->isWifiInit()) << "a USB page forgets its address";
+    EXPECT_EQ(bar->getPrinterPanels().keys(), (QStringList{"U1", "W2", "W3"}))
+        << "a known address survives the search, hidden pages included";
+    EXPECT_EQ(bar->buttonList().size(), 3);
+    EXPECT_EQ(bar->selectedSerialNumber(), QStringLiteral("W2"));
+    EXPECT_TRUE(bar->getDevicePanel(QStringLiteral("U1"))->isWifiInit()) << "a USB page keeps its address too";
     EXPECT_TRUE(changed.isEmpty());
 }
 

@@ -15,6 +15,7 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
@@ -306,6 +307,95 @@ TEST_F(DiscoveryTrust, AKnownPrinterKeepsItsAddressWhateverAnswers)
     EXPECT_TRUE(connected.wait(5000));
     EXPECT_FALSE(stranger.hasPendingConnections());
     KivoPrintProcessWid::setReconnectDelays(1000, 5);
+}
+
+// A search that runs to its end, with answers from the stranger's address read first.
+class DiscoveryMoves : public DiscoveryTrust
+{
+protected:
+    void SetUp() override
+    {
+        DiscoveryTrust::SetUp();
+        QSettings().setValue(QStringLiteral("Printer/discoveryWindowMs"), 300);
+    }
+
+    // Runs a search to its end; the stranger answers first when it has an answer.
+    void search(KivoDeviceInformationBar& bar, const QByteArray& strangerAnswer = QByteArray())
+    {
+        QSignalSpy ended(bar.printerFinder(), &KivoPrinterFinder::searchEnded);
+        bar.onFindPrinters();
+        if (!strangerAnswer.isEmpty())
+            strangerAnswersTo(bar.printerFinder(), strangerAnswer);
+        ASSERT_TRUE(ended.wait(5000));
+    }
+};
+
+TEST_F(DiscoveryMoves, HiddenPageKeepsItsAddressWhenAStrangerAnswersFirst)
+{
+    KivoDeviceInformationBar bar;
+    search(bar);
+    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page->wifiAddress(), kPrinterAddress);
+
+    // The page stays hidden (no link): only the address it knows ties it to its printer.
+    search(bar, printer.discoveryAnswer());
+    ASSERT_FALSE(page.isNull()) << "the search kept the page of a known printer";
+    EXPECT_EQ(bar.getDevicePanel(kFaultSerial), page.data());
+    EXPECT_EQ(page->wifiAddress(), kPrinterAddress) << "the stranger did not take the printer";
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+
+    // Shown, the page links to its printer, never to the stranger.
+    bar.show();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    EXPECT_FALSE(stranger.hasPendingConnections());
+}
+
+TEST_F(DiscoveryMoves, APrinterIsFollowedToANewAddressOnlyOnceTheOldOneIsSilent)
+{
+    KivoDeviceInformationBar bar;
+    search(bar);
+    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_FALSE(page.isNull());
+
+    // The printer no longer answers where it was; it answers from the other address.
+    printer.knobs().answerDiscovery = false;
+    QSignalSpy found(bar.printerFinder(), &KivoPrinterFinder::printerDetected);
+    QSignalSpy ended(bar.printerFinder(), &KivoPrinterFinder::searchEnded);
+    bar.onFindPrinters();
+    strangerAnswersTo(bar.printerFinder(), printer.discoveryAnswer());
+    ASSERT_TRUE(found.wait(5000));
+    ASSERT_FALSE(page.isNull()) << "the search kept the page of a known printer";
+    EXPECT_EQ(page->wifiAddress(), kPrinterAddress) << "not before the search has heard every answer";
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page->wifiAddress(), kStrangerAddress) << "the old address stayed silent: the printer moved";
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+}
+
+TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
+{
+    KivoDeviceInformationBar bar;
+    search(bar);
+    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_FALSE(page.isNull());
+    bar.show();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+
+    // The address now answers as another printer.
+    const QString other = QStringLiteral("KV0450EMU000000000076");
+    printer.knobs().discoveryAnswers = {
+        QStringLiteral(R"({"sn":"%1","printer_type":"MORVO 2"})").arg(other).toUtf8()};
+    search(bar);
+    KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
+    ASSERT_NE(otherPage, nullptr);
+    EXPECT_EQ(otherPage->wifiAddress(), kPrinterAddress);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(page->isWifiInit()) << "the address is no longer this serial's";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isWifiConnection(); }, 5000))
+        << "the page no longer talks to another printer";
 }
 
 TEST_F(DiscoveryTrust, UnknownPrinterFromAStrangerOutsideTheSearchIsNoPrinter)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -189,7 +190,9 @@ TEST(StatusDisplay, TimesTemperaturesAndNames)
     page.onReceiveMessage(FeedbackModelName, QStringLiteral("<b>irteen</b>"));
     EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("<b>irteen</b..."));
     EXPECT_EQ(probe(page).form()->modelname_value->textFormat(), Qt::PlainText) << "printer texts are not markup";
-    EXPECT_EQ(probe(page).form()->modelname_value->toolTip(), QStringLiteral("&lt;b&gt;irteen&lt;/b&gt;"));
+    EXPECT_EQ(probe(page).form()->modelname_value->toolTip(),
+              Qt::convertFromPlainText(QStringLiteral("<b>irteen</b>"), Qt::WhiteSpaceNoWrap))
+        << "the tool tip shows the name as the text it is";
 
     page.onReceiveMessage(FeedbackResinVolume, 12345);
     EXPECT_EQ(probe(page).form()->volume_value->text(), QStringLiteral("12.35mL"));

@@ -69,6 +69,9 @@ QList<QByteArray> KivoEmuPrinter::handle(const QByteArray& frameBytes)
     }
     for (int i = 0; i < m_knobs.unknownFlood; ++i)
         replies.append(KivoEmuFrame::encode(0x77, static_cast<quint16>(i & 0xFFFF), QByteArray(1, kOk)));
+    Knobs::Flood& flood = m_knobs.flood;
+    for (; flood.count > 0; --flood.count)
+        replies.prepend(KivoEmuFrame::encode(flood.group, flood.code, flood.payload));
     return replies;
 }
 

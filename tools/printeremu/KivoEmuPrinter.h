@@ -45,6 +45,15 @@ public:
         bool unknownGroup = false; // every reply sent in group 0x77
         // Each frame's answers are followed by this many frames of the unknown group 0x77.
         int unknownFlood = 0;
+        // The answers of the next frame are preceded by this many copies of one reply (a printer
+        // repeating an answer); the flood then stops by itself.
+        struct Flood
+        {
+            quint16 group = 0;
+            quint16 code = 0;
+            QByteArray payload;
+            int count = 0;
+        } flood;
         bool refuseStart = false; // the start after a transfer answered FF
         // General codes whose frames the printer takes and acts on but whose answers are lost.
         QList<int> silentGeneral;
