@@ -715,6 +715,17 @@ void KivoPrintProcessWid::onSendFileFailed()
     }
 }
 
+void KivoPrintProcessWid::onStartAnswer(int result)
+{
+    // Only the accepted value started the print; the report after any other answer names a task
+    // that never ran.
+    m_startRefused = result != kStartAccepted;
+    if (!m_startRefused)
+        return;
+    m_startRefusal = result;
+    m_job->startAnswered(false);
+}
+
 void KivoPrintProcessWid::onJobFailed(int failure)
 {
     // The transfer's end already gave the controls back (or the lost link took them): only the
@@ -731,7 +742,8 @@ void KivoPrintProcessWid::onJobFailed(int failure)
         text = tr("The print job could not be sent to the printer. Please check the connection and try again.");
         break;
     case KivoPrintJobState::Failure::StartRefused:
-        text = tr("The printer did not start the print job. Please try again.");
+        text = tr("The printer refused to start the print job (answer %1). Please try again.")
+                   .arg(QString::number(m_startRefusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
         break;
     }
     qWarning().noquote() << "print job failed:" << failure;

@@ -372,6 +372,8 @@ private:
     void reportStatistic(int code);
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
+    // The result byte of the printer's answer to the start, ahead of its report.
+    void onStartAnswer(int result);
     void destroySettingDialog();
     void waitPrint();
     void printing();
@@ -431,6 +433,8 @@ private:
     // The printer's answer to the start was a refusal; its report text that follows records no
     // task.
     bool m_startRefused = false;
+    // The result of the last refused start, for the failure message.
+    int m_startRefusal = 0;
     bool m_unsupportedBoxOpen = false;
     int m_unsupportedSuppressed = 0;
     QElapsedTimer m_unsupportedLogClock;

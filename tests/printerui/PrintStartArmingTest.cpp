@@ -44,10 +44,10 @@ TEST_P(PrintStartArming, JobAlreadyOnThePrinterIsStartedOrItsFailureShown)
     printer->knobs().layers = 0;
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
-    printer->knobs().refuseStart = true;
+    printer->knobs().startAnswer = 0x00;
     page->startPrinterTask(QString(), 1, QStringLiteral("held"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 5000));
-    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not start the print job.")))
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer refused to start the print job")))
         << box.text().toStdString();
     EXPECT_TRUE(page->canStartTask()) << "Start is armed again";
 }
