@@ -60,6 +60,8 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
         m_job, &KivoPrintJobState::failed, this,
         [this](KivoPrintJobState::Failure failure) { onJobFailed(static_cast<int>(failure)); }, Qt::QueuedConnection);
     connect(m_job, &KivoPrintJobState::started, this, &KivoPrintProcessWid::onJobStarted);
+    // Queued: the idle report's own handling resets the job row first.
+    connect(m_job, &KivoPrintJobState::printEnded, this, &KivoPrintProcessWid::onPrintEnded, Qt::QueuedConnection);
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
@@ -713,6 +715,22 @@ void KivoPrintProcessWid::onSendFileFailed()
     } else {
         m_job->transferFailed();
     }
+}
+
+void KivoPrintProcessWid::onPrintEnded()
+{
+    // Idle reports leave the job row alone, so the word stays until the next print shows its name.
+    ui->modelname_value->setText(tr("Print finished"));
+    ui->modelname_value->setToolTip(QString());
+    // Not modal, and one at a time: a finished print needs no answer, and the user may be away.
+    if (m_printEndedBox)
+        return;
+    m_printEndedBox = new KivoMessageBox(tr("Message"), tr("The print has finished."), boxParent(), tr("OK"),
+                                         QString(), QString());
+    m_printEndedBox->setBoxType(KivoMessageBox::MsgInfo);
+    connect(m_printEndedBox, &QDialog::finished, m_printEndedBox, &QObject::deleteLater);
+    connect(this, &QObject::destroyed, m_printEndedBox, &QObject::deleteLater);
+    m_printEndedBox->show();
 }
 
 void KivoPrintProcessWid::onStartAnswer(int result)

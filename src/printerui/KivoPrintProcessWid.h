@@ -21,6 +21,7 @@ class PrintPageProbe;
 class KivoCircleWid;
 class KivoPrintJobState;
 class KivoLogManager;
+class KivoMessageBox;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
 class KivoWifiDevice;
@@ -393,6 +394,8 @@ private:
     void onJobFailed(int failure);
     // The printer started the issued job: the ring is full.
     void onJobStarted();
+    // A print ran to its end: the job row says so and one notice at a time tells the user.
+    void onPrintEnded();
     void showProgress(int percent);
     void scheduleReconnect();
     void setResinLevel(int bottle, int tank);
@@ -433,6 +436,7 @@ private:
     // The printer's answer to the start was a refusal; its report text that follows records no
     // task.
     bool m_startRefused = false;
+    QPointer<KivoMessageBox> m_printEndedBox;
     // The result of the last refused start, for the failure message.
     int m_startRefusal = 0;
     bool m_unsupportedBoxOpen = false;

@@ -242,7 +242,9 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
     EXPECT_EQ(generalCodes().count(5), 1) << "one announcement: replies that are no state change re-arm nothing";
-    EXPECT_EQ(box.texts.size(), 1) << box.text().toStdString();
+    // Besides the notice of the print that finished before.
+    EXPECT_EQ(box.texts.size(), 2) << box.text().toStdString();
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The print has finished."))) << box.text().toStdString();
     EXPECT_TRUE(box.text().contains(QStringLiteral("already on its way"))) << box.text().toStdString();
     EXPECT_EQ(printer->badFrameCount(), 0);
 }
