@@ -2372,8 +2372,16 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>No se pudo enviar el trabajo de impresión a la impresora. Compruebe la conexión e inténtelo de nuevo.</translation>
     </message>
     <message>
-        <source>The printer did not start the print job. Please try again.</source>
-        <translation>La impresora no inició el trabajo de impresión. Inténtelo de nuevo.</translation>
+        <source>Print finished</source>
+        <translation>Impresión terminada</translation>
+    </message>
+    <message>
+        <source>The print has finished.</source>
+        <translation>La impresión ha terminado.</translation>
+    </message>
+    <message>
+        <source>The printer refused to start the print job (answer %1). Please try again.</source>
+        <translation>La impresora se negó a iniciar el trabajo de impresión (respuesta %1). Inténtelo de nuevo.</translation>
     </message>
     <message>
         <source>USB</source>

@@ -2372,8 +2372,16 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>无法将打印任务发送到打印机。请检查连接后重试。</translation>
     </message>
     <message>
-        <source>The printer did not start the print job. Please try again.</source>
-        <translation>打印机未开始打印任务。请重试。</translation>
+        <source>Print finished</source>
+        <translation>打印完成</translation>
+    </message>
+    <message>
+        <source>The print has finished.</source>
+        <translation>打印已完成。</translation>
+    </message>
+    <message>
+        <source>The printer refused to start the print job (answer %1). Please try again.</source>
+        <translation>打印机拒绝开始打印任务（应答 %1）。请重试。</translation>
     </message>
     <message>
         <source>USB</source>

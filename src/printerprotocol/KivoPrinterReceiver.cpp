@@ -211,10 +211,12 @@ void KivoPrinterReceiver::receiveGeneralCommand(GeneralTransferFrame command)
     case 9:
         if (!hasResult)
             break;
-        if (result == kResultFailed) {
+        // The result first: only the accepted value starts a print, and the page must know a
+        // refusal before the report that names the refused task.
+        emit receiveFeedback(static_cast<int>(FeedbackStartAnswer), static_cast<int>(result));
+        if (result == kResultFailed)
             qCDebug(kivoPrinter) << "Communication: 0x12 0x09 Error.";
-            emit receiveFeedback(static_cast<int>(FeedbackStartRefused));
-        } else if (result == 2)
+        else if (result == 2)
             emit receiveFeedback(static_cast<int>(FeedbackCancelReply));
         else if (result == kResultOk)
             qCDebug(kivoPrinter) << "Communication: 0x12 0x09 Success!";

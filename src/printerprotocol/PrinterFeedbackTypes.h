@@ -53,8 +53,11 @@ enum FeedbackType
     FeedbackResinPumpHours = 54,   // (int, int)
     FeedbackWaterPumpHours = 55,   // (int, int)
     FeedbackAirPumpHours = 56,     // (int, int)
-    FeedbackStartRefused = 57,     // the start after a transfer answered FF (before the value-9 report)
+    FeedbackStartAnswer = 57,      // (int, int): the start's result byte, before the value-9 report
 };
+
+// The one start result that means the printer started the print; every other value refuses it.
+constexpr int kStartAccepted = 0x01;
 
 // Numbers the reply decoder emits with receiveFactoryFeedback for the factory group's replies.
 enum FactoryFeedbackType

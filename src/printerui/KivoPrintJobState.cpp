@@ -55,6 +55,11 @@ bool KivoPrintJobState::recordPrintState(int code)
     m_lastPrinterStatus = m_printerStatus;
     m_printerStatus = code;
     const bool edge = printStateChanged();
+    const bool idle = code == idleState;
+    const bool ranToItsEnd = idle && (m_printUnderWay || m_phase == Phase::Started) && !m_cancelled;
+    m_printUnderWay = !idle;
+    if (idle)
+        m_cancelled = false;
     // The printer has moved on: a started job is its own now. An idle report after the start is
     // the end of its print even without an edge (it ran and ended between two polls).
     if (edge || (m_phase == Phase::Started && code == idleState)) {
@@ -70,6 +75,8 @@ bool KivoPrintJobState::recordPrintState(int code)
         finish(Phase::Started);
         emit started();
     }
+    if (ranToItsEnd)
+        emit printEnded();
     return edge;
 }
 
@@ -86,6 +93,9 @@ void KivoPrintJobState::resetToUnknown()
 {
     m_printerStatus = unknownState;
     m_lastPrinterStatus = unknownState;
+    // How a print ended while the link was gone is unknown.
+    m_printUnderWay = false;
+    m_cancelled = false;
     // No answer comes over a link that is gone: a job on its road ends now. The printer's first
     // report after the link is back is an edge, which lets a job be issued.
     switch (m_phase) {
@@ -184,6 +194,7 @@ bool KivoPrintJobState::startAnswered(bool accepted)
 void KivoPrintJobState::cancel()
 {
     m_answerOutstanding = false;
+    m_cancelled = true;
     if (m_phase != Phase::None && m_phase != Phase::Started)
         m_canStartTask = true;
     finish(Phase::None);

@@ -121,6 +121,10 @@ signals:
     void failed(KivoPrintJobState::Failure failure);
     // The printer answered the start of the issued job.
     void started();
+    // A print ran to its end: an idle report after a print state, or after a start the printer
+    // took (a print that ran and ended between two polls). Once per print; never for a print the
+    // user cancelled, nor across a lost link.
+    void printEnded();
 
 private:
     void endWith(Failure failure);
@@ -134,6 +138,10 @@ private:
     Phase m_phase = Phase::None;
     // The job counted as started by its printing state; its start answer may still come.
     bool m_answerOutstanding = false;
+    // The printer reported a print state other than idle since its last idle report.
+    bool m_printUnderWay = false;
+    // The user cancelled: the idle report that follows ends no print of its own.
+    bool m_cancelled = false;
     QTimer* m_answerWait = nullptr;
 
     int m_layers = 0;

@@ -60,6 +60,8 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
         m_job, &KivoPrintJobState::failed, this,
         [this](KivoPrintJobState::Failure failure) { onJobFailed(static_cast<int>(failure)); }, Qt::QueuedConnection);
     connect(m_job, &KivoPrintJobState::started, this, &KivoPrintProcessWid::onJobStarted);
+    // Queued: the idle report's own handling resets the job row first.
+    connect(m_job, &KivoPrintJobState::printEnded, this, &KivoPrintProcessWid::onPrintEnded, Qt::QueuedConnection);
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
@@ -715,6 +717,33 @@ void KivoPrintProcessWid::onSendFileFailed()
     }
 }
 
+void KivoPrintProcessWid::onPrintEnded()
+{
+    // Idle reports leave the job row alone, so the word stays until the next print shows its name.
+    ui->modelname_value->setText(tr("Print finished"));
+    ui->modelname_value->setToolTip(QString());
+    // Not modal, and one at a time: a finished print needs no answer, and the user may be away.
+    if (m_printEndedBox)
+        return;
+    m_printEndedBox = new KivoMessageBox(tr("Message"), tr("The print has finished."), boxParent(), tr("OK"),
+                                         QString(), QString());
+    m_printEndedBox->setBoxType(KivoMessageBox::MsgInfo);
+    connect(m_printEndedBox, &QDialog::finished, m_printEndedBox, &QObject::deleteLater);
+    connect(this, &QObject::destroyed, m_printEndedBox, &QObject::deleteLater);
+    m_printEndedBox->show();
+}
+
+void KivoPrintProcessWid::onStartAnswer(int result)
+{
+    // Only the accepted value started the print; the report after any other answer names a task
+    // that never ran.
+    m_startRefused = result != kStartAccepted;
+    if (!m_startRefused)
+        return;
+    m_startRefusal = result;
+    m_job->startAnswered(false);
+}
+
 void KivoPrintProcessWid::onJobFailed(int failure)
 {
     // The transfer's end already gave the controls back (or the lost link took them): only the
@@ -731,7 +760,8 @@ void KivoPrintProcessWid::onJobFailed(int failure)
         text = tr("The print job could not be sent to the printer. Please check the connection and try again.");
         break;
     case KivoPrintJobState::Failure::StartRefused:
-        text = tr("The printer did not start the print job. Please try again.");
+        text = tr("The printer refused to start the print job (answer %1). Please try again.")
+                   .arg(QString::number(m_startRefusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
         break;
     }
     qWarning().noquote() << "print job failed:" << failure;

@@ -23,6 +23,7 @@ class KivoCircleWid;
 class KivoPrintJobState;
 class KivoReplyBoxGate;
 class KivoLogManager;
+class KivoMessageBox;
 class KivoPrinterReceiver;
 class KivoPrinterWorker;
 class KivoWifiDevice;
@@ -374,6 +375,8 @@ private:
     void reportStatistic(int code);
     // The start and cancel answers' report texts; data is valid during the call only.
     void onReceiveReport(int type, void* data, int size);
+    // The result byte of the printer's answer to the start, ahead of its report.
+    void onStartAnswer(int result);
     void destroySettingDialog();
     void waitPrint();
     void printing();
@@ -393,6 +396,8 @@ private:
     void onJobFailed(int failure);
     // The printer started the issued job: the ring is full.
     void onJobStarted();
+    // A print ran to its end: the job row says so and one notice at a time tells the user.
+    void onPrintEnded();
     void showProgress(int percent);
     void scheduleReconnect();
     void setResinLevel(int bottle, int tank);
@@ -445,6 +450,9 @@ private:
     };
     bool showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox);
     KivoReplyBoxGate* m_replyBoxes = nullptr;
+    QPointer<KivoMessageBox> m_printEndedBox;
+    // The result of the last refused start, for the failure message.
+    int m_startRefusal = 0;
     QTimer* m_reconnectTimer = nullptr;
     int m_reconnectAttempts = 0;
     KivoWifiDevice* m_pWifiDevice = nullptr;

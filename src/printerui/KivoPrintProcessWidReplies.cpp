@@ -64,10 +64,6 @@ void KivoPrintProcessWid::onReceiveMessage(int type)
         m_job->announceRefused();
         showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
         break;
-    case FeedbackStartRefused:
-        m_startRefused = true;
-        m_job->startAnswered(false);
-        break;
     case FeedbackStateWaiting:
         waitPrint();
         break;
@@ -114,6 +110,9 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
     switch (type) {
     case FeedbackFineAdjustmentStored:
         setFineTuneZRLT(value);
+        break;
+    case FeedbackStartAnswer:
+        onStartAnswer(value);
         break;
     case FeedbackPrintTime:
         setEstimatedTime(value, false);

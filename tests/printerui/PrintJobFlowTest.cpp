@@ -148,30 +148,40 @@ TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
     EXPECT_TRUE(page->canStartTask()) << "a refused job may start again";
 }
 
-TEST_P(PrintJobFlow, RefusedStartIsAFailureAndStartWorksAgain)
+TEST_P(PrintJobFlow, StartAnswerOtherThanAcceptedIsARefusalAndStartWorksAgain)
 {
     probe(page)->setTaskReportDelay(0);
     QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
-    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
-    printer->knobs().refuseStart = true;
-    JobBoxes box;
     page->setSliceFilePath(writeJob(QStringLiteral("refused.kstl"), 3960 * 3));
-    page->startPrinterTask(QString(), 1, QStringLiteral("refused"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << "the refusal is shown";
-    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not start the print job.")))
-        << box.text().toStdString();
-    EXPECT_EQ(printer->printsStarted(), 0);
-    // The transfer's own end may reach the page after the refusal.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 5000));
-    EXPECT_EQ(page->circle()->progress(), 0) << "the ring shows no finished transfer";
-    EXPECT_TRUE(recorded.isEmpty()) << "no task recorded as started";
-    EXPECT_TRUE(page->canStartTask()) << "Start works again";
+    // Each refusal names the task it refused: none of them may be recorded as started.
+    for (const int answer : {0xFF, 0x00, 0x02}) {
+        const std::string what = QString::number(answer, 16).toStdString();
+        printer->knobs().startAnswer = answer;
+        QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+        JobBoxes box;
+        page->startPrinterTask(QString(), 1, QStringLiteral("refused"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 10000)) << what << ": the refusal is shown";
+        EXPECT_TRUE(box.text().contains(QStringLiteral("The printer refused to start the print job")))
+            << what << ": " << box.text().toStdString();
+        EXPECT_EQ(box.texts.size(), 1) << what;
+        EXPECT_EQ(printer->printsStarted(), 0) << what;
+        // The transfer's own end may reach the page after the refusal.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 5000)) << what;
+        EXPECT_EQ(ended.last().at(0).toInt(), 0) << what;
+        EXPECT_EQ(page->circle()->progress(), 0) << what << ": the ring shows no finished transfer";
+        QTest::qWait(50);
+        EXPECT_TRUE(recorded.isEmpty()) << what << ": no task recorded as started";
+        EXPECT_TRUE(page->canStartTask()) << what << ": Start works again";
+    }
 
-    printer->knobs().refuseStart = false;
+    printer->knobs().startAnswer = 0x01;
+    JobBoxes box;
     page->startPrinterTask(QString(), 1, QStringLiteral("again"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 1; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.isEmpty(); }, 5000)) << "this one is recorded";
+    EXPECT_EQ(recorded.first().at(0).toString(), printer->taskId());
     EXPECT_EQ(recorded.first().at(1).value<signed char>(), 1);
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
 }
 
 TEST_P(PrintJobFlow, LostAnnounceOrStartAnswerEndsTheWaitWithAMessage)
@@ -232,7 +242,9 @@ TEST_P(PrintJobFlow, SecondStartAfterAFinishedPrintAnnouncesNothingMidTransfer)
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStatePrinting; }, 5000));
     EXPECT_EQ(generalCodes().count(5), 1) << "one announcement: replies that are no state change re-arm nothing";
-    EXPECT_EQ(box.texts.size(), 1) << box.text().toStdString();
+    // Besides the notice of the print that finished before.
+    EXPECT_EQ(box.texts.size(), 2) << box.text().toStdString();
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The print has finished."))) << box.text().toStdString();
     EXPECT_TRUE(box.text().contains(QStringLiteral("already on its way"))) << box.text().toStdString();
     EXPECT_EQ(printer->badFrameCount(), 0);
 }

@@ -86,6 +86,39 @@ TEST(PrintJobStateEdges, EdgesOfPrintAndPumpStates)
     EXPECT_TRUE(job.recordPrintState(32)) << "the first report after the link came back is an edge";
 }
 
+TEST(PrintJobStateEdges, APrintThatRanToItsEndIsReportedOncePerPrint)
+{
+    // Steps: a print-state code, or 0 for the user's cancel and -1 for a lost link.
+    struct Row
+    {
+        const char* what;
+        std::vector<int> steps;
+        int ends;
+    };
+    const Row rows[] = {
+        {"printing, then idle reports", {32, 31, 31, 32, 32, 32}, 1},
+        {"waiting, paused and resumed, then idle", {32, 6, 31, 10, 12, 31, 32}, 1},
+        {"two prints", {31, 32, 31, 32}, 2},
+        {"idle only", {32, 32}, 0},
+        {"a print the user cancelled", {31, 0, 31, 32, 32}, 0},
+        {"a cancel, then the next print", {31, 0, 32, 31, 32}, 1},
+        {"a print whose link went", {31, -1, 32}, 0},
+    };
+    for (const Row& row : rows) {
+        KivoPrintJobState job;
+        QSignalSpy ended(&job, &KivoPrintJobState::printEnded);
+        for (int step : row.steps) {
+            if (step == 0)
+                job.cancel();
+            else if (step < 0)
+                job.resetToUnknown();
+            else
+                job.recordPrintState(step);
+        }
+        EXPECT_EQ(ended.size(), row.ends) << row.what;
+    }
+}
+
 TEST(PrintJobStateRoad, StartedOnlyWhenThePrinterAnswersTheStart)
 {
     KivoPrintJobState job;

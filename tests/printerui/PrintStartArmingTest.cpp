@@ -44,10 +44,12 @@ TEST_P(PrintStartArming, JobAlreadyOnThePrinterIsStartedOrItsFailureShown)
     printer->knobs().layers = 0;
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
-    printer->knobs().refuseStart = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 5000)) << "the finished print is told";
+    box.texts.clear();
+    printer->knobs().startAnswer = 0x00;
     page->startPrinterTask(QString(), 1, QStringLiteral("held"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown(); }, 5000));
-    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer did not start the print job.")))
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The printer refused to start the print job")))
         << box.text().toStdString();
     EXPECT_TRUE(page->canStartTask()) << "Start is armed again";
 }
@@ -69,7 +71,9 @@ TEST_P(PrintStartArming, PrintThatEndedBetweenTwoPollsLetsTheNextStartThrough)
 
     page->startPrinterTask(QString(), 1, QStringLiteral("again"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 2; }, 5000)) << box.text().toStdString();
-    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+    ASSERT_EQ(box.texts.size(), 1) << box.text().toStdString();
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The print has finished."))) << "a print the page never saw run "
+                                                                                   "is told as finished, and nothing else";
 }
 
 TEST_P(PrintStartArming, UnreadableJobFileEndsTheJobWithAMessage)

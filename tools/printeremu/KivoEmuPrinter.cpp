@@ -191,15 +191,19 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
             || (m_announced && static_cast<quint32>(m_received) == m_jobSize && m_hash
                 && m_hash->result() == m_jobDigest);
         const bool valid = whole && m_state == Idle && p.size() == 16 && p == m_jobDigest;
-        if (!valid || m_knobs.refuseStart)
+        if (!valid)
             return {reply(kGeneral, 9, QByteArray(1, kFail))};
+        const QString taskId = QStringLiteral("EMU-%1-%2").arg(m_serial.right(6)).arg(m_printsStarted + 1);
+        const QByteArray report = taskReport(taskId);
+        if (m_knobs.startAnswer != kOk)
+            return {reply(kGeneral, 9, QByteArray(1, static_cast<char>(m_knobs.startAnswer)) + report)};
         m_announced = false;
         m_fileHeld = false;
         m_state = Printing;
         m_layer = 0;
         ++m_printsStarted;
-        m_taskId = QStringLiteral("EMU-%1-%2").arg(m_serial.right(6)).arg(m_printsStarted);
-        return {reply(kGeneral, 9, QByteArray(1, kOk) + taskReport())};
+        m_taskId = taskId;
+        return {reply(kGeneral, 9, QByteArray(1, kOk) + report)};
     }
     case 6:
         if (m_state != Printing)
@@ -216,7 +220,7 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
         m_state = Idle;
         m_announced = false;
         // Only a task that ran has a report.
-        const QByteArray answerBytes = running ? QByteArray(1, kOk) + taskReport() : QByteArray(1, kFail);
+        const QByteArray answerBytes = running ? QByteArray(1, kOk) + taskReport(m_taskId) : QByteArray(1, kFail);
         return {reply(kGeneral, 8, answerBytes)};
     }
     default:
@@ -224,9 +228,9 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
     }
 }
 
-QByteArray KivoEmuPrinter::taskReport() const
+QByteArray KivoEmuPrinter::taskReport(const QString& taskId)
 {
-    return QByteArray("{\"taskId\":\"") + m_taskId.toUtf8() + QByteArray("\"}");
+    return QByteArray("{\"taskId\":\"") + taskId.toUtf8() + QByteArray("\"}");
 }
 
 QString KivoEmuPrinter::taskId() const

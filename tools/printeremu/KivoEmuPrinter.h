@@ -18,7 +18,7 @@
 //
 // A print: announce (general 5) → pieces (general 10, each checked against the announced digest,
 // the next offset and the size) → start (general 9, refused unless every byte arrived and their
-// MD5 is the announced one) → one layer per status query until layers() are done → idle. Pause
+// MD5 is the announced one, or with the start answer knob) → one layer per status query until layers() are done → idle. Pause
 // (6), resume (7) and cancel (8) answer 01 when they apply and FF otherwise.
 class KivoEmuPrinter
 {
@@ -54,7 +54,9 @@ public:
             QByteArray payload;
             int count = 0;
         } flood;
-        bool refuseStart = false; // the start after a transfer answered FF
+        // The result a complete start is answered with: only 01 starts the print; any other
+        // answer still names the task it refused.
+        int startAnswer = 0x01;
         // General codes whose frames the printer takes and acts on but whose answers are lost.
         QList<int> silentGeneral;
         // General codes whose frames are lost on the way: recorded, but never acted on or answered.
@@ -257,7 +259,7 @@ private:
 
     QList<QByteArray> answer(const KivoEmuFrame& frame);
     QByteArray reply(quint16 group, quint16 code, const QByteArray& payload) const;
-    QByteArray taskReport() const;
+    static QByteArray taskReport(const QString& taskId);
     QList<QByteArray> answerWifi(const KivoEmuFrame& frame);
     QList<QByteArray> answerEthernet(const KivoEmuFrame& frame);
     QList<QByteArray> answerUser(const KivoEmuFrame& frame);
