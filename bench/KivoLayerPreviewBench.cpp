@@ -18,12 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QApplication>
-#include <QPainter>
-#include <QSlider>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <quazip/quazip.h>

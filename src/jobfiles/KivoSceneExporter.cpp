@@ -529,7 +529,7 @@ void KivoSceneExporter::requireInScene(const KivoSupportTreeData* from, const Ki
         return;
     // For the log and the caller's report: a fault of the program, not of the user.
     m_error = QStringLiteral("A support part (type %1, index %2) links to a part (type %3) that is not in the scene; "
-                                 "the project was not saved.")
+                             "the project was not saved.")
                   .arg(from ? int(from->type) : -1)
                   .arg(nodeIndex(from))
                   .arg(int(to->type));

@@ -455,9 +455,10 @@ void LibraryUI::on_m_pTreeWidget_itemClicked(QTreeWidgetItem* item, int column)
         cleanExampleList();
         m_currentView = eTreeExample;
         loadExampleMode(text == QLatin1String(kRvm) ? QStringLiteral(":/PartLibrary/RVM Printing Mode")
-                                         : QStringLiteral(":/PartLibrary/Normal Printing Mode"));
-    } else if (text == QLatin1String(kUploaded) || text == QLatin1String(kPassed) || text == QLatin1String(kRejected) || text == QLatin1String(kWaiting)
-               || text == QLatin1String(kUnderReview) || text == QLatin1String(kRevision)) {
+                                                    : QStringLiteral(":/PartLibrary/Normal Printing Mode"));
+    } else if (text == QLatin1String(kUploaded) || text == QLatin1String(kPassed) || text == QLatin1String(kRejected)
+               || text == QLatin1String(kWaiting) || text == QLatin1String(kUnderReview)
+               || text == QLatin1String(kRevision)) {
         StartPaging();
         showTable(m_pTableWidgetUploadModel);
         const QStringList keys = {QLatin1String(kUploaded), QLatin1String(kPassed),      QLatin1String(kRejected),
@@ -693,8 +694,7 @@ void LibraryUI::on_m_exampleTableWidget_cellDoubleClicked(int row, int column)
         return;
     const QString path = name->data(Qt::WhatsThisRole).toString();
     const QList<QTreeWidgetItem*> selected = m_pTreeWidget->selectedItems();
-    const bool rvmGroup =
-        !selected.isEmpty() && sectionOf(selected.first()) == QLatin1String(kRvm);
+    const bool rvmGroup = !selected.isEmpty() && sectionOf(selected.first()) == QLatin1String(kRvm);
     if (rvmGroup && !printerSupportRVM()) {
         prompts()->warning(
             nullptr, QPoint(), tr("Warning"),

@@ -725,8 +725,8 @@ void KivoPrintProcessWid::onPrintEnded()
     // Not modal, and one at a time: a finished print needs no answer, and the user may be away.
     if (m_printEndedBox)
         return;
-    m_printEndedBox = new KivoMessageBox(tr("Message"), tr("The print has finished."), boxParent(), tr("OK"),
-                                         QString(), QString());
+    m_printEndedBox =
+        new KivoMessageBox(tr("Message"), tr("The print has finished."), boxParent(), tr("OK"), QString(), QString());
     m_printEndedBox->setBoxType(KivoMessageBox::MsgInfo);
     connect(m_printEndedBox, &QDialog::finished, m_printEndedBox, &QObject::deleteLater);
     connect(this, &QObject::destroyed, m_printEndedBox, &QObject::deleteLater);

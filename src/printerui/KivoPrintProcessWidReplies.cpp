@@ -3,6 +3,7 @@
 // level pictures, the firmware version and the task identifiers of the start and cancel reports.
 #include "KivoPrintProcessWid.h"
 
+#include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
@@ -15,7 +16,6 @@
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
-#include "KivoLogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -342,8 +342,8 @@ void KivoPrintProcessWid::setTopicRLT(int ok)
 {
     const bool shown = showReplyBox(ReplyBox::Token, "registration", [this, ok] {
         if (ok)
-            KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"),
-                                   tr("Registration successful."), tr("OK"), this);
+            KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"), tr("Registration successful."),
+                                   tr("OK"), this);
         else
             KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
                                   tr("Failed to register the printer in IoT. Please check network connection or "

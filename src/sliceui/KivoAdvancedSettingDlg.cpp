@@ -196,7 +196,8 @@ void KivoAdvancedSettingDlg::init()
     connect(m_pPrintLog, &QCheckBox::clicked, this, &KivoAdvancedSettingDlg::printLog_clicked);
 
     // Spin boxes go back to their value by themselves; the guard says why a key was refused.
-    new KivoNumberFieldGuard(m_pWallThickness, tr("%1 to %2 mm").arg(m_pWallThickness->minimum()).arg(m_pWallThickness->maximum()));
+    new KivoNumberFieldGuard(m_pWallThickness,
+                             tr("%1 to %2 mm").arg(m_pWallThickness->minimum()).arg(m_pWallThickness->maximum()));
     for (QDoubleSpinBox* box : {m_pOffsetX, m_pOffsetY})
         new KivoNumberFieldGuard(box, tr("%1 to %2").arg(box->minimum()).arg(box->maximum()));
 

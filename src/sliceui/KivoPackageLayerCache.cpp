@@ -134,6 +134,7 @@ void KivoPackageLayerCache::run()
             continue;
         insertLocked(n, entry);
         // Queued to this object's (the GUI) thread; dropped if the cache is gone by then.
-        QMetaObject::invokeMethod(this, [this, n] { emit layerReady(n); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, n] { emit layerReady(n); }, Qt::QueuedConnection);
     }
 }

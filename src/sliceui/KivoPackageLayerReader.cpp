@@ -42,8 +42,8 @@ KivoPackageLayerReader::KivoPackageLayerReader(const QString& packagePath, const
 bool KivoPackageLayerReader::pngHeader(const QByteArray& head, QSize* size, qint64* byteCap)
 {
     static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (head.size() < kHeadBytes || !head.startsWith(QByteArray::fromRawData(kSignature, 8)) ||
-        head.mid(12, 4) != "IHDR")
+    if (head.size() < kHeadBytes || !head.startsWith(QByteArray::fromRawData(kSignature, 8))
+        || head.mid(12, 4) != "IHDR")
         return false;
     const auto* p = reinterpret_cast<const uchar*>(head.constData());
     const quint32 width = qFromBigEndian<quint32>(p + 16);
@@ -51,8 +51,8 @@ bool KivoPackageLayerReader::pngHeader(const QByteArray& head, QSize* size, qint
     const int depth = p[24];
     const int channels = channelsOf(p[25]);
     const bool interlaced = p[28] != 0;
-    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || channels == 0 ||
-        (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || channels == 0
+        || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
         return false;
     // One filter byte per row (per pass row when interlaced), the rows' bits rounded up to bytes;
     // stored deflate blocks add 5 bytes per 64 KiB, IDAT chunks 12 bytes each.
@@ -66,8 +66,8 @@ bool KivoPackageLayerReader::pngHeader(const QByteArray& head, QSize* size, qint
 bool KivoPackageLayerReader::fitsScreen(const QSize& size) const
 {
     const QSize screen = m_screen.isValid() ? m_screen : QSize(kDefaultLimit, kDefaultLimit);
-    return (size.width() <= screen.width() && size.height() <= screen.height()) ||
-           (size.width() <= screen.height() && size.height() <= screen.width());
+    return (size.width() <= screen.width() && size.height() <= screen.height())
+        || (size.width() <= screen.height() && size.height() <= screen.width());
 }
 
 KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* image) const

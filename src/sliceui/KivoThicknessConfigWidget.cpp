@@ -6,8 +6,8 @@
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSelfDefineResin.h"
-#include "KivoShownNumber.h"
 #include "KivoSharedConstants.h"
+#include "KivoShownNumber.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSegmentRules.h"
@@ -46,7 +46,8 @@ const char* const kExposurePattern =
 QRegExp localePattern(const char* pattern)
 {
     const QString point = QRegExp::escape(QString(KivoShownNumber::locale().decimalPoint()));
-    return QRegExp(QString::fromLatin1(pattern).replace(QStringLiteral("[.]"), QLatin1Char('[') + point + QLatin1Char(']')));
+    return QRegExp(
+        QString::fromLatin1(pattern).replace(QStringLiteral("[.]"), QLatin1Char('[') + point + QLatin1Char(']')));
 }
 
 QString thicknessText(double thickness)
@@ -337,17 +338,18 @@ void KivoThicknessConfigWidget::guardNumberFields()
     const QLocale numbers = KivoShownNumber::locale();
     new KivoNumberFieldGuard(m_exposureEdit, tr("%1 to %2 s").arg(exposureText(0.1), exposureText(25.5)),
                              [this] { return exposureText(m_info.exposure); });
-    new KivoNumberFieldGuard(m_thicknessBox->lineEdit(),
-                             tr("%1 to %2 mm in steps of %3 mm")
-                                 .arg(numbers.toString(0.01, 'f', 3), numbers.toString(0.5, 'f', 3),
-                                      numbers.toString(0.005, 'f', 3)),
-                             [this] { return KivoShownNumber::locale().toString(m_info.thickness, 'f', 3); });
+    new KivoNumberFieldGuard(
+        m_thicknessBox->lineEdit(),
+        tr("%1 to %2 mm in steps of %3 mm")
+            .arg(numbers.toString(0.01, 'f', 3), numbers.toString(0.5, 'f', 3), numbers.toString(0.005, 'f', 3)),
+        [this] { return KivoShownNumber::locale().toString(m_info.thickness, 'f', 3); });
     new KivoNumberFieldGuard(m_cooldownBox->lineEdit(), tr("%1 to %2 s").arg(0).arg(25),
                              [this] { return choiceText(m_cooldownBox, m_info.cooldown); });
     new KivoNumberFieldGuard(m_heightBox->lineEdit(), tr("%1 to %2 mm").arg(1).arg(15),
                              [this] { return choiceText(m_heightBox, m_info.liftHeight); });
-    new KivoNumberFieldGuard(m_shrinkSpin, tr("%1 to %2 mm").arg(numbers.toString(m_shrinkSpin->minimum()),
-                                                                  numbers.toString(m_shrinkSpin->maximum())));
+    new KivoNumberFieldGuard(
+        m_shrinkSpin,
+        tr("%1 to %2 mm").arg(numbers.toString(m_shrinkSpin->minimum()), numbers.toString(m_shrinkSpin->maximum())));
     new KivoNumberFieldGuard(m_powerSpin, tr("%1 to %2").arg(m_powerSpin->minimum()).arg(m_powerSpin->maximum()));
 }
 
@@ -407,8 +409,9 @@ void KivoThicknessConfigWidget::makeConnections()
 
 void KivoThicknessConfigWidget::connectThicknessBox()
 {
-    m_thicknessConnection = connect(m_thicknessBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                                    [this](int index) { on_sel_thickness(m_thicknessBox->itemData(index).toString()); });
+    m_thicknessConnection =
+        connect(m_thicknessBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this](int index) { on_sel_thickness(m_thicknessBox->itemData(index).toString()); });
 }
 
 void KivoThicknessConfigWidget::disconnectThicknessBox()

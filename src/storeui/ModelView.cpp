@@ -202,8 +202,8 @@ int ModelView::columnsThatFit() const
     const QMargins outer = contents->layout()->contentsMargins();
     const QMargins inner = m_pGridLayout->contentsMargins();
     const int scrollBar = m_pScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pScrollArea);
-    const int room = m_pScrollArea->width() - 2 * m_pScrollArea->frameWidth() - scrollBar - outer.left()
-        - outer.right() - inner.left() - inner.right();
+    const int room = m_pScrollArea->width() - 2 * m_pScrollArea->frameWidth() - scrollBar - outer.left() - outer.right()
+        - inner.left() - inner.right();
     const int spacing = qMax(0, m_pGridLayout->horizontalSpacing());
     return qMax(1, (room + spacing) / (kTileSide + spacing));
 }

@@ -446,8 +446,7 @@ Rec KivoSupportDragEditor::swapLowerEnd(KivoModelInstance* model, const spSuppor
                 list->removeAt(i);
         }
     }
-    selection().replaceParts(model, takeOutList ? *takeOutList : KivoSupportList(),
-                             putIn ? *putIn : KivoSupportList());
+    selection().replaceParts(model, takeOutList ? *takeOutList : KivoSupportList(), putIn ? *putIn : KivoSupportList());
     if (putIn) {
         for (const auto& node : *putIn) {
             if (!node)

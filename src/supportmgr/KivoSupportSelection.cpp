@@ -256,7 +256,8 @@ void KivoSupportSelection::replaceParts(KivoModelInstance* model, const KivoSupp
     for (const QSharedPointer<KivoSupportInstance>& node : takenOut)
         gone.insert(node.data());
     gone.remove(nullptr);
-    const bool held = std::any_of(list->cbegin(), list->cend(), [&](const auto& node) { return gone.contains(node.data()); });
+    const bool held =
+        std::any_of(list->cbegin(), list->cend(), [&](const auto& node) { return gone.contains(node.data()); });
     if (!held)
         return;
     const spSupportInstanceList kept = spSupportInstanceList::create();

@@ -154,9 +154,7 @@ inline QVector<FileRecord> fileRecords(const QString& owner, const KivoSupportLi
         f.end = r->endPoint;
         f.radius = r->startRadius;
         f.owner = owner;
-        auto index = [&](const KivoSupportTreeData* target) {
-            return target ? at.value(target, kOutsideTheList) : -1;
-        };
+        auto index = [&](const KivoSupportTreeData* target) { return target ? at.value(target, kOutsideTheList) : -1; };
         f.next = index(r->nextSupport().data());
         for (const auto& p : r->presSupports)
             f.pres << index(p.data());

@@ -134,7 +134,9 @@ TEST_F(ServiceAddresses, PaymentApprovalOriginsApartFromTheApi)
         QVariant stored;
         QStringList expected;
     } rows[] = {
-        {"one text", QString("checkout.test, http://127.0.0.1:4000"), {"https://checkout.test", "http://127.0.0.1:4000"}},
+        {"one text",
+         QString("checkout.test, http://127.0.0.1:4000"),
+         {"https://checkout.test", "http://127.0.0.1:4000"}},
         {"a list", QStringList{"https://a.test:8443/path", "b.test"}, {"https://a.test:8443", "https://b.test"}},
         {"unusable entries dropped", QString("http://plain.test,file:///x, ,c.test,C.test"), {"https://c.test"}},
         {"nothing usable", QString("http://plain.test"), defaults},
@@ -144,7 +146,8 @@ TEST_F(ServiceAddresses, PaymentApprovalOriginsApartFromTheApi)
         EXPECT_EQ(KivoServiceConfig::paymentApprovalOrigins(), row.expected) << row.name;
     }
     setenv("KIVO_PAYMENT_APPROVAL_URLS", "http://127.0.0.1:5000,http://127.0.0.2:5000", 1);
-    EXPECT_EQ(KivoServiceConfig::paymentApprovalOrigins(), (QStringList{"http://127.0.0.1:5000", "http://127.0.0.2:5000"}))
+    EXPECT_EQ(KivoServiceConfig::paymentApprovalOrigins(),
+              (QStringList{"http://127.0.0.1:5000", "http://127.0.0.2:5000"}))
         << "the environment overrides the setting";
 }
 

@@ -206,45 +206,43 @@ TEST_P(KivoPlaceStrategyFitTest, everyModelThatFitsLandsOnThePlate)
     EXPECT_EQ(report.notArranged, 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plates, KivoPlaceStrategyFitTest,
-                         ::testing::Values(
-                             // A near-square pile of 4 × 4 is 86 mm deep: only a row of eight fits this plate.
-                             FitCase{"sixteen squares on a wide, shallow plate", 192, 60, 2.0,
-                                     [](KivoArrangeScene& s) {
-                                         for (int i = 0; i < 16; ++i)
-                                             s.items.append(boxModel(i, 20, 20));
-                                     }},
-                             FitCase{"mixed boxes and cylinders on a 192 x 120 plate", 192, 120, 2.0,
-                                     [](KivoArrangeScene& s) {
-                                         QRandomGenerator random(79u);
-                                         for (int i = 0; i < 24; ++i) {
-                                             const float size = 8.0f + float(random.bounded(18));
-                                             if (i % 2)
-                                                 s.items.append(
-                                                     prismModel(i, 32, size / 2, float(random.bounded(360))));
-                                             else
-                                                 s.items.append(boxModel(i, size, 8.0f + float(random.bounded(18))));
-                                         }
-                                     }},
-                             // 3 x 62.5 + 2 x 2 = 191.5 and 2 x 58.5 + 2 = 119: the spacing lies between
-                             // the boxes only, so the outer ones reach to within a millimetre of the edges.
-                             FitCase{"six boxes filling the plate to the edges", 192, 120, 2.0,
-                                     [](KivoArrangeScene& s) {
-                                         for (int i = 0; i < 6; ++i)
-                                             s.items.append(boxModel(i, 62.5f, 58.5f));
-                                     }},
-                             // Parts from outside the project, which the peer's arrangement all fits on
-                             // this plate; the 31 need most of it in both directions.
-                             FitCase{"the first 10 corpus parts", 192, 120, 2.0,
-                                     [](KivoArrangeScene& s) { addCorpusParts(s, 10); }},
-                             FitCase{"the first 31 corpus parts", 192, 120, 2.0,
-                                     [](KivoArrangeScene& s) { addCorpusParts(s, 31); }},
-                             FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
-                                     [](KivoArrangeScene& s) {
-                                         for (int i = 0; i < 8; ++i)
-                                             s.items.append(prismModel(i, 6, 7.0f, 15.0f * i));
-                                     }}),
-                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Plates, KivoPlaceStrategyFitTest,
+    ::testing::Values(
+        // A near-square pile of 4 × 4 is 86 mm deep: only a row of eight fits this plate.
+        FitCase{"sixteen squares on a wide, shallow plate", 192, 60, 2.0,
+                [](KivoArrangeScene& s) {
+                    for (int i = 0; i < 16; ++i)
+                        s.items.append(boxModel(i, 20, 20));
+                }},
+        FitCase{"mixed boxes and cylinders on a 192 x 120 plate", 192, 120, 2.0,
+                [](KivoArrangeScene& s) {
+                    QRandomGenerator random(79u);
+                    for (int i = 0; i < 24; ++i) {
+                        const float size = 8.0f + float(random.bounded(18));
+                        if (i % 2)
+                            s.items.append(prismModel(i, 32, size / 2, float(random.bounded(360))));
+                        else
+                            s.items.append(boxModel(i, size, 8.0f + float(random.bounded(18))));
+                    }
+                }},
+        // 3 x 62.5 + 2 x 2 = 191.5 and 2 x 58.5 + 2 = 119: the spacing lies between
+        // the boxes only, so the outer ones reach to within a millimetre of the edges.
+        FitCase{"six boxes filling the plate to the edges", 192, 120, 2.0,
+                [](KivoArrangeScene& s) {
+                    for (int i = 0; i < 6; ++i)
+                        s.items.append(boxModel(i, 62.5f, 58.5f));
+                }},
+        // Parts from outside the project, which the peer's arrangement all fits on
+        // this plate; the 31 need most of it in both directions.
+        FitCase{"the first 10 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 10); }},
+        FitCase{"the first 31 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 31); }},
+        FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
+                [](KivoArrangeScene& s) {
+                    for (int i = 0; i < 8; ++i)
+                        s.items.append(prismModel(i, 6, 7.0f, 15.0f * i));
+                }}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::to_string(info.index); });
 
 TEST(KivoPlaceStrategy, modelsThatDoNotFitLandBesideThePlateAndAreCounted)
 {

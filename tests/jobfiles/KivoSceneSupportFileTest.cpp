@@ -398,10 +398,16 @@ TEST(KivoSceneSupportFile, ALinkToAPartOutOfTheSceneFailsTheSaveAndWritesNothing
         std::function<QVector<Record>(const SupportScene&)> unlisted;
     };
     const Case cases[] = {
-        {"a body's seat on the model", [](const SupportScene& s) { return QVector<Record>{s.mjB, s.mhB, s.mtB}; }},
+        {"a body's seat on the model",
+         [](const SupportScene& s) {
+             return QVector<Record>{s.mjB, s.mhB, s.mtB};
+         }},
         {"a body's foot", [](const SupportScene& s) { return QVector<Record>{s.fA}; }},
         {"a head's touch point", [](const SupportScene& s) { return QVector<Record>{s.tC}; }},
-        {"a strut's body", [](const SupportScene& s) { return QVector<Record>{s.bB, s.mjB, s.mhB, s.mtB}; }},
+        {"a strut's body",
+         [](const SupportScene& s) {
+             return QVector<Record>{s.bB, s.mjB, s.mhB, s.mtB};
+         }},
     };
     for (const Case& c : cases) {
         SupportScene scene;

@@ -231,9 +231,11 @@ TEST_F(SlcConversion, RingHolesSubtractAndFormatOneMapsToPixels)
         at += 4;
     }
     for (QPolygon& contour : contours)
-        std::rotate(contour.begin(), std::min_element(contour.begin(), contour.end(), [](QPoint a, QPoint b) {
-                        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
-                    }), contour.end());
+        std::rotate(contour.begin(),
+                    std::min_element(
+                        contour.begin(), contour.end(),
+                        [](QPoint a, QPoint b) { return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y()); }),
+                    contour.end());
     EXPECT_EQ(bytes.mid(4 + 2 + 10, 2), hex("FFFF")) << "the layer's contours follow its parameters";
     EXPECT_EQ(contours,
               QVector<QPolygon>({QPolygon({{1213, 733}, {1347, 733}, {1347, 867}, {1213, 867}}),

@@ -21,9 +21,9 @@ struct Section
 
 // The sections that open without a login or a network.
 const Section kOfflineSections[] = {
-    {"Local Prints", LibraryUI::eTreeLocal},         {"History Prints", LibraryUI::eTreeHistory},
-    {"Example Projects", LibraryUI::eTreeExample},   {"RVM Mode", LibraryUI::eTreeExample},
-    {"Natural Peel Mode", LibraryUI::eTreeExample},  {"Convert SLC to Slice", LibraryUI::eTreeConvertSLC},
+    {"Local Prints", LibraryUI::eTreeLocal},        {"History Prints", LibraryUI::eTreeHistory},
+    {"Example Projects", LibraryUI::eTreeExample},  {"RVM Mode", LibraryUI::eTreeExample},
+    {"Natural Peel Mode", LibraryUI::eTreeExample}, {"Convert SLC to Slice", LibraryUI::eTreeConvertSLC},
 };
 
 QTreeWidgetItem* itemWithKey(QTreeWidget* tree, const QString& key)

@@ -386,8 +386,7 @@ TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
 
     // The address now answers as another printer.
     const QString other = QStringLiteral("KV0450EMU000000000076");
-    printer.knobs().discoveryAnswers = {
-        QStringLiteral(R"({"sn":"%1","printer_type":"MORVO 2"})").arg(other).toUtf8()};
+    printer.knobs().discoveryAnswers = {QStringLiteral(R"({"sn":"%1","printer_type":"MORVO 2"})").arg(other).toUtf8()};
     search(bar);
     KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
     ASSERT_NE(otherPage, nullptr);

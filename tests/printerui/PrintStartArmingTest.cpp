@@ -72,8 +72,9 @@ TEST_P(PrintStartArming, PrintThatEndedBetweenTwoPollsLetsTheNextStartThrough)
     page->startPrinterTask(QString(), 1, QStringLiteral("again"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 2; }, 5000)) << box.text().toStdString();
     ASSERT_EQ(box.texts.size(), 1) << box.text().toStdString();
-    EXPECT_TRUE(box.text().contains(QStringLiteral("The print has finished."))) << "a print the page never saw run "
-                                                                                   "is told as finished, and nothing else";
+    EXPECT_TRUE(box.text().contains(QStringLiteral("The print has finished.")))
+        << "a print the page never saw run "
+           "is told as finished, and nothing else";
 }
 
 TEST_P(PrintStartArming, UnreadableJobFileEndsTheJobWithAMessage)

@@ -11,8 +11,8 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "KivoAdvanceSettingModel.h"
 #include "KivoAdvancedSettingDlg.h"
 #include "KivoModalAnswerer.h"
-#include "KivoReadableCheck.h"
 #include "KivoNumberFieldChecks.h"
+#include "KivoReadableCheck.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceSettingManager.h"
 #include "Util.h"
@@ -321,7 +321,8 @@ TEST_F(KivoAdvancedSettingDlgTest, RowsStayBelowTheTitle)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         auto* title = dialog.findChild<QLabel*>(QStringLiteral("m_pLabelTitle"));
         ASSERT_NE(title, nullptr);
-        QLabel* first = labelWithText(dialog, QCoreApplication::translate("KivoAdvancedSettingDlg", "Wall Thickness of Hollowing"));
+        QLabel* first =
+            labelWithText(dialog, QCoreApplication::translate("KivoAdvancedSettingDlg", "Wall Thickness of Hollowing"));
         ASSERT_NE(first, nullptr);
         const int titleBottom = title->mapTo(&dialog, QPoint(0, title->height())).y();
         EXPECT_GE(first->mapTo(&dialog, QPoint(0, 0)).y(), titleBottom) << "the first row starts under the title";

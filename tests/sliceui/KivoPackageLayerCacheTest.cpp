@@ -39,14 +39,14 @@ protected:
         QVector<QPair<QString, QByteArray>> entries;
         for (int n = 1; n <= kLayers; ++n)
             entries.append({QString::number(n) + QStringLiteral(".png"),
-                             png(layerImage(kLayers + 8, 8, QRect(marker(n), QSize(1, 1))))});
+                            png(layerImage(kLayers + 8, 8, QRect(marker(n), QSize(1, 1))))});
         ASSERT_TRUE(writePackage(package, entries));
     }
 
     static bool showsLayer(const QImage& image, int n)
     {
-        return !image.isNull() && image.pixelColor(marker(n)) == QColor(Qt::white) &&
-               image.pixelColor(marker(n == 1 ? 2 : n - 1)) == QColor(Qt::black);
+        return !image.isNull() && image.pixelColor(marker(n)) == QColor(Qt::white)
+            && image.pixelColor(marker(n == 1 ? 2 : n - 1)) == QColor(Qt::black);
     }
 
     QTemporaryDir dir;

@@ -2,9 +2,9 @@
 // publishes, taking over a segment, the RVM mode, the preference store and isValid.
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoReadableCheck.h"
-#include "KivoNumberFieldChecks.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"
@@ -353,7 +353,8 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
         } else
             QTest::keyClick(row.field, row.end);
         const SliceInfo after = panel->currentInfo();
-        EXPECT_EQ(row.field->text().toStdString(), row.shown.toStdString()) << row.name << ": the field shows what the slicer gets";
+        EXPECT_EQ(row.field->text().toStdString(), row.shown.toStdString())
+            << row.name << ": the field shows what the slicer gets";
         EXPECT_EQ(after.exposure, before.exposure) << row.name;
         EXPECT_EQ(after.thickness, before.thickness) << row.name;
         for (const QString& bound : row.rangeNamed)

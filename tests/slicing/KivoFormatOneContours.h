@@ -40,7 +40,9 @@ inline bool readContours(const QByteArray& bytes, QVector<QPolygon>* contours)
 // contours in order of their start points.
 inline QVector<QPolygon> canonical(const QVector<QPolygon>& contours)
 {
-    const auto less = [](const QPoint& a, const QPoint& b) { return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y()); };
+    const auto less = [](const QPoint& a, const QPoint& b) {
+        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+    };
     QVector<QPolygon> out;
     for (const QPolygon& contour : contours) {
         QPolygon points;

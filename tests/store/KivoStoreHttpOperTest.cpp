@@ -37,7 +37,14 @@ void postPaymentToken(const KivoServiceStandin& payment)
 // ---------------------------------------------------------------------------------------------
 // One broadcast per outcome.
 
-enum class Expect { ServerBody, Failure, ServiceError, Timeout, Nothing };
+enum class Expect
+{
+    ServerBody,
+    Failure,
+    ServiceError,
+    Timeout,
+    Nothing
+};
 
 struct OutcomeCase
 {
@@ -135,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                         qputenv("KIVO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(closedPort()));
                     },
                     kUpdateCheck, HttpOper::eRequireUpdateVersion, 1, Expect::Failure},
-        OutcomeCase{"AnswerAfterTimeout",
-                    kRoute(kOkBody, 200, ServiceFixture::kStandardTimeoutMs * 2),
+        OutcomeCase{"AnswerAfterTimeout", kRoute(kOkBody, 200, ServiceFixture::kStandardTimeoutMs * 2),
                     [](ServiceFixture& s) {
                         postUpdateCheck();
                         // The request is given up at its time-out: the late answer finds the

@@ -128,9 +128,9 @@ TEST_F(ParserTest, EveryReaderReadsTheCodeAlike)
         const char* code; // the member's JSON text; nullptr leaves it out
         bool accepted;
     } codes[] = {
-        {"number 1", "1", true},           {"number 0", "0", false},      {"text 1", R"("1")", true},
-        {"text 0", R"("0")", false},        {"missing", nullptr, false},   {"bool", "true", false},
-        {"fraction", "0.5", false},         {"word", R"("yes")", false},   {"object", R"({"v":1})", false},
+        {"number 1", "1", true},     {"number 0", "0", false},    {"text 1", R"("1")", true},
+        {"text 0", R"("0")", false}, {"missing", nullptr, false}, {"bool", "true", false},
+        {"fraction", "0.5", false},  {"word", R"("yes")", false}, {"object", R"({"v":1})", false},
     };
     QString text;
     QString other;

@@ -1,12 +1,12 @@
 // The store grid page against the service stand-in: grid geometry, paging, the list display,
 // ticked cart lines and the wishlist ids fetched after a login.
+#include "KivoReadableCheck.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreKivoModel.h"
 #include "ModelView.h"
 #include "PageWidget.h"
 #include "ShowModelDetailUI.h"
-#include "KivoReadableCheck.h"
 #include "StoreTestSupport.h"
 
 #include <QCheckBox>
@@ -322,8 +322,8 @@ TEST_F(ModelViewTest, WishlistReplyCodeAsNumberOrText)
     {
         const char* code; // nullptr leaves the member out
         bool read;
-    } rows[] = {{"1", true},         {R"("1")", true},  {"0", false},    {R"("0")", false},
-                {nullptr, false},    {"true", false},   {R"("x")", false}};
+    } rows[] = {{"1", true},      {R"("1")", true}, {"0", false},     {R"("0")", false},
+                {nullptr, false}, {"true", false},  {R"("x")", false}};
     for (const auto& row : rows) {
         const QByteArray code = row.code ? QByteArray(R"("code":)") + row.code + "," : QByteArray();
         service.setReply("POST", "/wishlist/index",

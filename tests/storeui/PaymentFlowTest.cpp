@@ -420,7 +420,8 @@ TEST_F(PaymentFlowTest, ExecuteAddressOfAnotherHostGetsNothing)
     modeDialog()->paymentButton()->click();
     ASSERT_TRUE(boxes.waitFor("Error", "Your payment failed. Please try again.", 30000)) << boxes.describe();
     EXPECT_TRUE(otherService.requests().isEmpty()) << "the access token never leaves the payment service";
-    EXPECT_TRUE(KivoTest::requestsTo(approvalSite, "/approve").isEmpty()) << "no approval for a payment that cannot run";
+    EXPECT_TRUE(KivoTest::requestsTo(approvalSite, "/approve").isEmpty())
+        << "no approval for a payment that cannot run";
     EXPECT_TRUE(grid()->paymentInfo().accessToken.isEmpty()) << "the payment is dropped";
     EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
 }

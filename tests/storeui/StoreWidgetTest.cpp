@@ -523,7 +523,7 @@ namespace {
 QByteArray largeListing(const char* name, qint64 bytes = KivoStore::Impl::kMaxReplyBytes)
 {
     const QByteArray head = R"({"code":1,"msg":"","total":1,"data":[{"entity_id":77,"name":")" + QByteArray(name)
-                            + R"(","sku":"s","price":1})";
+        + R"(","sku":"s","price":1})";
     const QByteArray tail = "]}";
     const int items = static_cast<int>((bytes - head.size() - tail.size()) / 3);
     return head + QByteArray(",{}").repeated(items) + tail;
@@ -547,7 +547,7 @@ void settleReplies()
 QByteArray oneItemListing(const char* name)
 {
     return R"({"code":1,"msg":"","total":1,"data":[{"entity_id":5,"name":")" + QByteArray(name)
-           + R"(","sku":"s","price":1}]})";
+        + R"(","sku":"s","price":1}]})";
 }
 
 } // namespace

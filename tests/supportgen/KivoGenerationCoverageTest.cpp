@@ -102,8 +102,8 @@ protected:
         g.strategy->setCurrentModel(g.model.data());
         g.strategy->setRenderPool(&pool);
         const KivoTest::GenerationRun run = KivoTest::runGeneration(*g.strategy);
-        g.report = KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f,
-                                             0.5f);
+        g.report =
+            KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
         return g;
     }
 
@@ -132,8 +132,8 @@ TEST_F(SupportSolidsTest, BodiesNeverPassThroughTheModel)
     typedef KivoSupportTreeData R;
     forEachModel([](const Generated& g) {
         EXPECT_GT(g.report.supports, 10);
-        EXPECT_TRUE(g.report.invariantsHold()) << lines(g.report.crossings) << lines(g.report.floatingFeet)
-                                               << lines(g.report.openChains);
+        EXPECT_TRUE(g.report.invariantsHold())
+            << lines(g.report.crossings) << lines(g.report.floatingFeet) << lines(g.report.openChains);
         EXPECT_EQ(partsInside(g, {R::SUPPORT_DATA_BODY, R::SUPPORT_DATA_FOOT, R::SUPPORT_DATA_CONNECTION}), "");
     });
 }

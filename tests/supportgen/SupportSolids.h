@@ -12,8 +12,8 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 #include <QVector3D>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,8 @@ private:
 // One entry per support part of the given types with a point of its solid inside the model (the
 // first found), at most `limit` entries. `touchRadius`: r; `tolerance`: how far inside the part's
 // surface the points are taken, for the model's facets and the sampling.
-inline QStringList solidsInside(const KivoModelInstance& model, const QList<QSharedPointer<KivoSupportTreeData>>& records,
+inline QStringList solidsInside(const KivoModelInstance& model,
+                                const QList<QSharedPointer<KivoSupportTreeData>>& records,
                                 const QVector<KivoSupportTreeData::SupportDataType>& types, float touchRadius,
                                 float tolerance = 0.05f, int limit = 20)
 {
@@ -131,8 +132,8 @@ inline QStringList solidsInside(const KivoModelInstance& model, const QList<QSha
             const float polar = float(i) * float(M_PI) / 8.0f;
             for (int k = 0; k < 16; ++k) {
                 const float a = float(k) * float(M_PI) / 8.0f + 0.013f;
-                const QVector3D s = c
-                    + r * QVector3D(std::sin(polar) * std::cos(a), std::sin(polar) * std::sin(a), std::cos(polar));
+                const QVector3D s =
+                    c + r * QVector3D(std::sin(polar) * std::cos(a), std::sin(polar) * std::sin(a), std::cos(polar));
                 if (inside.contains(s)) {
                     at = s;
                     return true;
@@ -183,7 +184,10 @@ inline QStringList solidsInside(const KivoModelInstance& model, const QList<QSha
         }
         if (found && out.size() < limit)
             out << KivoTest::GenerationCheckDetail::where(*r)
-                    + QStringLiteral(": inside at (%1, %2, %3)").arg(double(at.x())).arg(double(at.y())).arg(double(at.z()));
+                    + QStringLiteral(": inside at (%1, %2, %3)")
+                          .arg(double(at.x()))
+                          .arg(double(at.y()))
+                          .arg(double(at.z()));
     }
     return out;
 }
@@ -208,7 +212,8 @@ inline float seatFaceNormalZ(const KivoModelInstance& model, const QVector3D& p,
             const QVector3D b = corners[(i + 1) % 3];
             insideAll = insideAll && QVector3D::dotProduct(QVector3D::crossProduct(b - a, q - a), n) >= 0.0f;
             const QVector3D ab = b - a;
-            const float f = std::clamp(QVector3D::dotProduct(p - a, ab) / std::max(1e-12f, ab.lengthSquared()), 0.0f, 1.0f);
+            const float f =
+                std::clamp(QVector3D::dotProduct(p - a, ab) / std::max(1e-12f, ab.lengthSquared()), 0.0f, 1.0f);
             edge = std::min(edge, p.distanceToPoint(a + f * ab));
         }
         const float distance = insideAll ? std::fabs(plane) : edge;

@@ -1,7 +1,7 @@
 // The general support panel driven through its widgets, with settings in the test's home.
 #include "KivoGeneralSupportUI.h"
-#include "KivoReadableCheck.h"
 #include "KivoNumberFieldChecks.h"
+#include "KivoReadableCheck.h"
 #include "SupportManagerFixtures.h"
 
 #include <QAbstractSpinBox>
@@ -22,7 +22,6 @@
 using namespace SupportManagerTest;
 
 namespace {
-
 
 class GeneralSupportUITest : public ::testing::Test
 {
@@ -276,7 +275,8 @@ TEST_F(GeneralSupportUITest, ReadableWithTheValuesInUseInThreeLanguages)
                 {"m_TitleAngle", params.p->tiltAngle()},
             };
             for (const auto& field : shown)
-                KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, field.name), QLocale().toString(field.inUse, 'f', 2));
+                KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, field.name),
+                                           QLocale().toString(field.inUse, 'f', 2));
         }
     }
 }

@@ -2,8 +2,8 @@
 // are stood in for by a recording observer.
 #include "KivoEditSupportUI.h"
 #include "KivoGeneralSupportUI.h"
-#include "KivoReadableCheck.h"
 #include "KivoNumberFieldChecks.h"
+#include "KivoReadableCheck.h"
 #include "KivoSupportUIContainer.h"
 #include "NotifySelectModelArgs.h"
 #include "SupportManagerFixtures.h"
@@ -26,7 +26,6 @@
 using namespace SupportManagerTest;
 
 namespace {
-
 
 class RecordingObserver : public ISupportModifyObserver
 {
@@ -160,7 +159,8 @@ TEST_F(SupportPanelsTest, EditPanelReadableWithTheValuesInUseInThreeLanguages)
             EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
             KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_Diameter"), QLocale().toString(1.5, 'f', 2));
             KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_HeadLength"), QLocale().toString(1.8, 'f', 2));
-            KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_TouchPointSize"), QLocale().toString(0.7, 'f', 2));
+            KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_TouchPointSize"),
+                                       QLocale().toString(0.7, 'f', 2));
         }
     }
 }

@@ -513,20 +513,21 @@ NamedStep randomStep(int kind, int choice, EditStyle style)
     case 2:
         return {"delete the selection", [](Test* t) { t->s.manager.onDeletedSelectedSupportInstance(); }};
     case 3:
-        return {"foot drag", on(lowerOfType(T::SUPPORT_DATA_FOOT, false),
-                                [](Test* t, const QString& n) { t->footDrag(n); })};
+        return {"foot drag",
+                on(lowerOfType(T::SUPPORT_DATA_FOOT, false), [](Test* t, const QString& n) { t->footDrag(n); })};
     case 4:
-        return {"foot onto the model", on(lowerOfType(T::SUPPORT_DATA_FOOT, true),
-                                          [](Test* t, const QString& n) { t->footOntoModel(n); })};
+        return {"foot onto the model",
+                on(lowerOfType(T::SUPPORT_DATA_FOOT, true), [](Test* t, const QString& n) { t->footOntoModel(n); })};
     case 5:
-        return {"lower end onto the plate", on(lowerOfType(T::SUPPORT_DATA_MODEL_TOUCH_POINT, true),
-                                               [](Test* t, const QString& n) { t->lowerEndOntoPlate(n); })};
+        return {"lower end onto the plate",
+                on(lowerOfType(T::SUPPORT_DATA_MODEL_TOUCH_POINT, true),
+                   [](Test* t, const QString& n) { t->lowerEndOntoPlate(n); })};
     case 6:
         return {"touch point drag", on(topTouch, [](Test* t, const QString& n) { t->touchDrag(n); })};
     case 7:
         return {"body radius", on(bodyListed, [choice](Test* t, const QString& n) {
-                                      t->bodyRadius(n, 0.8f + 0.1f * float(choice % 5));
-                                  })};
+                    t->bodyRadius(n, 0.8f + 0.1f * float(choice % 5));
+                })};
     case 8:
         return {"touch size", on(topTouch, [](Test* t, const QString& n) { t->touchSize(n, 0.45f, 0.7f); })};
     case 9:
