@@ -374,6 +374,40 @@ TEST_F(DiscoveryMoves, APrinterIsFollowedToANewAddressOnlyOnceTheOldOneIsSilent)
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
 }
 
+// A shown page whose printer took a new address: the link to the old one fails and gives up, the
+// next search finds the printer at the new address and the page links to it there.
+TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASearch)
+{
+    KivoPrintProcessWid::setReconnectDelays(10, 2);
+    KivoDeviceInformationBar bar;
+    search(bar);
+    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_FALSE(page.isNull());
+    bar.show();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+
+    // Nothing answers at the old address any more, neither the link nor the search.
+    const quint16 port = printer.port();
+    printer.knobs().answerDiscovery = false;
+    printer.stopListening();
+    stranger.close();
+    KivoPrinterEmulator moved(printer.sharedPrinter());
+    ASSERT_TRUE(moved.listen(kStrangerAddress, port));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !page->isWifiConnection() && !probe(page.data())->isReconnecting(); }, 5000))
+        << "the link to the old address gave up";
+
+    QSignalSpy connected(&moved, &KivoPrinterEmulator::clientConnected);
+    search(bar, printer.discoveryAnswer());
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page->wifiAddress(), kStrangerAddress) << "the printer is followed to its new address";
+    EXPECT_TRUE(connected.count() > 0 || connected.wait(5000)) << "the shown page links to the new address";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+    KivoPrintProcessWid::setReconnectDelays(1000, 5);
+}
+
 TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
 {
     KivoDeviceInformationBar bar;
