@@ -328,6 +328,17 @@ protected:
             strangerAnswersTo(bar.printerFinder(), strangerAnswer);
         ASSERT_TRUE(ended.wait(5000));
     }
+
+    // Finds the printer, shows its page and waits for the page's link.
+    void showLinkedPage(KivoDeviceInformationBar& bar, QPointer<KivoPrintProcessWid>& page)
+    {
+        search(bar);
+        page = bar.getDevicePanel(kFaultSerial);
+        ASSERT_FALSE(page.isNull());
+        bar.show();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    }
 };
 
 TEST_F(DiscoveryMoves, HiddenPageKeepsItsAddressWhenAStrangerAnswersFirst)
@@ -380,12 +391,8 @@ TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASear
 {
     KivoPrintProcessWid::setReconnectDelays(10, 2);
     KivoDeviceInformationBar bar;
-    search(bar);
-    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
-    ASSERT_FALSE(page.isNull());
-    bar.show();
-    page->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    QPointer<KivoPrintProcessWid> page;
+    ASSERT_NO_FATAL_FAILURE(showLinkedPage(bar, page));
 
     // Nothing answers at the old address any more, neither the link nor the search.
     const quint16 port = printer.port();
@@ -411,12 +418,8 @@ TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASear
 TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
 {
     KivoDeviceInformationBar bar;
-    search(bar);
-    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
-    ASSERT_FALSE(page.isNull());
-    bar.show();
-    page->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    QPointer<KivoPrintProcessWid> page;
+    ASSERT_NO_FATAL_FAILURE(showLinkedPage(bar, page));
 
     // The address now answers as another printer.
     const QString other = QStringLiteral("KV0450EMU000000000076");
