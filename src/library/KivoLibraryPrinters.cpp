@@ -25,9 +25,10 @@ QVector<KivoLibraryPrinters::Page> KivoLibraryPrinters::pages() const
     QVector<Page> list;
     if (KivoDeviceInformationBar* devices = bar()) {
         const auto& panels = devices->getPrinterPanels();
+        const QString chosen = devices->chosenSerialNumber();
         for (auto it = panels.cbegin(); it != panels.cend(); ++it) {
             if (it.value())
-                list.append({it.key(), it.value()->printerType(), it.value()->isVisible()});
+                list.append({it.key(), it.value()->printerType(), it.key() == chosen});
         }
     }
     return list;
@@ -42,6 +43,9 @@ void KivoLibraryPrinters::setSliceFilePath(const QString& serialNumber, const QS
 void KivoLibraryPrinters::startPrinterTask(const QString& serialNumber, const QString& path, int kind,
                                            const QString& name)
 {
-    if (KivoPrintProcessWid* p = page(serialNumber))
-        p->startPrinterTask(path, kind, name);
+    KivoPrintProcessWid* p = page(serialNumber);
+    if (!p)
+        return;
+    bar()->showPage(serialNumber);
+    p->startPrinterTask(path, kind, name);
 }

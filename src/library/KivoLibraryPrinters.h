@@ -12,13 +12,15 @@ public:
     {
         QString serialNumber;
         QString printerType;
-        bool visible = false;
+        // The printer the user chose: its page is shown, or a page switch closed it.
+        bool chosen = false;
     };
 
     virtual ~KivoLibraryPrinters() = default;
     // Every control page, in ascending order of serial number.
     virtual QVector<Page> pages() const;
-    // Both do nothing when no page has that serial number any more.
+    // Both do nothing when no page has that serial number any more. The start shows the page,
+    // where the job's transfer and its answers are seen.
     virtual void setSliceFilePath(const QString& serialNumber, const QString& path);
     virtual void startPrinterTask(const QString& serialNumber, const QString& path, int kind, const QString& name);
 };

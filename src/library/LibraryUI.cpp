@@ -1023,14 +1023,14 @@ void LibraryUI::onStartPrint(int kind)
         return;
     }
 
-    auto visiblePage = [this]() -> KivoLibraryPrinters::Page {
+    auto chosenPage = [this]() -> KivoLibraryPrinters::Page {
         for (const KivoLibraryPrinters::Page& page : m_printers->pages()) {
-            if (page.visible)
+            if (page.chosen)
                 return page;
         }
         return {};
     };
-    const KivoLibraryPrinters::Page chosen = visiblePage();
+    const KivoLibraryPrinters::Page chosen = chosenPage();
     if (chosen.serialNumber.isEmpty()) {
         prompts()->warning(nullptr, QPoint(), tr("Message"), tr("Please select a printer first."), tr("OK"));
         return;
@@ -1051,11 +1051,11 @@ void LibraryUI::onStartPrint(int kind)
     }
     if (tankAnswer != QDialog::Accepted)
         return;
-    // The check ran an event loop: the printer may have gone or another page may be shown now.
-    bool stillShown = false;
+    // The check ran an event loop: the printer may have gone or another one may be chosen now.
+    bool stillChosen = false;
     for (const KivoLibraryPrinters::Page& page : m_printers->pages())
-        stillShown |= page.serialNumber == chosen.serialNumber && page.visible;
-    if (!stillShown) {
+        stillChosen |= page.serialNumber == chosen.serialNumber && page.chosen;
+    if (!stillChosen) {
         prompts()->warning(nullptr, QPoint(), tr("Message"), tr("Please select a printer first."), tr("OK"));
         return;
     }

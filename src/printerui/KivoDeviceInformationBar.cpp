@@ -252,6 +252,8 @@ void KivoDeviceInformationBar::removePrinter(const QString& serialNumber)
 {
     if (serialNumber == m_selectedSN)
         m_selectedSN.clear();
+    if (serialNumber == m_setAsideSN)
+        m_setAsideSN.clear();
     QPushButton* button = m_printerBtnMap.take(serialNumber);
     KivoPrintProcessWid* page = m_printerWidMap.take(serialNumber);
     if (button) {
@@ -428,6 +430,8 @@ void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)
     KivoPrintProcessWid* page = found ? m_printerWidMap.value(sn, nullptr) : nullptr;
     if (!page)
         return;
+    // The user's own choice replaces the one a page switch set aside.
+    m_setAsideSN.clear();
     if (checked) {
         if (m_selectedSN != sn) {
             if (KivoPrintProcessWid* shown = m_printerWidMap.value(m_selectedSN, nullptr)) {
@@ -586,6 +590,7 @@ void KivoDeviceInformationBar::removeAllDevices()
     }
     // Emptied before the signal, so no listener meets a deleted page.
     m_selectedSN.clear();
+    m_setAsideSN.clear();
     m_printerBtnMap.clear();
     m_printerWidMap.clear();
     emit deviceChanged();
@@ -636,8 +641,31 @@ void KivoDeviceInformationBar::hideUnselectedPrinterView(const QString& type)
 
 void KivoDeviceInformationBar::closeShownPage()
 {
+    const QString shown = m_selectedSN;
+    if (KivoPrintProcessWid* page = m_printerWidMap.value(shown, nullptr); page && page->isVisible()) {
+        closePage(shown);
+        m_setAsideSN = shown;
+    }
+}
+
+QString KivoDeviceInformationBar::chosenSerialNumber() const
+{
     if (KivoPrintProcessWid* page = m_printerWidMap.value(m_selectedSN, nullptr); page && page->isVisible())
-        closePage(m_selectedSN);
+        return m_selectedSN;
+    return m_setAsideSN;
+}
+
+bool KivoDeviceInformationBar::showPage(const QString& serialNumber)
+{
+    KivoPrintProcessWid* page = m_printerWidMap.value(serialNumber, nullptr);
+    QPushButton* button = m_printerBtnMap.value(serialNumber, nullptr);
+    if (!page || !button)
+        return false;
+    if (!page->isVisible()) {
+        button->setChecked(true);
+        emit button->clicked(true);
+    }
+    return true;
 }
 
 void KivoDeviceInformationBar::closePage(const QString& serialNumber)
@@ -697,12 +725,7 @@ void KivoDeviceInformationBar::onStartPrint(int mode)
         return;
     }
     KivoPrintProcessWid* page = m_printerWidMap.value(chosen);
-    if (!page->isVisible()) {
-        if (QPushButton* button = m_printerBtnMap.value(chosen, nullptr)) {
-            button->setChecked(true);
-            emit button->clicked(true);
-        }
-    }
+    showPage(chosen);
     emit page->circle()->startButton()->clicked(false);
 }
 

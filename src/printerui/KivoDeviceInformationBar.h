@@ -86,8 +86,15 @@ public:
     // Closes a shown page of another printer type through its button; all buttons stay.
     void hideUnselectedPrinterView(const QString& type);
     // Closes the shown page through its button, for the tools of the window that a shown
-    // printer page would cover (the layer slider of the slice mode); all buttons stay.
+    // printer page would cover (the layer slider of the slice mode, the library table); all
+    // buttons stay. Its printer stays the chosen one (chosenSerialNumber).
     void closeShownPage();
+    // The printer the user chose: that of the shown page, else that of the page closeShownPage()
+    // closed, until a page is shown or closed by its button or that printer goes; empty: none.
+    QString chosenSerialNumber() const;
+    // Shows a printer's page through its button, as a click would; false when no page has that
+    // serial number.
+    bool showPage(const QString& serialNumber);
     void updateType(const QString& type) override;
     // The printer model of a USB product string or a discovery answer's printer type.
     static QString getDeviceType(const QString& product);
@@ -158,6 +165,8 @@ private:
     LibUsbManager* m_pUsbManager = nullptr;
     KivoPrinterFinder* m_pFinder = nullptr;
     QString m_selectedSN;
+    // The printer of the page closeShownPage() closed last (see chosenSerialNumber()).
+    QString m_setAsideSN;
     QVBoxLayout* m_pBtnLayout = nullptr;
     QPushButton* m_pBtnPrevious = nullptr;
     QPushButton* m_pBtnNext = nullptr;

@@ -68,8 +68,12 @@ void PrinterWidgetForm::setupUi(QWidget* page)
     m_pWidgetAboutPrinter = new QWidget(m_pUpLeftWidget);
     m_pWidgetAboutPrinter->setObjectName(QStringLiteral("m_pWidgetAboutPrinter"));
     upLeftLayout->addWidget(m_pWidgetAboutPrinter);
-    auto* printerGrid = new QGridLayout(m_pWidgetAboutPrinter);
-    printerGrid->setContentsMargins(0, 0, 0, 0);
+    // Each caption on its own line above its value: beside one another they do not both fit the
+    // page's width in every language and font (a wrapped caption grew taller than its row and
+    // its value was drawn over it), and above, the value gets the whole width.
+    auto* printerColumn = new QVBoxLayout(m_pWidgetAboutPrinter);
+    printerColumn->setContentsMargins(0, 0, 0, 0);
+    printerColumn->setSpacing(2);
     printerAlias_lbl = makeLabel(m_pWidgetAboutPrinter, "printerAlias_lbl");
     printerAlias_edit = new QLineEdit(m_pWidgetAboutPrinter);
     printerAlias_edit->setObjectName(QStringLiteral("printerAlias_edit"));
@@ -78,24 +82,27 @@ void PrinterWidgetForm::setupUi(QWidget* page)
     QFont aliasFont(QStringLiteral("Calibri"));
     aliasFont.setWeight(50);
     printerAlias_edit->setFont(aliasFont);
-    printerAlias_edit->setMaximumSize(105, 30);
+    printerAlias_edit->setMaximumHeight(30);
     printerSN_lbl = makeLabel(m_pWidgetAboutPrinter, "printerSN_lbl");
     printerSN_value = makeLabel(m_pWidgetAboutPrinter, "printerSN_value");
     printerSN_value->setCursor(Qt::IBeamCursor);
+    // A serial number has no space to break at: it keeps one whole line even on a crowded page.
+    printerSN_value->ensurePolished();
+    printerSN_value->setMinimumHeight(printerSN_value->fontMetrics().height() + 2);
     m_pVersionTitle = makeLabel(m_pWidgetAboutPrinter, "m_pVersionTitle");
     printerVersion_lbl = makeLabel(m_pWidgetAboutPrinter, "printerVersion_lbl");
     m_pLabelUpdateFlag = makeLabel(m_pWidgetAboutPrinter, "m_pLabelUpdateFlag");
-    // The page is 320 px wide: a title longer than its column in the user's language or font
-    // breaks at its spaces instead of being cut.
-    for (QLabel* title : {printerAlias_lbl, printerSN_lbl, m_pVersionTitle})
-        title->setWordWrap(true);
-    printerGrid->addWidget(printerAlias_lbl, 0, 0);
-    printerGrid->addWidget(printerAlias_edit, 0, 1, 1, 2);
-    printerGrid->addWidget(printerSN_lbl, 1, 0);
-    printerGrid->addWidget(printerSN_value, 1, 1, 1, 2);
-    printerGrid->addWidget(m_pVersionTitle, 2, 0);
-    printerGrid->addWidget(printerVersion_lbl, 2, 1);
-    printerGrid->addWidget(m_pLabelUpdateFlag, 2, 2);
+    m_pLabelUpdateFlag->setFixedSize(24, 24);
+    auto* versionRow = new QHBoxLayout();
+    versionRow->addWidget(printerVersion_lbl);
+    versionRow->addWidget(m_pLabelUpdateFlag);
+    versionRow->addStretch(1);
+    printerColumn->addWidget(printerAlias_lbl);
+    printerColumn->addWidget(printerAlias_edit);
+    printerColumn->addWidget(printerSN_lbl);
+    printerColumn->addWidget(printerSN_value);
+    printerColumn->addWidget(m_pVersionTitle);
+    printerColumn->addLayout(versionRow);
 
     m_pWidgetCircle = new QWidget(m_pUpLeftWidget);
     m_pWidgetCircle->setObjectName(QStringLiteral("m_pWidgetCircle"));
@@ -175,15 +182,6 @@ void PrinterWidgetForm::retranslateUi(QWidget* page)
     printerAlias_edit->setToolTip(QCoreApplication::translate("PrinterWidget", "Double-click to edit"));
     printerSN_lbl->setText(QCoreApplication::translate("PrinterWidget", "Printer S/N:"));
     m_pVersionTitle->setText(QCoreApplication::translate("PrinterWidget", "Firmware Version:"));
-    // A caption breaks only at its spaces (a Chinese one nowhere): its column never gets narrower
-    // than its longest word, or a long value beside it squeezes the caption under itself.
-    for (QLabel* title : {printerAlias_lbl, printerSN_lbl, m_pVersionTitle}) {
-        title->ensurePolished();
-        int widest = 0;
-        for (const QString& word : title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = qMax(widest, title->fontMetrics().horizontalAdvance(word));
-        title->setMinimumWidth(widest + 2);
-    }
     fillbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Fill"));
     redrawbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Redraw"));
     cleanbtn->setToolTip(QCoreApplication::translate("PrinterWidget", "Full Screen Clean"));

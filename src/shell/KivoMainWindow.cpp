@@ -518,6 +518,13 @@ void KivoMainWindow::showPages(bool store, bool library, bool workArea, bool pri
                                                {m_pDisplayWidget->libraryPage(), library},
                                                {m_pDisplayWidget->workArea(), workArea},
                                                {m_pDisplayWidget->deviceBar(), printers}};
+    // A printer page floats over the page beside the bar (the library table, the layer slider):
+    // it does not outlive the page it was opened over. Its printer stays the chosen one.
+    bool switching = false;
+    for (int i = 0; i < 3; ++i)
+        switching |= pages[i].first->isHidden() == pages[i].second;
+    if (switching)
+        m_pDisplayWidget->deviceBar()->closeShownPage();
     for (const auto& page : pages)
         if (!page.second)
             page.first->setVisible(false);

@@ -2,6 +2,9 @@
 // malformed replies, and what reaches the log.
 #include "PrinterTestSupport.h"
 
+#include "KivoEmuFrame.h"
+#include "KivoEmuMaintenance.h"
+#include "KivoEmuPrinter.h"
 #include "KivoPrinterReceiver.h"
 #include "WinUSBCommand.h"
 
@@ -146,6 +149,51 @@ TEST(KivoPrinterReceiverTest, EveryReplyByGroupCodeAndResult)
     for (const ReplyRow& row : rows) {
         const QStringList got = log.decode(receiver, row.group, row.code, row.payload);
         EXPECT_EQ(got, row.expected) << row.what << ": got [" << got.join(" | ").toStdString() << "]";
+    }
+}
+
+// The emulated printer's answers to the stored-setting commands, read by the decoder: a refusal
+// is the failure result, never a value the decoder passes over in silence.
+TEST(KivoPrinterReceiverTest, EmulatedSettingAnswersReadAsSuccessOrFailure)
+{
+    const QByteArray token(128, 'x');
+    const struct
+    {
+        const char* what;
+        std::function<void(KivoEmuPrinter&)> before;
+        quint16 code;
+        QByteArray payload;
+        QString expected;
+    } rows[] = {
+        {"token stored", {}, 17, token, "fb 45 1"},
+        {"token refused", [](KivoEmuPrinter& p) { p.knobs().refuseToken = true; }, 17, token, "fb 45 0"},
+        {"token cut short", {}, 17, token.left(64), "fb 45 0"},
+        {"monitoring switched on", [&](KivoEmuPrinter& p) { p.handle(KivoEmuFrame::encode(0x13, 17, token)); }, 18,
+         hex("01"), "fb 46 1"},
+        {"monitoring switch refused",
+         [&](KivoEmuPrinter& p) {
+             p.handle(KivoEmuFrame::encode(0x13, 17, token));
+             p.knobs().refuseSwitch = true;
+         },
+         18, hex("01"), "fb 46 0"},
+        {"monitoring switched without a token", {}, 18, hex("01"), "fb 46 0"},
+        {"fine adjustment stored", {}, 16, hex("05000000"), "fb 26 1"},
+        {"fine adjustment refused",
+         [](KivoEmuPrinter& p) { p.editMaintenance([](KivoEmuMaintenance& m) { m.refuseFineAdjustment = true; }); }, 16,
+         hex("05000000"), "fb 26 0"},
+    };
+    KivoPrinterReceiver receiver;
+    SignalLog log(receiver);
+    for (const auto& row : rows) {
+        KivoEmuPrinter printer(QStringLiteral("KV0450EMU000000000001"));
+        if (row.before)
+            row.before(printer);
+        const QList<QByteArray> answers = printer.handle(KivoEmuFrame::encode(0x13, row.code, row.payload));
+        ASSERT_EQ(answers.size(), 1) << row.what;
+        KivoEmuFrame answer;
+        ASSERT_TRUE(KivoEmuFrame::parse(answers.first(), &answer)) << row.what;
+        const QStringList got = log.decode(receiver, answer.group, answer.code, answer.payload);
+        EXPECT_EQ(got, QStringList{row.expected}) << row.what << ": got [" << got.join(" | ").toStdString() << "]";
     }
 }
 

@@ -328,6 +328,17 @@ protected:
             strangerAnswersTo(bar.printerFinder(), strangerAnswer);
         ASSERT_TRUE(ended.wait(5000));
     }
+
+    // Finds the printer, shows its page and waits for the page's link.
+    void showLinkedPage(KivoDeviceInformationBar& bar, QPointer<KivoPrintProcessWid>& page)
+    {
+        search(bar);
+        page = bar.getDevicePanel(kFaultSerial);
+        ASSERT_FALSE(page.isNull());
+        bar.show();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    }
 };
 
 TEST_F(DiscoveryMoves, HiddenPageKeepsItsAddressWhenAStrangerAnswersFirst)
@@ -374,15 +385,41 @@ TEST_F(DiscoveryMoves, APrinterIsFollowedToANewAddressOnlyOnceTheOldOneIsSilent)
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
 }
 
+// A shown page whose printer took a new address: the link to the old one fails and gives up, the
+// next search finds the printer at the new address and the page links to it there.
+TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASearch)
+{
+    KivoPrintProcessWid::setReconnectDelays(10, 2);
+    KivoDeviceInformationBar bar;
+    QPointer<KivoPrintProcessWid> page;
+    ASSERT_NO_FATAL_FAILURE(showLinkedPage(bar, page));
+
+    // Nothing answers at the old address any more, neither the link nor the search.
+    const quint16 port = printer.port();
+    printer.knobs().answerDiscovery = false;
+    printer.stopListening();
+    stranger.close();
+    KivoPrinterEmulator moved(printer.sharedPrinter());
+    ASSERT_TRUE(moved.listen(kStrangerAddress, port));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !page->isWifiConnection() && !probe(page.data())->isReconnecting(); }, 5000))
+        << "the link to the old address gave up";
+
+    QSignalSpy connected(&moved, &KivoPrinterEmulator::clientConnected);
+    search(bar, printer.discoveryAnswer());
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page->wifiAddress(), kStrangerAddress) << "the printer is followed to its new address";
+    EXPECT_TRUE(connected.count() > 0 || connected.wait(5000)) << "the shown page links to the new address";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    EXPECT_EQ(bar.getPrinterPanels().size(), 1);
+    KivoPrintProcessWid::setReconnectDelays(1000, 5);
+}
+
 TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
 {
     KivoDeviceInformationBar bar;
-    search(bar);
-    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
-    ASSERT_FALSE(page.isNull());
-    bar.show();
-    page->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
+    QPointer<KivoPrintProcessWid> page;
+    ASSERT_NO_FATAL_FAILURE(showLinkedPage(bar, page));
 
     // The address now answers as another printer.
     const QString other = QStringLiteral("KV0450EMU000000000076");

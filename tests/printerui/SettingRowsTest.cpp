@@ -311,11 +311,16 @@ TEST_F(SettingRows, SwitchingOffAndTheReportsThatEndThePendingState)
     EXPECT_EQ(popup->remoteMonitorSwitch()->toolTip(), "OFF");
     EXPECT_EQ(statisticsWith(service, 3008), 1);
 
-    // A switch-on the printer refuses: the timer ends the wait with the state reported then.
+    // A switch-on the printer refuses: the user is told, and the timer ends the wait with the
+    // state reported then.
     ASSERT_TRUE(waitState(pageA.get(), 2));
     printerA->knobs().refuseSwitch = true;
+    QString refusal;
+    answerBox("m_pMessageboxBtnYes", &refusal);
     press(popup->remoteMonitorSwitch());
     ASSERT_TRUE(popup->remoteMonitor()->isWaiting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !refusal.isEmpty(); }, 5000)) << "the refusal reaches the user";
+    EXPECT_TRUE(refusal.contains("Failed to  turn on/off remote monitoring")) << refusal.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->remoteMonitor()->isWaiting(); }, 5000));
     EXPECT_EQ(popup->remoteMonitorSwitch()->toolTip(), "OFF");
 }

@@ -5,6 +5,7 @@
 
 #include "BaseImporter.h"
 #include "ButtonUI.h"
+#include "KivoColorSlider.h"
 #include "KivoDeviceInformationBar.h"
 #include "KivoEmuFrame.h"
 #include "KivoEmuPrinter.h"
@@ -304,7 +305,7 @@ TEST_F(LibraryMainWindow, PrinterUnpluggedDuringTheResinTankQuestionGetsNothing)
     EXPECT_EQ(printer->piecesReceived(), 0);
 }
 
-TEST_F(LibraryMainWindow, ShownPrinterOfAnotherTypeIsNamedAndGetsNothing)
+TEST_F(LibraryMainWindow, ChosenPrinterOfAnotherTypeIsNamedAndGetsNothing)
 {
     writeLocalJob(QStringLiteral("ring.kstl"), 100);
     connectPrinter();
@@ -313,7 +314,7 @@ TEST_F(LibraryMainWindow, ShownPrinterOfAnotherTypeIsNamedAndGetsNothing)
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(KivoPrinterType::MORVO);
     QPushButton* print = firstRowPrint();
     ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(bar()->chosenSerialNumber(), kShelfSerial) << "the page closed by the switch is still the chosen one";
     printer->clearRecords();
 
     ShelfBox box;
@@ -324,6 +325,62 @@ TEST_F(LibraryMainWindow, ShownPrinterOfAnotherTypeIsNamedAndGetsNothing)
     for (const KivoEmuPrinter::Record& record : jobFrames())
         EXPECT_NE(record.frame.code, 5) << "no job announced";
     EXPECT_TRUE(panel->canStartTask());
+}
+
+// The printer page floats over the pages beside the bar: turning to another page closes it, and
+// the library still prints on the printer whose page the switch closed, opening that page again.
+TEST_F(LibraryMainWindow, PageSwitchClosesThePrinterPageAndTheLibraryStillPrintsOnIt)
+{
+    writeLocalJob(QStringLiteral("ring.kstl"), 100);
+    connectPrinter();
+    showPrinterPage();
+    QPushButton* print = firstRowPrint();
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(panel->isVisible()) << "the printer page does not stay over the library table";
+    printer->clearRecords();
+
+    QSignalSpy ended(panel, &KivoPrintProcessWid::transferEnded);
+    ShelfBox box;
+    answerShelfBox(box, "About_OK");
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(box.shown);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("resin tank"))) << box.text.toStdString();
+    ASSERT_TRUE(ended.wait(10000)) << "the job went to the printer whose page the switch closed";
+    EXPECT_EQ(ended.first().at(0).toInt(), 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 1; }, 5000));
+    EXPECT_EQ(printer->jobName(), QStringLiteral("ring"));
+    EXPECT_TRUE(panel->isVisible()) << "the page of the started job is shown";
+
+    // A page the user closed by its button chooses no printer any more.
+    bar()->getPrinterButtons().value(kShelfSerial)->click();
+    ASSERT_FALSE(panel->isVisible());
+    ShelfBox none;
+    answerShelfBox(none, "m_pMessageboxBtnYes");
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(none.text, QStringLiteral("Please select a printer first."));
+}
+
+// Back in the work area in the slice mode, a printer page opened over the library does not cover
+// the layer slider.
+TEST_F(LibraryMainWindow, PrinterPageOpenedOverTheLibraryLeavesTheLayerSliderFree)
+{
+    connectPrinter();
+    // The slice mode as its tool button sets it (the button waits for a model on the plate).
+    workArea()->onChangeOperationMode(7);
+    QWidget* slider = workArea()->colorSlider();
+    ASSERT_TRUE(slider->isVisible()) << "the slice mode shows the layer slider";
+    showLibrary();
+    showPrinterPage();
+    QTest::mouseClick(window->getTitleWidget()->pageButton(2), Qt::LeftButton);
+    ASSERT_TRUE(workArea()->isVisible());
+    ASSERT_TRUE(slider->isVisible());
+    const QRect sliderRect(slider->mapToGlobal(QPoint()), slider->size());
+    for (KivoPrintProcessWid* page : bar()->getPrinterPanels()) {
+        if (!page->isVisible())
+            continue;
+        EXPECT_FALSE(QRect(page->mapToGlobal(QPoint()), page->size()).intersects(sliderRect))
+            << "a shown printer page covers the layer slider";
+    }
 }
 
 TEST_F(LibraryMainWindow, DoubleClickedExamplePutsItsModelOnThePlate)

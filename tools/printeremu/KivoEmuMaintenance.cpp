@@ -52,7 +52,7 @@ bool KivoEmuMaintenance::answerPayload(const KivoEmuFrame& frame, QByteArray* pa
         }
         case 16:
             if (refuseFineAdjustment || p.size() < 4) {
-                *payload = QByteArray(1, 0x00);
+                *payload = QByteArray(1, char(0xFF));
                 return true;
             }
             fineAdjustmentSteps = emuPayloadInt(p, 0);

@@ -22,7 +22,7 @@ public:
     QList<int> levelSensorStates;
     // The compensation the printer keeps, in Z motor steps (user 20 reads, user 16 stores).
     int fineAdjustmentSteps = 0;
-    // Refusals: the compensation store answers 00, the six-sensor calibration is never answered.
+    // Refusals: the compensation store answers FF, the six-sensor calibration is never answered.
     bool refuseFineAdjustment = false;
     bool levelSensorCalibrationSilent = false;
 

@@ -12,6 +12,8 @@ constexpr quint16 kWifi = 0x11;
 constexpr quint16 kEthernet = 0x10;
 constexpr quint16 kUser = 0x13;
 constexpr char kOk = 0x01;
+// What a printer answers to a command it refuses.
+constexpr char kFailed = char(0xFF);
 constexpr char kFail = static_cast<char>(0xFF);
 
 void putBe32(QByteArray& record, int offset, quint32 value)
@@ -521,7 +523,7 @@ QList<QByteArray> KivoEmuPrinter::answerUser(const KivoEmuFrame& frame)
 {
     const QByteArray& p = frame.payload;
     const auto answerWith = [&](bool ok) {
-        return QList<QByteArray>{reply(kUser, frame.code, QByteArray(1, ok ? kOk : 0))};
+        return QList<QByteArray>{reply(kUser, frame.code, QByteArray(1, ok ? kOk : kFailed))};
     };
     switch (frame.code) {
     case 17: {

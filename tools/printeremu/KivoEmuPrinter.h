@@ -98,12 +98,12 @@ public:
         int ethDelayQueries = 1;
 
         // Remote monitoring and wear parts. The token command (user 17) stores a registration and
-        // the switch command (user 18: 01 on, 02 off) needs one; each answers 01, or 00 when
+        // the switch command (user 18: 01 on, 02 off) needs one; each answers 01, or FF when
         // refused. The status record reports 1 until a token is stored, then 2 (off) or 3 (on).
         bool refuseToken = false;
         bool refuseSwitch = false;
         // Used minutes the status record reports; a re-time command (user 24 to 28) zeroes its
-        // counter and answers 01, or 00 when refused.
+        // counter and answers 01, or FF when refused.
         int ledMinutes = 0;
         int lcdMinutes = 0;
         int airPumpMinutes = 0;

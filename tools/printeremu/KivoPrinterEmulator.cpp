@@ -52,6 +52,13 @@ QByteArray KivoPrinterEmulator::discoveryAnswer() const
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+void KivoPrinterEmulator::stopListening()
+{
+    dropConnections();
+    if (m_server)
+        m_server->close();
+}
+
 void KivoPrinterEmulator::dropConnections()
 {
     if (!m_server)

@@ -76,6 +76,8 @@ public:
     int piecesTaken() const { return m_piecesTaken; }
     // Closes every open command connection.
     void dropConnections();
+    // The printer leaves its address: no more command connections are taken, the open ones close.
+    void stopListening();
 
 signals:
     void frameReceived(quint16 group, quint16 code);
