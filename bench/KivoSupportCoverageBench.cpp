@@ -6,7 +6,8 @@
 // on) on --threads threads (default: every core the process may run on). It prints the
 // generation's time and the process's peak memory, then the generation check: candidates,
 // rejected, supports, feet, struts, seats, lowest vertices farther than s from every touch point,
-// the overhang area within s and 2 s, the farthest overhang point, and the invariants.
+// the overhang area within s and 2 s, the farthest overhang point (over the faces within 60 degrees
+// of straight down, then over those within 45 degrees), and the invariants.
 //
 //   kivo_bench_supportcoverage [--size=MM] [--lift=MM] [--threads=N] [--export=DIR] MODEL...
 //       With --export, writes DIR/NAME-model.stl (the placed model) and DIR/NAME-supported.stl
@@ -202,6 +203,15 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
                 qPrintable(name), report.lowestVertices, report.lowestUncovered, report.overhangArea,
                 100.0 * report.withinS, 100.0 * report.within2S, double(report.farthest),
                 double(report.farthestPoint.x()), double(report.farthestPoint.y()), double(report.farthestPoint.z()));
+    // The same coverage over the faces within 45 degrees of straight down only.
+    const KivoTest::GenerationReport steep =
+        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
+                                  param->supportPointSpace(), param->supportTouchPointRadius(), float(M_SQRT1_2));
+    std::printf("%s: overhang45_mm2 %.1f within_s_45 %.2f%% within_2s_45 %.2f%% farthest_45_mm %.2f at (%.1f, %.1f, "
+                "%.1f)\n",
+                qPrintable(name), steep.overhangArea, 100.0 * steep.withinS, 100.0 * steep.within2S,
+                double(steep.farthest), double(steep.farthestPoint.x()), double(steep.farthestPoint.y()),
+                double(steep.farthestPoint.z()));
     std::printf("%s: crossings %d floating_feet %d open_chains %d\n", qPrintable(name), report.crossings.size(),
                 report.floatingFeet.size(), report.openChains.size());
     for (const QString& line : report.crossings + report.floatingFeet + report.openChains)

@@ -426,7 +426,17 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
         s.generateSupportFootTreeData();
         const QList<Record> records = s.treeDataList();
         if (!internal) {
-            EXPECT_TRUE(records.isEmpty()) << "without internal supports the whole support goes";
+            // Nothing may stand on the model: the body leans out past the block's edge to a
+            // knee, and a plumb body goes down from there to a foot on the plate.
+            EXPECT_TRUE(ofType(records, R::SUPPORT_DATA_MODEL_TOUCH_POINT).isEmpty());
+            const QList<Record> bodies = ofType(records, R::SUPPORT_DATA_BODY);
+            ASSERT_EQ(bodies.size(), 2);
+            EXPECT_EQ(bodies[0]->nextSupport(), bodies[1]);
+            const QVector3D knee = bodies[1]->startPoint;
+            EXPECT_GT(std::max(std::fabs(knee.x()), std::fabs(knee.y())), 5.0f + 1.2f) << "clear of the block";
+            EXPECT_EQ(ofType(records, R::SUPPORT_DATA_FOOT).value(0), bodies[1]->nextSupport());
+            const KivoTest::GenerationReport report = KivoTest::checkGeneration(*model, records, {}, 0, 0, 4.8f, 0.5f);
+            EXPECT_TRUE(report.invariantsHold()) << report.crossings.join(QLatin1Char(' ')).toStdString();
             continue;
         }
         ASSERT_EQ(records.size(), 7);
@@ -441,6 +451,16 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
         EXPECT_EQ(body->endPoint, head->endPoint);
         EXPECT_TRUE(ofType(records, R::SUPPORT_DATA_FOOT).isEmpty());
     }
+    // A block too wide to lean round (more than twice the spacing to every edge), without internal
+    // supports: the whole support goes.
+    guard.p->setInternalSupport(false);
+    model = FacePassTest::place(FacePassTest::box(QVector3D(-30, -30, 0), QVector3D(30, 30, 5)));
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.setTouchPoints({touch(QVector3D(0, 0, 23))});
+    s.generateSupportTreeDatas();
+    s.generateSupportFootTreeData();
+    EXPECT_TRUE(s.treeDataList().isEmpty());
 }
 
 TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
