@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -50,8 +51,11 @@ protected:
 // Generates on a corpus model at 60 mm and checks the invariants and the coverage goals: every
 // hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
 // farther than 2 s, over the faces within 60 degrees of straight down (what the generation
-// samples) and over the steeper ones within 45 degrees (normal Z below -cos 45°).
-void expectHeldEverywhereItHangs(const char* name)
+// samples) and over the steeper ones within 45 degrees (normal Z below -cos 45°), or only over
+// those given.
+const float kWithin60 = 0.5f;
+const float kWithin45 = float(M_SQRT1_2);
+void expectHeldEverywhereItHangs(const char* name, std::initializer_list<float> overhangs = {kWithin60, kWithin45})
 {
     const QSharedPointer<KivoModelInstance> model = corpusAt60mm(QString::fromLatin1(name));
     ASSERT_TRUE(model) << "corpus model missing";
@@ -63,8 +67,8 @@ void expectHeldEverywhereItHangs(const char* name)
     const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
 
     const float spacing = 4.8f;
-    for (const float overhangBelow : {0.5f, float(M_SQRT1_2)}) {
-        SCOPED_TRACE(overhangBelow == 0.5f ? "within 60 degrees of down" : "within 45 degrees of down");
+    for (const float overhangBelow : overhangs) {
+        SCOPED_TRACE(overhangBelow == kWithin60 ? "within 60 degrees of down" : "within 45 degrees of down");
         const KivoTest::GenerationReport r = KivoTest::checkGeneration(
             *model, s.treeDataList(), run.lowest, run.candidates, run.chained, spacing, 0.5f, overhangBelow);
         const std::string figures = "candidates " + std::to_string(r.candidates) + ", rejected "
@@ -95,6 +99,21 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
 TEST_F(GenerationCoverageTest, SuzanneAt60mmIsHeldEverywhereItHangs)
 {
     expectHeldEverywhereItHangs("suzanne.obj");
+}
+
+// Open, with a lid whose rim is a ring of downward faces narrower than the face sampling's step.
+// Where that ring slopes 50-60 degrees from down it sits in the gap between lid and pot, too
+// narrow for any head (10.2 mm from the nearest touch point at worst), so only the steeper
+// overhang is held to the goals there.
+TEST_F(GenerationCoverageTest, TeapotAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs("teapot.obj", {kWithin45});
+}
+
+// Legs, udder and a head hanging out in front.
+TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs("cow.obj");
 }
 
 // Nothing of a support inside the model, on spot (closed and smooth) and on Suzanne (an open head
