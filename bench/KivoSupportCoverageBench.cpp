@@ -131,7 +131,8 @@ double meshVolume(const QMatrix4x4& world, const QVector<QVector3D>& vertices, c
     return volume;
 }
 
-int generate(const QString& path, const Options& options, QOpenGLContext& context, QOffscreenSurface& surface)
+// A model file loaded as the application loads it; null when it does not load.
+QSharedPointer<KivoModelInstance> loadModel(const QString& path)
 {
     KivoModelLoader loader;
     KivoModelLoader::ModelInfo result;
@@ -139,11 +140,17 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
                      [&](const KivoModelLoader::ModelInfo& info) { result = info; });
     loader.loadModels({path});
     const KivoLoadedModel item = result.items.value(0);
-    if (!item.loaded || !item.instance) {
+    return item.loaded ? item.instance : QSharedPointer<KivoModelInstance>();
+}
+
+int generate(const QString& path, const Options& options, QOpenGLContext& context, QOffscreenSurface& surface)
+{
+    const QSharedPointer<KivoModelInstance> loaded = loadModel(path);
+    if (!loaded) {
         std::printf("%s: not loaded\n", qPrintable(path));
         return 1;
     }
-    KivoModelInstance& model = *item.instance;
+    KivoModelInstance& model = *loaded;
     KivoTest::placeForPrinting(model, options.size, options.lift);
     panelDefaults();
     const KivoSupportParam* param = KivoSupportParam::Instance();
@@ -241,38 +248,91 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     return report.invariantsHold() ? 0 : 2;
 }
 
-// Unsupported islands of sliced layers (PNG masks inside a zip, with "config.ini" giving
-// layerHeight and "prusaslicer.ini" the display's size in millimetres and pixels).
+// The sliced layers of one zip (PNG masks, "config.ini" giving layerHeight, "prusaslicer.ini"
+// the display's size in millimetres and pixels), read one layer at a time.
+class SlicedLayers
+{
+public:
+    explicit SlicedLayers(const QString& path)
+        : m_zip(path)
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            return;
+        QMap<QString, QString> config;
+        for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
+            const QString name = m_zip.getCurrentFileName();
+            if (name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1String("thumbnail")))
+                m_layers << name;
+            if (name.endsWith(QLatin1String(".ini"))) {
+                QuaZipFile file(&m_zip);
+                file.open(QIODevice::ReadOnly);
+                for (const QByteArray& line : file.readAll().split('\n')) {
+                    const int eq = line.indexOf('=');
+                    if (eq > 0)
+                        config.insert(QString::fromUtf8(line.left(eq).trimmed()),
+                                      QString::fromUtf8(line.mid(eq + 1).trimmed()));
+                }
+            }
+        }
+        std::sort(m_layers.begin(), m_layers.end());
+        layerHeight = config.value(QStringLiteral("layerHeight"), QStringLiteral("0.05")).toDouble();
+        pixelX = config.value(QStringLiteral("display_width")).toDouble()
+            / config.value(QStringLiteral("display_pixels_x")).toDouble();
+        pixelY = config.value(QStringLiteral("display_height")).toDouble()
+            / config.value(QStringLiteral("display_pixels_y")).toDouble();
+    }
+    bool isOpen() { return m_zip.isOpen(); }
+    int count() const { return m_layers.size(); }
+    // Layer k in grey; the first layer read sets width and height.
+    QImage image(int k)
+    {
+        m_zip.setCurrentFile(m_layers[k]);
+        QuaZipFile file(&m_zip);
+        file.open(QIODevice::ReadOnly);
+        const QImage image = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_Grayscale8);
+        if (width == 0) {
+            width = image.width();
+            height = image.height();
+        }
+        return image;
+    }
+    // Lit pixels (grey 128 or more) of layer k, row 0 at the top; none outside the layers.
+    std::vector<unsigned char> mask(int k)
+    {
+        if (k < 0 || k >= m_layers.size())
+            return std::vector<unsigned char>(size_t(width) * size_t(height), 0);
+        const QImage image = this->image(k);
+        std::vector<unsigned char> lit(size_t(width) * size_t(height), 0);
+        for (int y = 0; y < std::min(height, image.height()); ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x < std::min(width, image.width()); ++x)
+                lit[size_t(y) * size_t(width) + size_t(x)] = row[x] >= 128;
+        }
+        return lit;
+    }
+
+    double layerHeight = 0.05;
+    double pixelX = 0;
+    double pixelY = 0;
+    int width = 0;
+    int height = 0;
+
+private:
+    QuaZip m_zip;
+    QStringList m_layers;
+};
+
+// Unsupported islands of sliced layers.
 int islands(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    SlicedLayers layers(path);
+    if (!layers.isOpen()) {
         std::printf("%s: not a zip\n", qPrintable(path));
         return 1;
     }
-    QStringList layers;
-    QMap<QString, QString> config;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        if (name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1String("thumbnail")))
-            layers << name;
-        if (name.endsWith(QLatin1String(".ini"))) {
-            QuaZipFile file(&zip);
-            file.open(QIODevice::ReadOnly);
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const int eq = line.indexOf('=');
-                if (eq > 0)
-                    config.insert(QString::fromUtf8(line.left(eq).trimmed()),
-                                  QString::fromUtf8(line.mid(eq + 1).trimmed()));
-            }
-        }
-    }
-    std::sort(layers.begin(), layers.end());
-    const double layerHeight = config.value(QStringLiteral("layerHeight"), QStringLiteral("0.05")).toDouble();
-    const double pixelX = config.value(QStringLiteral("display_width")).toDouble()
-        / config.value(QStringLiteral("display_pixels_x")).toDouble();
-    const double pixelY = config.value(QStringLiteral("display_height")).toDouble()
-        / config.value(QStringLiteral("display_pixels_y")).toDouble();
+    const double layerHeight = layers.layerHeight;
+    const double pixelX = layers.pixelX;
+    const double pixelY = layers.pixelY;
     const double pixelArea = pixelX * pixelY;
     const double smallest = 0.05;
 
@@ -282,11 +342,8 @@ int islands(const QString& path)
     double volume = 0;
     int count = 0;
     int specks = 0;
-    for (int k = 0; k < layers.size(); ++k) {
-        zip.setCurrentFile(layers[k]);
-        QuaZipFile file(&zip);
-        file.open(QIODevice::ReadOnly);
-        const QImage image = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_Grayscale8);
+    for (int k = 0; k < layers.count(); ++k) {
+        const QImage image = layers.image(k);
         if (k == 0) {
             width = image.width();
             height = image.height();
@@ -351,76 +408,9 @@ int islands(const QString& path)
         below = std::move(lit);
     }
     std::printf("%s: layers %d pixel_mm %.4f x %.4f lit_volume_mm3 %.1f islands_0.05mm2 %d specks %d\n",
-                qPrintable(QFileInfo(path).fileName()), layers.size(), pixelX, pixelY, volume, count, specks);
+                qPrintable(QFileInfo(path).fileName()), layers.count(), pixelX, pixelY, volume, count, specks);
     return 0;
 }
-
-// The sliced layers of one zip (PNG masks, "config.ini" giving layerHeight, "prusaslicer.ini"
-// the display's size in millimetres and pixels), read one layer at a time.
-class SlicedLayers
-{
-public:
-    explicit SlicedLayers(const QString& path)
-        : m_zip(path)
-    {
-        if (!m_zip.open(QuaZip::mdUnzip))
-            return;
-        QMap<QString, QString> config;
-        for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
-            const QString name = m_zip.getCurrentFileName();
-            if (name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1String("thumbnail")))
-                m_layers << name;
-            if (name.endsWith(QLatin1String(".ini"))) {
-                QuaZipFile file(&m_zip);
-                file.open(QIODevice::ReadOnly);
-                for (const QByteArray& line : file.readAll().split('\n')) {
-                    const int eq = line.indexOf('=');
-                    if (eq > 0)
-                        config.insert(QString::fromUtf8(line.left(eq).trimmed()),
-                                      QString::fromUtf8(line.mid(eq + 1).trimmed()));
-                }
-            }
-        }
-        std::sort(m_layers.begin(), m_layers.end());
-        layerHeight = config.value(QStringLiteral("layerHeight"), QStringLiteral("0.05")).toDouble();
-        pixelX = config.value(QStringLiteral("display_width")).toDouble()
-            / config.value(QStringLiteral("display_pixels_x")).toDouble();
-        pixelY = config.value(QStringLiteral("display_height")).toDouble()
-            / config.value(QStringLiteral("display_pixels_y")).toDouble();
-    }
-    int count() const { return m_layers.size(); }
-    // Lit pixels (grey 128 or more) of layer k, row 0 at the top; empty outside the layers.
-    std::vector<unsigned char> mask(int k)
-    {
-        if (k < 0 || k >= m_layers.size())
-            return std::vector<unsigned char>(size_t(width) * size_t(height), 0);
-        m_zip.setCurrentFile(m_layers[k]);
-        QuaZipFile file(&m_zip);
-        file.open(QIODevice::ReadOnly);
-        const QImage image = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_Grayscale8);
-        if (width == 0) {
-            width = image.width();
-            height = image.height();
-        }
-        std::vector<unsigned char> lit(size_t(width) * size_t(height), 0);
-        for (int y = 0; y < std::min(height, image.height()); ++y) {
-            const uchar* row = image.constScanLine(y);
-            for (int x = 0; x < std::min(width, image.width()); ++x)
-                lit[size_t(y) * size_t(width) + size_t(x)] = row[x] >= 128;
-        }
-        return lit;
-    }
-
-    double layerHeight = 0.05;
-    double pixelX = 0;
-    double pixelY = 0;
-    int width = 0;
-    int height = 0;
-
-private:
-    QuaZip m_zip;
-    QStringList m_layers;
-};
 
 // Where a supported slicing's supports touch the model from below, set against the overhang of the
 // model they hold: the measure for a program whose touch points are not known (the peer's), from
@@ -470,17 +460,12 @@ int contacts(const QString& supportedPath, const QString& barePath, const QStrin
         model = above;
     }
 
-    KivoModelLoader loader;
-    KivoModelLoader::ModelInfo result;
-    QObject::connect(&loader, &KivoModelLoader::loadModelFinished,
-                     [&](const KivoModelLoader::ModelInfo& info) { result = info; });
-    loader.loadModels({modelPath});
-    const KivoLoadedModel item = result.items.value(0);
-    if (!item.loaded || !item.instance || maxX < 0) {
+    const QSharedPointer<KivoModelInstance> loaded = loadModel(modelPath);
+    if (!loaded || maxX < 0) {
         std::printf("%s: model not loaded or no lit layer\n", qPrintable(modelPath));
         return 1;
     }
-    const KivoModelInstance& instance = *item.instance;
+    const KivoModelInstance& instance = *loaded;
     const std::vector<KivoTest::GenerationCheckDetail::Triangle> triangles =
         KivoTest::GenerationCheckDetail::worldTriangles(instance);
     QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
