@@ -414,17 +414,21 @@ TEST_F(GenerationStepsTest, FeetStandPlumbOrTiltedAway)
 
 TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
 {
-    for (bool internal : {true, false}) {
-        guard.p->setInternalSupport(internal);
-        // A block from Z 0 to 5 under the support; the touch point hangs from something at Z 23.
-        model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, 5)));
+    // A block from Z 0 to 5, `half` to each side of the support's plumb line; the touch point
+    // hangs from something at Z 23. The records once the feet are made.
+    const auto overBlock = [this](float half) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-half, -half, 0), QVector3D(half, half, 5)));
         KivoCreateSupportStrategy s;
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23))});
         s.generateSupportTreeDatas();
-        ASSERT_EQ(s.treeDataList().size(), 4);
+        EXPECT_EQ(s.treeDataList().size(), 4);
         s.generateSupportFootTreeData();
-        const QList<Record> records = s.treeDataList();
+        return s.treeDataList();
+    };
+    for (bool internal : {true, false}) {
+        guard.p->setInternalSupport(internal);
+        const QList<Record> records = overBlock(5.0f);
         if (!internal) {
             // Nothing may stand on the model: the body leans out past the block's edge to a
             // knee, and a plumb body goes down from there to a foot on the plate.
@@ -454,13 +458,7 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
     // A block too wide to lean round (more than twice the spacing to every edge), without internal
     // supports: the whole support goes.
     guard.p->setInternalSupport(false);
-    model = FacePassTest::place(FacePassTest::box(QVector3D(-30, -30, 0), QVector3D(30, 30, 5)));
-    KivoCreateSupportStrategy s;
-    s.setCurrentModel(model.data());
-    s.setTouchPoints({touch(QVector3D(0, 0, 23))});
-    s.generateSupportTreeDatas();
-    s.generateSupportFootTreeData();
-    EXPECT_TRUE(s.treeDataList().isEmpty());
+    EXPECT_TRUE(overBlock(30.0f).isEmpty());
 }
 
 TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
