@@ -6,16 +6,28 @@
 
 namespace KivoBench {
 
-// Peak resident set size in KiB as the kernel counts it (VmHWM); 0 where /proc is not readable.
-inline long peakKibibytes()
+// One field of /proc/self/status in KiB; 0 where /proc is not readable.
+inline long statusKibibytes(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Peak resident set size in KiB as the kernel counts it (VmHWM).
+inline long peakKibibytes()
+{
+    return statusKibibytes("VmHWM:");
+}
+
+// Resident set size now, in KiB (VmRSS).
+inline long residentKibibytes()
+{
+    return statusKibibytes("VmRSS:");
 }
 
 } // namespace KivoBench

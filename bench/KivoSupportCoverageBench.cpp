@@ -4,9 +4,11 @@
 // generate with the support panel's default parameters (Tree, connections on, spacing 4.8 mm,
 // diameter 2 mm, head 3 mm, touch point 1 mm, ratio 80 %, foot 1 mm, no tilt, internal supports
 // on) on --threads threads (default: every core the process may run on). It prints the
-// generation's time and the process's peak memory, then the generation check: candidates,
-// rejected, supports, feet, struts, seats, lowest vertices farther than s from every touch point,
-// the overhang area within s and 2 s, the farthest overhang point, and the invariants.
+// generation's time, the process's peak memory and what it held before generating, then the
+// generation check: candidates, rejected, supports, feet, struts, seats, lowest vertices farther
+// than s from every touch point, the overhang area within s and 2 s, the farthest overhang point
+// (over the faces within 60 degrees of straight down, then over those within 45 degrees), and the
+// invariants.
 //
 //   kivo_bench_supportcoverage [--size=MM] [--lift=MM] [--threads=N] [--export=DIR] MODEL...
 //       With --export, writes DIR/NAME-model.stl (the placed model) and DIR/NAME-supported.stl
@@ -15,6 +17,11 @@
 //       Reads sliced layers (PNG masks in a zip) and prints the layer count, the lit volume and
 //       the unsupported islands of 0.05 mm² or more (each with its layer, area and pixel), connected lit regions that touch nothing lit
 //       in the layer below (the first layer stands on the plate).
+//
+//   kivo_bench_supportcoverage --contacts SUPPORTED.sl1 BARE.sl1 MODEL.stl
+//       Where the sliced supports touch the model from below, measured as touch points against the
+//       placed model's overhang (within s and 2 s, farthest) with the default spacing (see
+//       contacts()): for the peer, whose touch points are not known otherwise.
 //
 // Peak memory is read in a fresh process (one model per process gives the honest figure). Run
 // under xvfb-run: generation renders off screen. bench/compare-supports runs all of it beside
@@ -56,6 +63,7 @@
 namespace {
 
 using KivoBench::peakKibibytes;
+using KivoBench::residentKibibytes;
 
 struct Options
 {
@@ -123,7 +131,8 @@ double meshVolume(const QMatrix4x4& world, const QVector<QVector3D>& vertices, c
     return volume;
 }
 
-int generate(const QString& path, const Options& options, QOpenGLContext& context, QOffscreenSurface& surface)
+// A model file loaded as the application loads it; null when it does not load.
+QSharedPointer<KivoModelInstance> loadModel(const QString& path)
 {
     KivoModelLoader loader;
     KivoModelLoader::ModelInfo result;
@@ -131,16 +140,25 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
                      [&](const KivoModelLoader::ModelInfo& info) { result = info; });
     loader.loadModels({path});
     const KivoLoadedModel item = result.items.value(0);
-    if (!item.loaded || !item.instance) {
+    return item.loaded ? item.instance : QSharedPointer<KivoModelInstance>();
+}
+
+int generate(const QString& path, const Options& options, QOpenGLContext& context, QOffscreenSurface& surface)
+{
+    const QSharedPointer<KivoModelInstance> loaded = loadModel(path);
+    if (!loaded) {
         std::printf("%s: not loaded\n", qPrintable(path));
         return 1;
     }
-    KivoModelInstance& model = *item.instance;
+    KivoModelInstance& model = *loaded;
     KivoTest::placeForPrinting(model, options.size, options.lift);
     panelDefaults();
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usableCores();
 
+    // What the process holds before generating (Qt, OpenGL, the model): the peer's support phases
+    // are measured the same way, from what its process held when they began.
+    const long residentBefore = residentKibibytes();
     QElapsedTimer timer;
     timer.start();
     QVector<QPair<const char*, double>> steps;
@@ -188,8 +206,9 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     }
 
     const QString name = QFileInfo(path).completeBaseName();
-    std::printf("%s: triangles %d threads %d generation_seconds %.3f peak_kib %ld\n", qPrintable(name),
-                mesh->getIndexArray()->size() / 3, pool.threads(), seconds, peakKibibytes());
+    std::printf("%s: triangles %d threads %d generation_seconds %.3f peak_kib %ld rss_before_kib %ld\n",
+                qPrintable(name), mesh->getIndexArray()->size() / 3, pool.threads(), seconds, peakKibibytes(),
+                residentBefore);
     std::printf("%s: step_ms", qPrintable(QFileInfo(path).completeBaseName()));
     for (const auto& entry : steps)
         std::printf(" %s %.1f", entry.first, entry.second);
@@ -202,6 +221,15 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
                 qPrintable(name), report.lowestVertices, report.lowestUncovered, report.overhangArea,
                 100.0 * report.withinS, 100.0 * report.within2S, double(report.farthest),
                 double(report.farthestPoint.x()), double(report.farthestPoint.y()), double(report.farthestPoint.z()));
+    // The same coverage over the faces within 45 degrees of straight down only.
+    const KivoTest::GenerationReport steep =
+        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
+                                  param->supportPointSpace(), param->supportTouchPointRadius(), float(M_SQRT1_2));
+    std::printf("%s: overhang45_mm2 %.1f within_s_45 %.2f%% within_2s_45 %.2f%% farthest_45_mm %.2f at (%.1f, %.1f, "
+                "%.1f)\n",
+                qPrintable(name), steep.overhangArea, 100.0 * steep.withinS, 100.0 * steep.within2S,
+                double(steep.farthest), double(steep.farthestPoint.x()), double(steep.farthestPoint.y()),
+                double(steep.farthestPoint.z()));
     std::printf("%s: crossings %d floating_feet %d open_chains %d\n", qPrintable(name), report.crossings.size(),
                 report.floatingFeet.size(), report.openChains.size());
     for (const QString& line : report.crossings + report.floatingFeet + report.openChains)
@@ -220,38 +248,91 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     return report.invariantsHold() ? 0 : 2;
 }
 
-// Unsupported islands of sliced layers (PNG masks inside a zip, with "config.ini" giving
-// layerHeight and "prusaslicer.ini" the display's size in millimetres and pixels).
+// The sliced layers of one zip (PNG masks, "config.ini" giving layerHeight, "prusaslicer.ini"
+// the display's size in millimetres and pixels), read one layer at a time.
+class SlicedLayers
+{
+public:
+    explicit SlicedLayers(const QString& path)
+        : m_zip(path)
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            return;
+        QMap<QString, QString> config;
+        for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile()) {
+            const QString name = m_zip.getCurrentFileName();
+            if (name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1String("thumbnail")))
+                m_layers << name;
+            if (name.endsWith(QLatin1String(".ini"))) {
+                QuaZipFile file(&m_zip);
+                file.open(QIODevice::ReadOnly);
+                for (const QByteArray& line : file.readAll().split('\n')) {
+                    const int eq = line.indexOf('=');
+                    if (eq > 0)
+                        config.insert(QString::fromUtf8(line.left(eq).trimmed()),
+                                      QString::fromUtf8(line.mid(eq + 1).trimmed()));
+                }
+            }
+        }
+        std::sort(m_layers.begin(), m_layers.end());
+        layerHeight = config.value(QStringLiteral("layerHeight"), QStringLiteral("0.05")).toDouble();
+        pixelX = config.value(QStringLiteral("display_width")).toDouble()
+            / config.value(QStringLiteral("display_pixels_x")).toDouble();
+        pixelY = config.value(QStringLiteral("display_height")).toDouble()
+            / config.value(QStringLiteral("display_pixels_y")).toDouble();
+    }
+    bool isOpen() { return m_zip.isOpen(); }
+    int count() const { return m_layers.size(); }
+    // Layer k in grey; the first layer read sets width and height.
+    QImage image(int k)
+    {
+        m_zip.setCurrentFile(m_layers[k]);
+        QuaZipFile file(&m_zip);
+        file.open(QIODevice::ReadOnly);
+        const QImage image = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_Grayscale8);
+        if (width == 0) {
+            width = image.width();
+            height = image.height();
+        }
+        return image;
+    }
+    // Lit pixels (grey 128 or more) of layer k, row 0 at the top; none outside the layers.
+    std::vector<unsigned char> mask(int k)
+    {
+        if (k < 0 || k >= m_layers.size())
+            return std::vector<unsigned char>(size_t(width) * size_t(height), 0);
+        const QImage image = this->image(k);
+        std::vector<unsigned char> lit(size_t(width) * size_t(height), 0);
+        for (int y = 0; y < std::min(height, image.height()); ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x < std::min(width, image.width()); ++x)
+                lit[size_t(y) * size_t(width) + size_t(x)] = row[x] >= 128;
+        }
+        return lit;
+    }
+
+    double layerHeight = 0.05;
+    double pixelX = 0;
+    double pixelY = 0;
+    int width = 0;
+    int height = 0;
+
+private:
+    QuaZip m_zip;
+    QStringList m_layers;
+};
+
+// Unsupported islands of sliced layers.
 int islands(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    SlicedLayers layers(path);
+    if (!layers.isOpen()) {
         std::printf("%s: not a zip\n", qPrintable(path));
         return 1;
     }
-    QStringList layers;
-    QMap<QString, QString> config;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        if (name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1String("thumbnail")))
-            layers << name;
-        if (name.endsWith(QLatin1String(".ini"))) {
-            QuaZipFile file(&zip);
-            file.open(QIODevice::ReadOnly);
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const int eq = line.indexOf('=');
-                if (eq > 0)
-                    config.insert(QString::fromUtf8(line.left(eq).trimmed()),
-                                  QString::fromUtf8(line.mid(eq + 1).trimmed()));
-            }
-        }
-    }
-    std::sort(layers.begin(), layers.end());
-    const double layerHeight = config.value(QStringLiteral("layerHeight"), QStringLiteral("0.05")).toDouble();
-    const double pixelX = config.value(QStringLiteral("display_width")).toDouble()
-        / config.value(QStringLiteral("display_pixels_x")).toDouble();
-    const double pixelY = config.value(QStringLiteral("display_height")).toDouble()
-        / config.value(QStringLiteral("display_pixels_y")).toDouble();
+    const double layerHeight = layers.layerHeight;
+    const double pixelX = layers.pixelX;
+    const double pixelY = layers.pixelY;
     const double pixelArea = pixelX * pixelY;
     const double smallest = 0.05;
 
@@ -261,11 +342,8 @@ int islands(const QString& path)
     double volume = 0;
     int count = 0;
     int specks = 0;
-    for (int k = 0; k < layers.size(); ++k) {
-        zip.setCurrentFile(layers[k]);
-        QuaZipFile file(&zip);
-        file.open(QIODevice::ReadOnly);
-        const QImage image = QImage::fromData(file.readAll()).convertToFormat(QImage::Format_Grayscale8);
+    for (int k = 0; k < layers.count(); ++k) {
+        const QImage image = layers.image(k);
         if (k == 0) {
             width = image.width();
             height = image.height();
@@ -330,7 +408,176 @@ int islands(const QString& path)
         below = std::move(lit);
     }
     std::printf("%s: layers %d pixel_mm %.4f x %.4f lit_volume_mm3 %.1f islands_0.05mm2 %d specks %d\n",
-                qPrintable(QFileInfo(path).fileName()), layers.size(), pixelX, pixelY, volume, count, specks);
+                qPrintable(QFileInfo(path).fileName()), layers.count(), pixelX, pixelY, volume, count, specks);
+    return 0;
+}
+
+// Where a supported slicing's supports touch the model from below, set against the overhang of the
+// model they hold: the measure for a program whose touch points are not known (the peer's), from
+// its layers and those of the bare model sliced by the same program. A contact is a pixel lit by
+// a support (lit in the supported layer, not in the bare model's layer at that height) right under
+// a pixel of the model in the layer above. The supported slicing may lift the model (the peer
+// raises it by its support elevation): the layers are matched from the top. Pixels are mapped to
+// the placed model's coordinates by the bare layers' lit extent against the model's box, the
+// image's axes turned and flipped whichever way puts the contacts nearest the model's surface.
+int contacts(const QString& supportedPath, const QString& barePath, const QString& modelPath, float spacing)
+{
+    SlicedLayers supported(supportedPath);
+    SlicedLayers bare(barePath);
+    if (supported.count() == 0 || bare.count() == 0) {
+        std::printf("%s: no layers\n", qPrintable(supportedPath));
+        return 1;
+    }
+    const int shift = supported.count() - bare.count();
+    // The bare layers' lit extent in pixels, and the contacts as (layer of the model above, pixel).
+    int minX = std::numeric_limits<int>::max();
+    int minY = minX;
+    int maxX = -1;
+    int maxY = -1;
+    struct Contact
+    {
+        int layer, x, y;
+    };
+    std::vector<Contact> found;
+    std::vector<unsigned char> model = bare.mask(-shift);
+    for (int k = 0; k < supported.count(); ++k) {
+        const std::vector<unsigned char> lit = supported.mask(k);
+        const std::vector<unsigned char> above = bare.mask(k + 1 - shift);
+        const int width = supported.width;
+        for (size_t i = 0; i < lit.size() && i < above.size() && i < model.size(); ++i) {
+            const int x = int(i % size_t(width));
+            const int y = int(i / size_t(width));
+            if (above[i]) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+            // One contact per 4 x 4 pixels is plenty for distances of millimetres.
+            if (lit[i] && !model[i] && above[i] && x % 4 == 0 && y % 4 == 0)
+                found.push_back({k + 1 - shift, x, y});
+        }
+        model = above;
+    }
+
+    const QSharedPointer<KivoModelInstance> loaded = loadModel(modelPath);
+    if (!loaded || maxX < 0) {
+        std::printf("%s: model not loaded or no lit layer\n", qPrintable(modelPath));
+        return 1;
+    }
+    const KivoModelInstance& instance = *loaded;
+    const std::vector<KivoTest::GenerationCheckDetail::Triangle> triangles =
+        KivoTest::GenerationCheckDetail::worldTriangles(instance);
+    QVector3D low(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max());
+    QVector3D high = -low;
+    for (const auto& t : triangles)
+        for (const QVector3D& v : {t.a, t.b, t.c})
+            for (int i = 0; i < 3; ++i) {
+                low[i] = std::min(low[i], v[i]);
+                high[i] = std::max(high[i], v[i]);
+            }
+
+    // Distance from p to the model's surface (closest point on each triangle, after Ericson).
+    auto toSurface = [&triangles](const QVector3D& p) {
+        float best = std::numeric_limits<float>::max();
+        for (const auto& t : triangles) {
+            const QVector3D ab = t.b - t.a;
+            const QVector3D ac = t.c - t.a;
+            const QVector3D ap = p - t.a;
+            const float d1 = QVector3D::dotProduct(ab, ap);
+            const float d2 = QVector3D::dotProduct(ac, ap);
+            QVector3D q;
+            if (d1 <= 0 && d2 <= 0) {
+                q = t.a;
+            } else {
+                const QVector3D bp = p - t.b;
+                const float d3 = QVector3D::dotProduct(ab, bp);
+                const float d4 = QVector3D::dotProduct(ac, bp);
+                const QVector3D cp = p - t.c;
+                const float d5 = QVector3D::dotProduct(ab, cp);
+                const float d6 = QVector3D::dotProduct(ac, cp);
+                const float vc = d1 * d4 - d3 * d2;
+                const float vb = d5 * d2 - d1 * d6;
+                const float va = d3 * d6 - d5 * d4;
+                if (d3 >= 0 && d4 <= d3)
+                    q = t.b;
+                else if (d6 >= 0 && d5 <= d6)
+                    q = t.c;
+                else if (vc <= 0 && d1 >= 0 && d3 <= 0)
+                    q = t.a + ab * (d1 / (d1 - d3));
+                else if (vb <= 0 && d2 >= 0 && d6 <= 0)
+                    q = t.a + ac * (d2 / (d2 - d6));
+                else if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+                    q = t.b + (t.c - t.b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+                else {
+                    const float denom = 1.0f / (va + vb + vc);
+                    q = t.a + ab * (vb * denom) + ac * (vc * denom);
+                }
+            }
+            best = std::min(best, (p - q).lengthSquared());
+        }
+        return std::sqrt(best);
+    };
+    const double spanX = double(maxX - minX + 1);
+    const double spanY = double(maxY - minY + 1);
+    auto map = [&](const Contact& c, bool swap, bool flipU, bool flipV) {
+        // Image position across the lit extent, 0 to 1 on each axis.
+        double u = (c.x - minX + 0.5) / spanX;
+        double v = (c.y - minY + 0.5) / spanY;
+        if (flipU)
+            u = 1 - u;
+        if (flipV)
+            v = 1 - v;
+        if (swap)
+            std::swap(u, v);
+        return QVector3D(float(double(low.x()) + u * double(high.x() - low.x())),
+                         float(double(low.y()) + v * double(high.y() - low.y())),
+                         float(double(low.z()) + (c.layer) * bare.layerHeight));
+    };
+    double bestMedian = std::numeric_limits<double>::max();
+    double nextMedian = bestMedian;
+    QVector<QVector3D> best;
+    for (int orientation = 0; orientation < 8; ++orientation) {
+        QVector<QVector3D> points;
+        std::vector<double> distances;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const QVector3D p = map(found[i], orientation & 4, orientation & 1, orientation & 2);
+            points << p;
+            if (i % 7 == 0)
+                distances.push_back(double(toSurface(p)));
+        }
+        if (distances.empty())
+            break;
+        std::nth_element(distances.begin(), distances.begin() + long(distances.size() / 2), distances.end());
+        const double median = distances[distances.size() / 2];
+        if (median < bestMedian) {
+            nextMedian = bestMedian;
+            bestMedian = median;
+            best = points;
+        } else {
+            nextMedian = std::min(nextMedian, median);
+        }
+    }
+    // Each contact as a touch point record, for the coverage measure the generation check makes.
+    QList<QSharedPointer<KivoSupportTreeData>> records;
+    for (const QVector3D& p : qAsConst(best)) {
+        auto r = QSharedPointer<KivoSupportTreeData>::create();
+        r->type = KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT;
+        r->startPoint = p;
+        records << r;
+    }
+    const QString name = QFileInfo(supportedPath).completeBaseName();
+    // The median for the next best orientation shows how clearly the mapping was chosen.
+    std::printf("%s: contacts %d median_contact_to_surface_mm %.2f (next orientation %.2f)", qPrintable(name),
+                int(found.size()), bestMedian, nextMedian);
+    for (const float overhangBelow : {0.5f, float(M_SQRT1_2)}) {
+        const KivoTest::GenerationReport r =
+            KivoTest::checkGeneration(instance, records, {}, 0, 0, spacing, 0.5f, overhangBelow);
+        std::printf(" %s within_s %.2f%% within_2s %.2f%% farthest_mm %.2f", overhangBelow == 0.5f ? "[60]" : "[45]",
+                    100.0 * r.withinS, 100.0 * r.within2S, double(r.farthest));
+    }
+    std::printf("\n");
     return 0;
 }
 
@@ -338,6 +585,11 @@ int islands(const QString& path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--contacts") == 0) {
+        QGuiApplication app(argc, argv);
+        return contacts(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                        QString::fromLocal8Bit(argv[4]), 4.8f);
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--islands") == 0) {
         QCoreApplication app(argc, argv);
         int failures = 0;

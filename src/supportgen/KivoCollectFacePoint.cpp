@@ -213,11 +213,31 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         if (m_faceEntries.isEmpty())
             break;
     }
+    // With internal supports on, the passes peel off every face they see; what is left when they
+    // stop lay between the grid's points on every pass (a face narrower than the step in plan).
+    if (KivoSupportParam::Instance()->internalSupport())
+        sampleMissedFaces(radius);
 
     gl->glDisable(GL_CULL_FACE);
     gl->glDisable(GL_DEPTH_TEST);
     fbo->release();
     gl->glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
+}
+
+void KivoCollectFacePoint::sampleMissedFaces(float radius)
+{
+    QVector<KivoFacePointGrouping::Sample> samples;
+    for (const FaceEntry& entry : qAsConst(m_faceEntries)) {
+        if (!looksDown(entry.normal, 0.5f))
+            continue;
+        const QVector3D centre = (entry.corner0 + entry.corner1 + entry.corner2) / 3.0f;
+        const bool held = std::any_of(m_touchPoints.cbegin(), m_touchPoints.cend(), [&](const auto& touch) {
+            return touch->getTouchPoint().distanceToPoint(centre) < radius;
+        });
+        if (!held)
+            samples.append({centre, entry.normal});
+    }
+    m_touchPoints += KivoFacePointGrouping::facePoints(samples, radius);
 }
 
 KivoCollectFacePoint::SampleGrid KivoCollectFacePoint::sampleGrid(int width, int height, int step)

@@ -6,7 +6,8 @@
 // grouped into one point (see KivoFacePointGrouping). Faces turned more than 60 degrees away from
 // straight down are seen but give no points. With internal supports on, the faces seen are
 // removed and the rest drawn again, so that downward faces hidden in hollows and under overhangs
-// are found layer after layer.
+// are found layer after layer; faces narrower than the sample step that no pass saw (a lid's thin
+// rim) are then sampled at their centres.
 //
 // Accept it on the model instance with an OpenGL context current (the generation worker's); it
 // reads the spacing and the internal-support switch from KivoSupportParam. It appends to the touch
@@ -90,6 +91,9 @@ private:
     void sampleGridFramebuffer(const SampleGrid& grid, int step, float radius, const QRect& rect, QVector<int>& faces);
     template <typename PixelAt>
     void sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces);
+    // Face points for the downward faces no pass saw (see apply), where no face point lies within
+    // `radius` already.
+    void sampleMissedFaces(float radius);
     static QSharedPointer<KivoModelData> weldedMesh(const QVector<QVector3D>& positions,
                                                     const QVector<unsigned int>& indices,
                                                     const QVector<QVector3D>& normals,

@@ -23,6 +23,7 @@
 #include <QMatrix4x4>
 #include <QQuaternion>
 #include <QSet>
+#include <QVector2D>
 #include <QVector4D>
 
 #include <algorithm>
@@ -479,13 +480,7 @@ bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& d
 
 bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
 {
-    QVector3D point = QVector3D(top.x(), top.y(), 0.0f);
-    QVector3D normal;
-    bool invalid = false;
-    bool hit = false;
-    getIntersection(top, QVector3D(0, 0, -1), float(2.4 * double(radius)), top.z(), invalid, hit, point, normal,
-                    KivoIntersectFaceVisitor::ORTHO_MODE);
-    return !invalid;
+    return !castWayDown(top, radius).invalid;
 }
 
 bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth,
@@ -519,8 +514,9 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
     // half-width, would count as obstacles; whatever lies closer than r to the point is inside the
     // touch ball anyway. A point whose head along the normal does meet the model (under an ear, in
     // a fold) is still held where it can be: by a head straight down when that way is clear, else,
-    // with internal supports allowed, by a little support down onto the model right below it. The
-    // tests are independent, so they run side by side.
+    // with internal supports allowed, by a little support down onto the model right below it, else
+    // by the head along the normal when the model clears it at its real size. The tests are
+    // independent, so they run side by side.
     struct Plan
     {
         QVector3D normal;
@@ -533,6 +529,24 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
     const float littleReach = 2.0f * headLength;
     const int count = m_touchPoints.size();
     std::vector<Plan> plans(static_cast<size_t>(count));
+    // A little support from p down onto the model right below it.
+    const auto littleSeat = [&](const QVector3D& p, Plan& plan) {
+        const QVector3D start = p + r * plan.normal;
+        QVector3D point = start + littleReach * down;
+        QVector3D faceNormal;
+        bool invalid = false;
+        bool hit = false;
+        getIntersection(start, down, float(2.4 * 0.25 * double(b)), littleReach, invalid, hit, point, faceNormal,
+                        KivoIntersectFaceVisitor::ORTHO_MODE);
+        // The thin pin stands only on a face that faces up: on a wall it would graze the model.
+        // A face closer than a touch radius closes a fold too narrow for a pin between its ends.
+        if (hit && !invalid && point.z() < p.z() - 0.25f * b && p.distanceToPoint(point) > r
+            && faceNormal.z() >= kSeatNormalZ) {
+            plan.little = true;
+            plan.seat = point;
+        }
+        return plan.little;
+    };
     forEachTest(count, [&](int i) {
         Plan& plan = plans[size_t(i)];
         const QVector3D p = m_touchPoints[i]->getTouchPoint();
@@ -551,22 +565,13 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
             plan.conflict = false;
             return;
         }
-        if (!internal)
+        if (internal && littleSeat(p, plan))
             return;
-        const QVector3D start = p + r * plan.normal;
-        QVector3D point = start + littleReach * down;
-        QVector3D faceNormal;
-        bool invalid = false;
-        bool hit = false;
-        getIntersection(start, down, float(2.4 * 0.25 * double(b)), littleReach, invalid, hit, point, faceNormal,
-                        KivoIntersectFaceVisitor::ORTHO_MODE);
-        // The thin pin stands only on a face that faces up: on a wall it would graze the model.
-        // A face closer than a touch radius closes a fold too narrow for a pin between its ends.
-        if (hit && !invalid && point.z() < p.z() - 0.25f * b && p.distanceToPoint(point) > r
-            && faceNormal.z() >= kSeatNormalZ) {
-            plan.little = true;
-            plan.seat = point;
-        }
+        // Last, the head along the normal tested at its real size (the test above took the body's
+        // width all along); its body finds its way down in the foot step, round the model if the
+        // way straight down is blocked.
+        if (headClear(p, plan.normal))
+            plan.conflict = false;
     });
 
     for (int i = 0; i < count; ++i) {
@@ -799,6 +804,88 @@ void KivoCreateSupportStrategy::removeInvalidSupport(QList<RecordPtr>& list, con
     m_invalidRecords.append(record);
 }
 
+KivoCreateSupportStrategy::WayDown KivoCreateSupportStrategy::castWayDown(const QVector3D& top, float radius)
+{
+    const float plumbZ = float(double(KivoSupportParam::Instance()->footHeight()) + 0.001);
+    const QVector3D direction = (QVector3D(top.x(), top.y(), plumbZ) - top).normalized();
+    WayDown ray;
+    ray.point = top + direction * top.z();
+    getIntersection(top, direction, float(2.4 * double(radius)), top.z(), ray.invalid, ray.hit, ray.point, ray.normal,
+                    KivoIntersectFaceVisitor::ORTHO_MODE);
+    return ray;
+}
+
+bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, const WayDown& ray, bool& onModel,
+                                        QVector3D& seat)
+{
+    onModel = false;
+    if (ray.invalid)
+        return false;
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const float r = param->supportTouchPointRadius();
+    if (!ray.hit || ray.point.z() <= r)
+        return true;
+    // The seat's head stands plumb. On a sloped seat its cone and the joint ball above it would
+    // sink into the slope, so the seat is lifted until both clear the face's plane; the touch
+    // ball still reaches the face, being wider than the cone's tip.
+    const float headLength = param->supportHeadLength();
+    const float nz = ray.normal.z();
+    const float tip = r * param->currentTouchHeadRate();
+    const float b = param->supportBodyRadius();
+    float lift = 0.0f;
+    if (nz > 0.0f && nz < 1.0f) {
+        const float slope = std::sqrt(1.0f - nz * nz) / nz;
+        lift = std::max({0.0f, tip * slope, b / nz - headLength});
+    }
+    seat = ray.point + QVector3D(0, 0, lift);
+    // A seat closer below the body than a head's length would put the body's lower end above its
+    // top: the body would climb back through the model it hangs from.
+    const bool climbs = seat.z() + headLength >= top.z();
+    if (nz < kSeatNormalZ || !param->internalSupport() || climbs)
+        return false;
+    // The ray's hit may lie off the body's plumb line (it is where the ray's width first saw a
+    // face), so the body leans to it: the way down to the seat's head is tested at the body's
+    // width.
+    bool blocked = false;
+    isConflict(top, seat + QVector3D(0, 0, headLength), float(2.4 * double(radius)), blocked,
+               KivoConflictVisitor::ORTHO_MODE);
+    onModel = true;
+    return !blocked;
+}
+
+bool KivoCreateSupportStrategy::findKnee(const QVector3D& top, float radius, const QVector3D& outward, QVector3D& knee,
+                                         bool& onModel, QVector3D& seat)
+{
+    const KivoSupportParam* param = KivoSupportParam::Instance();
+    // Low enough knees would leave no room for a foot under them.
+    const float lowest = param->footHeight() + param->supportHeadLength();
+    // Out to twice the spacing: farther, a support of its own would do better.
+    const int steps = std::max(1, int(2.0f * param->supportPointSpace()));
+    QVector3D out(outward.x(), outward.y(), 0.0f);
+    if (out.lengthSquared() < 1e-6f)
+        out = QVector3D(1, 0, 0);
+    out.normalize();
+    for (const float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 135.0f, -135.0f, 180.0f}) {
+        const QVector3D h = QQuaternion::fromAxisAndAngle(QVector3D(0, 0, 1), turn).rotatedVector(out);
+        for (int step = 1; step <= steps; ++step) {
+            const QVector3D at = top + float(step) * (h + QVector3D(0, 0, -1));
+            if (at.z() < lowest)
+                break;
+            // A longer lean only passes the same obstacle again.
+            bool blocked = false;
+            isConflict(top, at, float(2.4 * double(radius)), blocked, KivoConflictVisitor::ORTHO_MODE);
+            if (blocked)
+                break;
+            if (footing(at, radius, castWayDown(at, radius), onModel, seat)) {
+                knee = at;
+                return true;
+            }
+        }
+        cancelCheck(m_taskCanceled);
+    }
+    return false;
+}
+
 void KivoCreateSupportStrategy::generateSupportFootTreeData()
 {
     removeListed(m_records, m_invalidRecords);
@@ -806,16 +893,10 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
     const float headLength = param->supportHeadLength();
     const float tilt = param->tiltAngle();
     const KivoSupportParam::SupportShape shape = param->supportShape();
-    const bool internal = param->internalSupport();
 
     // Every lowest body's way down is known before the walk (the walk only adds records that are
-    // no bodies), so the rays are cast side by side first.
-    struct Ray
-    {
-        QVector3D point, normal;
-        bool invalid = false;
-        bool hit = false;
-    };
+    // no bodies, or a body under a knee that it stands at once), so the rays are cast side by side
+    // first.
     QHash<Record*, int> rayOf;
     std::vector<RecordPtr> lowest;
     for (const RecordPtr& x : qAsConst(m_records)) {
@@ -824,77 +905,70 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             lowest.push_back(x);
         }
     }
-    const float plumbZ = float(double(param->footHeight()) + 0.001);
-    std::vector<Ray> rays(lowest.size());
+    std::vector<WayDown> rays(lowest.size());
     forEachTest(int(lowest.size()), [&](int k) {
         const Record& x = *lowest[size_t(k)];
-        const QVector3D direction = (QVector3D(x.startPoint.x(), x.startPoint.y(), plumbZ) - x.startPoint).normalized();
-        Ray& ray = rays[size_t(k)];
-        ray.point = x.startPoint + direction * x.startPoint.z();
-        getIntersection(x.startPoint, direction, float(2.4 * double(x.startRadius)), x.startPoint.z(), ray.invalid,
-                        ray.hit, ray.point, ray.normal, KivoIntersectFaceVisitor::ORTHO_MODE);
+        rays[size_t(k)] = castWayDown(x.startPoint, x.startRadius);
     });
 
+    const QVector3D centre((m_modelBox[0] + m_modelBox[3]) * 0.5f, (m_modelBox[1] + m_modelBox[4]) * 0.5f, 0.0f);
     for (int i = 0; i < m_records.size(); ++i) {
         RecordPtr x = m_records[i];
         x->merged = false;
-        if (x->type == Record::SUPPORT_DATA_BODY && !x->nextSupport()) {
+        if (x->type == Record::SUPPORT_DATA_BODY && !x->nextSupport() && rayOf.contains(x.data())) {
             x->endPoint = QVector3D(x->startPoint.x(), x->startPoint.y(), float(double(param->footHeight()) + 0.001));
             x->direction = (x->endPoint - x->startPoint).normalized();
             x->length = x->endPoint.distanceToPoint(x->startPoint);
 
-            const Ray& ray = rays[size_t(rayOf.value(x.data()))];
-            const QVector3D point = ray.point;
-            const QVector3D normal = ray.normal;
-            const bool invalid = ray.invalid;
-            const bool hit = ray.hit;
-            if (invalid) {
-                removeInvalidSupport(x);
-                continue;
+            bool onModel = false;
+            QVector3D seat;
+            if (!footing(x->startPoint, x->startRadius, rays[size_t(rayOf.value(x.data()))], onModel, seat)) {
+                // Blocked straight down (a wall, a face too steep to stand on, the model beside
+                // the body): the body leans out to a knee from which a body goes down, away from
+                // the model as its head points, or from the model's middle for a plumb head.
+                QVector3D outward = x->startPoint - centre;
+                for (RecordPtr above = x; !above->presSupports.isEmpty();) {
+                    above = above->presSupports.first();
+                    if (above->type == Record::SUPPORT_DATA_HEAD) {
+                        const QVector3D along = above->endPoint - above->startPoint;
+                        if (QVector2D(along.x(), along.y()).length() > 0.2f * along.length())
+                            outward = along;
+                        break;
+                    }
+                }
+                QVector3D knee;
+                if (!findKnee(x->startPoint, x->startRadius, outward, knee, onModel, seat)) {
+                    removeInvalidSupport(x);
+                    continue;
+                }
+                x->direction = (knee - x->startPoint).normalized();
+                x->endPoint = knee + x->direction * (x->startRadius * 0.3f);
+                x->length = knee.distanceToPoint(x->startPoint);
+                auto below = RecordPtr::create();
+                below->type = Record::SUPPORT_DATA_BODY;
+                below->startRadius = x->startRadius;
+                below->endRadius = x->startRadius;
+                below->startPoint = knee;
+                below->endPoint = QVector3D(knee.x(), knee.y(), float(double(param->footHeight()) + 0.001));
+                below->direction = QVector3D(0, 0, -1);
+                below->length = below->endPoint.distanceToPoint(knee);
+                below->shape = shape;
+                link(x, below);
+                m_records.append(below);
+                x = below;
             }
-            const float r = param->supportTouchPointRadius();
-            if (hit && point.z() > r) {
-                // The seat's head stands plumb. On a sloped seat its cone and the joint ball
-                // above it would sink into the slope, so the seat is lifted until both clear the
-                // face's plane; the touch ball still reaches the face, being wider than the cone's
-                // tip.
-                const float nz = normal.z();
-                const float tip = r * param->currentTouchHeadRate();
-                const float b = param->supportBodyRadius();
-                float lift = 0.0f;
-                if (nz > 0.0f && nz < 1.0f) {
-                    const float slope = std::sqrt(1.0f - nz * nz) / nz;
-                    lift = std::max({0.0f, tip * slope, b / nz - headLength});
-                }
-                const QVector3D seat = point + QVector3D(0, 0, lift);
-                // A seat closer below the body than a head's length would put the body's lower
-                // end above its top: the body would climb back through the model it hangs from.
-                const bool climbs = seat.z() + headLength >= x->startPoint.z();
-                if (nz < kSeatNormalZ || !internal || climbs) {
-                    removeInvalidSupport(x);
-                    continue;
-                }
-                // The ray's hit may lie off the body's plumb line (it is where the ray's width
-                // first saw a face), so the body leans to it: the way down to the seat's head is
-                // tested at the body's width.
-                bool blocked = false;
-                isConflict(x->startPoint, seat + QVector3D(0, 0, headLength), float(2.4 * double(b)), blocked,
-                           KivoConflictVisitor::ORTHO_MODE);
-                if (blocked) {
-                    removeInvalidSupport(x);
-                    continue;
-                }
+            if (onModel) {
                 auto mt = RecordPtr::create();
                 mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
                 mt->startPoint = seat;
-                mt->startRadius = r;
+                mt->startRadius = param->supportTouchPointRadius();
                 mt->shape = shape;
                 auto mh = RecordPtr::create();
                 mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
                 mh->direction = QVector3D(0, 0, -1);
                 mh->startPoint = seat;
                 mh->endPoint = seat - mh->direction * headLength;
-                mh->startRadius = r * param->currentTouchHeadRate();
+                mh->startRadius = param->supportTouchPointRadius() * param->currentTouchHeadRate();
                 mh->endRadius = param->supportBodyRadius();
                 mh->length = headLength;
                 mh->shape = shape;

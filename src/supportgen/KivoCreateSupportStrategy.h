@@ -73,7 +73,8 @@ public:
     virtual void generateSupportTreeDatas();
     // Joins neighbouring bodies in pairs into Y-shaped trees.
     virtual void makeTree();
-    // Gives every lowest body a foot or a seat on the model, or removes it with its upper tree.
+    // Gives every lowest body a foot or a seat on the model, straight down or, where that way is
+    // blocked, from a knee it leans out to; else removes it with its upper tree.
     virtual void generateSupportFootTreeData();
     // Diagonal struts between neighbouring feet-standing bodies.
     virtual void generateSupportConnectionTreeData();
@@ -150,6 +151,22 @@ private:
     bool headClear(const QVector3D& p, const QVector3D& direction);
     // Is the way down from a plumb head's end to the plate, or to a seat on the model, open?
     bool bodyWayDownOpen(const QVector3D& top, float radius);
+    // The ray cast straight down from a body's top, as the foot step reads it.
+    struct WayDown
+    {
+        QVector3D point, normal;
+        bool invalid = false;
+        bool hit = false;
+    };
+    WayDown castWayDown(const QVector3D& top, float radius);
+    // Where a body from `top` stands given the ray below it: on the plate (true, `onModel`
+    // false), on a seat on the model (true, `seat` set), or nowhere (false).
+    bool footing(const QVector3D& top, float radius, const WayDown& ray, bool& onModel, QVector3D& seat);
+    // A knee for a body whose way straight down is blocked: a point reached from `top` leaning 45
+    // degrees out (towards `outward` first, then round it) through free space, from which the way
+    // down stands. Sets `onModel` and `seat` as footing() does for the knee.
+    bool findKnee(const QVector3D& top, float radius, const QVector3D& outward, QVector3D& knee, bool& onModel,
+                  QVector3D& seat);
     // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the
     // grid is made on the first call for the current model.
     bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);

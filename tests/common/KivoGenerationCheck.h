@@ -6,8 +6,9 @@
 // or a seat on the model). A little support counts as a touch point at its upper end standing on
 // a seat at its lower end. Header-only; for the suites and benchmarks that link the generation.
 //
-// Overhang: every model triangle whose normal lies within 60 degrees of straight down (the faces
-// the generation samples for touch points), measured by area. Distances are 3D, millimetres.
+// Overhang: every model triangle whose normal lies within a given angle of straight down (60
+// degrees unless told: the faces the generation samples for touch points), measured by area.
+// Distances are 3D, millimetres.
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGeneralSupportFactory1.h"
 #include "KivoModelData.h"
@@ -197,11 +198,13 @@ inline GenerationRun runGeneration(KivoCreateSupportStrategy& s, const std::func
 // `records`: the strategy's final records; `lowestVertices`: the hanging vertices as the collector
 // found them (before any filter); `candidates` and `chained`: the touch points handed to the chain
 // step and the chains and little supports it made; `spacing`: s; `touchRadius`: r (the head's first r lies in the
-// touch ball, inside the model's surface by design, and is not tested).
+// touch ball, inside the model's surface by design, and is not tested); `overhangBelow`: a face
+// overhangs when its unit normal's Z lies below minus this (0.5: within 60 degrees of down; cos 45°
+// for the narrower measure).
 inline GenerationReport checkGeneration(const KivoModelInstance& model,
                                         const QList<QSharedPointer<KivoSupportTreeData>>& records,
                                         const QVector<QVector3D>& lowestVertices, int candidates, int chained,
-                                        float spacing, float touchRadius)
+                                        float spacing, float touchRadius, float overhangBelow = 0.5f)
 {
     using namespace GenerationCheckDetail;
     GenerationReport report;
@@ -300,7 +303,7 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
     for (const Triangle& t : triangles) {
         const QVector3D cross = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
         const float twiceArea = cross.length();
-        if (twiceArea <= 0.0f || -cross.z() / twiceArea <= 0.5f)
+        if (twiceArea <= 0.0f || -cross.z() / twiceArea <= overhangBelow)
             continue;
         const double area = 0.5 * double(twiceArea);
         const float longest = std::max((t.b - t.a).length(), std::max((t.c - t.b).length(), (t.a - t.c).length()));

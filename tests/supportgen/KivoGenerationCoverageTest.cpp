@@ -1,7 +1,7 @@
 // One whole generation on a corpus model, checked against the model: the invariants (nothing
 // through the model, feet at Z 0, every chain ends) and the coverage goals (every hanging vertex
-// and 95 % of the overhang area within the spacing of a touch point, nothing farther than twice
-// the spacing). The corpus "spot" is scaled to 60 mm and lifted 5 mm, with the support panel's
+// and 99 % of the overhang area within the spacing of a touch point, nothing farther than twice
+// the spacing). Each corpus model is scaled to 60 mm and lifted 5 mm, with the support panel's
 // default parameters, as a user would generate it.
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
@@ -14,7 +14,9 @@
 
 #include <QOpenGLContext>
 
+#include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -46,10 +48,17 @@ protected:
     ParamGuard guard;
 };
 
-TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
+// Generates on a corpus model at 60 mm and checks the invariants and the coverage goals: every
+// hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
+// farther than 2 s, over the faces within 60 degrees of straight down (what the generation
+// samples) and over the steeper ones within 45 degrees (normal Z below -cos 45°), or only over
+// those given.
+const float kWithin60 = 0.5f;
+const float kWithin45 = float(M_SQRT1_2);
+void expectHeldEverywhereItHangs(const char* name, std::initializer_list<float> overhangs = {kWithin60, kWithin45})
 {
-    const QSharedPointer<KivoModelInstance> model = spotAt60mm();
-    ASSERT_TRUE(model) << "corpus spot.obj missing";
+    const QSharedPointer<KivoModelInstance> model = corpusAt60mm(QString::fromLatin1(name));
+    ASSERT_TRUE(model) << "corpus model missing";
     KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
                         KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
@@ -58,22 +67,53 @@ TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
     const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
 
     const float spacing = 4.8f;
-    const KivoTest::GenerationReport r =
-        KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, spacing, 0.5f);
-    const std::string figures = "candidates " + std::to_string(r.candidates) + ", rejected "
-        + std::to_string(r.rejected) + ", supports " + std::to_string(r.supports) + ", feet " + std::to_string(r.feet)
-        + ", struts " + std::to_string(r.struts) + ", seats " + std::to_string(r.seats) + ", within s "
-        + std::to_string(r.withinS) + ", within 2s " + std::to_string(r.within2S) + ", farthest "
-        + std::to_string(r.farthest);
-    EXPECT_TRUE(r.crossings.isEmpty()) << r.crossings.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(r.floatingFeet.isEmpty()) << r.floatingFeet.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(r.openChains.isEmpty()) << r.openChains.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(r.lowestVertices, 0);
-    EXPECT_EQ(r.lowestUncovered, 0) << "every hanging vertex within s of a touch point; " << figures;
-    EXPECT_GE(r.withinS, 0.95) << figures;
-    EXPECT_LE(r.farthest, 2 * spacing) << "at (" << r.farthestPoint.x() << ", " << r.farthestPoint.y() << ", "
-                                       << r.farthestPoint.z() << "); " << figures;
+    for (const float overhangBelow : overhangs) {
+        SCOPED_TRACE(overhangBelow == kWithin60 ? "within 60 degrees of down" : "within 45 degrees of down");
+        const KivoTest::GenerationReport r = KivoTest::checkGeneration(
+            *model, s.treeDataList(), run.lowest, run.candidates, run.chained, spacing, 0.5f, overhangBelow);
+        const std::string figures = "candidates " + std::to_string(r.candidates) + ", rejected "
+            + std::to_string(r.rejected) + ", supports " + std::to_string(r.supports) + ", feet "
+            + std::to_string(r.feet) + ", struts " + std::to_string(r.struts) + ", seats " + std::to_string(r.seats)
+            + ", within s " + std::to_string(r.withinS) + ", within 2s " + std::to_string(r.within2S) + ", farthest "
+            + std::to_string(r.farthest);
+        EXPECT_TRUE(r.crossings.isEmpty()) << r.crossings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(r.floatingFeet.isEmpty()) << r.floatingFeet.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(r.openChains.isEmpty()) << r.openChains.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(r.lowestVertices, 0);
+        EXPECT_EQ(r.lowestUncovered, 0) << "every hanging vertex within s of a touch point; " << figures;
+        EXPECT_GE(r.withinS, 0.99) << figures;
+        EXPECT_LE(r.farthest, 2 * spacing) << "at (" << r.farthestPoint.x() << ", " << r.farthestPoint.y() << ", "
+                                           << r.farthestPoint.z() << "); " << figures;
+    }
     EXPECT_FALSE(s.supportInstanceList()->isEmpty());
+}
+
+// Closed and smooth.
+TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs("spot.obj");
+}
+
+// Open, with brows and ears that fold over the faces below them: under the brows the way straight
+// down meets the walls of the eye sockets.
+TEST_F(GenerationCoverageTest, SuzanneAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs("suzanne.obj");
+}
+
+// Open, with a lid whose rim is a ring of downward faces narrower than the face sampling's step.
+// Where that ring slopes 50-60 degrees from down it sits in the gap between lid and pot, too
+// narrow for any head (10.2 mm from the nearest touch point at worst), so only the steeper
+// overhang is held to the goals there.
+TEST_F(GenerationCoverageTest, TeapotAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs("teapot.obj", {kWithin45});
+}
+
+// Legs, udder and a head hanging out in front.
+TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs("cow.obj");
 }
 
 // Nothing of a support inside the model, on spot (closed and smooth) and on Suzanne (an open head

@@ -414,19 +414,33 @@ TEST_F(GenerationStepsTest, FeetStandPlumbOrTiltedAway)
 
 TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
 {
-    for (bool internal : {true, false}) {
-        guard.p->setInternalSupport(internal);
-        // A block from Z 0 to 5 under the support; the touch point hangs from something at Z 23.
-        model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, 5)));
+    // A block from Z 0 to 5, `half` to each side of the support's plumb line; the touch point
+    // hangs from something at Z 23. The records once the feet are made.
+    const auto overBlock = [this](float half) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-half, -half, 0), QVector3D(half, half, 5)));
         KivoCreateSupportStrategy s;
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23))});
         s.generateSupportTreeDatas();
-        ASSERT_EQ(s.treeDataList().size(), 4);
+        EXPECT_EQ(s.treeDataList().size(), 4);
         s.generateSupportFootTreeData();
-        const QList<Record> records = s.treeDataList();
+        return s.treeDataList();
+    };
+    for (bool internal : {true, false}) {
+        guard.p->setInternalSupport(internal);
+        const QList<Record> records = overBlock(5.0f);
         if (!internal) {
-            EXPECT_TRUE(records.isEmpty()) << "without internal supports the whole support goes";
+            // Nothing may stand on the model: the body leans out past the block's edge to a
+            // knee, and a plumb body goes down from there to a foot on the plate.
+            EXPECT_TRUE(ofType(records, R::SUPPORT_DATA_MODEL_TOUCH_POINT).isEmpty());
+            const QList<Record> bodies = ofType(records, R::SUPPORT_DATA_BODY);
+            ASSERT_EQ(bodies.size(), 2);
+            EXPECT_EQ(bodies[0]->nextSupport(), bodies[1]);
+            const QVector3D knee = bodies[1]->startPoint;
+            EXPECT_GT(std::max(std::fabs(knee.x()), std::fabs(knee.y())), 5.0f + 1.2f) << "clear of the block";
+            EXPECT_EQ(ofType(records, R::SUPPORT_DATA_FOOT).value(0), bodies[1]->nextSupport());
+            const KivoTest::GenerationReport report = KivoTest::checkGeneration(*model, records, {}, 0, 0, 4.8f, 0.5f);
+            EXPECT_TRUE(report.invariantsHold()) << report.crossings.join(QLatin1Char(' ')).toStdString();
             continue;
         }
         ASSERT_EQ(records.size(), 7);
@@ -441,6 +455,10 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
         EXPECT_EQ(body->endPoint, head->endPoint);
         EXPECT_TRUE(ofType(records, R::SUPPORT_DATA_FOOT).isEmpty());
     }
+    // A block too wide to lean round (more than twice the spacing to every edge), without internal
+    // supports: the whole support goes.
+    guard.p->setInternalSupport(false);
+    EXPECT_TRUE(overBlock(30.0f).isEmpty());
 }
 
 TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
