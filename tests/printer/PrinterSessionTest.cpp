@@ -229,11 +229,12 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         ASSERT_EQ(session->issueJob(job, 1, QStringLiteral("road")), KivoPrinterSession::Issue::Issued);
         EXPECT_EQ(session->issueJob(job, 1, QStringLiteral("road")), KivoPrinterSession::Issue::OnItsWay);
         m_polls.start();
-        QTest::qWait(3 * kWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty() || !failed.isEmpty(); }, 5000));
         if (row.taskRecorded) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !tasks.isEmpty(); }, 5000));
         }
-        QTest::qWait(100);
+        // Past the end of the start's wait: nothing else may follow.
+        QTest::qWait(kWaitMs + 150);
         m_polls.stop();
 
         EXPECT_EQ(started.size(), row.starts ? 1 : 0);
