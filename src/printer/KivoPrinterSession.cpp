@@ -225,11 +225,19 @@ void KivoPrinterSession::onUnboundUSBDevice()
     }
     m_connectType = 0;
     const bool lost = !m_networkConnected;
-    // Nothing can reach the printer any more, nor its answers the session.
     if (lost)
-        m_job->resetToUnknown();
+        forgetPrinterState();
     emit usbUnbound(lost);
     emit usbReleased();
+}
+
+void KivoPrinterSession::forgetPrinterState()
+{
+    // Nothing can reach the printer any more, nor its answers the session.
+    const bool known = m_job->printerStatus() != KivoPrintJobState::unknownState;
+    m_job->resetToUnknown();
+    if (known)
+        emit statusChanged(KivoPrintJobState::unknownState);
 }
 
 void KivoPrinterSession::setAddress(const QHostAddress& address)
@@ -298,7 +306,7 @@ void KivoPrinterSession::onUnboundWifiDevice()
     m_networkConnected = false;
     const bool lost = !m_usbDevice;
     if (lost)
-        m_job->resetToUnknown();
+        forgetPrinterState();
     emit networkUnbound(lost);
     // After the owner has seen the loss: a reconnection that gives up says so last.
     scheduleReconnect();
@@ -358,7 +366,8 @@ void KivoPrinterSession::onPrintReport(int type)
 {
     // Only a print state that differs from the recorded one lets a job be issued again; the
     // other replies of the status burst never do.
-    m_job->recordPrintState(type);
+    if (m_job->recordPrintState(type))
+        emit statusChanged(type);
     m_job->recordPumpState(type);
     const bool working = isWorkingState(type);
     if (working)

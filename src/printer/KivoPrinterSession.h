@@ -172,6 +172,9 @@ signals:
     void usbReleased();
     // The reconnection attempts are used up.
     void gaveUp();
+    // The print state changed (an edge of the printer's reports, or unknownState once no link is
+    // left).
+    void statusChanged(int status);
     // The printer reported a working print state (waiting, paused, resumed, printing).
     void printerWorking();
     // The printer accepted the announced job: the transfer begins.
@@ -196,6 +199,8 @@ signals:
 
 private:
     void onPrintReport(int type);
+    // No link is left: nothing is known of the printer, and a job on its road ends.
+    void forgetPrinterState();
     void onReply(int type, int value);
     void onReport(int type, void* data, int size);
     void onUpdateReply(UPDATE_COMMAND kind, void* data, int size);

@@ -99,8 +99,14 @@ TEST_F(PrinterSession, ConnectsIdentifiesAndTakesTheReportedStatus)
 {
     QSignalSpy bound(session.get(), &KivoPrinterSession::networkBound);
     QSignalSpy general(session.get(), QOverload<int>::of(&KivoPrinterSession::sendGeneralCommand));
+    QSignalSpy status(session.get(), &KivoPrinterSession::statusChanged);
     EXPECT_EQ(session->printerStatus(), KivoPrintJobState::unknownState);
     ASSERT_TRUE(connectIdle());
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.first().at(0).toInt(), FeedbackStateIdle);
+    session->pollStatus();
+    QTest::qWait(100);
+    EXPECT_EQ(status.size(), 1) << "the same state again is no change";
     EXPECT_EQ(bound.size(), 1);
     EXPECT_TRUE(session->isPolling());
     EXPECT_TRUE(session->job()->canStartTask());
@@ -116,10 +122,13 @@ TEST_F(PrinterSession, LostLinkIsReportedAndComesBack)
 {
     ASSERT_TRUE(connectIdle());
     QSignalSpy unbound(session.get(), &KivoPrinterSession::networkUnbound);
+    QSignalSpy status(session.get(), &KivoPrinterSession::statusChanged);
     emulator->dropConnections();
     ASSERT_TRUE(unbound.wait(5000));
     EXPECT_TRUE(unbound.first().at(0).toBool()) << "no other link is left";
     EXPECT_EQ(session->printerStatus(), KivoPrintJobState::unknownState) << "nothing is known of a printer gone";
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.first().at(0).toInt(), KivoPrintJobState::unknownState);
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->isNetworkConnected(); }, 5000)) << "the link comes back";
     EXPECT_EQ(emulator->connectionCount(), 2);
     session->pollStatus();
