@@ -1,6 +1,7 @@
 #include "KivoPrinterSession.h"
 
 #include "GeneralTransferFrame.h"
+#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
@@ -458,6 +459,8 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         emit taskStatus(taskId, 0);
         return;
     }
+    // The print log counts the layers of the task that starts now.
+    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
     QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit taskStatus(taskId, 1); });
 }
 

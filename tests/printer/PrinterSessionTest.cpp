@@ -5,6 +5,7 @@
 #include "FakeUsbBackend.h"
 
 #include "GeneralTransferFrame.h"
+#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
@@ -234,6 +235,8 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         QSignalSpy failed(session.get(), &KivoPrinterSession::jobFailed);
         QSignalSpy tasks(session.get(), &KivoPrinterSession::taskStatus);
 
+        // The layers the print log counts of the task before.
+        KivoMessageCollection::getInstance()->setPrintedLayersCount(7);
         const QString job = writeJob(QStringLiteral("road.kstl"));
         ASSERT_EQ(session->issueJob(job, 1, QStringLiteral("road")), KivoPrinterSession::Issue::Issued);
         EXPECT_EQ(session->issueJob(job, 1, QStringLiteral("road")), KivoPrinterSession::Issue::OnItsWay);
@@ -263,6 +266,7 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         if (row.taskRecorded) {
             EXPECT_EQ(tasks.first().at(0).toString(), printer->taskId());
             EXPECT_EQ(tasks.first().at(1).value<signed char>(), 1);
+            EXPECT_EQ(KivoMessageCollection::getInstance()->getPrintedLayersCount(), 0) << "a new task counts afresh";
         }
         session.reset();
     }
