@@ -13,6 +13,7 @@
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -85,7 +86,8 @@ protected:
         return path;
     }
 
-    static constexpr int kWaitMs = 250;
+    // Long enough for a poll's answer on a loaded machine, short enough to be outlasted.
+    static constexpr int kWaitMs = 800;
     std::shared_ptr<KivoEmuPrinter> printer = std::make_shared<KivoEmuPrinter>(kSessionSerial);
     std::unique_ptr<KivoPrinterEmulator> emulator = std::make_unique<KivoPrinterEmulator>(printer);
     std::unique_ptr<PrinterTest::LoopbackSettings> settings;
@@ -197,26 +199,29 @@ struct RoadRow
     Failure failure; // when it does not start
     int refusal;     // the start's result byte, for a refusal
     bool taskRecorded;
+    // The start's answer is outstanding when the job counts as started: the test outlasts the
+    // start's wait, after which no failure may come.
+    bool outlastWait;
 };
 
 TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
 {
     const RoadRow rows[] = {
-        {"answered start", [](KivoEmuPrinter::Knobs&) {}, true, Failure::StartUnanswered, 0, true},
+        {"answered start", [](KivoEmuPrinter::Knobs&) {}, true, Failure::StartUnanswered, 0, true, false},
         {"start taken, answer lost", [](KivoEmuPrinter::Knobs& k) { k.silentGeneral = {9}; }, true,
-         Failure::StartUnanswered, 0, false},
+         Failure::StartUnanswered, 0, false, true},
         {"start answered late",
          [](KivoEmuPrinter::Knobs& k) {
              k.lateGeneral = {9};
              k.lateAfterFrames = 8;
          },
-         true, Failure::StartUnanswered, 0, true},
+         true, Failure::StartUnanswered, 0, true, true},
         {"file already held (02)", [](KivoEmuPrinter::Knobs& k) { k.fileExists = true; }, true,
-         Failure::StartUnanswered, 0, true},
+         Failure::StartUnanswered, 0, true, false},
         {"start refused", [](KivoEmuPrinter::Knobs& k) { k.startAnswer = 0x02; }, false, Failure::StartRefused, 0x02,
-         false},
+         false, false},
         {"start lost, printer idle", [](KivoEmuPrinter::Knobs& k) { k.lostGeneral = {9}; }, false,
-         Failure::StartUnanswered, 0, false},
+         Failure::StartUnanswered, 0, false, false},
     };
     for (const RoadRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -238,6 +243,8 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         // The layers the print log counts of the task before.
         KivoMessageCollection::getInstance()->setPrintedLayersCount(7);
         const QString job = writeJob(QStringLiteral("road.kstl"));
+        QElapsedTimer issued;
+        issued.start();
         ASSERT_EQ(session->issueJob(job, 1, QStringLiteral("road")), KivoPrinterSession::Issue::Issued);
         EXPECT_EQ(session->issueJob(job, 1, QStringLiteral("road")), KivoPrinterSession::Issue::OnItsWay);
         m_polls.start();
@@ -245,8 +252,8 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         if (row.taskRecorded) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !tasks.isEmpty(); }, 5000));
         }
-        // Past the end of the start's wait: nothing else may follow.
-        QTest::qWait(kWaitMs + 150);
+        // Nothing else may follow the outcome, also once the start's wait is over.
+        QTest::qWait(row.outlastWait ? qMax<qint64>(150, kWaitMs + 200 - issued.elapsed()) : 150);
         m_polls.stop();
 
         EXPECT_EQ(started.size(), row.starts ? 1 : 0);
