@@ -12,6 +12,7 @@
 #include "KivoPrinterSession.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
+#include "USBDevice.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -187,6 +188,42 @@ TEST_F(PrinterSession, ReconnectionGivesUpAfterItsAttemptsAndAnInactiveSessionSt
     EXPECT_FALSE(session->isReconnecting());
     EXPECT_FALSE(session->isPolling());
     EXPECT_LE(attempts.size(), 4);
+}
+
+TEST(PrinterSessionUsb, BoundDeviceCarriesTheStatusAndIsReleasedInOrder)
+{
+    KivoEmuUsbBus bus;
+    PrinterTest::FakeUsbBackend backend(bus);
+    libusb_device* plugged =
+        bus.plug(kSessionSerial, QStringLiteral("MORVO 2"), std::make_shared<KivoEmuPrinter>(kSessionSerial));
+    std::unique_ptr<USBDevice> usb = PrinterTest::openDevice(bus, backend, plugged);
+    ASSERT_TRUE(usb);
+    usb->setDeviceId(41);
+    KivoPrinterSession session;
+    session.bindUSBDevice(usb.get());
+    session.bindUSBDevice(usb.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.connectType() == 1; }, 5000));
+    QSignalSpy replies(session.receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    session.pollStatus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.printerStatus() == FeedbackStateIdle; }, 5000));
+    QTest::qWait(100);
+    int idleReports = 0;
+    for (const QList<QVariant>& reply : replies)
+        idleReports += reply.at(0).toInt() == FeedbackStateIdle;
+    EXPECT_EQ(idleReports, 1) << "the device bound twice delivers each frame once";
+
+    QSignalSpy unbound(&session, &KivoPrinterSession::usbUnbound);
+    QSignalSpy released(&session, &KivoPrinterSession::usbReleased);
+    session.unbindUSBDevice();
+    EXPECT_EQ(session.usbDevice(), nullptr);
+    EXPECT_TRUE(session.isReleasingUSBDevice(41)) << "let go, not yet confirmed by the worker";
+    ASSERT_TRUE(released.wait(5000));
+    EXPECT_EQ(session.releasedUSBDeviceId(), 41) << "only now may the device be destroyed";
+    EXPECT_FALSE(session.isReleasingUSBDevice(41));
+    ASSERT_EQ(unbound.size(), 1);
+    EXPECT_TRUE(unbound.first().at(0).toBool()) << "no link is left";
+    EXPECT_EQ(session.connectType(), 0);
+    EXPECT_EQ(session.printerStatus(), KivoPrintJobState::unknownState);
 }
 
 // --- The road of an issued job ----------------------------------------------------------------
