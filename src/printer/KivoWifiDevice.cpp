@@ -13,10 +13,19 @@
 
 KivoWifiDevice::KivoWifiDevice(QObject* parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket(this))
     , m_localPort(KivoPrinterNetSettings::linkLocalPort())
     , m_printerPort(KivoPrinterNetSettings::linkPrinterPort())
 {
+    newSocket();
+}
+
+void KivoWifiDevice::newSocket()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->deleteLater();
+    }
+    m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &KivoWifiDevice::onReadyRead);
     connect(m_socket, &QTcpSocket::connected, this, &KivoWifiDevice::onConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &KivoWifiDevice::onDisconnected);
@@ -52,6 +61,10 @@ void KivoWifiDevice::connectToHost()
         m_fromLocalPort = m_socket->bind(QHostAddress::AnyIPv4, m_localPort);
         m_binding = false;
         m_localPortBusy = !m_fromLocalPort;
+        // A socket whose bind failed keeps its half-made descriptor, and a connection made on it
+        // later fails at its first write: the attempt goes on with a new socket.
+        if (!m_fromLocalPort)
+            newSocket();
     }
     m_socket->connectToHost(wifiAddress(), m_printerPort, QIODevice::ReadWrite);
 }

@@ -66,6 +66,8 @@ private slots:
     void onDisconnected();
 
 private:
+    void newSocket();
+
     QTcpSocket* m_socket = nullptr;
     mutable QMutex m_addressMutex;
     QHostAddress m_address;

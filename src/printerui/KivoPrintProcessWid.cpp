@@ -9,10 +9,9 @@
 #include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
-#include "KivoPrinterWorker.h"
 #include "KivoShellAccess.h"
-#include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
@@ -29,8 +28,6 @@
 #include <QPushButton>
 #include <QRegExp>
 #include <QRegExpValidator>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,110 +35,70 @@ namespace {
 // 1 to 15 characters, none of ~ ! # $ % ^ + * & \ / ? | : . { } ( ) ' ; = " @.
 const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,15}$");
 
-int s_reconnectFirstMs = 1000;
-int s_reconnectAttempts = 5;
-
 } // namespace
 
 KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     : KivoWidget(parent)
 {
-    qRegisterMetaType<GeneralTransferFrame>("GeneralTransferFrame");
-    qRegisterMetaType<USBDevice*>("USBDevice*");
-    qRegisterMetaType<KivoWifiDevice*>("KivoWifiDevice*");
-    qRegisterMetaType<WIFI_COMMAND>("WIFI_COMMAND");
-    qRegisterMetaType<UPDATE_COMMAND>("UPDATE_COMMAND");
-    qRegisterMetaType<ETHNET_COMMAND>("ETHNET_COMMAND");
-    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
-
-    m_job = new KivoPrintJobState(this);
-    // Queued: a failure may be found inside the decoder's signal, and its box waits modally.
-    connect(
-        m_job, &KivoPrintJobState::failed, this,
-        [this](KivoPrintJobState::Failure failure) { onJobFailed(static_cast<int>(failure)); }, Qt::QueuedConnection);
-    connect(m_job, &KivoPrintJobState::started, this, &KivoPrintProcessWid::onJobStarted);
-    // Queued: the idle report's own handling resets the job row first.
-    connect(m_job, &KivoPrintJobState::printEnded, this, &KivoPrintProcessWid::onPrintEnded, Qt::QueuedConnection);
-    m_reconnectTimer = new QTimer(this);
-    m_reconnectTimer->setSingleShot(true);
-    connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
-        if (isVisible() && wifiInit && !wifiConnection) {
-            ++m_reconnectAttempts;
-            emit connectToPrinter();
-        }
+    m_session = new KivoPrinterSession(this);
+    m_job = m_session->job();
+    using S = KivoPrinterSession;
+    using P = KivoPrintProcessWid;
+    connect(m_session, &S::jobFailed, this, &P::onJobFailed);
+    connect(m_session, &S::jobStarted, this, &P::onJobStarted);
+    connect(m_session, &S::printEnded, this, &P::onPrintEnded);
+    connect(m_session, &S::jobCancelled, this, [this] { emit transferEnded(0); });
+    connect(m_session, &S::transferBegins, this, &P::sendSliceFile);
+    connect(m_session, &S::transferProgress, this, &P::showProgress);
+    connect(m_session, &S::taskStatus, this, &P::sendTaskStatusInfo);
+    connect(m_session, &S::printerWorking, this, [this] {
+        if (isVisible())
+            emit isPrinting(deviceSerialNumber);
     });
+    connect(m_session, &S::usbUnbound, this, &P::onUsbUnbound);
+    connect(m_session, &S::usbReleased, this, &P::unbindUSBdeviceFinished);
+    connect(m_session, &S::networkBound, this, &P::onNetworkBound);
+    connect(m_session, &S::networkUnbound, this, &P::onNetworkUnbound);
+    connect(m_session, &S::gaveUp, this, &P::onGaveUp);
+    connect(m_session, &S::installEnded, this, [this](S::Install result) { onInstallEnded(static_cast<int>(result)); });
+    connect(m_session, &S::installRefused, this, &P::onInstallRefused);
+
+    // The page's commands (its own, its popup's and its dialogs') go through the session.
+    connect(this, &P::connectToPrinter, m_session, &S::connectToPrinter);
+    connect(this, &P::disConnectToPrinter, m_session, &S::disconnectFromPrinter);
+    connect(this, QOverload<int>::of(&P::sendGeneralCommand), m_session, QOverload<int>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int, int>::of(&P::sendGeneralCommand), m_session,
+            QOverload<int, int>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int, QString>::of(&P::sendGeneralCommand), m_session,
+            QOverload<int, QString>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int, QString, QString>::of(&P::sendGeneralCommand), m_session,
+            QOverload<int, QString, QString>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int>::of(&P::sendUserCommand), m_session, QOverload<int>::of(&S::sendUserCommand));
+    connect(this, QOverload<int, int>::of(&P::sendUserCommand), m_session,
+            QOverload<int, int>::of(&S::sendUserCommand));
+    connect(this, QOverload<int, QString, QString>::of(&P::sendUserCommand), m_session,
+            QOverload<int, QString, QString>::of(&S::sendUserCommand));
+    connect(this, QOverload<int>::of(&P::sendFactoryCommand), m_session, QOverload<int>::of(&S::sendFactoryCommand));
+    connect(this, QOverload<int, int>::of(&P::sendFactoryCommand), m_session,
+            QOverload<int, int>::of(&S::sendFactoryCommand));
+    connect(this, QOverload<int, QString>::of(&P::sendFactoryCommand), m_session,
+            QOverload<int, QString>::of(&S::sendFactoryCommand));
+    connect(this, QOverload<int, int, int>::of(&P::sendFactoryCommand), m_session,
+            QOverload<int, int, int>::of(&S::sendFactoryCommand));
+    connect(this, &P::sendWIFICommand, m_session, &S::sendWIFICommand);
+    connect(this, &P::sendUpdateCommand, m_session, &S::sendUpdateCommand);
+    connect(this, &P::sendEthnetCommand, m_session, &S::sendEthnetCommand);
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
     initWidget();
     initRightButtonStatus();
 
-    usbCommand = new WinUSBCommand();
-    m_pWifiDevice = new KivoWifiDevice();
-    printerWorker = new KivoPrinterWorker(usbCommand);
-    m_pWorkerThread = new QThread(this);
-    m_pWorkerThread->setObjectName(QStringLiteral("PrinterWorker"));
-    printerWorker->moveToThread(m_pWorkerThread);
-    m_pWifiDevice->moveToThread(m_pWorkerThread);
-    // The encoder's transfer loop runs inside the worker's slots: its timers and signals belong
-    // to the worker thread too.
-    usbCommand->moveToThread(m_pWorkerThread);
-    connect(m_pWorkerThread, &QThread::finished, printerWorker, &QObject::deleteLater);
-
-    using W = KivoPrinterWorker;
-    using P = KivoPrintProcessWid;
-    connect(this, &P::requestBindUSBDevice, printerWorker, &W::onBindUSBDevice);
-    connect(this, &P::requestUnbindUSBdevice, printerWorker, &W::onUnbindUSBDevice);
-    connect(printerWorker, &W::bindedUSBDevice, this, &P::onBindedUSBDevice);
-    connect(printerWorker, &W::unbindedUSBDevice, this, &P::onUnbindedUSBDevice);
-    connect(this, &P::requestBindWifiDevice, printerWorker, &W::onBindWifiDevice);
-    connect(this, &P::requestUnbindWifiDevice, printerWorker, &W::onUnbindWifiDevice);
-    connect(printerWorker, &W::bindedWifiDevice, this, &P::onBindedWifiDevice);
-    connect(printerWorker, &W::unbindedWifiDevice, this, &P::onUnbindedWifiDevice);
-    connect(printerWorker, &W::wifiErrorOccurred, this, &P::onWifiErrorOccurred);
-    connect(this, QOverload<int>::of(&P::sendGeneralCommand), printerWorker,
-            QOverload<int>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int, int>::of(&P::sendGeneralCommand), printerWorker,
-            QOverload<int, int>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int, QString>::of(&P::sendGeneralCommand), printerWorker,
-            QOverload<int, QString>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int, QString, QString>::of(&P::sendGeneralCommand), printerWorker,
-            QOverload<int, QString, QString>::of(&W::execGeneralCommand));
-    connect(this, QOverload<int>::of(&P::sendUserCommand), printerWorker, QOverload<int>::of(&W::execUserCommand));
-    connect(this, QOverload<int, int>::of(&P::sendUserCommand), printerWorker,
-            QOverload<int, int>::of(&W::execUserCommand));
-    connect(this, QOverload<int, QString, QString>::of(&P::sendUserCommand), printerWorker,
-            QOverload<int, QString, QString>::of(&W::execUserCommand));
-    connect(this, QOverload<int>::of(&P::sendFactoryCommand), printerWorker,
-            QOverload<int>::of(&W::execFactoryCommand));
-    connect(this, QOverload<int, int>::of(&P::sendFactoryCommand), printerWorker,
-            QOverload<int, int>::of(&W::execFactoryCommand));
-    connect(this, QOverload<int, QString>::of(&P::sendFactoryCommand), printerWorker,
-            QOverload<int, QString>::of(&W::execFactoryCommand));
-
-    connect(m_pWorkerThread, &QThread::finished, m_pWifiDevice, &QObject::deleteLater);
-    connect(this, &P::connectToPrinter, m_pWifiDevice, &KivoWifiDevice::connectToHost);
-    connect(this, &P::disConnectToPrinter, m_pWifiDevice, &KivoWifiDevice::disconnectToHost);
-    connect(m_pWifiDevice, &KivoWifiDevice::connected, this, &P::onPrinterConnected);
-    connect(m_pWifiDevice, &KivoWifiDevice::disconnected, this, &P::onPrinterDisConnected);
-    connect(m_pWifiDevice, &KivoWifiDevice::errorOccurred, this, &P::onWifiErrorOccurred);
-    connect(this, QOverload<int, int, int>::of(&P::sendFactoryCommand), printerWorker,
-            QOverload<int, int, int>::of(&W::execFactoryCommand));
-
-    connect(this, &P::sendWIFICommand, printerWorker, &W::execWIFICommand, Qt::QueuedConnection);
-    connect(this, &P::sendUpdateCommand, printerWorker, &W::execUpdateCommand, Qt::QueuedConnection);
-    connect(this, &P::sendEthnetCommand, printerWorker, &W::execEthnetCommand, Qt::QueuedConnection);
-
     ui->m_pLabelUpdateFlag->hide();
     ui->m_pLabelUpdateFlag->installEventFilter(this);
     ui->printerVersion_lbl->installEventFilter(this);
 
-    m_pWorkerThread->start(QThread::InheritPriority);
-
-    deviceReceiver = new KivoPrinterReceiver();
     networkManager = new QNetworkAccessManager(this);
-    statusTimer = new QTimer(this);
-    statusTimer->setInterval(1000);
 
     ui->MenuFactory->hide();
     m_pLogManager = new KivoLogManager(this);
@@ -168,23 +125,12 @@ KivoPrintProcessWid::KivoPrintProcessWid(const QString& serialNumber, const QStr
 KivoPrintProcessWid::~KivoPrintProcessWid()
 {
     // A running transfer stops at its next piece, and a write the printer does not take fails
-    // within a moment, so the wait below is short.
-    usbCommand->setCancelTransferFile(true);
-    m_pWifiDevice->abortWrites();
-    if (m_pUsbDevice) {
-        m_pUsbDevice->abortWrites();
-        m_pUsbDevice->disconnectFrames(deviceReceiver);
-    }
+    // within a moment, so the session's wait for its worker thread is short.
+    m_session->abortLink();
     // The popup and the updater follow the page's signals: they go first.
     destroySettingDialog();
     stopUpdater();
-    m_pWorkerThread->quit();
-    m_pWorkerThread->wait();
-    // Frames still queued for the decoder own their payloads: decoded for no one, they are freed.
-    deviceReceiver->disconnect();
-    QCoreApplication::sendPostedEvents(deviceReceiver, QEvent::MetaCall);
-    delete deviceReceiver;
-    delete usbCommand;
+    delete m_session;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
     // A window of its own: not deleted with the page's children.
@@ -254,14 +200,12 @@ void KivoPrintProcessWid::initConn()
     connect(ui->fineAdjustZbtn, &QPushButton::clicked, this, &P::onFineadjustbtn_clicked);
     connect(ui->ResinLevelbtn, &QPushButton::clicked, this, &P::onResinlevelbtn_clicked);
 
-    connect(usbCommand, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
-    connect(usbCommand, &WinUSBCommand::sendFileFailed, this, &P::onSendFileFailed);
-    // A transfer that never began sends no failure of its own.
-    connect(printerWorker, &KivoPrinterWorker::transferNotStarted, this, &P::onSendFileFailed);
-    connect(usbCommand, &WinUSBCommand::sendPercent, this, &P::setN);
-    connect(usbCommand, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
-    connect(m_pWifiDevice, &KivoWifiDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData);
+    WinUSBCommand* command = m_session->command();
+    connect(command, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
+    connect(command, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
 
+    // After the session's own connections: the state is recorded before the page shows it.
+    KivoPrinterReceiver* deviceReceiver = m_session->receiver();
     connect(deviceReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<int>::of(&P::onReceiveMessage));
     connect(deviceReceiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
@@ -271,8 +215,6 @@ void KivoPrintProcessWid::initConn()
     connect(deviceReceiver, QOverload<int, QString>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<int, QString>::of(&P::onReceiveMessage));
     // Direct: the payloads live only while the decoder emits.
-    connect(deviceReceiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            &P::onReceiveReport, Qt::DirectConnection);
     connect(deviceReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<WIFI_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
@@ -286,14 +228,13 @@ void KivoPrintProcessWid::initConn()
             QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, &KivoPrinterReceiver::changeProcessSignal, this, &P::onChangeProgress);
 
-    connect(statusTimer, &QTimer::timeout, this, &P::onTimerTicked);
     connect(this, &P::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
 }
 
 void KivoPrintProcessWid::setDeviceSerialNumber(const QString& serialNumber)
 {
     deviceSerialNumber = serialNumber;
-    m_pWorkerThread->setObjectName(QStringLiteral("PrinterWorker ") + serialNumber);
+    m_session->setSerialNumber(serialNumber);
     ui->printerSN_value->setText(serialNumber);
 }
 
@@ -372,134 +313,92 @@ void KivoPrintProcessWid::bindUSBDevice(USBDevice* device)
 {
     if (!device)
         return;
-    if (device != m_pUsbDevice) {
-        // Another device of this printer replaces the bound one: its frames stop here.
-        if (m_pUsbDevice)
-            m_pUsbDevice->disconnectFrames(deviceReceiver);
-        // A page before this one may have aborted the device's writes when it went.
-        device->resumeWrites();
-        emit requestBindUSBDevice(device);
-        m_pUsbDevice = device;
-        connect(device, &USBDevice::receivedData, deviceReceiver, &KivoPrinterReceiver::receiveData,
-                Qt::UniqueConnection);
-    }
-    if (!device->isRunning())
-        device->start(QThread::InheritPriority);
+    m_session->bindUSBDevice(device);
     ui->m_pUSBValue->setText(tr("USB"));
 }
 
 void KivoPrintProcessWid::unbindUSBdevice()
 {
-    emit requestUnbindUSBdevice();
-    if (m_pUsbDevice) {
-        m_pUsbDevice->disconnectFrames(deviceReceiver);
-        m_releasingDeviceIds.enqueue(m_pUsbDevice->getDeviceId());
-    }
-    m_pUsbDevice = nullptr;
-    ui->m_pUSBValue->setText(wifiConnection ? tr("LAN") : tr("Disconnected"));
+    m_session->unbindUSBDevice();
+    ui->m_pUSBValue->setText(m_session->isNetworkConnected() ? tr("LAN") : tr("Disconnected"));
 }
 
-void KivoPrintProcessWid::onBindedUSBDevice()
+USBDevice* KivoPrintProcessWid::usbDevice() const
 {
-    connecttype = 1;
+    return m_session->usbDevice();
 }
 
-void KivoPrintProcessWid::onUnbindedUSBDevice()
+int KivoPrintProcessWid::releasedUSBDeviceId() const
 {
-    // The worker confirms in the order the page asked: this releases the device let go first.
-    m_releasedDeviceId = m_releasingDeviceIds.isEmpty() ? -1 : m_releasingDeviceIds.dequeue();
-    if (m_pUsbDevice) {
-        // The printer was plugged in again before the worker let the old device go: the worker
-        // binds the new device next, and nothing of the page changes.
-        emit unbindUSBdeviceFinished();
-        return;
-    }
-    connecttype = 0;
+    return m_session->releasedUSBDeviceId();
+}
+
+bool KivoPrintProcessWid::isReleasingUSBDevice(int deviceId) const
+{
+    return m_session->isReleasingUSBDevice(deviceId);
+}
+
+int KivoPrintProcessWid::getConnecttype() const
+{
+    return m_session->connectType();
+}
+
+KivoPrinterReceiver* KivoPrintProcessWid::getDeviceReceiver() const
+{
+    return m_session->receiver();
+}
+
+void KivoPrintProcessWid::onUsbUnbound(bool linkLost)
+{
     resetPrinterSetting();
-    if (!wifiConnection)
+    if (linkLost)
         disconnectedLook();
-    emit unbindUSBdeviceFinished();
 }
 
 void KivoPrintProcessWid::initWifiDevice(const QHostAddress& address)
 {
-    m_pWifiDevice->setWifiAddress(address);
-    wifiInit = true;
-    if (isVisible() && !wifiConnection)
-        emit connectToPrinter();
+    m_session->setAddress(address);
+}
+
+void KivoPrintProcessWid::destoyWifiDevice()
+{
+    m_session->forgetAddress();
 }
 
 QHostAddress KivoPrintProcessWid::wifiAddress() const
 {
-    return m_pWifiDevice->wifiAddress();
+    return m_session->address();
 }
 
-void KivoPrintProcessWid::onPrinterConnected()
+bool KivoPrintProcessWid::isWifiConnection() const
 {
-    emit requestBindWifiDevice(m_pWifiDevice);
+    return m_session->isNetworkConnected();
 }
 
-void KivoPrintProcessWid::onPrinterDisConnected()
+bool KivoPrintProcessWid::isWifiInit() const
 {
-    emit requestUnbindWifiDevice();
+    return m_session->hasAddress();
 }
 
-void KivoPrintProcessWid::setReconnectDelays(int firstMs, int attempts)
+void KivoPrintProcessWid::onNetworkBound()
 {
-    s_reconnectFirstMs = firstMs;
-    s_reconnectAttempts = attempts;
-}
-
-bool KivoPrintProcessWid::isReconnecting() const
-{
-    return m_reconnectTimer->isActive();
-}
-
-void KivoPrintProcessWid::scheduleReconnect()
-{
-    // Only a shown page keeps its link open; hiding it drops the link on purpose.
-    if (!isVisible() || !wifiInit || wifiConnection || m_reconnectTimer->isActive())
-        return;
-    if (m_reconnectAttempts >= s_reconnectAttempts) {
-        qWarning() << "printer link: given up after" << m_reconnectAttempts << "attempts; search again";
-        // Nothing more happens by itself: the user is the one who has to search again.
-        if (!m_pUsbDevice)
-            ui->m_pUSBValue->setText(tr("Disconnected. Please search for the printer again."));
-        return;
-    }
-    const int delay = s_reconnectFirstMs << qMin(m_reconnectAttempts, 16);
-    m_reconnectTimer->start(delay);
-}
-
-void KivoPrintProcessWid::onBindedWifiDevice()
-{
-    wifiConnection = true;
-    m_reconnectTimer->stop();
-    if (identifyPending) {
-        emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
-        emit sendGeneralCommand(8);
-        identifyPending = false;
-    }
-    if (!m_pUsbDevice)
+    if (!usbDevice())
         ui->m_pUSBValue->setText(tr("LAN"));
 }
 
-void KivoPrintProcessWid::onUnbindedWifiDevice()
+void KivoPrintProcessWid::onNetworkUnbound(bool linkLost)
 {
-    wifiConnection = false;
-    if (!m_pUsbDevice) {
-        resetPrinterSetting();
-        disconnectedLook();
-        ui->m_pUSBValue->setText(tr("Disconnected"));
-    }
-    // After the label: a reconnection that gives up says so there.
-    scheduleReconnect();
+    if (!linkLost)
+        return;
+    resetPrinterSetting();
+    disconnectedLook();
+    ui->m_pUSBValue->setText(tr("Disconnected"));
 }
 
-void KivoPrintProcessWid::onWifiErrorOccurred()
+void KivoPrintProcessWid::onGaveUp()
 {
-    // A connection attempt that failed ends in an error without a disconnection.
-    scheduleReconnect();
+    if (!usbDevice())
+        ui->m_pUSBValue->setText(tr("Disconnected. Please search for the printer again."));
 }
 
 void KivoPrintProcessWid::showAndHide()
@@ -547,17 +446,6 @@ void KivoPrintProcessWid::setSliceFilePath(const QString& path)
 {
     sliceFilePath = path;
     taskName.clear();
-}
-
-void KivoPrintProcessWid::setN(int n)
-{
-    if (n == 100) {
-        // Every piece and the start frame went out on a live link, which is not yet the printer
-        // having them: only its answer to the start fills the ring (onJobStarted).
-        m_job->transferCompleted();
-        return;
-    }
-    showProgress(n);
 }
 
 void KivoPrintProcessWid::showProgress(int percent)
@@ -626,27 +514,24 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    if (m_job->printerStatus() != FeedbackStateIdle) {
+    switch (m_session->issueJob(sliceFilePath, sliceType, fileName)) {
+    case KivoPrinterSession::Issue::Busy:
         KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
                              tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
         return;
-    }
-    // Once per state change: a job issued since the printer last changed its state is on its way.
-    if (!m_job->issue()) {
+    case KivoPrinterSession::Issue::OnItsWay:
         KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
                              tr("A print job is already on its way to this printer. Please wait for it to start."),
                              tr("OK"), this);
         return;
+    case KivoPrinterSession::Issue::Issued:
+        break;
     }
     if (m_pSettingDialog)
         m_pSettingDialog->hide();
     m_reminderStatus = true;
-    usbCommand->setCancelTransferFile(false);
-    m_startRefused = false;
     if (!fileName.isEmpty())
         taskName = fileName;
-    emit sendGeneralCommand(5, sliceType);
-    emit sendGeneralCommand(0, sliceFilePath, fileName);
     // The print report and the print log read the printer of the task from here.
     KivoMessageCollection* facts = KivoMessageCollection::getInstance();
     facts->setSN(deviceSerialNumber);
@@ -670,9 +555,7 @@ void KivoPrintProcessWid::onResumebtn_clicked()
 
 void KivoPrintProcessWid::cancelbtn_clicked()
 {
-    usbCommand->setCancelTransferFile(true);
-    m_job->cancel();
-    emit sendGeneralCommand(4);
+    m_session->cancelJob();
     reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
 
@@ -686,12 +569,11 @@ void KivoPrintProcessWid::sendSliceFile()
     circleWid->pauseButton()->setEnabled(false);
     circleWid->resumeButton()->setEnabled(false);
     ui->cancel_job->setEnabled(true);
-    emit sendGeneralCommand(9);
 }
 
 void KivoPrintProcessWid::onTimerTicked()
 {
-    emit sendGeneralCommand(7);
+    m_session->pollStatus();
 }
 
 void KivoPrintProcessWid::onTransferingFile(bool transfering)
@@ -703,18 +585,6 @@ void KivoPrintProcessWid::onTransferingFile(bool transfering)
     ui->m_pBtnPrinterSetting->setEnabled(!m_noPrinterSettings);
     setPumpButtonsEnabled(true);
     onChangeFuncButtonStatus(true);
-}
-
-void KivoPrintProcessWid::onSendFileFailed()
-{
-    // A failed transfer lets a new start through; only one the user did not cancel is reported
-    // (onJobFailed).
-    if (usbCommand->cancelTransferFile()) {
-        m_job->cancel();
-        emit transferEnded(0);
-    } else {
-        m_job->transferFailed();
-    }
 }
 
 void KivoPrintProcessWid::onPrintEnded()
@@ -733,18 +603,7 @@ void KivoPrintProcessWid::onPrintEnded()
     m_printEndedBox->show();
 }
 
-void KivoPrintProcessWid::onStartAnswer(int result)
-{
-    // Only the accepted value started the print; the report after any other answer names a task
-    // that never ran.
-    m_startRefused = result != kStartAccepted;
-    if (!m_startRefused)
-        return;
-    m_startRefusal = result;
-    m_job->startAnswered(false);
-}
-
-void KivoPrintProcessWid::onJobFailed(int failure)
+void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
 {
     // The transfer's end already gave the controls back (or the lost link took them): only the
     // ring still shows the transfer.
@@ -761,7 +620,7 @@ void KivoPrintProcessWid::onJobFailed(int failure)
         break;
     case KivoPrintJobState::Failure::StartRefused:
         text = tr("The printer refused to start the print job (answer %1). Please try again.")
-                   .arg(QString::number(m_startRefusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
+                   .arg(QString::number(refusal, 16).rightJustified(2, QLatin1Char('0')).toUpper());
         break;
     }
     qWarning().noquote() << "print job failed:" << failure;
@@ -930,7 +789,7 @@ void KivoPrintProcessWid::onChangeProgress(int layer)
 
 int KivoPrintProcessWid::getDeviceId() const
 {
-    return m_pUsbDevice ? m_pUsbDevice->getDeviceId() : -1;
+    return usbDevice() ? usbDevice()->getDeviceId() : -1;
 }
 
 // --- The job state, as the page's callers read it ----------------------------------------------
@@ -942,7 +801,7 @@ int KivoPrintProcessWid::getPrinterStatus() const
 
 void KivoPrintProcessWid::setPrinterStatus(int status)
 {
-    m_job->setPrinterStatus(status);
+    m_session->takeKnownStatus(status);
 }
 
 bool KivoPrintProcessWid::canStartTask() const

@@ -1,16 +1,13 @@
 #pragma once
-#include "GeneralTransferFrame.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 #include "KivoWidget.h"
 #include "PrinterCommandKinds.h"
 
-#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
-#include <QQueue>
 #include <QString>
 
 #include <functional>
@@ -25,28 +22,23 @@ class KivoReplyBoxGate;
 class KivoLogManager;
 class KivoMessageBox;
 class KivoPrinterReceiver;
-class KivoPrinterWorker;
-class KivoWifiDevice;
+class KivoPrinterSession;
 class PrinterUpdateObject;
 class PrinterWidgetForm;
 class QNetworkAccessManager;
 class QPushButton;
 class QRegExpValidator;
-class QThread;
-class QTimer;
 class SettingDialog;
 class USBDevice;
-class WinUSBCommand;
 
 // The control page of one printer, shown beside the printer list bar. It owns the printer's
-// command encoder, command worker and network link, the last two on a worker thread of the page,
-// and the reply decoder on the GUI thread. Every command leaves the page as one of its send
-// signals and is executed on the worker thread, one after another; every reply arrives as a
-// signal of the decoder.
+// session (KivoPrinterSession: the link, the job's road, the status and their waits), forwards
+// the user's commands to it and shows what it emits. Every command leaves the page as one of its
+// send signals, which the session passes on to its worker thread; every reply arrives as a signal
+// of the session's decoder, which the session has handled first.
 //
-// Binding is two-sided: the page keeps its own view of the connection (the label "USB", "LAN"
-// or "Disconnected", changed at once) and asks the worker to bind or unbind the same device;
-// only the worker's confirmation changes connecttype and the network flag.
+// The page keeps its own view of the connection (the label "USB", "LAN" or "Disconnected",
+// changed at once); only the session's worker confirms a binding.
 //
 // The page may be deleted (USB unplug, a rebuild of the bar) while one of its slots waits in a
 // modal dialog or box: such slots check through a guarded pointer after each wait that the page
@@ -73,9 +65,10 @@ public:
 
     // 5 before the printer has reported, 6 waiting, 10 paused, 31 printing, 32 finished or idle.
     int getPrinterStatus() const;
+    // A state the printer list bar knows from a search: taken while no link is bound.
     void setPrinterStatus(int status);
     // 1 while the worker has a USB device bound, else 0.
-    int getConnecttype() const { return connecttype; }
+    int getConnecttype() const;
     // 3 while the connection label reads "USB", else 4: the connection code of usage events.
     int getPrinterConnectionStatus() const;
     int getFirmWareVersion_big() const { return m_firmwareMajor; }
@@ -126,9 +119,9 @@ public:
 
     // The ring control; the printer list bar presses its start face for a print request.
     KivoCircleWid* circle() const { return circleWid; }
-    KivoPrinterReceiver* getDeviceReceiver() const { return deviceReceiver; }
+    KivoPrinterReceiver* getDeviceReceiver() const;
     // The bound USB device (null while none).
-    USBDevice* usbDevice() const { return m_pUsbDevice; }
+    USBDevice* usbDevice() const;
 
     // Binds the printer's USB device and starts its reader; binding the bound device again
     // changes nothing (its frames reach the decoder once).
@@ -137,20 +130,19 @@ public:
     void unbindUSBdevice();
     // The device id the last unbindUSBdeviceFinished() released (-1: none): only then may the
     // device be destroyed. A printer plugged in again meanwhile is another device, which stays.
-    int releasedUSBDeviceId() const { return m_releasedDeviceId; }
+    int releasedUSBDeviceId() const;
     // Whether the device of that id is let go but the worker has not confirmed it yet.
-    bool isReleasingUSBDevice(int deviceId) const { return m_releasingDeviceIds.contains(deviceId); }
+    bool isReleasingUSBDevice(int deviceId) const;
     // Gives the link the printer's address; a shown page without a network link connects.
     void initWifiDevice(const QHostAddress& address);
     // Forgets that an address was given; an open link stays open.
-    void destoyWifiDevice() { wifiInit = false; }
+    void destoyWifiDevice();
     // A link lost while the page is shown is tried again, firstMs after the loss and then at
     // twice the last pause, at most attempts times (1000 ms and 5 attempts: about 31 s); after
-    // that the page stays "Disconnected" until the printer is searched for again. For tests.
-    static void setReconnectDelays(int firstMs, int attempts);
-    bool isUSBConnection() const { return m_pUsbDevice != nullptr; }
-    bool isWifiConnection() const { return wifiConnection; }
-    bool isWifiInit() const { return wifiInit; }
+    // that the page stays "Disconnected" until the printer is searched for again.
+    bool isUSBConnection() const { return usbDevice() != nullptr; }
+    bool isWifiConnection() const;
+    bool isWifiInit() const;
     // The printer's address the link was given (null before any).
     QHostAddress wifiAddress() const;
     void resetPrinterSetting();
@@ -196,17 +188,11 @@ public:
     void onUpdatePrinterVersion();
     // The printer knows of newer firmware (reply 33): it may upgrade itself, while idle.
     void updateFirmware();
-    // The waits after a good archive check before an installation the printer accepted counts
-    // as complete, and an unanswered one as failed (25000 ms for the large models, 5000 ms for
-    // the others); for tests.
-    static void setInstallWaits(int longMs, int shortMs);
     // Writes the PDF task report of the job the printer just started (when reports are switched
     // on).
     void generateReports();
 
 public slots:
-    // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
-    void onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize);
     // The updater's download failed: disposed of once its signal has returned.
     void downloadFileError();
     // The box for the updater's failure, in the updater's words.
@@ -226,10 +212,6 @@ signals:
     void isPrinting(QString sn);
     void connectToPrinter();
     void disConnectToPrinter();
-    void requestBindUSBDevice(USBDevice* device);
-    void requestUnbindUSBdevice();
-    void requestBindWifiDevice(KivoWifiDevice* device);
-    void requestUnbindWifiDevice();
     // The worker has let the USB device go; the device may be destroyed now.
     void unbindUSBdeviceFinished();
     void sendGeneralCommand(int commandType);
@@ -259,7 +241,6 @@ signals:
     void transferEnded(int percent);
 
 public slots:
-    void setN(int n);
     void setCircleColor(int color);
     void setShine(bool on);
     void onStartBtnClicked();
@@ -274,20 +255,6 @@ public slots:
     // Keeps an open settings pop-up beside its button after the main window moved.
     void onMoving();
 
-    void onBindedUSBDevice();
-    void onUnbindedUSBDevice();
-    void onBindedWifiDevice();
-    void onUnbindedWifiDevice();
-    void onPrinterConnected();
-    void onPrinterDisConnected();
-    void onWifiErrorOccurred();
-
-    void onReceiveMessage(int type);
-    void onReceiveMessage(int type, int value);
-    void onReceiveMessage(int type, int first, int second);
-    void onReceiveMessage(int type, QString text);
-    void onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize);
-    void onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize);
     // The layer being printed: moves the ring, the layer text and the remaining time.
     void onChangeProgress(int progress);
     // The five function buttons together; the settings button and an open popup follow.
@@ -309,7 +276,6 @@ public slots:
     // The resin-level sensor dialog of the printer's model.
     void onResinlevelbtn_clicked();
     void onTransferingFile(bool transfering);
-    void onSendFileFailed();
     void onPrintLog_clicked();
     // Checked: opens the settings popup beside the button (firmware 3.14 and later); unchecked:
     // destroys it.
@@ -341,31 +307,35 @@ private:
     bool reminderStatus() const { return m_reminderStatus; }
     QString getTaskName() const { return taskName; }
     PrinterWidgetForm* form() const { return ui; }
-    WinUSBCommand* command() const { return usbCommand; }
-    KivoPrinterWorker* worker() const { return printerWorker; }
-    KivoWifiDevice* wifiDevice() const { return m_pWifiDevice; }
-    QThread* workerThread() const { return m_pWorkerThread; }
+    KivoPrinterSession* session() const { return m_session; }
     // The running firmware update, owned by the page: destroying the page stops it and puts the
     // application progress bar back to "Ready".
     void setUpdateObject(PrinterUpdateObject* updater);
     PrinterUpdateObject* updateObject() const;
     const UpdateParam& updateParam() const { return m_UpdateParam; }
     QString getFirmwareVersion() const { return firmwareVersion; }
-    // Whether a reconnection attempt is pending.
-    bool isReconnecting() const;
     // The page's print-log window (hidden until asked for) and the button that shows it; the
     // button is shown only for firmware that keeps print logs.
     KivoLogManager* logManager() const { return m_pLogManager; }
     QPushButton* printLogButton() const;
-    // The task identifier of a report text: the one member's string when the text is a JSON
-    // object, else cut by position from the text (the quoted value of a one-member object).
-    static QString taskIdFromReport(const QByteArray& report);
     // The check that runs 5000 ms after each showing (only while still shown).
     void startupCheck();
-    // Whether the 1000 ms status poll runs (only while shown).
-    bool isPolling() const;
-    // How long after the printer's start report the start is recorded (1500 ms).
-    void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
+
+    // The printer's replies, as the session's decoder delivers them once the session has taken
+    // their state.
+    void onReceiveMessage(int type);
+    void onReceiveMessage(int type, int value);
+    void onReceiveMessage(int type, int first, int second);
+    void onReceiveMessage(int type, QString text);
+    void onReceiveMessage(WIFI_COMMAND commType, void* data, int dataSize);
+    void onReceiveMessage(ETHNET_COMMAND commType, void* data, int dataSize);
+    // The firmware-update replies; every one is passed on as sig_recevicedCommand afterwards.
+    void onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize);
+    // The session's link changes, as the connection label and the controls show them.
+    void onUsbUnbound(bool linkLost);
+    void onNetworkBound();
+    void onNetworkUnbound(bool linkLost);
+    void onGaveUp();
 
     void initWidget();
     void initRightButtonStatus();
@@ -373,10 +343,6 @@ private:
     void resetUIByPrinterType();
     void disconnectedLook();
     void reportStatistic(int code);
-    // The start and cancel answers' report texts; data is valid during the call only.
-    void onReceiveReport(int type, void* data, int size);
-    // The result byte of the printer's answer to the start, ahead of its report.
-    void onStartAnswer(int result);
     void destroySettingDialog();
     void waitPrint();
     void printing();
@@ -393,13 +359,12 @@ private:
     void resetUSB();
     // An issued job ended without starting: the ring and the controls come back, and the user is
     // told why.
-    void onJobFailed(int failure);
+    void onJobFailed(int failure, int refusal);
     // The printer started the issued job: the ring is full.
     void onJobStarted();
     // A print ran to its end: the job row says so and one notice at a time tells the user.
     void onPrintEnded();
     void showProgress(int percent);
-    void scheduleReconnect();
     void setResinLevel(int bottle, int tank);
     void lowResinWarning();
     void setPumpButtonsEnabled(bool enabled);
@@ -417,7 +382,8 @@ private:
     QString sliceFilePath;
     QString m_heldJobType;
     QString taskName;
-    // The print job without the widgets: states, edges, the issued job's road, progress.
+    // The printer's session: the link, the job state with the issued job's road, the waits.
+    KivoPrinterSession* m_session = nullptr;
     KivoPrintJobState* m_job = nullptr;
     int remainingTime = 0;
     int hardware = 0;
@@ -431,13 +397,6 @@ private:
     bool m_releaseZOpen = false;
     bool m_reminderStatus = false;
     int m_remoteMonitor = 0;
-    USBDevice* m_pUsbDevice = nullptr;
-    // Devices let go whose release the worker has not confirmed, in the order they were let go.
-    QQueue<int> m_releasingDeviceIds;
-    int m_releasedDeviceId = -1;
-    // The printer's answer to the start was a refusal; its report text that follows records no
-    // task.
-    bool m_startRefused = false;
     // The boxes the printer's replies open, one per kind at a time.
     enum class ReplyBox
     {
@@ -451,22 +410,8 @@ private:
     bool showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox);
     KivoReplyBoxGate* m_replyBoxes = nullptr;
     QPointer<KivoMessageBox> m_printEndedBox;
-    // The result of the last refused start, for the failure message.
-    int m_startRefusal = 0;
-    QTimer* m_reconnectTimer = nullptr;
-    int m_reconnectAttempts = 0;
-    KivoWifiDevice* m_pWifiDevice = nullptr;
-    bool wifiInit = false;
-    bool wifiConnection = false;
-    bool identifyPending = false;
-    int connecttype = 0;
-    WinUSBCommand* usbCommand = nullptr;
-    KivoPrinterWorker* printerWorker = nullptr;
-    QThread* m_pWorkerThread = nullptr;
-    KivoPrinterReceiver* deviceReceiver = nullptr;
     KivoLogManager* m_pLogManager = nullptr;
     QNetworkAccessManager* networkManager = nullptr;
-    QTimer* statusTimer = nullptr;
     QRegExpValidator* m_pAliasValidator = nullptr;
     SettingDialog* m_pSettingDialog = nullptr;
     bool m_hasResinPump = true;
@@ -474,7 +419,6 @@ private:
 
     int m_firmwareMajor = 0;
     int m_firmwareMinor = 0;
-    int m_taskReportDelayMs = 1500;
     QString m_printerVersion;
     bool m_ethernetConnected = false;
     int m_ledMinutes = 0;
@@ -487,9 +431,10 @@ private:
     void placeSettingDialog();
     void onUpdateParameters(const void* data, int dataSize);
     void onArchiveChecked(bool good);
-    // The install wait is over: success when the printer accepted the install, else the error
-    // of an install that was never answered.
-    void endInstallWait();
+    // The session's install wait is over: success when the printer accepted the install, else
+    // the error of an install that was never answered (a refusal has its own box).
+    void onInstallEnded(int result);
+    void onInstallRefused();
     void askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls);
     void stopUpdater();
     // Return or Enter in the alias field: checks the name, renames the printer and tells the
@@ -504,8 +449,4 @@ private:
     QString firmwareSha256;
     // Guarded: an updater that failed disposes of itself.
     QPointer<PrinterUpdateObject> printerUpdateObject;
-    // Runs from the install command to the end of the install wait; whether the printer
-    // answered the install with 01 meanwhile.
-    QTimer* m_installWait = nullptr;
-    bool m_installAccepted = false;
 };

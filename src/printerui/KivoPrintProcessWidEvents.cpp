@@ -7,6 +7,7 @@
 #include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSharedConstants.h"
 #include "KivoShellAccess.h"
@@ -181,40 +182,22 @@ void KivoPrintProcessWid::postAlias(const QString& name)
 
 void KivoPrintProcessWid::showEvent(QShowEvent* event)
 {
-    m_reconnectAttempts = 0;
-    if (wifiInit && !wifiConnection)
-        emit connectToPrinter();
-    // The printer flashes its red light, so the user sees which printer the page controls; a
-    // printer on the network only does so once its link is bound.
-    if (m_pUsbDevice)
-        emit sendGeneralCommand(8);
-    else
-        identifyPending = true;
+    m_session->activate();
     QTimer::singleShot(5000, this, [this] {
         if (isVisible())
             startupCheck();
     });
-    if (!statusTimer->isActive())
-        statusTimer->start(1000);
     KivoWidget::showEvent(event);
 }
 
 void KivoPrintProcessWid::hideEvent(QHideEvent* event)
 {
     emit sig_settingclose();
-    if (wifiConnection)
-        emit disConnectToPrinter();
-    statusTimer->stop();
-    m_reconnectTimer->stop();
+    m_session->deactivate();
     if (m_pSettingDialog)
         destroySettingDialog();
     stopUpdater();
     KivoWidget::hideEvent(event);
-}
-
-bool KivoPrintProcessWid::isPolling() const
-{
-    return statusTimer->isActive();
 }
 
 void KivoPrintProcessWid::placeSettingDialog()
@@ -256,7 +239,7 @@ void KivoPrintProcessWid::hideSettingDialog(bool hide)
 
 void KivoPrintProcessWid::onMenuFactory_clicked()
 {
-    auto* dialog = new FactorySetting(nullptr, deviceReceiver);
+    auto* dialog = new FactorySetting(nullptr, getDeviceReceiver());
     if (!dialog->initSN(deviceSerialNumber)) {
         delete dialog;
         return;

@@ -6,6 +6,7 @@
 #include "KivoLogCategories.h"
 #include "KivoMessageBox.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoProgressBar.h"
 #include "KivoServiceConfig.h"
@@ -27,15 +28,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstring>
 
 namespace {
-
-int s_fwLongInstallWaitMs = 25000;
-int s_fwShortInstallWaitMs = 5000;
 
 // The firmware address is used only over https, or plain http to the local machine (the same
 // rule as for the service addresses).
@@ -68,12 +65,6 @@ bool KivoPrintProcessWid::lowerLevelThan3_12_14(QString printerVersion)
 bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
 {
     return version.toDouble() < 3.16;
-}
-
-void KivoPrintProcessWid::setInstallWaits(int longMs, int shortMs)
-{
-    s_fwLongInstallWaitMs = longMs;
-    s_fwShortInstallWaitMs = shortMs;
 }
 
 void KivoPrintProcessWid::queryPrinterNeedUpdate()
@@ -264,15 +255,8 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
 {
     qCDebug(kivoPrinterUi) << "KIVO_UPDATE_ZIP_CRC";
     if (good) {
-        emit sendUpdateCommand(UPDATE_INSTALL, nullptr, 0);
+        m_session->beginInstall(fwLongInstall(m_printerType));
         setEnabled(false);
-        if (!m_installWait) {
-            m_installWait = new QTimer(this);
-            m_installWait->setSingleShot(true);
-            connect(m_installWait, &QTimer::timeout, this, &KivoPrintProcessWid::endInstallWait);
-        }
-        m_installAccepted = false;
-        m_installWait->start(fwLongInstall(m_printerType) ? s_fwLongInstallWaitMs : s_fwShortInstallWaitMs);
     } else {
         setEnabled(true);
         fwProgressReady();
@@ -285,22 +269,33 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
                               tr("Firmware file read error. Please try again later."), tr("OK"), this);
 }
 
-void KivoPrintProcessWid::endInstallWait()
+void KivoPrintProcessWid::onInstallEnded(int result)
 {
     setEnabled(true);
     fwProgressReady();
-    const bool accepted = m_installAccepted;
-    m_installAccepted = false;
-    if (accepted) {
+    switch (static_cast<KivoPrinterSession::Install>(result)) {
+    case KivoPrinterSession::Install::Accepted:
         KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Info"),
                              tr("Upgrade complete. Please restart your printer."), tr("OK"), this);
-        return;
+        break;
+    case KivoPrinterSession::Install::Unanswered:
+        showUpdateFailure(QCoreApplication::translate("PrinterUpdateObject", "Firmware Upgrade Error"),
+                          QCoreApplication::translate("PrinterUpdateObject",
+                                                      "The printer did not answer during the firmware upgrade. "
+                                                      "Please check the connection and try again."));
+        break;
+    case KivoPrinterSession::Install::Refused:
+        // The refusal's own box says it.
+        break;
     }
-    qWarning() << "firmware update: the printer did not answer the install";
-    showUpdateFailure(QCoreApplication::translate("PrinterUpdateObject", "Firmware Upgrade Error"),
-                      QCoreApplication::translate("PrinterUpdateObject",
-                                                  "The printer did not answer during the firmware upgrade. Please "
-                                                  "check the connection and try again."));
+}
+
+void KivoPrintProcessWid::onInstallRefused()
+{
+    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
+                          tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
+                             "transmission. Please check the firmware version and try again."),
+                          tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize)
@@ -320,25 +315,6 @@ void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, 
             stopUpdater();
             KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
                                   tr("Firmware file read error. Please try again later."), tr("OK"), this);
-        }
-        break;
-    case UPDATE_INSTALL:
-        // Only 01 accepts the install; the wait then ends with the success. An empty answer is
-        // no answer: the wait ends with that error.
-        if (hasByte && first == 1) {
-            m_installAccepted = m_installWait && m_installWait->isActive();
-        } else if (hasByte) {
-            qCDebug(kivoPrinterUi) << "KIVO_UPDATE_CMD error";
-            if (m_installWait && m_installWait->isActive()) {
-                m_installWait->stop();
-                m_installAccepted = false;
-                setEnabled(true);
-                fwProgressReady();
-            }
-            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                                  tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
-                                     "transmission. Please check the firmware version and try again."),
-                                  tr("OK"), this);
         }
         break;
     case UPDATE_END:

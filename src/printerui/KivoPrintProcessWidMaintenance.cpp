@@ -183,7 +183,7 @@ void KivoPrintProcessWid::releaseZ()
 void KivoPrintProcessWid::onFineadjustbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, deviceReceiver);
+    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, getDeviceReceiver());
     connect(this, &QObject::destroyed, dialog, &QDialog::reject);
     int result = 0;
     if (dialog->setSN(deviceSerialNumber)) {
@@ -198,7 +198,7 @@ void KivoPrintProcessWid::onFineadjustbtn_clicked()
 void KivoPrintProcessWid::onResinlevelbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, deviceReceiver);
+    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, getDeviceReceiver());
     connect(this, &QObject::destroyed, dialog, &QDialog::reject);
     if (dialog->setSN(deviceSerialNumber)) {
         dialog->setPrinterType(m_printerType);

@@ -19,49 +19,19 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
-
-#include <utility>
 
 void KivoPrintProcessWid::onReceiveMessage(int type)
 {
-    // Only a print state that differs from the recorded one lets a job be issued again; the
-    // other replies of the status burst never do.
-    m_job->recordPrintState(type);
-    m_job->recordPumpState(type);
-    const bool working =
-        type == FeedbackStateWaiting || type == FeedbackStatePaused || type == 12 || type == FeedbackStatePrinting;
-    if (working && isVisible())
-        emit isPrinting(deviceSerialNumber);
-    // The printer answers: a link lost from now on gets its reconnection attempts afresh (a peer
-    // that only accepts and drops the connection never does).
-    if (working || type == FeedbackStateIdle)
-        m_reconnectAttempts = 0;
-
+    // The session has taken the job's answers and the states already: what they show follows.
     switch (type) {
-    case FeedbackJobAccepted:
-        // Only the job this page announced and still waits for is sent.
-        if (m_job->phase() != KivoPrintJobState::Phase::Announced) {
-            qWarning() << "printer accepted a job the page is not waiting for; nothing sent";
-            break;
-        }
-        m_job->announceAccepted();
-        sendSliceFile();
-        break;
     case FeedbackFileExists:
-        // The printer holds the file already: only the start goes.
-        if (m_job->announceFileExists())
-            emit sendGeneralCommand(1);
         onTransferingFile(false);
         break;
     case FeedbackJobRefused:
-        m_job->announceRefused();
         showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
         break;
     case FeedbackStateWaiting:
@@ -111,9 +81,6 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
     case FeedbackFineAdjustmentStored:
         setFineTuneZRLT(value);
         break;
-    case FeedbackStartAnswer:
-        onStartAnswer(value);
-        break;
     case FeedbackPrintTime:
         setEstimatedTime(value, false);
         KivoMessageCollection::getInstance()->setPrintTime(value);
@@ -125,7 +92,6 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         break;
     }
     case FeedbackLayerCount:
-        m_job->setLayerCount(value);
         KivoMessageCollection::getInstance()->setSliceLayersCount(value);
         break;
     case FeedbackLid:
@@ -507,50 +473,4 @@ void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)
     const bool supported = major >= 6 || (major == 5 && leadingDigit >= 4);
     m_pLogManager->setSupportPrinLogFunctionFlag(supported);
     ui->printLog->setVisible(supported);
-}
-
-QString KivoPrintProcessWid::taskIdFromReport(const QByteArray& report)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(report, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject() && document.object().size() == 1)
-        return document.object().begin().value().toVariant().toString();
-    // Not JSON: from two places after the first ":" to before the character ahead of the first
-    // "}", kept inside the text.
-    const QString text = QString::fromUtf8(report);
-    const int colon = text.indexOf(QLatin1Char(':'));
-    const int brace = text.indexOf(QLatin1Char('}'));
-    if (colon < 0 || brace < 0)
-        return QString();
-    const int from = colon + 2;
-    const int to = brace - 1;
-    return to > from ? text.mid(from, to - from) : QString();
-}
-
-void KivoPrintProcessWid::onReceiveReport(int type, void* data, int size)
-{
-    if (type == FeedbackStartReply) {
-        // The decoder announced a refusal just before this report: no task started.
-        if (std::exchange(m_startRefused, false))
-            return;
-        // Only the answer of this page's started job records a task.
-        if (!m_job->startAnswered(true))
-            return;
-    }
-    if ((type != FeedbackStartReply && type != FeedbackCancelReply) || !data || size <= 0)
-        return;
-    QByteArray report(static_cast<const char*>(data), size);
-    // Fixed-size answers pad the text with NULs.
-    const int end = report.indexOf('\0');
-    if (end >= 0)
-        report.truncate(end);
-    if (report.trimmed().isEmpty())
-        return;
-    const QString taskId = taskIdFromReport(report);
-    if (type == FeedbackCancelReply) {
-        emit sendTaskStatusInfo(taskId, 0);
-        return;
-    }
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
-    QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit sendTaskStatusInfo(taskId, 1); });
 }

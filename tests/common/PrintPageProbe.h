@@ -1,9 +1,12 @@
 #pragma once
 // What the control page's tests look at inside a page (KivoPrintProcessWid keeps them private):
-// the form, the encoder, worker, link and worker thread, the settings popup and the state the
-// page keeps for itself. Header-only, for the suites that link the printer pages:
-//   probe(page)->form()->fillbtn, probe(page)->command(), probe(page)->connectionText()
+// the form, the page's printer session with its encoder, worker, link and worker thread, the
+// settings popup and the state the page keeps for itself; reply() feeds a printer reply through
+// the session's decoder, as a frame would. Header-only, for the suites that link the printer pages:
+//   probe(page)->form()->fillbtn, probe(page)->command(), probe(page)->reply(FeedbackStateIdle)
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 
 #include <memory>
 
@@ -19,15 +22,18 @@ public:
     const PrintPageProbe* operator->() const { return this; }
 
     PrinterWidgetForm* form() const { return m_page->form(); }
-    WinUSBCommand* command() const { return m_page->command(); }
-    KivoPrinterWorker* worker() const { return m_page->worker(); }
-    KivoWifiDevice* wifiDevice() const { return m_page->wifiDevice(); }
-    QThread* workerThread() const { return m_page->workerThread(); }
-    KivoPrinterReceiver* receiver() const { return m_page->getDeviceReceiver(); }
+    KivoPrinterSession* session() const { return m_page->session(); }
+    WinUSBCommand* command() const { return session()->command(); }
+    KivoPrinterWorker* worker() const { return session()->worker(); }
+    KivoWifiDevice* wifiDevice() const { return session()->wifiDevice(); }
+    QThread* workerThread() const { return session()->workerThread(); }
+    KivoPrinterReceiver* receiver() const { return session()->receiver(); }
+    // One decoded reply of the printer, as the decoder emits it.
+    template <class... Args> void reply(Args... args) const { emit receiver()->receiveFeedback(args...); }
     SettingDialog* settingDialog() const { return m_page->settingDialog(); }
     QPushButton* settingButton() const { return m_page->settingButton(); }
     QString connectionText() const { return m_page->connectionText(); }
-    bool isNetworkConnected() const { return m_page->isWifiConnection(); }
+    bool isNetworkConnected() const { return session()->isNetworkConnected(); }
     bool hasResinPump() const { return m_page->hasResinPump(); }
     bool noPrinterSettings() const { return m_page->noPrinterSettings(); }
     bool reminderStatus() const { return m_page->reminderStatus(); }
@@ -38,11 +44,10 @@ public:
     void setUpdateObject(PrinterUpdateObject* updater) const { m_page->setUpdateObject(updater); }
     const KivoPrintProcessWid::UpdateParam& updateParam() const { return m_page->updateParam(); }
     QString getFirmwareVersion() const { return m_page->getFirmwareVersion(); }
-    bool isPolling() const { return m_page->isPolling(); }
-    bool isReconnecting() const { return m_page->isReconnecting(); }
+    bool isPolling() const { return session()->isPolling(); }
+    bool isReconnecting() const { return session()->isReconnecting(); }
     void startupCheck() const { m_page->startupCheck(); }
-    void setTaskReportDelay(int ms) const { m_page->setTaskReportDelay(ms); }
-    static QString taskIdFromReport(const QByteArray& report) { return KivoPrintProcessWid::taskIdFromReport(report); }
+    void setTaskReportDelay(int ms) const { session()->setTaskReportDelay(ms); }
 
 private:
     KivoPrintProcessWid* m_page;

@@ -200,6 +200,28 @@ TEST_F(PrinterLinkTest, ReconnectRightAfterASessionFallsBackToASystemPort)
     EXPECT_NE(ports.at(1), localPort) << "the port in TIME-WAIT is left to the system's choice";
 }
 
+TEST_F(PrinterLinkTest, LinkWhoseLocalPortIsHeldConnectsAndWritesFromASystemPort)
+{
+    // Another socket holds the configured local port: the bind fails outright.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::AnyIPv4));
+    QSettings().setValue(QStringLiteral("Printer/linkLocalPort"), holder.serverPort());
+    link = std::make_unique<KivoWifiDevice>();
+    link->setWifiAddress(kLoopback);
+    command.bindWifiDevice(link.get());
+    QSignalSpy errors(link.get(), &KivoWifiDevice::errorOccurred);
+    QSignalSpy disconnected(link.get(), &KivoWifiDevice::disconnected);
+    ASSERT_TRUE(connectLink());
+    EXPECT_NE(emulator.peerPorts().value(0), holder.serverPort());
+    QSignalSpy replies(link.get(), &KivoWifiDevice::receivedData);
+    command.queryDeviceStatus();
+    EXPECT_TRUE(replies.wait(5000)) << "the connection made after the failed bind carries frames both ways";
+    received = replies;
+    EXPECT_TRUE(errors.isEmpty()) << "the failed bind is no error of the link";
+    EXPECT_TRUE(disconnected.isEmpty());
+    EXPECT_TRUE(link->isConnected());
+}
+
 TEST(PrinterLinkWrites, WriteThePeerDoesNotTakeInTimeFails)
 {
     // A peer that accepts and never reads: once both sides' buffers are full, a write waits out

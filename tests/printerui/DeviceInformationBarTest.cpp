@@ -379,8 +379,8 @@ TEST_F(DeviceBarPrint, OpenIdlePageComesFirst)
     KivoPrintProcessWid* a = add(QStringLiteral("A1"), kBarType, 32);
     KivoPrintProcessWid* b = add(QStringLiteral("B2"), kBarType, 32);
     bar->getPrinterButtons().value(QStringLiteral("B2"))->click();
-    QSignalSpy announcedA(a, QOverload<int, int>::of(&KivoPrintProcessWid::sendGeneralCommand));
-    QSignalSpy announcedB(b, QOverload<int, int>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy announcedA(probe(a)->session(), QOverload<int, int>::of(&KivoPrinterSession::sendGeneralCommand));
+    QSignalSpy announcedB(probe(b)->session(), QOverload<int, int>::of(&KivoPrinterSession::sendGeneralCommand));
     EXPECT_EQ(requestThroughCheck(true), QStringLiteral("B2"));
     ASSERT_EQ(announcedB.size(), 1) << "Start on the open page, through the check";
     EXPECT_EQ(announcedB.first().at(0).toInt(), 5);

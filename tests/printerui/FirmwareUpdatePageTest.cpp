@@ -141,13 +141,13 @@ protected:
 
 TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
 {
-    page->onReceiveMessage(FeedbackSeries, QStringLiteral("MORVO-S"));
-    page->onReceiveMessage(FeedbackHardwareVersion, 7);
+    probe(page)->reply(FeedbackSeries, QStringLiteral("MORVO-S"));
+    probe(page)->reply(FeedbackHardwareVersion, 7);
     QSignalSpy replies(page.get(),
                        QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand));
     QByteArray text = R"({"sn":"SN-1","printer_code":"MORVO 2","version":"4.5"})";
     text.append(3, '\0');
-    page->onReceiveMessage(UPDATE_PARAMETERS, text.data(), text.size());
+    probe(page)->reply(UPDATE_PARAMETERS, text.data(), text.size());
     EXPECT_EQ(replies.size(), 1) << "passed on";
     EXPECT_EQ(probe(page)->updateParam().sn, QStringLiteral("SN-1"));
     EXPECT_EQ(probe(page)->updateParam().version, QStringLiteral("4.5"));
@@ -161,7 +161,7 @@ TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
     // Not JSON: empty parameters, the check is sent all the same.
     service.standin->clearRequests();
     QByteArray broken = "not json";
-    page->onReceiveMessage(UPDATE_PARAMETERS, broken.data(), broken.size());
+    probe(page)->reply(UPDATE_PARAMETERS, broken.data(), broken.size());
     EXPECT_TRUE(probe(page)->updateParam().sn.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.standin->requests().isEmpty(); }, 5000));
 }
@@ -206,19 +206,19 @@ TEST_F(FirmwarePage, PlainHttpAddressesElsewhereAreRefused)
 
 TEST_F(FirmwarePage, ASeriesTextQueriesOnce)
 {
-    QSignalSpy queries(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
-    page->onReceiveMessage(FeedbackSeries, QStringLiteral("MORVO-S"));
-    page->onReceiveMessage(FeedbackSeries, QStringLiteral("MORVO-S"));
+    QSignalSpy queries(probe(page)->session(), &KivoPrinterSession::sendUpdateCommand);
+    probe(page)->reply(FeedbackSeries, QStringLiteral("MORVO-S"));
+    probe(page)->reply(FeedbackSeries, QStringLiteral("MORVO-S"));
     ASSERT_EQ(queries.size(), 1);
     EXPECT_EQ(queries.first().at(0).value<UPDATE_COMMAND>(), UPDATE_PARAMETERS);
 }
 
 TEST_F(FirmwarePage, StartupCheckBy3_13And3_14)
 {
-    QSignalSpy queries(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
-    QSignalSpy wifi(page.get(), &KivoPrintProcessWid::sendWIFICommand);
-    QSignalSpy ethernet(page.get(), &KivoPrintProcessWid::sendEthnetCommand);
-    page->onReceiveMessage(FeedbackHardwareVersion, 3);
+    QSignalSpy queries(probe(page)->session(), &KivoPrinterSession::sendUpdateCommand);
+    QSignalSpy wifi(probe(page)->session(), &KivoPrinterSession::sendWIFICommand);
+    QSignalSpy ethernet(probe(page)->session(), &KivoPrinterSession::sendEthnetCommand);
+    probe(page)->reply(FeedbackHardwareVersion, 3);
     page->setFirmWareVersion(3, 13);
     probe(page)->startupCheck();
     EXPECT_TRUE(queries.isEmpty());
@@ -232,7 +232,7 @@ TEST_F(FirmwarePage, StartupCheckBy3_13And3_14)
     probe(page)->startupCheck();
     EXPECT_EQ(queries.size(), 1);
     EXPECT_EQ(wifi.size(), 1) << "no wired port reported";
-    page->onReceiveMessage(FeedbackEthernetState, 1);
+    probe(page)->reply(FeedbackEthernetState, 1);
     probe(page)->startupCheck();
     EXPECT_EQ(ethernet.size(), 1);
     EXPECT_EQ(wifi.size(), 1);
@@ -334,7 +334,7 @@ TEST_F(FirmwarePage, ReleaseNotesChangeNothingElse)
 TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
 {
     setVersion(QStringLiteral("4.5"));
-    QSignalSpy user(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
+    QSignalSpy user(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendUserCommand));
     page->setPrinterStatus(31);
     emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
     EXPECT_TRUE(user.isEmpty()) << "nothing while printing";
@@ -356,33 +356,33 @@ TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
 TEST_F(FirmwarePage, InstallAndCheckReplies)
 {
     page->setPrinterType(QStringLiteral("MORVO PLUS"));
-    KivoPrintProcessWid::setInstallWaits(60000, 50);
-    QSignalSpy commands(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
+    KivoPrinterSession::setInstallWaits(60000, 50);
+    QSignalSpy commands(probe(page)->session(), &KivoPrinterSession::sendUpdateCommand);
     char bad = 0;
     FwSeen seen;
     fwAnswerNext(&seen);
-    page->onReceiveMessage(UPDATE_INSTALL, &bad, 1);
+    probe(page)->reply(UPDATE_INSTALL, &bad, 1);
     EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware upgrade unsuccessfully."))) << seen.texts.toStdString();
 
     FwSeen readError;
     fwAnswerNext(&readError);
-    page->onReceiveMessage(UPDATE_END, &bad, 1);
+    probe(page)->reply(UPDATE_END, &bad, 1);
     EXPECT_TRUE(readError.texts.contains(QStringLiteral("Firmware file read error. Please try again later.")));
     EXPECT_TRUE(page->isEnabled());
     EXPECT_TRUE(commands.isEmpty());
 
     char good = 1;
-    page->onReceiveMessage(UPDATE_END, &good, 1);
+    probe(page)->reply(UPDATE_END, &good, 1);
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands.first().at(0).value<UPDATE_COMMAND>(), UPDATE_INSTALL);
     EXPECT_FALSE(page->isEnabled());
-    page->onReceiveMessage(UPDATE_INSTALL, &good, 1);
+    probe(page)->reply(UPDATE_INSTALL, &good, 1);
     FwSeen done;
     fwAnswerNext(&done);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.shown; }, 5000)) << "a short wait for a MORVO PLUS";
     EXPECT_TRUE(page->isEnabled());
     EXPECT_TRUE(done.texts.contains(QStringLiteral("Upgrade complete. Please restart your printer.")));
-    KivoPrintProcessWid::setInstallWaits(25000, 5000);
+    KivoPrinterSession::setInstallWaits(25000, 5000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,8 +412,8 @@ protected:
         PrinterUpdateObject::setStartDelay(1000);
         PrinterUpdateObject::setAnswerWait(15000);
         SendFileThread::setPieceInterval(150);
-        KivoPrintProcessWid::setInstallWaits(25000, 5000);
-        KivoPrintProcessWid::setReconnectDelays(1000, 5);
+        KivoPrinterSession::setInstallWaits(25000, 5000);
+        KivoPrinterSession::setReconnectDelays(1000, 5);
     }
 
     // Serves the archive and lets the printer's parameters reach the service.
@@ -442,7 +442,7 @@ protected:
 
 TEST_F(FirmwareFlow, GoodArchiveDisablesTheLongModelForItsWait)
 {
-    KivoPrintProcessWid::setInstallWaits(400, 1);
+    KivoPrinterSession::setInstallWaits(400, 1);
     const QByteArray archive(7000, 'k');
     offer(archive, QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()));
     upgrade();
@@ -513,7 +513,7 @@ class FirmwareInstallEnd : public FirmwareFlow, public testing::WithParamInterfa
 
 TEST_P(FirmwareInstallEnd, ShowsItsErrorAndNoSuccess)
 {
-    KivoPrintProcessWid::setInstallWaits(300, 300);
+    KivoPrinterSession::setInstallWaits(300, 300);
     GetParam().arrange(*printer);
     offer(QByteArray(4000, 'e'));
     upgrade();
@@ -586,7 +586,7 @@ TEST_P(FirmwareStall, EndsTheUpdateWithAMessage)
 {
     PrinterUpdateObject::setAnswerWait(300);
     // A lost link stays lost here: no reconnection.
-    KivoPrintProcessWid::setReconnectDelays(1000, 0);
+    KivoPrinterSession::setReconnectDelays(1000, 0);
     SendFileThread::setPieceInterval(10);
     GetParam().arrange(*printer);
     offer(QByteArray(30000, 's'));

@@ -190,7 +190,7 @@ class LinkLoss : public testing::Test
 protected:
     void SetUp() override
     {
-        KivoPrintProcessWid::setReconnectDelays(10, 3);
+        KivoPrinterSession::setReconnectDelays(10, 3);
         ASSERT_TRUE(emulator->listen(kFaultLoopback));
         settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
         // A local port of our own choosing, as the printer family's 14800 is.
@@ -208,7 +208,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        KivoPrintProcessWid::setReconnectDelays(1000, 5);
+        KivoPrinterSession::setReconnectDelays(1000, 5);
     }
 
     std::unique_ptr<KivoPrinterEmulator> emulator =
@@ -232,7 +232,7 @@ TEST_F(LinkLoss, ShownPageReconnectsFromItsLocalPort)
 
 TEST_F(LinkLoss, ReconnectionGivesUpAfterItsAttempts)
 {
-    QSignalSpy attempts(page.get(), &KivoPrintProcessWid::connectToPrinter);
+    QSignalSpy attempts(probe(page)->session(), &KivoPrinterSession::connectToPrinter);
     // The printer goes away: every later connection is refused.
     emulator.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.size() == 3 && !probe(page)->isReconnecting(); }, 5000));
@@ -301,12 +301,12 @@ TEST_F(DiscoveryTrust, AKnownPrinterKeepsItsAddressWhateverAnswers)
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
 
     // The link drops: what comes back goes to the printer, never to the stranger.
-    KivoPrintProcessWid::setReconnectDelays(10, 3);
+    KivoPrinterSession::setReconnectDelays(10, 3);
     QSignalSpy connected(&printer, &KivoPrinterEmulator::clientConnected);
     printer.dropConnections();
     EXPECT_TRUE(connected.wait(5000));
     EXPECT_FALSE(stranger.hasPendingConnections());
-    KivoPrintProcessWid::setReconnectDelays(1000, 5);
+    KivoPrinterSession::setReconnectDelays(1000, 5);
 }
 
 // A search that runs to its end, with answers from the stranger's address read first.

@@ -217,7 +217,7 @@ TEST_P(MaintenanceColumnThroughPage, CommandsReachThePrinter)
     KivoPrintProcessWid page(kMaintSerial, QStringLiteral("MORVO 2"));
     ASSERT_TRUE(emulated.bind(&page));
     if (c.minor == 0)
-        page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
+        probe(page)->reply(FeedbackFirmwareVersion, c.major, c.minor);
     emulated.printer->clearRecords();
 
     for (const auto& run : {std::function<void()>([&] { page.on_cleanbtn_clicked(); }),
@@ -278,7 +278,7 @@ TEST_P(ZResetThroughPage, ReleasedAxisOpensOneWindowAndTheAnswerResets)
     ASSERT_TRUE(emulated.bind(&page));
     // x.0 never arrives in a status record: told as the page's decoder would tell it.
     if (c.minor == 0)
-        page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
+        probe(page)->reply(FeedbackFirmwareVersion, c.major, c.minor);
     ASSERT_EQ(page.getFirmWareVersion_big(), c.major);
     int released = 0;
     int idle = 0;

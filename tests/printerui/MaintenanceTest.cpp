@@ -45,10 +45,11 @@ struct Commands
 {
     explicit Commands(KivoPrintProcessWid* page)
     {
-        QObject::connect(page, QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand), page, [this](int code) {
-            sent.append({code, -1});
-        });
-        QObject::connect(page, QOverload<int, int>::of(&KivoPrintProcessWid::sendUserCommand), page,
+        QObject::connect(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendUserCommand), page,
+                         [this](int code) {
+                             sent.append({code, -1});
+                         });
+        QObject::connect(probe(page)->session(), QOverload<int, int>::of(&KivoPrinterSession::sendUserCommand), page,
                          [this](int code, int value) {
                              sent.append({code, value});
                          });
@@ -76,7 +77,7 @@ TEST(Maintenance, CleaningAndMixingAskForTheTimeFromFirmware4_3)
     };
     for (const Case& c : {Case{4, 2, false}, Case{4, 3, true}, Case{5, 0, true}}) {
         KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-        page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
+        probe(page)->reply(FeedbackFirmwareVersion, c.major, c.minor);
         Commands commands(&page);
         PrintLogTest::Service service;
         press(QStringLiteral("Yes"), [c](QWidget*) {
@@ -99,7 +100,7 @@ TEST(Maintenance, CleaningAndMixingAskForTheTimeFromFirmware4_3)
 TEST(Maintenance, CancelledCleaningTimeSendsNothingButReports)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(FeedbackFirmwareVersion, 5, 0);
+    probe(page)->reply(FeedbackFirmwareVersion, 5, 0);
     Commands commands(&page);
     PrintLogTest::Service service;
     press(QStringLiteral("Yes"), [](QWidget*) { press(QStringLiteral("Cancel")); });
@@ -119,7 +120,7 @@ TEST(Maintenance, PumpButtonsAndAutoPump)
     Commands commands(&page);
     PrintLogTest::Service service;
     PrinterWidgetForm* ui = probe(page).form();
-    page.onReceiveMessage(32);
+    probe(page)->reply(32);
     ui->redrawbtn->setChecked(true);
     ui->fillbtn->click();
     EXPECT_FALSE(ui->redrawbtn->isChecked());
@@ -136,7 +137,7 @@ TEST(Maintenance, PumpButtonsAndAutoPump)
 TEST(Maintenance, FunctionButtonsOffKeepTheSettingsButton)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(32);
+    probe(page)->reply(32);
     page.onChangeFuncButtonStatus(false);
     EXPECT_FALSE(probe(page).form()->cleanbtn->isEnabled());
     EXPECT_FALSE(probe(page).form()->fineAdjustZbtn->isEnabled());
@@ -146,7 +147,7 @@ TEST(Maintenance, FunctionButtonsOffKeepTheSettingsButton)
 TEST(Maintenance, ZResetOnOldFirmwareAsksOnceWhileReleased)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(FeedbackFirmwareVersion, 5, 3);
+    probe(page)->reply(FeedbackFirmwareVersion, 5, 3);
     Commands commands(&page);
     PrintLogTest::Service service;
     press(QStringLiteral("Yes"));
@@ -157,9 +158,9 @@ TEST(Maintenance, ZResetOnOldFirmwareAsksOnceWhileReleased)
     press(QStringLiteral("Yes"), [&](QWidget*) {
         ++questions;
         for (int poll = 0; poll < 10; ++poll)
-            page.onReceiveMessage(FeedbackZReleased);
+            probe(page)->reply(FeedbackZReleased);
     });
-    page.onReceiveMessage(FeedbackZReleased);
+    probe(page)->reply(FeedbackZReleased);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(commands.sent.last(), qMakePair(5, -1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return statistics(service).contains(5001); }, 5000));

@@ -65,7 +65,7 @@ protected:
             settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
             // The link reads its ports when it is made: a page made after the settings.
             page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
-            QSignalSpy bindRequested(page.get(), &KivoPrintProcessWid::requestBindWifiDevice);
+            QSignalSpy bindRequested(probe(page)->session(), &KivoPrinterSession::requestBindWifiDevice);
             // A hidden page only keeps the address; showing it would connect.
             page->initWifiDevice(kLoopback);
             emit page->connectToPrinter();

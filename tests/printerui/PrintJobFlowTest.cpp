@@ -122,6 +122,20 @@ TEST_P(PrintJobFlow, CancelFailsTheTransferAndTheNextJobRuns)
     EXPECT_EQ(printer->state(), KivoEmuPrinter::Printing);
 }
 
+TEST_P(PrintJobFlow, StateFromASearchDoesNotOverruleABoundPrinter)
+{
+    // The printer list bar passes on a state a search answered; the bound printer said idle.
+    page->setPrinterStatus(FeedbackStatePrinting);
+    EXPECT_EQ(page->getPrinterStatus(), FeedbackStateIdle);
+    page->setSliceFilePath(writeJob(QStringLiteral("s.kstl"), 3960));
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    JobBoxes box;
+    page->startPrinterTask(QString(), 1, QStringLiteral("s"));
+    ASSERT_TRUE(ended.wait(5000)) << box.text().toStdString();
+    EXPECT_EQ(ended.first().at(0).toInt(), 100) << "no busy box for a printer that is idle";
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+}
+
 TEST_P(PrintJobFlow, RefusedJobSendsNoFile)
 {
     printer->knobs().refuseJob = true;

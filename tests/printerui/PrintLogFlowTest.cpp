@@ -58,7 +58,7 @@ TEST(PrintLogPage, TaskIdentifierOfAReport)
     };
     for (const Case& c : {Case{R"({"taskId":"EMU-1"})", "EMU-1"}, Case{R"({ "id" : "a'b\"c" })", "a'b\"c"},
                           Case{R"({id:'x-1'})", "x-1"}, Case{"no separators", ""}, Case{"}:", ""}})
-        EXPECT_EQ(KivoTest::PrintPageProbe::taskIdFromReport(c.report), c.taskId) << c.report.constData();
+        EXPECT_EQ(KivoPrinterSession::taskIdFromReport(c.report), c.taskId) << c.report.constData();
 }
 
 // A printer with print-log firmware on the scripted USB bus, its page bound to it, the service

@@ -235,8 +235,9 @@ protected:
     QList<QList<QVariant>> announced;
     void spy()
     {
-        QObject::connect(page.get(), QOverload<int, QString, QString>::of(&KivoPrintProcessWid::sendGeneralCommand),
-                         page.get(), [this](int code, QString path, QString name) {
+        QObject::connect(probe(page)->session(),
+                         QOverload<int, QString, QString>::of(&KivoPrinterSession::sendGeneralCommand), page.get(),
+                         [this](int code, QString path, QString name) {
                              announced.append({code, path, name});
                          });
     }
@@ -269,7 +270,7 @@ TEST_P(StartCheck, OnlyContinueGoesOn)
     const CheckCase& c = GetParam();
     spy();
     page->setSliceFilePath(writeJob(m_dir, QStringLiteral("bracket.final.kcode"), 64));
-    QSignalSpy kinds(page.get(), QOverload<int, int>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy kinds(probe(page)->session(), QOverload<int, int>::of(&KivoPrinterSession::sendGeneralCommand));
     answerCheck(c.answer);
     page->onStartBtnClicked();
     EXPECT_EQ(announcements(), c.goesOn ? 1 : 0) << c.name;
@@ -338,16 +339,16 @@ TEST_F(StartFlow, TwoStartsWhileIdleAnnounceOnce)
     EXPECT_FALSE(page->canStartTask());
     EXPECT_TRUE(probe(page)->reminderStatus());
     // A state change lets the next job through.
-    page->onReceiveMessage(31);
-    page->onReceiveMessage(32);
+    probe(page)->reply(31);
+    probe(page)->reply(32);
     page->startPrinterTask(QString(), 1, QStringLiteral("ring"));
     EXPECT_EQ(announcements(), 2);
 }
 
 TEST_F(StartFlow, PauseResumeCancelSendAndReport)
 {
-    QSignalSpy plain(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendGeneralCommand));
-    QSignalSpy withArgument(page.get(), QOverload<int, int>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy plain(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendGeneralCommand));
+    QSignalSpy withArgument(probe(page)->session(), QOverload<int, int>::of(&KivoPrinterSession::sendGeneralCommand));
     page->onPausebtn_clicked();
     page->setReminderStatus(false);
     page->onResumebtn_clicked();

@@ -70,19 +70,19 @@ TEST(PrintStates, BurstsActOnEdgesAndAnnouncePrintingWhileVisible)
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
     page.show();
     QSignalSpy printing(&page, &KivoPrintProcessWid::isPrinting);
-    page.onReceiveMessage(32);
-    page.onReceiveMessage(31);
+    probe(page)->reply(32);
+    probe(page)->reply(31);
     ASSERT_TRUE(page.circle()->pauseButton()->isEnabled());
     // A repeated state changes nothing: a face disabled by hand stays disabled.
     page.circle()->pauseButton()->setEnabled(false);
-    page.onReceiveMessage(31);
-    page.onReceiveMessage(31);
+    probe(page)->reply(31);
+    probe(page)->reply(31);
     EXPECT_FALSE(page.circle()->pauseButton()->isEnabled()) << "acts once";
     EXPECT_EQ(printing.size(), 3) << "every repetition while visible";
-    page.onReceiveMessage(32);
+    probe(page)->reply(32);
     EXPECT_EQ(printing.size(), 3) << "32 never announces printing";
     page.hide();
-    page.onReceiveMessage(31);
+    probe(page)->reply(31);
     EXPECT_EQ(printing.size(), 3) << "hidden: nothing";
 }
 
@@ -105,7 +105,7 @@ TEST(PrintStates, EachStateSetsFacesAndButtons)
         {32, ring->startButton(), true, false, true},
     };
     for (const Row& row : rows) {
-        page.onReceiveMessage(row.state);
+        probe(page)->reply(row.state);
         EXPECT_EQ(page.getPrinterStatus(), row.state);
         EXPECT_FALSE(row.face->isHidden()) << row.state;
         EXPECT_EQ(row.face->isEnabled(), row.faceEnabled) << row.state;
@@ -124,21 +124,21 @@ TEST(PrintStates, EachStateSetsFacesAndButtons)
 TEST(PrintStates, BusyPumpKeepsFunctionsOffAndT1HasNoPump)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(31);
-    page.onReceiveMessage(19);
+    probe(page)->reply(31);
+    probe(page)->reply(19);
     EXPECT_TRUE(probe(page).form()->redrawbtn->isChecked());
     EXPECT_FALSE(probe(page).form()->fillbtn->isEnabled());
     EXPECT_FALSE(page.circle()->overlay()->isHidden()) << "the animation shows";
-    page.onReceiveMessage(10);
+    probe(page)->reply(10);
     EXPECT_FALSE(page.circle()->resumeButton()->isHidden());
     EXPECT_TRUE(functionButtonsDisabled(page)) << "draining";
-    page.onReceiveMessage(21);
+    probe(page)->reply(21);
     EXPECT_FALSE(probe(page).form()->redrawbtn->isChecked());
     EXPECT_TRUE(page.circle()->overlay()->isHidden());
 
     KivoPrintProcessWid t1(QStringLiteral("SN2"), QStringLiteral("T1"));
     for (const int code : {32, 6, 31, 10, 17, 21, 32})
-        t1.onReceiveMessage(code);
+        probe(t1)->reply(code);
     EXPECT_FALSE(probe(t1).form()->fillbtn->isEnabled());
     EXPECT_FALSE(probe(t1).form()->autoPumpBtn->isEnabled());
     EXPECT_FALSE(probe(t1).form()->ResinLevelbtn->isEnabled());
@@ -147,9 +147,9 @@ TEST(PrintStates, BusyPumpKeepsFunctionsOffAndT1HasNoPump)
 TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(31);
-    page.onReceiveMessage(FeedbackLayerCount, 200);
-    page.onReceiveMessage(FeedbackPrintTime, 1000);
+    probe(page)->reply(31);
+    probe(page)->reply(FeedbackLayerCount, 200);
+    probe(page)->reply(FeedbackPrintTime, 1000);
     page.onChangeProgress(49);
     EXPECT_EQ(page.circle()->progress(), 25);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("50/200"));
@@ -159,16 +159,16 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     page.onChangeProgress(200);
     EXPECT_EQ(page.circle()->progress(), 25) << "beyond the count";
 
-    page.onReceiveMessage(FeedbackModelName, QStringLiteral("ring"));
-    page.onReceiveMessage(32);
+    probe(page)->reply(FeedbackModelName, QStringLiteral("ring"));
+    probe(page)->reply(32);
     EXPECT_EQ(probe(page).form()->estimated_value->text(), QStringLiteral("00:00:00"));
     EXPECT_EQ(probe(page).form()->remaining_value->text(), QStringLiteral("00:00:00"));
     EXPECT_EQ(probe(page).form()->volume_value->text(), QStringLiteral("mL"));
     EXPECT_TRUE(probe(page).form()->currentLayer_value->text().isEmpty());
     EXPECT_TRUE(probe(page).form()->modelname_value->text().isEmpty());
     EXPECT_EQ(page.circle()->progress(), 0);
-    page.onReceiveMessage(FeedbackLayerCount, 200);
-    page.onReceiveMessage(31);
+    probe(page)->reply(FeedbackLayerCount, 200);
+    probe(page)->reply(31);
     page.onChangeProgress(0);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
 }
@@ -179,26 +179,26 @@ TEST(StatusDisplay, TimesTemperaturesAndNames)
     EXPECT_EQ(KivoPrintProcessWid::timeText(360000), QStringLiteral("100:00:00"));
 
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(31);
-    page.onReceiveMessage(FeedbackLedTemperature, 25 * 1500);
+    probe(page)->reply(31);
+    probe(page)->reply(FeedbackLedTemperature, 25 * 1500);
     EXPECT_EQ(probe(page).form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F"));
-    page.onReceiveMessage(FeedbackLedTemperature, 200 * 1500);
+    probe(page)->reply(FeedbackLedTemperature, 200 * 1500);
     EXPECT_EQ(probe(page).form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F")) << "unchanged";
 
-    page.onReceiveMessage(FeedbackModelName, QStringLiteral("twelve_chars"));
+    probe(page)->reply(FeedbackModelName, QStringLiteral("twelve_chars"));
     EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("twelve_chars"));
-    page.onReceiveMessage(FeedbackModelName, QStringLiteral("<b>irteen</b>"));
+    probe(page)->reply(FeedbackModelName, QStringLiteral("<b>irteen</b>"));
     EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("<b>irteen</b..."));
     EXPECT_EQ(probe(page).form()->modelname_value->textFormat(), Qt::PlainText) << "printer texts are not markup";
     EXPECT_EQ(probe(page).form()->modelname_value->toolTip(),
               Qt::convertFromPlainText(QStringLiteral("<b>irteen</b>"), Qt::WhiteSpaceNoWrap))
         << "the tool tip shows the name as the text it is";
 
-    page.onReceiveMessage(FeedbackResinVolume, 12345);
+    probe(page)->reply(FeedbackResinVolume, 12345);
     EXPECT_EQ(probe(page).form()->volume_value->text(), QStringLiteral("12.35mL"));
-    page.onReceiveMessage(FeedbackLid, 1);
+    probe(page)->reply(FeedbackLid, 1);
     EXPECT_FALSE(probe(page).form()->lid_value->isHidden());
-    page.onReceiveMessage(FeedbackLid, 0);
+    probe(page)->reply(FeedbackLid, 0);
     EXPECT_TRUE(probe(page).form()->lid_value->isHidden());
 }
 
@@ -214,7 +214,7 @@ TEST(StatusDisplay, FirmwareGatesMixAndPrintLog)
     for (const Case& c :
          {Case{5, 3, true, false}, Case{5, 4, true, true}, Case{5, 12, true, false}, Case{6, 0, false, true}}) {
         KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-        page.onReceiveMessage(FeedbackFirmwareVersion, c.major, c.minor);
+        probe(page)->reply(FeedbackFirmwareVersion, c.major, c.minor);
         EXPECT_EQ(probe(page).form()->mixBtn->isHidden(), c.mixHidden) << c.major << "." << c.minor;
         EXPECT_EQ(!probe(page).form()->printLog->isHidden(), c.logShown) << c.major << "." << c.minor;
         EXPECT_EQ(probe(page).form()->printerVersion_lbl->text(), QStringLiteral("%1.%2").arg(c.major).arg(c.minor));
@@ -225,15 +225,15 @@ TEST(StatusDisplay, ResinPicturesAndOneWarningPerStart)
 {
     const auto picture = [](QLabel* label) { return label->property("picture").toString(); };
     KivoPrintProcessWid pro(QStringLiteral("SN1"), QStringLiteral("MORVO 2 PRO"));
-    EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x30, 177); }), 0);
+    EXPECT_EQ(boxesDuring([&] { probe(pro)->reply(FeedbackResinLevels, 0x30, 177); }), 0);
     EXPECT_EQ(picture(probe(pro).form()->resin_pool_value), QStringLiteral(":/image/tank_y.png"));
     EXPECT_EQ(picture(probe(pro).form()->resin_bottle_value), QStringLiteral(":/image/bottle_g.png"));
     pro.setReminderStatus(true);
     QString texts;
-    EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x03, 177); }, &texts), 1);
+    EXPECT_EQ(boxesDuring([&] { probe(pro)->reply(FeedbackResinLevels, 0x03, 177); }, &texts), 1);
     EXPECT_TRUE(texts.contains(QStringLiteral("Not enough resin in bottle.")));
     EXPECT_EQ(picture(probe(pro).form()->resin_bottle_value), QStringLiteral(":/image/bottle_r.png"));
-    EXPECT_EQ(boxesDuring([&] { pro.onReceiveMessage(FeedbackResinLevels, 0x03, 177); }), 0) << "once per start";
+    EXPECT_EQ(boxesDuring([&] { probe(pro)->reply(FeedbackResinLevels, 0x03, 177); }), 0) << "once per start";
 
     KivoPrintProcessWid plus(QStringLiteral("SN2"), QStringLiteral("MORVO PLUS"));
     struct Case
@@ -247,7 +247,7 @@ TEST(StatusDisplay, ResinPicturesAndOneWarningPerStart)
                           Case{160, 5000, ":/image/bottle_y.png", ":/image/tank_y.png"},
                           Case{480, 10000, ":/image/bottle_g.png", ":/image/tank_g.png"}}) {
         plus.setReminderStatus(true);
-        const int boxes = boxesDuring([&] { plus.onReceiveMessage(FeedbackResinLevels, c.bottle, c.tank); });
+        const int boxes = boxesDuring([&] { probe(plus)->reply(FeedbackResinLevels, c.bottle, c.tank); });
         EXPECT_EQ(boxes, c.bottle <= 159 ? 1 : 0) << c.bottle;
         EXPECT_EQ(picture(probe(plus).form()->resin_bottle_value), QLatin1String(c.bottlePicture)) << c.bottle;
         EXPECT_EQ(picture(probe(plus).form()->resin_pool_value), QLatin1String(c.tankPicture)) << c.tank;
@@ -264,23 +264,23 @@ TEST(StatusDisplay, PumpReminderOnceAboveThreeHundredHoursOnNewerFirmware)
     };
     for (const Case& c : {Case{5, 18000, 0}, Case{5, 18001, 1}, Case{4, 18001, 0}}) {
         KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-        page.onReceiveMessage(FeedbackFirmwareVersion, 4, c.minor);
+        probe(page)->reply(FeedbackFirmwareVersion, 4, c.minor);
         QString texts;
-        EXPECT_EQ(boxesDuring([&] { page.onReceiveMessage(FeedbackResinPumpHours, c.minutes); }, &texts), c.boxes)
+        EXPECT_EQ(boxesDuring([&] { probe(page)->reply(FeedbackResinPumpHours, c.minutes); }, &texts), c.boxes)
             << c.minor << " " << c.minutes;
         if (c.boxes) {
             EXPECT_TRUE(texts.contains(QStringLiteral("300.0 hours"))) << texts.toStdString();
         }
-        EXPECT_EQ(boxesDuring([&] { page.onReceiveMessage(FeedbackResinPumpHours, c.minutes); }), 0) << "once";
+        EXPECT_EQ(boxesDuring([&] { probe(page)->reply(FeedbackResinPumpHours, c.minutes); }), 0) << "once";
     }
 }
 
 TEST(StatusDisplay, PrinterNameFillsTheAliasUnlessEdited)
 {
     KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
-    page.onReceiveMessage(FeedbackPrinterName, QStringLiteral("Lab-3"));
+    probe(page)->reply(FeedbackPrinterName, QStringLiteral("Lab-3"));
     EXPECT_EQ(probe(page).form()->printerAlias_edit->text(), QStringLiteral("Lab-3"));
     probe(page).form()->printerAlias_edit->setReadOnly(false);
-    page.onReceiveMessage(FeedbackPrinterName, QStringLiteral("Other"));
+    probe(page)->reply(FeedbackPrinterName, QStringLiteral("Other"));
     EXPECT_EQ(probe(page).form()->printerAlias_edit->text(), QStringLiteral("Lab-3")) << "being edited";
 }

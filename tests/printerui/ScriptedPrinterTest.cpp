@@ -83,7 +83,7 @@ TEST_F(ScriptedPrinter, PrintSeenFromThePrinterSide)
     page->show();
     QSignalSpy printing(page.get(), &KivoPrintProcessWid::isPrinting);
     QSignalSpy finished(page.get(), QOverload<QString>::of(&KivoPrintProcessWid::printFinished));
-    QSignalSpy updateQueries(page.get(), &KivoPrintProcessWid::sendUpdateCommand);
+    QSignalSpy updateQueries(probe(page)->session(), &KivoPrinterSession::sendUpdateCommand);
 
     poll();
     EXPECT_EQ(page->getPrinterStatus(), 31);

@@ -5,6 +5,7 @@
 #include "KivoModalAnswerer.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
+#include "WinUSBCommand.h"
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoEmuPrinter.h"
@@ -181,9 +182,9 @@ TEST(TaskReportPdf, RowsAreTheReportsText)
 // The printer accepts the issued job, every piece goes out and it prints: the report is written.
 static void printerStartsTheJob(KivoPrintProcessWid& page)
 {
-    page.onReceiveMessage(FeedbackJobAccepted);
-    page.setN(100);
-    page.onReceiveMessage(FeedbackStatePrinting);
+    probe(page)->reply(FeedbackJobAccepted);
+    emit probe(page)->command()->sendPercent(100);
+    probe(page)->reply(FeedbackStatePrinting);
 }
 
 TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
@@ -203,8 +204,8 @@ TEST(TaskReportPage, StartingAJobWritesTheReportWhenSwitchedOn)
     EXPECT_TRUE(QDir(reports.path()).entryList(QDir::Files).isEmpty()) << "reports switched off";
 
     settings->setOutReports(true);
-    page.onReceiveMessage(31);
-    page.onReceiveMessage(32);
+    probe(page)->reply(31);
+    probe(page)->reply(32);
     page.startPrinterTask(QString(), 1, QStringLiteral("ring"));
     EXPECT_TRUE(QDir(reports.path()).entryList(QDir::Files).isEmpty()) << "nothing before the printer took the job";
     printerStartsTheJob(page);
@@ -325,7 +326,7 @@ protected:
 TEST_F(PageEvents, ShowIdentifiesAtOnceOverUsb)
 {
     plugUsb();
-    QSignalSpy general(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy general(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendGeneralCommand));
     showPage();
     ASSERT_FALSE(general.isEmpty());
     EXPECT_EQ(general.first().at(0).toInt(), 8) << "the printer flashes its light at once";
@@ -334,7 +335,7 @@ TEST_F(PageEvents, ShowIdentifiesAtOnceOverUsb)
 
 TEST_F(PageEvents, NetworkOnlyIdentifiesOnTheFirstBindAndHideDropsEverything)
 {
-    QSignalSpy general(page.get(), QOverload<int>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy general(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendGeneralCommand));
     page->initWifiDevice(kReportLoopback);
     EXPECT_FALSE(probe(page)->isPolling());
     showPage();
@@ -413,7 +414,7 @@ TEST_P(PageRename, RenamesFrom3_10)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     probe(page).form()->printerVersion_lbl->setText(QString::fromLatin1(c.version));
     QLineEdit* alias = probe(page).form()->printerAlias_edit;
-    QSignalSpy renames(&page, QOverload<int, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy renames(probe(page)->session(), QOverload<int, QString>::of(&KivoPrinterSession::sendGeneralCommand));
     QTest::mouseDClick(alias, Qt::LeftButton);
     ASSERT_FALSE(alias->isReadOnly()) << "editable after the double click";
     alias->setText(QStringLiteral("  Lab 7 "));
@@ -471,7 +472,7 @@ TEST(PageRenameBlank, BlankNameIsRefusedAndStaysEditable)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     probe(page).form()->printerVersion_lbl->setText(QStringLiteral("4.5"));
     QLineEdit* alias = probe(page).form()->printerAlias_edit;
-    QSignalSpy renames(&page, QOverload<int, QString>::of(&KivoPrintProcessWid::sendGeneralCommand));
+    QSignalSpy renames(probe(page)->session(), QOverload<int, QString>::of(&KivoPrinterSession::sendGeneralCommand));
     QTest::mouseDClick(alias, Qt::LeftButton);
     alias->setText(QStringLiteral("   "));
     QString seen;

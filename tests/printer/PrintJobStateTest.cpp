@@ -119,6 +119,31 @@ TEST(PrintJobStateEdges, APrintThatRanToItsEndIsReportedOncePerPrint)
     }
 }
 
+TEST(PrintJobStateEdges, AStateKnownFromASearchStartsAndEndsNoPrint)
+{
+    KivoPrintJobState job;
+    QSignalSpy started(&job, &KivoPrintJobState::started);
+    QSignalSpy ended(&job, &KivoPrintJobState::printEnded);
+    EXPECT_TRUE(job.takeKnownState(31));
+    EXPECT_EQ(job.printerStatus(), 31);
+    EXPECT_TRUE(job.printStateChanged());
+    EXPECT_TRUE(job.takeKnownState(32));
+    EXPECT_TRUE(job.takeKnownState(KivoPrintJobState::unknownState));
+    EXPECT_FALSE(job.takeKnownState(17)) << "a pump code is no print state";
+    EXPECT_EQ(job.printerStatus(), KivoPrintJobState::unknownState);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(ended.isEmpty()) << "no print of ours ran";
+
+    // A job on its road is the printer's to end: a searched state neither ends nor re-arms it.
+    ASSERT_TRUE(job.takeKnownState(32));
+    ASSERT_TRUE(job.issue());
+    EXPECT_FALSE(job.takeKnownState(31));
+    EXPECT_EQ(job.printerStatus(), 32);
+    EXPECT_EQ(job.phase(), KivoPrintJobState::Phase::Announced);
+    EXPECT_FALSE(job.canStartTask());
+    EXPECT_TRUE(started.isEmpty());
+}
+
 TEST(PrintJobStateRoad, StartedOnlyWhenThePrinterAnswersTheStart)
 {
     KivoPrintJobState job;

@@ -68,8 +68,11 @@ public:
     // The printer is gone: state 5 for both the state and the one before it; a job on its road
     // fails (its answer cannot come any more).
     void resetToUnknown();
-    // A state the printer list bar knows from elsewhere (a printer added without a link).
-    void setPrinterStatus(int status) { m_printerStatus = status; }
+    // A state known from elsewhere (a printer found by a search, before any report of its own):
+    // recorded like a report, an edge when it differs, but no print starts or ends by it. False,
+    // changing nothing, for a code that is no print state nor unknownState, and while a job is on
+    // its road (only the printer's own reports may end it).
+    bool takeKnownState(int code);
     int printerStatus() const { return m_printerStatus; }
     int lastPrinterStatus() const { return m_lastPrinterStatus; }
     int pumpStatus() const { return m_pumpStatus; }

@@ -80,6 +80,17 @@ bool KivoPrintJobState::recordPrintState(int code)
     return edge;
 }
 
+bool KivoPrintJobState::takeKnownState(int code)
+{
+    if ((code != unknownState && !isPrintState(code)) || m_phase != Phase::None)
+        return false;
+    m_lastPrinterStatus = m_printerStatus;
+    m_printerStatus = code;
+    if (printStateChanged())
+        m_canStartTask = true;
+    return true;
+}
+
 bool KivoPrintJobState::recordPumpState(int code)
 {
     if (!isPumpState(code))

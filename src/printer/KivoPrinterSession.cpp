@@ -1,0 +1,546 @@
+#include "KivoPrinterSession.h"
+
+#include "GeneralTransferFrame.h"
+#include "KivoMessageCollection.h"
+#include "KivoPrintJobState.h"
+#include "KivoPrinterReceiver.h"
+#include "KivoPrinterWorker.h"
+#include "KivoWifiDevice.h"
+#include "PrinterFeedbackTypes.h"
+#include "USBDevice.h"
+#include "WinUSBCommand.h"
+
+#include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+int s_reconnectFirstMs = 1000;
+int s_reconnectAttempts = 5;
+int s_longInstallWaitMs = 25000;
+int s_shortInstallWaitMs = 5000;
+
+bool isWorkingState(int code)
+{
+    return code == FeedbackStateWaiting || code == FeedbackStatePaused || code == 12 || code == FeedbackStatePrinting;
+}
+
+} // namespace
+
+KivoPrinterSession::KivoPrinterSession(QObject* parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<GeneralTransferFrame>("GeneralTransferFrame");
+    qRegisterMetaType<USBDevice*>("USBDevice*");
+    qRegisterMetaType<KivoWifiDevice*>("KivoWifiDevice*");
+    qRegisterMetaType<WIFI_COMMAND>("WIFI_COMMAND");
+    qRegisterMetaType<UPDATE_COMMAND>("UPDATE_COMMAND");
+    qRegisterMetaType<ETHNET_COMMAND>("ETHNET_COMMAND");
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    qRegisterMetaType<KivoPrinterSession::Install>("KivoPrinterSession::Install");
+
+    m_job = new KivoPrintJobState(this);
+    // Queued: a failure may be found inside the decoder's signal, and its owner may wait modally.
+    connect(
+        m_job, &KivoPrintJobState::failed, this,
+        [this](KivoPrintJobState::Failure failure) { emit jobFailed(static_cast<int>(failure), m_startRefusal); },
+        Qt::QueuedConnection);
+    connect(m_job, &KivoPrintJobState::started, this, &KivoPrinterSession::jobStarted);
+    // Queued: the idle report's own handling resets the job row first.
+    connect(m_job, &KivoPrintJobState::printEnded, this, &KivoPrinterSession::printEnded, Qt::QueuedConnection);
+
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
+        if (m_active && m_hasAddress && !m_networkConnected) {
+            ++m_reconnectAttempts;
+            emit connectToPrinter();
+        }
+    });
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(1000);
+    connect(m_statusTimer, &QTimer::timeout, this, &KivoPrinterSession::pollStatus);
+    m_installWait = new QTimer(this);
+    m_installWait->setSingleShot(true);
+    connect(m_installWait, &QTimer::timeout, this, &KivoPrinterSession::endInstallWait);
+
+    m_command = new WinUSBCommand();
+    m_wifiDevice = new KivoWifiDevice();
+    m_worker = new KivoPrinterWorker(m_command);
+    m_workerThread = new QThread(this);
+    m_workerThread->setObjectName(QStringLiteral("PrinterWorker"));
+    m_worker->moveToThread(m_workerThread);
+    m_wifiDevice->moveToThread(m_workerThread);
+    // The encoder's transfer loop runs inside the worker's slots: its timers and signals belong
+    // to the worker thread too.
+    m_command->moveToThread(m_workerThread);
+    connect(m_workerThread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_workerThread, &QThread::finished, m_wifiDevice, &QObject::deleteLater);
+
+    using W = KivoPrinterWorker;
+    using S = KivoPrinterSession;
+    connect(this, &S::requestBindUSBDevice, m_worker, &W::onBindUSBDevice);
+    connect(this, &S::requestUnbindUSBDevice, m_worker, &W::onUnbindUSBDevice);
+    connect(m_worker, &W::bindedUSBDevice, this, &S::onBoundUSBDevice);
+    connect(m_worker, &W::unbindedUSBDevice, this, &S::onUnboundUSBDevice);
+    connect(this, &S::requestBindWifiDevice, m_worker, &W::onBindWifiDevice);
+    connect(this, &S::requestUnbindWifiDevice, m_worker, &W::onUnbindWifiDevice);
+    connect(m_worker, &W::bindedWifiDevice, this, &S::onBoundWifiDevice);
+    connect(m_worker, &W::unbindedWifiDevice, this, &S::onUnboundWifiDevice);
+    // A connection attempt that failed ends in an error without a disconnection.
+    connect(m_worker, &W::wifiErrorOccurred, this, &S::scheduleReconnect);
+    connect(this, QOverload<int>::of(&S::sendGeneralCommand), m_worker, QOverload<int>::of(&W::execGeneralCommand));
+    connect(this, QOverload<int, int>::of(&S::sendGeneralCommand), m_worker,
+            QOverload<int, int>::of(&W::execGeneralCommand));
+    connect(this, QOverload<int, QString>::of(&S::sendGeneralCommand), m_worker,
+            QOverload<int, QString>::of(&W::execGeneralCommand));
+    connect(this, QOverload<int, QString, QString>::of(&S::sendGeneralCommand), m_worker,
+            QOverload<int, QString, QString>::of(&W::execGeneralCommand));
+    connect(this, QOverload<int>::of(&S::sendUserCommand), m_worker, QOverload<int>::of(&W::execUserCommand));
+    connect(this, QOverload<int, int>::of(&S::sendUserCommand), m_worker, QOverload<int, int>::of(&W::execUserCommand));
+    connect(this, QOverload<int, QString, QString>::of(&S::sendUserCommand), m_worker,
+            QOverload<int, QString, QString>::of(&W::execUserCommand));
+    connect(this, QOverload<int>::of(&S::sendFactoryCommand), m_worker, QOverload<int>::of(&W::execFactoryCommand));
+    connect(this, QOverload<int, int>::of(&S::sendFactoryCommand), m_worker,
+            QOverload<int, int>::of(&W::execFactoryCommand));
+    connect(this, QOverload<int, QString>::of(&S::sendFactoryCommand), m_worker,
+            QOverload<int, QString>::of(&W::execFactoryCommand));
+    connect(this, QOverload<int, int, int>::of(&S::sendFactoryCommand), m_worker,
+            QOverload<int, int, int>::of(&W::execFactoryCommand));
+    connect(this, &S::sendWIFICommand, m_worker, &W::execWIFICommand, Qt::QueuedConnection);
+    connect(this, &S::sendUpdateCommand, m_worker, &W::execUpdateCommand, Qt::QueuedConnection);
+    connect(this, &S::sendEthnetCommand, m_worker, &W::execEthnetCommand, Qt::QueuedConnection);
+
+    connect(this, &S::connectToPrinter, m_wifiDevice, &KivoWifiDevice::connectToHost);
+    connect(this, &S::disconnectFromPrinter, m_wifiDevice, &KivoWifiDevice::disconnectToHost);
+    connect(m_wifiDevice, &KivoWifiDevice::connected, this, [this] { emit requestBindWifiDevice(m_wifiDevice); });
+    connect(m_wifiDevice, &KivoWifiDevice::disconnected, this, [this] { emit requestUnbindWifiDevice(); });
+    connect(m_wifiDevice, &KivoWifiDevice::errorOccurred, this, &S::scheduleReconnect);
+
+    m_workerThread->start(QThread::InheritPriority);
+
+    m_receiver = new KivoPrinterReceiver();
+    connect(m_wifiDevice, &KivoWifiDevice::receivedData, m_receiver, &KivoPrinterReceiver::receiveData);
+    // First among the decoder's receivers: the state is recorded before anyone shows it.
+    connect(m_receiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this, &S::onPrintReport);
+    connect(m_receiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this, &S::onReply);
+    // Direct: the payloads live only while the decoder emits.
+    connect(m_receiver, QOverload<int, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this, &S::onReport,
+            Qt::DirectConnection);
+    connect(m_receiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+            &S::onUpdateReply, Qt::DirectConnection);
+
+    connect(m_command, &WinUSBCommand::sendPercent, this, [this](int percent) {
+        // Every piece and the start frame went out on a live link, which is not yet the printer
+        // having them: only its answer to the start starts the job.
+        if (percent == 100)
+            m_job->transferCompleted();
+        else
+            emit transferProgress(percent);
+    });
+    connect(m_command, &WinUSBCommand::sendFileFailed, this, &S::onSendFileFailed);
+    // A transfer that never began sends no failure of its own.
+    connect(m_worker, &W::transferNotStarted, this, &S::onSendFileFailed);
+}
+
+KivoPrinterSession::~KivoPrinterSession()
+{
+    abortLink();
+    if (m_usbDevice)
+        m_usbDevice->disconnectFrames(m_receiver);
+    m_workerThread->quit();
+    m_workerThread->wait();
+    // Frames still queued for the decoder own their payloads: decoded for no one, they are freed.
+    m_receiver->disconnect();
+    QCoreApplication::sendPostedEvents(m_receiver, QEvent::MetaCall);
+    delete m_receiver;
+    delete m_command;
+}
+
+void KivoPrinterSession::abortLink()
+{
+    // A running transfer stops at its next piece, and a write the printer does not take fails
+    // within a moment.
+    m_command->setCancelTransferFile(true);
+    m_wifiDevice->abortWrites();
+    if (m_usbDevice)
+        m_usbDevice->abortWrites();
+}
+
+void KivoPrinterSession::setSerialNumber(const QString& serialNumber)
+{
+    m_workerThread->setObjectName(QStringLiteral("PrinterWorker ") + serialNumber);
+}
+
+// --- Binding ----------------------------------------------------------------------------------
+
+void KivoPrinterSession::bindUSBDevice(USBDevice* device)
+{
+    if (!device)
+        return;
+    if (device != m_usbDevice) {
+        // Another device of this printer replaces the bound one: its frames stop here.
+        if (m_usbDevice)
+            m_usbDevice->disconnectFrames(m_receiver);
+        // A session before this one may have aborted the device's writes when it went.
+        device->resumeWrites();
+        emit requestBindUSBDevice(device);
+        m_usbDevice = device;
+        connect(device, &USBDevice::receivedData, m_receiver, &KivoPrinterReceiver::receiveData, Qt::UniqueConnection);
+    }
+    if (!device->isRunning())
+        device->start(QThread::InheritPriority);
+}
+
+void KivoPrinterSession::unbindUSBDevice()
+{
+    emit requestUnbindUSBDevice();
+    if (m_usbDevice) {
+        m_usbDevice->disconnectFrames(m_receiver);
+        m_releasingDeviceIds.enqueue(m_usbDevice->getDeviceId());
+    }
+    m_usbDevice = nullptr;
+}
+
+void KivoPrinterSession::onBoundUSBDevice()
+{
+    m_connectType = 1;
+}
+
+void KivoPrinterSession::onUnboundUSBDevice()
+{
+    // The worker confirms in the order the session asked: this releases the device let go first.
+    m_releasedDeviceId = m_releasingDeviceIds.isEmpty() ? -1 : m_releasingDeviceIds.dequeue();
+    if (m_usbDevice) {
+        // The printer was plugged in again before the worker let the old device go: the worker
+        // binds the new device next, and nothing else changes.
+        emit usbReleased();
+        return;
+    }
+    m_connectType = 0;
+    const bool lost = !m_networkConnected;
+    if (lost)
+        forgetPrinterState();
+    emit usbUnbound(lost);
+    emit usbReleased();
+}
+
+void KivoPrinterSession::forgetPrinterState()
+{
+    // Nothing can reach the printer any more, nor its answers the session.
+    const bool known = m_job->printerStatus() != KivoPrintJobState::unknownState;
+    m_job->resetToUnknown();
+    if (known)
+        emit statusChanged(KivoPrintJobState::unknownState);
+}
+
+void KivoPrinterSession::setAddress(const QHostAddress& address)
+{
+    m_wifiDevice->setWifiAddress(address);
+    m_hasAddress = true;
+    if (m_active && !m_networkConnected)
+        emit connectToPrinter();
+}
+
+QHostAddress KivoPrinterSession::address() const
+{
+    return m_wifiDevice->wifiAddress();
+}
+
+void KivoPrinterSession::connectNetwork()
+{
+    emit connectToPrinter();
+}
+
+void KivoPrinterSession::disconnectNetwork()
+{
+    emit disconnectFromPrinter();
+}
+
+void KivoPrinterSession::setReconnectDelays(int firstMs, int attempts)
+{
+    s_reconnectFirstMs = firstMs;
+    s_reconnectAttempts = attempts;
+}
+
+bool KivoPrinterSession::isReconnecting() const
+{
+    return m_reconnectTimer->isActive();
+}
+
+void KivoPrinterSession::scheduleReconnect()
+{
+    // Only an active session keeps its link open; deactivating drops the link on purpose.
+    if (!m_active || !m_hasAddress || m_networkConnected || m_reconnectTimer->isActive())
+        return;
+    if (m_reconnectAttempts >= s_reconnectAttempts) {
+        qWarning() << "printer link: given up after" << m_reconnectAttempts << "attempts";
+        // Nothing more happens by itself: the user is the one who has to search again.
+        emit gaveUp();
+        return;
+    }
+    const int delay = s_reconnectFirstMs << qMin(m_reconnectAttempts, 16);
+    m_reconnectTimer->start(delay);
+}
+
+void KivoPrinterSession::onBoundWifiDevice()
+{
+    m_networkConnected = true;
+    m_reconnectTimer->stop();
+    if (m_identifyPending) {
+        emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
+        emit sendGeneralCommand(8);
+        m_identifyPending = false;
+    }
+    emit networkBound();
+}
+
+void KivoPrinterSession::onUnboundWifiDevice()
+{
+    m_networkConnected = false;
+    const bool lost = !m_usbDevice;
+    if (lost)
+        forgetPrinterState();
+    emit networkUnbound(lost);
+    // After the owner has seen the loss: a reconnection that gives up says so last.
+    scheduleReconnect();
+}
+
+void KivoPrinterSession::activate()
+{
+    m_active = true;
+    m_reconnectAttempts = 0;
+    if (m_hasAddress && !m_networkConnected)
+        emit connectToPrinter();
+    // The printer flashes its red light, so the user sees which printer the page controls; a
+    // printer on the network only does so once its link is bound.
+    if (m_usbDevice)
+        emit sendGeneralCommand(8);
+    else
+        m_identifyPending = true;
+    if (!m_statusTimer->isActive())
+        m_statusTimer->start(1000);
+}
+
+void KivoPrinterSession::deactivate()
+{
+    m_active = false;
+    if (m_networkConnected)
+        emit disconnectFromPrinter();
+    m_statusTimer->stop();
+    m_reconnectTimer->stop();
+}
+
+bool KivoPrinterSession::isPolling() const
+{
+    return m_statusTimer->isActive();
+}
+
+void KivoPrinterSession::pollStatus()
+{
+    emit sendGeneralCommand(7);
+}
+
+// --- Replies ----------------------------------------------------------------------------------
+
+int KivoPrinterSession::printerStatus() const
+{
+    return m_job->printerStatus();
+}
+
+void KivoPrinterSession::takeKnownStatus(int status)
+{
+    // Over a bound link the printer's own reports rule.
+    if (m_usbDevice || m_networkConnected)
+        return;
+    m_job->takeKnownState(status);
+}
+
+void KivoPrinterSession::onPrintReport(int type)
+{
+    // Only a print state that differs from the recorded one lets a job be issued again; the
+    // other replies of the status burst never do.
+    if (m_job->recordPrintState(type))
+        emit statusChanged(type);
+    m_job->recordPumpState(type);
+    const bool working = isWorkingState(type);
+    if (working)
+        emit printerWorking();
+    // The printer answers: a link lost from now on gets its reconnection attempts afresh (a peer
+    // that only accepts and drops the connection never does).
+    if (working || type == FeedbackStateIdle)
+        m_reconnectAttempts = 0;
+
+    switch (type) {
+    case FeedbackJobAccepted:
+        // Only the job this session announced and still waits for is sent.
+        if (m_job->phase() != KivoPrintJobState::Phase::Announced) {
+            qWarning() << "printer accepted a job the session is not waiting for; nothing sent";
+            break;
+        }
+        m_job->announceAccepted();
+        emit transferBegins();
+        emit sendGeneralCommand(9);
+        break;
+    case FeedbackFileExists:
+        // The printer holds the file already: only the start goes.
+        if (m_job->announceFileExists())
+            emit sendGeneralCommand(1);
+        break;
+    case FeedbackJobRefused:
+        m_job->announceRefused();
+        break;
+    default:
+        break;
+    }
+}
+
+void KivoPrinterSession::onReply(int type, int value)
+{
+    if (type == FeedbackLayerCount) {
+        m_job->setLayerCount(value);
+    } else if (type == FeedbackStartAnswer) {
+        // Only the accepted value started the print; the report after any other answer names a
+        // task that never ran.
+        m_startRefused = value != kStartAccepted;
+        if (!m_startRefused)
+            return;
+        m_startRefusal = value;
+        m_job->startAnswered(false);
+    }
+}
+
+QString KivoPrinterSession::taskIdFromReport(const QByteArray& report)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(report, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject() && document.object().size() == 1)
+        return document.object().begin().value().toVariant().toString();
+    // Not JSON: from two places after the first ":" to before the character ahead of the first
+    // "}", kept inside the text.
+    const QString text = QString::fromUtf8(report);
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const int brace = text.indexOf(QLatin1Char('}'));
+    if (colon < 0 || brace < 0)
+        return QString();
+    const int from = colon + 2;
+    const int to = brace - 1;
+    return to > from ? text.mid(from, to - from) : QString();
+}
+
+void KivoPrinterSession::onReport(int type, void* data, int size)
+{
+    if (type == FeedbackStartReply) {
+        // The decoder announced a refusal just before this report: no task started.
+        if (std::exchange(m_startRefused, false))
+            return;
+        // Only the answer of this session's started job records a task.
+        if (!m_job->startAnswered(true))
+            return;
+    }
+    if ((type != FeedbackStartReply && type != FeedbackCancelReply) || !data || size <= 0)
+        return;
+    QByteArray report(static_cast<const char*>(data), size);
+    // Fixed-size answers pad the text with NULs.
+    const int end = report.indexOf('\0');
+    if (end >= 0)
+        report.truncate(end);
+    if (report.trimmed().isEmpty())
+        return;
+    const QString taskId = taskIdFromReport(report);
+    if (type == FeedbackCancelReply) {
+        emit taskStatus(taskId, 0);
+        return;
+    }
+    // The print log counts the layers of the task that starts now.
+    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
+    QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit taskStatus(taskId, 1); });
+}
+
+// --- The issued job ---------------------------------------------------------------------------
+
+KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int sliceType, const QString& name)
+{
+    if (m_job->printerStatus() != FeedbackStateIdle)
+        return Issue::Busy;
+    // Once per state change: a job issued since the printer last changed its state is on its way.
+    if (!m_job->issue())
+        return Issue::OnItsWay;
+    m_command->setCancelTransferFile(false);
+    m_startRefused = false;
+    emit sendGeneralCommand(5, sliceType);
+    emit sendGeneralCommand(0, path, name);
+    return Issue::Issued;
+}
+
+void KivoPrinterSession::cancelJob()
+{
+    m_command->setCancelTransferFile(true);
+    m_job->cancel();
+    emit sendGeneralCommand(4);
+}
+
+void KivoPrinterSession::onSendFileFailed()
+{
+    // A failed transfer lets a new start through; only one the user did not cancel is reported.
+    if (m_command->cancelTransferFile()) {
+        m_job->cancel();
+        emit jobCancelled();
+    } else {
+        m_job->transferFailed();
+    }
+}
+
+// --- Firmware ---------------------------------------------------------------------------------
+
+void KivoPrinterSession::setInstallWaits(int longMs, int shortMs)
+{
+    s_longInstallWaitMs = longMs;
+    s_shortInstallWaitMs = shortMs;
+}
+
+void KivoPrinterSession::beginInstall(bool longWait)
+{
+    emit sendUpdateCommand(UPDATE_INSTALL, nullptr, 0);
+    m_installAccepted = false;
+    m_installWait->start(longWait ? s_longInstallWaitMs : s_shortInstallWaitMs);
+}
+
+bool KivoPrinterSession::isInstalling() const
+{
+    return m_installWait->isActive();
+}
+
+void KivoPrinterSession::onUpdateReply(UPDATE_COMMAND kind, void* data, int size)
+{
+    if (kind != UPDATE_INSTALL || !data || size == 0)
+        return;
+    // Only 01 accepts the install; the wait then ends with the success. An empty answer is no
+    // answer: the wait ends with that error.
+    if (*static_cast<const unsigned char*>(data) == 1) {
+        m_installAccepted = m_installWait->isActive();
+        return;
+    }
+    qWarning() << "firmware update: the printer refused the install";
+    if (m_installWait->isActive()) {
+        m_installWait->stop();
+        m_installAccepted = false;
+        emit installEnded(Install::Refused);
+    }
+    emit installRefused();
+}
+
+void KivoPrinterSession::endInstallWait()
+{
+    const bool accepted = std::exchange(m_installAccepted, false);
+    if (!accepted)
+        qWarning() << "firmware update: the printer did not answer the install";
+    emit installEnded(accepted ? Install::Accepted : Install::Unanswered);
+}
