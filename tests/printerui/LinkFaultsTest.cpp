@@ -389,7 +389,7 @@ TEST_F(DiscoveryMoves, APrinterIsFollowedToANewAddressOnlyOnceTheOldOneIsSilent)
 // next search finds the printer at the new address and the page links to it there.
 TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASearch)
 {
-    KivoPrintProcessWid::setReconnectDelays(10, 2);
+    KivoPrinterSession::setReconnectDelays(10, 2);
     KivoDeviceInformationBar bar;
     QPointer<KivoPrintProcessWid> page;
     ASSERT_NO_FATAL_FAILURE(showLinkedPage(bar, page));
@@ -412,7 +412,7 @@ TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASear
     EXPECT_TRUE(connected.count() > 0 || connected.wait(5000)) << "the shown page links to the new address";
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
     EXPECT_EQ(bar.getPrinterPanels().size(), 1);
-    KivoPrintProcessWid::setReconnectDelays(1000, 5);
+    KivoPrinterSession::setReconnectDelays(1000, 5);
 }
 
 TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
