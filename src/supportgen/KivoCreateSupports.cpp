@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QThread>
 
 #include <memory>
@@ -26,9 +27,22 @@ void KivoCreateSupports::setContext(QSharedPointer<QOpenGLContext> context)
     m_context = std::move(context);
     if (old && old != m_context && old->thread() != QThread::currentThread()) {
         // A context may only be destroyed on its own thread; the last reference may be this one.
+        // It goes current first, so that what it keeps for the tests (its program, its
+        // framebuffer) is deleted in the context itself, not queued for whichever context of the
+        // share group is made current next (on any thread, where a framebuffer's name may be
+        // another object).
         QOpenGLContext* target = old.data();
         QMetaObject::invokeMethod(
-            target, [held = std::move(old)]() mutable { held.reset(); }, Qt::QueuedConnection);
+            target,
+            [held = std::move(old), surface = m_surface]() mutable {
+                if (surface)
+                    held->makeCurrent(surface.data());
+                const QPointer<QOpenGLContext> shared = held.data(); // still held elsewhere
+                held.reset();
+                if (shared)
+                    shared->doneCurrent();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "KivoRenderPool.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurface>
 #include <QThread>
@@ -62,11 +63,17 @@ KivoRenderPool::~KivoRenderPool()
 
 void KivoRenderPool::helper()
 {
-    // The context lives and dies on this thread.
+    // The context and its surface live and die on this thread. Each helper draws on a surface of
+    // its own: the driver keeps per-drawable state (its buffers, their fences) unguarded, which
+    // contexts current on one drawable in several threads at once would share. The helpers draw
+    // into framebuffer objects, so the surface's own pixels are never read.
+    std::unique_ptr<QOffscreenSurface> surface(new QOffscreenSurface);
+    surface->setFormat(m_surface->format());
+    surface->create();
     std::unique_ptr<QOpenGLContext> context(new QOpenGLContext);
     context->setFormat(m_share->format());
     context->setShareContext(m_share);
-    const bool ready = context->create() && context->makeCurrent(m_surface);
+    const bool ready = surface->isValid() && context->create() && context->makeCurrent(surface.get());
     if (ready && m_prepare)
         m_prepare();
     quint64 seen = 0;
@@ -98,9 +105,14 @@ void KivoRenderPool::helper()
             }
             m_done.notify_all();
         }
-        context->doneCurrent();
     }
+    // Destroyed while still current: what the context keeps for the tests (its program, its
+    // framebuffer) is deleted in the context itself as it goes. Released first, those objects
+    // would be queued for whichever context of the share group is made current next, on any
+    // thread, which would delete them by name in a context where that name may be another
+    // object (a framebuffer's name is the context's own).
     context.reset();
+    surface.reset();
 }
 
 void KivoRenderPool::run(int count, const std::function<void(int)>& item)

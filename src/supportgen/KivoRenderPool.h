@@ -3,7 +3,7 @@
 // generation draws the whole model into a tiny image: under a software renderer the cost is the
 // vertex work of one draw, done on the thread that draws, so one context keeps one core busy.
 // The pool adds helper threads, each with a context of its own that shares objects (the model's
-// buffers) with the calling thread's context and is current on the same off-screen surface; a
+// buffers) with the calling thread's context and is current on an off-screen surface of its own; a
 // batch is spread over the caller and the helpers and returns when every item is done.
 //
 // Made and used on the thread whose context is current (the generation worker); the helpers'

@@ -1,0 +1,80 @@
+// The render pool under load: helpers that set up, draw and tear down over and over beside the
+// caller's own context, as every generation does. A fault here (a driver buffer freed twice, a
+// cached program or framebuffer of the wrong context) shows only now and then, so the test makes
+// many pools in a row, each with more helpers than a 2-core machine has cores, and checks that
+// every pool's results are the caller's alone.
+#include "FacePassFixtures.h"
+#include "GenerationFixtures.h"
+#include "KivoCreateSupportStrategy.h"
+#include "KivoGLTest.h"
+#include "KivoGenerationCheck.h"
+#include "KivoRenderPool.h"
+#include "KivoSupportTreeData.h"
+
+#include <QOpenGLContext>
+#include <QVector3D>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace GenerationTest;
+
+namespace {
+
+class RenderPoolTest : public KivoTest::GLTest
+{
+protected:
+    ParamGuard guard;
+};
+
+// The supports' ends, in record order: what a generation hands on.
+QVector<QVector3D> ends(const KivoCreateSupportStrategy& s)
+{
+    QVector<QVector3D> out;
+    for (const auto& r : s.treeDataList())
+        out << r->startPoint << r->endPoint;
+    return out;
+}
+
+QVector<QVector3D> generate(KivoModelInstance* model, KivoRenderPool* pool)
+{
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model);
+    s.setRenderPool(pool);
+    KivoTest::runGeneration(s);
+    return ends(s);
+}
+
+TEST_F(RenderPoolTest, PoolsMadeAndDroppedInARowGiveTheCallersResults)
+{
+    const QSharedPointer<KivoModelInstance> model = FacePassTest::place(pyramidOnApex());
+    const QVector<QVector3D> alone = generate(model.data(), nullptr);
+    ASSERT_FALSE(alone.isEmpty());
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(), 6,
+                            &KivoCreateSupportStrategy::prepareOffscreenTests);
+        ASSERT_EQ(pool.threads(), 6);
+        EXPECT_EQ(generate(model.data(), &pool), alone);
+    }
+}
+
+TEST_F(RenderPoolTest, EveryItemRunsOnceOnEveryThread)
+{
+    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(), 4);
+    ASSERT_EQ(pool.threads(), 4);
+    for (int count : {0, 1, 3, 257}) {
+        std::vector<std::atomic<int>> runs(size_t(count > 0 ? count : 1));
+        std::atomic<int> withContext{0};
+        pool.run(count, [&](int i) {
+            ++runs[size_t(i)];
+            withContext += QOpenGLContext::currentContext() != nullptr;
+        });
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(runs[size_t(i)].load(), 1) << "item " << i << " of " << count;
+        EXPECT_EQ(withContext.load(), count);
+    }
+}
+
+} // namespace
