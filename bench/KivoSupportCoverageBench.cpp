@@ -3,12 +3,12 @@
 // --size mm (60), centre it on the plate's origin and lift its lowest point --lift mm (5), then
 // generate with the support panel's default parameters (Tree, connections on, spacing 4.8 mm,
 // diameter 2 mm, head 3 mm, touch point 1 mm, ratio 80 %, foot 1 mm, no tilt, internal supports
-// on) on --threads threads (default: every core the process may run on). It prints the
-// generation's time, the process's peak memory and what it held before generating, then the
-// generation check: candidates, rejected, supports, feet, struts, seats, lowest vertices farther
-// than s from every touch point, the overhang area within s and 2 s, the farthest overhang point
-// (over the faces within 60 degrees of straight down, then over those within 45 degrees), and the
-// invariants.
+// on) on --threads threads (default: as the application, one under a software renderer). It
+// prints the generation's time, the process's peak memory and what it held before generating,
+// then the generation check: candidates, rejected, supports, feet, struts, seats, lowest vertices
+// farther than s from every touch point, the overhang area within s and 2 s, the farthest
+// overhang point (over the faces within 60 degrees of straight down, then over those within 45
+// degrees), and the invariants.
 //
 //   kivo_bench_supportcoverage [--size=MM] [--lift=MM] [--threads=N] [--export=DIR] MODEL...
 //       With --export, writes DIR/NAME-model.stl (the placed model) and DIR/NAME-supported.stl
@@ -154,7 +154,7 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     KivoTest::placeForPrinting(model, options.size, options.lift);
     panelDefaults();
     const KivoSupportParam* param = KivoSupportParam::Instance();
-    const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usableCores();
+    const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usefulThreads();
 
     // What the process holds before generating (Qt, OpenGL, the model): the peer's support phases
     // are measured the same way, from what its process held when they began.

@@ -95,10 +95,11 @@ void KivoCreateSupports::createSupport()
         }
     }
 
-    // The off-screen tests of a step run on every core the process may use.
+    // The off-screen tests of a step run on every core the process may use, unless the driver
+    // already does so itself.
     std::unique_ptr<KivoRenderPool> pool;
     if (!m_instances.isEmpty())
-        pool.reset(new KivoRenderPool(context, surface, m_threads > 0 ? m_threads : KivoRenderPool::usableCores(),
+        pool.reset(new KivoRenderPool(context, surface, m_threads > 0 ? m_threads : KivoRenderPool::usefulThreads(),
                                       &KivoCreateSupportStrategy::prepareOffscreenTests));
 
     try {

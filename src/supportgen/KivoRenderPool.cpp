@@ -2,6 +2,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurface>
 #include <QThread>
 
@@ -23,6 +24,24 @@ int KivoRenderPool::usableCores()
     }
 #endif
     return std::max(1, QThread::idealThreadCount());
+}
+
+bool KivoRenderPool::isSoftwareRenderer(const QByteArray& renderer)
+{
+    const QByteArray name = renderer.toLower();
+    return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast")
+        || name.contains("software rasterizer") || name.contains("swiftshader");
+}
+
+int KivoRenderPool::usefulThreads()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context) {
+        const auto* renderer = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+        if (renderer && isSoftwareRenderer(QByteArray(renderer)))
+            return 1;
+    }
+    return usableCores();
 }
 
 KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare)

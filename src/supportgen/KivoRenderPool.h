@@ -1,16 +1,16 @@
 #pragma once
 // Runs batches of independent off-screen tests on every core the process may use. Each test of
-// generation draws the whole model into a tiny image: under a software renderer the cost is the
-// vertex work of one draw, done on the thread that draws, so one context keeps one core busy.
-// The pool adds helper threads, each with a context of its own that shares objects (the model's
-// buffers) with the calling thread's context and is current on an off-screen surface of its own; a
-// batch is spread over the caller and the helpers and returns when every item is done.
+// generation draws the whole model into a tiny image. The pool adds helper threads, each with a
+// context of its own that shares objects (the model's buffers) with the calling thread's context
+// and is current on an off-screen surface of its own; a batch is spread over the caller and the
+// helpers and returns when every item is done.
 //
 // Made and used on the thread whose context is current (the generation worker); the helpers'
 // contexts are created, used and destroyed on their own threads. A helper whose context cannot
 // be created or made current takes no work, so a pool never does less than the caller alone
 // would. Items must not touch shared state without their own guard; exceptions must not leave an
 // item.
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <atomic>
@@ -46,6 +46,12 @@ public:
 
     // The cores this process may run on (its affinity), at least 1.
     static int usableCores();
+    // How many threads a pool on the current context is worth: 1 where the driver rasterizes in
+    // software, which already spreads every draw over all cores (each helper context then only
+    // adds its memory and contends for the same cores), else usableCores().
+    static int usefulThreads();
+    // Whether a GL_RENDERER string names a software rasterizer.
+    static bool isSoftwareRenderer(const QByteArray& renderer);
 
 private:
     void helper();

@@ -78,3 +78,26 @@ TEST_F(RenderPoolTest, EveryItemRunsOnceOnEveryThread)
 }
 
 } // namespace
+
+// A software rasterizer already spreads each draw over every core: helper contexts there only
+// add memory, so the generation's pool is the caller alone. Hardware renderers keep the helpers.
+TEST(RenderPoolRenderer, OnlySoftwareRasterizersAreTakenForSoftware)
+{
+    const struct
+    {
+        const char* renderer;
+        bool software;
+    } rows[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(KivoRenderPool::isSoftwareRenderer(row.renderer), row.software) << row.renderer;
+}
