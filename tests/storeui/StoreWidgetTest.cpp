@@ -340,9 +340,14 @@ TEST_F(StoreDispatchTest, PurchaseRepliesReportAndMoveOn)
     EXPECT_EQ(boxes.count("Message", "Added to your cart."), 1);
     EXPECT_TRUE(grid->tileAt(0, 0)->isVisible());
 
-    // A free model: tiles hidden, the message, the cart asked.
+    // A free model: tiles hidden, the message, the cart asked. The cart is held unanswered: its
+    // failure would send the page back to its listing, and on a loaded machine that reply can
+    // arrive before the hidden tiles are looked at.
     boxes.clear();
     service.clearRequests();
+    KivoServiceStandin::Reply heldCart;
+    heldCart.neverAnswer = true;
+    service.setReply("POST", "/cart/index", heldCart);
     dispatch(HttpOper::eRequireBuyFreeModel, kDispatchOk);
     EXPECT_FALSE(grid->tileAt(0, 0)->isVisible());
     ASSERT_TRUE(boxes.waitFor("Message"));
