@@ -443,6 +443,9 @@ TEST(KivoXmlTokenizer, prefixLookupCostsNoMoreWithDepth)
         const int n = 20000;
         std::uint64_t steps = 0;
         EXPECT_TRUE(KivoXmlPullReaderProbe::tokenize(c.document(n), &steps)) << c.name;
-        EXPECT_LE(steps, std::uint64_t(8 * n)) << c.name;
+        // The prefix table's hash is seeded at random per reader, so a prefix may share its home
+        // slot with another binding and cost a probe more now and then: the bound leaves room for
+        // that and still stands far below the n * n of a lookup that walks the levels.
+        EXPECT_LE(steps, std::uint64_t(16 * n)) << c.name;
     }
 }
