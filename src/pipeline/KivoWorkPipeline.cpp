@@ -21,6 +21,7 @@
 #include "KivoSupportPointerTypes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSettings>
@@ -156,6 +157,16 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkError, this,
             [this](const QString& reason) { m_sliceError = reason; });
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, [this](KivoSliceWoker::SliceTaskInfo info) {
+        // The run was shown going until this answer arrived: a cancel given meanwhile holds even
+        // when the slicer had already written its job, which then goes with the run.
+        if (m_sliceCancelWanted.load()) {
+            if (!info.filePath.isEmpty())
+                QFile::remove(info.filePath);
+            m_sliceOutcome = KivoSliceWoker::Canceled;
+            emit slicingFailed(KivoSliceWoker::Canceled);
+            onSliceAnswered(KivoSliceWoker::Canceled);
+            return;
+        }
         m_sliceOutcome = 0;
         emit slicingFinished(info);
         onSliceAnswered(0);

@@ -84,9 +84,9 @@ public:
     void setAngleValue(float value);
     void setFacingScreenNormal(QVector3D normal);
     void setMatrix(QMatrix4x4 matrix);
-    void setScreenPosition(QPoint position);
+    void setScreenPosition(QPoint position) override;
     void setSupportGrowVertical(bool vertical);
-    bool getSupportGrowVertical() const;
+    bool getSupportGrowVertical() const override;
     void onShiftKeyStatusChanged(bool pressed);
     KivoSupportInstance* getMagneticSupportInstance() const override;
     bool isGeneratingSupportByMouse() const override;
@@ -217,18 +217,19 @@ public:
     virtual void changeSupportState();
 
     // Selection (support editing mode).
-    void onSelectedSupport(KivoSupportInstance* node);
-    void onInternalDeselectSupport();
+    void onSelectedSupport(KivoSupportInstance* node) override;
+    void onInternalDeselectSupport() override;
     bool hasSelectedThisSupport(KivoSupportInstance* node) const;
-    void beginBoxSelecteSupports();
-    void boxSelectingSupports(QVector<KivoSupportInstance*> nodes);
-    void endBoxSelecteSupports();
+    void beginBoxSelecteSupports() override;
+    void boxSelectingSupports(QVector<KivoSupportInstance*> nodes) override;
+    void endBoxSelecteSupports() override;
 
     // Click-to-add: one support whose touch point is `point` on the model. The normal is written
     // back when it is tilted. Refuses silently (nothing pushed) when the head would end lower than
     // the body radius, the ray test finds an invalid point, or the temporary context cannot be
     // made current. No context is current afterwards.
-    void onAddSupport(KivoModelInstance* instance, QVector3D& point, QVector3D& normal, QOpenGLContext* context);
+    void onAddSupport(KivoModelInstance* instance, QVector3D& point, QVector3D& normal,
+                      QOpenGLContext* context) override;
     // A ray test against the model's faces (needs a current context); `hitPoint` is kept when the
     // ray hits nothing.
     void calcPositionByPtAndDire(KivoModelInstance* instance, QVector3D start, QVector3D direction, float viewWidth,
@@ -249,7 +250,7 @@ public:
     // Takes hold of the support by the pressed part: chooses the nodes that move together,
     // remembers the reference record and the struts of the support's body. A body, strut or base
     // changes nothing; a support of no model can only be held by its foot.
-    void onBeginSelectedSupportInEditMode(KivoSupportInstance* part);
+    void onBeginSelectedSupportInEditMode(KivoSupportInstance* part) override;
     // The moving group per model, and its copy as the press built it.
     KivoSupportListMap getDraggedSupports() const;
     KivoSupportListMap getPressedSupports() const;
@@ -278,18 +279,21 @@ public:
 
     // Drag steps: over the model under the cursor (the normal may be turned in place; false when
     // nothing may move), and elsewhere (on the plate when `onPlate`, else in empty space).
-    bool modifySelectedSupports_DraggingOnModel(KivoModelInstance* instance, QVector3D point, QVector3D& normal);
-    void modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate);
+    bool modifySelectedSupports_DraggingOnModel(KivoModelInstance* instance, QVector3D point,
+                                                QVector3D& normal) override;
+    void modifySelectedFootSupports_DraggingOnTray(QVector3D point, bool onPlate) override;
     // Records the far side of the held support's struts; called after every drag step.
-    void removeConnection();
+    void removeConnection() override;
     bool supportsDragged() const;
     // The release. `point` and `normal` are those of the last drag step, `onModel` whether it was
     // over a model, `platePoint` the last point the cursor had on the plate. A drag that ends on a
     // model or the plate becomes one undo step; a lower end released in empty space deletes the
     // whole support (one undo step that brings it back whole).
-    void endEditSupport(const QVector3D& point, const QVector3D& normal, bool onModel, const QVector3D& platePoint);
+    void endEditSupport(const QVector3D& point, const QVector3D& normal, bool onModel,
+                        const QVector3D& platePoint) override;
     // The release in the Advanced style: nothing changes without a drag step.
-    void onEndSelectedSupportCustormerMode(QVector3D point, QVector3D normal, bool onModel, QVector3D platePoint);
+    void onEndSelectedSupportCustormerMode(QVector3D point, QVector3D normal, bool onModel,
+                                           QVector3D platePoint) override;
 
     // Moving one end of one support and re-fitting the parts that hang on it. No undo, no record.
     // The top end refuses a face turned upward (point and normal then come back as applied).

@@ -12,6 +12,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
 #include "KivoSliceModelWidget.h"
+#include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportUIContainer.h"
@@ -25,9 +26,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -430,25 +433,68 @@ TEST(KivoLayoutJobs, TheOneClickPanelFollowsTheModelsAndTellsTheSliderItsResin)
     EXPECT_EQ(f.page->colorSlider()->getSegmentList().first().resinType, other);
 }
 
-TEST(KivoLayoutJobs, OneClickPrintCancelledAtItsSlicingStepSendsNothing)
+TEST(KivoLayoutJobs, SlicingCancelledBeforeItsAnswerArrivesSendsNothing)
 {
-    JobsFixture f;
-    f.load(2);
-    QStringList chain;
-    KivoLayout* page = f.page.get();
-    QObject::connect(page, &KivoLayout::slicingModel, [&] { chain << "slice"; });
-    QObject::connect(page, &KivoLayout::startPrint, [&] { chain << "print"; });
-    // Ctrl+Q as the slicing run is queued.
-    QObject::connect(page, &KivoLayout::slicingModel, page, [page] { page->cancelAllStuff(); });
-    QSignalSpy named(page, &KivoLayout::sliceFileNameChanged);
-    QPushButton* quickPrint = f.page->onePrintPanel()->okButton();
-    quickPrint->click();
-    ASSERT_TRUE(f.waitForJob(240000));
-    EXPECT_EQ(chain, QStringList{"slice"});
-    EXPECT_EQ(named.count(), 0) << "no job was written";
-    EXPECT_FALSE(f.page->isOnePrintMode());
-    EXPECT_TRUE(quickPrint->isEnabled());
-    EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
-    EXPECT_FALSE(f.page->isBusy());
-    EXPECT_TRUE(f.prompts->questions.isEmpty()) << "a cancel is no failure";
+    // A cancel counts until the run's answer has reached the page: the page still shows the run
+    // going, even when the slicer itself has already written its job.
+    struct Case
+    {
+        const char* name;
+        bool oneClick;
+        bool afterSlicerEnded;
+    };
+    for (const Case& c : {Case{"one-click print, cancel as its slicing run is queued", true, false},
+                          Case{"one-click print, cancel once the slicer has ended", true, true},
+                          Case{"slice button, cancel once the slicer has ended", false, true}}) {
+        JobsFixture f;
+        // The one-click run raises the lifted boxes on supports; the slice button slices them as they stand.
+        if (c.oneClick)
+            f.load(2);
+        else
+            f.loadFlat(2);
+        QStringList chain;
+        KivoLayout* page = f.page.get();
+        QObject::connect(page, &KivoLayout::slicingModel, [&] { chain << "slice"; });
+        QObject::connect(page, &KivoLayout::startPrint, [&] { chain << "print"; });
+        // Set on the worker thread as the slicer ends, read here only after the semaphore.
+        QSemaphore slicerEnded;
+        QString written;
+        KivoSliceWoker* slicer = page->pipeline()->sliceWorker();
+        QObject::connect(
+            slicer, &KivoSliceWoker::sliceWorkFinished, slicer,
+            [&](KivoSliceWoker::SliceTaskInfo info) {
+                written = info.filePath;
+                slicerEnded.release();
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            slicer, &KivoSliceWoker::sliceWorkFailed, slicer, [&] { slicerEnded.release(); }, Qt::DirectConnection);
+        // Ctrl+Q on this thread: either at once or once the slicer is done, before its answer is handled.
+        QObject::connect(page, &KivoLayout::slicingModel, page, [&, page] {
+            if (c.afterSlicerEnded) {
+                EXPECT_TRUE(slicerEnded.tryAcquire(1, 120000)) << c.name;
+            }
+            page->cancelAllStuff();
+        });
+        QSignalSpy named(page, &KivoLayout::sliceFileNameChanged);
+        QPushButton* quickPrint = f.page->onePrintPanel()->okButton();
+        if (c.oneClick) {
+            quickPrint->click();
+        } else {
+            f.page->button("ToolSlice")->click();
+            f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+        }
+        ASSERT_TRUE(f.waitForJob(240000)) << c.name;
+        EXPECT_EQ(chain, QStringList{"slice"}) << c.name;
+        EXPECT_EQ(named.count(), 0) << c.name << ": no job was written";
+        if (!written.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(written)) << c.name << ": the cancelled run's job is not left behind";
+        }
+        EXPECT_FALSE(probar_wid->getText().startsWith(QStringLiteral("Estimated"))) << c.name << ": no summary";
+        EXPECT_FALSE(f.page->isOnePrintMode()) << c.name;
+        EXPECT_TRUE(quickPrint->isEnabled()) << c.name;
+        EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled()) << c.name;
+        EXPECT_FALSE(f.page->isBusy()) << c.name;
+        EXPECT_TRUE(f.prompts->questions.isEmpty()) << c.name << ": a cancel is no failure";
+    }
 }
