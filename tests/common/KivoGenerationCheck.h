@@ -104,6 +104,81 @@ inline bool segmentCrosses(const QVector3D& p, const QVector3D& q, const Triangl
     return along > 0.0f && along < 1.0f;
 }
 
+// The triangles by the cells of a plan grid their plan boxes cover: a segment meets only the
+// triangles filed under its own plan box. A scanned model carries tens of thousands of triangles
+// and a generation thousands of parts, nearly all of them upright.
+class PlanGrid
+{
+public:
+    explicit PlanGrid(const std::vector<Triangle>& triangles, float cell = 2.0f)
+        : m_triangles(triangles)
+        , m_cell(cell)
+        , m_seen(triangles.size(), 0)
+    {
+        const float big = std::numeric_limits<float>::max();
+        m_lowX = m_lowY = big;
+        float highX = -big;
+        float highY = -big;
+        for (const Triangle& t : triangles)
+            for (const QVector3D* v : {&t.a, &t.b, &t.c}) {
+                m_lowX = std::min(m_lowX, v->x());
+                m_lowY = std::min(m_lowY, v->y());
+                highX = std::max(highX, v->x());
+                highY = std::max(highY, v->y());
+            }
+        if (triangles.empty())
+            m_lowX = m_lowY = highX = highY = 0.0f;
+        m_nx = std::max(1, int(std::ceil((highX - m_lowX) / m_cell)) + 1);
+        m_ny = std::max(1, int(std::ceil((highY - m_lowY) / m_cell)) + 1);
+        m_cells.resize(size_t(m_nx) * size_t(m_ny));
+        for (size_t k = 0; k < triangles.size(); ++k) {
+            const Triangle& t = triangles[k];
+            forCells(std::min({t.a.x(), t.b.x(), t.c.x()}), std::max({t.a.x(), t.b.x(), t.c.x()}),
+                     std::min({t.a.y(), t.b.y(), t.c.y()}), std::max({t.a.y(), t.b.y(), t.c.y()}),
+                     [&](std::vector<int>& cell) { cell.push_back(int(k)); });
+        }
+    }
+
+    // Does the segment p q pass through any triangle's interior?
+    bool crossed(const QVector3D& p, const QVector3D& q)
+    {
+        ++m_stamp;
+        bool hit = false;
+        forCells(std::min(p.x(), q.x()), std::max(p.x(), q.x()), std::min(p.y(), q.y()), std::max(p.y(), q.y()),
+                 [&](std::vector<int>& cell) {
+                     for (int k : cell) {
+                         if (hit || m_seen[size_t(k)] == m_stamp)
+                             continue;
+                         m_seen[size_t(k)] = m_stamp;
+                         hit = segmentCrosses(p, q, m_triangles[size_t(k)]);
+                     }
+                 });
+        return hit;
+    }
+
+private:
+    template <typename F> void forCells(float x0, float x1, float y0, float y1, F&& f)
+    {
+        const int i0 = cellOf(x0, m_lowX, m_nx), i1 = cellOf(x1, m_lowX, m_nx);
+        const int j0 = cellOf(y0, m_lowY, m_ny), j1 = cellOf(y1, m_lowY, m_ny);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                f(m_cells[size_t(j) * size_t(m_nx) + size_t(i)]);
+    }
+    int cellOf(float value, float low, int count) const
+    {
+        return std::clamp(int(std::floor((value - low) / m_cell)), 0, count - 1);
+    }
+
+    const std::vector<Triangle>& m_triangles;
+    float m_cell;
+    float m_lowX = 0, m_lowY = 0;
+    int m_nx = 1, m_ny = 1;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<unsigned> m_seen;
+    unsigned m_stamp = 0;
+};
+
 // Distance from p to the nearest of the points; infinity without points. A plain scan: a model
 // carries hundreds of touch points, and the samples number in the tens of thousands.
 inline float nearest(const QVector<QVector3D>& points, const QVector3D& p)
@@ -255,6 +330,7 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
             report.openChains << where(*r) + QStringLiteral(" ends on ") + where(*at);
     }
 
+    PlanGrid grid(triangles);
     // Centre lines against the model. Heads start on the surface (a touch point, or a seat for a
     // head on the model), so their first r is not tested.
     for (const QSharedPointer<Record>& r : records) {
@@ -285,12 +361,8 @@ inline GenerationReport checkGeneration(const KivoModelInstance& model,
         default:
             continue;
         }
-        for (const Triangle& t : triangles) {
-            if (segmentCrosses(p, q, t)) {
-                report.crossings << where(*r);
-                break;
-            }
-        }
+        if (grid.crossed(p, q))
+            report.crossings << where(*r);
     }
 
     report.lowestVertices = lowestVertices.size();

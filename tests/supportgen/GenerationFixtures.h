@@ -128,13 +128,13 @@ private:
     KivoSupportParam::BaseStyle base;
 };
 
-// A corpus model scaled to 60 mm and lifted 5 mm, as a user would place it; null when the corpus
-// file is missing.
-inline QSharedPointer<KivoModelInstance> corpusAt60mm(const QString& objName)
+// A model file scaled to 60 mm and lifted 5 mm, as a user would place it; null when the file is
+// missing.
+inline QSharedPointer<KivoModelInstance> objAt60mm(const QString& path)
 {
     auto mesh = QSharedPointer<KivoModelData>::create();
     KivoOBJImporter importer;
-    importer.readFile(KivoTest::corpusDir() + QStringLiteral("/obj/") + objName, mesh.data());
+    importer.readFile(path, mesh.data());
     if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty())
         return {};
     KivoMeshBuilder::build(*mesh);
@@ -142,6 +142,20 @@ inline QSharedPointer<KivoModelInstance> corpusAt60mm(const QString& objName)
     instance->addChild(mesh);
     KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
     return instance;
+}
+
+// A corpus model so placed.
+inline QSharedPointer<KivoModelInstance> corpusAt60mm(const QString& objName)
+{
+    return objAt60mm(KivoTest::corpusDir() + QStringLiteral("/obj/") + objName);
+}
+
+// The Stanford bunny, 69,666 triangles closed, as the Debian package glmark2-data ships it
+// (scripts/setup installs it), so placed.
+const char* const kBunnyFile = "/usr/share/glmark2/models/bunny.obj";
+inline QSharedPointer<KivoModelInstance> bunnyAt60mm()
+{
+    return objAt60mm(QString::fromLatin1(kBunnyFile));
 }
 
 // The corpus "spot" so placed.

@@ -55,10 +55,10 @@ protected:
 // those given.
 const float kWithin60 = 0.5f;
 const float kWithin45 = float(M_SQRT1_2);
-void expectHeldEverywhereItHangs(const char* name, std::initializer_list<float> overhangs = {kWithin60, kWithin45})
+void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
+                                 std::initializer_list<float> overhangs = {kWithin60, kWithin45})
 {
-    const QSharedPointer<KivoModelInstance> model = corpusAt60mm(QString::fromLatin1(name));
-    ASSERT_TRUE(model) << "corpus model missing";
+    ASSERT_TRUE(model) << "model file missing";
     KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
                         KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
@@ -91,14 +91,14 @@ void expectHeldEverywhereItHangs(const char* name, std::initializer_list<float> 
 // Closed and smooth.
 TEST_F(GenerationCoverageTest, SpotAt60mmIsHeldEverywhereItHangs)
 {
-    expectHeldEverywhereItHangs("spot.obj");
+    expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("spot.obj")));
 }
 
 // Open, with brows and ears that fold over the faces below them: under the brows the way straight
 // down meets the walls of the eye sockets.
 TEST_F(GenerationCoverageTest, SuzanneAt60mmIsHeldEverywhereItHangs)
 {
-    expectHeldEverywhereItHangs("suzanne.obj");
+    expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("suzanne.obj")));
 }
 
 // Open, with a lid whose rim is a ring of downward faces narrower than the face sampling's step.
@@ -107,18 +107,24 @@ TEST_F(GenerationCoverageTest, SuzanneAt60mmIsHeldEverywhereItHangs)
 // overhang is held to the goals there.
 TEST_F(GenerationCoverageTest, TeapotAt60mmIsHeldEverywhereItHangs)
 {
-    expectHeldEverywhereItHangs("teapot.obj", {kWithin45});
+    expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("teapot.obj")), {kWithin45});
+}
+
+// 69,666 triangles of scanned fur, ears standing up and a chin over the chest.
+TEST_F(GenerationCoverageTest, BunnyAt60mmIsHeldEverywhereItHangs)
+{
+    expectHeldEverywhereItHangs(bunnyAt60mm());
 }
 
 // Legs, udder and a head hanging out in front.
 TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
 {
-    expectHeldEverywhereItHangs("cow.obj");
+    expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("cow.obj")));
 }
 
-// Nothing of a support inside the model, on spot (closed and smooth) and on Suzanne (an open head
+// Nothing of a support inside the model, on spot (closed and smooth), on Suzanne (an open head
 // whose ears and brows fold over the faces below them, where the fallbacks come into play: a plumb
-// head, a little support onto the model, a seat on the model).
+// head, a little support onto the model, a seat on the model) and on the scanned bunny.
 class SupportSolidsTest : public GenerationCoverageTest
 {
 protected:
@@ -130,10 +136,10 @@ protected:
         const QList<QSharedPointer<KivoSupportTreeData>>& records() const { return strategy->treeDataList(); }
     };
 
-    Generated generate(const char* name)
+    Generated generate(QSharedPointer<KivoModelInstance> model)
     {
         Generated g;
-        g.model = corpusAt60mm(QString::fromLatin1(name));
+        g.model = std::move(model);
         if (!g.model)
             return g;
         KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
@@ -152,10 +158,11 @@ protected:
     // Generates on each model in turn and hands the result to `check`.
     void forEachModel(const std::function<void(const Generated&)>& check)
     {
-        for (const char* name : {"spot.obj", "suzanne.obj"}) {
+        for (const char* name : {"spot.obj", "suzanne.obj", "bunny"}) {
             SCOPED_TRACE(name);
-            const Generated g = generate(name);
-            ASSERT_TRUE(g.model) << "corpus model missing";
+            const Generated g =
+                generate(qstrcmp(name, "bunny") == 0 ? bunnyAt60mm() : corpusAt60mm(QString::fromLatin1(name)));
+            ASSERT_TRUE(g.model) << "model file missing";
             check(g);
         }
     }

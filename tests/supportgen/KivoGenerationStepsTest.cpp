@@ -461,6 +461,45 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
     EXPECT_TRUE(overBlock(30.0f).isEmpty());
 }
 
+// The measure every generation test leans on: a centre line through the model is reported
+// wherever it runs, a line beside the model or ending on its surface is not.
+TEST_F(GenerationStepsTest, CheckSeesEveryCentreLineThroughTheModel)
+{
+    // A merged pair of boxes, so the model spans several cells of the check's plan grid.
+    model = FacePassTest::place(FacePassTest::merged(FacePassTest::box(QVector3D(-10, -10, 5), QVector3D(10, 10, 15)),
+                                                     FacePassTest::box(QVector3D(30, -4, 5), QVector3D(40, 4, 25))));
+    struct Case
+    {
+        const char* name;
+        R::SupportDataType type;
+        QVector3D from, to;
+        bool crosses;
+    };
+    for (const Case& c :
+         {Case{"body straight down through the first box", R::SUPPORT_DATA_BODY, {3, 3, 30}, {3, 3, 0}, true},
+          Case{"strut across both boxes", R::SUPPORT_DATA_CONNECTION, {-20, 0, 10}, {50, 1, 12}, true},
+          Case{"strut from between the boxes through the second",
+               R::SUPPORT_DATA_CONNECTION,
+               {20, 0, 10},
+               {50, 1, 12},
+               true},
+          Case{"foot through the second box's far corner",
+               R::SUPPORT_DATA_FOOT,
+               {39.5f, 3.5f, 30},
+               {39.9f, 3.9f, 0},
+               true},
+          Case{"body between the boxes", R::SUPPORT_DATA_BODY, {20, 0, 30}, {20, 0, 0}, false},
+          Case{"body ending on the first box's top", R::SUPPORT_DATA_BODY, {0, 0, 30}, {0, 0, 15}, false},
+          Case{"strut over the boxes", R::SUPPORT_DATA_CONNECTION, {-20, 0, 26}, {50, 0, 27}, false}}) {
+        auto r = QSharedPointer<KivoSupportTreeData>::create();
+        r->type = c.type;
+        r->startPoint = c.from;
+        r->endPoint = c.to;
+        const KivoTest::GenerationReport report = KivoTest::checkGeneration(*model, {r}, {}, 0, 0, 4.8f, 0.5f);
+        EXPECT_EQ(report.crossings.size(), c.crosses ? 1 : 0) << c.name;
+    }
+}
+
 TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
 {
     // A block whose top is 1.5 mm under the body's top (Z 20): a seat there would put the body's
