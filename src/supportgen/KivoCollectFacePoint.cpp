@@ -251,7 +251,17 @@ void KivoCollectFacePoint::coverGaps(const QMap<int, FaceEntry>& faces, float re
 {
     if (!(reach > 0.0f) || !(step > 0.0f))
         return;
+    // Covered a batch at a time: a fine spacing on a large plate gives millions of samples.
+    const int batch = 1 << 16;
     QVector<KivoFacePointGrouping::Sample> samples;
+    const auto cover = [&]() {
+        QVector<QVector3D> held;
+        held.reserve(m_touchPoints.size());
+        for (const auto& touch : qAsConst(m_touchPoints))
+            held << touch->getTouchPoint();
+        m_touchPoints += KivoFacePointGrouping::coverGaps(samples, held, reach);
+        samples.clear();
+    };
     for (const FaceEntry& entry : faces) {
         if (!looksDown(entry.normal, 0.5f))
             continue;
@@ -280,14 +290,12 @@ void KivoCollectFacePoint::coverGaps(const QMap<int, FaceEntry>& faces, float re
                 if (u + v > 1.0f)
                     break;
                 samples.append({a + u * ab + v * ac, entry.normal});
+                if (samples.size() == batch)
+                    cover();
             }
         }
     }
-    QVector<QVector3D> held;
-    held.reserve(m_touchPoints.size());
-    for (const auto& touch : qAsConst(m_touchPoints))
-        held << touch->getTouchPoint();
-    m_touchPoints += KivoFacePointGrouping::coverGaps(samples, held, reach);
+    cover();
 }
 
 KivoCollectFacePoint::SampleGrid KivoCollectFacePoint::sampleGrid(int width, int height, int step)
