@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,9 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         m_faceEntries.insert(int(m / 3), entry);
     }
 
+    // A pass removes every face it saw, though it sampled only the part not hidden behind
+    // something lower; the whole faces are kept for the gaps left at the end.
+    const QMap<int, FaceEntry> downward = m_faceEntries;
     QSharedPointer<KivoModelData> mesh = weldedMesh(positions, indices, normals, colors);
     auto instance = QSharedPointer<KivoModelInstance>::create();
     instance->addChild(mesh);
@@ -215,8 +219,11 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     }
     // With internal supports on, the passes peel off every face they see; what is left when they
     // stop lay between the grid's points on every pass (a face narrower than the step in plan).
-    if (KivoSupportParam::Instance()->internalSupport())
+    if (KivoSupportParam::Instance()->internalSupport()) {
         sampleMissedFaces(radius);
+        const float stepMillimetres = float(step) / scale;
+        coverGaps(downward, spacing - stepMillimetres, stepMillimetres);
+    }
 
     gl->glDisable(GL_CULL_FACE);
     gl->glDisable(GL_DEPTH_TEST);
@@ -238,6 +245,57 @@ void KivoCollectFacePoint::sampleMissedFaces(float radius)
             samples.append({centre, entry.normal});
     }
     m_touchPoints += KivoFacePointGrouping::facePoints(samples, radius);
+}
+
+void KivoCollectFacePoint::coverGaps(const QMap<int, FaceEntry>& faces, float reach, float step)
+{
+    if (!(reach > 0.0f) || !(step > 0.0f))
+        return;
+    // Covered a batch at a time: a fine spacing on a large plate gives millions of samples.
+    const int batch = 1 << 16;
+    QVector<KivoFacePointGrouping::Sample> samples;
+    const auto cover = [&]() {
+        QVector<QVector3D> held;
+        held.reserve(m_touchPoints.size());
+        for (const auto& touch : qAsConst(m_touchPoints))
+            held << touch->getTouchPoint();
+        m_touchPoints += KivoFacePointGrouping::coverGaps(samples, held, reach);
+        samples.clear();
+    };
+    for (const FaceEntry& entry : faces) {
+        if (!looksDown(entry.normal, 0.5f))
+            continue;
+        // A grid along the two edges that meet at the widest corner: its cells are no longer
+        // than a step on either side, and a long sliver of a face gets no more samples than its
+        // area needs.
+        const QVector3D corners[3] = {entry.corner0, entry.corner1, entry.corner2};
+        int widest = 0;
+        float longestEdge = -1.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float opposite = (corners[(k + 2) % 3] - corners[(k + 1) % 3]).length();
+            if (opposite > longestEdge) {
+                longestEdge = opposite;
+                widest = k;
+            }
+        }
+        const QVector3D a = corners[widest];
+        const QVector3D ab = corners[(widest + 1) % 3] - a;
+        const QVector3D ac = corners[(widest + 2) % 3] - a;
+        const int nb = std::max(1, int(std::ceil(ab.length() / step)));
+        const int nc = std::max(1, int(std::ceil(ac.length() / step)));
+        for (int i = 0; i < nb; ++i) {
+            const float u = (float(i) + 0.5f) / float(nb);
+            for (int j = 0; j < nc; ++j) {
+                const float v = (float(j) + 0.5f) / float(nc);
+                if (u + v > 1.0f)
+                    break;
+                samples.append({a + u * ab + v * ac, entry.normal});
+                if (samples.size() == batch)
+                    cover();
+            }
+        }
+    }
+    cover();
 }
 
 KivoCollectFacePoint::SampleGrid KivoCollectFacePoint::sampleGrid(int width, int height, int step)
@@ -339,8 +397,7 @@ void KivoCollectFacePoint::sampleGridFramebuffer(const SampleGrid& grid, int ste
         const int row = grid.rows - 1 - (y - grid.y0) / step;
         if (x < grid.x0 || y < grid.y0 || column >= grid.columns || row < 0)
             return false;
-        face = KivoRendSupportFilterFaceVisitor::faceIndex(pixels.data() + size_t(row) * rowBytes
-                                                           + 4 * size_t(column));
+        face = KivoRendSupportFilterFaceVisitor::faceIndex(pixels.data() + size_t(row) * rowBytes + 4 * size_t(column));
         return face != 0xFFFFFF;
     };
     sample(pixelAt, step, radius, rect, faces);

@@ -7,7 +7,9 @@
 // straight down are seen but give no points. With internal supports on, the faces seen are
 // removed and the rest drawn again, so that downward faces hidden in hollows and under overhangs
 // are found layer after layer; faces narrower than the sample step that no pass saw (a lid's thin
-// rim) are then sampled at their centres.
+// rim) are then sampled at their centres, and what a pass could not see of a face it saw (the part
+// hidden behind something lower) gets points where it lies farther than the spacing less one
+// sample step from every point.
 //
 // Accept it on the model instance with an OpenGL context current (the generation worker's); it
 // reads the spacing and the internal-support switch from KivoSupportParam. It appends to the touch
@@ -94,6 +96,9 @@ private:
     // Face points for the downward faces no pass saw (see apply), where no face point lies within
     // `radius` already.
     void sampleMissedFaces(float radius);
+    // Face points where the downward faces given still lie farther than `reach` from every touch
+    // point, the faces sampled in 3D every `step` mm (see apply).
+    void coverGaps(const QMap<int, FaceEntry>& faces, float reach, float step);
     static QSharedPointer<KivoModelData> weldedMesh(const QVector<QVector3D>& positions,
                                                     const QVector<unsigned int>& indices,
                                                     const QVector<QVector3D>& normals,

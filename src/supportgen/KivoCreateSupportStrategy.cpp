@@ -483,8 +483,7 @@ bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radi
     return !castWayDown(top, radius).invalid;
 }
 
-bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth,
-                                             float width)
+bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width)
 {
     std::shared_ptr<const KivoTriangleGrid> grid;
     {
@@ -912,98 +911,120 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
     });
 
     const QVector3D centre((m_modelBox[0] + m_modelBox[3]) * 0.5f, (m_modelBox[1] + m_modelBox[4]) * 0.5f, 0.0f);
+    // Stands one lowest body on the plate or on the model, leaning out to a knee first when the
+    // way straight down is blocked; false when it finds no way down.
+    const auto stand = [&](RecordPtr x, const WayDown& ray) {
+        x->endPoint = QVector3D(x->startPoint.x(), x->startPoint.y(), float(double(param->footHeight()) + 0.001));
+        x->direction = (x->endPoint - x->startPoint).normalized();
+        x->length = x->endPoint.distanceToPoint(x->startPoint);
+
+        bool onModel = false;
+        QVector3D seat;
+        if (!footing(x->startPoint, x->startRadius, ray, onModel, seat)) {
+            // Blocked straight down (a wall, a face too steep to stand on, the model beside
+            // the body): the body leans out to a knee from which a body goes down, away from
+            // the model as its head points, or from the model's middle for a plumb head.
+            QVector3D outward = x->startPoint - centre;
+            for (RecordPtr above = x; !above->presSupports.isEmpty();) {
+                above = above->presSupports.first();
+                if (above->type == Record::SUPPORT_DATA_HEAD) {
+                    const QVector3D along = above->endPoint - above->startPoint;
+                    if (QVector2D(along.x(), along.y()).length() > 0.2f * along.length())
+                        outward = along;
+                    break;
+                }
+            }
+            QVector3D knee;
+            if (!findKnee(x->startPoint, x->startRadius, outward, knee, onModel, seat))
+                return false;
+            x->direction = (knee - x->startPoint).normalized();
+            x->endPoint = knee + x->direction * (x->startRadius * 0.3f);
+            x->length = knee.distanceToPoint(x->startPoint);
+            auto below = RecordPtr::create();
+            below->type = Record::SUPPORT_DATA_BODY;
+            below->startRadius = x->startRadius;
+            below->endRadius = x->startRadius;
+            below->startPoint = knee;
+            below->endPoint = QVector3D(knee.x(), knee.y(), float(double(param->footHeight()) + 0.001));
+            below->direction = QVector3D(0, 0, -1);
+            below->length = below->endPoint.distanceToPoint(knee);
+            below->shape = shape;
+            link(x, below);
+            m_records.append(below);
+            x = below;
+        }
+        if (onModel) {
+            auto mt = RecordPtr::create();
+            mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
+            mt->startPoint = seat;
+            mt->startRadius = param->supportTouchPointRadius();
+            mt->shape = shape;
+            auto mh = RecordPtr::create();
+            mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
+            mh->direction = QVector3D(0, 0, -1);
+            mh->startPoint = seat;
+            mh->endPoint = seat - mh->direction * headLength;
+            mh->startRadius = param->supportTouchPointRadius() * param->currentTouchHeadRate();
+            mh->endRadius = param->supportBodyRadius();
+            mh->length = headLength;
+            mh->shape = shape;
+            auto mj = RecordPtr::create();
+            mj->type = Record::SUPPORT_DATA_MODEL_JOINT;
+            mj->startPoint = mh->endPoint;
+            mj->startRadius = param->supportBodyRadius();
+            mj->shape = shape;
+            x->endPoint = mh->endPoint;
+            x->length = x->startPoint.distanceToPoint(x->endPoint);
+            x->direction = (x->endPoint - x->startPoint).normalized();
+            link(x, mj);
+            link(mj, mh);
+            link(mh, mt);
+            m_records << mh << mt << mj;
+            return true;
+        }
+        QVector3D out(0, 0, 0);
+        rotateSupport(x->startPoint, out, tilt);
+        x->endPoint = QVector3D(out.x(), out.y(), float(double(param->footHeight()) + 0.001));
+        x->direction = (x->endPoint - x->startPoint).normalized();
+        x->length = x->endPoint.distanceToPoint(x->startPoint);
+        auto foot = RecordPtr::create();
+        foot->type = Record::SUPPORT_DATA_FOOT;
+        foot->startPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), x->endPoint.z() + 0.001f);
+        foot->endPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), 0.0f);
+        foot->startRadius = param->supportBodyRadius();
+        foot->endRadius = foot->startRadius;
+        foot->direction = (foot->endPoint - foot->startPoint).normalized();
+        foot->length = foot->endPoint.distanceToPoint(foot->startPoint);
+        foot->baseStyle = param->baseStyle();
+        foot->shape =
+            foot->baseStyle == KivoSupportParam::BASE_STYLE_POINT ? shape : KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
+        link(x, foot);
+        m_records.append(foot);
+        return true;
+    };
     for (int i = 0; i < m_records.size(); ++i) {
         RecordPtr x = m_records[i];
         x->merged = false;
-        if (x->type == Record::SUPPORT_DATA_BODY && !x->nextSupport() && rayOf.contains(x.data())) {
-            x->endPoint = QVector3D(x->startPoint.x(), x->startPoint.y(), float(double(param->footHeight()) + 0.001));
-            x->direction = (x->endPoint - x->startPoint).normalized();
-            x->length = x->endPoint.distanceToPoint(x->startPoint);
-
-            bool onModel = false;
-            QVector3D seat;
-            if (!footing(x->startPoint, x->startRadius, rays[size_t(rayOf.value(x.data()))], onModel, seat)) {
-                // Blocked straight down (a wall, a face too steep to stand on, the model beside
-                // the body): the body leans out to a knee from which a body goes down, away from
-                // the model as its head points, or from the model's middle for a plumb head.
-                QVector3D outward = x->startPoint - centre;
-                for (RecordPtr above = x; !above->presSupports.isEmpty();) {
-                    above = above->presSupports.first();
-                    if (above->type == Record::SUPPORT_DATA_HEAD) {
-                        const QVector3D along = above->endPoint - above->startPoint;
-                        if (QVector2D(along.x(), along.y()).length() > 0.2f * along.length())
-                            outward = along;
-                        break;
-                    }
+        if (x->type == Record::SUPPORT_DATA_BODY && !x->nextSupport() && rayOf.contains(x.data())
+            && !stand(x, rays[size_t(rayOf.value(x.data()))])) {
+            // A trunk is lower than the bodies it joins, and may find no way down where they
+            // would (a face of the model too close below it for a seat): the bodies get their
+            // own ways down back. Whatever still finds none goes with the touch points above it.
+            const QVector<RecordPtr> branches = x->presSupports;
+            const bool trunk = branches.size() == 2
+                && std::all_of(branches.cbegin(), branches.cend(),
+                               [](const RecordPtr& b) { return b->type == Record::SUPPORT_DATA_BODY; });
+            if (!trunk) {
+                removeInvalidSupport(x);
+            } else {
+                x->presSupports.clear();
+                m_invalidRecords.append(x);
+                for (RecordPtr branch : branches) {
+                    branch->nextSupportLink.clear();
+                    if (!stand(branch, castWayDown(branch->startPoint, branch->startRadius)))
+                        removeInvalidSupport(branch);
                 }
-                QVector3D knee;
-                if (!findKnee(x->startPoint, x->startRadius, outward, knee, onModel, seat)) {
-                    removeInvalidSupport(x);
-                    continue;
-                }
-                x->direction = (knee - x->startPoint).normalized();
-                x->endPoint = knee + x->direction * (x->startRadius * 0.3f);
-                x->length = knee.distanceToPoint(x->startPoint);
-                auto below = RecordPtr::create();
-                below->type = Record::SUPPORT_DATA_BODY;
-                below->startRadius = x->startRadius;
-                below->endRadius = x->startRadius;
-                below->startPoint = knee;
-                below->endPoint = QVector3D(knee.x(), knee.y(), float(double(param->footHeight()) + 0.001));
-                below->direction = QVector3D(0, 0, -1);
-                below->length = below->endPoint.distanceToPoint(knee);
-                below->shape = shape;
-                link(x, below);
-                m_records.append(below);
-                x = below;
             }
-            if (onModel) {
-                auto mt = RecordPtr::create();
-                mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
-                mt->startPoint = seat;
-                mt->startRadius = param->supportTouchPointRadius();
-                mt->shape = shape;
-                auto mh = RecordPtr::create();
-                mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
-                mh->direction = QVector3D(0, 0, -1);
-                mh->startPoint = seat;
-                mh->endPoint = seat - mh->direction * headLength;
-                mh->startRadius = param->supportTouchPointRadius() * param->currentTouchHeadRate();
-                mh->endRadius = param->supportBodyRadius();
-                mh->length = headLength;
-                mh->shape = shape;
-                auto mj = RecordPtr::create();
-                mj->type = Record::SUPPORT_DATA_MODEL_JOINT;
-                mj->startPoint = mh->endPoint;
-                mj->startRadius = param->supportBodyRadius();
-                mj->shape = shape;
-                x->endPoint = mh->endPoint;
-                x->length = x->startPoint.distanceToPoint(x->endPoint);
-                x->direction = (x->endPoint - x->startPoint).normalized();
-                link(x, mj);
-                link(mj, mh);
-                link(mh, mt);
-                m_records << mh << mt << mj;
-                continue;
-            }
-            QVector3D out(0, 0, 0);
-            rotateSupport(x->startPoint, out, tilt);
-            x->endPoint = QVector3D(out.x(), out.y(), float(double(param->footHeight()) + 0.001));
-            x->direction = (x->endPoint - x->startPoint).normalized();
-            x->length = x->endPoint.distanceToPoint(x->startPoint);
-            auto foot = RecordPtr::create();
-            foot->type = Record::SUPPORT_DATA_FOOT;
-            foot->startPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), x->endPoint.z() + 0.001f);
-            foot->endPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), 0.0f);
-            foot->startRadius = param->supportBodyRadius();
-            foot->endRadius = foot->startRadius;
-            foot->direction = (foot->endPoint - foot->startPoint).normalized();
-            foot->length = foot->endPoint.distanceToPoint(foot->startPoint);
-            foot->baseStyle = param->baseStyle();
-            foot->shape =
-                foot->baseStyle == KivoSupportParam::BASE_STYLE_POINT ? shape : KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
-            link(x, foot);
-            m_records.append(foot);
         }
         cancelCheck(m_taskCanceled);
     }

@@ -213,3 +213,42 @@ QVector<QSharedPointer<TouchPoint>> KivoFacePointGrouping::facePoints(const QVec
     }
     return points;
 }
+
+QVector<QSharedPointer<TouchPoint>> KivoFacePointGrouping::coverGaps(const QVector<Sample>& samples,
+                                                                     const QVector<QVector3D>& held, float reach)
+{
+    QVector<QSharedPointer<TouchPoint>> added;
+    if (!(reach > 0.0f) || !std::isfinite(reach))
+        return added;
+    std::unordered_map<std::uint64_t, std::vector<QVector3D>> cells;
+    const auto keyOf = [reach](const QVector3D& p, std::int64_t dx, std::int64_t dy, std::int64_t dz) {
+        return cellKey(cellCoordinate(p.x(), reach) + dx, cellCoordinate(p.y(), reach) + dy,
+                       cellCoordinate(p.z(), reach) + dz);
+    };
+    const auto hold = [&](const QVector3D& p) { cells[keyOf(p, 0, 0, 0)].push_back(p); };
+    const auto isHeld = [&](const QVector3D& p) {
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    auto found = cells.find(keyOf(p, dx, dy, dz));
+                    if (found == cells.end())
+                        continue;
+                    for (const QVector3D& q : found->second)
+                        if (q.distanceToPoint(p) <= reach)
+                            return true;
+                }
+        return false;
+    };
+    for (const QVector3D& p : held)
+        hold(p);
+    for (const Sample& sample : samples) {
+        if (isHeld(sample.point))
+            continue;
+        hold(sample.point);
+        auto point = QSharedPointer<TouchPoint>::create();
+        point->setTouchPoint(sample.point);
+        point->setNormal(sample.normal);
+        added.append(point);
+    }
+    return added;
+}

@@ -30,4 +30,8 @@ public:
     static int chooseMember(const QVector<Sample>& samples, const QVector<int>& group);
     // Both steps: one new touch point per group, in group order.
     static QVector<QSharedPointer<TouchPoint>> facePoints(const QVector<Sample>& samples, float radius);
+    // New touch points for the samples, taken in order, that lie farther than `reach` from every
+    // point held and every point added before them: at most one point in any `reach` of a gap.
+    static QVector<QSharedPointer<TouchPoint>> coverGaps(const QVector<Sample>& samples, const QVector<QVector3D>& held,
+                                                         float reach);
 };

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace FacePassTest;
 
@@ -176,4 +178,50 @@ TEST_F(CollectFacePointTest, DefaultSpacingGroupsWithinTwoPointSixFourMillimetre
     ASSERT_EQ(points.size(), expected.size());
     for (int i = 0; i < points.size(); ++i)
         EXPECT_NEAR(points[i]->getTouchPoint().x(), expected[i]->getTouchPoint().x(), 1e-3) << "point " << i;
+}
+
+TEST_F(CollectFacePointTest, LargeSlopedFacesAreHeldWithinTheSpacingEverywhere)
+{
+    // A low-poly underside: five triangles of 50-70 mm² fanning out from a low vertex, from nearly
+    // flat to 47 degrees from down, with a block below part of them (a leg under a belly). The
+    // first pass sees every fan face beside the block, so all of them are peeled away, and the
+    // parts right above the block were never sampled.
+    const float spacing = 4.8f;
+    const float heights[5] = {11.0f, 12.0f, 19.5f, 18.0f, 14.0f};
+    KivoTest::Meshes::IndexedMesh fan;
+    fan.vertices << QVector3D(0, 0, 10);
+    for (int k = 0; k < 5; ++k) {
+        const float angle = 2.0f * float(M_PI) * float(k) / 5.0f;
+        fan.vertices << QVector3D(10.0f * std::cos(angle), 10.0f * std::sin(angle), heights[k]);
+    }
+    for (unsigned int k = 0; k < 5; ++k)
+        fan.indices << 0 << 1 + (k + 1) % 5 << 1 + k;
+    auto model = place(merged(fan, box(QVector3D(0, -4, 2), QVector3D(9, 4, 6))));
+    const auto points = collect(*model, spacing, true);
+    ASSERT_FALSE(points.isEmpty());
+
+    int samples = 0;
+    int beyond = 0;
+    float farthest = 0.0f;
+    // Over the fan's faces only: the block's bottom is held like any plate's.
+    for (int f = 0; f + 2 < fan.indices.size(); f += 3) {
+        const QVector3D a = fan.vertices[int(fan.indices[f])];
+        const QVector3D b = fan.vertices[int(fan.indices[f + 1])];
+        const QVector3D c = fan.vertices[int(fan.indices[f + 2])];
+        const QVector3D n = QVector3D::crossProduct(b - a, c - a).normalized();
+        ASSERT_LT(n.z(), -0.5f) << "face " << f / 3 << " within 60 degrees of down";
+        const int steps = 60;
+        for (int i = 0; i < steps; ++i)
+            for (int j = 0; i + j < steps; ++j) {
+                const QVector3D p = a + (float(i) + 0.33f) / steps * (b - a) + (float(j) + 0.33f) / steps * (c - a);
+                float nearest = std::numeric_limits<float>::max();
+                for (const auto& t : points)
+                    nearest = std::min(nearest, t->getTouchPoint().distanceToPoint(p));
+                ++samples;
+                beyond += nearest > spacing;
+                farthest = std::max(farthest, nearest);
+            }
+    }
+    EXPECT_LE(double(beyond) / samples, 0.01) << beyond << " of " << samples << " beyond s; farthest " << farthest;
+    EXPECT_LE(farthest, 1.2f * spacing) << points.size() << " points";
 }

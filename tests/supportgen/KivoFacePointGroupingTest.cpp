@@ -107,3 +107,25 @@ TEST(FacePointGrouping, OnePointPerGroupWithTheMembersNormal)
     EXPECT_EQ(points[0]->getTouchPoint(), QVector3D(0.5f, 0, 0)) << "seed first: the middle sample's group";
     EXPECT_EQ(points[1]->getNormal(), QVector3D(0, 0.5f, -1));
 }
+
+TEST(FacePointGrouping, GapsGetOnePointPerReachAcrossCellBorders)
+{
+    // A row of samples every 0.5 mm along X from 0 to 20, a point held at X 1: the samples beyond
+    // the reach of 3.8 mm take points of their own, each the first sample beyond the last point's
+    // reach, whichever grid cell the holder falls in (X 4.8 is held from X 1 across a cell border).
+    QVector<QVector3D> row;
+    for (int i = 0; i <= 40; ++i)
+        row << QVector3D(0.5f * float(i), 0.3f, 7.0f);
+    QVector<Sample> all = samples(row);
+    all[10].normal = QVector3D(0, 0.5f, -1);
+    const auto added = KivoFacePointGrouping::coverGaps(all, {QVector3D(1, 0.3f, 7)}, 3.8f);
+    QVector<float> xs;
+    for (const auto& p : added)
+        xs << p->getTouchPoint().x();
+    EXPECT_EQ(xs, (QVector<float>{5.0f, 9.0f, 13.0f, 17.0f}));
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(added[0]->getNormal(), QVector3D(0, 0.5f, -1)) << "the sample's own normal";
+
+    EXPECT_TRUE(KivoFacePointGrouping::coverGaps(all, {QVector3D(10, 0.3f, 7)}, 12.0f).isEmpty());
+    EXPECT_EQ(KivoFacePointGrouping::coverGaps(all, {}, 0.0f).size(), 0) << "no reach, no cover";
+}

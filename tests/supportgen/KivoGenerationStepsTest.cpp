@@ -522,6 +522,40 @@ TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
     }
 }
 
+TEST_F(GenerationStepsTest, TrunkWithNoWayDownGivesItsBranchesTheirOwn)
+{
+    // Bodies from (0, 0, 20) and (3, 0, 20) merge into a trunk at (1.5, 0, 17.402) over a wide
+    // block. With the block's top at 10 the trunk stands on it; at 15.5 a seat would put the
+    // trunk's lower end above its top, and the block is too wide to lean round, while each body
+    // from Z 20 still has room for a seat of its own: both touch points stay held.
+    struct Case
+    {
+        float top;
+        int bodies;
+        int seats;
+    } cases[] = {{10.0f, 3, 1}, {15.5f, 2, 2}};
+    for (const Case& c : cases) {
+        model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 0), QVector3D(10, 10, c.top)));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(3, 0, 23))});
+        s.generateSupportTreeDatas();
+        s.makeTree();
+        ASSERT_EQ(ofType(s.treeDataList(), R::SUPPORT_DATA_BODY).size(), 3) << "top " << c.top << ": merged";
+        s.generateSupportFootTreeData();
+        const QList<Record> records = s.treeDataList();
+        EXPECT_EQ(ofType(records, R::SUPPORT_DATA_TOUCH_POINT).size(), 2) << "top " << c.top;
+        EXPECT_EQ(ofType(records, R::SUPPORT_DATA_BODY).size(), c.bodies) << "top " << c.top;
+        const KivoTest::GenerationReport report = KivoTest::checkGeneration(*model, records, {}, 0, 0, 4.8f, 0.5f);
+        EXPECT_EQ(report.seats, c.seats) << "top " << c.top;
+        EXPECT_TRUE(report.invariantsHold())
+            << "top " << c.top << ": " << report.crossings.join(QLatin1Char(' ')).toStdString()
+            << report.openChains.join(QLatin1Char(' ')).toStdString();
+        for (const Record& seat : ofType(records, R::SUPPORT_DATA_MODEL_TOUCH_POINT))
+            EXPECT_NEAR(seat->startPoint.z(), c.top, 0.05f) << "on the block's top";
+    }
+}
+
 TEST_F(GenerationStepsTest, HitWithinTouchRadiusOfThePlateCountsAsNone)
 {
     // A sheet 0.2 mm thick lying on the plate under the body.
