@@ -843,7 +843,9 @@ void KivoWorkPipeline::finishGeneration()
         return;
     }
     m_generating = false;
-    const bool canceled = m_generationCanceled;
+    // The page showed the run going until now: a cancel raised after the run's last check on its
+    // thread still takes the run back.
+    const bool canceled = m_generationCanceled || m_createSupports->taskCanceled();
     m_generationCanceled = false;
     // A run with models that neither ran to its end nor was cancelled could not run at all.
     if (!canceled && !m_generationRan && m_generationModels > 0 && m_generationFailure.isEmpty())

@@ -51,6 +51,8 @@ public:
     // may run on. Set before the run is queued.
     void setThreadCount(int threads) { m_threads = threads; }
     void resetTaskCanceled() { m_taskCanceled.store(false); }
+    // Whether a cancel was raised since the last reset, whether or not the run saw it.
+    bool taskCanceled() const { return m_taskCanceled.load(); }
 
 signals:
     void sig_generateCommand();

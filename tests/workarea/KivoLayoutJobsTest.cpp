@@ -88,23 +88,40 @@ TEST(KivoLayoutJobs, CancelledRunsKeepTheOldSupports)
     ASSERT_FALSE(old1->isEmpty());
     const QString lastStep = f.page->undoStack()->undoText();
 
+    // Ctrl+Q as the run is queued, or from the worker as the first model is handed over, or once
+    // the run has ended on its thread but before its end reached the page, which still shows it
+    // going.
+    enum When
+    {
+        Queued,
+        HandingOver,
+        EndedOnItsThread
+    };
     struct Case
     {
         const char* name;
-        bool beforeStart;
+        When when;
     };
-    for (const Case& c : {Case{"cancel raised right after the run was queued", true},
-                          Case{"cancel raised while the first model is handed over", false}}) {
+    for (const Case& c : {Case{"cancel raised right after the run was queued", Queued},
+                          Case{"cancel raised while the first model is handed over", HandingOver},
+                          Case{"cancel raised once the run has ended on its thread", EndedOnItsThread}}) {
+        KivoCreateSupports* worker = f.page->supportWorker();
         QMetaObject::Connection during;
-        if (!c.beforeStart) {
-            KivoCreateSupports* worker = f.page->supportWorker();
+        QSemaphore ended;
+        if (c.when == HandingOver)
             during = QObject::connect(
                 worker, &KivoCreateSupports::sig_addInstanceSupport, worker, [worker] { worker->setTaskCanceled(); },
                 Qt::DirectConnection);
-        }
+        if (c.when == EndedOnItsThread)
+            during = QObject::connect(
+                worker, &KivoCreateSupports::sig_generateFinish, worker, [&ended] { ended.release(); },
+                Qt::DirectConnection);
         bool canceled = false;
         ASSERT_TRUE(f.generate(&canceled, [&] {
-            if (c.beforeStart)
+            if (c.when == EndedOnItsThread) {
+                EXPECT_TRUE(ended.tryAcquire(1, 120000)) << c.name;
+            }
+            if (c.when != HandingOver)
                 f.page->cancelAllStuff();
         })) << c.name;
         QObject::disconnect(during);
