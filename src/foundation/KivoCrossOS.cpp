@@ -3,13 +3,10 @@
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -82,28 +79,11 @@ QString CROSS_OS_GetDirectoryFromLocationTag(QString tag)
     return absoluteClean(path);
 }
 
-QString CROSS_OS_GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter, const QStringList& suffixes)
+QString CROSS_OS_WithFirstSuffix(const QString& name, const QStringList& suffixes)
 {
-    QString name = QFileDialog::getSaveFileName(parent, caption, directory, filter, nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty())
-        return QString();
-
-    // Only the first suffix counts, compared case-sensitively with the text after the last dot.
-    if (!suffixes.isEmpty() && name.split(QLatin1Char('.')).last() != suffixes.first())
-        name += QLatin1Char('.') + suffixes.first();
-
-    if (QFileInfo::exists(name)) {
-        QMessageBox box(QMessageBox::Warning, QString(),
-                        QCoreApplication::translate("general", "The file '%1' already exists").arg(name),
-                        QMessageBox::Yes | QMessageBox::No);
-        box.setInformativeText(QCoreApplication::translate("general", "Do you want to replace the existing file?"));
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
-            return QString();
-    }
-    return name;
+    if (name.isEmpty() || suffixes.isEmpty() || name.split(QLatin1Char('.')).last() == suffixes.first())
+        return name;
+    return name + QLatin1Char('.') + suffixes.first();
 }
 
 QString StreamInTextQuotes(QTextStream& stream)
@@ -131,12 +111,12 @@ QString StreamInTextQuotes(QTextStream& stream)
 
 void Enable_User_Waiting_Cursor()
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 void Disable_User_Waiting_Cursor()
 {
-    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
 }
 
 void getDiskFreeSpace(QString)

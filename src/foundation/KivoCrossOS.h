@@ -1,11 +1,12 @@
 #pragma once
-// Thin wrappers over platform services: the system's folders by location tag, a save-file
-// dialog, a quoted-word reader and the wait cursor.
+// Thin wrappers over platform services: the system's folders by location tag, the extension rule
+// of the save-file dialog, a quoted-word reader and the wait cursor. Nothing here opens a window:
+// the save-file dialog itself (CROSS_OS_GetSaveFileName) lives with the other questions in the
+// widget kit (KivoCrossOSDialogs.h).
 #include <QString>
 #include <QStringList>
 
 class QTextStream;
-class QWidget;
 
 // The absolute path (no trailing separator) of the tag's folder: "APPLICATION_DIR",
 // "EXECUTABLE_DIR", "TEMP_DIR", "DOCUMENTS_DIR", "REPORTS_DIR", "LOG_DIR", "SETTINGS_DIR",
@@ -14,11 +15,11 @@ class QWidget;
 // ignored and the path is returned anyway. Callable from any thread.
 QString CROSS_OS_GetDirectoryFromLocationTag(QString tag);
 
-// Asks for a file name to save to. Appends "." + the first suffix when the chosen name does not
-// already end in it, then asks before replacing an existing file. Returns an empty string when
-// the user cancels or declines to replace. GUI thread only.
-QString CROSS_OS_GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                 const QString& filter, const QStringList& suffixes);
+// The name a save dialog's choice is written to: the name followed by "." and the first suffix
+// when the text after its last dot (the whole name without a dot) is not that suffix, compared
+// case-sensitively; later suffixes are never compared. The name as it is for an empty list or an
+// empty name. Callable from any thread.
+QString CROSS_OS_WithFirstSuffix(const QString& name, const QStringList& suffixes);
 
 // Reads one whitespace-separated word, or a run of words in double quotes rejoined with single
 // spaces and without the quotes. A quoted run cut off by the end of the stream returns what was

@@ -1,6 +1,6 @@
 #include "CommitDialog.h"
 
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoStoreKivoModel.h"
 #include "KivoStoreUser.h"
@@ -188,10 +188,10 @@ void CommitDialog::httpRequireResult(KivoStore::HttpOper::OperType type, const Q
         return;
     KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
     if (parser->parseAddComment(data)) {
-        KivoMessageBox::info(this, pos(), tr("Information"), parser->getMsg(), tr("OK"), nullptr);
+        KivoPrompts::instance()->info(this, pos(), tr("Information"), parser->getMsg(), tr("OK"));
         close();
         return;
     }
     m_pLabelWaiting->hide();
-    KivoMessageBox::info(this, pos(), tr("Information"), parser->getMsg(), tr("OK"), nullptr);
+    KivoPrompts::instance()->info(this, pos(), tr("Information"), parser->getMsg(), tr("OK"));
 }

@@ -1,13 +1,13 @@
 #include "DownLoadBtnUI.h"
 
 #include "KivoLogCategories.h"
+#include "KivoPrompts.h"
 #include "KivoPurchasePaths.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -471,8 +471,8 @@ void DownLoadBtnUI::finishPartialFile()
 
 void DownLoadBtnUI::failBox(const QString& reason)
 {
-    QMessageBox::information(
-        this, tr("HTTP"), tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reason), QMessageBox::Ok);
+    KivoPrompts::instance()->platformInformation(
+        this, tr("HTTP"), tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reason));
 }
 
 void DownLoadBtnUI::on_m_pBtnCancelDownload_clicked()

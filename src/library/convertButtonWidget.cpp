@@ -1,8 +1,8 @@
 #include "convertButtonWidget.h"
 
-#include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
+#include "KivoShellAccess.h"
 #include "KivoSlc2Slice.h"
 #include "convertFileParamWidget.h"
 
@@ -118,5 +118,6 @@ void convertButtonWidget::failed(const QString& text)
     if (m_report)
         m_report(tr("Error"), text);
     else
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Error"), text, tr("OK"), nullptr);
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Error"),
+                                       text, tr("OK"));
 }

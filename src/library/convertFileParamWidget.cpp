@@ -1,11 +1,11 @@
 #include "convertFileParamWidget.h"
 
 #include "KivoCrossOS.h"
+#include "KivoPrompts.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,10 +128,8 @@ void convertFileParamWidget::onResinSettingModified(int resinId)
 void convertFileParamWidget::m_pSaveDirBtn_clicked()
 {
     const QString title = tr("Open Directory");
-    const QString chosen = m_chooser
-        ? m_chooser(title, lineEdit_saveDir->text())
-        : QFileDialog::getExistingDirectory(nullptr, title, lineEdit_saveDir->text(),
-                                            QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString chosen = m_chooser ? m_chooser(title, lineEdit_saveDir->text())
+                                     : KivoPrompts::instance()->chooseFolder(title, lineEdit_saveDir->text());
     if (chosen.isEmpty())
         return;
     QSettings().setValue(kSlcOutputKey, chosen);

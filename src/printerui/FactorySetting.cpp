@@ -2,12 +2,12 @@
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoLineEdit.h"
-#include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoSharedConstants.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreImpl.h"
 #include "KivoTextButton.h"
 #include "PrinterFeedbackTypes.h"
@@ -129,8 +129,8 @@ bool FactorySetting::initSN(QString sn)
     m_serialNumber = sn;
     KivoPrintProcessWid* page = factoryFinder()(sn);
     if (!page) {
-        KivoMessageBox::error(nullptr, QPoint(), tr("No Printer Error"),
-                              tr(" The printer ") + sn + tr(" could not be detected."), tr("OK"), nullptr);
+        KivoPrompts::instance()->error(nullptr, QPoint(), tr("No Printer Error"),
+                                       tr(" The printer ") + sn + tr(" could not be detected."), tr("OK"));
         dropReplyLinks();
         close();
         return false;
@@ -743,19 +743,19 @@ void FactorySetting::testCameraRlt(int value)
 {
     m_pBtnCamera->setEnabled(true);
     if (value != 0)
-        KivoMessageBox::info(nullptr, QPoint(), tr("Info"), tr("Executed successfully."), tr("OK"), nullptr);
+        KivoPrompts::instance()->info(nullptr, QPoint(), tr("Info"), tr("Executed successfully."), tr("OK"));
     else
-        KivoMessageBox::warning(nullptr, QPoint(), tr("Warning"), tr("Failed to test camera, please try again."),
-                                tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(nullptr, QPoint(), tr("Warning"),
+                                         tr("Failed to test camera, please try again."), tr("OK"));
 }
 
 void FactorySetting::setAutoLevelRlt(int value)
 {
     if (value != 0)
-        KivoMessageBox::info(nullptr, QPoint(), tr("Info"), tr("Executed successfully."), tr("OK"), nullptr);
+        KivoPrompts::instance()->info(nullptr, QPoint(), tr("Info"), tr("Executed successfully."), tr("OK"));
     else
-        KivoMessageBox::warning(nullptr, QPoint(), tr("Warning"), tr("Failed to calibrate level, please try again."),
-                                tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(nullptr, QPoint(), tr("Warning"),
+                                         tr("Failed to calibrate level, please try again."), tr("OK"));
 }
 
 void FactorySetting::getRFIDRlt(QString text)
@@ -777,7 +777,7 @@ void FactorySetting::getInfo()
 void FactorySetting::getSNRlt(QString sn)
 {
     if (sn.isEmpty()) {
-        KivoMessageBox::error(nullptr, QPoint(), tr("Error"), tr("S/N is NULL, please try again."), tr("OK"), nullptr);
+        KivoPrompts::instance()->error(nullptr, QPoint(), tr("Error"), tr("S/N is NULL, please try again."), tr("OK"));
         return;
     }
     m_pSnField->setText(sn);
@@ -794,7 +794,7 @@ void FactorySetting::setFirmWareVersion(int major, int minor)
 void FactorySetting::getWLANRlt(QString ssid, QString password, QString ip)
 {
     if (m_serialNumber.isEmpty()) {
-        KivoMessageBox::error(nullptr, QPoint(), tr("Error"), tr("S/N is NULL, please try again."), tr("OK"), nullptr);
+        KivoPrompts::instance()->error(nullptr, QPoint(), tr("Error"), tr("S/N is NULL, please try again."), tr("OK"));
         return;
     }
     QPointer<FactorySetting> self(this);
@@ -855,9 +855,9 @@ bool FactorySetting::updatePrintInfo(QString sn, QString ssid, QString password,
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (answered && document.isObject() && document.object().value(QStringLiteral("code")).toInt(0) == 1)
         return true;
-    KivoMessageBox::error(nullptr, QPoint(), tr("Network Error"),
-                          tr("Failed to connect to KIVO server, please check the network and try again later."),
-                          tr("OK"), nullptr);
+    KivoPrompts::instance()->error(
+        nullptr, QPoint(), tr("Network Error"),
+        tr("Failed to connect to KIVO server, please check the network and try again later."), tr("OK"));
     return false;
 }
 
@@ -877,20 +877,20 @@ void FactorySetting::setSN()
 {
     const QString entry = m_pSnEntry->text();
     if (entry.isEmpty()) {
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"), tr("S/N is empty, please re-entry."), tr("OK"),
-                              nullptr);
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
+                                       tr("S/N is empty, please re-entry."), tr("OK"));
         return;
     }
     if (entry.size() != 32) {
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
-                              tr("The length of S/N must be equal to 32 characters, please re-entry."), tr("OK"),
-                              nullptr);
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
+                                       tr("The length of S/N must be equal to 32 characters, please re-entry."),
+                                       tr("OK"));
         return;
     }
     QPointer<FactorySetting> self(this);
     const int answer =
-        KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Reset S/N"), tr("Are you sure to reset printer's S/N ?"),
-                               tr("Yes"), tr("No"), nullptr, QString());
+        KivoPrompts::instance()->choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Reset S/N"),
+                                        tr("Are you sure to reset printer's S/N ?"), tr("Yes"), tr("No"), QString());
     if (!self || answer != 1)
         return;
     emit sendFactoryCommand(34, entry);
@@ -898,14 +898,14 @@ void FactorySetting::setSN()
 
 void FactorySetting::setSNRlt()
 {
-    KivoMessageBox::info(nullptr, QPoint(), tr("Info"), tr("Printer's S/N reset successfully."), tr("OK"), nullptr);
+    KivoPrompts::instance()->info(nullptr, QPoint(), tr("Info"), tr("Printer's S/N reset successfully."), tr("OK"));
 }
 
 void FactorySetting::registerRM()
 {
     if (m_serialNumber.isEmpty() || m_serialNumber.size() <= 20) {
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
-                              tr("S/N is NULL,please click Read Button to acquire it"), tr("OK"), nullptr);
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
+                                       tr("S/N is NULL,please click Read Button to acquire it"), tr("OK"));
         return;
     }
     // Form values are percent-encoded: a "+" of the Base64 text would otherwise arrive as a blank.
@@ -920,10 +920,9 @@ void FactorySetting::registerRM()
         return;
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     if (!answered || !document.isObject()) {
-        KivoMessageBox::error(
+        KivoPrompts::instance()->error(
             KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
-            tr("Failed to connect to the server. Please check your network connection and try again later."), tr("OK"),
-            nullptr);
+            tr("Failed to connect to the server. Please check your network connection and try again later."), tr("OK"));
         return;
     }
     const QJsonObject reply = document.object();
@@ -933,8 +932,8 @@ void FactorySetting::registerRM()
                              data.value(QStringLiteral("DeviceName")).toString());
         return;
     }
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
-                          data.value(QStringLiteral("ErrorMessage")).toString(), tr("OK"), nullptr);
+    KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Register Error"),
+                                   data.value(QStringLiteral("ErrorMessage")).toString(), tr("OK"));
 }
 
 // --- Frame ------------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 
 #include "EthnetModel.h"
 #include "KivoIpEntryRules.h"
-#include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrompts.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -183,10 +183,11 @@ void FixedIPWidget::on_m_pBtnSetIP_clicked()
         done(3);
         return;
     }
-    KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"),
-                            tr("The combination of IP address and subnet mask is invalid. Please enter a valid "
-                               "combination of IP address and subnet mask."),
-                            QString(), m_pPage);
+    KivoPrompts::instance()->warning(
+        this, QPoint(0, 0), tr("Warning"),
+        tr("The combination of IP address and subnet mask is invalid. Please enter a valid "
+           "combination of IP address and subnet mask."),
+        QString(), m_pPage);
     setFocus();
 }
 

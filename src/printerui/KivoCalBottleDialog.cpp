@@ -2,7 +2,7 @@
 
 #include "KivoCalibrationForm.h"
 #include "KivoMaintenanceDialogs.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -136,8 +136,8 @@ void KivoCalBottleDialog::on_cal_empty_clicked()
 {
     // Nothing may be stored as the empty level before the sensor has been read.
     if (!m_hasReading) {
-        KivoMessageBox::warning(nullptr, QPoint(), tr("Error"),
-                                tr("Value is empty,please click Read Button to acquire reading."), tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(nullptr, QPoint(), tr("Error"),
+                                         tr("Value is empty,please click Read Button to acquire reading."), tr("OK"));
         return;
     }
     emit sendFactoryCommand(6, m_lastReading);

@@ -2,7 +2,7 @@
 
 #include "KivoCalibrationForm.h"
 #include "KivoMaintenanceDialogs.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -169,7 +169,7 @@ void KivoCalPoolDialog::setLevel(int level)
 
 void KivoCalPoolDialog::warn(const QString& text)
 {
-    KivoMessageBox::warning(nullptr, QPoint(), tr("Error"), text, tr("OK"), nullptr);
+    KivoPrompts::instance()->warning(nullptr, QPoint(), tr("Error"), text, tr("OK"));
 }
 
 void KivoCalPoolDialog::on_read_empty_clicked()

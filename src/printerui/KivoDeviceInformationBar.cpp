@@ -4,7 +4,6 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoLogCategories.h"
-#include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
 #include "KivoPlainTip.h"
@@ -13,6 +12,7 @@
 #include "KivoPrinterFinder.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
 #include "KivoUtils.h"
 #include "LibUsbManager.h"
@@ -696,9 +696,9 @@ void KivoDeviceInformationBar::onStartPrint(int mode)
 {
     Q_UNUSED(mode);
     if (m_printerWidMap.isEmpty()) {
-        KivoMessageBox::warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
-                                tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType),
-                                tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(
+            barBoxParent(), QPoint(0, 0), tr("Warning"),
+            tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType), tr("OK"));
         return;
     }
     QString chosen;
@@ -718,10 +718,9 @@ void KivoDeviceInformationBar::onStartPrint(int mode)
         }
     }
     if (chosen.isEmpty()) {
-        KivoMessageBox::warning(
+        KivoPrompts::instance()->warning(
             barBoxParent(), QPoint(0, 0), tr("Warning"),
-            tr("No idle %1 found. Please check your printer or try again later.").arg(m_currentType), tr("OK"),
-            nullptr);
+            tr("No idle %1 found. Please check your printer or try again later.").arg(m_currentType), tr("OK"));
         return;
     }
     KivoPrintProcessWid* page = m_printerWidMap.value(chosen);
@@ -733,8 +732,8 @@ void KivoDeviceInformationBar::onDonotMatch(QString first, QString second)
 {
     Q_UNUSED(first);
     Q_UNUSED(second);
-    KivoMessageBox::warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
-                            tr("Printer detected does not match the selected type!"), tr("OK"), nullptr);
+    KivoPrompts::instance()->warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
+                                     tr("Printer detected does not match the selected type!"), tr("OK"));
 }
 
 void KivoDeviceInformationBar::onExecNativeEvent(const QByteArray& eventType, void* message, long* result)

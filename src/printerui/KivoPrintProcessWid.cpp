@@ -11,6 +11,7 @@
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
@@ -488,7 +489,7 @@ void KivoPrintProcessWid::onStartBtnClicked()
             ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
                   .arg(m_heldJobType, m_printerType)
             : tr("Slice not found. Please slice a model first.");
-        KivoMessageBox::warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
+        KivoPrompts::instance()->warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
         return;
     }
     int result = 0;
@@ -516,13 +517,14 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     Q_UNUSED(filePath);
     switch (m_session->issueJob(sliceFilePath, sliceType, fileName)) {
     case KivoPrinterSession::Issue::Busy:
-        KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
-                             tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
+        KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
+                                      tr("Printer is busy. Please select another printer or try again later."),
+                                      tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::OnItsWay:
-        KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
-                             tr("A print job is already on its way to this printer. Please wait for it to start."),
-                             tr("OK"), this);
+        KivoPrompts::instance()->info(
+            boxParent(), boxPosition(), tr("Message"),
+            tr("A print job is already on its way to this printer. Please wait for it to start."), tr("OK"), this);
         return;
     case KivoPrinterSession::Issue::Issued:
         break;
@@ -624,7 +626,7 @@ void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
         break;
     }
     qWarning().noquote() << "print job failed:" << failure;
-    KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
+    KivoPrompts::instance()->error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
 }
 
 // --- Print states -----------------------------------------------------------------------------
@@ -771,8 +773,9 @@ void KivoPrintProcessWid::pumpStoped()
 
 void KivoPrintProcessWid::devicePrintStatus()
 {
-    KivoMessageBox::info(boxParent(), boxPosition(), tr("Message"),
-                         tr("Printer is busy. Please select another printer or try again later."), tr("OK"), this);
+    KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
+                                  tr("Printer is busy. Please select another printer or try again later."), tr("OK"),
+                                  this);
 }
 
 void KivoPrintProcessWid::onChangeProgress(int layer)

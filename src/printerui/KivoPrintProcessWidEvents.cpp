@@ -5,10 +5,10 @@
 #include "FactorySetting.h"
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogCategories.h"
-#include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoSharedConstants.h"
 #include "KivoShellAccess.h"
 #include "KivoSliceSettingManager.h"
@@ -119,8 +119,8 @@ void KivoPrintProcessWid::commitAlias()
     QLineEdit* alias = ui->printerAlias_edit;
     const QString name = alias->text().trimmed();
     if (name.isEmpty()) {
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"), tr("Printer name cannot be empty."), tr("OK"),
-                              this);
+        KivoPrompts::instance()->error(boxParent(), boxPosition(), tr("Error"), tr("Printer name cannot be empty."),
+                                       tr("OK"), this);
         return;
     }
     alias->setFrame(false);
@@ -278,10 +278,11 @@ void KivoPrintProcessWid::on_m_pBtnPrinterSetting_clicked(bool checked)
         return;
     if (lowerLevelThan3_12_14(m_printerVersion)) {
         QPointer<KivoPrintProcessWid> self(this);
-        KivoMessageBox::warning(this, QPoint(), tr("Warning"),
-                                tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
-                                   "latest version in Printer Web Interface."),
-                                tr("OK"), this);
+        KivoPrompts::instance()->warning(
+            this, QPoint(), tr("Warning"),
+            tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+               "latest version in Printer Web Interface."),
+            tr("OK"), this);
         if (!self)
             return;
         ui->m_pBtnPrinterSetting->setChecked(false);

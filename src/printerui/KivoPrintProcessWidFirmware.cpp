@@ -4,11 +4,11 @@
 #include "KivoPrintProcessWid.h"
 
 #include "KivoLogCategories.h"
-#include "KivoMessageBox.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoProgressBar.h"
+#include "KivoPrompts.h"
 #include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
 #include "KivoShellAccess.h"
@@ -155,10 +155,10 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
 {
     QPointer<KivoPrintProcessWid> self(this);
     const int result =
-        KivoMessageBox::choise(boxOwner, position, tr("Upgrade Firmware"),
-                               tr("A new firmware v") + firmwareVersion
-                                   + tr(" is available. We strongly recommend that you upgrade the device."),
-                               tr("Upgrade"), tr("View Release Notes"), this, QString());
+        KivoPrompts::instance()->choise(boxOwner, position, tr("Upgrade Firmware"),
+                                        tr("A new firmware v") + firmwareVersion
+                                            + tr(" is available. We strongly recommend that you upgrade the device."),
+                                        tr("Upgrade"), tr("View Release Notes"), QString(), this);
     if (!self)
         return;
     qCDebug(kivoPrinterUi) << "upgrade firmware answer" << result;
@@ -191,10 +191,11 @@ void KivoPrintProcessWid::onUpdatePrinterVersion()
     if (version.isEmpty())
         return;
     if (lowerLevelThan3_12_14(version)) {
-        KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Upgrade Firmware"),
-                             tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
-                                "latest version in Printer Web Interface."),
-                             tr("OK"), this);
+        KivoPrompts::instance()->info(
+            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Upgrade Firmware"),
+            tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+               "latest version in Printer Web Interface."),
+            tr("OK"), this);
         return;
     }
     askUpgrade(KivoShellAccess::dialogParent(), QPoint(0, 0), false);
@@ -205,10 +206,11 @@ void KivoPrintProcessWid::updateFirmware()
     if (getPrinterStatus() != FeedbackStateIdle)
         return;
     if (lowerLevelThan3_12_14(ui->printerVersion_lbl->text())) {
-        KivoMessageBox::info(boxParent(), boxPosition(), tr("Upgrade Firmware"),
-                             tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
-                                "latest version in Printer Web Interface."),
-                             tr("OK"), this);
+        KivoPrompts::instance()->info(
+            boxParent(), boxPosition(), tr("Upgrade Firmware"),
+            tr("Your Printer's firmware version is lower than 3.14, please update firmware to the "
+               "latest version in Printer Web Interface."),
+            tr("OK"), this);
         return;
     }
     askUpgrade(boxParent(), boxPosition(), true);
@@ -225,8 +227,8 @@ void KivoPrintProcessWid::downloadFileError()
 
 void KivoPrintProcessWid::showUpdateFailure(const QString& title, const QString& text)
 {
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text,
-                          QCoreApplication::translate("PrinterUpdateObject", "OK"), nullptr);
+    KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text,
+                                   QCoreApplication::translate("PrinterUpdateObject", "OK"));
 }
 
 void KivoPrintProcessWid::stopUpdater()
@@ -265,8 +267,8 @@ void KivoPrintProcessWid::onArchiveChecked(bool good)
     delete printerUpdateObject;
     printerUpdateObject = nullptr;
     if (!good)
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                              tr("Firmware file read error. Please try again later."), tr("OK"), this);
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
+                                       tr("Firmware file read error. Please try again later."), tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onInstallEnded(int result)
@@ -275,8 +277,8 @@ void KivoPrintProcessWid::onInstallEnded(int result)
     fwProgressReady();
     switch (static_cast<KivoPrinterSession::Install>(result)) {
     case KivoPrinterSession::Install::Accepted:
-        KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Info"),
-                             tr("Upgrade complete. Please restart your printer."), tr("OK"), this);
+        KivoPrompts::instance()->info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Info"),
+                                      tr("Upgrade complete. Please restart your printer."), tr("OK"), this);
         break;
     case KivoPrinterSession::Install::Unanswered:
         showUpdateFailure(QCoreApplication::translate("PrinterUpdateObject", "Firmware Upgrade Error"),
@@ -292,10 +294,10 @@ void KivoPrintProcessWid::onInstallEnded(int result)
 
 void KivoPrintProcessWid::onInstallRefused()
 {
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                          tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
-                             "transmission. Please check the firmware version and try again."),
-                          tr("OK"), this);
+    KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
+                                   tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
+                                      "transmission. Please check the firmware version and try again."),
+                                   tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize)
@@ -313,8 +315,8 @@ void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, 
             qWarning() << "firmware update: the downloaded file does not match the announced digest";
             QFile::remove(printerUpdateObject->filePath());
             stopUpdater();
-            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                                  tr("Firmware file read error. Please try again later."), tr("OK"), this);
+            KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
+                                           tr("Firmware file read error. Please try again later."), tr("OK"), this);
         }
         break;
     case UPDATE_END:

@@ -6,7 +6,7 @@
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogManager.h"
 #include "KivoMaintenanceDialogs.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 #include "KivoResetZAxizDlg.h"
 #include "KivoResinLevelDialog.h"
 #include "KivoSliceSettingManager.h"
@@ -23,8 +23,8 @@ void KivoPrintProcessWid::onPrintLog_clicked()
         m_pLogManager->showToUser();
         return;
     }
-    KivoMessageBox::warning(this, QPoint(), tr("Warning"), tr("Please enable logging for print on setting page.."),
-                            tr("OK"), this);
+    KivoPrompts::instance()->warning(this, QPoint(), tr("Warning"),
+                                     tr("Please enable logging for print on setting page.."), tr("OK"), this);
 }
 
 bool KivoPrintProcessWid::newerThan(int major, int minor) const
@@ -35,7 +35,8 @@ bool KivoPrintProcessWid::newerThan(int major, int minor) const
 bool KivoPrintProcessWid::askYes(const QString& title, const QString& text)
 {
     QWidget* parent = boxParent();
-    return KivoMessageBox::choise(parent, boxPosition(), title, text, tr("Yes"), tr("No"), this, QString()) == 1;
+    return KivoPrompts::instance()->choise(parent, boxPosition(), title, text, tr("Yes"), tr("No"), QString(), this)
+        == 1;
 }
 
 int KivoPrintProcessWid::askTime(const QString& title, const QString& prompt, const QString& emptyWarning)

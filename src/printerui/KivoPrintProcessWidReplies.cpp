@@ -5,12 +5,12 @@
 
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
-#include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoReplyBoxGate.h"
 #include "KivoShellAccess.h"
 #include "PrinterFeedbackTypes.h"
@@ -275,8 +275,8 @@ void KivoPrintProcessWid::setprintname(int result)
     if (result != 0)
         return;
     showReplyBox(ReplyBox::Rename, "rename refusal", [this] {
-        KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."), tr("OK"),
-                              this);
+        KivoPrompts::instance()->error(boxParent(), QPoint(0, 0), tr("Error"), tr("Failed to rename this printer."),
+                                       tr("OK"), this);
     });
 }
 
@@ -295,12 +295,12 @@ void KivoPrintProcessWid::setFineTuneZRLT(int ok)
 {
     showReplyBox(ReplyBox::FineAdjust, "Z compensation", [this, ok] {
         if (ok)
-            KivoMessageBox::submit(boxParent(), boxPosition(), tr("Success"),
-                                   tr("Set Z-axis compensation successfully."), tr("OK"), this);
+            KivoPrompts::instance()->message(boxParent(), boxPosition(), tr("Success"),
+                                             tr("Set Z-axis compensation successfully."), tr("OK"), this);
         else
-            KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
-                                  tr("Failed to set Z-axis compensation . Please restart the printer and try again."),
-                                  tr("OK"), this);
+            KivoPrompts::instance()->error(
+                boxParent(), boxPosition(), tr("Error"),
+                tr("Failed to set Z-axis compensation . Please restart the printer and try again."), tr("OK"), this);
     });
 }
 
@@ -308,13 +308,14 @@ void KivoPrintProcessWid::setTopicRLT(int ok)
 {
     const bool shown = showReplyBox(ReplyBox::Token, "registration", [this, ok] {
         if (ok)
-            KivoMessageBox::submit(boxParent(), boxPosition(), tr("Remote Monitoring"), tr("Registration successful."),
-                                   tr("OK"), this);
+            KivoPrompts::instance()->message(boxParent(), boxPosition(), tr("Remote Monitoring"),
+                                             tr("Registration successful."), tr("OK"), this);
         else
-            KivoMessageBox::error(boxParent(), boxPosition(), tr("Remote Monitoring"),
-                                  tr("Failed to register the printer in IoT. Please check network connection or "
-                                     "restart your printer and try again."),
-                                  tr("OK"), this);
+            KivoPrompts::instance()->error(
+                boxParent(), boxPosition(), tr("Remote Monitoring"),
+                tr("Failed to register the printer in IoT. Please check network connection or "
+                   "restart your printer and try again."),
+                tr("OK"), this);
     });
     // The monitoring state is asked once per registration the user saw, not per repeated answer.
     if (shown && ok)
@@ -333,18 +334,18 @@ void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
     if (ok != 0)
         return;
     showReplyBox(ReplyBox::RemoteMonitor, "remote monitoring switch refusal", [this] {
-        KivoMessageBox::error(boxParent(), boxPosition(), tr("Error"),
-                              tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."),
-                              tr("OK"), this);
+        KivoPrompts::instance()->error(
+            boxParent(), boxPosition(), tr("Error"),
+            tr("Failed to turn on/off remote monitoring.Please reset printer and try again later."), tr("OK"), this);
     });
 }
 
 void KivoPrintProcessWid::resetUSB()
 {
     showReplyBox(ReplyBox::Unsupported, "unknown group", [this] {
-        KivoMessageBox::error(boxParent(), QPoint(0, 0), tr("Error"),
-                              tr("Unfortunately the current version of Printer doesn't support this function."),
-                              tr("OK"), this);
+        KivoPrompts::instance()->error(
+            boxParent(), QPoint(0, 0), tr("Error"),
+            tr("Unfortunately the current version of Printer doesn't support this function."), tr("OK"), this);
     });
 }
 
@@ -365,11 +366,12 @@ void KivoPrintProcessWid::setResinPumpOverTime(int minutes)
     if (minutes < 18001 || !resinPumpReminder || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
         return;
     resinPumpReminder = false;
-    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                         tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
-                            "and retime it on printer control panel.")
-                             .arg(minutes / 60.0, 0, 'f', 1),
-                         tr("OK"), this);
+    KivoPrompts::instance()->info(
+        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+        tr("The resin pump tube has been used for %1 hours. It is recommended to replace a new one "
+           "and retime it on printer control panel.")
+            .arg(minutes / 60.0, 0, 'f', 1),
+        tr("OK"), this);
 }
 
 void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
@@ -379,11 +381,12 @@ void KivoPrintProcessWid::setAirPumpOverTime(int minutes)
         || !newerThan4_4(m_firmwareMajor, m_firmwareMinor))
         return;
     airPumpReminder = false;
-    KivoMessageBox::info(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                         tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
-                            "retime it on printer control panel.")
-                             .arg(minutes / 60.0, 0, 'f', 1),
-                         tr("OK"), this);
+    KivoPrompts::instance()->info(
+        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+        tr("The air pump has been used for %1 hours. It is recommended to replace a new one and "
+           "retime it on printer control panel.")
+            .arg(minutes / 60.0, 0, 'f', 1),
+        tr("OK"), this);
 }
 
 void KivoPrintProcessWid::setAutoPump(bool on)
@@ -455,9 +458,9 @@ void KivoPrintProcessWid::lowResinWarning()
     if (!m_reminderStatus)
         return;
     m_reminderStatus = false;
-    KivoMessageBox::info(QStringLiteral("KivoPrintProcessWid::onReceiveMessage"), boxParent(), boxPosition(),
-                         tr("No Resin Warning"), tr("Not enough resin in bottle. Please replace the bottle."), tr("OK"),
-                         this);
+    KivoPrompts::instance()->keyedInfo(QStringLiteral("KivoPrintProcessWid::onReceiveMessage"), boxParent(),
+                                       boxPosition(), tr("No Resin Warning"),
+                                       tr("Not enough resin in bottle. Please replace the bottle."), tr("OK"), this);
 }
 
 void KivoPrintProcessWid::setFirmWareVersion(int major, int minor)

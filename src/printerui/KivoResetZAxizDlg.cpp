@@ -1,8 +1,8 @@
 #include "KivoResetZAxizDlg.h"
 
 #include "KivoMaintenanceDialogs.h"
-#include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrompts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -118,8 +118,8 @@ bool KivoResetZAxizDlg::setSN(QString serialNumber)
                 QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
         return true;
     }
-    KivoMessageBox::error(nullptr, QPoint(0, 0), tr("No Printer Error"),
-                          tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"), nullptr);
+    KivoPrompts::instance()->error(nullptr, QPoint(0, 0), tr("No Printer Error"),
+                                   tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"));
     close();
     return false;
 }

@@ -2,9 +2,9 @@
 
 #include "KivoCalBottleDialog.h"
 #include "KivoCalPoolDialog.h"
-#include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoTextButton.h"
 #include "PrinterFeedbackTypes.h"
@@ -127,8 +127,8 @@ bool KivoResinLevelDialog::setSN(QString serialNumber)
 {
     m_serialNumber = std::move(serialNumber);
     if (!m_pPage) {
-        KivoMessageBox::error(nullptr, QPoint(), tr("No Printer Error"),
-                              tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"), nullptr);
+        KivoPrompts::instance()->error(nullptr, QPoint(), tr("No Printer Error"),
+                                       tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"));
         stopListening();
         close();
         return false;

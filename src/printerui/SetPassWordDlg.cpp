@@ -1,7 +1,7 @@
 #include "SetPassWordDlg.h"
 
 #include "KivoIpEntryRules.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -238,10 +238,11 @@ void SetPassWordDlg::on_m_pBtnJoinThisWifi_clicked()
             return;
         }
         if (!KivoIpEntryRules::inGatewayNetwork(getIPAdress(), getGate(), getMask())) {
-            KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"),
-                                    tr("The combination of IP address and subnet mask is invalid. Please enter a "
-                                       "valid combination of IP address and subnet mask."),
-                                    tr("OK"), this);
+            KivoPrompts::instance()->warning(
+                this, QPoint(0, 0), tr("Warning"),
+                tr("The combination of IP address and subnet mask is invalid. Please enter a "
+                   "valid combination of IP address and subnet mask."),
+                tr("OK"), this);
             return;
         }
     }

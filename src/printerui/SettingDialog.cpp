@@ -3,11 +3,10 @@
 #include "EthnetModel.h"
 #include "FixedIPWidget.h"
 #include "KivoLogCategories.h"
-#include "KivoLoginWin.h"
-#include "KivoMessageBox.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoRemoteMonitorSwitch.h"
 #include "KivoShellAccess.h"
 #include "KivoWearPartHours.h"
@@ -230,17 +229,14 @@ void SettingDialog::initUI()
         emit m_pPage->sendUserCommand(9, secret, name);
     };
     host.login = [this] {
-        KivoShellAccess* shell = KivoShellAccess::get();
-        auto* login = shell ? qobject_cast<KivoLoginWin*>(shell->loginDialog()) : nullptr;
-        if (!login)
-            return false;
-        login->m_pLabelMessage->clear();
-        login->move(shell->mainWindow()->geometry().center() - login->rect().center());
-        login->raise();
-        connect(m_pPage, &KivoPrintProcessWid::sig_settingclose, login, &QDialog::reject, Qt::DirectConnection);
-        login->exec();
-        disconnect(m_pPage, &KivoPrintProcessWid::sig_settingclose, login, &QDialog::reject);
-        return login->m_isLoginSuccess > 0;
+        // Hiding the page closes the login it opened, like every other window of the popup.
+        QMetaObject::Connection closing;
+        const bool loggedIn = KivoPrompts::instance()->login([this, &closing](QDialog* login) {
+            closing =
+                connect(m_pPage, &KivoPrintProcessWid::sig_settingclose, login, &QDialog::reject, Qt::DirectConnection);
+        });
+        disconnect(closing);
+        return loggedIn;
     };
     host.startWaiting = [this] { setLabelMovie(m_pLabelRemoteMonitorSwitch, nullptr, QString()); };
     host.tell = [this](KivoRemoteMonitorSwitch::Notice notice, const QString& reason) {
@@ -422,22 +418,22 @@ void SettingDialog::tellRemoteMonitor(KivoRemoteMonitorSwitch::Notice notice, co
         const QString text = entry.text ? switchText(entry.text) : reason;
         const QString ok = switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "OK"));
         if (entry.warning)
-            KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, ok, this);
+            KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, ok, this);
         else
-            KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, ok, this);
+            KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, ok, this);
         return;
     }
 }
 
 bool SettingDialog::confirmRemoteMonitorRegistration()
 {
-    return KivoMessageBox::choise(
+    return KivoPrompts::instance()->choise(
                KivoShellAccess::dialogParent(), QPoint(0, 0),
                switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Confirm")),
                switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch",
                                             "Are you sure to register your printer to use remote monitoring?")),
                switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Register")),
-               switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Cancel")), this, QString())
+               switchText(QT_TRANSLATE_NOOP("KivoRemoteMonitorSwitch", "Cancel")), QString(), this)
         == 1;
 }
 
@@ -454,8 +450,8 @@ bool SettingDialog::confirmRetime(int part)
                    "you have replace the Water Pump before re-time."),
         QT_TR_NOOP("Are you sure you want to re-time the Resin Pump Tube? \nNote: Please make "
                    "sure you have replace the Resin Pump Tube before re-time.")};
-    return KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"), tr(questions[part]),
-                                  tr("Yes"), tr("No"), this, QString())
+    return KivoPrompts::instance()->choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"),
+                                           tr(questions[part]), tr("Yes"), tr("No"), QString(), this)
         == 1;
 }
 
@@ -737,10 +733,11 @@ void SettingDialog::setEthnetConnected(bool connected, QString ip)
 
 void SettingDialog::refuseOffUsb()
 {
-    KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                            tr("The operation is not allowed in the current connection state.Please connect your "
-                               "printer with a USB cable and try again."),
-                            tr("OK"), this);
+    KivoPrompts::instance()->warning(
+        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+        tr("The operation is not allowed in the current connection state.Please connect your "
+           "printer with a USB cable and try again."),
+        tr("OK"), this);
 }
 
 void SettingDialog::sendStatistics(int code)
@@ -803,8 +800,8 @@ void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int d
         }
         manager->onFinishScanWIFI();
         if (manager->getV_wifiModel().isEmpty()) {
-            KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
-                                    tr("No Wi-Fi networks found. Please try again later."), tr("OK"), nullptr);
+            KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+                                             tr("No Wi-Fi networks found. Please try again later."), tr("OK"));
             return;
         }
         initWifiWidget();

@@ -1,8 +1,8 @@
 #include "kivoInputTime.h"
 
 #include "KivoLineEdit.h"
-#include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoTextButton.h"
 
@@ -98,8 +98,8 @@ void kivoInputTime::confirm()
         return;
     }
     reject();
-    KivoMessageBox::warning(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(), tr("Warning"),
-                            m_emptyWarning, tr("OK"), nullptr);
+    KivoPrompts::instance()->warning(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(),
+                                     tr("Warning"), m_emptyWarning, tr("OK"));
 }
 
 void kivoInputTime::cancle()

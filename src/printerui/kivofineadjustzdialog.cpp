@@ -2,11 +2,11 @@
 
 #include "KivoLineEdit.h"
 #include "KivoMaintenanceDialogs.h"
-#include "KivoMessageBox.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoTextButton.h"
 #include "PrinterFeedbackTypes.h"
@@ -131,8 +131,8 @@ bool kivofineadjustzdialog::setSN(QString serialNumber)
         emit sendUserCommand(7);
         return true;
     }
-    KivoMessageBox::error(nullptr, QPoint(0, 0), tr("No Printer Error"),
-                          tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"), nullptr);
+    KivoPrompts::instance()->error(nullptr, QPoint(0, 0), tr("No Printer Error"),
+                                   tr(" The printer ") + m_serialNumber + tr(" could not be detected."), tr("OK"));
     close();
     return false;
 }
@@ -141,8 +141,8 @@ void kivofineadjustzdialog::on_submit_clicked()
 {
     const QString text = m_pValueEdit->text();
     if (text.isEmpty()) {
-        KivoMessageBox::info(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(), tr("Warning"),
-                             tr("Value cannot be null or empty."), tr("OK"), nullptr);
+        KivoPrompts::instance()->info(KivoPrintProcessWid::boxParent(), KivoPrintProcessWid::boxPosition(),
+                                      tr("Warning"), tr("Value cannot be null or empty."), tr("OK"));
         return;
     }
     bool ok = false;

@@ -7,11 +7,11 @@
 #include "KivoLogCategories.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
-#include "KivoMessageBox.h"
 #include "KivoNativeEventManager.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoPrompts.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoSharedConstants.h"
 #include "KivoShellPrompts.h"
@@ -478,11 +478,6 @@ QWidget* KivoMainWindow::workAreaPage() const
     return m_pDisplayWidget ? m_pDisplayWidget->workArea() : nullptr;
 }
 
-QDialog* KivoMainWindow::loginDialog() const
-{
-    return m_pLoginWin;
-}
-
 QString KivoMainWindow::chosenPrinterModel() const
 {
     return m_pTitleWidget && m_pTitleWidget->printerModelList() ? m_pTitleWidget->printerModelList()->currentText()
@@ -607,10 +602,10 @@ void KivoMainWindow::closeEvent(QCloseEvent* event)
     if (m_closingAfterSave) {
         m_closingAfterSave = false;
     } else if (KivoSceneInfoManager::getInstance()->needSave()) {
-        const int answer = KivoMessageBox::choise(
+        const int answer = KivoPrompts::instance()->choise(
             this, QPoint(), tr("Warning"),
             tr("The project has been changed. Do you want to save changes before closing? "), tr("Yes"), tr("Cancel"),
-            this, tr("No"));
+            tr("No"), this);
         if (answer == 1) {
             m_closingAfterSave = true;
             event->ignore();
@@ -638,7 +633,8 @@ void KivoMainWindow::updateApp(QString url)
     QWidget* parent = m_pDisplayWidget ? m_pDisplayWidget->workArea() : nullptr;
     const QString text = tr("A new version is available. Would you like to update now?") + QStringLiteral("\n")
         + tr("Download from: %1").arg(address.host());
-    const int answer = KivoMessageBox::choise(parent, QPoint(), tr("Upgrade"), text, tr("Yes"), QString(), nullptr, tr("No"));
+    const int answer =
+        KivoPrompts::instance()->choise(parent, QPoint(), tr("Upgrade"), text, tr("Yes"), QString(), tr("No"));
     if (answer != 1)
         return;
     const QString name = url.split(QLatin1Char('/')).last();
@@ -664,12 +660,12 @@ void KivoMainWindow::install()
     // after checking it.
     const QString folder = QFileInfo(m_installerPath).absolutePath();
     if (!QFileInfo::exists(m_installerPath) || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-        KivoMessageBox::error(m_pDisplayWidget->workArea(), QPoint(), tr("Installation Error"),
-                              tr("The application could not be installed because the installer file is damaged. "
-                                 "Please download  a new installer file from ")
-                                  + KivoServiceAddress(KivoServiceAddress::WebSite, "/software").toString()
-                                  + QStringLiteral("."),
-                              tr("OK"), nullptr);
+        KivoPrompts::instance()->error(
+            m_pDisplayWidget->workArea(), QPoint(), tr("Installation Error"),
+            tr("The application could not be installed because the installer file is damaged. "
+               "Please download a new installer file from ")
+                + KivoServiceAddress(KivoServiceAddress::WebSite, "/software").toString() + QStringLiteral("."),
+            tr("OK"));
     }
 }
 
@@ -790,9 +786,9 @@ void KivoMainWindow::openFile(const QString& path, bool example)
 void KivoMainWindow::failPrint(bool warning, const QString& title, const QString& text)
 {
     if (warning)
-        KivoMessageBox::warning(nullptr, QPoint(0, 0), title, text, tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(nullptr, QPoint(0, 0), title, text, tr("OK"));
     else
-        KivoMessageBox::error(nullptr, QPoint(0, 0), title, text, tr("OK"), nullptr);
+        KivoPrompts::instance()->error(nullptr, QPoint(0, 0), title, text, tr("OK"));
     close();
 }
 
@@ -872,14 +868,15 @@ void KivoMainWindow::runPrint(const PrintParameters& print, PrintOrigin origin)
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
     if (sceneInfo->needSave()) {
         if (origin == PrintOrigin::Forwarded) {
-            KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"),
-                                    tr("The project has been changed. Save it before starting a print from the command line."),
-                                    tr("OK"), nullptr);
+            KivoPrompts::instance()->warning(
+                this, QPoint(0, 0), tr("Warning"),
+                tr("The project has been changed. Save it before starting a print from the command line."), tr("OK"));
             return;
         }
-        const int answer = KivoMessageBox::choise(this, QPoint(0, 0), tr("Warning"),
-                                                  tr("The project has been changed. Discard the changes and start the print?"),
-                                                  tr("Yes"), QString(), nullptr, tr("No"));
+        const int answer = KivoPrompts::instance()->choise(
+            this, QPoint(0, 0), tr("Warning"),
+            tr("The project has been changed. Discard the changes and start the print?"), tr("Yes"), QString(),
+            tr("No"));
         if (answer != 1)
             return;
     }

@@ -74,6 +74,9 @@ public:
     KivoTitleWidget* getTitleWidget() const { return m_pTitleWidget; }
     KivoMainDisplayWidget* getDisplayWidget() const { return m_pDisplayWidget; }
     KivoLoginWin* loginWindow() const { return m_pLoginWin; }
+    // Clears the work area's scene, shows the work area and opens the file there (the shell's
+    // prompts hand projects over through it).
+    void openInWorkArea(const QString& path);
     KivoSoftUpdate* softUpdate() const { return m_pSoftUpdate; }
     QThread* uploadThread() { return &m_uploadThread; }
 
@@ -86,9 +89,7 @@ public:
     QWidget* mainWindow() const override;
     QWidget* printerBar() const override;
     QWidget* workAreaPage() const override;
-    QDialog* loginDialog() const override;
     QString chosenPrinterModel() const override;
-    void openInWorkArea(const QString& path) override;
     void addWindowSizeListener(WindowSizeListener* listener) override;
     void removeWindowSizeListener(WindowSizeListener* listener) override;
 

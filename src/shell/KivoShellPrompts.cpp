@@ -14,9 +14,9 @@ bool KivoShellPrompts::isLoggedIn()
     return KivoStore::User::getInstance()->customer_id() != -1;
 }
 
-bool KivoShellPrompts::login()
+bool KivoShellPrompts::login(const std::function<void(QDialog*)>& beforeRun)
 {
-    return KivoLoginPrompt::ensureLoggedIn();
+    return KivoLoginPrompt::ensureLoggedIn(m_window ? m_window->loginWindow() : nullptr, beforeRun);
 }
 
 void KivoShellPrompts::openProject(const QString& path)

@@ -3,14 +3,14 @@
 #include "AboutUsUI.h"
 #include "HellowDialog.h"
 #include "KeyboardDialog.h"
-#include "KivoLayout.h"
 #include "KivoDeviceInformationBar.h"
+#include "KivoLayout.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
 #include "KivoMainWindow.h"
-#include "KivoMessageBox.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreUser.h"
@@ -185,8 +185,8 @@ void KivoTitleWidget::setPrinterModel(QString printerType)
             return;
         }
     }
-    KivoMessageBox::warning(nullptr, QPoint(), tr("Warning"), tr("Unknown printer: %1.").arg(printerType), tr("OK"),
-                            nullptr);
+    KivoPrompts::instance()->warning(nullptr, QPoint(), tr("Warning"), tr("Unknown printer: %1.").arg(printerType),
+                                     tr("OK"));
 }
 
 void KivoTitleWidget::turnPage(QString current_page)
@@ -256,8 +256,8 @@ void KivoTitleWidget::onLogout()
     if (g_main && g_main->getDisplayWidget())
         workArea = g_main->getDisplayWidget()->workArea();
     const QPoint position = workArea ? workArea->mapToGlobal(workArea->pos()) : QPoint();
-    const int answer = KivoMessageBox::choise(workArea, position, tr("Log Out"), tr("Are you sure to log out ?"),
-                                              tr("Yes"), QString(), nullptr, tr("No"));
+    const int answer = KivoPrompts::instance()->choise(workArea, position, tr("Log Out"),
+                                                       tr("Are you sure to log out ?"), tr("Yes"), QString(), tr("No"));
     if (answer != 1)
         return;
     KivoStore::User::getInstance()->Logout();

@@ -1,7 +1,7 @@
 #include "Dialog.h"
 
 #include "KivoFixedDialogFrame.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 #include "KivoShownNumber.h"
 #include "ThicknessEditDialog.h"
 
@@ -561,7 +561,7 @@ void Dialog::on_resinLineEdit_editingFinished()
 
 void Dialog::warn(const QString& text)
 {
-    KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"), text, tr("OK"), nullptr);
+    KivoPrompts::instance()->warning(this, QPoint(0, 0), tr("Warning"), text, tr("OK"));
 }
 
 void Dialog::on_ok_clicked()

@@ -2,6 +2,7 @@
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoNumberFieldGuard.h"
+#include "KivoPrompts.h"
 #include "KivoSharedConstants.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoTextButton.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -226,8 +226,7 @@ void KivoAdvancedSettingDlg::on_m_Offset_info_clicked()
 
 void KivoAdvancedSettingDlg::change_reportsDirectory()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        nullptr, tr("Open Directory"), m_startFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString folder = KivoPrompts::instance()->chooseFolder(tr("Open Directory"), m_startFolder);
     if (!folder.isEmpty())
         m_pModel->setOutReportsDir(folder);
 }

@@ -1,9 +1,9 @@
 #include "KivoSliceModelWidget.h"
 
-#include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
 #include "KivoShownNumber.h"
 #include "KivoTextButton.h"
@@ -116,7 +116,7 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
         const QString text =
             tr("There is no slice at %1 mm,  and your print may fail.Please re-check your model,and try again.")
                 .arg(KivoShownNumber::text(info.emptyLayerZ));
-        KivoMessageBox::warning(m_page, pagePosition(), tr("Slices Warning"), text, tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(m_page, pagePosition(), tr("Slices Warning"), text, tr("OK"));
     }
 
     m_sliceDirty = false;
@@ -154,13 +154,13 @@ void KivoSliceModelWidget::onSliceWorkFailed(int code)
     const QString reason = m_failureReason;
     m_failureReason.clear();
     if (code == kNotEnoughSpace)
-        KivoMessageBox::warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), tr("Not enough space on system partition."),
-                                tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"),
+                                         tr("Not enough space on system partition."), tr("OK"));
     else if (!reason.isEmpty())
         // A job refused for a value (a thickness no table has, a lift height the printer cannot
         // take) or a job file that could not be written: the user learns which.
-        KivoMessageBox::warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), reason, tr("OK"),
-                                nullptr);
+        KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), pagePosition(), tr("Warning"), reason,
+                                         tr("OK"));
     if (probar_wid)
         probar_wid->setinfo(KivoProgressBar::readyText(), 100);
     emit afterSlicingModel();
@@ -170,8 +170,8 @@ void KivoSliceModelWidget::onSliceWorkFailed(int code)
 void KivoSliceModelWidget::onshowSliceBtnClicked()
 {
     if (!m_layers || m_sliceDirty) {
-        KivoMessageBox::warning(m_page, QPoint(0, 0), tr("Warning"), tr("Slice not found, please slice a model first."),
-                                tr("OK"), nullptr);
+        KivoPrompts::instance()->warning(m_page, QPoint(0, 0), tr("Warning"),
+                                         tr("Slice not found, please slice a model first."), tr("OK"));
         return;
     }
     if (m_sliceViewOpener)

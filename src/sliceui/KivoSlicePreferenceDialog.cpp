@@ -1,6 +1,6 @@
 #include "KivoSlicePreferenceDialog.h"
 
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 #include "KivoShownNumber.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
@@ -412,8 +412,8 @@ void KivoSlicePreferenceDialog::onAddButtonClicked()
 {
     QStandardItem* resinItem = getCurrentResinItem();
     if (!resinItem) {
-        KivoMessageBox::warning(nullptr, QPoint(0, 0), tr("Warning"), tr("Please select a resin first."), tr("OK"),
-                                this);
+        KivoPrompts::instance()->warning(nullptr, QPoint(0, 0), tr("Warning"), tr("Please select a resin first."),
+                                         tr("OK"), this);
         return;
     }
     const QString name = allocateName(QStringLiteral("New Preference"), resinItem);

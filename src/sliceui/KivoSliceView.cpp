@@ -2,10 +2,10 @@
 
 #include "KivoImageViewer.h"
 #include "KivoLayerDecoder.h"
-#include "KivoMessageBox.h"
 #include "KivoPrinterProperty.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoPrompts.h"
 #include "KivoShadowPainter.h"
 #include "KivoShownNumber.h"
 #include "KivoSlice3DViewer.h"
@@ -222,8 +222,8 @@ bool KivoSliceView::showTaggedLayer(int n, const KivoSliceWoker::LayerInfo& reco
     QByteArray bytes;
     float version = 1.0f;
     if (!KivoLayerDecoder::readTaggedLayer(m_sliceFileName, *m_layers, n, &bytes, &version)) {
-        KivoMessageBox::error(nullptr, QPoint(), tr("Open Slice Error"),
-                              tr("Slice is not exit or it is been used by other applications."), tr("OK"), nullptr);
+        KivoPrompts::instance()->error(nullptr, QPoint(), tr("Open Slice Error"),
+                                       tr("Slice is not exit or it is been used by other applications."), tr("OK"));
         return false;
     }
     int factor = 1;

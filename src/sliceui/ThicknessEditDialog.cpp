@@ -1,7 +1,7 @@
 #include "ThicknessEditDialog.h"
 
 #include "KivoFixedDialogFrame.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -192,7 +192,7 @@ bool ThicknessEditDialog::isThicknessUnique() const
 
 void ThicknessEditDialog::warn(const QString& text)
 {
-    KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"), text, tr("OK"), nullptr);
+    KivoPrompts::instance()->warning(this, QPoint(0, 0), tr("Warning"), text, tr("OK"));
 }
 
 void ThicknessEditDialog::on_ok_clicked()

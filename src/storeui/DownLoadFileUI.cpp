@@ -1,15 +1,13 @@
 #include "DownLoadFileUI.h"
 
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
@@ -28,7 +26,7 @@ QString chooseFolder()
 {
     if (folderChooser())
         return folderChooser()();
-    return QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+    return KivoPrompts::instance()->chooseFolder(QString(), QString());
 }
 
 } // namespace
@@ -110,7 +108,8 @@ void DownLoadFileUI::downloadFile(QString url)
     if (QFile::exists(target)) {
         const QString text = tr("The file") + QStringLiteral("' %1 '").arg(fileName)
             + tr("already exists, do you want to replace the existing file?");
-        if (KivoMessageBox::choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"), text, tr("Yes"), QString(), nullptr, tr("No"))
+        if (KivoPrompts::instance()->choise(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Confirm"), text,
+                                            tr("Yes"), QString(), tr("No"))
             != 1)
             return;
         QFile::remove(target);
@@ -120,10 +119,9 @@ void DownLoadFileUI::downloadFile(QString url)
         m_httpRequestAborted = false;
         return;
     }
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
-                          tr("Failed to save the file")
-                              + QStringLiteral("' %1 ': %2.").arg(fileName, m_pFile->errorString()),
-                          tr("OK"), nullptr);
+    KivoPrompts::instance()->error(
+        KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
+        tr("Failed to save the file") + QStringLiteral("' %1 ': %2.").arg(fileName, m_pFile->errorString()), tr("OK"));
     delete m_pFile;
     m_pFile = nullptr;
 }
@@ -189,15 +187,15 @@ void DownLoadFileUI::httpFinished()
     if (reply->error() != QNetworkReply::NoError) {
         if (m_pFile)
             m_pFile->remove();
-        KivoMessageBox::error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
-                              tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reply->errorString()),
-                              tr("OK"), nullptr);
+        KivoPrompts::instance()->error(
+            KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Error"),
+            tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reply->errorString()), tr("OK"));
     } else if (!redirection.isNull()) {
         const QUrl base = m_url.isEmpty() ? reply->url() : m_url;
         const QUrl newUrl = base.resolved(redirection.toUrl());
-        if (QMessageBox::question(this, tr("HTTP"), tr("Redirect to:") + QStringLiteral(" %1.").arg(newUrl.toString()),
-                                  QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes) {
+        if (KivoPrompts::instance()->platformQuestion(
+                this, KivoPrompts::Tone::Question, tr("HTTP"),
+                tr("Redirect to:") + QStringLiteral(" %1.").arg(newUrl.toString()), QString(), true)) {
             m_url = newUrl;
             reply->deleteLater();
             m_pReply = nullptr;

@@ -5,24 +5,11 @@
 #include "KivoStoreUser.h"
 
 #include <QLabel>
-#include <QPointer>
 
-namespace {
-QPointer<KivoLoginWin> g_testDialog;
-}
-
-void KivoLoginPrompt::setDialogForTesting(KivoLoginWin* dialog)
-{
-    g_testDialog = dialog;
-}
-
-bool KivoLoginPrompt::ensureLoggedIn()
+bool KivoLoginPrompt::ensureLoggedIn(KivoLoginWin* dialog, const std::function<void(QDialog*)>& beforeRun)
 {
     if (KivoStore::User::getInstance()->customer_id() != -1)
         return true;
-    KivoShellAccess* shell = KivoShellAccess::get();
-    KivoLoginWin* dialog = g_testDialog ? g_testDialog.data()
-                                        : (shell ? qobject_cast<KivoLoginWin*>(shell->loginDialog()) : nullptr);
     if (!dialog)
         return false;
     dialog->m_pLabelMessage->setText(QString());
@@ -33,6 +20,8 @@ bool KivoLoginPrompt::ensureLoggedIn()
     }
     dialog->raise();
     dialog->m_isLoginSuccess = 0;
+    if (beforeRun)
+        beforeRun(dialog);
     dialog->exec();
     return dialog->m_isLoginSuccess > 0;
 }

@@ -1,15 +1,16 @@
 #pragma once
+#include <functional>
 
 class KivoLoginWin;
+class QDialog;
 
-// The login prompt of actions that need an account: with the session logged out it runs the main
-// window's one login dialog (message cleared, centred over the main window, raised, modal) and
-// reports whether a login succeeded; with the session logged in it reports true at once.
+// How the shell's prompts run the login (KivoPrompts::login): with the session logged out it runs
+// the given login dialog (message cleared, centred over the main window, raised, modal) and
+// reports whether a login succeeded; with the session logged in it reports true at once. Pages
+// ask through KivoPrompts::instance()->login(), never through this.
 class KivoLoginPrompt
 {
 public:
-    static bool ensureLoggedIn();
-    // The dialog to run in place of the main window's (tests without a main window); nullptr
-    // restores the main window's.
-    static void setDialogForTesting(KivoLoginWin* dialog);
+    // No dialog (no main window): false. beforeRun gets the dialog just before it runs.
+    static bool ensureLoggedIn(KivoLoginWin* dialog, const std::function<void(QDialog*)>& beforeRun = nullptr);
 };

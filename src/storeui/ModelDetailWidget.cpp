@@ -3,7 +3,7 @@
 #include "CommentWidget.h"
 #include "DownloadImg.h"
 #include "KivoLogCategories.h"
-#include "KivoLoginPrompt.h"
+#include "KivoPrompts.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
 #include "KivoStoreJsonParse.h"
@@ -715,7 +715,7 @@ void ModelDetailWidget::httpRequireResult(HttpOper::OperType type, const QByteAr
 
 void ModelDetailWidget::on_m_pBtnAddFavorite_clicked()
 {
-    if (!m_pModel || !KivoLoginPrompt::ensureLoggedIn())
+    if (!m_pModel || !KivoPrompts::instance()->login())
         return;
     WaitWidget::getInstance()->showbysize(parentWidget() ? parentWidget() : this, QString());
     User* user = User::getInstance();
@@ -727,7 +727,7 @@ void ModelDetailWidget::on_m_pBtnAddFavorite_clicked()
 
 void ModelDetailWidget::on_m_pBtnAddModelToShopCar_clicked()
 {
-    if (!m_pModel || !KivoLoginPrompt::ensureLoggedIn())
+    if (!m_pModel || !KivoPrompts::instance()->login())
         return;
     User* user = User::getInstance();
     if (!user->pUserCar())

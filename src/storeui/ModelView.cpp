@@ -1,8 +1,7 @@
 #include "ModelView.h"
 
 #include "KivoLogCategories.h"
-#include "KivoLoginPrompt.h"
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 #include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreBuyedModel.h"
@@ -502,7 +501,7 @@ void ModelView::slot_MyShopCar()
 
 void ModelView::slot_MyWishlist()
 {
-    if (!KivoLoginPrompt::ensureLoggedIn())
+    if (!KivoPrompts::instance()->login())
         return;
     showBusy();
     m_curPage = 1;
@@ -543,8 +542,8 @@ void ModelView::slot_Payment()
     overlay->showbysize(parentWidget() ? parentWidget() : this, QString());
     if (v_willBuyModel.isEmpty()) {
         overlay->setVisible(false);
-        KivoMessageBox::warning(this, QPoint(0, 0), tr("Warning"), tr("Please select at least one item. "), tr("OK"),
-                                nullptr);
+        KivoPrompts::instance()->warning(this, QPoint(0, 0), tr("Warning"), tr("Please select at least one item. "),
+                                         tr("OK"));
         return;
     }
     QString goods;
@@ -628,9 +627,9 @@ void ModelView::startPaypalTransaction()
                                                               payerId);
         return;
     }
-    KivoMessageBox::warning(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Warning"),
-                            tr("Cannot Connect to Paypal. Please check your network connection and try again."),
-                            tr("OK"), nullptr);
+    KivoPrompts::instance()->warning(
+        KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Warning"),
+        tr("Cannot Connect to Paypal. Please check your network connection and try again."), tr("OK"));
     m_startNum = 0;
     m_curPage = 1;
     httpRequire();

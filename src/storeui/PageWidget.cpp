@@ -1,6 +1,6 @@
 #include "PageWidget.h"
 
-#include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,7 +122,7 @@ void PageWidget::on_m_pLineeditCurrentPage_returnPressed()
         return;
     }
     setCurrentPage(corrected);
-    KivoMessageBox::error(this, QPoint(0, 0), tr("Error"), tr("Invalid page number,please try again."), tr("OK"),
-                          nullptr);
+    KivoPrompts::instance()->error(this, QPoint(0, 0), tr("Error"), tr("Invalid page number,please try again."),
+                                   tr("OK"));
     emit sig_jumpPage(corrected, total);
 }

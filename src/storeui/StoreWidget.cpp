@@ -1,8 +1,8 @@
 #include "StoreWidget.h"
 
 #include "KivoCredentialStore.h"
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "KivoStoreModelController.h"
 #include "KivoStoreUser.h"
 #include "ModelDetailWidget.h"
@@ -116,12 +116,14 @@ void StoreWidget::error(QString errorMsg)
 {
     if (!isVisible() || errorMsg.isEmpty())
         return;
-    KivoMessageBox::error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Error"), errorMsg, tr("OK"), nullptr);
+    KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Error"),
+                                   errorMsg, tr("OK"));
 }
 
 void StoreWidget::success(QString msg)
 {
     if (!isVisible() || msg.isEmpty())
         return;
-    KivoMessageBox::submit(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Message"), msg, tr("OK"), nullptr);
+    KivoPrompts::instance()->message(KivoShellAccess::dialogParent(), KivoShellAccess::dialogPosition(), tr("Message"),
+                                     msg, tr("OK"));
 }

@@ -1,8 +1,7 @@
 #include "TitleUI.h"
 
-#include "KivoLoginPrompt.h"
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
-#include "KivoMessageBox.h"
 #include "WaitWidget.h"
 
 #include <QComboBox>
@@ -339,8 +338,8 @@ void TitleUI::on_m_pBtnSearch_clicked()
     QString compact = m_pLineEditSearch->text();
     compact.remove(QLatin1Char(' '));
     if (compact.isEmpty()) {
-        KivoMessageBox::warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"), tr("Please input a valid value ."), tr("OK"),
-                                nullptr);
+        KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
+                                         tr("Please input a valid value ."), tr("OK"));
         return;
     }
     showBusy();
@@ -359,7 +358,7 @@ void TitleUI::on_m_pBtnReturnLast_clicked()
 
 void TitleUI::on_m_pBtnMycar_clicked()
 {
-    if (!KivoLoginPrompt::ensureLoggedIn())
+    if (!KivoPrompts::instance()->login())
         return;
     m_pLineEditSearch->clear();
     storeFilter();
@@ -370,7 +369,7 @@ void TitleUI::on_m_pBtnMycar_clicked()
 
 void TitleUI::on_m_pBtn_title_Favorite_clicked()
 {
-    if (!KivoLoginPrompt::ensureLoggedIn())
+    if (!KivoPrompts::instance()->login())
         return;
     m_pLineEditSearch->clear();
     storeFilter();
@@ -380,7 +379,7 @@ void TitleUI::on_m_pBtn_title_Favorite_clicked()
 
 void TitleUI::on_m_pBtn_title_Pay_clicked()
 {
-    if (!KivoLoginPrompt::ensureLoggedIn())
+    if (!KivoPrompts::instance()->login())
         return;
     emit sig_payment();
 }

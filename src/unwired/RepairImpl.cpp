@@ -2,8 +2,8 @@
 
 #include "KivoLogCategories.h"
 #include "KivoMeshReadStatus.h"
-#include "KivoMessageBox.h"
 #include "KivoOBJParser.h"
+#include "KivoPrompts.h"
 #include "KivoReadControl.h"
 #include "KivoSTLParser.h"
 
@@ -229,7 +229,7 @@ void RepairImpl::onRepairMesh(QStringList filepaths)
         const bool ok = open(path, error, m_callback, nullptr) && repairMesh(error, m_callback)
             && save(output, error, m_callback, nullptr);
         if (!ok) {
-            KivoMessageBox::info(nullptr, QPoint(0, 0), tr("Info"), error, tr("OK"), nullptr);
+            KivoPrompts::instance()->info(nullptr, QPoint(0, 0), tr("Info"), error, tr("OK"));
             return;
         }
         written.append(output);

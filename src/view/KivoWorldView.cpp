@@ -12,7 +12,6 @@
 #include "KivoGroup.h"
 #include "KivoHemispheroidIndicator.h"
 #include "KivoLogCategories.h"
-#include "KivoMessageBox.h"
 #include "KivoMessageCollection.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
@@ -23,6 +22,7 @@
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgram.h"
+#include "KivoPrompts.h"
 #include "KivoRenderSceneVistor.h"
 #include "KivoSegmentsShowNode.h"
 #include "KivoSliceSettingManager.h"
@@ -281,10 +281,11 @@ void KivoWorldView::initializeGL()
     // The context Qt made, not the one asked for, says what the driver can do; the 2.1 entry
     // points are resolved only once it is known to have them.
     if (!isOpenGLVersionSupported(actual) || !initializeOpenGLFunctions()) {
-        KivoMessageBox::error(nullptr, QPoint(), tr("OpenGL Error"),
-                              tr("OpenGL version too low to display the graph. OpenGL 2.1 or higher is required. "
-                                 "Please upgrade graphical drivers."),
-                              tr("OK"), nullptr);
+        KivoPrompts::instance()->error(
+            nullptr, QPoint(), tr("OpenGL Error"),
+            tr("OpenGL version too low to display the graph. OpenGL 2.1 or higher is required. "
+               "Please upgrade graphical drivers."),
+            tr("OK"));
         std::exit(EXIT_FAILURE);
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -60,32 +61,67 @@ QString KivoPrompts::chooseFolder(const QString& title, const QString& start)
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
-int KivoPrompts::error(QWidget* parent, QPoint position, const QString& title, const QString& text,
-                       const QString& button)
+QString KivoPrompts::chooseSaveName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
-    return KivoMessageBox::error(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text,
-                                 button, nullptr);
+    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+int KivoPrompts::error(QWidget* parent, QPoint position, const QString& title, const QString& text,
+                       const QString& button, QWidget* owner)
+{
+    return KivoMessageBox::error(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text, button,
+                                 owner);
 }
 
 int KivoPrompts::warning(QWidget* parent, QPoint position, const QString& title, const QString& text,
-                         const QString& button)
+                         const QString& button, QWidget* owner)
 {
     return KivoMessageBox::warning(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text,
-                                   button, nullptr);
+                                   button, owner);
 }
 
 int KivoPrompts::message(QWidget* parent, QPoint position, const QString& title, const QString& text,
-                         const QString& button)
+                         const QString& button, QWidget* owner)
 {
-    return KivoMessageBox::submit(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text,
-                                  button, nullptr);
+    return KivoMessageBox::submit(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text, button,
+                                  owner);
+}
+
+int KivoPrompts::info(QWidget* parent, QPoint position, const QString& title, const QString& text,
+                      const QString& button, QWidget* owner)
+{
+    return KivoMessageBox::info(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text, button,
+                                owner);
+}
+
+int KivoPrompts::keyedInfo(const QString& key, QWidget* parent, QPoint position, const QString& title,
+                           const QString& text, const QString& button, QWidget* owner)
+{
+    return KivoMessageBox::info(key, kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text,
+                                button, owner);
 }
 
 int KivoPrompts::choise(QWidget* parent, QPoint position, const QString& title, const QString& text,
-                        const QString& first, const QString& second, const QString& third)
+                        const QString& first, const QString& second, const QString& third, QWidget* owner)
 {
-    return KivoMessageBox::choise(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text,
-                                  first, second, nullptr, third);
+    return KivoMessageBox::choise(kivoPromptsParent(parent), kivoPromptsPosition(parent, position), title, text, first,
+                                  second, owner, third);
+}
+
+bool KivoPrompts::platformQuestion(QWidget* parent, Tone tone, const QString& title, const QString& text,
+                                   const QString& informativeText, bool yesIsDefault)
+{
+    QMessageBox box(tone == Tone::Warning ? QMessageBox::Warning : QMessageBox::Question, title, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    if (!informativeText.isEmpty())
+        box.setInformativeText(informativeText);
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void KivoPrompts::platformInformation(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
 
 int KivoPrompts::runDialog(QDialog* dialog)
@@ -108,15 +144,13 @@ bool KivoPrompts::isLoggedIn()
     return false;
 }
 
-bool KivoPrompts::login()
+bool KivoPrompts::login(const std::function<void(QDialog*)>&)
 {
     return false;
 }
 
-void KivoPrompts::openProject(const QString& path)
+void KivoPrompts::openProject(const QString&)
 {
-    if (KivoShellAccess* shell = KivoShellAccess::get())
-        shell->openInWorkArea(path);
 }
 
 KivoPrompts* KivoPrompts::instance()

@@ -1,14 +1,15 @@
 #pragma once
-// What the pages and dialogs need of the main window, without knowing it: the window that parents
-// their message boxes and dialogs, the printer list bar and the work area page, the login dialog,
-// the printer model chosen in the title bar, and the road that opens a file in the work area.
-// The shell (KivoMainWindow) implements it and installs itself while it exists; the pages sit
-// below the shell and include only this. GUI thread only.
+// What the pages and dialogs need to know of the main window, without knowing it: the window
+// that parents their message boxes and dialogs, the printer list bar and the work area page, the
+// printer model chosen in the title bar, and its size and moves. It asks the user nothing and
+// starts nothing: the login and the hand-over of a project to the work area are questions and go
+// through KivoPrompts (the shell's prompts run them on the main window). The shell
+// (KivoMainWindow) implements it and installs itself while it exists; the pages sit below the
+// shell and include only this. GUI thread only.
 #include <QPoint>
 #include <QSize>
 #include <QString>
 
-class QDialog;
 class QWidget;
 
 class KivoShellAccess
@@ -31,12 +32,8 @@ public:
     virtual QWidget* printerBar() const = 0;
     // The work area page (a KivoLayout); null while it is not built.
     virtual QWidget* workAreaPage() const = 0;
-    // The login dialog (a KivoLoginWin); null while it is not built.
-    virtual QDialog* loginDialog() const = 0;
     // The printer model chosen in the title bar's list; empty when there is none.
     virtual QString chosenPrinterModel() const = 0;
-    // Clears the work area's scene, shows the work area and opens the file there.
-    virtual void openInWorkArea(const QString& path) = 0;
     // Listeners are not owned and must unregister before they go.
     virtual void addWindowSizeListener(WindowSizeListener* listener) = 0;
     virtual void removeWindowSizeListener(WindowSizeListener* listener) = 0;

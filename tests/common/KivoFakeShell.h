@@ -1,12 +1,10 @@
 #pragma once
 // The main window as the pages reach it (KivoShellAccess), for suites below the shell: a plain
 // widget as the window, and the printer list bar, work area page, login dialog and chosen printer
-// model a test hands it. Installed for its lifetime; files opened in the work area are recorded.
+// model a test hands it. Installed for its lifetime.
 #include "KivoShellAccess.h"
 
-#include <QDialog>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,9 +27,7 @@ public:
     QWidget* mainWindow() const override { return const_cast<QWidget*>(&window); }
     QWidget* printerBar() const override { return bar; }
     QWidget* workAreaPage() const override { return workArea; }
-    QDialog* loginDialog() const override { return login; }
     QString chosenPrinterModel() const override { return printerModel; }
-    void openInWorkArea(const QString& path) override { opened.append(path); }
     void addWindowSizeListener(WindowSizeListener* listener) override { listeners.push_back(listener); }
     void removeWindowSizeListener(WindowSizeListener* listener) override
     {
@@ -41,9 +37,7 @@ public:
     QWidget window;
     QWidget* bar = nullptr;
     QWidget* workArea = nullptr;
-    QDialog* login = nullptr;
     QString printerModel;
-    QStringList opened;
     std::vector<WindowSizeListener*> listeners;
 };
 

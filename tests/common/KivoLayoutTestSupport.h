@@ -63,18 +63,18 @@ public:
         questions.append({QStringLiteral("save"), title, QString(), nullptr, folder});
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
-    int error(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
+    int error(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&, QWidget*) override
     {
         questions.append({QStringLiteral("error"), title, text, parent, QString()});
         return 1;
     }
-    int warning(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
+    int warning(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&, QWidget*) override
     {
         questions.append({QStringLiteral("warning"), title, text, parent, QString()});
         return 1;
     }
     int choise(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&, const QString&,
-               const QString&) override
+               const QString&, QWidget*) override
     {
         questions.append({QStringLiteral("choise"), title, text, parent, QString()});
         return choiseAnswers.isEmpty() ? 2 : choiseAnswers.takeFirst();
@@ -99,7 +99,7 @@ public:
     // The Upload flow's account: logged in or not, and the login's answer; the upload window
     // is recorded with the widget it is centred over, not shown.
     bool isLoggedIn() override { return loggedIn; }
-    bool login() override
+    bool login(const std::function<void(QDialog*)>&) override
     {
         questions.append({QStringLiteral("login"), QString(), QString(), nullptr, QString()});
         loggedIn = loginAnswer;

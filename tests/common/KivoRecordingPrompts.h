@@ -1,9 +1,10 @@
 #pragma once
 // A KivoPrompts that records every question and answers from queues the test fills, so no modal
-// window opens. Install it process-wide (KivoPrompts::setInstance) or hand it to a page that
-// keeps its own. Unanswered questions get the cancel answer: no folder, no files, closed boxes
-// (0), no login; choise answers 1 (the first button) when its queue is empty. Hooks run while a
-// question is "open", where a real box would run an event loop and the world could change.
+// window opens. Install it process-wide (KivoPrompts::setInstance, or KivoTest::ScopedPrompts of KivoScopedPrompts.h) or
+// hand it to a page that keeps its own. Unanswered questions get the cancel answer: no folder, no
+// files, closed boxes (0), No to the platform's questions, no login; choise answers 1 (the first
+// button) when its queue is empty. Hooks run while a question is "open", where a real box would
+// run an event loop and the world could change.
 #include "KivoPrompts.h"
 
 #include <QDialog>
@@ -20,15 +21,22 @@ class RecordingPrompts : public KivoPrompts
 public:
     struct Box
     {
-        QString kind; // "error", "warning", "message" or "choise"
+        QString kind; // "error", "warning", "message", "info", "choise", "question" or "information"
         QString title;
         QString text;
         QWidget* parent = nullptr;
+        QWidget* owner = nullptr;
+        QStringList buttons; // the texts given, empty ones too
+        QString key;         // of a keyed info box
     };
 
     QVector<Box> boxes;
     QVector<int> choiseAnswers;
     std::function<void(const Box&)> onChoise;
+    // Hooks that run while a one-button box is "open" (an owner destroyed there ends the box).
+    std::function<void(const Box&)> onBox;
+    QVector<bool> questionAnswers;
+    QStringList saveAnswers;
 
     QStringList folderAnswers;
     QStringList foldersAsked; // the titles of the folder pickers
@@ -62,28 +70,52 @@ public:
         foldersAsked << title;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
-    int error(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
+    QString chooseSaveName(QWidget*, const QString&, const QString&, const QString&) override
     {
-        boxes.append({QStringLiteral("error"), title, text, parent});
-        return 0;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
-    int warning(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
+    int error(QWidget* parent, QPoint, const QString& title, const QString& text, const QString& button,
+              QWidget* owner) override
     {
-        boxes.append({QStringLiteral("warning"), title, text, parent});
-        return 0;
+        return box({QStringLiteral("error"), title, text, parent, owner, {button}, {}});
     }
-    int message(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&) override
+    int warning(QWidget* parent, QPoint, const QString& title, const QString& text, const QString& button,
+                QWidget* owner) override
     {
-        boxes.append({QStringLiteral("message"), title, text, parent});
-        return 0;
+        return box({QStringLiteral("warning"), title, text, parent, owner, {button}, {}});
     }
-    int choise(QWidget* parent, QPoint, const QString& title, const QString& text, const QString&, const QString&,
-               const QString&) override
+    int message(QWidget* parent, QPoint, const QString& title, const QString& text, const QString& button,
+                QWidget* owner) override
     {
-        boxes.append({QStringLiteral("choise"), title, text, parent});
+        return box({QStringLiteral("message"), title, text, parent, owner, {button}, {}});
+    }
+    int info(QWidget* parent, QPoint, const QString& title, const QString& text, const QString& button,
+             QWidget* owner) override
+    {
+        return box({QStringLiteral("info"), title, text, parent, owner, {button}, {}});
+    }
+    int keyedInfo(const QString& key, QWidget* parent, QPoint, const QString& title, const QString& text,
+                  const QString& button, QWidget* owner) override
+    {
+        return box({QStringLiteral("info"), title, text, parent, owner, {button}, key});
+    }
+    int choise(QWidget* parent, QPoint, const QString& title, const QString& text, const QString& first,
+               const QString& second, const QString& third, QWidget* owner) override
+    {
+        boxes.append({QStringLiteral("choise"), title, text, parent, owner, {first, second, third}, {}});
         if (onChoise)
             onChoise(boxes.last());
         return choiseAnswers.isEmpty() ? 1 : choiseAnswers.takeFirst();
+    }
+    bool platformQuestion(QWidget* parent, Tone, const QString& title, const QString& text, const QString&,
+                          bool) override
+    {
+        boxes.append({QStringLiteral("question"), title, text, parent, nullptr, {}, {}});
+        return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
+    }
+    void platformInformation(QWidget* parent, const QString& title, const QString& text) override
+    {
+        boxes.append({QStringLiteral("information"), title, text, parent, nullptr, {}, {}});
     }
     int runDialog(QDialog* dialog) override
     {
@@ -93,12 +125,21 @@ public:
         return dialog ? dialog->result() : int(QDialog::Rejected);
     }
     bool isLoggedIn() override { return loggedIn; }
-    bool login() override
+    bool login(const std::function<void(QDialog*)>&) override
     {
         ++logins;
         return loginAnswers.isEmpty() ? false : loginAnswers.takeFirst();
     }
     void openProject(const QString& path) override { opened << path; }
+
+private:
+    int box(const Box& asked)
+    {
+        boxes.append(asked);
+        if (onBox)
+            onBox(boxes.last());
+        return 0;
+    }
 };
 
 } // namespace KivoTest

@@ -1,14 +1,10 @@
 #include "KivoCrossOS.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoModalAnswerer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -106,35 +102,8 @@ TEST_F(LocationTags, HistoryFolderOnlyTakesCatalogueNames)
     EXPECT_FALSE(QFileInfo::exists(appData() + QStringLiteral("/escape")));
 }
 
-// Drives the save dialog: picks `chosen` (or cancels when it is empty) and, when asked whether to
-// replace an existing file, answers with `replace`.
-QString saveAs(const QString& chosen, const QStringList& suffixes, QMessageBox::StandardButton replace = QMessageBox::NoButton)
+TEST(SaveFileName, FirstSuffixRule)
 {
-    KivoTest::answerNextModal([chosen, replace](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr) << "the save dialog comes first";
-        if (chosen.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(chosen);
-        static_cast<QDialog*>(dialog)->accept(); // public in the base, runs the file dialog's own accept
-        if (replace != QMessageBox::NoButton) {
-            KivoTest::answerNextModal([replace](QWidget* next) {
-                auto* box = qobject_cast<QMessageBox*>(next);
-                ASSERT_NE(box, nullptr) << "the replace question follows";
-                EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
-                box->button(replace)->click();
-            });
-        }
-    });
-    return CROSS_OS_GetSaveFileName(nullptr, QStringLiteral("Save"), QString(), QStringLiteral("Project (*.kivo)"), suffixes);
-}
-
-TEST(SaveFileName, FirstSuffixIsAppendedWhenTheNameLacksIt)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     const QStringList kivoFirst{QStringLiteral("kivo"), QStringLiteral("stl")};
     const struct
     {
@@ -147,28 +116,12 @@ TEST(SaveFileName, FirstSuffixIsAppendedWhenTheNameLacksIt)
         {"scene.stl", kivoFirst, "scene.stl.kivo"},
         {"scene", kivoFirst, "scene.kivo"},
         {"scene.stl", {}, "scene.stl"},
+        {"", kivoFirst, ""},
     };
     for (const auto& c : cases) {
-        const QString chosen = dir.filePath(QString::fromLatin1(c.chosen));
-        EXPECT_EQ(saveAs(chosen, c.suffixes), dir.filePath(QString::fromLatin1(c.result))) << c.chosen;
+        EXPECT_EQ(CROSS_OS_WithFirstSuffix(QString::fromLatin1(c.chosen), c.suffixes), QString::fromLatin1(c.result))
+            << '"' << c.chosen << '"';
     }
-    EXPECT_EQ(saveAs(QString(), kivoFirst), QString()) << "cancelled";
-}
-
-TEST(SaveFileName, ReplacingAnExistingFileIsAsked)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString existing = dir.filePath(QStringLiteral("old.kivo"));
-    QFile file(existing);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QStringList suffixes{QStringLiteral("kivo")};
-
-    EXPECT_EQ(saveAs(existing, suffixes, QMessageBox::No), QString()) << "declined";
-    EXPECT_EQ(saveAs(dir.filePath(QStringLiteral("old")), suffixes, QMessageBox::Yes), existing)
-        << "the suffixed name is the one that exists";
-    EXPECT_TRUE(QFileInfo::exists(existing)) << "the question only answers; nothing is deleted";
 }
 
 TEST(StreamInTextQuotes, QuotedRunsAndWords)

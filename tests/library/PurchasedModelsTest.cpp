@@ -12,6 +12,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPurchasePaths.h"
 #include "KivoRecordingPrompts.h"
+#include "KivoScopedPrompts.h"
 #include "KivoServiceStandin.h"
 #include "KivoStandinFileServer.h"
 #include "KivoStandinPurchases.h"
@@ -32,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -115,25 +115,18 @@ void pmWrite(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// Answers every box a control opens itself for as long as it lives, recording its text.
-class PmBoxes : public QObject
+// The download controls ask the process-wide prompts (the page keeps its own): for as long as
+// it lives this installs scripted ones, keeps the texts of the platform boxes they were asked for
+// and makes sure no modal window came up instead.
+class PmBoxes
 {
 public:
-    QStringList texts;
-    PmBoxes()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->accept();
-            }
-        });
-        m_timer.start();
-    }
+    QStringList texts() const { return prompts->texts(QStringLiteral("information")); }
+    ~PmBoxes() { EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join(", ").toStdString(); }
 
 private:
-    QTimer m_timer;
+    KivoTest::ScopedPrompts prompts;
+    KivoTest::ModalWatch watch;
 };
 
 class PurchasedTest : public ::testing::Test
@@ -400,9 +393,9 @@ TEST_F(PurchasedTest, CutOffBodyResumesFromThePartialFile)
     {
         PmBoxes boxes;
         downloadRow(0);
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: "))
-            << boxes.texts.first().toStdString();
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts().first().startsWith("Failed to download slice file: "))
+            << boxes.texts().first().toStdString();
     }
     EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear)) << "back to Download";
     EXPECT_EQ(QFileInfo(gear->partialPath()).size(), 20000) << "the received bytes are kept";
@@ -471,10 +464,10 @@ TEST_F(PurchasedTest, ResumeAnswersTable)
         EXPECT_EQ(files.ranges().mid(before), c.ranges) << c.name;
         if (c.completes) {
             EXPECT_EQ(pmReadAll(gear->getFilePath()), job) << c.name;
-            EXPECT_TRUE(boxes.texts.isEmpty()) << c.name;
+            EXPECT_TRUE(boxes.texts().isEmpty()) << c.name;
         } else {
             EXPECT_FALSE(QFileInfo::exists(gear->getFilePath())) << c.name;
-            EXPECT_EQ(boxes.texts.size(), 1) << c.name;
+            EXPECT_EQ(boxes.texts().size(), 1) << c.name;
         }
     }
 }
@@ -540,8 +533,8 @@ TEST_F(PurchasedTest, ShortBodiesAndFailedWritesAreNotFinished)
             }
             downloadRow(0);
             limit.reset();
-            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
-            EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: ")) << c.name;
+            ASSERT_EQ(boxes.texts().size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts().first().startsWith("Failed to download slice file: ")) << c.name;
         }
         EXPECT_FALSE(QFileInfo::exists(gear->getFilePath())) << c.name << ": nothing moved into place";
         EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear)) << c.name << ": back to Download";
@@ -592,10 +585,10 @@ TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
         EXPECT_EQ(gear->m_BottomWidget->isVisibleTo(gear), c.taken) << c.name << ": Print offered";
         if (c.taken) {
             EXPECT_EQ(pmReadAll(gear->getFilePath()), archive) << c.name;
-            EXPECT_TRUE(boxes.texts.isEmpty()) << c.name;
+            EXPECT_TRUE(boxes.texts().isEmpty()) << c.name;
         } else {
-            ASSERT_EQ(boxes.texts.size(), 1) << c.name;
-            EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: ")) << c.name;
+            ASSERT_EQ(boxes.texts().size(), 1) << c.name;
+            EXPECT_TRUE(boxes.texts().first().startsWith("Failed to download slice file: ")) << c.name;
         }
     }
     files.setFault(KivoStandinFileServer::Fault::None);
@@ -617,8 +610,8 @@ TEST_F(PurchasedTest, UnopenablePartialFileEndsTheTransferAtOnce)
     for (const QList<QVariant>& body : sent)
         EXPECT_NE(body.first().toByteArray(), QByteArray("/jobs/P_Q_R"))
             << "the download ended before the body was sent";
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.first().startsWith("Failed to download slice file: "));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith("Failed to download slice file: "));
     EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear));
     EXPECT_FALSE(QFileInfo::exists(gear->getFilePath()));
     EXPECT_TRUE(QFileInfo(gear->partialPath()).isDir()) << "left as it was";
@@ -671,7 +664,7 @@ TEST_F(PurchasedTest, CancelDeletesThePartialFileLogoutAndReloadKeepIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString partial = folder() + "/Gear_Q.kstl_tmp";
     EXPECT_GT(QFileInfo(partial).size(), 0) << "the partial file stays";
-    EXPECT_TRUE(boxes.texts.isEmpty()) << "no message for cancel or logout";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "no message for cancel or logout";
 
     // Reload during a download: the rows go, the partial file stays.
     listThree();
@@ -689,7 +682,7 @@ TEST_F(PurchasedTest, CancelDeletesThePartialFileLogoutAndReloadKeepIt)
         5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_GT(QFileInfo(partial).size(), kept);
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 TEST_F(PurchasedTest, OnlyTheAskingRowStartsAndClosingForgetsTheAsk)
@@ -724,7 +717,7 @@ TEST_F(PurchasedTest, FailedMoveLeavesTheRowIdleAndUnsafeNamesStayInTheFolder)
     ASSERT_TRUE(QDir().mkpath(gear->getFilePath() + "/inside"));
     PmBoxes boxes;
     downloadRow(0);
-    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(gear->m_UpWidget->isVisibleTo(gear));
     EXPECT_EQ(pmReadAll(gear->partialPath()), job) << "the bytes wait for the next try";
 
@@ -732,7 +725,7 @@ TEST_F(PurchasedTest, FailedMoveLeavesTheRowIdleAndUnsafeNamesStayInTheFolder)
     DownLoadBtnUI* far = control(2);
     const int asked = files.requestCount();
     downloadRow(2);
-    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(far->m_UpWidget->isVisibleTo(far));
     EXPECT_EQ(files.requestCount(), asked);
 

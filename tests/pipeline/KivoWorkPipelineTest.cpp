@@ -34,18 +34,18 @@ namespace {
 class ScriptedPrompts : public KivoPrompts
 {
 public:
-    int error(QWidget*, QPoint, const QString& title, const QString& text, const QString&) override
+    int error(QWidget*, QPoint, const QString& title, const QString& text, const QString&, QWidget*) override
     {
         asked << QStringLiteral("error: %1: %2").arg(title, text);
         return 1;
     }
-    int warning(QWidget*, QPoint, const QString& title, const QString& text, const QString&) override
+    int warning(QWidget*, QPoint, const QString& title, const QString& text, const QString&, QWidget*) override
     {
         asked << QStringLiteral("warning: %1: %2").arg(title, text);
         return 1;
     }
     int choise(QWidget*, QPoint, const QString& title, const QString& text, const QString&, const QString&,
-               const QString&) override
+               const QString&, QWidget*) override
     {
         asked << QStringLiteral("choise: %1").arg(title);
         texts << text;

@@ -11,6 +11,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoPushButton.h"
+#include "KivoScopedPrompts.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
 
@@ -228,6 +229,32 @@ TEST_F(TitleWidgetTest, LogoutAsksFirst)
     EXPECT_TRUE(bar()->accountButton()->isHidden());
     EXPECT_EQ(bar()->loginButton()->text(), QString("Log In"));
     EXPECT_TRUE(window->loginWindow()->passwordEdit()->text().isEmpty());
+}
+
+// Installed prompts answer the bar's questions: no box opens, and the answers steer as the
+// buttons of a box would.
+TEST_F(TitleWidgetTest, ScriptedPromptsAnswerTheBarsQuestions)
+{
+    KivoStore::User::getInstance()->receiveUserMsg(R"({"state":"1","user_msg":{"customer_Id":"42"}})");
+    KivoTest::ScopedPrompts prompts;
+    KivoTest::ModalWatch watch;
+
+    bar()->setPrinterModel("MORVO DJ");
+    prompts->choiseAnswers = {3, 1}; // No, then Yes
+    bar()->onLogout();
+    EXPECT_EQ(KivoStore::User::getInstance()->customer_id(), 42) << "No changes nothing";
+    bar()->onLogout();
+    EXPECT_EQ(KivoStore::User::getInstance()->customer_id(), -1);
+
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join(", ").toStdString();
+    ASSERT_EQ(prompts->boxes.size(), 3);
+    EXPECT_EQ(prompts->boxes[0].kind, QString("warning"));
+    EXPECT_EQ(prompts->boxes[0].text, QString("Unknown printer: MORVO DJ."));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(prompts->boxes[i].kind, QString("choise"));
+        EXPECT_EQ(prompts->boxes[i].title, QString("Log Out"));
+        EXPECT_EQ(prompts->boxes[i].text, QString("Are you sure to log out ?"));
+    }
 }
 
 TEST_F(TitleWidgetTest, HelpEntriesOpenTheirPages)

@@ -3,7 +3,6 @@
 // count, and pictures that are late, missing, not pictures, or held open.
 #include "CommentWidget.h"
 #include "DownloadImg.h"
-#include "KivoLoginPrompt.h"
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
@@ -354,7 +353,7 @@ TEST_F(DetailTest, LoggedOutWithTheDialogClosedSendsNothing)
     KivoMemoryCredentialStore credentials;
     KivoCredentialStore::setInstance(&credentials);
     KivoLoginWin dialog;
-    KivoLoginPrompt::setDialogForTesting(&dialog);
+    KivoTest::ScopedLoginDialog login(&dialog);
     page->displayModel(model(), false);
     ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
     service.clearRequests();
@@ -366,7 +365,6 @@ TEST_F(DetailTest, LoggedOutWithTheDialogClosedSendsNothing)
     ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests()[0].path, "/cart/clear");
-    KivoLoginPrompt::setDialogForTesting(nullptr);
     KivoCredentialStore::setInstance(nullptr);
 }
 

@@ -1,5 +1,5 @@
 // The pager's bounds, button states and the page it asks its owner for.
-#include "KivoModalAnswerer.h"
+#include "KivoScopedPrompts.h"
 #include "PageWidget.h"
 
 #include <QLabel>
@@ -100,6 +100,7 @@ TEST(PageWidgetTest, ButtonsAskForTheNeighbourOrCorrectTheField)
     EXPECT_EQ(last.count(), 1);
 }
 
+// The box of a page number out of range is asked of the installed prompts, never opened itself.
 TEST(PageWidgetTest, ReturnInThePageField)
 {
     const struct
@@ -110,6 +111,8 @@ TEST(PageWidgetTest, ReturnInThePageField)
         const char* shown;
     } cases[] = {{"7", true, 5, "5"}, {"0", true, 1, "1"}, {"4", false, 4, "4"}};
     for (const auto& c : cases) {
+        KivoTest::ScopedPrompts prompts;
+        KivoTest::ModalWatch watch;
         PageWidget pager;
         pager.setTotalPage(5);
         pager.setCurrentPage(2);
@@ -117,20 +120,16 @@ TEST(PageWidgetTest, ReturnInThePageField)
         QSignalSpy jump(&pager, &PageWidget::sig_jumpPage);
         pager.pageEdit()->clear();
         QTest::keyClicks(pager.pageEdit(), c.typed);
-        QString boxText;
-        if (c.box) {
-            new KivoTest::ModalAnswerer([&](QWidget* box) {
-                if (auto* text = box->findChild<QLabel*>("m_pMessageboxLabelText"))
-                    boxText = text->text();
-                static_cast<QDialog*>(box)->accept();
-            });
-        }
         QTest::keyClick(pager.pageEdit(), Qt::Key_Return);
         ASSERT_EQ(jump.count(), 1) << c.typed;
         EXPECT_EQ(jump.at(0), (QList<QVariant>{c.page, 5})) << c.typed;
         EXPECT_EQ(pager.pageEdit()->text(), c.shown) << c.typed;
+        EXPECT_TRUE(watch.seen.isEmpty()) << c.typed << ": " << watch.seen.join(", ").toStdString();
         if (c.box) {
-            EXPECT_EQ(boxText, "Invalid page number,please try again.") << c.typed;
+            EXPECT_EQ(prompts->texts(QStringLiteral("error")), QStringList{"Invalid page number,please try again."})
+                << c.typed;
+        } else {
+            EXPECT_TRUE(prompts->boxes.isEmpty()) << c.typed;
         }
     }
 }

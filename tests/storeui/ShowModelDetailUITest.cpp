@@ -1,9 +1,9 @@
 // One model tile: its price text, its pictures (only the newest shows), its buttons per list
 // mode, the login prompt before a wishlist change, and the dispatcher's reports.
-#include "KivoLoginPrompt.h"
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
+#include "KivoScopedPrompts.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreKivoModel.h"
 #include "KivoStoreModelController.h"
@@ -149,7 +149,7 @@ TEST_F(TileTest, LoggedOutWishlistClickRunsTheLoginAndClosingItChangesNothing)
     KivoMemoryCredentialStore credentials;
     KivoCredentialStore::setInstance(&credentials);
     KivoLoginWin dialog;
-    KivoLoginPrompt::setDialogForTesting(&dialog);
+    KivoTest::ScopedLoginDialog login(&dialog);
     KivoModel plain = record(5, QString());
     tile->SetshowModelType(eShowRecommendModel);
     tile->displayModel(&plain);
@@ -169,8 +169,23 @@ TEST_F(TileTest, LoggedOutWishlistClickRunsTheLoginAndClosingItChangesNothing)
     ASSERT_TRUE(KivoTest::waitForRequests(service, 1));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests()[0].path, "/cart/index") << "the wishlist click sent nothing";
-    KivoLoginPrompt::setDialogForTesting(nullptr);
     KivoCredentialStore::setInstance(nullptr);
+}
+
+// The tile asks for the login through the process-wide prompts, the one way every page asks.
+TEST_F(TileTest, LoggedOutWishlistClickAsksThePromptsForTheLogin)
+{
+    KivoTest::ScopedPrompts prompts;
+    KivoTest::ModalWatch watch;
+    KivoModel plain = record(5, QString());
+    tile->SetshowModelType(eShowRecommendModel);
+    tile->displayModel(&plain);
+    tile->show();
+    service.clearRequests();
+    QTest::mouseClick(tile->favoriteButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts->logins, 1);
+    EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join(", ").toStdString();
+    EXPECT_FALSE(tile->favoriteButton()->isChecked()) << "no login: the button is set back";
 }
 
 TEST_F(TileTest, WishlistAndCartRequestsWhenLoggedIn)

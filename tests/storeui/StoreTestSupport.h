@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the store page tests: the service stand-in on loopback as the store service, form
 // bodies read back as fields, and waiting on recorded requests without sleeping.
+#include "KivoLoginPrompt.h"
 #include "KivoMessageBox.h"
+#include "KivoPrompts.h"
 #include "KivoServiceStandin.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreImpl.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace KivoTest {
@@ -97,6 +100,34 @@ inline void drainReplies(int timeoutMs = 3000)
 {
     waitUntil([] { return KivoStore::HttpOper::getInstance()->impl()->pendingCount() == 0; }, timeoutMs);
 }
+
+// For its lifetime the pages' login (KivoPrompts::login) runs this dialog the way the shell's
+// prompts run the main window's, for pages tested without a main window.
+class ScopedLoginDialog
+{
+public:
+    explicit ScopedLoginDialog(KivoLoginWin* dialog) { KivoPrompts::setInstance(std::make_unique<Prompts>(dialog)); }
+    ~ScopedLoginDialog() { KivoPrompts::setInstance(nullptr); }
+    ScopedLoginDialog(const ScopedLoginDialog&) = delete;
+    ScopedLoginDialog& operator=(const ScopedLoginDialog&) = delete;
+
+private:
+    class Prompts : public KivoPrompts
+    {
+    public:
+        explicit Prompts(KivoLoginWin* dialog)
+            : m_dialog(dialog)
+        {
+        }
+        bool login(const std::function<void(QDialog*)>& beforeRun) override
+        {
+            return KivoLoginPrompt::ensureLoggedIn(m_dialog, beforeRun);
+        }
+
+    private:
+        KivoLoginWin* m_dialog;
+    };
+};
 
 // Answers every message box that opens while it lives and keeps its title and text, so a store
 // page that shows (and the late failure of an earlier test's request) never leaves a test
