@@ -14,23 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-std::function<QString()>& folderChooser()
-{
-    static std::function<QString()> chooser;
-    return chooser;
-}
-
-QString chooseFolder()
-{
-    if (folderChooser())
-        return folderChooser()();
-    return KivoPrompts::instance()->chooseFolder(QString(), QString());
-}
-
-} // namespace
-
 DownLoadFileUI::DownLoadFileUI(QWidget* parent)
     : QDialog(parent)
 {
@@ -73,11 +56,6 @@ DownLoadFileUI::~DownLoadFileUI()
     delete m_pFile;
 }
 
-void DownLoadFileUI::setFolderChooserForTesting(std::function<QString()> chooser)
-{
-    folderChooser() = std::move(chooser);
-}
-
 QString DownLoadFileUI::targetPath() const
 {
     return m_pFile ? m_pFile->fileName() : QString();
@@ -98,7 +76,7 @@ QString DownLoadFileUI::fileNameFor(const QUrl& url)
 void DownLoadFileUI::downloadFile(QString url)
 {
     const QString fileName = fileNameFor(QUrl(url));
-    const QString folder = chooseFolder();
+    const QString folder = KivoPrompts::instance()->chooseFolder(QString(), QString());
     if (folder.isEmpty())
         return;
     const QDir dir(folder);

@@ -5,7 +5,6 @@
 #include <QSslError>
 #include <QUrl>
 
-#include <functional>
 
 #include <QAuthenticator>
 class QFile;
@@ -31,8 +30,6 @@ public:
     // The saved file's name for a URL: its last path component, decoded, with separators and
     // ".." removed so it always names a file inside the chosen folder; "index.html" when empty.
     static QString fileNameFor(const QUrl& url);
-    // Replaces the folder dialog (tests); an empty function restores it.
-    static void setFolderChooserForTesting(std::function<QString()> chooser);
 
     QProgressBar* progressBar() const { return m_pProgress_bar; }
     QString targetPath() const;

@@ -6,7 +6,8 @@
 // that installs scripted prompts, or a caller without a screen, never meets a modal window; and
 // the libraries below the shell reach the main window's login and work area without including it.
 // Not covered: windows a page builds and shows itself (its own dialogs, run with runDialog or
-// showWindow when they should be answerable too).
+// showWindow when they should be answerable too; the control page's non-modal "print finished"
+// note, which waits for no answer).
 //
 // The base class answers with KivoMessageBox boxes and the platform's dialogs; what needs the
 // main window (login, opening a project in the work area) it cannot do and says so (false,

@@ -1,6 +1,7 @@
 // The file download dialog: the saved name stays inside the chosen folder, and a cancelled
 // download leaves no partial file.
 #include "DownLoadFileUI.h"
+#include "KivoScopedPrompts.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
@@ -29,11 +30,8 @@ TEST(DownLoadFileUITest, FileNameStaysInsideTheChosenFolder)
 class DownLoadFileUIStandinTest : public KivoTest::StoreServiceFixture
 {
 protected:
-    void TearDown() override
-    {
-        DownLoadFileUI::setFolderChooserForTesting({});
-        StoreServiceFixture::TearDown();
-    }
+    // The folder question is answered by scripted prompts.
+    KivoTest::ScopedPrompts prompts;
     // The chosen folder sits inside a private parent, so the "stays in the folder" check does not
     // depend on what else lives in the system's temporary folder.
     QTemporaryDir parentFolder;
@@ -44,7 +42,7 @@ TEST_F(DownLoadFileUIStandinTest, SavesIntoTheFolderAndCancelRemovesThePartialFi
 {
     ASSERT_TRUE(parentFolder.isValid());
     ASSERT_TRUE(folder.isValid());
-    DownLoadFileUI::setFolderChooserForTesting([this] { return folder.path(); });
+    prompts->folderAnswers = QStringList(3, folder.path());
     service.setReply("GET", "/", KivoTest::replyOf("text/html", "<html>hello</html>"));
     service.setReply("GET", "/files/..%2Fx", KivoTest::replyOf("application/octet-stream", "payload"));
 
