@@ -336,7 +336,7 @@ void KivoPrintProcessWid::setRMOpenOrOffRLT(int ok)
     showReplyBox(ReplyBox::RemoteMonitor, "remote monitoring switch refusal", [this] {
         KivoPrompts::instance()->error(
             boxParent(), boxPosition(), tr("Error"),
-            tr("Failed to turn on/off remote monitoring.Please reset printer and try again later."), tr("OK"), this);
+            tr("Failed to  turn on/off remote monitoring.Please reset printer and try again later."), tr("OK"), this);
     });
 }
 

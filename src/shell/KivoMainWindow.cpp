@@ -663,7 +663,7 @@ void KivoMainWindow::install()
         KivoPrompts::instance()->error(
             m_pDisplayWidget->workArea(), QPoint(), tr("Installation Error"),
             tr("The application could not be installed because the installer file is damaged. "
-               "Please download a new installer file from ")
+               "Please download  a new installer file from ")
                 + KivoServiceAddress(KivoServiceAddress::WebSite, "/software").toString() + QStringLiteral("."),
             tr("OK"));
     }
