@@ -3,7 +3,7 @@
 # through KivoPrompts, so a headless caller or a test that installs its own prompts never meets a
 # modal window.
 #
-#   cmake -DKIVO_SRC_ROOT=<src> [-DKIVO_EXTRA_LINES=<file>:<text>;...] -P KivoCheckPrompts.cmake
+#   cmake -DKIVO_SRC_ROOT=<src> [-DKIVO_EXTRA_LINES=<file>:<text>|...] -P KivoCheckPrompts.cmake
 #
 # KIVO_EXTRA_LINES adds lines as if the named file (relative to src/) held them, for the check's
 # own test. Comments are checked too: a box named in prose is a box someone will copy.
@@ -37,7 +37,8 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-foreach(extra IN LISTS KIVO_EXTRA_LINES)
+string(REPLACE "|" ";" extra_lines "${KIVO_EXTRA_LINES}")
+foreach(extra IN LISTS extra_lines)
   string(FIND "${extra}" ":" colon)
   string(SUBSTRING "${extra}" 0 ${colon} file)
   math(EXPR start "${colon} + 1")

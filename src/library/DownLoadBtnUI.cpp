@@ -471,8 +471,8 @@ void DownLoadBtnUI::finishPartialFile()
 
 void DownLoadBtnUI::failBox(const QString& reason)
 {
-    KivoPrompts::instance()->platformInformation(
-        this, tr("HTTP"), tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reason));
+    KivoPrompts::instance()->platformMessage(this, KivoPrompts::Tone::Information, tr("HTTP"),
+                                             tr("Failed to download slice file:") + QStringLiteral(" %1.").arg(reason));
 }
 
 void DownLoadBtnUI::on_m_pBtnCancelDownload_clicked()

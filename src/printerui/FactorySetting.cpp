@@ -23,7 +23,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -434,7 +433,8 @@ void FactorySetting::calibrationLight()
     const int power = m_pSetPower->text().toInt();
     const int calibration = m_pSetCal->text().toInt();
     if (power == 0) {
-        QMessageBox::warning(this, tr("Warning"), tr("Power can not be zero or empty."), QMessageBox::Ok);
+        KivoPrompts::instance()->platformMessage(this, KivoPrompts::Tone::Warning, tr("Warning"),
+                                                 tr("Power can not be zero or empty."));
         return;
     }
     emit sendFactoryCommand(13, power);
@@ -468,23 +468,23 @@ void FactorySetting::setAutoLevel()
     const QString lowText = m_pTankLow->text();
     const QString highText = m_pTankHigh->text();
     if (lowText.isEmpty() || highText.isEmpty()) {
-        QMessageBox::warning(this, tr("Error"), tr("Value is empty,please click Read Button to acquire reading."),
-                             QMessageBox::Ok);
+        KivoPrompts::instance()->platformMessage(this, KivoPrompts::Tone::Warning, tr("Error"),
+                                                 tr("Value is empty,please click Read Button to acquire reading."));
         return;
     }
     const int low = lowText.toInt();
     const int high = highText.toInt();
     if (low == INT_MIN || high == INT_MAX) {
-        QMessageBox::warning(this, tr("Warning"), tr("Value is invalid,Please click Read Button to re-acquire."),
-                             QMessageBox::Ok);
+        KivoPrompts::instance()->platformMessage(this, KivoPrompts::Tone::Warning, tr("Warning"),
+                                                 tr("Value is invalid,Please click Read Button to re-acquire."));
         return;
     }
     if (low < high) {
         emit sendFactoryCommand(32, low, high);
         return;
     }
-    QMessageBox::warning(this, tr("Warning"), tr("High Threshold must be greater than Low Threshold."),
-                         QMessageBox::Ok);
+    KivoPrompts::instance()->platformMessage(this, KivoPrompts::Tone::Warning, tr("Warning"),
+                                             tr("High Threshold must be greater than Low Threshold."));
 }
 
 void FactorySetting::readCalibrate_b()

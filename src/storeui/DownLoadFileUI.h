@@ -5,7 +5,6 @@
 #include <QSslError>
 #include <QUrl>
 
-
 #include <QAuthenticator>
 class QFile;
 class QLabel;

@@ -26,6 +26,19 @@ QPoint kivoPromptsPosition(QWidget* parent, QPoint position)
     return KivoShellAccess::dialogPosition();
 }
 
+QMessageBox::Icon kivoPromptsIcon(KivoPrompts::Tone tone)
+{
+    switch (tone) {
+    case KivoPrompts::Tone::Information:
+        return QMessageBox::Information;
+    case KivoPrompts::Tone::Question:
+        return QMessageBox::Question;
+    case KivoPrompts::Tone::Warning:
+        return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
 QWidget* kivoPromptsParent(QWidget* parent)
 {
     return parent ? parent : KivoShellAccess::dialogParent();
@@ -111,17 +124,17 @@ int KivoPrompts::choise(QWidget* parent, QPoint position, const QString& title, 
 bool KivoPrompts::platformQuestion(QWidget* parent, Tone tone, const QString& title, const QString& text,
                                    const QString& informativeText, bool yesIsDefault)
 {
-    QMessageBox box(tone == Tone::Warning ? QMessageBox::Warning : QMessageBox::Question, title, text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(kivoPromptsIcon(tone), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     if (!informativeText.isEmpty())
         box.setInformativeText(informativeText);
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-void KivoPrompts::platformInformation(QWidget* parent, const QString& title, const QString& text)
+void KivoPrompts::platformMessage(QWidget* parent, Tone tone, const QString& title, const QString& text)
 {
-    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    QMessageBox box(kivoPromptsIcon(tone), title, text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 int KivoPrompts::runDialog(QDialog* dialog)

@@ -69,9 +69,10 @@ public:
                        const QString& first, const QString& second, const QString& third, QWidget* owner = nullptr);
 
     // The platform's own boxes (QMessageBox), for the few questions asked in its look rather
-    // than the application's. The look of a yes/no question: a question mark, or a warning sign.
+    // than the application's, with the sign of their tone.
     enum class Tone
     {
+        Information,
         Question,
         Warning
     };
@@ -79,8 +80,8 @@ public:
     // default button; true only when Yes was clicked.
     virtual bool platformQuestion(QWidget* parent, Tone tone, const QString& title, const QString& text,
                                   const QString& informativeText, bool yesIsDefault);
-    // An information box with an OK button.
-    virtual void platformInformation(QWidget* parent, const QString& title, const QString& text);
+    // A box with an OK button.
+    virtual void platformMessage(QWidget* parent, Tone tone, const QString& title, const QString& text);
 
     // Runs a dialog modally (exec) and returns its result.
     virtual int runDialog(QDialog* dialog);

@@ -21,7 +21,9 @@ class RecordingPrompts : public KivoPrompts
 public:
     struct Box
     {
-        QString kind; // "error", "warning", "message", "info", "choise", "question" or "information"
+        // "error", "warning", "message", "info", "choise"; the platform's "question" (yes/no),
+        // "information" and "platform message" (a warning or question with OK)
+        QString kind;
         QString title;
         QString text;
         QWidget* parent = nullptr;
@@ -113,9 +115,11 @@ public:
         boxes.append({QStringLiteral("question"), title, text, parent, nullptr, {}, {}});
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
-    void platformInformation(QWidget* parent, const QString& title, const QString& text) override
+    void platformMessage(QWidget* parent, Tone tone, const QString& title, const QString& text) override
     {
-        boxes.append({QStringLiteral("information"), title, text, parent, nullptr, {}, {}});
+        const QString kind =
+            tone == Tone::Information ? QStringLiteral("information") : QStringLiteral("platform message");
+        boxes.append({kind, title, text, parent, nullptr, {}, {}});
     }
     int runDialog(QDialog* dialog) override
     {
