@@ -42,7 +42,7 @@ TEST_F(DownLoadFileUIStandinTest, SavesIntoTheFolderAndCancelRemovesThePartialFi
 {
     ASSERT_TRUE(parentFolder.isValid());
     ASSERT_TRUE(folder.isValid());
-    prompts->folderAnswers = QStringList(3, folder.path());
+    prompts->folderAnswers = QStringList{folder.path(), folder.path(), folder.path()};
     service.setReply("GET", "/", KivoTest::replyOf("text/html", "<html>hello</html>"));
     service.setReply("GET", "/files/..%2Fx", KivoTest::replyOf("application/octet-stream", "payload"));
 
