@@ -16,7 +16,7 @@ bool KivoShellPrompts::isLoggedIn()
 
 bool KivoShellPrompts::login(const std::function<void(QDialog*)>& beforeRun)
 {
-    return KivoLoginPrompt::ensureLoggedIn(m_window ? m_window->loginWindow() : nullptr, beforeRun);
+    return KivoLoginPrompt::runDialog(m_window ? m_window->loginWindow() : nullptr, beforeRun);
 }
 
 void KivoShellPrompts::openProject(const QString& path)

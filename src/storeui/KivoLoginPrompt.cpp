@@ -1,12 +1,18 @@
 #include "KivoLoginPrompt.h"
 
 #include "KivoLoginWin.h"
+#include "KivoPrompts.h"
 #include "KivoShellAccess.h"
 #include "KivoStoreUser.h"
 
 #include <QLabel>
 
-bool KivoLoginPrompt::ensureLoggedIn(KivoLoginWin* dialog, const std::function<void(QDialog*)>& beforeRun)
+bool KivoLoginPrompt::ensureLoggedIn()
+{
+    return KivoStore::User::getInstance()->customer_id() != -1 || KivoPrompts::instance()->login();
+}
+
+bool KivoLoginPrompt::runDialog(KivoLoginWin* dialog, const std::function<void(QDialog*)>& beforeRun)
 {
     if (KivoStore::User::getInstance()->customer_id() != -1)
         return true;

@@ -3,7 +3,7 @@
 #include "CommentWidget.h"
 #include "DownloadImg.h"
 #include "KivoLogCategories.h"
-#include "KivoPrompts.h"
+#include "KivoLoginPrompt.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
 #include "KivoStoreJsonParse.h"
@@ -715,7 +715,7 @@ void ModelDetailWidget::httpRequireResult(HttpOper::OperType type, const QByteAr
 
 void ModelDetailWidget::on_m_pBtnAddFavorite_clicked()
 {
-    if (!m_pModel || !KivoPrompts::instance()->login())
+    if (!m_pModel || !KivoLoginPrompt::ensureLoggedIn())
         return;
     WaitWidget::getInstance()->showbysize(parentWidget() ? parentWidget() : this, QString());
     User* user = User::getInstance();
@@ -727,7 +727,7 @@ void ModelDetailWidget::on_m_pBtnAddFavorite_clicked()
 
 void ModelDetailWidget::on_m_pBtnAddModelToShopCar_clicked()
 {
-    if (!m_pModel || !KivoPrompts::instance()->login())
+    if (!m_pModel || !KivoLoginPrompt::ensureLoggedIn())
         return;
     User* user = User::getInstance();
     if (!user->pUserCar())

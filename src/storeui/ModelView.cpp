@@ -1,6 +1,7 @@
 #include "ModelView.h"
 
 #include "KivoLogCategories.h"
+#include "KivoLoginPrompt.h"
 #include "KivoPrompts.h"
 #include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
@@ -501,7 +502,7 @@ void ModelView::slot_MyShopCar()
 
 void ModelView::slot_MyWishlist()
 {
-    if (!KivoPrompts::instance()->login())
+    if (!KivoLoginPrompt::ensureLoggedIn())
         return;
     showBusy();
     m_curPage = 1;

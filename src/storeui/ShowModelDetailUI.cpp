@@ -1,7 +1,7 @@
 #include "ShowModelDetailUI.h"
 
 #include "DownLoadFileUI.h"
-#include "KivoPrompts.h"
+#include "KivoLoginPrompt.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreCarModel.h"
@@ -280,7 +280,7 @@ void ShowModelDetailUI::on_m_pBtnFavorite_clicked(bool checked)
 {
     if (!m_pModel)
         return;
-    if (!KivoPrompts::instance()->login()) {
+    if (!KivoLoginPrompt::ensureLoggedIn()) {
         m_pBtnFavorite->setChecked(!checked);
         return;
     }
@@ -302,7 +302,7 @@ void ShowModelDetailUI::on_m_pBtnFavorite_clicked(bool checked)
 
 void ShowModelDetailUI::on_m_pBtnAddCar_clicked()
 {
-    if (!m_pModel || !KivoPrompts::instance()->login())
+    if (!m_pModel || !KivoLoginPrompt::ensureLoggedIn())
         return;
     User* user = User::getInstance();
     if (!user->pUserCar())

@@ -1,5 +1,6 @@
 #include "TitleUI.h"
 
+#include "KivoLoginPrompt.h"
 #include "KivoPrompts.h"
 #include "KivoShellAccess.h"
 #include "WaitWidget.h"
@@ -358,7 +359,7 @@ void TitleUI::on_m_pBtnReturnLast_clicked()
 
 void TitleUI::on_m_pBtnMycar_clicked()
 {
-    if (!KivoPrompts::instance()->login())
+    if (!KivoLoginPrompt::ensureLoggedIn())
         return;
     m_pLineEditSearch->clear();
     storeFilter();
@@ -369,7 +370,7 @@ void TitleUI::on_m_pBtnMycar_clicked()
 
 void TitleUI::on_m_pBtn_title_Favorite_clicked()
 {
-    if (!KivoPrompts::instance()->login())
+    if (!KivoLoginPrompt::ensureLoggedIn())
         return;
     m_pLineEditSearch->clear();
     storeFilter();
@@ -379,7 +380,7 @@ void TitleUI::on_m_pBtn_title_Favorite_clicked()
 
 void TitleUI::on_m_pBtn_title_Pay_clicked()
 {
-    if (!KivoPrompts::instance()->login())
+    if (!KivoLoginPrompt::ensureLoggedIn())
         return;
     emit sig_payment();
 }

@@ -36,6 +36,8 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
          [] {
              KivoPrintProcessWid page(QStringLiteral("KV0450EMU000000000077"), QStringLiteral("MORVO 2"));
              page.setPrinterStatus(32);
+             page.show();
+             ASSERT_TRUE(page.circle()->startButton()->isEnabled());
              QTest::mouseClick(page.circle()->startButton(), Qt::LeftButton);
          },
          "warning", "Warning", "Slice not found. Please slice a model first."},

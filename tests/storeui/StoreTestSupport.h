@@ -121,7 +121,7 @@ private:
         }
         bool login(const std::function<void(QDialog*)>& beforeRun) override
         {
-            return KivoLoginPrompt::ensureLoggedIn(m_dialog, beforeRun);
+            return KivoLoginPrompt::runDialog(m_dialog, beforeRun);
         }
 
     private:
