@@ -546,7 +546,7 @@ TEST_F(PurchasedTest, ShortBodiesAndFailedWritesAreNotFinished)
         downloadRow(0);
         EXPECT_EQ(files.ranges().last(), QStringLiteral("bytes=%1-").arg(c.kept).toLatin1()) << c.name;
         EXPECT_EQ(pmReadAll(gear->getFilePath()), whole) << c.name << ": the resume completes the file";
-        EXPECT_TRUE(quiet.texts.isEmpty()) << c.name;
+        EXPECT_TRUE(quiet.texts().isEmpty()) << c.name;
     }
 }
 
