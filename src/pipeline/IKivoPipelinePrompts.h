@@ -27,11 +27,11 @@ public:
         WithoutOwner
     };
 
-    // Tells why a run failed or left something undone (files that could not be read, a save, an
+    // Tells why something failed or was left undone (files that could not be read, a save, an
     // export, a generation or a slicing run that failed, an arrangement that placed not every
-    // model, a repair that left holes). The run has already ended as far as it could; the call
-    // returns once the user has seen the text: 1 when the button was pressed, 0 when the box was
-    // closed otherwise. The pipeline goes on the same way for both.
+    // model, a repair that left holes). Returns once the user has seen the text: 1 when the
+    // button was pressed, 0 when the box was closed otherwise; the pipeline goes on the same way
+    // for both.
     virtual int error(Place place, const QString& title, const QString& text, const QString& button) = 0;
     virtual int warning(Place place, const QString& title, const QString& text, const QString& button) = 0;
     // Asks a question over the page with two or three answers (an empty `third` shows no third

@@ -4,19 +4,18 @@
 
 int KivoUnattendedPrompts::error(Place, const QString& title, const QString& text, const QString&)
 {
-    qCWarning(kivoWorkArea).noquote() << title << ":" << text;
+    qCWarning(kivoWorkArea).noquote() << QStringLiteral("%1: %2").arg(title, text);
     return 0;
 }
 
-int KivoUnattendedPrompts::warning(Place, const QString& title, const QString& text, const QString&)
+int KivoUnattendedPrompts::warning(Place place, const QString& title, const QString& text, const QString& button)
 {
-    qCWarning(kivoWorkArea).noquote() << title << ":" << text;
-    return 0;
+    return error(place, title, text, button);
 }
 
 int KivoUnattendedPrompts::choice(const QString& title, const QString& text, const QString&, const QString&,
                                   const QString&)
 {
-    qCWarning(kivoWorkArea).noquote() << title << ":" << text << "(nobody to ask: left unanswered)";
+    qCWarning(kivoWorkArea).noquote() << QStringLiteral("%1: %2 (nobody to ask: left unanswered)").arg(title, text);
     return 0;
 }

@@ -16,8 +16,9 @@
 // running job polls, from any state.
 //
 // Questions (repair, inch units, fit to the build area, errors) go through IKivoPipelinePrompts,
-// which the page implements; the pipeline shows no window itself and includes no widget. What a page shows (controls taken and given back, the
-// progress line, the slider's segments, the panels) it learns from the signals below.
+// which the page implements; the pipeline shows no window itself and includes no widget. What a
+// page shows (controls taken and given back, the progress line, the slider's segments, the
+// panels) it learns from the signals below.
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
