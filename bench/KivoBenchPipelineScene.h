@@ -4,12 +4,12 @@
 // largest extent is a given size and stood on the plate, and handed to the slicer through the
 // pipeline's scene source over the registry. Also the slicer's meshes written back out as binary
 // STL, so a peer program can take the very same geometry, and the benchmarks' slice parameters.
+#include "IKivoPipelinePrompts.h"
 #include "KivoFloorInstanceVistor.h"
 #include "KivoGroup.h"
 #include "KivoMeshFixtures.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
-#include "KivoPrompts.h"
 #include "KivoSceneSliceSource.h"
 #include "KivoSupportManager.h"
 #include "KivoWorkPipeline.h"
@@ -27,16 +27,12 @@
 namespace KivoBench {
 
 // Answers No (the second button) to every question and closes every box.
-class DeclinePrompts : public KivoPrompts
+class DeclinePrompts : public IKivoPipelinePrompts
 {
 public:
-    int error(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 1; }
-    int warning(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 1; }
-    int choise(QWidget*, QPoint, const QString&, const QString&, const QString&, const QString&,
-               const QString&) override
-    {
-        return 2;
-    }
+    int error(Place, const QString&, const QString&, const QString&) override { return 1; }
+    int warning(Place, const QString&, const QString&, const QString&) override { return 1; }
+    int choice(const QString&, const QString&, const QString&, const QString&, const QString&) override { return 2; }
 };
 
 class PipelineScene

@@ -10,7 +10,6 @@
 #include "KivoModelLayout.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoPrompts.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
@@ -19,6 +18,7 @@
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportPointerTypes.h"
+#include "KivoUnattendedPrompts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +27,6 @@
 #include <QSettings>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <QWidget>
 
 #include <cmath>
 #include <initializer_list>
@@ -82,7 +81,7 @@ void applyOnePrintSupportParameters()
 } // namespace
 
 KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSupportManager* supports,
-                                   QUndoStack* undoStack, KivoPrompts* prompts, QObject* parent)
+                                   QUndoStack* undoStack, IKivoPipelinePrompts* prompts, QObject* parent)
     : QObject(parent)
     , m_registry(registry)
     , m_supports(supports)
@@ -235,19 +234,10 @@ void KivoWorkPipeline::runOnWorkerThread(QObject* worker)
     connect(&m_workerThread, &QThread::finished, worker, &QObject::deleteLater);
 }
 
-void KivoWorkPipeline::setDialogParent(QWidget* parent)
+IKivoPipelinePrompts* KivoWorkPipeline::prompts() const
 {
-    m_dialogParent = parent;
-}
-
-KivoPrompts* KivoWorkPipeline::prompts() const
-{
-    return m_prompts ? m_prompts : KivoPrompts::instance();
-}
-
-QPoint KivoWorkPipeline::messagePosition() const
-{
-    return m_dialogParent ? m_dialogParent->mapToGlobal(m_dialogParent->pos()) : QPoint();
+    static KivoUnattendedPrompts unattended;
+    return m_prompts ? m_prompts : &unattended;
 }
 
 void KivoWorkPipeline::cancelAll()
@@ -369,17 +359,17 @@ bool KivoWorkPipeline::askToRepair(const QVector<KivoLoadedModel>& defective) co
     // The slicer chains a layer's open ends only where they pair up unambiguously (the two rims of
     // one hole) and refuses the model at the first layer where they do not: "Ignore" can end in a
     // refused slicing, and the user should know before choosing it.
-    const int answer = prompts()->choise(
-        m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Defective Model"),
-        QCoreApplication::translate(
-            "KivoLayout",
-            "%1 is not closed: it has holes.\n\n"
-            "Repair closes them now with the built-in auto-repair.\n\n"
-            "Ignore keeps the holes. Slicing then closes a hole only where its edges pair up "
-            "unambiguously; where they do not, it will refuse the model and name the layer height.")
-            .arg(names.join(QStringLiteral(", "))),
-        QCoreApplication::translate("KivoLayout", "Repair"), QCoreApplication::translate("KivoLayout", "Ignore"),
-        QString());
+    const int answer =
+        prompts()->choice(QCoreApplication::translate("KivoLayout", "Defective Model"),
+                          QCoreApplication::translate(
+                              "KivoLayout",
+                              "%1 is not closed: it has holes.\n\n"
+                              "Repair closes them now with the built-in auto-repair.\n\n"
+                              "Ignore keeps the holes. Slicing then closes a hole only where its edges pair up "
+                              "unambiguously; where they do not, it will refuse the model and name the layer height.")
+                              .arg(names.join(QStringLiteral(", "))),
+                          QCoreApplication::translate("KivoLayout", "Repair"),
+                          QCoreApplication::translate("KivoLayout", "Ignore"), QString());
     return answer == 1;
 }
 
@@ -404,7 +394,7 @@ void KivoWorkPipeline::onLoadingModelFinished(KivoModelLoader::ModelInfo modelIn
             good.append(record);
     }
     if (!unreadable.isEmpty())
-        prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Error"),
+        prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Error"),
                          unreadable.join(QLatin1Char('\n')), QCoreApplication::translate("KivoLayout", "OK"));
     if (!defective.isEmpty()) {
         if (askToRepair(defective)) {
@@ -436,7 +426,7 @@ bool KivoWorkPipeline::continueCommandLinePrint()
     if (!error.isEmpty()) {
         // The print cannot be made as asked; the application, started only for it, closes.
         m_printAfterLoading = false;
-        prompts()->error(nullptr, QPoint(0, 0), QStringLiteral("Error"), error,
+        prompts()->error(IKivoPipelinePrompts::WithoutOwner, QStringLiteral("Error"), error,
                          QCoreApplication::translate("KivoLayout", "OK"));
         emit commandLinePrintRefused();
         return false;
@@ -492,7 +482,7 @@ void KivoWorkPipeline::onLoadingFailed()
 {
     m_printAfterLoading = false;
     emit statusReported(QString());
-    prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "File Error"),
+    prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "File Error"),
                      QCoreApplication::translate("KivoLayout", "File is corrupt and cannot be opened."),
                      QCoreApplication::translate("KivoLayout", "OK"));
     emit controlsGivenBack();
@@ -524,8 +514,8 @@ void KivoWorkPipeline::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& inf
     }
     if (small.isEmpty())
         return;
-    const int answer = prompts()->choise(
-        m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Information"),
+    const int answer = prompts()->choice(
+        QCoreApplication::translate("KivoLayout", "Information"),
         QCoreApplication::translate("KivoLayout",
                                     "The model appears very small and maybe it is in inches.Would "
                                     "you like to scale it form inches to millimeters?"),
@@ -554,8 +544,8 @@ void KivoWorkPipeline::adaptModel(const KivoModelLoader::ModelInfo& info)
     }
     if (big.isEmpty())
         return;
-    const int answer = prompts()->choise(
-        m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Information"),
+    const int answer = prompts()->choice(
+        QCoreApplication::translate("KivoLayout", "Information"),
         QCoreApplication::translate("KivoLayout",
                                     "The model is too big, would you like to shrink it to fit in the printing area?"),
         QCoreApplication::translate("KivoLayout", "Yes"), QCoreApplication::translate("KivoLayout", "No"), QString());
@@ -597,7 +587,7 @@ void KivoWorkPipeline::repairFinished(KivoModelRepair::ModelInfo repairedItems)
         stillDefective = stillDefective || !record.closed;
     if (stillDefective)
         prompts()->warning(
-            nullptr, QPoint(0, 0), QCoreApplication::translate("KivoLayout", "Warning"),
+            IKivoPipelinePrompts::WithoutOwner, QCoreApplication::translate("KivoLayout", "Warning"),
             QCoreApplication::translate(
                 "KivoLayout", "The model could not be fully repaired. Please check slice layers before printing. "),
             QCoreApplication::translate("KivoLayout", "OK"));
@@ -676,7 +666,7 @@ void KivoWorkPipeline::writeSceneEndedWithoutFile(bool failed)
     setAfterSave(AfterSaveNothing);
     KivoSceneInfoManager::getInstance()->doSaveStuffCanceled();
     if (failed)
-        prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "File Error"),
+        prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "File Error"),
                          QCoreApplication::translate("KivoLayout", "The project could not be saved."),
                          QCoreApplication::translate("KivoLayout", "OK"));
     emit saveEnded(false);
@@ -725,7 +715,7 @@ bool KivoWorkPipeline::exportStl(const QString& fileName)
         emit controlsGivenBack();
         emit statusReported(QString());
         if (status != KivoSTLExport::StatusOk && status != KivoSTLExport::StatusCanceled)
-            prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Export STL"),
+            prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Export STL"),
                              message, QCoreApplication::translate("KivoLayout", "OK"));
         emit stlExportEnded(status, message);
         finishJob();
@@ -821,9 +811,8 @@ void KivoWorkPipeline::rollBackGeneration(const QString& reason)
         emit statusReported(QString());
     } else {
         emit statusReported(QCoreApplication::translate("KivoLayout", "Support generation failed"));
-        prompts()->error(m_dialogParent, messagePosition(),
-                         QCoreApplication::translate("KivoLayout", "Generate Supports"), reason,
-                         QCoreApplication::translate("KivoLayout", "OK"));
+        prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Generate Supports"),
+                         reason, QCoreApplication::translate("KivoLayout", "OK"));
     }
     emit generationEnded(true);
     // A one-click run goes on only after a normal generation.
@@ -923,7 +912,7 @@ void KivoWorkPipeline::applyArrangement()
 {
     m_registry->updateArrange(m_modelLayout->getInstancePostureMaps());
     if (!m_modelLayout->arrangeNotice().isEmpty())
-        prompts()->warning(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Warning"),
+        prompts()->warning(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Warning"),
                            m_modelLayout->arrangeNotice(), QCoreApplication::translate("KivoLayout", "OK"));
     onArrangeProgress(100);
 }
@@ -1009,6 +998,6 @@ void KivoWorkPipeline::reportSlicingOutcome()
         reason = QCoreApplication::translate("KivoLayout", "There is no model on the plate to slice.");
     if (reason.isEmpty())
         reason = QCoreApplication::translate("KivoLayout", "The slicing job failed (code %1).").arg(outcome);
-    prompts()->error(m_dialogParent, messagePosition(), QCoreApplication::translate("KivoLayout", "Slice"), reason,
+    prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Slice"), reason,
                      QCoreApplication::translate("KivoLayout", "OK"));
 }

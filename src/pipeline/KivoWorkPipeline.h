@@ -15,9 +15,10 @@
 // arrangement to its slicing. The cancel calls are the exception: they set atomic flags the
 // running job polls, from any state.
 //
-// Questions (repair, inch units, fit to the build area, errors) go through a KivoPrompts; the
-// pipeline shows no window itself. What a page shows (controls taken and given back, the
-// progress line, the slider's segments, the panels) it learns from the signals below.
+// Questions (repair, inch units, fit to the build area, errors) go through IKivoPipelinePrompts,
+// which the page implements; the pipeline shows no window itself and includes no widget. What a
+// page shows (controls taken and given back, the progress line, the slider's segments, the
+// panels) it learns from the signals below.
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
@@ -26,7 +27,6 @@
 #include "SliderInfo.h"
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -37,16 +37,15 @@
 #include <functional>
 #include <memory>
 
+class IKivoPipelinePrompts;
 class KivoCreateSupports;
 class KivoModelInstanceManager;
 class KivoModelLayout;
-class KivoPrompts;
 class KivoSTLExport;
 class KivoSceneExporter;
 class KivoSupportManager;
 class QOpenGLContext;
 class QUndoStack;
-class QWidget;
 
 class KivoWorkPipeline : public QObject
 {
@@ -73,19 +72,18 @@ public:
     };
 
     // Makes the six workers and starts the worker thread. The registry, the support manager and
-    // the undo stack must outlive this object; prompts null means KivoPrompts::instance() at each
-    // question.
+    // the undo stack must outlive this object, and so must the prompts; null prompts ask nobody
+    // (KivoUnattendedPrompts).
     KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSupportManager* supports, QUndoStack* undoStack,
-                     KivoPrompts* prompts = nullptr, QObject* parent = nullptr);
+                     IKivoPipelinePrompts* prompts = nullptr, QObject* parent = nullptr);
     // Drops the requests not yet started, cancels as cancelAll does, stops the worker thread and
     // waits for the running job to end; a running STL export is waited for too. No job waits for
     // the GUI thread, so this returns within a poll of the running job's cancel flag.
     ~KivoWorkPipeline() override;
 
-    // The seam the questions go through (null: the process-wide prompts), and the widget they
-    // are placed over (null: the prompts' default place).
-    void setPrompts(KivoPrompts* prompts) { m_prompts = prompts; }
-    void setDialogParent(QWidget* parent);
+    // The seam the questions go through; null asks nobody (KivoUnattendedPrompts). Where the boxes
+    // appear is the implementation's business.
+    void setPrompts(IKivoPipelinePrompts* prompts) { m_prompts = prompts; }
     // The context each generation's context shares with (a view's, so that the models' buffers
     // made by the run can be drawn there); without a source, or when it gives null, a context this
     // object keeps, which then goes with it: models given supports by a run must go first.
@@ -241,8 +239,7 @@ private:
     void finishJob();
     // True when a request may start: nothing runs, or this kind was reserved.
     bool takeRequest(Job job);
-    KivoPrompts* prompts() const;
-    QPoint messagePosition() const;
+    IKivoPipelinePrompts* prompts() const;
 
     void startModelLoad(const QStringList& files);
     void startProjectLoad(const QString& path);
@@ -271,8 +268,7 @@ private:
     KivoModelInstanceManager* m_registry = nullptr;
     KivoSupportManager* m_supports = nullptr;
     QUndoStack* m_undoStack = nullptr;
-    KivoPrompts* m_prompts = nullptr;
-    QPointer<QWidget> m_dialogParent;
+    IKivoPipelinePrompts* m_prompts = nullptr;
 
     QThread m_workerThread;
     // The workers have no parent: they live on the worker thread and go when it finishes.

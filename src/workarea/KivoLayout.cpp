@@ -11,6 +11,7 @@
 #include "KivoModelLayout.h"
 #include "KivoModelManager.h"
 #include "KivoOneClickPrintWidget.h"
+#include "KivoPipelinePagePrompts.h"
 #include "KivoPositionWin.h"
 #include "KivoProgressBar.h"
 #include "KivoPrompts.h"
@@ -164,8 +165,9 @@ KivoLayout::KivoLayout(QWidget* parent)
     });
     connect(sceneInfo, &KivoSceneInfoManager::saveScene, this, &KivoLayout::onSaveScene);
 
-    m_pipeline = std::make_unique<KivoWorkPipeline>(instances, getSupportManager(), m_undoStack);
-    m_pipeline->setDialogParent(this);
+    m_pipelinePrompts = std::make_unique<KivoPipelinePagePrompts>(this, [this] { return prompts(); });
+    m_pipeline =
+        std::make_unique<KivoWorkPipeline>(instances, getSupportManager(), m_undoStack, m_pipelinePrompts.get());
     // Each generation's context shares with the view's, so the buffers it makes can be drawn; before
     // the view has drawn, with one of the page's. The models keep those buffers until the view goes,
     // after the pipeline: the context they share with must outlive them, so the page owns it.
@@ -300,7 +302,6 @@ void KivoLayout::moveEvent(QMoveEvent* event)
 void KivoLayout::setPrompts(std::unique_ptr<KivoPrompts> prompts)
 {
     m_prompts = std::move(prompts);
-    m_pipeline->setPrompts(m_prompts.get());
 }
 
 KivoPrompts* KivoLayout::prompts() const

@@ -4,7 +4,8 @@
 // runs (KivoWorkPipeline). The page asks the pipeline for a run; the pipeline takes it to its end
 // and tells the page by signals, which the page shows on its controls, panels and progress line;
 // then the page emits jobFinished. The questions, the page's and the pipeline's, go through a
-// KivoPrompts seam (setPrompts, else the process-wide one) so tests can answer.
+// KivoPrompts seam (setPrompts, else the process-wide one) so tests can answer; the pipeline
+// reaches it through KivoPipelinePagePrompts, which places its boxes over the page.
 #include "KivoLayoutButtons.h"
 #include "KivoLayoutMenuBuilder.h"
 #include "KivoLayoutToolBuilder.h"
@@ -22,6 +23,7 @@ class KivoLayoutUIDelegate;
 class KivoModelInstance;
 class KivoModelInstanceManager;
 class KivoModelLayout;
+class KivoPipelinePagePrompts;
 class KivoPrompts;
 class KivoSupportManager;
 class KivoVolumeReport;
@@ -281,6 +283,8 @@ private:
     KivoLayoutMenuBuilder::Menus m_menus;
     QSharedPointer<KivoLayoutUIDelegate> m_uiDelegate;
     std::unique_ptr<KivoPrompts> m_prompts;
+    // The pipeline asks its questions over this page; it goes after the pipeline.
+    std::unique_ptr<KivoPipelinePagePrompts> m_pipelinePrompts;
     std::unique_ptr<KivoWorkPipeline> m_pipeline;
     std::unique_ptr<KivoVolumeReport> m_volumeReport;
     // Set from openExample() until the end of the load it started.

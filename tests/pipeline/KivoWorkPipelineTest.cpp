@@ -1,5 +1,6 @@
 // The work runs without any page: a real outside model loaded, repaired, lifted, given supports,
 // sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
+#include "IKivoPipelinePrompts.h"
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoMeshFixtures.h"
@@ -7,7 +8,6 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoParseKcode.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoPrompts.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSupportManager.h"
 #include "KivoWorkPipeline.h"
@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -29,36 +31,35 @@
 
 namespace {
 
-// Records every question; choise answers come from a script (the second button once it is used
+// Records every question; choice answers come from a script (the second button once it is used
 // up), message boxes are closed at once.
-class ScriptedPrompts : public KivoPrompts
+class ScriptedPrompts : public IKivoPipelinePrompts
 {
 public:
-    int error(QWidget*, QPoint, const QString& title, const QString& text, const QString&, QWidget*) override
+    int error(Place, const QString& title, const QString& text, const QString&) override
     {
         asked << QStringLiteral("error: %1: %2").arg(title, text);
         return 1;
     }
-    int warning(QWidget*, QPoint, const QString& title, const QString& text, const QString&, QWidget*) override
+    int warning(Place, const QString& title, const QString& text, const QString&) override
     {
         asked << QStringLiteral("warning: %1: %2").arg(title, text);
         return 1;
     }
-    int choise(QWidget*, QPoint, const QString& title, const QString& text, const QString&, const QString&,
-               const QString&, QWidget*) override
+    int choice(const QString& title, const QString& text, const QString&, const QString&, const QString&) override
     {
-        asked << QStringLiteral("choise: %1").arg(title);
+        asked << QStringLiteral("choice: %1").arg(title);
         texts << text;
         return answers.isEmpty() ? 2 : answers.takeFirst();
     }
 
     QStringList asked;
-    QStringList texts; // of the choises, in order
+    QStringList texts; // of the choices, in order
     QList<int> answers;
 };
 
-// An ASCII STL of a mesh's triangles.
-QByteArray asciiStl(const KivoTest::Meshes::IndexedMesh& mesh)
+// Writes a mesh's triangles as an ASCII STL file; false when it cannot be written.
+bool writeAsciiStl(const QString& path, const KivoTest::Meshes::IndexedMesh& mesh)
 {
     QByteArray stl = "solid open\n";
     for (int i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -69,7 +70,8 @@ QByteArray asciiStl(const KivoTest::Meshes::IndexedMesh& mesh)
         }
         stl += "endloop\nendfacet\n";
     }
-    return stl + "endsolid open\n";
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(stl + "endsolid open\n") > 0;
 }
 
 QString corpusFile(const QString& name)
@@ -102,8 +104,9 @@ struct Scene
 
 struct PipelineFixture
 {
-    PipelineFixture()
-        : pipeline(&scene.registry, &scene.supports, &scene.stack, &prompts)
+    // Without scripted prompts the pipeline is given none.
+    explicit PipelineFixture(bool scripted = true)
+        : pipeline(&scene.registry, &scene.supports, &scene.stack, scripted ? &prompts : nullptr)
     {
     }
     // The models' buffers made by a generation go while the pipeline's context still stands.
@@ -135,6 +138,39 @@ struct PipelineFixture
     Scene scene;
     ScriptedPrompts prompts;
     KivoWorkPipeline pipeline;
+};
+
+// Collects the messages of a logging category while it lives (from any thread).
+class LogCapture
+{
+public:
+    explicit LogCapture(const char* category)
+    {
+        s_category = category;
+        s_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+
+    QStringList messages() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_messages;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && qstrcmp(context.category, s_category) == 0) {
+            QMutexLocker lock(&s_mutex);
+            s_messages << message;
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline const char* s_category = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_messages;
 };
 
 // One segment for the whole model: layers of `thickness` from the middle of the first one up to
@@ -180,7 +216,7 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
     QSignalSpy placed(&f.pipeline, &KivoWorkPipeline::modelsPlaced);
     QSignalSpy busy(&f.pipeline, &KivoWorkPipeline::busyChanged);
     ASSERT_NO_FATAL_FAILURE(f.loadLifted(corpusFile(QStringLiteral("obj/teapot.obj")), 3.0f));
-    EXPECT_EQ(f.prompts.asked.mid(0, 2), (QStringList{"choise: Information", "choise: Defective Model"}));
+    EXPECT_EQ(f.prompts.asked.mid(0, 2), (QStringList{"choice: Information", "choice: Defective Model"}));
     EXPECT_EQ(placed.count(), 1) << "the repaired model was placed once";
     ASSERT_GE(busy.count(), 2);
     EXPECT_TRUE(busy.first().first().toBool());
@@ -232,22 +268,43 @@ TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("openbox.stl"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(asciiStl(KivoTest::Meshes::openBox(20.0f)));
-    out.close();
+    ASSERT_TRUE(writeAsciiStl(file, KivoTest::Meshes::openBox(20.0f)));
 
     PipelineFixture f;
     f.prompts.answers = {2}; // Ignore
     ASSERT_TRUE(f.pipeline.loadModels({file}));
     ASSERT_TRUE(f.waitForJob());
-    const int asked = f.prompts.asked.indexOf(QStringLiteral("choise: Defective Model"));
+    const int asked = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
     ASSERT_GE(asked, 0) << f.prompts.asked.join('\n').toStdString();
     const QString text = f.prompts.texts.at(asked);
     EXPECT_TRUE(text.contains(file)) << "names the model: " << text.toStdString();
     for (const char* said : {"Ignore", "refuse", "layer height", "Repair"})
         EXPECT_TRUE(text.contains(QLatin1String(said))) << "says \"" << said << "\": " << text.toStdString();
     EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "ignored, the open model is placed as it is";
+}
+
+TEST(KivoWorkPipeline, WithoutPromptsNobodyIsAskedAndTheModelsStayAsLoaded)
+{
+    QTemporaryDir folder;
+    // Two millimetres: small enough for the inch question, and open, so the repair is offered.
+    const QString open = folder.filePath(QStringLiteral("tiny-open.stl"));
+    ASSERT_TRUE(writeAsciiStl(open, KivoTest::Meshes::openBox(2.0f)));
+    const QString missing = folder.filePath(QStringLiteral("missing.stl"));
+
+    LogCapture log("kivo.workarea");
+    PipelineFixture f(false);
+    QSignalSpy repair(&f.pipeline, &KivoWorkPipeline::repairRequested);
+    ASSERT_TRUE(f.pipeline.loadModels({open, missing}));
+    ASSERT_TRUE(f.waitForJob()) << "no question waits for an answer";
+
+    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << "the readable model is placed";
+    EXPECT_EQ(repair.count(), 0) << "an unasked repair question repairs nothing";
+    EXPECT_EQ(f.scene.registry.getAllInstances().first()->getValueUnit(), QStringLiteral("millimeter"))
+        << "an unasked inch question keeps millimetres";
+    const QString logged = log.messages().join(QLatin1Char('\n'));
+    for (const QString& said : {QStringLiteral("Information"), QStringLiteral("Defective Model"), missing})
+        EXPECT_TRUE(logged.contains(said)) << "the log tells of " << said.toStdString() << ":\n"
+                                           << logged.toStdString();
 }
 
 TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
