@@ -1,6 +1,5 @@
 #include "KivoWorkPipeline.h"
 
-#include "BaseImporter.h"
 #include "KivoCreateSupports.h"
 #include "KivoEventHub.h"
 #include "KivoFloorInstanceVistor.h"
@@ -220,10 +219,6 @@ KivoWorkPipeline::~KivoWorkPipeline()
     cancelAll();
     m_workerThread.quit();
     m_workerThread.wait();
-    // The readers' cancel flags belong to the whole process; with the jobs over they must not
-    // stay raised, or any reader used after this pipeline (the library's examples) refuses to read.
-    BaseImporter::setCancelFlag(false);
-    KivoSceneImporter::setcancelFlag(false);
     // The exporter reads the models: it must be done before the registry goes.
     if (m_stlExport)
         m_stlExport->wait();
