@@ -10,11 +10,11 @@
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
+#include "KivoRegistrySliceSource.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
-#include "KivoSceneSliceSource.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportPointerTypes.h"
@@ -131,7 +131,7 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
             &KivoWorkPipeline::onPrepareSceneFileFinished);
 
     m_sliceWorker = new KivoSliceWoker();
-    m_sliceWorker->setSliceSource(std::make_unique<KivoSceneSliceSource>(
+    m_sliceWorker->setSliceSource(std::make_unique<KivoRegistrySliceSource>(
         registry, [worker = m_sliceWorker](const QString& name) { worker->nameChanged(name); }));
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
     runOnWorkerThread(m_sliceWorker);
