@@ -20,9 +20,10 @@
 #   every part written in CamelCase (a capital, a small letter and another capital: `KivoLayout`,
 #   `BaseImporter`, `SceneReader`) is checked, except Qt's (`QWidget`: Q and a capital); in the
 #   prose, a name of Kivo and a capital (KivoLayout). It must exist in the tree: as a file's name
-#   without its extension (a class's header, a test's source) or as a whole word of a file under
-#   src/, tests/, tools/, bench/, cmake/ or scripts/ (found by grep -w, so a class, a nested type,
-#   an enumerator, a namespace or a test's name all count). A CamelCase name from outside that
+#   without its extension (a class's header, a test's source) or as a whole word of a C++ source
+#   or form (.h, .cpp, .ui) under src/, tests/, tools/ or bench/, found by grep -w, so a class, a
+#   nested type, an enumerator, a namespace or a test's name all count. CMake files are not
+#   searched: the check's own test spells stale names there. A CamelCase name from outside that
 #   the code never spells (a product, a book) is written without backticks.
 # Not checked: paths inside build folders (build/, build-fuzz/: they are not in the repository),
 # names with a glob or a placeholder (*, <...>, {...}, $), Qt resource paths (":/..."), addresses
@@ -190,7 +191,7 @@ if(class_names)
     list(APPEND patterns -e ${name})
   endforeach()
   execute_process(
-    COMMAND grep -rhowF ${patterns} src tests tools bench cmake scripts CMakeLists.txt
+    COMMAND grep -rhowF --include=*.h --include=*.cpp --include=*.ui ${patterns} src tests tools bench
     COMMAND sort -u
     WORKING_DIRECTORY ${KIVO_SOURCE_DIR}
     OUTPUT_VARIABLE spelled
