@@ -10,7 +10,7 @@
 #include "KivoMeshFixtures.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
-#include "KivoSceneSliceSource.h"
+#include "KivoRegistrySliceSource.h"
 #include "KivoSupportManager.h"
 #include "KivoWorkPipeline.h"
 #include "SliceSegment.h"
@@ -83,7 +83,7 @@ public:
     // The slicer's view of the scene, as the pipeline gives it to its slicer.
     std::unique_ptr<KivoSliceSceneSource> sliceSource()
     {
-        return std::make_unique<KivoSceneSliceSource>(&m_registry, nullptr);
+        return std::make_unique<KivoRegistrySliceSource>(&m_registry, nullptr);
     }
     KivoModelInstanceManager& registry() { return m_registry; }
 

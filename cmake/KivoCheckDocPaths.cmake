@@ -1,12 +1,12 @@
-# Checks that the hand-written documentation names only files and folders that exist: README.md
-# and docs/*.md.
+# Checks that the hand-written documentation names only files, folders and classes that exist:
+# README.md and docs/*.md.
 #
 #   cmake -DKIVO_SOURCE_DIR=<repository> [-DKIVO_EXTRA_DOC_TEXT=<text>] -P KivoCheckDocPaths.cmake
 #
 # KIVO_EXTRA_DOC_TEXT is read as one more line of a page (named "extra text"), for the check's own
 # test.
 #
-# Two kinds of names are checked:
+# Three kinds of names are checked:
 # - a path that starts with a top-level folder of the repository (src/, tests/, bench/, tools/,
 #   scripts/, cmake/, resources/, docs/, .ci/), in backticks or in the prose, must exist as written;
 # - a file name written alone in backticks (`KivoNode.h`, `main.cpp`, `KivoHelpers.cmake`, a form,
@@ -14,7 +14,17 @@
 #   exist somewhere in those folders. A header is taken for the project's when its name starts
 #   with Kivo or with a capital that is not Qt's Q; other headers (libusb.h, zlib.h,
 #   QOpenGLWidget.h) belong to packages and are not looked for. A name that exists only as
-#   <name>.in is written by the configure step and counts as existing.
+#   <name>.in is written by the configure step and counts as existing;
+# - a class name: in backticks, a name or a chain of names joined by "::" or "." (an argument
+#   list after it is dropped: `KivoLayout::isBusy()`, `KivoModelLoader::SceneReader`), of which
+#   every part written in CamelCase (a capital, a small letter and another capital: `KivoLayout`,
+#   `BaseImporter`, `SceneReader`) is checked, except Qt's (`QWidget`: Q and a capital); in the
+#   prose, a name of Kivo and a capital (KivoLayout). It must exist in the tree: as a file's name
+#   without its extension (a class's header, a test's source) or as a whole word of a C++ source
+#   or form (.h, .cpp, .ui) under src/, tests/, tools/ or bench/, found by grep -w, so a class, a
+#   nested type, an enumerator, a namespace or a test's name all count. CMake files are not
+#   searched: the check's own test spells stale names there. A CamelCase name from outside that
+#   the code never spells (a product, a book) is written without backticks.
 # Not checked: paths inside build folders (build/, build-fuzz/: they are not in the repository),
 # names with a glob or a placeholder (*, <...>, {...}, $), Qt resource paths (":/..."), addresses
 # (the path after a host), and a one-letter name (`X.h`), which stands for any name.
@@ -37,6 +47,9 @@ foreach(path IN LISTS tree_files)
   get_filename_component(name "${path}" NAME)
   string(MAKE_C_IDENTIFIER "${name}" key)
   set(in_tree_${key} TRUE)
+  string(REGEX REPLACE "\\..*$" "" stem "${name}")
+  string(MAKE_C_IDENTIFIER "${stem}" key)
+  set(in_tree_stem_${key} TRUE)
 endforeach()
 
 # A path-like token starts after anything that cannot continue a path (so the "tests/" of
@@ -46,6 +59,44 @@ string(REPLACE "." "\\." top_alternatives "${top_alternatives}")
 set(path_regex "(^|[^A-Za-z0-9_./:~-])((${top_alternatives})/[^ \t`'\"()|,;]*)")
 
 set(failures "")
+# The class names met on the pages, each with the lines that name it; looked up after the pages.
+set(class_names "")
+set(name_part "[A-Za-z_][A-Za-z0-9_]*")
+set(camel_regex "^[A-Z][A-Za-z0-9_]*[a-z][A-Za-z0-9_]*$")
+
+# Notes the class names of one line for the look-up at the end.
+function(kivo_note_class_names where line spans)
+  set(names "")
+  foreach(span IN LISTS spans)
+    string(REGEX REPLACE "^`[ \t]*|[ \t]*`$" "" span "${span}")
+    string(REGEX REPLACE "\\(.*\\)$" "" span "${span}")
+    if(NOT span MATCHES "^~?${name_part}((::|\\.)~?${name_part})*$"
+       OR span MATCHES "\\.(h|cpp|cmake|ui|qrc|qss|glsl|md|txt|in|json|stl|obj|3mf|amf|png|svg)$")
+      continue()
+    endif()
+    string(REGEX REPLACE "::|\\.|~" ";" parts "${span}")
+    list(APPEND names ${parts})
+  endforeach()
+  string(REGEX REPLACE "`[^`]+`" " " prose "${line}")
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_./-])Kivo[A-Z][A-Za-z0-9_]*" prose_names "${prose}")
+  list(TRANSFORM prose_names REPLACE "^[^A-Za-z0-9_]" "")
+  list(APPEND names ${prose_names})
+  foreach(name IN LISTS names)
+    if(NOT name MATCHES "${camel_regex}" OR NOT name MATCHES "^.[^A-Z]*[A-Z]" OR name MATCHES "^Q[A-Z]")
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${name}" key)
+    if(in_tree_stem_${key})
+      continue()
+    endif()
+    if(NOT name IN_LIST class_names)
+      list(APPEND class_names ${name})
+    endif()
+    list(APPEND class_where_${key} "${where}")
+    set(class_where_${key} "${class_where_${key}}" PARENT_SCOPE)
+  endforeach()
+  set(class_names "${class_names}" PARENT_SCOPE)
+endfunction()
 
 # Reports every stale name of one line; `where` is "<page>:<line>".
 function(kivo_check_doc_line where line)
@@ -96,6 +147,12 @@ function(kivo_check_doc_line where line)
     string(APPEND failures "${where}: ${name} does not exist\n")
   endforeach()
   set(failures "${failures}" PARENT_SCOPE)
+  kivo_note_class_names("${where}" "${line}" "${spans}")
+  set(class_names "${class_names}" PARENT_SCOPE)
+  foreach(name IN LISTS class_names)
+    string(MAKE_C_IDENTIFIER "${name}" key)
+    set(class_where_${key} "${class_where_${key}}" PARENT_SCOPE)
+  endforeach()
 endfunction()
 
 file(GLOB pages RELATIVE ${KIVO_SOURCE_DIR} ${KIVO_SOURCE_DIR}/docs/*.md)
@@ -127,9 +184,37 @@ if(DEFINED KIVO_EXTRA_DOC_TEXT)
   kivo_check_doc_line("extra text:1" "${KIVO_EXTRA_DOC_TEXT}")
 endif()
 
+# The class names that are no file's name, looked up as whole words in one pass over the tree.
+if(class_names)
+  set(patterns "")
+  foreach(name IN LISTS class_names)
+    list(APPEND patterns -e ${name})
+  endforeach()
+  execute_process(
+    COMMAND grep -rhowF --include=*.h --include=*.cpp --include=*.ui ${patterns} src tests tools bench
+    COMMAND sort -u
+    WORKING_DIRECTORY ${KIVO_SOURCE_DIR}
+    OUTPUT_VARIABLE spelled
+    RESULTS_VARIABLE results)
+  # grep ends with 1 when no name matched at all, which is a finding, not a failure.
+  list(GET results 0 grep_result)
+  if(NOT grep_result MATCHES "^[01]$")
+    message(FATAL_ERROR "grep over the tree failed (${grep_result}): the class names cannot be looked up")
+  endif()
+  string(REPLACE "\n" ";" spelled "${spelled}")
+  foreach(name IN LISTS class_names)
+    if(NOT name IN_LIST spelled)
+      string(MAKE_C_IDENTIFIER "${name}" key)
+      foreach(where IN LISTS class_where_${key})
+        string(APPEND failures "${where}: ${name} does not exist\n")
+      endforeach()
+    endif()
+  endforeach()
+endif()
+
 if(failures)
   message(NOTICE "${failures}")
-  message(FATAL_ERROR "The documentation names paths that do not exist (listed above): name what "
+  message(FATAL_ERROR "The documentation names paths or classes that do not exist (listed above): name what "
     "replaced them, or drop the sentence")
 endif()
-message(STATUS "Every path and file name the documentation names exists")
+message(STATUS "Every path, file name and class name the documentation names exists")

@@ -6,14 +6,23 @@
 #   cmake -DKIVO_SRC_ROOT=<src> -DKIVO_DECLARED_EDGES_FILE=<file> -P KivoCheckIncludes.cmake
 #
 # For the check's own tests, -DKIVO_EXTRA_EDGES="a>b;..." adds declared edges and
-# -DKIVO_EXTRA_INCLUDES="<folder/File.cpp>Header.h;..." adds include lines to files and
-# -DKIVO_EXTRA_SOURCES="<folder/File.h>;..." adds (empty) source files to the tree it sees.
+# -DKIVO_EXTRA_INCLUDES="<folder/File.cpp>Header.h;..." adds include lines to files,
+# -DKIVO_EXTRA_DECLARATIONS="<folder/File.h>Class;..." adds forward declarations ("class Class;")
+# to files and -DKIVO_EXTRA_SOURCES="<folder/File.h>;..." adds (empty) source files to the tree
+# it sees.
 #
 # Headers are included by class name alone, so an include is resolved to the library whose
 # folders hold a file of that name; names found in no src folder (Qt, generated ui_ headers) are
 # not edges. Exits non-zero and names every undeclared edge with the line that would declare it,
 # every declared edge no include uses, every file outside a library's folder, every header name
 # held twice and every cycle.
+#
+# A forward declaration reaches across the layers as surely as an include does, only the build
+# never notices: a line "class X;" or "struct X;" in a file of library A, where X is a class of
+# the project (a header X.h, or a class X defined in a header) found only in libraries that A
+# does not reach through its declared edges (directly or below them), fails too, naming the
+# file, the class and the library that holds it. A name no src header defines (Qt classes,
+# generated Ui_ forms) is left alone, and so is a class also defined in a library A reaches.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT KIVO_SRC_ROOT OR NOT KIVO_DECLARED_EDGES_FILE)
@@ -81,8 +90,35 @@ foreach(lib IN LISTS libraries)
       endif()
       set(owner_${key} ${lib})
       set(where_${key} ${folder})
+      # The classes a header holds, for the forward declarations: its own name, and every class
+      # it defines (a base or a body follows the name, or the name ends the line).
+      string(REGEX REPLACE "\\.h$" "" stem "${name}")
+      string(MAKE_C_IDENTIFIER "${stem}" ckey)
+      list(APPEND class_in_${ckey} ${lib})
+      set(class_where_${ckey}_${lib} "src/${folder}/${name}")
+      file(STRINGS ${KIVO_SRC_ROOT}/${folder}/${name} definitions
+        REGEX "^[ \t]*(class|struct)[ \t]+([A-Z][A-Z0-9_]+[ \t]+)?[A-Za-z_][A-Za-z0-9_]*[ \t]*(final[ \t]*)?(:[^:]|{|$)")
+      foreach(definition IN LISTS definitions)
+        string(REGEX REPLACE "^[ \t]*(class|struct)[ \t]+([A-Z][A-Z0-9_]+[ \t]+)?([A-Za-z_][A-Za-z0-9_]*).*" "\\3"
+          defined "${definition}")
+        string(MAKE_C_IDENTIFIER "${defined}" ckey)
+        if(NOT lib IN_LIST class_in_${ckey})
+          list(APPEND class_in_${ckey} ${lib})
+          set(class_where_${ckey}_${lib} "src/${folder}/${name}")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
+endforeach()
+
+# What each library reaches: its declared edges and everything below them. The declarations come
+# bottom-up, so the libraries a library names are complete before it.
+foreach(lib IN LISTS libraries)
+  set(reach_${lib} ${lib})
+  foreach(to IN LISTS declared_${lib})
+    list(APPEND reach_${lib} ${reach_${to}} ${to})
+  endforeach()
+  list(REMOVE_DUPLICATES reach_${lib})
 endforeach()
 
 set(used_edges "")
@@ -118,6 +154,41 @@ foreach(lib IN LISTS libraries)
         endif()
         string(MAKE_C_IDENTIFIER "${lib}_${to}" edge)
         list(APPEND where_${edge} "src/${rel} includes \"${header}\" (src/${where_${key}}, library ${to})")
+      endforeach()
+      file(STRINGS ${path} declarations REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;")
+      foreach(extra IN LISTS KIVO_EXTRA_DECLARATIONS)
+        string(REPLACE ">" ";" pair "${extra}")
+        list(GET pair 0 extra_file)
+        list(GET pair 1 extra_class)
+        if(extra_file STREQUAL rel)
+          list(APPEND declarations "class ${extra_class};")
+        endif()
+      endforeach()
+      foreach(declaration IN LISTS declarations)
+        string(REGEX REPLACE "^[ \t]*(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*).*" "\\2" declared "${declaration}")
+        string(MAKE_C_IDENTIFIER "${declared}" ckey)
+        if(NOT class_in_${ckey})
+          continue()
+        endif()
+        set(reached FALSE)
+        foreach(holder IN LISTS class_in_${ckey})
+          if(holder IN_LIST reach_${lib})
+            set(reached TRUE)
+          endif()
+        endforeach()
+        if(reached)
+          continue()
+        endif()
+        list(GET class_in_${ckey} 0 holder)
+        list(FIND libraries ${lib} lib_index)
+        list(FIND libraries ${holder} holder_index)
+        if(holder_index GREATER lib_index)
+          set(remedy "${holder} is declared after ${lib}: let ${lib} own the type (or an interface ${holder} implements), or move it down to a library ${lib} uses")
+        else()
+          set(remedy "move the type to a library ${lib} uses, or add ${holder} to the DEPENDS of kivo_add_library(${lib})")
+        endif()
+        string(APPEND failures "Forward declaration across the layers: src/${rel} declares class ${declared} "
+          "of library ${holder} (${class_where_${ckey}_${holder}}), which ${lib} does not reach; ${remedy}\n")
       endforeach()
     endforeach()
   endforeach()
@@ -197,4 +268,4 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "\n${failures}")
 endif()
-message(STATUS "Every file lies in its library's folder, every include between libraries is a declared edge and every declared edge is used; the edges form no cycle")
+message(STATUS "Every file lies in its library's folder, every include and forward declaration between libraries follows a declared edge and every declared edge is used; the edges form no cycle")

@@ -301,14 +301,15 @@ private:
 // outside, and a small archive may unpack to gigabytes, hold one element of a billion characters
 // or markup that the XML reader resolves in quadratic time, which it would do whole before
 // returning. The device ends the document (a read error, so the reader reports a premature end)
-// at the first byte past a bound, and when the shared cancel flag is set, which it tests before
+// at the first byte past a bound, and when the reader's cancel flag is set, which it tests before
 // every block. A block holds tags within the bounds only, so the reader's work between two
 // tests of the flag is linear in the block.
 class BoundedDocument : public QIODevice
 {
 public:
-    explicit BoundedDocument(QIODevice* source)
+    BoundedDocument(QIODevice* source, const KivoSceneImporter& reader)
         : m_source(source)
+        , m_owner(reader)
     {
         open(QIODevice::ReadOnly);
     }
@@ -322,7 +323,7 @@ protected:
     {
         if (!m_refusal.isEmpty() || m_cancelled)
             return -1;
-        if (KivoSceneImporter::isCancelled()) {
+        if (m_owner.isCancelled()) {
             m_cancelled = true;
             return -1;
         }
@@ -358,6 +359,7 @@ private:
     }
 
     QIODevice* m_source;
+    const KivoSceneImporter& m_owner;
     MarkupBounds m_markup;
     qint64 m_total = 0;
     qint64 m_run = 0;
@@ -367,7 +369,6 @@ private:
 
 } // namespace
 
-std::atomic<bool> KivoSceneImporter::sCancelFlag{false};
 QString KivoSceneImporter::kivoFileFromAppVersion = QStringLiteral("");
 
 KivoSceneImporter::KivoSceneImporter() = default;
@@ -376,23 +377,13 @@ KivoSceneImporter::~KivoSceneImporter() = default;
 KivoModelLoader::SceneReader KivoSceneImporter::sceneReader()
 {
     KivoModelLoader::SceneReader reader;
-    reader.read = [](const QString& path, KivoProgressHandler* handler) {
+    reader.read = [](const QString& path, KivoProgressHandler* handler, const std::atomic<bool>& cancel) {
         KivoSceneImporter importer;
         importer.setProgressHandler(handler);
+        importer.setCancelFlag(&cancel);
         return importer.readScene(path);
     };
-    reader.setCancelFlag = &KivoSceneImporter::setcancelFlag;
     return reader;
-}
-
-void KivoSceneImporter::setcancelFlag(bool cancel)
-{
-    sCancelFlag.store(cancel, std::memory_order_relaxed);
-}
-
-bool KivoSceneImporter::isCancelled()
-{
-    return sCancelFlag.load(std::memory_order_relaxed);
 }
 
 QString KivoSceneImporter::fileAppVersion()
@@ -446,7 +437,7 @@ KivoSceneReadResult KivoSceneImporter::readDocument(QIODevice* device, qint64 si
     m_readCounter = 0;
     m_documentSize = size;
     m_refusal.clear();
-    BoundedDocument document(device);
+    BoundedDocument document(device, *this);
     m_reader.setDevice(&document);
     try {
         const QString scene = QStringLiteral("Scene");

@@ -13,7 +13,7 @@
 //    kMaxAttributesPerTag attributes, elements nested deeper than kMaxDepth or more than
 //    kMaxNamespaceDeclarations namespace declarations in scope (lastRefusal() then names the
 //    bound); nothing of such a project is returned;
-//  - 0 (Cancelled) when the shared cancel flag is seen set while the document is read (it is
+//  - 0 (Cancelled) when the reader's cancel flag is seen set while the document is read (it is
 //    tested before every block of the document and for every vertex and triangle) or while the
 //    supports are rebuilt.
 // Triangles with a corner that is not a finite point are dropped, as the mesh readers drop them;
@@ -64,11 +64,13 @@ public:
     KivoSceneImporter();
     ~KivoSceneImporter();
 
-    // One flag for every project reader; set from the GUI thread while a read runs.
-    static void setcancelFlag(bool cancel);
-    static bool isCancelled();
-    // This reader as the model loader's project reader: a fresh reader per project, and this
-    // shared cancel flag.
+    // The cancel flag of this reader's reads; not owned, null means never cancelled. Raised from
+    // the GUI thread while a read runs (the loader hands in its own flag), so a cancel reaches
+    // the reads of its owner and no other.
+    void setCancelFlag(const std::atomic<bool>* flag) { m_cancelFlag = flag; }
+    bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load(std::memory_order_relaxed); }
+    // This reader as the model loader's project reader: a fresh reader per project, polling the
+    // loader's cancel flag.
     static KivoModelLoader::SceneReader sceneReader();
     // Which bound the last read of this reader was refused by ("" when none).
     QString lastRefusal() const { return m_refusal; }
@@ -165,6 +167,6 @@ private:
     QMultiMap<int, int> connectionIndices;
     int missingIndexCounter = 9999999;
 
-    static std::atomic<bool> sCancelFlag;
+    const std::atomic<bool>* m_cancelFlag = nullptr;
     static QString kivoFileFromAppVersion;
 };

@@ -3,6 +3,6 @@
 // status with the same value.
 enum class KivoMeshReadStatus
 {
-    Cancelled = 0,  // the process-wide cancel flag was seen set
+    Cancelled = 0,  // the read's cancel flag was seen set
     Unreadable = 1, // the file cannot be opened, is not recognised, or cannot be used
 };

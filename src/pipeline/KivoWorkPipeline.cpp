@@ -1,6 +1,5 @@
 #include "KivoWorkPipeline.h"
 
-#include "BaseImporter.h"
 #include "KivoCreateSupports.h"
 #include "KivoEventHub.h"
 #include "KivoFloorInstanceVistor.h"
@@ -10,11 +9,11 @@
 #include "KivoModelLayout.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoRegistrySliceSource.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
-#include "KivoSceneSliceSource.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportPointerTypes.h"
@@ -131,7 +130,7 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
             &KivoWorkPipeline::onPrepareSceneFileFinished);
 
     m_sliceWorker = new KivoSliceWoker();
-    m_sliceWorker->setSliceSource(std::make_unique<KivoSceneSliceSource>(
+    m_sliceWorker->setSliceSource(std::make_unique<KivoRegistrySliceSource>(
         registry, [worker = m_sliceWorker](const QString& name) { worker->nameChanged(name); }));
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
     runOnWorkerThread(m_sliceWorker);
@@ -219,10 +218,6 @@ KivoWorkPipeline::~KivoWorkPipeline()
     cancelAll();
     m_workerThread.quit();
     m_workerThread.wait();
-    // The readers' cancel flags belong to the whole process; with the jobs over they must not
-    // stay raised, or any reader used after this pipeline (the library's examples) refuses to read.
-    BaseImporter::setCancelFlag(false);
-    KivoSceneImporter::setcancelFlag(false);
     // The exporter reads the models: it must be done before the registry goes.
     if (m_stlExport)
         m_stlExport->wait();

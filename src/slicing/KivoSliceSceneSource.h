@@ -1,7 +1,7 @@
 #pragma once
 // What the slicer needs of the scene, behind an interface: the scene's libraries build on this
 // one, so the slicer reaches the placed models through this seam (the pipeline's
-// KivoSceneSliceSource adapts the model registry to it).
+// KivoRegistrySliceSource adapts the model registry to it).
 #include <QSharedPointer>
 #include <QVector3D>
 #include <QVector>

@@ -123,7 +123,7 @@ public:
     KivoSliceWoker();
     ~KivoSliceWoker() override;
 
-    // The scene seam (the pipeline's KivoSceneSliceSource over the model registry, or a test's
+    // The scene seam (the pipeline's KivoRegistrySliceSource over the model registry, or a test's
     // scene). Takes ownership; its source must not change during a job.
     void setSliceSource(std::unique_ptr<KivoSliceSceneSource> source);
     // Makes the package output of the printer type that takes job packages; without it such a

@@ -1,6 +1,6 @@
 #include "AnimationPathCallback.h"
 
-void AnimationPathCallback::operator()(KivoWorldView*)
+void AnimationPathCallback::operator()(QWidget*)
 {
 }
 

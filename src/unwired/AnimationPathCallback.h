@@ -12,7 +12,7 @@ class AnimationPathCallback : public KivoCallback
 {
 public:
     // Does nothing.
-    void operator()(KivoWorldView* view) override;
+    void operator()(QWidget* view) override;
 
     // (latest time - first time - time offset) x time multiplier.
     double getAnimationTime() const;

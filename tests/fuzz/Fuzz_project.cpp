@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     QByteArray input(reinterpret_cast<const char*>(data) + 1, static_cast<int>(size - 1));
-    KivoSceneImporter::setcancelFlag(false);
     try {
         KivoSceneImporter reader;
         if (data[0] & 1) {

@@ -84,14 +84,15 @@ TEST(KivoSceneFileBounds, ACancelIsSeenInsideALongText)
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
-    KivoSceneImporter::setcancelFlag(true);
+    const std::atomic<bool> cancel{true};
+    KivoSceneImporter reader;
+    reader.setCancelFlag(&cancel);
     int status = -1;
     try {
-        KivoSceneImporter().readDocument(&buffer, xml.size());
+        reader.readDocument(&buffer, xml.size());
     } catch (KivoModelLoader::LoaderStatus thrown) {
         status = int(thrown);
     }
-    KivoSceneImporter::setcancelFlag(false);
     EXPECT_EQ(status, int(KivoModelLoader::Cancelled));
     EXPECT_LT(buffer.pos(), xml.size() / 2) << "the text was not read to its end";
 }
@@ -293,25 +294,26 @@ TEST(KivoSceneFileBounds, ACancelIsSeenWithinABlockOfTagsAtTheLimits)
     struct CancelOnFirstReport : KivoProgressHandler
     {
         QBuffer* buffer = nullptr;
+        std::atomic<bool> cancel{false};
         qint64 positionAtCancel = -1;
         void update(float) override {}
         void updateStep(float) override
         {
             if (positionAtCancel < 0)
                 positionAtCancel = buffer->pos();
-            KivoSceneImporter::setcancelFlag(true);
+            cancel.store(true);
         }
     } handler;
     handler.buffer = &buffer;
     KivoSceneImporter reader;
     reader.setProgressHandler(&handler);
+    reader.setCancelFlag(&handler.cancel);
     int status = -1;
     try {
         reader.readDocument(&buffer, xml.size());
     } catch (KivoModelLoader::LoaderStatus thrown) {
         status = int(thrown);
     }
-    KivoSceneImporter::setcancelFlag(false);
     EXPECT_EQ(status, int(KivoModelLoader::Cancelled));
     ASSERT_GE(handler.positionAtCancel, 0) << "the reader reported progress";
     EXPECT_LE(buffer.pos() - handler.positionAtCancel, 2 << 16) << "read on after the cancel";

@@ -383,12 +383,6 @@ TEST(KivoSceneFile, ModelLoaderOpensProjectsThroughTheReaderItIsGiven)
     ASSERT_EQ(info.models.items.size(), 1);
     EXPECT_TRUE(info.models.items[0].loaded);
     EXPECT_EQ(info.sceneFile, path);
-
-    // The loader's cancel reaches every project read in flight, and its next run clears it.
-    loader.cancel();
-    EXPECT_TRUE(KivoSceneImporter::isCancelled());
-    loader.reset();
-    EXPECT_FALSE(KivoSceneImporter::isCancelled());
 }
 
 TEST(KivoSceneFile, CancelWhileReadingMeshes)
@@ -396,10 +390,8 @@ TEST(KivoSceneFile, CancelWhileReadingMeshes)
     KivoDB::KivoSceneWriteInfo info;
     info.instances = {place(makeMesh(Meshes::cube()), "c.stl")};
     const QByteArray xml = writeToBytes(info);
-    KivoSceneImporter::setcancelFlag(true);
-    const int status = readBytesStatus(xml);
-    KivoSceneImporter::setcancelFlag(false);
-    EXPECT_EQ(status, int(KivoModelLoader::Cancelled));
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(readBytesStatus(xml, &cancel), int(KivoModelLoader::Cancelled));
 }
 
 TEST(KivoSceneFile, ObjectValuesAsOlderAndOddFilesHoldThem)

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
@@ -70,12 +72,14 @@ inline QByteArray writeToBytes(const KivoDB::KivoSceneWriteInfo& info)
     return buffer.data();
 }
 
-inline KivoSceneReadResult readBytes(const QByteArray& xml)
+// `cancel` (may be null) is the reader's cancel flag.
+inline KivoSceneReadResult readBytes(const QByteArray& xml, const std::atomic<bool>* cancel = nullptr)
 {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     KivoSceneImporter reader;
+    reader.setCancelFlag(cancel);
     return reader.readDocument(&buffer, xml.size());
 }
 
@@ -91,10 +95,10 @@ inline int readStatus(const QString& path)
     return -1;
 }
 
-inline int readBytesStatus(const QByteArray& xml)
+inline int readBytesStatus(const QByteArray& xml, const std::atomic<bool>* cancel = nullptr)
 {
     try {
-        readBytes(xml);
+        readBytes(xml, cancel);
     } catch (KivoModelLoader::LoaderStatus status) {
         return int(status);
     }

@@ -3,7 +3,6 @@
 // bus, and a double-clicked example project ends up on the work area's plate.
 #include "FakeUsbBackend.h"
 
-#include "BaseImporter.h"
 #include "ButtonUI.h"
 #include "KivoColorSlider.h"
 #include "KivoDeviceInformationBar.h"
@@ -19,7 +18,6 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
 #include "KivoTitleWidget.h"
 #include "LibUsbManager.h"
@@ -115,10 +113,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        // The work area cancels its loader as it goes, which sets the readers' process-wide
-        // cancel flags; the next load resets them, a reader used on its own does not.
-        BaseImporter::setCancelFlag(false);
-        KivoSceneImporter::setcancelFlag(false);
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(m_savedType);
         QSettings().clear();
         while (QApplication::overrideCursor())

@@ -8,8 +8,6 @@
 
 #include <QDebug>
 
-std::atomic<bool> BaseImporter::sCancelFlag{false};
-
 BaseImporter::BaseImporter() = default;
 
 BaseImporter::~BaseImporter() = default;
@@ -21,18 +19,13 @@ void BaseImporter::readFile(const QString& path, KivoModelData* model)
     qCInfo(kivoMesh).noquote() << "Loading model:" << path;
 }
 
-void BaseImporter::setCancelFlag(bool cancel)
+bool BaseImporter::isCancelled() const
 {
     // Only carries the request to stop; no data is published with it.
-    sCancelFlag.store(cancel, std::memory_order_relaxed);
+    return m_cancelFlag && m_cancelFlag->load(std::memory_order_relaxed);
 }
 
-bool BaseImporter::isCancelled()
-{
-    return sCancelFlag.load(std::memory_order_relaxed);
-}
-
-void BaseImporter::checkCancel()
+void BaseImporter::checkCancel() const
 {
     if (isCancelled()) {
         qCDebug(kivoMesh) << "task is canceled";

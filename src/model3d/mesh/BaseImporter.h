@@ -48,10 +48,12 @@ public:
     void setProgressHandler(KivoProgressHandler* handler) { m_progressHandler = handler; }
     KivoProgressHandler* getProgressHandler() const { return m_progressHandler; }
 
-    // One flag for every importer of the process: the GUI thread sets it while a reader on the
-    // worker thread polls it; the loader clears it when a loading job starts.
-    static void setCancelFlag(bool cancel);
-    static bool isCancelled();
+    // The cancel flag of the loads this importer reads for; not owned, null means never
+    // cancelled. The loader points the importers it owns at its own flag, which the GUI thread
+    // raises while a reader on the worker thread polls it: a cancel stops that loader's read and
+    // no other.
+    void setCancelFlag(const std::atomic<bool>* flag) { m_cancelFlag = flag; }
+    bool isCancelled() const;
 
 protected:
     // Reads the file into model (at least its vertex and index arrays, through the setters) or
@@ -59,7 +61,7 @@ protected:
     virtual void internalReadFile(const QString& path, KivoModelData* model) = 0;
 
     // Throws Cancelled, after a debug line "task is canceled", when the cancel flag is set.
-    static void checkCancel();
+    void checkCancel() const;
     // Hands the fraction of the file read so far (0 to 1) to the handler's updateStep; nothing
     // without a handler.
     void reportProgress(float fraction) const;
@@ -72,5 +74,5 @@ protected:
 
 private:
     KivoProgressHandler* m_progressHandler = nullptr;
-    static std::atomic<bool> sCancelFlag;
+    const std::atomic<bool>* m_cancelFlag = nullptr;
 };

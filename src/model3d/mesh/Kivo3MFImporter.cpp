@@ -14,5 +14,5 @@ bool Kivo3MFImporter::canRead(const QString& path) const
 
 void Kivo3MFImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    KivoParserImport::run<Kivo3MFParser>(m_file, path, getProgressHandler(), model);
+    KivoParserImport::run<Kivo3MFParser>(m_file, path, *this, model);
 }

@@ -14,5 +14,5 @@ bool KivoAMFImporter::canRead(const QString& path) const
 
 void KivoAMFImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    KivoParserImport::run<KivoAMFParser>(m_file, path, getProgressHandler(), model);
+    KivoParserImport::run<KivoAMFParser>(m_file, path, *this, model);
 }

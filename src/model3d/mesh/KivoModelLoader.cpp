@@ -25,6 +25,8 @@ KivoModelLoader::KivoModelLoader(QObject* parent)
 {
     registerMetaTypes();
     registerImporterList(m_importers);
+    for (BaseImporter* importer : m_importers)
+        importer->setCancelFlag(&m_cancelFlag);
 }
 
 KivoModelLoader::KivoModelLoader(std::vector<BaseImporter*> importers, QObject* parent)
@@ -32,6 +34,8 @@ KivoModelLoader::KivoModelLoader(std::vector<BaseImporter*> importers, QObject* 
     , m_importers(std::move(importers))
 {
     registerMetaTypes();
+    for (BaseImporter* importer : m_importers)
+        importer->setCancelFlag(&m_cancelFlag);
 }
 
 KivoModelLoader::~KivoModelLoader()
@@ -62,18 +66,14 @@ void KivoModelLoader::setSceneReader(SceneReader reader)
 
 void KivoModelLoader::cancel()
 {
-    BaseImporter::setCancelFlag(true);
-    if (m_sceneReader.setCancelFlag)
-        m_sceneReader.setCancelFlag(true);
+    m_cancelFlag.store(true);
     m_welder.cancelFlag.store(true);
     m_topology.cancelFlag.store(true);
 }
 
 void KivoModelLoader::reset()
 {
-    BaseImporter::setCancelFlag(false);
-    if (m_sceneReader.setCancelFlag)
-        m_sceneReader.setCancelFlag(false);
+    m_cancelFlag.store(false);
     m_welder.cancelFlag.store(false);
     m_topology.cancelFlag.store(false);
 }
@@ -153,7 +153,7 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         }
         importer->setProgressHandler(nullptr);
         // A reader that missed the flag must not turn a cancelled run into a finished one.
-        if (BaseImporter::isCancelled()) {
+        if (m_cancelFlag.load()) {
             emit taskCanceled();
             return false;
         }
@@ -243,7 +243,7 @@ void KivoModelLoader::runScene(const QString& path)
     }
     KivoSceneReadResult scene;
     try {
-        scene = m_sceneReader.read(path, handler.get());
+        scene = m_sceneReader.read(path, handler.get(), m_cancelFlag);
     } catch (LoaderStatus status) {
         if (status == Cancelled)
             emit taskCanceled();

@@ -20,6 +20,7 @@
 #include <QVector4D>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -55,14 +56,15 @@ public:
     };
 
     // The project reader loadScene uses. Project files belong to the layer above the mesh layer,
-    // so the owner of a loader that opens projects hands one in (the work area page does); this
+    // so the owner of a loader that opens projects hands one in (the work pipeline does); this
     // keeps programs that only load meshes free of the project, support and application code.
     struct SceneReader
     {
-        // Reads the project at the path, reporting to the handler; throws LoaderStatus.
-        std::function<KivoSceneReadResult(const QString& path, KivoProgressHandler* handler)> read;
-        // Sets or clears the cancel flag every project read polls.
-        std::function<void(bool cancel)> setCancelFlag;
+        // Reads the project at the path, reporting to the handler and polling `cancel` (the
+        // loader's flag, raised from another thread); throws LoaderStatus.
+        std::function<KivoSceneReadResult(const QString& path, KivoProgressHandler* handler,
+                                          const std::atomic<bool>& cancel)>
+            read;
     };
 
     // Declared for the page's queued-type registration ("LoadItemArray"); never filled.
@@ -86,8 +88,9 @@ public:
     // Before the loader runs: the project reader of loadScene. Without one, loadScene fails.
     void setSceneReader(SceneReader reader);
 
-    // Safe from any thread: sets the importers', the project reader's and both functors' cancel
-    // flags, which the running job polls.
+    // Safe from any thread: raises this loader's cancel flags (the one its importers and the
+    // project reader poll, and both functors'), which its running job polls. Another loader's
+    // job never sees them.
     void cancel();
     // Clears the same flags; each run does this when it starts.
     void reset();
@@ -118,6 +121,8 @@ private:
     bool runModels(const QStringList& files, ModelInfo& result);
     void runScene(const QString& path);
 
+    // Before the importers, which point at it.
+    std::atomic<bool> m_cancelFlag{false};
     std::vector<BaseImporter*> m_importers;
     SceneReader m_sceneReader;
     TriangleIndexFunctor<KivoTopologyFunctor> m_topology;

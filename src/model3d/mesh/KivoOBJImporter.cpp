@@ -14,5 +14,5 @@ bool KivoOBJImporter::canRead(const QString& path) const
 
 void KivoOBJImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    KivoParserImport::run<KivoOBJParser>(m_file, path, getProgressHandler(), model);
+    KivoParserImport::run<KivoOBJParser>(m_file, path, *this, model);
 }

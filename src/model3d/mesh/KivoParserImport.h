@@ -1,6 +1,6 @@
 #pragma once
 // The bridge from a file parser to an importer: runs the parser on the importer's file with its
-// progress handler and the shared cancel flag, turns the parser's stop into the importer's
+// progress handler and its cancel flag, turns the parser's stop into the importer's
 // status, and only after a whole read hands the arrays and the unit to the mesh, so a read that
 // throws leaves the mesh as it was.
 #include "BaseImporter.h"
@@ -15,11 +15,10 @@
 
 namespace KivoParserImport {
 
-template <class Parser>
-void run(QFile& file, const QString& path, KivoProgressHandler* handler, KivoModelData* model)
+template <class Parser> void run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model)
 {
     file.setFileName(path);
-    const KivoReadControl control(path, handler, &BaseImporter::isCancelled);
+    const KivoReadControl control(path, importer.getProgressHandler(), [&importer] { return importer.isCancelled(); });
     KivoRawMesh mesh;
     try {
         Parser parser(control);

@@ -14,5 +14,5 @@ bool KivoSTLImporter::canRead(const QString& path) const
 
 void KivoSTLImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    KivoParserImport::run<KivoSTLParser>(m_file, path, getProgressHandler(), model);
+    KivoParserImport::run<KivoSTLParser>(m_file, path, *this, model);
 }

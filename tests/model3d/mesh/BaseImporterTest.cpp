@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,15 +36,9 @@ protected:
     }
 };
 
-class BaseImporterTest : public testing::Test
-{
-protected:
-    void TearDown() override { BaseImporter::setCancelFlag(false); }
-};
-
 } // namespace
 
-TEST_F(BaseImporterTest, ReadSetsMillimetreUnlessTheFormatSaysOtherwiseAndLogsTheFile)
+TEST(BaseImporter, ReadSetsMillimetreUnlessTheFormatSaysOtherwiseAndLogsTheFile)
 {
     // The messages read here are debug and info ones, off unless switched on.
     KivoTest::ScopedDiagnostics diagnostics;
@@ -62,7 +58,7 @@ TEST_F(BaseImporterTest, ReadSetsMillimetreUnlessTheFormatSaysOtherwiseAndLogsTh
     EXPECT_EQ(model.getValueUnit(), "inch") << "a unit found in the file overrides the default";
 }
 
-TEST_F(BaseImporterTest, BrokenFileThrowsUnreadableLeavesTheArraysAndLogsNoSuccess)
+TEST(BaseImporter, BrokenFileThrowsUnreadableLeavesTheArraysAndLogsNoSuccess)
 {
     FakeImporter importer;
     KivoModelData model;
@@ -81,25 +77,31 @@ TEST_F(BaseImporterTest, BrokenFileThrowsUnreadableLeavesTheArraysAndLogsNoSucce
     EXPECT_TRUE(errors.first().contains("broken.fake"));
 }
 
-TEST_F(BaseImporterTest, CancelFlagIsSharedByEveryImporterUntilCleared)
+TEST(BaseImporter, CancelFlagStopsTheImportersPointedAtItAndNoOther)
 {
-    FakeImporter first, second;
+    std::atomic<bool> raised{true};
+    std::atomic<bool> lowered{false};
+    FakeImporter first, second, other, unflagged;
+    first.setCancelFlag(&raised);
+    second.setCancelFlag(&raised);
+    other.setCancelFlag(&lowered);
     KivoModelData model;
-    BaseImporter::setCancelFlag(true);
     for (FakeImporter* importer : {&first, &second}) {
         try {
             importer->readFile("good.fake", &model);
-            FAIL() << "a set cancel flag must stop every reader";
+            FAIL() << "a raised cancel flag must stop every reader pointed at it";
         } catch (BaseImporter::ImportStatus status) {
             EXPECT_EQ(status, 0);
         }
     }
     EXPECT_EQ(model.getVertexArray(), nullptr);
-    BaseImporter::setCancelFlag(false);
+    EXPECT_NO_THROW(other.readFile("good.fake", &model)) << "another load's flag is not raised";
+    EXPECT_NO_THROW(unflagged.readFile("good.fake", &model)) << "no flag: never cancelled";
+    raised.store(false);
     EXPECT_NO_THROW(first.readFile("good.fake", &model));
 }
 
-TEST_F(BaseImporterTest, ProgressGoesToTheHandlersCurrentStep)
+TEST(BaseImporter, ProgressGoesToTheHandlersCurrentStep)
 {
     FakeImporter importer;
     KivoModelData model;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace ReaderFixtures;
@@ -44,11 +45,6 @@ const QByteArray kAmfInch = "<amf unit=\"inch\"><object id=\"1\"><mesh><vertices
                             "<vertex><coordinates><x>1</x><y>0</y><z>0</z></coordinates></vertex>"
                             "<vertex><coordinates><x>0</x><y>1</y><z>0</z></coordinates></vertex></vertices>"
                             "<volume><triangle><v1>0</v1><v2>1</v2><v3>2</v3></triangle></volume></mesh></object></amf>";
-
-struct CancelFlagReset
-{
-    ~CancelFlagReset() { BaseImporter::setCancelFlag(false); }
-};
 
 } // namespace
 
@@ -97,7 +93,6 @@ TEST(KivoImporters, readFileHandsTheArraysAndTheUnitToTheMesh)
 
 TEST(KivoImporters, cancelThrowsCancelledAndLeavesTheArraysUntouched)
 {
-    CancelFlagReset reset;
     QTemporaryDir dir;
     const QString paths[] = {writeFile(dir, "a.stl", asciiSTL(cubeSoup())),
                              writeFile(dir, "a.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
@@ -112,9 +107,10 @@ TEST(KivoImporters, cancelThrowsCancelledAndLeavesTheArraysUntouched)
         auto indices = QSharedPointer<QVector<unsigned int> >::create(QVector<unsigned int>{0, 0, 0});
         model.setVertexArray(vertices);
         model.setIndiceArray(indices);
-        BaseImporter::setCancelFlag(true);
+        const std::atomic<bool> cancel{true};
+        importers[i]->setCancelFlag(&cancel);
         EXPECT_EQ(readStatus(*importers[i], paths[i], model), 0) << qPrintable(paths[i]);
-        BaseImporter::setCancelFlag(false);
+        importers[i]->setCancelFlag(nullptr);
         EXPECT_EQ(model.getVertexArray(), vertices.data()) << qPrintable(paths[i]);
         EXPECT_EQ(model.getIndexArray(), indices.data()) << qPrintable(paths[i]);
         EXPECT_EQ(model.getVertexArray()->size(), 1);

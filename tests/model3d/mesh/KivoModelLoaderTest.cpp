@@ -2,9 +2,11 @@
 
 #include "BaseImporter.h"
 #include "KivoDefaltProgressHandler.h"
+#include "KivoEventHub.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoProgressHandler.h"
+#include "KivoTestSupport.h"
 #include "RepairFixtures.h"
 
 #include <QFileInfo>
@@ -42,7 +44,7 @@ public:
         static QVector<Read> list;
         return list;
     }
-    // The loader that "*.weldstop" cancels.
+    // The loader that "*.stop" and "*.weldstop" cancel.
     static KivoModelLoader*& cancelTarget()
     {
         static KivoModelLoader* loader = nullptr;
@@ -66,7 +68,7 @@ protected:
         if (suffix == "bad")
             throw Unreadable;
         if (suffix == "stop") {
-            setCancelFlag(true);
+            cancelTarget()->cancel();
             checkCancel();
         }
         if (suffix == "none") {
@@ -165,9 +167,11 @@ TEST(KivoModelLoader, MeshFilesGiveOneRecordEachInOrder)
 TEST(KivoModelLoader, CancelledLoadIsFollowedByAWorkingLoad)
 {
     KivoModelLoader loader(fakeImporters());
+    LoaderFakeImporter::cancelTarget() = &loader;
     int cancelled = 0;
     QSignalSpy finished(&loader, &KivoModelLoader::loadModelFinished);
     loader.loadModels({"a.cube", "b.stop", "c.cube"});
+    LoaderFakeImporter::cancelTarget() = nullptr;
     EXPECT_EQ(finished.count(), 0) << "a cancelled run gives no result";
     const auto info = loadDirect(loader, {"a.cube"}, &cancelled);
     EXPECT_EQ(cancelled, 0);
@@ -193,6 +197,36 @@ TEST(KivoModelLoader, CancelDuringWeldingEndsTheRunCancelled)
     const auto info = loadDirect(loader, {"a.cube"});
     ASSERT_EQ(info.items.size(), 1) << "the welder's flag is cleared for the next run";
     EXPECT_EQ(info.items[0].instance->getModelData()->getVertexArray()->size(), 8);
+}
+
+// Two loaders in one process (two work areas, or a work area and a reader of examples): a cancel
+// of one, raised while the other reads a real model, must not stop the other's read.
+TEST(KivoModelLoader, CancellingOneLoaderLeavesAnotherLoadersReadAlone)
+{
+    const QString file = KivoTest::corpusDir() + "/obj/rocker-arm.obj";
+    ASSERT_TRUE(QFileInfo::exists(file)) << qPrintable(file);
+    KivoModelLoader other;
+    KivoModelLoader reading;
+    int reports = 0;
+    const QMetaObject::Connection hook =
+        QObject::connect(KivoEventHub::getInstance(), &KivoEventHub::progressReported, [&] {
+            if (reports++ == 0)
+                other.cancel();
+        });
+    int cancelled = 0;
+    const auto info = loadDirect(reading, {file}, &cancelled);
+    QObject::disconnect(hook);
+    ASSERT_GT(reports, 0) << "the read reported progress, so the other cancel came in the middle of it";
+    EXPECT_EQ(cancelled, 0) << "the other loader's cancel stopped this loader's read";
+    ASSERT_EQ(info.items.size(), 1);
+    EXPECT_TRUE(info.items[0].loaded);
+    EXPECT_GT(info.items[0].instance->getModelData()->getIndexArray()->size(), 3 * 20000);
+
+    // The cancelled loader's own next load is its own business: it starts clean.
+    const auto again = loadDirect(other, {file}, &cancelled);
+    EXPECT_EQ(cancelled, 0);
+    ASSERT_EQ(again.items.size(), 1);
+    EXPECT_TRUE(again.items[0].loaded);
 }
 
 TEST(KivoModelLoader, WeldingAndHalfEdgesOfTheLoadedCube)
@@ -278,6 +312,7 @@ TEST(KivoModelLoader, RunsOnTheWorkerThreadThroughQueuedSignals)
 {
     QThread thread;
     auto* loader = new KivoModelLoader(fakeImporters());
+    LoaderFakeImporter::cancelTarget() = loader;
     loader->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, loader, &QObject::deleteLater);
     thread.start();
@@ -315,4 +350,5 @@ TEST(KivoModelLoader, RunsOnTheWorkerThreadThroughQueuedSignals)
     EXPECT_EQ(results.last().items.size(), 1);
     thread.quit();
     thread.wait();
+    LoaderFakeImporter::cancelTarget() = nullptr;
 }

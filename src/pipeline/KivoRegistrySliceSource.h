@@ -14,16 +14,16 @@
 
 #include <functional>
 
-class KivoSceneSliceSource : public KivoSliceSceneSource, public KivoModelInstanceManager::NameChangedListener
+class KivoRegistrySliceSource : public KivoSliceSceneSource, public KivoModelInstanceManager::NameChangedListener
 {
 public:
     // Registers as the registry's slice-name listener; onNameChanged (may be empty) is called
     // with every new name. A null registry gives an empty scene.
-    KivoSceneSliceSource(KivoModelInstanceManager* registry, std::function<void(const QString&)> onNameChanged);
+    KivoRegistrySliceSource(KivoModelInstanceManager* registry, std::function<void(const QString&)> onNameChanged);
     // Unregisters, unless the registry is gone by then.
-    ~KivoSceneSliceSource() override;
-    KivoSceneSliceSource(const KivoSceneSliceSource&) = delete;
-    KivoSceneSliceSource& operator=(const KivoSceneSliceSource&) = delete;
+    ~KivoRegistrySliceSource() override;
+    KivoRegistrySliceSource(const KivoRegistrySliceSource&) = delete;
+    KivoRegistrySliceSource& operator=(const KivoRegistrySliceSource&) = delete;
 
     bool hasInstance() const override;
     KivoSliceInput collectSliceInput() const override;

@@ -1,5 +1,5 @@
 // The worker reached through the real model instance manager and the scene's slice-info visitor.
-#include "KivoSceneSliceSource.h"
+#include "KivoRegistrySliceSource.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
@@ -37,12 +37,12 @@ QSharedPointer<KivoModelData> cubeModel()
 
 } // namespace
 
-TEST(KivoSceneSliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
+TEST(KivoRegistrySliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
 {
     KivoModelInstanceManager manager(QSharedPointer<KivoGroup>::create());
     KivoSliceWoker worker;
-    worker.setSliceSource(
-        std::make_unique<KivoSceneSliceSource>(&manager, [&worker](const QString& name) { worker.nameChanged(name); }));
+    worker.setSliceSource(std::make_unique<KivoRegistrySliceSource>(
+        &manager, [&worker](const QString& name) { worker.nameChanged(name); }));
     EXPECT_EQ(worker.allocateSliceFileName().section(QLatin1Char('/'), -1), QStringLiteral(".kstl"));
 
     auto instance = QSharedPointer<KivoModelInstance>::create();

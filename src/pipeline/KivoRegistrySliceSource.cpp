@@ -1,4 +1,4 @@
-#include "KivoSceneSliceSource.h"
+#include "KivoRegistrySliceSource.h"
 
 #include "HalfEdge.h"
 #include "KivoCollectSliceInfoVisitor.h"
@@ -33,8 +33,8 @@ void appendMesh(QVector<KivoSliceMesh>& meshes, const SliceMeshInfo& info)
 
 } // namespace
 
-KivoSceneSliceSource::KivoSceneSliceSource(KivoModelInstanceManager* registry,
-                                           std::function<void(const QString&)> onNameChanged)
+KivoRegistrySliceSource::KivoRegistrySliceSource(KivoModelInstanceManager* registry,
+                                                 std::function<void(const QString&)> onNameChanged)
     : m_registry(registry)
     , m_onNameChanged(std::move(onNameChanged))
 {
@@ -42,18 +42,18 @@ KivoSceneSliceSource::KivoSceneSliceSource(KivoModelInstanceManager* registry,
         m_registry->registerSliceNameListener(this);
 }
 
-KivoSceneSliceSource::~KivoSceneSliceSource()
+KivoRegistrySliceSource::~KivoRegistrySliceSource()
 {
     if (m_registry)
         m_registry->unRegisterSliceNameListener(this);
 }
 
-bool KivoSceneSliceSource::hasInstance() const
+bool KivoRegistrySliceSource::hasInstance() const
 {
     return m_registry && m_registry->hasInstance();
 }
 
-KivoSliceInput KivoSceneSliceSource::collectSliceInput() const
+KivoSliceInput KivoRegistrySliceSource::collectSliceInput() const
 {
     KivoSliceInput input;
     if (!m_registry)
@@ -71,7 +71,7 @@ KivoSliceInput KivoSceneSliceSource::collectSliceInput() const
     return input;
 }
 
-void KivoSceneSliceSource::modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const
+void KivoRegistrySliceSource::modelsBoundingBox(QVector3D& minCorner, QVector3D& maxCorner) const
 {
     if (!m_registry) {
         minCorner = QVector3D(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -83,7 +83,7 @@ void KivoSceneSliceSource::modelsBoundingBox(QVector3D& minCorner, QVector3D& ma
     maxCorner = box.max;
 }
 
-void KivoSceneSliceSource::nameChanged(const QString& name)
+void KivoRegistrySliceSource::nameChanged(const QString& name)
 {
     if (m_onNameChanged)
         m_onNameChanged(name);
