@@ -1220,10 +1220,6 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoCalBottleDialog</name>
     <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
-    <message>
         <source>Calibration of Bottle Resin Level Sensor</source>
         <translation>Calibración del sensor de nivel de resina de la botella</translation>
     </message>
@@ -2084,10 +2080,6 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 </context>
 <context>
     <name>KivoMessageBox</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
@@ -4670,10 +4662,6 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 </context>
 <context>
     <name>QuestionMessage</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
     <message>
         <source>Do you finish your bill?</source>
         <translation>¿Ha completado el pago?</translation>

@@ -1220,10 +1220,6 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoCalBottleDialog</name>
     <message>
-        <source>Dialog</source>
-        <translation>对话框</translation>
-    </message>
-    <message>
         <source>Calibration of Bottle Resin Level Sensor</source>
         <translation>料瓶液位传感器校准</translation>
     </message>
@@ -2084,10 +2080,6 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 </context>
 <context>
     <name>KivoMessageBox</name>
-    <message>
-        <source>Dialog</source>
-        <translation>对话框</translation>
-    </message>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
@@ -4670,10 +4662,6 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 </context>
 <context>
     <name>QuestionMessage</name>
-    <message>
-        <source>Dialog</source>
-        <translation>对话框</translation>
-    </message>
     <message>
         <source>Do you finish your bill?</source>
         <translation>您是否已完成付款？</translation>

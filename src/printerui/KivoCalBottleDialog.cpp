@@ -66,8 +66,8 @@ void KivoCalBottleDialog::setupUi()
 
 void KivoCalBottleDialog::retranslateUi()
 {
-    setWindowTitle(tr("Dialog"));
     m_pLabelTitle->setText(tr("Calibration of Bottle Resin Level Sensor"));
+    setWindowTitle(m_pLabelTitle->text());
     m_pMessageTitle->setText(tr("Resin bottle empty liquid level calibration"));
     m_pLabelContent->setText(tr(" 1. Install the resin bottle\n 2. Click the 'Read' button to read the liquid level "
                                 "information\n 3. Click the 'Calibrate' button to set the current level value as the "

@@ -137,7 +137,6 @@ void Dialog::setupUi()
 {
     setObjectName(QStringLiteral("Dialog"));
     resize(477, 609);
-    setWindowTitle(QStringLiteral("Dialog"));
     setStyleSheet(
         QStringLiteral("QDialog{background-color: rgb(255,255,255);}"
                        "QLineEdit{font: bold 13px \"Calibri\"; color: #555555; border: 1px groove rgb(218,218,218);"
@@ -156,6 +155,7 @@ void Dialog::setupUi()
     m_pLabelTitle = new QLabel(tr("3rd Party Resin Parameters"), titleWidget);
     m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
     m_pLabelTitle->setMinimumHeight(33);
+    setWindowTitle(m_pLabelTitle->text());
     m_pBtnAboutusClose = new QPushButton(titleWidget);
     m_pBtnAboutusClose->setObjectName(QStringLiteral("m_pBtnAboutusClose"));
     m_pBtnAboutusClose->setText(QString());

@@ -31,7 +31,6 @@ void KivoSelfDefineResin::setupUi()
 {
     setObjectName(QStringLiteral("KivoSelfDefineResin"));
     resize(400, 300);
-    setWindowTitle(QStringLiteral("Dialog"));
     setStyleSheet(QStringLiteral("QDialog{ background-color:rgb(255,255,255)}")
                   + KivoFixedDialogFrame::blueButtonStyle({QStringLiteral("add"), QStringLiteral("remove")}));
 
@@ -41,6 +40,7 @@ void KivoSelfDefineResin::setupUi()
     m_pLabelTitle = new QLabel(tr("3rd Party Resin Settings"), this);
     m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
     m_pLabelTitle->setMinimumHeight(33);
+    setWindowTitle(m_pLabelTitle->text());
     m_pBtnAboutusClose = new QPushButton(this);
     m_pBtnAboutusClose->setObjectName(QStringLiteral("m_pBtnAboutusClose"));
     m_pBtnAboutusClose->setText(QString());

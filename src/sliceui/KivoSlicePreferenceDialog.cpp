@@ -116,7 +116,6 @@ void KivoSlicePreferenceDialog::setupUi()
 {
     setObjectName(QStringLiteral("KivoSlicePreferenceDialog"));
     resize(582, 462);
-    setWindowTitle(QStringLiteral("Dialog"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,6 +130,7 @@ void KivoSlicePreferenceDialog::setupUi()
     m_pLabelTitle = new QLabel(tr("Preferences Editor"), titleBar);
     m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
     m_pLabelTitle->setWordWrap(true);
+    setWindowTitle(m_pLabelTitle->text());
     titleLayout->addWidget(m_pLabelTitle);
     titleLayout->addStretch();
     m_pBtnAboutusClose = new QPushButton(titleBar);

@@ -43,7 +43,6 @@ void RvmDialog::setupUi()
 {
     setObjectName(QStringLiteral("RvmDialog"));
     resize(542, 413);
-    setWindowTitle(QStringLiteral("Dialog"));
 
     const QString titles[kPageCount] = {
         tr("RVM Mode Requirements"),
@@ -78,6 +77,7 @@ void RvmDialog::setupUi()
     headerLayout->setContentsMargins(12, 0, 12, 0);
     m_pLabelTitle = new QLabel(tr("RVM Mode"), header);
     m_pLabelTitle->setObjectName(QStringLiteral("m_pLabelTitle"));
+    setWindowTitle(m_pLabelTitle->text());
     QFont titleFont(QStringLiteral("Calibri"));
     titleFont.setBold(true);
     m_pLabelTitle->setFont(titleFont);

@@ -2,8 +2,10 @@
 
 #include "KivoFixedDialogFrame.h"
 #include "KivoPrompts.h"
+#include "KivoShownNumber.h"
 
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +23,20 @@ const char* const kLineEditStyle =
     "QLineEdit{font: bold 13px \"Calibri\"; color: #555555; border: 1px groove rgb(218,218,218);"
     " border-radius: 3px; padding: 2px 4px;}";
 
+// The designed label column; a translation that needs more widens it rather than being cut.
 QLabel* rowLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFixedWidth(172);
+    label->setMinimumWidth(172);
     return label;
+}
+
+// The decimal separators a thickness may be typed with: the user's, and the point, which no
+// thickness below one can mistake for a group separator.
+QString separators()
+{
+    const QChar point = KivoShownNumber::locale().decimalPoint();
+    return point == QLatin1Char('.') ? QStringLiteral("\\.") : QStringLiteral("[.") + point + QLatin1Char(']');
 }
 
 QDoubleSpinBox* exposureBox(const QString& name, double value, QWidget* parent)
@@ -42,17 +53,23 @@ QDoubleSpinBox* exposureBox(const QString& name, double value, QWidget* parent)
 
 } // namespace
 
-const QString& ThicknessEditDialog::thicknessPattern()
+QString ThicknessEditDialog::thicknessPattern()
 {
     // One decimal 1..5; two decimals 01..50; three decimals 010..495 ending in 0 or 5, or 500.
-    static const QString pattern = QStringLiteral("0\\.(?:[1-5]|0[1-9]|[1-4][0-9]|50|(?:0[1-9]|[1-4][0-9])[05]|500)");
-    return pattern;
+    return QStringLiteral("0") + separators()
+        + QStringLiteral("(?:[1-5]|0[1-9]|[1-4][0-9]|50|(?:0[1-9]|[1-4][0-9])[05]|500)");
 }
 
 bool ThicknessEditDialog::isValidThicknessText(const QString& text)
 {
-    static const QRegularExpression whole(QRegularExpression::anchoredPattern(thicknessPattern()));
-    return whole.match(text).hasMatch();
+    return QRegularExpression(QRegularExpression::anchoredPattern(thicknessPattern())).match(text).hasMatch();
+}
+
+double ThicknessEditDialog::thicknessValue(const QString& text)
+{
+    QString c = text;
+    c.replace(KivoShownNumber::locale().decimalPoint(), QLatin1Char('.'));
+    return c.toDouble();
 }
 
 ThicknessEditDialog::ThicknessEditDialog(QWidget* parent)
@@ -83,7 +100,6 @@ void ThicknessEditDialog::setupUi()
 {
     setObjectName(QStringLiteral("ThicknessEditDialog"));
     resize(380, 182);
-    setWindowTitle(QStringLiteral("Dialog"));
     setStyleSheet(QString::fromLatin1(kLineEditStyle)
                   + KivoFixedDialogFrame::blueButtonStyle({QStringLiteral("ok"), QStringLiteral("cancel")}));
 
@@ -102,30 +118,25 @@ void ThicknessEditDialog::setupUi()
     title->addWidget(m_pBtnAboutusClose);
     layout->addLayout(title);
     layout->addSpacing(12);
+    setWindowTitle(m_pLabelTitle->text());
 
-    auto* thicknessRow = new QHBoxLayout;
-    thicknessRow->addWidget(rowLabel(tr("Thickness:"), this));
-    m_thicknessLineEdit = new QLineEdit(QStringLiteral("0.100"), this);
+    // One grid, so the fields stay in one column however wide the longest label is.
+    auto* rows = new QGridLayout;
+    rows->addWidget(rowLabel(tr("Thickness:"), this), 0, 0);
+    m_thicknessLineEdit = new QLineEdit(this);
     m_thicknessLineEdit->setObjectName(QStringLiteral("thicknessLineEdit"));
     m_thicknessLineEdit->setFixedWidth(100);
     m_thicknessLineEdit->setFrame(true);
-    thicknessRow->addWidget(m_thicknessLineEdit);
-    thicknessRow->addStretch();
-    layout->addLayout(thicknessRow);
-
-    auto* firstRow = new QHBoxLayout;
-    firstRow->addWidget(rowLabel(tr("Exposure Time(First Three):"), this));
+    rows->addWidget(m_thicknessLineEdit, 0, 1);
+    rows->addWidget(rowLabel(tr("Exposure Time(First Three):"), this), 1, 0);
     m_firstThreeExposure = exposureBox(QStringLiteral("firstThreeExposure"), 10.0, this);
-    firstRow->addWidget(m_firstThreeExposure);
-    firstRow->addStretch();
-    layout->addLayout(firstRow);
-
-    auto* othersRow = new QHBoxLayout;
-    othersRow->addWidget(rowLabel(tr("Exposure Time(Others):"), this));
+    rows->addWidget(m_firstThreeExposure, 1, 1);
+    rows->addWidget(rowLabel(tr("Exposure Time(Others):"), this), 2, 0);
     m_exposureSpinBox = exposureBox(QStringLiteral("exposureSpinBox"), 3.0, this);
-    othersRow->addWidget(m_exposureSpinBox);
-    othersRow->addStretch();
-    layout->addLayout(othersRow);
+    rows->addWidget(m_exposureSpinBox, 2, 1);
+    rows->setColumnStretch(2, 1);
+    layout->addLayout(rows);
+    setThickness(0.1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -142,7 +153,7 @@ void ThicknessEditDialog::setupUi()
 
 void ThicknessEditDialog::setThickness(double thickness)
 {
-    m_thicknessLineEdit->setText(QString::number(thickness, 'f', 3));
+    m_thicknessLineEdit->setText(KivoShownNumber::text(thickness, 'f', 3));
 }
 
 void ThicknessEditDialog::setExposure(double exposure)
@@ -162,7 +173,7 @@ void ThicknessEditDialog::setExistedThickness(const QVector<double>& thicknesses
 
 double ThicknessEditDialog::getThickness() const
 {
-    return m_thicknessLineEdit->text().toDouble();
+    return thicknessValue(m_thicknessLineEdit->text());
 }
 
 double ThicknessEditDialog::getExposure() const

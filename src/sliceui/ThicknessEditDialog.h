@@ -21,7 +21,7 @@ class ThicknessEditDialog : public QDialog
 public:
     explicit ThicknessEditDialog(QWidget* parent = nullptr);
 
-    // Shown with exactly 3 decimals.
+    // Shown with exactly 3 decimals, in the user's number format like the exposures beside it.
     void setThickness(double thickness);
     // Other layers; one decimal, clamped to 0.1 .. 25.5.
     void setExposure(double exposure);
@@ -37,9 +37,12 @@ public:
     bool isThicknessValid() const;
     bool isThicknessUnique() const;
 
-    // "0." then one to three decimals, 0.01 .. 0.50, a third decimal only 0 or 5.
+    // "0", the user's decimal separator or a point, then one to three decimals; 0.01 .. 0.50, a
+    // third decimal only 0 or 5. Follows the default locale at the time of the call.
     static bool isValidThicknessText(const QString& text);
-    static const QString& thicknessPattern();
+    static QString thicknessPattern();
+    // A text of that form as a number (either separator); 0 when it reads as none.
+    static double thicknessValue(const QString& text);
 
     void drawShadow(QPainter& painter);
 

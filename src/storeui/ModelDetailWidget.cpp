@@ -4,6 +4,7 @@
 #include "DownloadImg.h"
 #include "KivoLogCategories.h"
 #include "KivoLoginPrompt.h"
+#include "KivoShownPrice.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
 #include "KivoStoreJsonParse.h"
@@ -452,7 +453,7 @@ void ModelDetailWidget::displayAuthorInfo()
     if (price <= 0.000001f)
         m_pLabelModelPrice->setText(tr("FREE"));
     else
-        m_pLabelModelPrice->setText(tr("$%1").arg(QString::number(static_cast<double>(price), 'g', 6)));
+        m_pLabelModelPrice->setText(tr("$%1").arg(KivoShownPrice::number(static_cast<double>(price))));
     startDownload(m_pLabelAuthorImg, m_pModel->getAuthorImg());
 }
 

@@ -1,5 +1,7 @@
 #include "PaymentModeSelectWidget.h"
 
+#include "KivoShownPrice.h"
+
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,8 +118,8 @@ void PaymentModeSelectWidget::setUserBalanceAndConsume(double balance, double co
 {
     m_balance = balance;
     m_consume = consume;
-    m_pLabelConsume->setText(tr("Need Pay for: $ ") + QString::number(consume, 'f', 2));
-    m_pLabelBalance->setText(tr("balance ($ ") + QString::number(balance, 'f', 2) + QStringLiteral(" )"));
+    m_pLabelConsume->setText(tr("Need Pay for: $ ") + KivoShownPrice::number(consume, 'f', 2));
+    m_pLabelBalance->setText(tr("balance ($ ") + KivoShownPrice::number(balance, 'f', 2) + QStringLiteral(" )"));
     m_pBtnPayment->setText(tr("Payment"));
     m_pRadioPaypal->click();
     m_payMode = 1;
@@ -126,13 +128,13 @@ void PaymentModeSelectWidget::setUserBalanceAndConsume(double balance, double co
 
 void PaymentModeSelectWidget::procButtonPaypelPushdown()
 {
-    m_pBtnPayment->setText(tr("Paypal ") + tr("pay $ ") + QString::number(m_consume, 'f', 2));
+    m_pBtnPayment->setText(tr("Paypal ") + tr("pay $ ") + KivoShownPrice::number(m_consume, 'f', 2));
     m_payMode = 1;
 }
 
 void PaymentModeSelectWidget::procButtonBalancePushdown()
 {
-    m_pBtnPayment->setText(tr("Balance ") + tr("pay $ ") + QString::number(m_consume, 'f', 2));
+    m_pBtnPayment->setText(tr("Balance ") + tr("pay $ ") + KivoShownPrice::number(m_consume, 'f', 2));
     m_payMode = 0;
 }
 

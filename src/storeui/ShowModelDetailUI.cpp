@@ -2,6 +2,7 @@
 
 #include "DownLoadFileUI.h"
 #include "KivoLoginPrompt.h"
+#include "KivoShownPrice.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreCarModel.h"
@@ -147,7 +148,7 @@ QString ShowModelDetailUI::priceText(float price)
 {
     if (price == 0.0f)
         return tr("Free");
-    return tr("$%1").arg(QString::number(static_cast<double>(price), 'g', 6));
+    return tr("$%1").arg(KivoShownPrice::number(static_cast<double>(price)));
 }
 
 void ShowModelDetailUI::SetshowModelType(ShowModelType type)

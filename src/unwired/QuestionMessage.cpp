@@ -3,6 +3,7 @@
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +15,8 @@ QuestionMessage::QuestionMessage(QWidget* parent)
 {
     setObjectName(QStringLiteral("QuestionMessage"));
     resize(244, 77);
-    setWindowTitle(tr("Dialog"));
+    // No title of its own to show: the window carries the application's name.
+    setWindowTitle(QCoreApplication::applicationName());
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(tr("Do you finish your bill?"), this);
     label->setObjectName(QStringLiteral("label"));

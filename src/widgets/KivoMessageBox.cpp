@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 
 namespace {
@@ -30,6 +31,9 @@ KivoMessageBox::KivoMessageBox(QString title, QString text, QWidget* parent, QSt
     ui->m_pMessageboxBtnNo->hide();
     ui->m_pMessageboxBtnYes->hide();
     ui->m_pMessageboxLabelTitle->setText(title);
+    // The task bar and the window list name the box by its title; a box without one by the
+    // application.
+    setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     ui->m_pMessageboxLabelText->setText(text);
     if (!yesText.isEmpty()) {
         ui->m_pMessageboxBtnYes->setDefault(true);
@@ -54,12 +58,35 @@ KivoMessageBox::~KivoMessageBox()
 
 void KivoMessageBox::initWidget()
 {
-    adjustSize();
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Wrapping first: sized while the message is still one line, the form would keep that line's
+    // width as its minimum.
     ui->m_pMessageboxLabelText->setWordWrap(true);
     ui->m_pMessageboxLabelText->setAlignment(Qt::AlignTop);
     ui->m_pCBWidget->hide();
+    adjustSize();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     ui->m_pMessageboxBtnYes->setFocus();
+}
+
+int KivoMessageBox::fittedWidth() const
+{
+    ensurePolished();
+    // The layout's minimum width holds the longest word of the message (a file path cannot wrap)
+    // and the button row; the screen is the limit.
+    int width = qMax(kBoxWidth, layout()->totalMinimumSize().width());
+    if (const QScreen* shownOn = screen())
+        width = qMin(width, shownOn->availableGeometry().width());
+    return width;
+}
+
+QSize KivoMessageBox::sizeHint() const
+{
+    // The form's own hint takes the label's preferred line length, which is wider than the box:
+    // a height for that width would leave the lines wrapped at the box's width cut off.
+    const int width = minimumWidth() == maximumWidth() ? minimumWidth() : fittedWidth();
+    QLayout* form = layout();
+    const int height = form->hasHeightForWidth() ? form->totalHeightForWidth(width) : form->totalSizeHint().height();
+    return QSize(width, qMax(height, form->totalMinimumSize().height()));
 }
 
 void KivoMessageBox::setBoxType(MsgType type)
@@ -87,8 +114,8 @@ int KivoMessageBox::run(MsgType type, QWidget* parent, const QString& title, con
         connect(owner, &QObject::destroyed, box.data(), &QDialog::reject);
     box->setBoxType(type);
     box->ui->m_pCBWidget->setVisible(withCheckBox);
-    box->setFixedWidth(kBoxWidth);
-    // With the width fixed, the wrapped message decides the height.
+    box->setFixedWidth(box->fittedWidth());
+    // adjustSize() asks the size hint, whose height is the wrapped message's at that width.
     box->adjustSize();
     const int result = box->exec();
     if (!box)

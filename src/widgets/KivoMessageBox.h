@@ -43,6 +43,10 @@ public:
     // Puts the kind's icon into the icon label; an unknown kind leaves it unchanged.
     void setBoxType(MsgType type);
     void initWidget();
+    // At least the designed 440 pixels; wider only for what cannot wrap, and never wider than the
+    // screen. The height follows the message wrapped at the box's width.
+    QSize sizeHint() const override;
+    int fittedWidth() const;
 
 public slots:
     void on_m_pMessageboxBtnClose_clicked();

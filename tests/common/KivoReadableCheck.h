@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTranslator>
 
@@ -121,6 +122,20 @@ inline QString widgetPath(const QWidget* widget, const QWidget* root)
     return parts.join(QLatin1Char('/'));
 }
 
+// The widest piece of a text that a wrapping label cannot break: a word in most languages, a
+// character or two in Chinese, where a line may break between any two characters.
+inline int widestUnbreakable(const QString& text, const QFontMetrics& metrics)
+{
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int widest = 0;
+    int start = 0;
+    while (lines.toNextBoundary() != -1) {
+        widest = qMax(widest, metrics.horizontalAdvance(text.mid(start, lines.position() - start).trimmed()));
+        start = lines.position();
+    }
+    return widest;
+}
+
 // Labels and check or radio buttons whose text is wider than the room they give it, and pairs of
 // labels that overlap, among the visible widgets under root. Each entry names the widget and its
 // text.
@@ -136,11 +151,7 @@ inline QStringList cutOrOverlappingTexts(QWidget* root)
         if (auto* label = qobject_cast<QLabel*>(widget);
             label && label->wordWrap() && !label->text().isEmpty() && !Qt::mightBeRichText(label->text())) {
             const QRect contents = label->contentsRect();
-            const QFontMetrics metrics(label->font());
-            int widest = 0;
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                widest = qMax(widest, metrics.horizontalAdvance(word));
+            const int widest = widestUnbreakable(label->text(), QFontMetrics(label->font()));
             const int height = label->heightForWidth(label->width());
             if (widest > contents.width() + 1 || height > label->height() + 1)
                 problems << QStringLiteral("cut: %1 \"%2\" wraps into %3 x %4 px, has %5 x %6")
@@ -252,6 +263,17 @@ inline QStringList untranslatedTexts(const QHash<QString, QString>& english, con
             problems << QStringLiteral("English: %1 \"%2\"").arg(it.key(), it.value());
     problems.sort();
     return problems;
+}
+
+// Whether a window title is the form designer's placeholder ("Dialog", "Form" and their
+// translations) or empty: what the task bar and the window list would show instead of a name.
+inline bool isPlaceholderTitle(const QString& title)
+{
+    static const QSet<QString> placeholders{
+        QStringLiteral("Dialog"), QString::fromUtf8("Diálogo"), QString::fromUtf8("对话框"),
+        QStringLiteral("Form"),   QStringLiteral("Formulario"), QString::fromUtf8("窗体"),
+    };
+    return title.trimmed().isEmpty() || placeholders.contains(title.trimmed());
 }
 
 // Buttons that draw nothing: a visible push button without text whose grabbed picture is one

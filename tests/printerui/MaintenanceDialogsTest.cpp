@@ -6,6 +6,7 @@
 #include "FakeUsbBackend.h"
 #include "KivoFakeShell.h"
 #include "KivoModalAnswerer.h"
+#include "KivoReadableCheck.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
 #include "ScriptedDeviceBar.h"
@@ -669,6 +670,20 @@ TEST_F(ResinLevelThroughPage, BottleAndTankCalibrations)
 } // namespace
 
 // ---- Bottle and tank dialogs on their own ------------------------------------------------------
+
+TEST(BottleCalibration, WindowIsNamedByItsTitleInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        KivoCalBottleDialog dialog;
+        EXPECT_EQ(dialog.windowTitle().toStdString(),
+                  QCoreApplication::translate("KivoCalBottleDialog", "Calibration of Bottle Resin Level Sensor")
+                      .toStdString())
+            << locale.toStdString();
+        EXPECT_FALSE(KivoTest::isPlaceholderTitle(dialog.windowTitle())) << dialog.windowTitle().toStdString();
+    }
+}
 
 TEST(BottleCalibration, NothingIsStoredBeforeAReadingAndReopeningShowsRawValues)
 {

@@ -119,6 +119,17 @@ protected:
             {"message_choise", KivoMessageBox::MsgChoise}, {"message_error", KivoMessageBox::MsgError},
             {"message_info", KivoMessageBox::MsgInfo},     {"message_submit", KivoMessageBox::MsgRight},
             {"message_warning", KivoMessageBox::MsgWarn}};
+        // Every box is sized as the entry points size it and must show its whole message.
+        const auto shootBox = [&parent, &suffix](KivoMessageBox& box, const QString& name) {
+            box.setFixedWidth(box.fittedWidth());
+            box.adjustSize();
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            const QStringList cut = KivoTest::cutOrOverlappingTexts(&box);
+            EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << suffix.toStdString() << ": "
+                                       << cut.join('\n').toStdString();
+            EXPECT_TRUE(shoot(&box, name + suffix)) << name.toStdString();
+        };
         for (const auto& [name, type] : boxes) {
             const bool question = type == KivoMessageBox::MsgChoise;
             KivoMessageBox box("Warning",
@@ -126,10 +137,22 @@ protected:
                                &parent, QObject::tr("Yes"), question ? QObject::tr("Cancel") : QString(),
                                question ? QObject::tr("No") : QString());
             box.setBoxType(type);
-            box.setFixedWidth(440);
-            box.adjustSize();
-            EXPECT_TRUE(shoot(&box, name + suffix)) << name;
+            shootBox(box, name);
         }
+        // The longest question a user meets: a model with holes, repair or ignore.
+        KivoMessageBox repair(
+            QCoreApplication::translate("KivoLayout", "Defective Model"),
+            QCoreApplication::translate("KivoLayout",
+                                        "%1 is not closed: it has holes.\n\n"
+                                        "Repair closes them now with the built-in auto-repair.\n\n"
+                                        "Ignore keeps the holes. Slicing then closes a hole only where its edges "
+                                        "pair up unambiguously; where they do not, it will refuse the model and name "
+                                        "the layer height.")
+                .arg(QStringLiteral("/home/someone/Models/bracket_with_holes_v2.stl")),
+            &parent, QCoreApplication::translate("KivoLayout", "Repair"),
+            QCoreApplication::translate("KivoLayout", "Ignore"), QString());
+        repair.setBoxType(KivoMessageBox::MsgChoise);
+        shootBox(repair, QStringLiteral("message_repair_question"));
     }
 };
 

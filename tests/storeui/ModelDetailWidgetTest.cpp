@@ -6,6 +6,7 @@
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreDetailModel.h"
 #include "KivoStorePictureLoader.h"
@@ -474,4 +475,15 @@ TEST(CommentWidgetTest, DefaultHeadIsRoundUntilCleanedAndHiddenEntriesIgnorePict
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
     entry.onSetHeadImg(entry.headLabel(), red);
     EXPECT_NE(entry.headLabel()->pixmap(Qt::ReturnByValue).cacheKey(), before);
+}
+
+TEST_F(DetailTest, SpanishPriceUsesTheDecimalComma)
+{
+    KivoTest::ScopedLocale language(QStringLiteral("es_ES"));
+    KivoTest::ScopedNumberLocale numbers(QStringLiteral("es_ES"));
+    ASSERT_TRUE(language.ok());
+    page->displayModel(model(1, 3, 2.5f), false);
+    EXPECT_EQ(page->priceLabel()->text().toStdString(), "$2,5");
+    page->displayModel(model(1, 3, 19.99f), false);
+    EXPECT_EQ(page->priceLabel()->text().toStdString(), "$19,99");
 }

@@ -2,6 +2,7 @@
 // purchase, the mode dialog offers balance and PayPal, and the PayPal chain runs through the
 // embedded approval page, served on loopback on another origin than the payment API, as a real
 // provider serves its checkout pages apart from its API.
+#include "KivoNumberFieldChecks.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreModelController.h"
 #include "ModelView.h"
@@ -201,6 +202,19 @@ TEST_F(PaymentLinesTest, TickedLinesBecomeAnOrderOrAFreePurchase)
     EXPECT_EQ(boxes.count("Warning", "Please select at least one item. "), 1);
     EXPECT_FALSE(WaitWidget::getInstance()->isVisible());
     EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST(PaymentModeSelectTest, SpanishAmountsUseTheDecimalComma)
+{
+    KivoTest::ScopedNumberLocale numbers(QStringLiteral("es_ES"));
+    PaymentModeSelectWidget dialog;
+    dialog.setUserBalanceAndConsume(3.0, 12.5);
+    EXPECT_TRUE(dialog.consumeLabel()->text().endsWith("12,50")) << dialog.consumeLabel()->text().toStdString();
+    EXPECT_TRUE(dialog.balanceLabel()->text().contains("3,00")) << dialog.balanceLabel()->text().toStdString();
+    EXPECT_TRUE(dialog.paymentButton()->text().endsWith("12,50")) << dialog.paymentButton()->text().toStdString();
+    dialog.balanceButton()->click();
+    EXPECT_TRUE(dialog.paymentButton()->text().endsWith("12,50")) << dialog.paymentButton()->text().toStdString();
+    dialog.closeButton()->click();
 }
 
 TEST(PaymentModeSelectTest, ShowsAmountAndBalanceAndReportsTheChoice)

@@ -3,6 +3,7 @@
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoScopedPrompts.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreKivoModel.h"
@@ -82,6 +83,22 @@ TEST(TilePriceTest, PriceTextInSixSignificantDigits)
                  {10.0f, "$10"}, {1000000.0f, "$1e+06"}, {1234567.0f, "$1.23457e+06"}};
     for (const auto& c : cases)
         EXPECT_EQ(ShowModelDetailUI::priceText(c.price), c.text) << c.price;
+}
+
+// In Spanish the price is written with the decimal comma, in the same six significant digits.
+TEST(TilePriceTest, SpanishPriceUsesTheDecimalComma)
+{
+    KivoTest::ScopedLocale language(QStringLiteral("es_ES"));
+    KivoTest::ScopedNumberLocale numbers(QStringLiteral("es_ES"));
+    ASSERT_TRUE(language.ok());
+    const struct
+    {
+        float price;
+        const char* text;
+    } cases[] = {
+        {2.5f, "$2,5"}, {19.99f, "$19,99"}, {10.0f, "$10"}, {1234.5f, "$1234,5"}, {1234567.0f, "$1,23457e+06"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ShowModelDetailUI::priceText(c.price).toStdString(), c.text) << c.price;
 }
 
 TEST_F(TileTest, OnlyTheNewestPictureIsShown)

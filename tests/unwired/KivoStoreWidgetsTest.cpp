@@ -2,6 +2,7 @@
 // the login form is built under the store style sheet, and the web-channel transport passes
 // JSON objects over a loopback web socket and drops everything else.
 #include "KivoLogWidget.h"
+#include "KivoReadableCheck.h"
 #include "KivoServiceStandin.h"
 #include "KivoStoreUser.h"
 #include "QuestionMessage.h"
@@ -52,6 +53,19 @@ bool storeWidgetsWait(QObject* sender, const char* signal, int timeoutMs = 5000)
 }
 
 } // namespace
+
+// The question has no title of its own: its window carries the application's name.
+TEST(QuestionMessageTest, WindowIsNamedInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        QuestionMessage dialog;
+        EXPECT_EQ(dialog.windowTitle().toStdString(), QCoreApplication::applicationName().toStdString())
+            << locale.toStdString();
+        EXPECT_FALSE(KivoTest::isPlaceholderTitle(dialog.windowTitle())) << dialog.windowTitle().toStdString();
+    }
+}
 
 TEST(QuestionMessageTest, EitherButtonAsksThePurchasedModelsAndCloses)
 {

@@ -1,6 +1,8 @@
 // The message box: return codes, keys, shown buttons and remembered choices.
 #include "KivoMessageBox.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberFieldChecks.h"
+#include "KivoReadableCheck.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -249,4 +251,84 @@ TEST_F(KivoMessageBoxTest, ConstructedBoxHasTheFormNamesAndFlags)
     for (const char* name : {"verticalLayout_2", "m_pBoxWidgetUp", "m_pBoxWidgetMiddle", "m_pBoxWidgetDown",
                              "m_pMessageboxLabelImg"})
         EXPECT_NE(box.findChild<QObject*>(name), nullptr) << name;
+}
+
+// The repair question the work pipeline asks for a model with holes: its longest message, with a
+// file path that cannot wrap, under the application style sheet in every language of the tours.
+// The whole explanation of "Ignore" must be inside the box.
+TEST_F(KivoMessageBoxTest, RepairQuestionIsReadableInThreeLanguages)
+{
+    const char* const context = "KivoLayout";
+    const char* const question =
+        "%1 is not closed: it has holes.\n\n"
+        "Repair closes them now with the built-in auto-repair.\n\n"
+        "Ignore keeps the holes. Slicing then closes a hole only where its edges pair up "
+        "unambiguously; where they do not, it will refuse the model and name the layer height.";
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.toStdString());
+        KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        const QString text = QCoreApplication::translate(context, question)
+                                 .arg(QStringLiteral("/home/someone/Models/bracket_with_holes_v2.stl"));
+        if (!locale.isEmpty()) {
+            EXPECT_NE(text, QString::fromLatin1(question).arg("/home/someone/Models/bracket_with_holes_v2.stl"))
+                << "the question has a translation";
+        }
+        QStringList problems;
+        QString shown;
+        Seen seen;
+        answer(seen, [&](QWidget* box) {
+            problems = KivoTest::cutOrOverlappingTexts(box);
+            auto* label = box->findChild<QLabel*>("m_pMessageboxLabelText");
+            shown = label->text();
+            // The label must lie inside the box, not run off its bottom or right edge.
+            const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+            if (!box->rect().contains(inBox))
+                problems << QStringLiteral("label %1,%2 %3x%4 outside the box %5x%6")
+                                .arg(inBox.x())
+                                .arg(inBox.y())
+                                .arg(inBox.width())
+                                .arg(inBox.height())
+                                .arg(box->width())
+                                .arg(box->height());
+            box->grab().save(KivoTest::screenshotFolder() + "/message_repair_question"
+                             + (locale.isEmpty() ? QString() : "_" + locale) + ".png");
+            click(box, "m_pMessageboxBtnCancel");
+        });
+        EXPECT_EQ(KivoMessageBox::choise(nullptr, QPoint(), QCoreApplication::translate(context, "Defective Model"),
+                                         text, QCoreApplication::translate(context, "Repair"),
+                                         QCoreApplication::translate(context, "Ignore"), nullptr, QString()),
+                  2);
+        EXPECT_TRUE(seen.yes && seen.cancel);
+        EXPECT_EQ(shown.toStdString(), text.toStdString());
+        EXPECT_GE(seen.size.width(), 440) << "never narrower than designed";
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
+// The window title is what the task bar and the window list name the box by: its own title, or
+// the application's name when it has none; never the form's placeholder in any language.
+TEST_F(KivoMessageBoxTest, WindowIsNamedByItsTitleInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.toStdString());
+        KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        struct Case
+        {
+            QString title;
+            QString expected;
+        };
+        for (const Case& c : {Case{"Warning", "Warning"}, Case{QString(), QCoreApplication::applicationName()}}) {
+            QString windowTitle;
+            Seen seen;
+            answer(seen, [&](QWidget* box) {
+                windowTitle = box->windowTitle();
+                click(box, "m_pMessageboxBtnYes");
+            });
+            KivoMessageBox::warning(nullptr, QPoint(), c.title, "Text", "OK", nullptr);
+            EXPECT_EQ(windowTitle.toStdString(), c.expected.toStdString());
+            EXPECT_FALSE(KivoTest::isPlaceholderTitle(windowTitle)) << windowTitle.toStdString();
+        }
+    }
 }
