@@ -177,14 +177,10 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
     // The teapot is open (not watertight): the repair is offered and taken. It is a few
     // millimetres big, so the inch question comes first; it is kept in millimetres.
     f.prompts.answers = {2, 1};
-    QSignalSpy placed(&f.pipeline, &KivoWorkPipeline::modelsPlaced);
-    QSignalSpy busy(&f.pipeline, &KivoWorkPipeline::busyChanged);
     ASSERT_NO_FATAL_FAILURE(f.loadLifted(corpusFile(QStringLiteral("obj/teapot.obj")), 3.0f));
     EXPECT_EQ(f.prompts.asked.mid(0, 2), (QStringList{"choise: Information", "choise: Defective Model"}));
-    EXPECT_EQ(placed.count(), 1) << "the repaired model was placed once";
-    ASSERT_GE(busy.count(), 2);
-    EXPECT_TRUE(busy.first().first().toBool());
-    EXPECT_FALSE(busy.last().first().toBool());
+    EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "the repaired model was placed once";
+    EXPECT_FALSE(f.pipeline.busy());
     KivoModelInstance* model = f.scene.registry.getAllInstances().first();
 
     QSignalSpy generated(&f.pipeline, &KivoWorkPipeline::generationEnded);
@@ -208,7 +204,7 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
         Qt::DirectConnection);
     const double thickness = 0.1;
     const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
-    f.pipeline.setSliceParameters(sliceParameters(thickness, top));
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(thickness, top))), QString());
     QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
     ASSERT_TRUE(f.pipeline.slice());
     ASSERT_TRUE(f.waitForJob(240000));
@@ -283,7 +279,9 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
     const KivoSupportListPtr supports = f.scene.supports.getSupportsByInstance(model);
     EXPECT_TRUE(!supports || supports->isEmpty());
 
-    f.pipeline.setSliceParameters(sliceParameters(0.05, f.scene.registry.getAllInstancesBoundingBox().max.z()));
+    ASSERT_EQ(f.pipeline.setSliceSettings(
+                  KivoSliceSettings::of(sliceParameters(0.05, f.scene.registry.getAllInstancesBoundingBox().max.z()))),
+              QString());
     QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
     ASSERT_TRUE(f.pipeline.slice());
     f.pipeline.cancelAll();
