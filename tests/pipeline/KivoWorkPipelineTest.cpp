@@ -8,6 +8,7 @@
 #include "KivoParseKcode.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
+#include "KivoSliceSettings.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSupportManager.h"
 #include "KivoWorkPipeline.h"
@@ -291,4 +292,42 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
     EXPECT_FALSE(f.pipeline.busy());
     for (const QString& question : f.prompts.asked)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
+}
+
+// The slicer reads the copy of the settings its request carried: settings taken while the run is
+// under way are the next run's. Settings no job could be made from are refused with the reason.
+TEST(KivoWorkPipeline, EachSlicingRunIsGivenTheSettingsInUseAtItsRequest)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("cube.stl"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(asciiStl(KivoTest::Meshes::cube(10.0f)));
+    out.close();
+
+    PipelineFixture f;
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
+    QSignalSpy changed(&f.pipeline, &KivoWorkPipeline::sliceSettingsChanged);
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.1, top))), QString());
+    EXPECT_EQ(changed.count(), 1);
+
+    KivoSliceSettings refused = f.pipeline.sliceSettings();
+    refused.segments[0].thickness = 0.0;
+    const QString why = f.pipeline.setSliceSettings(refused);
+    EXPECT_TRUE(why.contains(QLatin1String("0.01"))) << "names the allowed thickness: " << why.toStdString();
+    EXPECT_EQ(changed.count(), 1) << "a refusal changes nothing";
+    EXPECT_DOUBLE_EQ(f.pipeline.sliceSettings().segments[0].thickness, 0.1);
+
+    QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+    ASSERT_TRUE(f.pipeline.slice());
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
+    const auto job = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    ASSERT_TRUE(job.layers && !job.layers->isEmpty());
+    EXPECT_FLOAT_EQ(job.layers->last().thickness, 0.1f) << "the run's own copy";
+    EXPECT_NEAR(job.layerCount, int(std::ceil((top - 0.05) / 0.1)), 1);
+    QFile::remove(job.filePath);
 }
