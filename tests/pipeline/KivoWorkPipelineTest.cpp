@@ -73,6 +73,17 @@ QByteArray asciiStl(const KivoTest::Meshes::IndexedMesh& mesh)
     return stl + "endsolid open\n";
 }
 
+// Writes the mesh as an ASCII STL file in folder; the file's path, or empty when it could not be
+// written.
+QString writeStl(const QTemporaryDir& folder, const QString& name, const KivoTest::Meshes::IndexedMesh& mesh)
+{
+    const QString file = folder.filePath(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(asciiStl(mesh)) < 0)
+        return QString();
+    return file;
+}
+
 QString corpusFile(const QString& name)
 {
     const QString folder = qEnvironmentVariable("KIVO_CORPUS_DIR");
@@ -228,11 +239,8 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
 TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("openbox.stl"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(asciiStl(KivoTest::Meshes::openBox(20.0f)));
-    out.close();
+    const QString file = writeStl(folder, QStringLiteral("openbox.stl"), KivoTest::Meshes::openBox(20.0f));
+    ASSERT_FALSE(file.isEmpty());
 
     PipelineFixture f;
     f.prompts.answers = {2}; // Ignore
@@ -299,11 +307,8 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
 TEST(KivoWorkPipeline, EachSlicingRunIsGivenTheSettingsInUseAtItsRequest)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("cube.stl"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(asciiStl(KivoTest::Meshes::cube(10.0f)));
-    out.close();
+    const QString file = writeStl(folder, QStringLiteral("cube.stl"), KivoTest::Meshes::cube(10.0f));
+    ASSERT_FALSE(file.isEmpty());
 
     PipelineFixture f;
     ASSERT_TRUE(f.pipeline.loadModels({file}));
