@@ -376,13 +376,18 @@ QString KivoThicknessConfigWidget::thicknessInUseText() const
 
 void KivoThicknessConfigWidget::showRefusal(const QString& reason)
 {
-    m_refusalLabel->setText(reason);
+    // Refusals that come together (a preset with two values out of range) are all said.
+    if (m_refusalLabel->isHidden())
+        m_refusalLabel->setText(reason);
+    else if (!m_refusalLabel->text().split(QLatin1Char('\n')).contains(reason))
+        m_refusalLabel->setText(m_refusalLabel->text() + QLatin1Char('\n') + reason);
     m_refusalLabel->show();
     adjustSize();
 }
 
 void KivoThicknessConfigWidget::settleFields()
 {
+    m_refusalLabel->hide();
     for (KivoNumberFieldGuard* guard : m_guards)
         guard->settle();
 }
@@ -801,7 +806,12 @@ void KivoThicknessConfigWidget::on_editChanged_cooldown(const QString& text)
 {
     if (text.isEmpty())
         return;
-    m_info.cooldown = text.toInt();
+    // A number the field does not take (a preset's 30 s) stays out; the field goes back.
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (number && (value < 0 || value > 25))
+        return;
+    m_info.cooldown = value;
     publish();
 }
 
@@ -830,7 +840,7 @@ void KivoThicknessConfigWidget::onLiftHeightActived(const QString&)
 void KivoThicknessConfigWidget::on_editChanged_height(const QString& text)
 {
     const int value = text.toInt();
-    if (text.isEmpty() || value == 0)
+    if (text.isEmpty() || value < 1 || value > 15)
         return;
     m_info.liftHeight = value;
     publish();
@@ -885,7 +895,6 @@ void KivoThicknessConfigWidget::onChangeViewParameter(SliceInfo info, bool isFir
     m_pauseBox->setChecked(info.pause);
     m_isFirstThree = isFirstThree;
     updateTitle();
-    m_refusalLabel->hide();
     settleFields();
 }
 

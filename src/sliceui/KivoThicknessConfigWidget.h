@@ -110,7 +110,7 @@ signals:
 
 public slots:
     // Says in the panel why a value was not taken (a field's refusal, or one from below the
-    // panel); the fields show the values in use.
+    // panel); the fields show the values in use. Said until the panel fills its fields again.
     void showRefusal(const QString& reason);
     void onChangeViewParameter(SliceInfo info, bool isFirstThree);
     void slotExtension();

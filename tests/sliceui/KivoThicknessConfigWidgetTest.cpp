@@ -715,6 +715,7 @@ TEST_F(ThicknessConfigWidget, ARefusedPresetValueIsShownInThePanelTranslated)
         edited.name = QStringLiteral("Edited");
         edited.parameter = panelConfigModel()->getResinSetting(3).othersPreference.parameter;
         edited.parameter.exposure = 30.0f;
+        edited.parameter.cooldown = 30;
         preferenceStore()->addPreferenceById(3, edited);
         addedPreferences = QStringList{QStringLiteral("Edited")};
         preferenceBox()->setCurrentIndex(preferenceBox()->findData(QStringLiteral("Edited")));
@@ -723,6 +724,8 @@ TEST_F(ThicknessConfigWidget, ARefusedPresetValueIsShownInThePanelTranslated)
         EXPECT_EQ(exposureEdit()->text(), QLocale().toString(double(inUse.exposure), 'f', 1))
             << "the field shows the exposure in use";
         EXPECT_LE(inUse.exposure, 25.5f);
+        EXPECT_LE(inUse.cooldown, 25) << "a cool-down the field does not take stays out";
+        EXPECT_NE(cooldownBox()->currentText(), QStringLiteral("30")) << "and the field shows the one in use";
         auto* said = panel->findChild<QLabel*>(QStringLiteral("refusalLabel"));
         ASSERT_NE(said, nullptr) << "the panel has a place to say why";
         EXPECT_TRUE(said->isVisible()) << "a refusal is said in the window";
