@@ -14,6 +14,8 @@
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
 #include "KivoSceneInfoManager.h"
+#include "KivoSliceConfigureModel.h"
+#include "KivoSliceSettingManager.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportPointerTypes.h"
@@ -92,6 +94,7 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
     qRegisterMetaType<KivoDB::KivoSceneWriteInfo>("KivoDB::KivoSceneWriteInfo");
     qRegisterMetaType<KivoSliceWoker::SliceTaskInfo>("SliceTaskInfo");
     qRegisterMetaType<SliderInfo>("SliderInfo");
+    qRegisterMetaType<KivoSliceSettings>("KivoSliceSettings");
     qRegisterMetaType<QVector<KivoModelInstance*>>("QVector<KivoModelInstance *>");
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
     // The generation worker hands each model's supports over queued.
@@ -135,12 +138,18 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
     runOnWorkerThread(m_sliceWorker);
     // Runs on the worker thread: a request cancelled before it started ends as a cancelled job.
-    connect(this, &KivoWorkPipeline::slicingRequested, m_sliceWorker, [this] {
-        if (m_sliceCancelWanted.load())
+    // The job reads the request's copy of the settings only.
+    connect(this, &KivoWorkPipeline::slicingRequested, m_sliceWorker, [this](const KivoSliceSettings& settings) {
+        if (m_sliceCancelWanted.load()) {
             emit m_sliceWorker->sliceWorkFailed(KivoSliceWoker::Canceled);
-        else
-            m_sliceWorker->onSlicingModel();
+            return;
+        }
+        if (!settings.printerType.isNull())
+            m_sliceWorker->updateType(settings.printerType);
+        m_sliceWorker->onSliderInfoChanged(settings.sliderInfo());
+        m_sliceWorker->onSlicingModel();
     });
+    connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, this, &KivoWorkPipeline::previewImageWanted);
     // Direct, on the reporting thread: the slicer's first report comes after it cleared its flag.
     // Only the worker thread's own reports count; other threads report jobs of their own.
     m_progressHook = connect(
@@ -249,10 +258,7 @@ void KivoWorkPipeline::cancelAll()
 
 void KivoWorkPipeline::setJob(Job job)
 {
-    const bool wasBusy = busy();
     m_job = job;
-    if (wasBusy != busy())
-        emit busyChanged(busy());
 }
 
 void KivoWorkPipeline::reserve(Job job)
@@ -291,9 +297,14 @@ void KivoWorkPipeline::setAfterSave(AfterSave action)
         m_projectToOpen.clear();
 }
 
-void KivoWorkPipeline::setSliceParameters(const SliderInfo& info)
+QString KivoWorkPipeline::setSliceSettings(const KivoSliceSettings& settings)
 {
-    QMetaObject::invokeMethod(m_sliceWorker, "onSliderInfoChanged", Qt::QueuedConnection, Q_ARG(SliderInfo, info));
+    const QString error = settings.error();
+    if (!error.isEmpty())
+        return error;
+    m_sliceSettings = settings;
+    emit sliceSettingsChanged(m_sliceSettings);
+    return QString();
 }
 
 // ---- Loading and repair ------------------------------------------------------------------------
@@ -343,7 +354,6 @@ void KivoWorkPipeline::placeRecords(const QVector<KivoLoadedModel>& records, boo
         m_registry->addInstanceEntryListWithoutLocation(entries);
     else
         m_registry->addInstanceEntryList(entries);
-    emit modelsPlaced();
 }
 
 bool KivoWorkPipeline::askToRepair(const QVector<KivoLoadedModel>& defective) const
@@ -417,7 +427,16 @@ bool KivoWorkPipeline::continueCommandLinePrint()
         m_printAfterLoading = false;
         return false;
     }
-    const QString error = m_printCheck ? m_printCheck(m_printResinType, m_printThickness) : QString();
+    // The table answers; the settings change only once the print can be made as asked.
+    const KivoSliceConfigureModel& table = *KivoSliceSettingManager::getInstance()->getSliceConfigModel();
+    int resinId = -1;
+    QString error = KivoSliceSettings::commandLineError(table, KivoPrinterTypeMgr::getInstance()->getPrinterType(),
+                                                        m_printResinType, m_printThickness, &resinId);
+    KivoSliceSettings settings = m_sliceSettings;
+    if (error.isEmpty()) {
+        settings.applyResinAndThickness(table, resinId, m_printThickness.toDouble());
+        error = settings.error();
+    }
     if (!error.isEmpty()) {
         // The print cannot be made as asked; the application, started only for it, closes.
         m_printAfterLoading = false;
@@ -428,6 +447,8 @@ bool KivoWorkPipeline::continueCommandLinePrint()
     }
     // Cleared before slicing: whatever happens next, a later load is never printed by accident.
     m_printAfterLoading = false;
+    setSliceSettings(settings);
+    emit commandLinePrintStarting();
     startSlicingRun();
     return true;
 }
@@ -640,7 +661,6 @@ void KivoWorkPipeline::writeSceneFinished()
     KivoSceneInfoManager* sceneInfo = KivoSceneInfoManager::getInstance();
     sceneInfo->setSceneChanged(false);
     sceneInfo->onSaveFinished();
-    emit saveEnded(true);
     if (!openNext)
         finishJob();
 }
@@ -664,7 +684,6 @@ void KivoWorkPipeline::writeSceneEndedWithoutFile(bool failed)
         prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "File Error"),
                          QCoreApplication::translate("KivoLayout", "The project could not be saved."),
                          QCoreApplication::translate("KivoLayout", "OK"));
-    emit saveEnded(false);
     finishJob();
 }
 
@@ -854,13 +873,6 @@ void KivoWorkPipeline::finishGeneration()
     startSlicingRun();
 }
 
-void KivoWorkPipeline::failGeneration()
-{
-    emit undoGivenBack();
-    emit statusReported(QString());
-    endOnePrint();
-}
-
 // ---- Arrangement, one-click print and slicing --------------------------------------------------
 
 bool KivoWorkPipeline::arrange()
@@ -954,7 +966,9 @@ void KivoWorkPipeline::beforeSlicing()
 
 void KivoWorkPipeline::requestSlicing()
 {
-    emit slicingRequested();
+    KivoSliceSettings settings = m_sliceSettings;
+    settings.printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    emit slicingRequested(settings);
 }
 
 void KivoWorkPipeline::onSliceAnswered(int outcome)

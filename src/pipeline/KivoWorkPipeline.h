@@ -19,12 +19,19 @@
 // which the page implements; the pipeline shows no window itself and includes no widget. What a
 // page shows (controls taken and given back, the progress line, the slider's segments, the
 // panels) it learns from the signals below.
+//
+// The slice settings in use (segments with their resin, thickness, exposure, cool-down, rise,
+// flicker and the rest, the heights, the printer type) are one value owned here. The page hands
+// the slider's and the panels' proposals to setSliceSettings, which takes or refuses them with a
+// reason; the slicer gets a copy with each slicing request and reads nothing else. The steps of
+// the runs (the workers' answers) are this object's own: a page starts runs only through the
+// requests below, each under the one-run rule.
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
+#include "KivoSliceSettings.h"
 #include "KivoSliceWoker.h"
 #include "SliceSegment.h"
-#include "SliderInfo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -103,6 +110,8 @@ public:
     QThread* workerThread() { return &m_workerThread; }
     KivoCreateSupports* supportWorker() const { return m_createSupports; }
     KivoModelLayout* arranger() const { return m_modelLayout; }
+    // The slicer itself, for tests that follow it on its own thread; pages go through the
+    // requests and signals.
     KivoSliceWoker* sliceWorker() const { return m_sliceWorker; }
     bool isOnePrintMode() const { return m_onePrintMode; }
 
@@ -127,60 +136,30 @@ public:
     bool arrange();
     // Arranges every model, generates supports with the one-click parameters and slices.
     bool startOneClickPrint();
-    // Slices the scene with the parameters of setSliceParameters.
+    // Slices the scene with the slice settings in use (sliceSettings()).
     bool slice();
     // Removes every placed model, clears the scene name and empties the undo stack.
     bool clearScene();
 
-    // The slice parameters of the next slicing run (queued to the slicer).
-    void setSliceParameters(const SliderInfo& info);
-    // The next mesh load is a command-line print with these slice parameters (print false: an
-    // ordinary load). Cleared when the print starts or cannot. Before it starts, check (when set)
-    // is asked whether the parameters can be printed: an empty answer means yes, else the reason.
-    using PrintCheck = std::function<QString(const QString& resinType, const QString& thickness)>;
+    // The slice settings in use: what the next slicing run is given.
+    const KivoSliceSettings& sliceSettings() const { return m_sliceSettings; }
+    // Takes settings for the next slicing runs: empty when taken (sliceSettingsChanged follows),
+    // else why not, in the user's language; the settings in use then stay as they were. Taken
+    // also while a run is under way (a project's segments arrive during its load): a slicing run
+    // keeps the copy it was given, and no other run reads them.
+    QString setSliceSettings(const KivoSliceSettings& settings);
+    // The next mesh load is a command-line print with this resin (its exact name) and thickness
+    // (the resin table's exact text); print false: an ordinary load. Cleared when the print
+    // starts or cannot. Before it starts the resin table is asked whether the printer type
+    // offers both; when it does they become the slice settings in use, else the print is refused.
     void setCommandLinePrint(bool print, const QString& resinType, const QString& thickness);
-    void setCommandLinePrintCheck(PrintCheck check) { m_printCheck = std::move(check); }
     // What the next written project is for; Nothing also forgets the project to open.
     void setAfterSave(AfterSave action);
     AfterSave afterSave() const { return m_afterSave; }
     // The project opened once the pending save (AfterSaveClearAndOpen) has been written.
     void setProjectToOpen(const QString& path) { m_projectToOpen = path; }
 
-    // ---- The steps of a run, public for the page that drives parts of them itself. ----
-
-    // The loader's and the repair's answers.
-    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
-    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
-    void onLoadingCanceled();
-    void onLoadingFailed();
-    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
-    void repairFailed();
-    // The two checks run on new mesh loads: the inch question and the fit to the build area.
-    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
-    void adaptModel(const KivoModelLoader::ModelInfo& info);
-    // The project writer's answers.
-    void writeSceneFinished();
-    void onPrepareSceneFileFinished();
-    // The generation's end, finished, cancelled or failed: pushes its undo step or takes the
-    // removal back, and goes on with a one-click run only after a normal end.
-    void finishGeneration();
-    // The generation worker's report that the current run could not run (its context could not
-    // be made current); the run still ends with the worker's finish, which then takes it back.
-    void recordGenerationFailure(const QString& reason);
-    // A generation that could not start: the controls come back and a one-click run ends; the
-    // run's undo step is left as it is.
-    void failGeneration();
-    // The arranger's progress and its result, taken into the registry as one undo step.
-    void onArrangeProgress(int value);
-    void applyArrangement();
-    // A slicing run begins (the controls are taken) and is queued to the slicer; its end.
-    void beforeSlicing();
-    void requestSlicing();
-    void afterSlicing();
-
 signals:
-    // Busy from a run's request until its end has been handled.
-    void busyChanged(bool busy);
     // A run's end has been handled; the scene may change again.
     void jobFinished();
     // The progress line: an empty text means Ready.
@@ -199,16 +178,14 @@ signals:
     void projectFileRequested(KivoDB::KivoSceneWriteInfo info);
     void generationRequested();
     void arrangementRequested(int mode);
-    void slicingRequested();
+    void slicingRequested(KivoSliceSettings settings);
 
-    // Loaded models are in the registry.
-    void modelsPlaced();
     // A project's slice segments, to go to the slider; selected is the chosen one.
     void projectLoaded(QVector<SliceSegment> segments, int selected);
     // A command-line print cannot be made as asked; the application, started for it, closes.
     void commandLinePrintRefused();
-    // A project write ended, written or not.
-    void saveEnded(bool written);
+    // A command-line print's settings are in use and its slicing run starts.
+    void commandLinePrintStarting();
     void projectFilePrepared();
     void projectFilePreparationFailed();
     // An STL export ended (KivoSTLExport::Status): 0 is success, a cancelled export has no message,
@@ -231,8 +208,43 @@ signals:
     void slicingFinished(KivoSliceWoker::SliceTaskInfo info);
     void slicingFailed(int code);
     void slicingEnded();
+    // The slicer asks for the scene's overview picture at path (a package job's preview).
+    void previewImageWanted(QString path);
+    // The slice settings in use have changed (taken from a page, a project or a command-line
+    // print).
+    void sliceSettingsChanged(KivoSliceSettings settings);
 
 private:
+    // The steps of the runs: the workers' answers, taken to each run's end.
+
+    // The loader's and the repair's answers.
+    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
+    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
+    void onLoadingCanceled();
+    void onLoadingFailed();
+    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
+    void repairFailed();
+    // The two checks run on new mesh loads: the inch question and the fit to the build area.
+    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
+    void adaptModel(const KivoModelLoader::ModelInfo& info);
+    // The project writer's answers.
+    void writeSceneFinished();
+    void onPrepareSceneFileFinished();
+    // The generation's end, finished, cancelled or failed: pushes its undo step or takes the
+    // removal back, and goes on with a one-click run only after a normal end.
+    void finishGeneration();
+    // The generation worker's report that the current run could not run (its context could not
+    // be made current); the run still ends with the worker's finish, which then takes it back.
+    void recordGenerationFailure(const QString& reason);
+    // The arranger's progress and its result, taken into the registry as one undo step.
+    void onArrangeProgress(int value);
+    void applyArrangement();
+    // A slicing run begins (the controls are taken) and is queued to the slicer with a copy of
+    // the settings in use; its end.
+    void beforeSlicing();
+    void requestSlicing();
+    void afterSlicing();
+
     void runOnWorkerThread(QObject* worker);
     void setJob(Job job);
     // The job's end has been handled: the pipeline is free again.
@@ -317,7 +329,8 @@ private:
     bool m_printAfterLoading = false;
     QString m_printResinType;
     QString m_printThickness;
-    PrintCheck m_printCheck;
+
+    KivoSliceSettings m_sliceSettings;
 
     AfterSave m_afterSave = AfterSaveNothing;
     QString m_projectToOpen;

@@ -7,6 +7,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSegmentRules.h"
+#include "KivoSliceSettings.h"
 #include "ResinSetting.h"
 
 #include <QDebug>
@@ -68,7 +69,7 @@ KivoColorSlider::KivoColorSlider(QWidget* parent, KivoSliceConfigureModel* model
     SliceSegment segment;
     segment.upRatio = 1.0;
     segment.downRatio = 0.0;
-    applyParameter(segment, resin.othersPreference.parameter);
+    KivoSliceSettings::applyParameter(segment, resin.othersPreference.parameter);
     segment.preferenceName = QStringLiteral("Default");
     segment.resinType = 0;
     segment.pause = false;
@@ -102,22 +103,6 @@ void KivoColorSlider::setModelInstanceManager(KivoModelInstanceManager* manager)
     m_instanceManager = manager;
     if (manager)
         manager->registerAllBoundingBoxChangedListener(this);
-}
-
-void KivoColorSlider::applyParameter(SliceSegment& segment, const SliceParameter& parameter)
-{
-    segment.thickness = parameter.thickness;
-    segment.exposure = parameter.exposure;
-    segment.cooldown = parameter.cooldown;
-    segment.pixelShrink = parameter.pixelShrink;
-    segment.flicker = parameter.flicker;
-    segment.flickerValue = parameter.flickerValue;
-    segment.flickerRatio = parameter.flickerRatio;
-    segment.ledPower = parameter.ledPower;
-    segment.speed = parameter.speed;
-    segment.height = parameter.liftHeight;
-    segment.infill = parameter.infill;
-    segment.rvm = parameter.rvm;
 }
 
 void KivoColorSlider::applyInfo(SliceSegment& segment, const SliceInfo& info)
@@ -408,16 +393,13 @@ void KivoColorSlider::setModelHeight(double height)
 
 double KivoColorSlider::firstThreeTop(double thickness) const
 {
-    // Three layers of the first-three thickness, the first cut at its middle. A model lower than
-    // that ends the segment at its own top: above it the segment over the first three would end
-    // below its start, an inverted band for the view and the slicer.
-    return qMin(1.0, (0.5 * thickness + 0.5 * thickness + thickness + thickness) / m_height);
+    return KivoSliceSegmentRules::firstThreeTop(thickness, m_height);
 }
 
 SliceSegment KivoColorSlider::segmentFromParameter(const SliceParameter& parameter) const
 {
     SliceSegment segment;
-    applyParameter(segment, parameter);
+    KivoSliceSettings::applyParameter(segment, parameter);
     segment.preferenceName = QStringLiteral("Default");
     segment.resinType = 0;
     segment.pause = false;
@@ -517,22 +499,23 @@ bool KivoColorSlider::removeSegment(int index)
     return true;
 }
 
-namespace {
-// A panel publishes what its fields hold; values no job could print (from a hand-edited preset,
-// say) stay out of the segments.
-bool acceptable(const SliceInfo& info)
+bool KivoColorSlider::acceptable(const SliceInfo& info, bool upper)
 {
+    // A panel publishes what its fields hold; values no job could print (from a hand-edited
+    // preset, say) stay out of the segments, the panels go back to the segments' values and the
+    // user learns why.
     const QString error = KivoSliceSegmentRules::valuesError(info.thickness, info.exposure, info.pixelShrink,
                                                              info.flickerValue, info.flickerRatio);
-    if (!error.isEmpty())
-        qWarning().noquote() << "segment parameters refused:" << error;
-    return error.isEmpty();
+    if (error.isEmpty())
+        return true;
+    emitViewParameters();
+    emit parametersRefused(error, upper);
+    return false;
 }
-} // namespace
 
 void KivoColorSlider::onUpChangeParameter(SliceInfo sliceInfo)
 {
-    if (m_selected == -1 || !acceptable(sliceInfo))
+    if (m_selected == -1 || !acceptable(sliceInfo, true))
         return;
     applyInfo(m_segments[m_selected], sliceInfo);
     notifySliderInfo();
@@ -540,7 +523,7 @@ void KivoColorSlider::onUpChangeParameter(SliceInfo sliceInfo)
 
 void KivoColorSlider::onDownChangeParameter(SliceInfo sliceInfo)
 {
-    if (m_selected <= 0 || !acceptable(sliceInfo))
+    if (m_selected <= 0 || !acceptable(sliceInfo, false))
         return;
     applyInfo(m_segments[m_selected - 1], sliceInfo);
     updateFirstThreeRatio();
@@ -570,7 +553,7 @@ void KivoColorSlider::onResinTypeChanged(int id)
         const SliceParameter& parameter =
             i == 0 && m_firstThreeInserted ? resin.firstThreePreference.parameter : resin.othersPreference.parameter;
         SliceSegment& segment = m_segments[i];
-        applyParameter(segment, parameter);
+        KivoSliceSettings::applyParameter(segment, parameter);
         segment.pause = parameter.pause;
         segment.preferenceName = QStringLiteral("Default");
         segment.resinType = id;

@@ -10,8 +10,9 @@
 // an index that names no movable boundary (0, count or more, or one shifted by a deletion below
 // it) becomes "no selection", so no operation reads outside the segment list.
 //
-// Every change of the segments is published as a SliderInfo (to the slicer, the slice panel and
-// the project) followed by a SliderShowInfo (to the 3D view). GUI thread only.
+// Every change of the segments is published as a SliderInfo, a proposal to the slice settings
+// the page hands to the work pipeline (which owns the settings in use and gives them to the
+// slicer), followed by a SliderShowInfo (to the 3D view). GUI thread only.
 #include "KivoModelInstanceManager.h"
 #include "SliceInfo.h"
 #include "SliceParameter.h"
@@ -97,6 +98,9 @@ signals:
     void handlePositionChanged(int height);
     void handleHeightChanged(double height);
     void sliderInfoChanged(SliderInfo info);
+    // A panel's values were not taken (reason in the user's language; upper: the upper panel's);
+    // the panels have been given the segments' values again.
+    void parametersRefused(const QString& reason, bool upper);
     void sliderShowInfoChanged(SliderShowInfo info);
 
 public slots:
@@ -129,6 +133,8 @@ private:
     void insertFirstThree();
     void updateFirstThreeRatio();
     void notifySliderInfo();
+    // Whether a panel's values can go into a segment; when not, says why (parametersRefused).
+    bool acceptable(const SliceInfo& info, bool upper);
     void emitViewParameters();
     void updateHandleRange();
     void updateHandleLayer();
@@ -153,7 +159,6 @@ private:
     double firstThreeTop(double thickness) const;
     bool isValidHandle(int index) const { return index >= 1 && index < m_segments.size(); }
     SliceSegment segmentFromParameter(const SliceParameter& parameter) const;
-    static void applyParameter(SliceSegment& segment, const SliceParameter& parameter);
     static void applyInfo(SliceSegment& segment, const SliceInfo& info);
 
     double m_height = 0.0;

@@ -30,6 +30,9 @@ void KivoComboBox::buildLineEdit(const QString& picture)
     auto* edit = new QLineEdit(this);
     if (m_validator) {
         setEditable(true);
+        // A typed value is a value, not a new entry: an inserted item has no data, and the owner
+        // reading the chosen item's data would take 0 for what the user typed.
+        setInsertPolicy(QComboBox::NoInsert);
         edit->setValidator(m_validator);
     } else {
         edit->setReadOnly(true);

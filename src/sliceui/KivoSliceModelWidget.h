@@ -1,12 +1,13 @@
 #pragma once
 // The slice panel of the work area: starts slicing, reports the finished job (progress bar text,
 // report facts), hands the job path on and asks for the print, and opens the layer preview of
-// the job it holds. It never slices itself: slicingModel() reaches the slicer on the page's
-// worker thread and the answer comes back queued to onSliceWorkFinished / onSliceWorkFailed.
+// the job it holds. It never slices itself: beforeSlicingModel() asks the page for a slicing run
+// with the slice settings in use, and the answer comes back to onSliceWorkFinished /
+// onSliceWorkFailed.
 //
 // The slice-dirty flag says whether the held job still matches the scene and the layer segments;
-// it is set by any scene change and any slider notification and cleared only by a successful
-// slice. GUI thread only.
+// it is set by any scene change and any change of the slice settings in use and cleared only by a
+// successful slice. GUI thread only.
 #include "KivoFrameWidget.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoPrinterTypeUpdater.h"

@@ -11,6 +11,7 @@
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSegmentRules.h"
+#include "KivoSliceSettings.h"
 #include "KivoTextButton.h"
 #include "ResinSetting.h"
 #include "RvmDialog.h"
@@ -238,6 +239,13 @@ void KivoThicknessConfigWidget::buildControls()
     }
     bottom->addSpacing(7);
     basicColumn->addLayout(bottom);
+    // Why the last value was not taken, until the panel shows another segment.
+    m_refusalLabel = new QLabel(m_basicPane);
+    m_refusalLabel->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusalLabel->setWordWrap(true);
+    m_refusalLabel->setMaximumWidth(280);
+    m_refusalLabel->hide();
+    basicColumn->addWidget(m_refusalLabel);
     outer->addWidget(m_basicPane);
 
     // Advanced pane.
@@ -336,21 +344,52 @@ void KivoThicknessConfigWidget::guardNumberFields()
 {
     // A refused entry goes back to what the slicer gets (m_info), never to a number of its own.
     const QLocale numbers = KivoShownNumber::locale();
-    new KivoNumberFieldGuard(m_exposureEdit, tr("%1 to %2 s").arg(exposureText(0.1), exposureText(25.5)),
-                             [this] { return exposureText(m_info.exposure); });
-    new KivoNumberFieldGuard(
-        m_thicknessBox->lineEdit(),
-        tr("%1 to %2 mm in steps of %3 mm")
-            .arg(numbers.toString(0.01, 'f', 3), numbers.toString(0.5, 'f', 3), numbers.toString(0.005, 'f', 3)),
-        [this] { return KivoShownNumber::locale().toString(m_info.thickness, 'f', 3); });
-    new KivoNumberFieldGuard(m_cooldownBox->lineEdit(), tr("%1 to %2 s").arg(0).arg(25),
-                             [this] { return choiceText(m_cooldownBox, m_info.cooldown); });
-    new KivoNumberFieldGuard(m_heightBox->lineEdit(), tr("%1 to %2 mm").arg(1).arg(15),
-                             [this] { return choiceText(m_heightBox, m_info.liftHeight); });
-    new KivoNumberFieldGuard(
-        m_shrinkSpin,
-        tr("%1 to %2 mm").arg(numbers.toString(m_shrinkSpin->minimum()), numbers.toString(m_shrinkSpin->maximum())));
-    new KivoNumberFieldGuard(m_powerSpin, tr("%1 to %2").arg(m_powerSpin->minimum()).arg(m_powerSpin->maximum()));
+    m_guards = {
+        new KivoNumberFieldGuard(m_exposureEdit, tr("%1 to %2 s").arg(exposureText(0.1), exposureText(25.5)),
+                                 [this] { return exposureText(m_info.exposure); }),
+        new KivoNumberFieldGuard(
+            m_thicknessBox->lineEdit(),
+            tr("%1 to %2 mm in steps of %3 mm")
+                .arg(numbers.toString(0.01, 'f', 3), numbers.toString(0.5, 'f', 3), numbers.toString(0.005, 'f', 3)),
+            [this] { return thicknessInUseText(); }),
+        new KivoNumberFieldGuard(m_cooldownBox->lineEdit(), tr("%1 to %2 s").arg(0).arg(25),
+                                 [this] { return choiceText(m_cooldownBox, m_info.cooldown); }),
+        new KivoNumberFieldGuard(m_heightBox->lineEdit(), tr("%1 to %2 mm").arg(1).arg(15),
+                                 [this] { return choiceText(m_heightBox, m_info.liftHeight); }),
+        new KivoNumberFieldGuard(
+            m_shrinkSpin,
+            tr("%1 to %2 mm")
+                .arg(numbers.toString(m_shrinkSpin->minimum()), numbers.toString(m_shrinkSpin->maximum()))),
+        new KivoNumberFieldGuard(m_powerSpin, tr("%1 to %2").arg(m_powerSpin->minimum()).arg(m_powerSpin->maximum())),
+    };
+    for (KivoNumberFieldGuard* guard : m_guards)
+        connect(guard, &KivoNumberFieldGuard::refused, this, &KivoThicknessConfigWidget::showRefusal);
+}
+
+QString KivoThicknessConfigWidget::thicknessInUseText() const
+{
+    const int row = m_thicknessBox->currentIndex();
+    if (row >= 0 && m_thicknessBox->itemData(row).toString().toDouble() == m_info.thickness)
+        return m_thicknessBox->itemText(row);
+    return KivoShownNumber::locale().toString(m_info.thickness, 'f', 3);
+}
+
+void KivoThicknessConfigWidget::showRefusal(const QString& reason)
+{
+    // Refusals that come together (a preset with two values out of range) are all said.
+    if (m_refusalLabel->isHidden())
+        m_refusalLabel->setText(reason);
+    else if (!m_refusalLabel->text().split(QLatin1Char('\n')).contains(reason))
+        m_refusalLabel->setText(m_refusalLabel->text() + QLatin1Char('\n') + reason);
+    m_refusalLabel->show();
+    adjustSize();
+}
+
+void KivoThicknessConfigWidget::settleFields()
+{
+    m_refusalLabel->hide();
+    for (KivoNumberFieldGuard* guard : m_guards)
+        guard->settle();
 }
 
 void KivoThicknessConfigWidget::setRowVisible(Row row, bool visible)
@@ -438,17 +477,12 @@ void KivoThicknessConfigWidget::publish()
 
 // ---- lists ----
 
-bool KivoThicknessConfigWidget::resinListed(const QString& binding, int id, const QString& printerType) const
-{
-    return !isMorvoC(printerType) || binding == QStringLiteral("C") || id >= 1000;
-}
-
 void KivoThicknessConfigWidget::fillResinBox(const QString& printerType)
 {
     m_resinBox->clear();
     for (const auto& pair : m_model->getResinNamePairList()) {
         const ResinSetting resin = m_model->getResinSetting(pair.second);
-        if (!resinListed(resin.bindPrinter, pair.second, printerType))
+        if (!KivoSliceSettings::resinOffered(resin, pair.second, printerType))
             continue;
         m_resinBox->addItem(pair.first, pair.second);
         m_resinBox->setItemData(m_resinBox->count() - 1, pair.first, Qt::ToolTipRole);
@@ -760,7 +794,11 @@ void KivoThicknessConfigWidget::onExposureEdited(const QString& text)
 
 void KivoThicknessConfigWidget::onCooldownActived(const QString&)
 {
-    m_info.cooldown = m_cooldownBox->currentData().toString().toInt();
+    bool ok = false;
+    const int cooldown = m_cooldownBox->currentData().toString().toInt(&ok);
+    if (!ok)
+        return;
+    m_info.cooldown = cooldown;
     publish();
 }
 
@@ -768,7 +806,12 @@ void KivoThicknessConfigWidget::on_editChanged_cooldown(const QString& text)
 {
     if (text.isEmpty())
         return;
-    m_info.cooldown = text.toInt();
+    // A number the field does not take (a preset's 30 s) stays out; the field goes back.
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (number && (value < 0 || value > 25))
+        return;
+    m_info.cooldown = value;
     publish();
 }
 
@@ -786,14 +829,18 @@ void KivoThicknessConfigWidget::onSpeedActived(const QString&)
 
 void KivoThicknessConfigWidget::onLiftHeightActived(const QString&)
 {
-    m_info.liftHeight = m_heightBox->currentData().toInt();
+    bool ok = false;
+    const int height = m_heightBox->currentData().toInt(&ok);
+    if (!ok)
+        return;
+    m_info.liftHeight = height;
     publish();
 }
 
 void KivoThicknessConfigWidget::on_editChanged_height(const QString& text)
 {
     const int value = text.toInt();
-    if (text.isEmpty() || value == 0)
+    if (text.isEmpty() || value < 1 || value > 15)
         return;
     m_info.liftHeight = value;
     publish();
@@ -848,6 +895,7 @@ void KivoThicknessConfigWidget::onChangeViewParameter(SliceInfo info, bool isFir
     m_pauseBox->setChecked(info.pause);
     m_isFirstThree = isFirstThree;
     updateTitle();
+    settleFields();
 }
 
 void KivoThicknessConfigWidget::updateTitle()
@@ -883,7 +931,13 @@ void KivoThicknessConfigWidget::on_sel_type(const QString& text)
 
 void KivoThicknessConfigWidget::on_sel_thickness(const QString& text)
 {
-    m_info.thickness = text.toDouble();
+    // Only a table row names a thickness here; anything else (a box being cleared) keeps the
+    // value in use and the exposure that goes with it.
+    bool ok = false;
+    const double thickness = text.toDouble(&ok);
+    if (!ok || !KivoSliceSegmentRules::thicknessError(thickness).isEmpty())
+        return;
+    m_info.thickness = thickness;
     double exposure = 1.0;
     for (const ThicknessItem& row : m_rows) {
         if (row.thickness.toDouble() == m_info.thickness)
@@ -914,6 +968,7 @@ void KivoThicknessConfigWidget::onPreferenceIndexChanged(QString name)
     m_infillSlider->setValue(set.infill);
     m_powerSpin->setValue(set.ledPower);
     m_preferenceBox->setToolTip(m_preferenceBox->currentText());
+    settleFields();
     publish();
 }
 
@@ -1014,7 +1069,7 @@ void KivoThicknessConfigWidget::onPreferenceNameModified(const QString& oldName,
 void KivoThicknessConfigWidget::onResinSettingAdded(int resinId)
 {
     const ResinSetting resin = m_model->getResinSetting(resinId);
-    if (!resinListed(resin.bindPrinter, resinId, KivoPrinterTypeMgr::getInstance()->getPrinterType()))
+    if (!KivoSliceSettings::resinOffered(resin, resinId, KivoPrinterTypeMgr::getInstance()->getPrinterType()))
         return;
     m_resinBox->addItem(resin.name, resinId);
     m_resinBox->setItemData(m_resinBox->count() - 1, resin.name, Qt::ToolTipRole);
@@ -1042,22 +1097,10 @@ void KivoThicknessConfigWidget::onResinSettingRemoved(int resinId)
     m_resinBox->setToolTip(m_resinBox->currentText());
 }
 
-QString KivoThicknessConfigWidget::isValid(const QString& resinName, const QString& thickness)
+QString KivoThicknessConfigWidget::isValid(const QString& resinName, const QString& thickness) const
 {
-    int id = -1;
-    for (const auto& pair : m_model->getResinNamePairList()) {
-        if (pair.first == resinName)
-            id = pair.second;
-    }
-    // A resin the box does not offer (another printer type's) would be replaced by the box's
-    // first entry: the print would run with another resin than asked.
-    if (id == -1 || m_resinBox->findData(id) < 0)
-        return QStringLiteral("Unknown Resin Type: %1 .").arg(resinName);
-    if (!m_model->getThicknessList(id).contains(thickness))
-        return QStringLiteral("Unknown Thickness: %1 .").arg(thickness);
-    setResinType(id);
-    setThickness(thickness.toDouble());
-    return QString();
+    return KivoSliceSettings::commandLineError(*m_model, KivoPrinterTypeMgr::getInstance()->getPrinterType(), resinName,
+                                               thickness);
 }
 
 // ---- buttons and size ----

@@ -26,6 +26,7 @@
 
 class KivoComboBox;
 class KivoLineEdit;
+class KivoNumberFieldGuard;
 class KivoSliceConfigureModel;
 class KivoSlicePreferenceModel;
 class KivoTextButton;
@@ -74,9 +75,10 @@ public:
     // Attaches the preference store (detaching an earlier one) and lists the current resin's
     // preferences after "Default".
     void setPreferenceModel(KivoSlicePreferenceModel* store);
-    // Checks a command-line resin name and thickness text (exact texts). Empty when both are
-    // known and the resin is one the resin box lists (then both are applied), else the message.
-    QString isValid(const QString& resinName, const QString& thickness);
+    // Checks a command-line resin name and thickness text (exact texts) against the resin table
+    // for the current printer type: empty when the type offers both, else the message. Changes
+    // nothing.
+    QString isValid(const QString& resinName, const QString& thickness) const;
     void updateRvmState(const QString& printerType);
     static bool isRvmPrinterType(const QString& printerType);
     // The exposure (s) an exposure text stands for, or -1 when it is no value of the field's
@@ -107,6 +109,9 @@ signals:
     void initFrinkByPrinterType(SliceInfo info);
 
 public slots:
+    // Says in the panel why a value was not taken (a field's refusal, or one from below the
+    // panel); the fields show the values in use. Said until the panel fills its fields again.
+    void showRefusal(const QString& reason);
     void onChangeViewParameter(SliceInfo info, bool isFirstThree);
     void slotExtension();
 
@@ -163,10 +168,14 @@ private:
     void guardNumberFields();
     // The title naming the layers the panel sets (the first three, or the others).
     void updateTitle();
+    // After the panel filled its fields itself: a field left holding no value it can take goes
+    // back to the value in use and says why.
+    void settleFields();
+    // The thickness text for the value in use: its row's text when a row holds it.
+    QString thicknessInUseText() const;
     void makeConnections();
     void publish();
     void setRowVisible(Row row, bool visible);
-    bool resinListed(const QString& binding, int id, const QString& printerType) const;
     void fillResinBox(const QString& printerType);
     void fillCooldownBox();
     void fillSpeedBox();
@@ -211,6 +220,8 @@ private:
     QSlider* m_infillSlider = nullptr;
     QLabel* m_infillLabel = nullptr;
     QLabel* m_titleLabel = nullptr;
+    QLabel* m_refusalLabel = nullptr;
+    QVector<KivoNumberFieldGuard*> m_guards;
     QCheckBox* m_rvmBox = nullptr;
     QPushButton* m_rvmInfo = nullptr;
     QCheckBox* m_pauseBox = nullptr;

@@ -149,3 +149,8 @@ QString KivoSliceSegmentRules::jobError(const QVector<SliceSegment>& segments, d
         return tr("The layer segments give more than %1 layers over %2 mm.").arg(kMaxPlanes).arg(endHeight);
     return QString();
 }
+
+double KivoSliceSegmentRules::firstThreeTop(double thickness, double height)
+{
+    return qMin(1.0, (0.5 * thickness + 0.5 * thickness + thickness + thickness) / height);
+}

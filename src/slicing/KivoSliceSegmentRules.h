@@ -61,6 +61,11 @@ public:
     // would reach no layer either; the first such segment is named with its heights.
     static QString packageSegmentError(const QVector<SliceSegment>& segments, double height);
 
+    // The top ratio of the first-three segment of a model `height` mm high: three layers of its
+    // thickness, the first cut at its middle. A model lower than that ends the segment at its own
+    // top: above it the next segment would end below its start, an inverted band.
+    static double firstThreeTop(double thickness, double height);
+
     // segmentListError, finite heights, and at most kMaxPlanes planes.
     static QString jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight);
 };

@@ -30,6 +30,10 @@ public:
     QString rule() const { return m_rule; }
     // The message of the last refusal, empty before the first one.
     QString lastRefusal() const { return m_lastRefusal; }
+    // For a text the owner put in the field itself (a preset, a segment taken over): when it is
+    // no acceptable value, puts the value in use back and says so, as at the end of an entry.
+    // True when it did.
+    bool settle() { return m_inUse && restoreIfRefused(); }
 
 signals:
     void refused(const QString& message);

@@ -19,7 +19,6 @@
 #include "KivoSceneInfoManager.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceModelWidget.h"
-#include "KivoSliceWoker.h"
 #include "KivoSupportManager.h"
 #include "KivoSupportUIContainer.h"
 #include "KivoTextButton.h"
@@ -110,7 +109,8 @@ bool buildWriteInfo(const KivoLayout& page, const QString& name, KivoDB::KivoSce
         model.sourcePath = entry->filePath;
         info.instances.append(model);
     }
-    info.segments = page.colorSlider()->getSegmentList();
+    // The settings in use, which the slider shows; which handle is selected is the slider's own.
+    info.segments = page.pipeline()->sliceSettings().segments;
     info.selectedSegment = page.colorSlider()->getSelected();
     // Supports standing on the plate for no model belong to the project as well.
     const KivoSupportListPtr detached = page.getSupportManager()->getDetachedSupports();
@@ -414,11 +414,9 @@ void KivoLayout::wirePipeline()
                 window()->close();
         },
         Qt::QueuedConnection);
-    pipeline->setCommandLinePrintCheck([this](const QString& resinType, const QString& thickness) {
+    connect(pipeline, &KivoWorkPipeline::commandLinePrintStarting, this, [this] {
         if (!upperThicknessWidget()->isVisible())
             onChangeOperationMode(7);
-        const QString upperError = upperThicknessWidget()->isValid(resinType, thickness);
-        return !upperError.isEmpty() ? upperError : lowerThicknessWidget()->isValid(resinType, thickness);
     });
     connect(pipeline, &KivoWorkPipeline::projectFilePrepared, this, &KivoLayout::prepareSceneFileFinished);
     connect(pipeline, &KivoWorkPipeline::projectFilePreparationFailed, this, &KivoLayout::prepareSceneFileFailed);
@@ -452,7 +450,6 @@ void KivoLayout::wirePipeline()
     connect(pipeline, &KivoWorkPipeline::onePrintEnded, this, [this] { onePrintPanel()->setOnePrintDone(true); });
 
     KivoSliceModelWidget* slicePanel = this->slicePanel();
-    KivoSliceWoker* slicer = pipeline->sliceWorker();
     connect(pipeline, &KivoWorkPipeline::slicingStarted, this, [this] {
         this->slicePanel()->updateUIBeforeSlicing();
         setButtonsEnabled(kSliceLockedButtons, false);
@@ -468,8 +465,15 @@ void KivoLayout::wirePipeline()
     // it and shows no second box.
     connect(pipeline, &KivoWorkPipeline::slicingFinished, slicePanel, &KivoSliceModelWidget::onSliceWorkFinished);
     connect(pipeline, &KivoWorkPipeline::slicingFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
-    connect(slicer, &KivoSliceWoker::savePreviewImage, m_worldView, &KivoWorldView::onSaveOverview);
-    connect(colorSlider(), &KivoColorSlider::sliderInfoChanged, slicer, &KivoSliceWoker::onSliderInfoChanged);
+    connect(pipeline, &KivoWorkPipeline::previewImageWanted, m_worldView, &KivoWorldView::onSaveOverview);
+
+    // The slice settings: the slider proposes, the pipeline decides, the slider and the panels show.
+    connect(colorSlider(), &KivoColorSlider::sliderInfoChanged, this, &KivoLayout::proposeSliceSettings);
+    connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, this, &KivoLayout::showSliceSettings);
+    connect(colorSlider(), &KivoColorSlider::parametersRefused, this, [this](const QString& reason, bool upper) {
+        (upper ? upperThicknessWidget() : lowerThicknessWidget())->showRefusal(reason);
+    });
+    proposeSliceSettings(sliderProposal());
     connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
             [this](const QString&, const QString& type) { m_slicedJobType = type; });
 }
@@ -484,9 +488,8 @@ void KivoLayout::wirePanels()
     connect(position, &KivoPositionWin::autoArrange, this, &KivoLayout::startAutoArrange);
     connect(onePrint, &KivoOneClickPrintWidget::OkBtnClicked, this, &KivoLayout::oneClickPrintStart);
     connect(supportPanel(), &KivoSupportUIContainer::sig_startGenerateSupport, this, &KivoLayout::onContextConstructed);
+    // The pipeline ends the run itself once the panel has shown the slicer's answer.
     connect(slicePanel, &KivoSliceModelWidget::beforeSlicingModel, this, &KivoLayout::onBeforeSlicingModel);
-    connect(slicePanel, &KivoSliceModelWidget::slicingModel, m_pipeline.get(), &KivoWorkPipeline::requestSlicing);
-    connect(slicePanel, &KivoSliceModelWidget::afterSlicingModel, this, &KivoLayout::onAfterSlicingModel);
     slicePanel->setOnePrintModeQuery([pipeline = m_pipeline.get()] { return pipeline->isOnePrintMode(); });
     // Direct on purpose: the cancel only clears the arranger's atomic run flag while it runs.
     connect(position, &KivoPositionWin::cancelLayout, arranger, &KivoModelLayout::cancelAutoArrange,
@@ -529,11 +532,6 @@ void KivoLayout::onPrinterTypeFollowedPrinter(const QString& type)
     reportStatus(text);
 }
 
-void KivoLayout::onGenerationFailed(const QString& reason)
-{
-    m_pipeline->recordGenerationFailure(reason);
-}
-
 QString KivoLayout::arrangeProgressText(int value)
 {
     return tr("Auto Arrange :") + QString::number(value) + QStringLiteral("%");
@@ -544,62 +542,7 @@ void KivoLayout::cancelAllStuff()
     m_pipeline->cancelAll();
 }
 
-void KivoLayout::procLayoutInstances()
-{
-    m_pipeline->applyArrangement();
-}
-
 // ---- The jobs' answers and requests ------------------------------------------------------------
-
-void KivoLayout::autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info)
-{
-    m_pipeline->autoAdjustValueUnit(info);
-}
-
-void KivoLayout::adaptModel(const KivoModelLoader::ModelInfo& info)
-{
-    m_pipeline->adaptModel(info);
-}
-
-void KivoLayout::onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo)
-{
-    m_pipeline->onLoadingModelFinished(modelInfo);
-}
-
-void KivoLayout::onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo)
-{
-    m_pipeline->onLoadSceneFinished(sceneInfo);
-}
-
-void KivoLayout::onLoadingCanceled()
-{
-    m_pipeline->onLoadingCanceled();
-}
-
-void KivoLayout::onLoadingFailed()
-{
-    m_pipeline->onLoadingFailed();
-}
-
-void KivoLayout::repairFinished(KivoModelRepair::ModelInfo repairedItems)
-{
-    m_pipeline->repairFinished(repairedItems);
-}
-
-void KivoLayout::repairFailed()
-{
-    m_pipeline->repairFailed();
-}
-
-void KivoLayout::writeSceneFinished()
-{
-    m_pipeline->writeSceneFinished();
-}
-
-void KivoLayout::onPrepareSceneFileFinished()
-{
-    m_pipeline->onPrepareSceneFileFinished();
-}
 
 void KivoLayout::writeSTLFileFinished()
 {
@@ -614,16 +557,6 @@ void KivoLayout::onContextConstructed()
     m_pipeline->generateSupports();
 }
 
-void KivoLayout::onFinishGenerateSupport()
-{
-    m_pipeline->finishGeneration();
-}
-
-void KivoLayout::createSupportFail()
-{
-    m_pipeline->failGeneration();
-}
-
 void KivoLayout::startAutoArrange()
 {
     if (isBusy()) {
@@ -632,11 +565,6 @@ void KivoLayout::startAutoArrange()
         return;
     }
     m_pipeline->arrange();
-}
-
-void KivoLayout::procRedirectedProgress(int value)
-{
-    m_pipeline->onArrangeProgress(value);
 }
 
 void KivoLayout::oneClickPrintStart()
@@ -650,12 +578,52 @@ void KivoLayout::oneClickPrintStart()
 
 void KivoLayout::onBeforeSlicingModel()
 {
-    m_pipeline->beforeSlicing();
+    if (m_pipeline->slice())
+        return;
+    slicePanel()->updateUIAfterSlicing();
+    warnBusy();
 }
 
-void KivoLayout::onAfterSlicingModel()
+void KivoLayout::proposeSliceSettings(const SliderInfo& info)
 {
-    m_pipeline->afterSlicing();
+    if (m_showingSliceSettings)
+        return;
+    KivoSliceSettings settings = m_pipeline->sliceSettings();
+    settings.segments = info.segments;
+    settings.startHeight = info.startHeight;
+    settings.endHeight = info.endHeight;
+    m_takingSliderSettings = true;
+    const QString refused = m_pipeline->setSliceSettings(settings);
+    m_takingSliderSettings = false;
+    if (refused.isEmpty())
+        return;
+    reportStatus(refused);
+    showSliceSettings(m_pipeline->sliceSettings());
+    for (KivoThicknessConfigWidget* panel : {upperThicknessWidget(), lowerThicknessWidget()})
+        panel->showRefusal(refused);
+}
+
+void KivoLayout::showSliceSettings(const KivoSliceSettings& settings)
+{
+    slicePanel()->onSliderInfoChanged();
+    if (m_takingSliderSettings)
+        return;
+    m_showingSliceSettings = true;
+    if (colorSlider()->setSegmentList(settings.segments))
+        colorSlider()->setSelected(colorSlider()->getSelected());
+    m_showingSliceSettings = false;
+    // The panels taking the segments over may leave the slider with values of their own (a
+    // resin's rows): what the slider shows is what is in use.
+    proposeSliceSettings(sliderProposal());
+}
+
+SliderInfo KivoLayout::sliderProposal() const
+{
+    SliderInfo info;
+    info.segments = colorSlider()->getSegmentList();
+    info.startHeight = colorSlider()->getFirstLayerHeight();
+    info.endHeight = colorSlider()->getModelHeight();
+    return info;
 }
 
 // ---- Control states ----------------------------------------------------------------------------

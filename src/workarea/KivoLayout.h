@@ -12,6 +12,8 @@
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
+#include "KivoSliceSettings.h"
+#include "SliderInfo.h"
 
 #include <QSharedPointer>
 #include <QWidget>
@@ -98,10 +100,6 @@ public:
     // documents.
     QString dialogFolder() const;
 
-    // The two checks run on new mesh loads: the inch question and the fit to the build area.
-    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
-    void adaptModel(const KivoModelLoader::ModelInfo& info);
-
 public slots:
     // Opens mesh files or one project; see the source for the order of the questions.
     virtual void loadingFiles(const QStringList& files, bool startPrint = false, QString resinType = QString(),
@@ -120,8 +118,6 @@ public slots:
     void disableUndoRedoBtn();
     void enableUndoRedoBtn();
     void on_Rightbtn_clicked(QPoint globalPosition);
-    // The arranger's result (see KivoWorkPipeline::applyArrangement).
-    void procLayoutInstances();
     // Places the two slice-parameter panels beside the colour slider's handle at height (slider
     // coordinates); the other repeats the last placement.
     void onHandlePositionChanged(int height);
@@ -145,9 +141,6 @@ public slots:
     // The printer type has been switched to a printer's own (showing a printer's page does that):
     // the status line says so, and that a held job of another type must be sliced again.
     void onPrinterTypeFollowedPrinter(const QString& type);
-    // The generation worker's report that a run cannot run (no current context), with its reason;
-    // the run's end still arrives by the worker's finish, which then takes the run back.
-    void onGenerationFailed(const QString& reason);
 
     // Tool strip, operation modes and side panels.
     void onToolBtnToggled(int id, bool checked);
@@ -167,33 +160,27 @@ public slots:
     // A slice-parameter panel changed: the pair goes back beside the handle.
     void onExtBtnClicked();
 
-    // The workers' answers, taken to their end by the pipeline (KivoWorkPipeline).
-    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
-    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
-    void onLoadingCanceled();
-    void onLoadingFailed();
-    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
-    void repairFailed();
-    void writeSceneFinished();
-    void onPrepareSceneFileFinished();
     void writeSTLFileFinished();
     void updateUIBeforeWriting() { updateUIBeforeLoading(); }
     void updateUIAfterWriting() { updateUIAfterLoading(); }
 
     // Support generation, run by the pipeline: removes the selected models' old supports and queues a
-    // run for them; the run's end; a run that could not start.
+    // run for them.
     void onContextConstructed();
-    void onFinishGenerateSupport();
-    void createSupportFail();
     void onStartGenerateSupport() {}
     void onCancelGenerateSupport() {}
 
-    // Arrangement, the one-click print and slicing, run by the pipeline.
+    // Arrangement, the one-click print and slicing, run by the pipeline. The slice panel's Slice
+    // asks for a slicing run, refused (with the busy warning) while another run is under way.
     void startAutoArrange();
-    void procRedirectedProgress(int value);
     void oneClickPrintStart();
     void onBeforeSlicingModel();
-    void onAfterSlicingModel();
+
+    // The slider's segments proposed as the slice settings in use; a refusal is said in the
+    // window and the slider and the panels show the settings in use again.
+    void proposeSliceSettings(const SliderInfo& info);
+    // The pipeline's settings in use, shown by the slider and the panels.
+    void showSliceSettings(const KivoSliceSettings& settings);
 
 signals:
     // The pipeline's requests to its workers as they go (readModelFiles to writeSceneFile,
@@ -293,6 +280,12 @@ private:
     QOpenGLContext* m_shareRoot = nullptr;
     // The printer type of the last job the slicer wrote; empty before the first.
     QString m_slicedJobType;
+    // The slider's segments and heights as a proposal for the slice settings.
+    SliderInfo sliderProposal() const;
+    // Set while the slider's proposal is being taken, and while the settings in use are being
+    // shown by the slider: neither echoes back to the other.
+    bool m_takingSliderSettings = false;
+    bool m_showingSliceSettings = false;
     int m_operationMode = 0;
     int m_handleHeight = 0;
     // Set when onSceneSave handed a write to the project writer.

@@ -77,8 +77,6 @@ void KivoLayoutToolBuilder::buildSliceWidgets()
     slicePanel->hide();
     QObject::connect(slicePanel, &KivoSliceModelWidget::startPrint, page, &KivoLayout::startPrint);
     QObject::connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, page, &KivoLayout::sliceFileNameChanged);
-    QObject::connect(slider, &KivoColorSlider::sliderInfoChanged, slicePanel,
-                     &KivoSliceModelWidget::onSliderInfoChanged);
     QObject::connect(slider, &KivoColorSlider::sliderInfoChanged, KivoSceneInfoManager::getInstance(),
                      &KivoSceneInfoManager::onSliceInfoDirty);
     QObject::connect(slider, &KivoColorSlider::handlePositionChanged, page, &KivoLayout::onHandlePositionChanged);

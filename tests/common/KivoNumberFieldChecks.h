@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,15 @@ private:
     ScopedLocale m_language;
     ScopedNumberLocale m_numbers;
 };
+
+// Types a text into a field as the user does, over what it shows, and ends the entry with Return.
+inline void typeAndReturn(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
 
 // Push buttons drawn too narrow to show their picture: a fragment of a control.
 inline QStringList fragmentButtons(QWidget* root)

@@ -8,6 +8,7 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoParseKcode.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSliceSettings.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSupportManager.h"
 #include "KivoWorkPipeline.h"
@@ -213,14 +214,10 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
     // The teapot is open (not watertight): the repair is offered and taken. It is a few
     // millimetres big, so the inch question comes first; it is kept in millimetres.
     f.prompts.answers = {2, 1};
-    QSignalSpy placed(&f.pipeline, &KivoWorkPipeline::modelsPlaced);
-    QSignalSpy busy(&f.pipeline, &KivoWorkPipeline::busyChanged);
     ASSERT_NO_FATAL_FAILURE(f.loadLifted(corpusFile(QStringLiteral("obj/teapot.obj")), 3.0f));
     EXPECT_EQ(f.prompts.asked.mid(0, 2), (QStringList{"choice: Information", "choice: Defective Model"}));
-    EXPECT_EQ(placed.count(), 1) << "the repaired model was placed once";
-    ASSERT_GE(busy.count(), 2);
-    EXPECT_TRUE(busy.first().first().toBool());
-    EXPECT_FALSE(busy.last().first().toBool());
+    EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "the repaired model was placed once";
+    EXPECT_FALSE(f.pipeline.busy());
     KivoModelInstance* model = f.scene.registry.getAllInstances().first();
 
     QSignalSpy generated(&f.pipeline, &KivoWorkPipeline::generationEnded);
@@ -244,7 +241,7 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
         Qt::DirectConnection);
     const double thickness = 0.1;
     const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
-    f.pipeline.setSliceParameters(sliceParameters(thickness, top));
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(thickness, top))), QString());
     QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
     ASSERT_TRUE(f.pipeline.slice());
     ASSERT_TRUE(f.waitForJob(240000));
@@ -340,7 +337,9 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
     const KivoSupportListPtr supports = f.scene.supports.getSupportsByInstance(model);
     EXPECT_TRUE(!supports || supports->isEmpty());
 
-    f.pipeline.setSliceParameters(sliceParameters(0.05, f.scene.registry.getAllInstancesBoundingBox().max.z()));
+    ASSERT_EQ(f.pipeline.setSliceSettings(
+                  KivoSliceSettings::of(sliceParameters(0.05, f.scene.registry.getAllInstancesBoundingBox().max.z()))),
+              QString());
     QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
     ASSERT_TRUE(f.pipeline.slice());
     f.pipeline.cancelAll();
@@ -350,4 +349,39 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
     EXPECT_FALSE(f.pipeline.busy());
     for (const QString& question : f.prompts.asked)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
+}
+
+// The slicer reads the copy of the settings its request carried: settings taken while the run is
+// under way are the next run's. Settings no job could be made from are refused with the reason.
+TEST(KivoWorkPipeline, EachSlicingRunIsGivenTheSettingsInUseAtItsRequest)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("cube.stl"));
+    ASSERT_TRUE(writeAsciiStl(file, KivoTest::Meshes::cube(10.0f)));
+
+    PipelineFixture f;
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    const double top = f.scene.registry.getAllInstancesBoundingBox().max.z();
+    QSignalSpy changed(&f.pipeline, &KivoWorkPipeline::sliceSettingsChanged);
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.1, top))), QString());
+    EXPECT_EQ(changed.count(), 1);
+
+    KivoSliceSettings refused = f.pipeline.sliceSettings();
+    refused.segments[0].thickness = 0.0;
+    const QString why = f.pipeline.setSliceSettings(refused);
+    EXPECT_TRUE(why.contains(QLatin1String("0.01"))) << "names the allowed thickness: " << why.toStdString();
+    EXPECT_EQ(changed.count(), 1) << "a refusal changes nothing";
+    EXPECT_DOUBLE_EQ(f.pipeline.sliceSettings().segments[0].thickness, 0.1);
+
+    QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+    ASSERT_TRUE(f.pipeline.slice());
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
+    const auto job = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    ASSERT_TRUE(job.layers && !job.layers->isEmpty());
+    EXPECT_FLOAT_EQ(job.layers->last().thickness, 0.1f) << "the run's own copy";
+    EXPECT_NEAR(job.layerCount, int(std::ceil((top - 0.05) / 0.1)), 1);
+    QFile::remove(job.filePath);
 }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QSettings>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -82,6 +84,20 @@ protected:
         panel->setPreferenceModel(preferenceStore());
         panel->initViewStatusByPrinterType();
         panel->setUrlOpener([this](const QUrl& url) { openedUrls << url.path(); });
+    }
+
+    // Runs `check` once per tour language, on an upper panel built anew under the type and shown.
+    void inEachLanguage(const QString& type, const std::function<void()>& check)
+    {
+        for (const QString& locale : KivoTest::tourLocales()) {
+            SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+            const KivoTest::TourLanguage language(locale);
+            ASSERT_TRUE(language.ok());
+            build(type, true);
+            panel->show();
+            check();
+            panel.reset();
+        }
     }
 
     template <class T> T* child(const char* name) const
@@ -338,7 +354,8 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
     } rows[] = {
         {"absurd exposure", exposureEdit(), "0", Qt::Key_Return, "4.1", {"0.1", "25.5"}},
         {"exposure left by the focus", exposureEdit(), ".", Qt::Key_unknown, "4.1", {"0.1", "25.5"}},
-        {"thickness of 100", thicknessBox()->lineEdit(), "100", Qt::Key_Return, "0.100", {"0.010", "0.500"}},
+        // Back to the text of the row in use, as the box shows it.
+        {"thickness of 100", thicknessBox()->lineEdit(), "100", Qt::Key_Return, "0.1", {"0.010", "0.500"}},
         {"cool-down of 30", cooldownBox()->lineEdit(), "30", Qt::Key_Enter, "3", {"0", "25"}},
         {"rise height of 0", heightBox()->lineEdit(), "0", Qt::Key_Return, "8", {"1", "15"}},
     };
@@ -407,12 +424,7 @@ TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
 
 TEST_F(ThicknessConfigWidget, ReadableWithTheValuesInUseInThreeLanguages)
 {
-    for (const QString& locale : KivoTest::tourLocales()) {
-        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
-        const KivoTest::TourLanguage language(locale);
-        ASSERT_TRUE(language.ok());
-        build(QStringLiteral("MORVO PLUS RVM"), true);
-        panel->show();
+    inEachLanguage(QStringLiteral("MORVO PLUS RVM"), [this] {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
         QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);
         child<QSlider>("infillSlider")->setValue(10);
@@ -429,8 +441,7 @@ TEST_F(ThicknessConfigWidget, ReadableWithTheValuesInUseInThreeLanguages)
         EXPECT_DOUBLE_EQ(QLocale().toDouble(thicknessBox()->currentText()), inUse.thickness);
         KivoTest::expectShownWhole(child<QDoubleSpinBox>("shrinkSpin"), QLocale().toString(inUse.pixelShrink, 'f', 3));
         KivoTest::expectShownWhole(powerSpin(), QString::number(inUse.ledPower));
-        panel.reset();
-    }
+    });
 }
 
 TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)
@@ -568,13 +579,13 @@ TEST_F(ThicknessConfigWidget, IsValid)
     };
     for (const auto& row : rows) {
         build(QString::fromLatin1(row.type), true);
+        const QString resin = resinBox()->currentText();
+        const double thickness = panel->currentInfo().thickness;
         EXPECT_EQ(panel->isValid(QString::fromLatin1(row.resin), QString::fromLatin1(row.thickness)),
                   QString::fromLatin1(row.expected))
             << row.type << " / " << row.resin << " / " << row.thickness;
-        if (row.expected[0] == '\0') {
-            EXPECT_EQ(resinBox()->currentText(), QString::fromLatin1(row.resin));
-            EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, QString::fromLatin1(row.thickness).toDouble());
-        }
+        EXPECT_EQ(resinBox()->currentText(), resin) << "a question changes nothing";
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, thickness) << "a question changes nothing";
     }
 }
 
@@ -647,3 +658,83 @@ TEST_F(ThicknessConfigWidget, AdvancedPaneAndHelpButtons)
 }
 
 } // namespace
+
+// An acceptable entry ended by Return is the value in use: the box neither adds an item for it
+// (one without data, read back as 0) nor takes another row's exposure.
+TEST_F(ThicknessConfigWidget, ATypedValueEndedByReturnIsTheValueInUseInThreeLanguages)
+{
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
+        QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);
+        panel->setThickness(0.1);
+        exposureEdit()->setText(QLocale().toString(4.1, 'f', 1));
+        ASSERT_EQ(panel->currentInfo().exposure, 4.1f);
+        QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+        const struct
+        {
+            const char* name;
+            KivoComboBox* box;
+        } boxes[] = {{"thickness", thicknessBox()}, {"cool-down", cooldownBox()}, {"rise height", heightBox()}};
+        QMap<const KivoComboBox*, int> items;
+        for (const auto& box : boxes)
+            items[box.box] = box.box->count();
+
+        KivoTest::typeAndReturn(thicknessBox()->lineEdit(), QLocale().toString(0.125, 'f', 3));
+        KivoTest::typeAndReturn(cooldownBox()->lineEdit(), QStringLiteral("7"));
+        KivoTest::typeAndReturn(heightBox()->lineEdit(), QStringLiteral("10"));
+
+        const SliceInfo inUse = panel->currentInfo();
+        EXPECT_DOUBLE_EQ(inUse.thickness, 0.125) << "typed thickness";
+        EXPECT_EQ(inUse.exposure, 4.1f) << "a typed thickness keeps the exposure";
+        EXPECT_EQ(exposureEdit()->text(), QLocale().toString(4.1, 'f', 1)) << "and the field shows it";
+        EXPECT_EQ(inUse.cooldown, 7) << "typed cool-down";
+        EXPECT_EQ(inUse.liftHeight, 10) << "typed rise height";
+        for (const auto& box : boxes)
+            EXPECT_EQ(box.box->count(), items[box.box]) << box.name << ": no item added for a typed value";
+        ASSERT_FALSE(published.isEmpty());
+        const SliceInfo last = published.last()[0].value<SliceInfo>();
+        EXPECT_DOUBLE_EQ(last.thickness, 0.125) << "the slider gets what the panel shows";
+        EXPECT_EQ(last.exposure, 4.1f);
+        EXPECT_EQ(last.cooldown, 7);
+        EXPECT_EQ(last.liftHeight, 10);
+        for (const auto& call : published)
+            EXPECT_GT(call[0].value<SliceInfo>().thickness, 0.0) << "no thickness 0 on the way";
+    });
+}
+
+// A preset whose value the fields cannot take (a hand-edited store) does not leave the field
+// showing a value the slicer never gets: it goes back to the value in use and the panel says why.
+TEST_F(ThicknessConfigWidget, ARefusedPresetValueIsShownInThePanelTranslated)
+{
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
+        chooseResin(3);
+        exposureEdit()->setText(QLocale().toString(4.1, 'f', 1));
+        ASSERT_EQ(panel->currentInfo().exposure, 4.1f);
+
+        addedPreferenceResin = 3;
+        SlicePreference edited;
+        edited.name = QStringLiteral("Edited");
+        edited.parameter = panelConfigModel()->getResinSetting(3).othersPreference.parameter;
+        edited.parameter.exposure = 30.0f;
+        edited.parameter.cooldown = 30;
+        preferenceStore()->addPreferenceById(3, edited);
+        addedPreferences = QStringList{QStringLiteral("Edited")};
+        preferenceBox()->setCurrentIndex(preferenceBox()->findData(QStringLiteral("Edited")));
+
+        const SliceInfo inUse = panel->currentInfo();
+        EXPECT_EQ(exposureEdit()->text(), QLocale().toString(double(inUse.exposure), 'f', 1))
+            << "the field shows the exposure in use";
+        EXPECT_LE(inUse.exposure, 25.5f);
+        EXPECT_LE(inUse.cooldown, 25) << "a cool-down the field does not take stays out";
+        EXPECT_NE(cooldownBox()->currentText(), QStringLiteral("30")) << "and the field shows the one in use";
+        auto* said = panel->findChild<QLabel*>(QStringLiteral("refusalLabel"));
+        ASSERT_NE(said, nullptr) << "the panel has a place to say why";
+        EXPECT_TRUE(said->isVisible()) << "a refusal is said in the window";
+        EXPECT_TRUE(said->text().contains(QLocale().toString(25.5, 'f', 1))) << said->text().toStdString();
+        if (QLocale().language() != QLocale::English) {
+            EXPECT_FALSE(said->text().contains(QLatin1String("Not taken")))
+                << "translated: " << said->text().toStdString();
+        }
+        preferenceStore()->removePreferenceByid(3, QStringLiteral("Edited"));
+        addedPreferences.clear();
+    });
+}

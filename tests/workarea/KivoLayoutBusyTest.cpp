@@ -7,6 +7,7 @@
 #include "KivoPositionWin.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoTextButton.h"
+#include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
 
 #include <QApplication>
@@ -239,4 +240,25 @@ TEST(KivoLayoutBusy, NothingChangesTheSceneDuringARealArrangementWhileItsCancelS
     EXPECT_EQ(arrange->text(), QStringLiteral("Auto Arrange"));
     EXPECT_TRUE(panel->spacingField()->isEnabled());
     EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+}
+
+// The page's start of slicing once drove the pipeline's slicing step itself, past the one-run
+// rule: during a load it turned the load into a slicing run. It is a request like the others.
+TEST(KivoLayoutBusy, TheFormerSlicingStepIsRefusedDuringALoad)
+{
+    JobsFixture f;
+    QSignalSpy sliceAsked(f.page.get(), &KivoLayout::slicingModel);
+    f.page->loadingFiles(f.boxes(1, QVector3D(8, 8, 8)));
+    ASSERT_TRUE(f.page->isBusy());
+    ASSERT_EQ(f.page->pipeline()->job(), KivoWorkPipeline::Job::Load);
+    f.prompts->questions.clear();
+    f.page->onBeforeSlicingModel();
+    EXPECT_EQ(f.page->pipeline()->job(), KivoWorkPipeline::Job::Load) << "the load is still the run under way";
+    EXPECT_EQ(sliceAsked.count(), 0) << "nothing was queued to the slicer";
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].text, QStringLiteral("Kivo desktop is busy, try again later."));
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(f.registry()->getAllInstances().size(), 1) << "the load ended as a load";
+    EXPECT_EQ(sliceAsked.count(), 0);
+    EXPECT_FALSE(f.page->isBusy());
 }

@@ -228,17 +228,11 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
         if (c.cancelArrangement) {
             KivoModelLayout* arranger = f.page->modelLayout();
             KivoOneClickPrintWidget* panel = f.page->onePrintPanel();
-            // The cancel must land before the page hears of the result: it is connected ahead of
-            // the page's own connection.
-            KivoLayout* page = f.page.get();
-            KivoWorkPipeline* pipeline = page->pipeline();
-            QObject::disconnect(arranger, &KivoModelLayout::emitStartLayoutInstances, pipeline,
-                                &KivoWorkPipeline::applyArrangement);
+            // The cancel must land before the page hears of the result: it runs on the arranger's
+            // thread at its first progress report, while it arranges.
             QObject::connect(
-                arranger, &KivoModelLayout::emitStartLayoutInstances, arranger, [panel] { emit panel->CancelLayout(); },
+                arranger, &KivoModelLayout::emitRedirectedProgress, arranger, [panel] { emit panel->CancelLayout(); },
                 Qt::DirectConnection);
-            QObject::connect(arranger, &KivoModelLayout::emitStartLayoutInstances, page,
-                             &KivoLayout::procLayoutInstances);
         } else {
             // Ctrl+Q as the run is queued (the arrangement laid the boxes flat: no model needs a
             // support, so the run would end before a later cancel).
@@ -254,31 +248,6 @@ TEST(KivoLayoutJobs, OneClickPrintStopsCleanlyAtACancelledStep)
         EXPECT_TRUE(quickPrint->isEnabled()) << c.name;
         EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled()) << c.name;
     }
-}
-
-TEST(KivoLayoutJobs, AGenerationThatCannotStartEndsTheOneClickRunAndGivesTheControlsBack)
-{
-    JobsFixture f;
-    f.load(1);
-    QStringList chain;
-    QObject::connect(f.page.get(), &KivoLayout::startGenerateSupport, [&] { chain << "generate"; });
-    QObject::connect(f.page.get(), &KivoLayout::slicingModel, [&] { chain << "slice"; });
-    QPushButton* quickPrint = f.page->onePrintPanel()->findChild<QPushButton*>("pushButton_OK");
-    ASSERT_NE(quickPrint, nullptr);
-    quickPrint->click();
-    ASSERT_TRUE(f.page->isOnePrintMode());
-    f.page->onBeforeSlicingModel();
-    ASSERT_FALSE(f.page->worldView()->isEnabled());
-
-    f.page->createSupportFail();
-    EXPECT_FALSE(f.page->isOnePrintMode());
-    EXPECT_TRUE(quickPrint->isEnabled()) << "the panel's button is given back";
-    EXPECT_TRUE(f.page->worldView()->isEnabled());
-    EXPECT_TRUE(f.page->button("MenuUndo")->isEnabled()) << "the undo buttons follow the stack again";
-    EXPECT_FALSE(f.page->button("MenuRedo")->isEnabled());
-    // The arrangement under way ends as an ordinary one: nothing is generated or sliced.
-    ASSERT_TRUE(f.waitForJob(120000));
-    EXPECT_TRUE(chain.isEmpty()) << qPrintable(chain.join(", "));
 }
 
 TEST(KivoLayoutJobs, TheRunsContextSharesWithTheViews)

@@ -6,6 +6,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoThicknessConfigWidget.h"
+#include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
 #include "SliceSegment.h"
 
@@ -63,9 +64,13 @@ TEST(KivoLayoutPrint, CommandLinePrintIsCheckedByBothPanelsBeforeSlicing)
             const int resinId = f.page->upperThicknessWidget()->currentInfo().resinId;
             for (const SliceSegment& segment : segments)
                 EXPECT_EQ(segment.resinType, resinId) << name << ": the slider follows the panels";
+            for (const SliceSegment& segment : f.page->pipeline()->sliceSettings().segments) {
+                EXPECT_EQ(segment.resinType, resinId) << name << ": the settings in use";
+                EXPECT_DOUBLE_EQ(segment.thickness, 0.05) << name << ": the settings in use";
+            }
+            ASSERT_FALSE(modes.isEmpty());
+            EXPECT_EQ(modes.last()[0].toInt(), 7) << name << ": the print switches to slicing";
         }
-        ASSERT_FALSE(modes.isEmpty());
-        EXPECT_EQ(modes.last()[0].toInt(), 7) << name << ": the print switches to slicing first";
     }
 }
 

@@ -3,11 +3,14 @@
 // slider's own report, and both panels feeding the one preferences dialog.
 #include "KivoColorSlider.h"
 #include "KivoLayoutTestSupport.h"
+#include "KivoLineEdit.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSegmentsShowNode.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoSlicePreferenceDialog.h"
 #include "KivoThicknessConfigWidget.h"
+#include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
 #include "SliceInfo.h"
 #include "SliceSegment.h"
@@ -15,8 +18,10 @@
 #include "WorldViewState.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
 
 using namespace KivoTest;
 
@@ -105,4 +110,42 @@ TEST(KivoLayoutSlice, BothPanelsFeedThePreferencesDialog)
         EXPECT_EQ(dialog->currentResinId(), info.resinId);
     }
     EXPECT_GT(dialog->treeModel()->rowCount(), 0) << "the dialog lists the resins of its models";
+}
+
+// The job is sliced with what the panels show: a thickness typed and ended by Return, then an
+// exposure and a cool-down typed the same way, read back from the written job's layer records.
+TEST(KivoLayoutSlice, TheNextJobIsSlicedWithWhatThePanelShowsInThreeLanguages)
+{
+    for (const QString& locale : tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+        JobsFixture f;
+        ASSERT_NO_FATAL_FAILURE(f.loadFlat(1));
+        f.page->button("ToolSlice")->click();
+        KivoThicknessConfigWidget* upper = f.page->upperThicknessWidget();
+        ASSERT_FALSE(upper->isHidden()) << "the first height selects the upper segment";
+        QComboBox* thickness = upper->findChild<QComboBox*>(QStringLiteral("thicknessBox"));
+        auto* exposure = upper->findChild<KivoLineEdit*>(QStringLiteral("exposureEdit"));
+        QComboBox* cooldown = upper->findChild<QComboBox*>(QStringLiteral("cooldownBox"));
+        ASSERT_TRUE(thickness && exposure && cooldown);
+
+        typeAndReturn(thickness->lineEdit(), QLocale().toString(0.125, 'f', 3));
+        typeAndReturn(exposure, QLocale().toString(9.0, 'f', 1));
+        typeAndReturn(cooldown->lineEdit(), QStringLiteral("7"));
+        EXPECT_EQ(exposure->text(), QLocale().toString(9.0, 'f', 1)) << "the panel shows 9 s";
+
+        f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+        ASSERT_TRUE(f.waitForJob(120000));
+        const KivoSliceModelWidget::LayerList layers = f.page->slicePanel()->layerInfos();
+        ASSERT_TRUE(layers && !layers->isEmpty()) << f.prompts->questions.size();
+        const KivoSliceWoker::LayerInfo top = layers->last();
+        EXPECT_FLOAT_EQ(top.thickness, 0.125f) << "the job's thickness is the typed one";
+        EXPECT_FLOAT_EQ(top.exposure, 9.0f) << "the job's exposure is the one shown";
+        EXPECT_FLOAT_EQ(top.cooldown, 7.0f) << "the job's cool-down is the typed one";
+        const QVector<SliceSegment> used = f.page->pipeline()->sliceSettings().segments;
+        ASSERT_EQ(used.size(), 2);
+        EXPECT_FLOAT_EQ(used[1].exposure, 9.0f) << "the settings in use are the panel's";
+    }
 }
