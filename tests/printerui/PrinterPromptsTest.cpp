@@ -63,7 +63,10 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
         KivoTest::ModalWatch watch;
         road.drive();
         EXPECT_TRUE(watch.seen.isEmpty()) << road.name << ": " << watch.seen.join(", ").toStdString();
-        ASSERT_EQ(prompts->boxes.size(), 1) << road.name << ": the prompts were not asked";
+        if (prompts->boxes.size() != 1) {
+            ADD_FAILURE() << road.name << ": the prompts were asked " << prompts->boxes.size() << " times, not once";
+            continue;
+        }
         EXPECT_EQ(prompts->boxes[0].kind, QString::fromLatin1(road.kind)) << road.name;
         EXPECT_EQ(prompts->boxes[0].title, QString::fromLatin1(road.title)) << road.name;
         EXPECT_EQ(prompts->boxes[0].text, QString::fromLatin1(road.text)) << road.name;
