@@ -30,10 +30,10 @@ namespace KivoBench {
 class DeclinePrompts : public KivoPrompts
 {
 public:
-    int error(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 1; }
-    int warning(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 1; }
-    int choise(QWidget*, QPoint, const QString&, const QString&, const QString&, const QString&,
-               const QString&) override
+    int error(QWidget*, QPoint, const QString&, const QString&, const QString&, QWidget*) override { return 1; }
+    int warning(QWidget*, QPoint, const QString&, const QString&, const QString&, QWidget*) override { return 1; }
+    int choise(QWidget*, QPoint, const QString&, const QString&, const QString&, const QString&, const QString&,
+               QWidget*) override
     {
         return 2;
     }

@@ -142,8 +142,8 @@ long resetPeakKb()
 // The outcome box would wait for a click.
 struct UploadBenchPrompts : KivoPrompts
 {
-    int error(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 0; }
-    int message(QWidget*, QPoint, const QString&, const QString&, const QString&) override { return 0; }
+    int error(QWidget*, QPoint, const QString&, const QString&, const QString&, QWidget*) override { return 0; }
+    int message(QWidget*, QPoint, const QString&, const QString&, const QString&, QWidget*) override { return 0; }
 };
 
 const QByteArray kUploadBenchInfo = R"({"model_name":"bench"})";
