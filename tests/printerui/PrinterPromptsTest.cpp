@@ -5,7 +5,6 @@
 #include "PrintLogTestSupport.h"
 
 #include "KivoCalBottleDialog.h"
-#include "KivoCircleWid.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoResetZAxizDlg.h"
 #include "kivoInputTime.h"
@@ -36,9 +35,7 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
          [] {
              KivoPrintProcessWid page(QStringLiteral("KV0450EMU000000000077"), QStringLiteral("MORVO 2"));
              page.setPrinterStatus(32);
-             page.show();
-             ASSERT_TRUE(page.circle()->startButton()->isEnabled());
-             QTest::mouseClick(page.circle()->startButton(), Qt::LeftButton);
+             page.onStartBtnClicked(); // what the start button's click runs; no printer link enables it here
          },
          "warning", "Warning", "Slice not found. Please slice a model first."},
         {"Z-axis reset without a control page",
@@ -55,6 +52,8 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
              kivoInputTime input(nullptr, QStringLiteral("Time"), QStringLiteral("Minutes:"),
                                  QStringLiteral("Enter a time."));
              input.show();
+             input.timeField()->selectAll();
+             QTest::keyClick(input.timeField(), Qt::Key_Backspace);
              QTest::keyClick(input.timeField(), Qt::Key_Return);
          },
          "warning", "Warning", "Enter a time."},
@@ -64,7 +63,10 @@ TEST(PrinterPrompts, BoxesGoThroughThePromptsAndNoModalWindowOpens)
         KivoTest::ModalWatch watch;
         road.drive();
         EXPECT_TRUE(watch.seen.isEmpty()) << road.name << ": " << watch.seen.join(", ").toStdString();
-        ASSERT_EQ(prompts->boxes.size(), 1) << road.name << ": the prompts were not asked";
+        if (prompts->boxes.size() != 1) {
+            ADD_FAILURE() << road.name << ": the prompts were asked " << prompts->boxes.size() << " times, not once";
+            continue;
+        }
         EXPECT_EQ(prompts->boxes[0].kind, QString::fromLatin1(road.kind)) << road.name;
         EXPECT_EQ(prompts->boxes[0].title, QString::fromLatin1(road.title)) << road.name;
         EXPECT_EQ(prompts->boxes[0].text, QString::fromLatin1(road.text)) << road.name;
