@@ -5,6 +5,7 @@
 #include "PrintLogTestSupport.h"
 
 #include "KivoCalBottleDialog.h"
+#include "KivoLineEdit.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoResetZAxizDlg.h"
 #include "kivoInputTime.h"
