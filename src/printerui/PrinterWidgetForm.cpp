@@ -19,6 +19,63 @@ QLabel* makeLabel(QWidget* parent, const char* name)
     return label;
 }
 
+// A task value gives way to its caption: the page is no wider than 320 px, and a long caption
+// beside a long value (a Spanish caption at a large font beside "Desconectado") does not fit
+// both whole. The value then shows as much as fits with an ellipsis, and its whole text again
+// once the row has room. The page sets values with setText, so a text that differs from the one
+// shown last is taken as the new whole value.
+class TaskValueLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        adoptNewText();
+        const QSize shown = QLabel::sizeHint();
+        return {shown.width() - fontMetrics().horizontalAdvance(text()) + fontMetrics().horizontalAdvance(m_whole),
+                shown.height()};
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize shown = QLabel::minimumSizeHint();
+        return {qMin(shown.width(), fontMetrics().horizontalAdvance(QStringLiteral("MMM\u2026"))), shown.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        elide();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    void adoptNewText() const
+    {
+        if (text() != m_shown)
+            m_whole = m_shown = text();
+    }
+
+    void elide()
+    {
+        adoptNewText();
+        if (m_whole.isEmpty() || contentsRect().width() <= 0)
+            return;
+        m_shown = fontMetrics().elidedText(m_whole, Qt::ElideRight, contentsRect().width());
+        setText(m_shown);
+    }
+
+    mutable QString m_whole;
+    mutable QString m_shown;
+};
+
 } // namespace
 
 QPushButton* PrinterWidgetForm::iconButton(QWidget* parent, const char* name, bool checkable)
@@ -36,7 +93,8 @@ void PrinterWidgetForm::taskRow(QGridLayout* grid, int row, QLabel*& label, cons
                                 const char* valueName)
 {
     label = makeLabel(m_pWidgetAboutTask, labelName);
-    value = makeLabel(m_pWidgetAboutTask, valueName);
+    value = new TaskValueLabel(m_pWidgetAboutTask);
+    value->setObjectName(QLatin1String(valueName));
     grid->addWidget(label, row, 0);
     grid->addWidget(value, row, 1);
 }

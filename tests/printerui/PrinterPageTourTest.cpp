@@ -247,3 +247,29 @@ TEST(PrinterPageTour, OpenedFromTheBarShowsWholeNamesInThreeLanguages)
         QApplication::setFont(defaultFont);
     }
 }
+
+// A value too long for its row beside a long caption: the caption stays whole, the value shows
+// what fits with an ellipsis, and the next value the page sets is shown whole again.
+TEST(PrinterPageTour, LongValueGivesWayToItsCaption)
+{
+    KivoPrintProcessWid page;
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    PrinterWidgetForm* f = KivoTest::probe(&page)->form();
+    const QString longValue = QStringLiteral("Disconnected from the local network");
+    for (const QString& value : {longValue, QStringLiteral("USB"), longValue}) {
+        SCOPED_TRACE(value.toStdString());
+        f->m_pUSBValue->setText(value);
+        QApplication::processEvents();
+        page.grab();
+        const QStringList cut = cutOrOverlappingTexts(&page) + captionsOverprinted(&page);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        const QString shown = f->m_pUSBValue->text();
+        if (value == longValue) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(value.startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown.toStdString(), value.toStdString());
+        }
+    }
+}
