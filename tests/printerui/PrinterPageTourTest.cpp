@@ -248,28 +248,43 @@ TEST(PrinterPageTour, OpenedFromTheBarShowsWholeNamesInThreeLanguages)
     }
 }
 
-// A value too long for its row beside a long caption: the caption stays whole, the value shows
-// what fits with an ellipsis, and the next value the page sets is shown whole again.
-TEST(PrinterPageTour, LongValueGivesWayToItsCaption)
+// Values too long for their row beside a long caption: the caption stays whole, a sentence
+// wraps onto more lines, a name that cannot break shows what fits with an ellipsis, and the next
+// value the page sets is shown whole again.
+TEST(PrinterPageTour, LongValuesGiveWayToTheirCaptions)
 {
     KivoPrintProcessWid page;
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     PrinterWidgetForm* f = KivoTest::probe(&page)->form();
-    const QString longValue = QStringLiteral("Disconnected from the local network");
-    for (const QString& value : {longValue, QStringLiteral("USB"), longValue}) {
-        SCOPED_TRACE(value.toStdString());
-        f->m_pUSBValue->setText(value);
-        QApplication::processEvents();
-        page.grab();
-        const QStringList cut = cutOrOverlappingTexts(&page) + captionsOverprinted(&page);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    const struct
+    {
+        const char* name;
+        QString value;
+        bool whole;
+    } rows[] = {
+        {"sentence", QStringLiteral("Disconnected from the local network"), true},
+        {"short", QStringLiteral("USB"), true},
+        {"unbreakable", QStringLiteral("KV0450EMU000000000123456789"), false},
+        {"short after unbreakable", QStringLiteral("LAN"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        f->m_pUSBValue->setText(row.value);
+        QStringList problems;
+        // The row takes its new height once the layout has run.
+        const bool clean = QTest::qWaitFor([&] {
+            page.grab();
+            problems = cutOrOverlappingTexts(&page) + captionsOverprinted(&page);
+            return problems.isEmpty();
+        });
+        EXPECT_TRUE(clean) << problems.join('\n').toStdString();
         const QString shown = f->m_pUSBValue->text();
-        if (value == longValue) {
-            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-            EXPECT_TRUE(value.startsWith(shown.chopped(1))) << shown.toStdString();
+        if (row.whole) {
+            EXPECT_EQ(shown.toStdString(), row.value.toStdString());
         } else {
-            EXPECT_EQ(shown.toStdString(), value.toStdString());
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(row.value.startsWith(shown.chopped(1))) << shown.toStdString();
         }
     }
 }
