@@ -82,8 +82,8 @@ void KivoCalPoolDialog::setupUi()
 
 void KivoCalPoolDialog::retranslateUi()
 {
-    setWindowTitle(tr("Dialog"));
     m_pLabelTitle->setText(tr("Calibration of Tank Resin Level Sensor"));
+    setWindowTitle(m_pLabelTitle->text());
     m_pLabelTankRead->setText(tr("Tank Reading"));
     m_pBtnReadEmpty->setText(tr("Read"));
     m_pLabelTankCal->setText(tr("Calibration Tank Level"));

@@ -94,8 +94,8 @@ void KivoResetZAxizDlg::setupUi()
 
 void KivoResetZAxizDlg::retranslateUi()
 {
-    setWindowTitle(QCoreApplication::translate("KivoResetZAxizDlg", "Dialog"));
     m_pLabelTitle->setText(QCoreApplication::translate("KivoResetZAxizDlg", "Reset Z-Axis Zero Position"));
+    setWindowTitle(m_pLabelTitle->text());
     m_pLabelContent->setText(
         QCoreApplication::translate("KivoResetZAxizDlg",
                                     "1. Press the Platform down to the LCD screen to ensure a tight contact;\n"

@@ -40,7 +40,7 @@ SetPassWordDlg::SetPassWordDlg(QString ssid, QWidget* owner, QWidget* parent, bo
 {
     setObjectName(QStringLiteral("SetPassWordDlg"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Join Wi-Fi Network"));
     QFile style(QStringLiteral(":/qss/qss/printersetting.qss"));
     if (style.open(QIODevice::ReadOnly | QIODevice::Text))
         setStyleSheet(QString::fromUtf8(style.readAll()));

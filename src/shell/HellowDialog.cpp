@@ -76,8 +76,8 @@ public:
 
     void retranslateUi(QDialog* dialog)
     {
-        dialog->setWindowTitle(QCoreApplication::translate("HellowDialog", "Dialog"));
         m_pLabelTitle->setText(QCoreApplication::translate("HellowDialog", "What's New?"));
+        dialog->setWindowTitle(m_pLabelTitle->text());
         const QString titles[4] = {
             QCoreApplication::translate("HellowDialog", "The segment of slices change to be colorful"),
             QCoreApplication::translate("HellowDialog", "Added the function of Edge Flickering in slice"),

@@ -147,8 +147,8 @@ public:
 
     void retranslateUi(QDialog* dialog)
     {
-        dialog->setWindowTitle(QCoreApplication::translate("KeyboardDialog", "Dialog"));
         header.title->setText(QCoreApplication::translate("KeyboardDialog", "Keyboard Shortcuts"));
+        dialog->setWindowTitle(header.title->text());
         for (size_t i = 0; i < std::size(kCells); ++i)
             cells[i]->setText(QCoreApplication::translate("KeyboardDialog", kCells[i].text));
         Key_OK->setText(QCoreApplication::translate("KeyboardDialog", "OK"));

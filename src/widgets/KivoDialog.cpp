@@ -2,8 +2,20 @@
 
 #include "ui_KivoDialog.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// The task bar names the window as its title bar does, or by the application when it has no title.
+void showTitle(QDialog* dialog, QLabel* label, const QString& title)
+{
+    label->setText(title);
+    dialog->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+}
+
+} // namespace
 
 KivoDialog::KivoDialog(QString title, QWidget* parent)
     : QDialog(parent)
@@ -11,7 +23,7 @@ KivoDialog::KivoDialog(QString title, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    ui->m_pLabelKivoDialogTitle->setText(title);
+    showTitle(this, ui->m_pLabelKivoDialogTitle, title);
 }
 
 KivoDialog::~KivoDialog()
@@ -22,7 +34,7 @@ KivoDialog::~KivoDialog()
 void KivoDialog::initWidget(QString title)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    ui->m_pLabelKivoDialogTitle->setText(title);
+    showTitle(this, ui->m_pLabelKivoDialogTitle, title);
 }
 
 void KivoDialog::setContent(QWidget* content)

@@ -247,3 +247,44 @@ TEST(PrinterPageTour, OpenedFromTheBarShowsWholeNamesInThreeLanguages)
         QApplication::setFont(defaultFont);
     }
 }
+
+// Values too long for their row beside a long caption: the caption stays whole, a sentence
+// wraps onto more lines, a name that cannot break shows what fits with an ellipsis, and the next
+// value the page sets is shown whole again.
+TEST(PrinterPageTour, LongValuesGiveWayToTheirCaptions)
+{
+    KivoPrintProcessWid page;
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    PrinterWidgetForm* f = KivoTest::probe(&page)->form();
+    const struct
+    {
+        const char* name;
+        QString value;
+        bool whole;
+    } rows[] = {
+        {"sentence", QStringLiteral("Disconnected from the local network"), true},
+        {"short", QStringLiteral("USB"), true},
+        {"unbreakable", QStringLiteral("KV0450EMU000000000123456789"), false},
+        {"short after unbreakable", QStringLiteral("LAN"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        f->m_pUSBValue->setText(row.value);
+        QStringList problems;
+        // The row takes its new height once the layout has run.
+        const bool clean = QTest::qWaitFor([&] {
+            page.grab();
+            problems = cutOrOverlappingTexts(&page) + captionsOverprinted(&page);
+            return problems.isEmpty();
+        });
+        EXPECT_TRUE(clean) << problems.join('\n').toStdString();
+        const QString shown = f->m_pUSBValue->text();
+        if (row.whole) {
+            EXPECT_EQ(shown.toStdString(), row.value.toStdString());
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(row.value.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+    }
+}
