@@ -44,6 +44,13 @@ function(kivo_unity target)
   endif()
 endfunction()
 
+# A test program's own sources compile at -O1 in the optimized builds: the code under test lives
+# in the libraries, still at -O2, while the second level's work over the test batches (GoogleTest's
+# expanded macros, large fixtures) doubled their compile time, and they were half of every build.
+function(kivo_test_optimization target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+endfunction()
+
 # kivo_add_library(<name> SUMMARY text [DEPENDS libraries...] [PACKAGES targets...])
 # Builds the static library kivo_<name> from every file under src/<name>/: the folder is the
 # library, and so its layer. A library that spans several subsystems (the scene graph's closed
@@ -181,6 +188,7 @@ function(kivo_add_test name)
     ${ARG_PACKAGES})
   target_precompile_headers(${target} REUSE_FROM kivo_pch)
   kivo_unity(${target})
+  kivo_test_optimization(${target})
   # In a batch every test file is compiled as if included, so GCC reports each test class built on
   # a fixture of the file's anonymous namespace; within one executable that is exactly intended.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -196,7 +204,21 @@ function(kivo_add_test name)
   endif()
 endfunction()
 
+# kivo_test_costs(<test> <seconds> [<test> <seconds>...]): what a test took on two busy cores.
+# A fresh build folder has no timings of an earlier run, and CTest then starts the tests in the
+# order they were declared, so a long suite declared late ran alone at the end while the other
+# core idled; with a cost the long ones start first.
+function(kivo_test_costs)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs test seconds)
+    set_tests_properties(${test} PROPERTIES COST ${seconds})
+  endwhile()
+endfunction()
+
 # kivo_add_bench(<name> SOURCES files... [DEPENDS libraries...] [PACKAGES targets...])
+# A benchmark takes the shared precompiled header too: its one source otherwise parsed all of Qt
+# for itself, and the benchmarks were an eighth of a full build.
 function(kivo_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PACKAGES" ${ARGN})
   set(libs "")
@@ -204,5 +226,6 @@ function(kivo_add_bench name)
     list(APPEND libs kivo_${dep})
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark kivo_resources ${libs} ${ARG_PACKAGES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark kivo_base kivo_resources ${libs} ${ARG_PACKAGES})
+  target_precompile_headers(${name} REUSE_FROM kivo_pch)
 endfunction()
