@@ -13,6 +13,7 @@
 #include "KivoPrinterType.h"
 #include "KivoPrompts.h"
 #include "KivoShellAccess.h"
+#include "KivoTaskValueLabel.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterUpdateObject.h"
 #include "PrinterWidgetForm.h"
@@ -280,12 +281,12 @@ QPushButton* KivoPrintProcessWid::printLogButton() const
 
 QString KivoPrintProcessWid::connectionText() const
 {
-    return ui->m_pUSBValue->text();
+    return KivoTaskValueLabel::wholeTextOf(ui->m_pUSBValue);
 }
 
 int KivoPrintProcessWid::getPrinterConnectionStatus() const
 {
-    return ui->m_pUSBValue->text() == tr("USB") ? 3 : 4;
+    return connectionText() == tr("USB") ? 3 : 4;
 }
 
 QWidget* KivoPrintProcessWid::boxParent()
@@ -663,7 +664,7 @@ void KivoPrintProcessWid::onChangeFuncButtonStatus(bool status)
 
 void KivoPrintProcessWid::waitPrint()
 {
-    ui->remaining_value->setText(ui->estimated_value->text());
+    ui->remaining_value->setText(KivoTaskValueLabel::wholeTextOf(ui->estimated_value));
     if (!m_job->printStateChanged())
         return;
     showFace(circleWid->startButton(), false);

@@ -1,5 +1,7 @@
 #include "PrinterWidgetForm.h"
 
+#include "KivoTaskValueLabel.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QGridLayout>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,90 +20,6 @@ QLabel* makeLabel(QWidget* parent, const char* name)
     label->setObjectName(QLatin1String(name));
     return label;
 }
-
-// The width of the widest piece of text that cannot be broken across lines.
-int widestUnbreakable(const QString& text, const QFontMetrics& metrics)
-{
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    int widest = 0;
-    int start = 0;
-    while (breaks.toNextBoundary() != -1) {
-        widest = qMax(widest, metrics.horizontalAdvance(text.mid(start, breaks.position() - start).trimmed()));
-        start = breaks.position();
-    }
-    return widest;
-}
-
-// A task value gives way to its caption: the page is no wider than 320 px, and a long caption
-// beside a long value (a Spanish caption at a large font beside "Desconectado") does not fit
-// both whole. A value that can break (a status sentence) wraps onto more lines; one that cannot
-// shows as much as fits with an ellipsis, and its whole text again once the row has room. The
-// page sets values with setText, so a text that differs from the one shown last is taken as the
-// new whole value.
-class TaskValueLabel : public QLabel
-{
-public:
-    explicit TaskValueLabel(QWidget* parent)
-        : QLabel(parent)
-    {
-        setWordWrap(true);
-    }
-
-    QSize sizeHint() const override
-    {
-        adoptNewText();
-        return withFrame(fontMetrics().horizontalAdvance(m_whole));
-    }
-
-    QSize minimumSizeHint() const override
-    {
-        adoptNewText();
-        return withFrame(qMin(fontMetrics().horizontalAdvance(m_whole),
-                              fontMetrics().horizontalAdvance(QStringLiteral("MMM\u2026"))));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        fitText();
-    }
-
-    void paintEvent(QPaintEvent* event) override
-    {
-        fitText();
-        QLabel::paintEvent(event);
-    }
-
-private:
-    QSize withFrame(int textWidth) const
-    {
-        const QMargins frame = contentsMargins();
-        return {textWidth + frame.left() + frame.right() + 2 * margin(),
-                fontMetrics().height() + frame.top() + frame.bottom() + 2 * margin()};
-    }
-
-    void adoptNewText() const
-    {
-        if (text() != m_shown)
-            m_whole = m_shown = text();
-    }
-
-    void fitText()
-    {
-        adoptNewText();
-        const int room = contentsRect().width() - 2 * margin();
-        if (m_whole.isEmpty() || room <= 0)
-            return;
-        m_shown = widestUnbreakable(m_whole, fontMetrics()) <= room
-            ? m_whole
-            : fontMetrics().elidedText(m_whole, Qt::ElideRight, room);
-        setText(m_shown);
-    }
-
-    mutable QString m_whole;
-    mutable QString m_shown;
-};
 
 } // namespace
 
@@ -121,7 +38,7 @@ void PrinterWidgetForm::taskRow(QGridLayout* grid, int row, QLabel*& label, cons
                                 const char* valueName)
 {
     label = makeLabel(m_pWidgetAboutTask, labelName);
-    value = new TaskValueLabel(m_pWidgetAboutTask);
+    value = new KivoTaskValueLabel(m_pWidgetAboutTask);
     value->setObjectName(QLatin1String(valueName));
     grid->addWidget(label, row, 0);
     grid->addWidget(value, row, 1);
