@@ -101,19 +101,27 @@ TEST(ThicknessEntryLocale, SpanishEditKeepsTheThickness)
     EXPECT_FALSE(entry.isThicknessUnique()) << "the same number, whatever its separator";
 }
 
+// The entry, the resin editor that opens it and the resin list, in each language of the tours.
 TEST(ThicknessEntryLocale, LabelsFitInEveryLanguage)
 {
+    const std::pair<const char*, std::function<QWidget*()>> dialogs[] = {
+        {"thickness_entry", [] { return new ThicknessEditDialog; }},
+        {"user_resin_editor", [] { return new Dialog; }},
+        {"user_resin_list", [] { return new KivoSelfDefineResin; }},
+    };
     for (const QString& locale : KivoTest::tourLocales()) {
-        SCOPED_TRACE(locale.toStdString());
         KivoTest::TourLanguage language(locale);
         ASSERT_TRUE(language.ok());
-        ThicknessEditDialog entry;
-        entry.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
-        const QStringList cut = KivoTest::cutOrOverlappingTexts(&entry);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
-        entry.grab().save(KivoTest::screenshotFolder() + QStringLiteral("/thickness_entry")
-                          + (locale.isEmpty() ? QString() : QLatin1Char('_') + locale) + QStringLiteral(".png"));
+        for (const auto& [name, make] : dialogs) {
+            SCOPED_TRACE(std::string(name) + " " + locale.toStdString());
+            std::unique_ptr<QWidget> dialog(make());
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            const QStringList cut = KivoTest::cutOrOverlappingTexts(dialog.get());
+            EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+            dialog->grab().save(KivoTest::screenshotFolder() + QLatin1Char('/') + QLatin1String(name)
+                                + (locale.isEmpty() ? QString() : QLatin1Char('_') + locale) + QStringLiteral(".png"));
+        }
     }
 }
 
