@@ -5,6 +5,7 @@
 #include "KivoGroup.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportRecordBuilder.h"
 #include "KivoSupportSelection.h"
 #include "KivoSupportStore.h"
 #include "KivoSupportTreeData.h"
@@ -27,6 +28,45 @@ void KivoSupportDeleter::onRemoveSupportsDetached()
     push(new DeleteSupportInstanceCommand(&front(), info));
 }
 
+// A selection made before a support was drawn onto one of its parts does not hold that support;
+// taken without it, the support would be left standing on nothing.
+KivoSupportListMap KivoSupportDeleter::withEverythingAbove(const KivoSupportListMap& selected)
+{
+    KivoSupportListMap out;
+    QSet<const KivoSupportInstance*> held;
+    for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
+        spSupportInstanceList& list = out[it.key()];
+        list = spSupportInstanceList::create();
+        if (!it.value())
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *it.value()) {
+            if (node && !held.contains(node.data())) {
+                held.insert(node.data());
+                list->append(node);
+            }
+        }
+    }
+    for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
+        if (!it.value())
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *it.value()) {
+            QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+            QList<QSharedPointer<KivoSupportInstance>> above;
+            builder().findAllPresSupport(record, above);
+            for (const QSharedPointer<KivoSupportInstance>& upper : qAsConst(above)) {
+                if (!upper || held.contains(upper.data()))
+                    continue;
+                held.insert(upper.data());
+                spSupportInstanceList& list = out[upper->instance()];
+                if (!list)
+                    list = spSupportInstanceList::create();
+                list->append(upper);
+            }
+        }
+    }
+    return out;
+}
+
 void KivoSupportDeleter::onDeletedSelectedSupportInstance()
 {
     QMap<QSharedPointer<KivoSupportTreeData>, QSharedPointer<KivoSupportTreeData>> preNext;
@@ -40,7 +80,8 @@ void KivoSupportDeleter::onDeletedSelectedSupportInstance()
         list->append(value);
     };
 
-    for (auto it = selection().selected().cbegin(); it != selection().selected().cend(); ++it) {
+    const KivoSupportListMap taken = withEverythingAbove(selection().selected());
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
         if (!it.value())
             continue;
         QVector<QSharedPointer<KivoSupportTreeData>> seen;
@@ -111,7 +152,7 @@ void KivoSupportDeleter::onDeletedSelectedSupportInstance()
     }
 
     DeleteSupportInfo info;
-    info.setSelectedSupInfo(selection().selected());
+    info.setSelectedSupInfo(taken);
     info.setPreNextTreeData(preNext);
     info.setSupportConnMap(supportConn);
     info.setAnotherSupportConnMap(anotherConn);

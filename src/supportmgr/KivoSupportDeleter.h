@@ -2,6 +2,7 @@
 // Deleting supports: the record of what a deletion cuts (the selected nodes, the struts attached
 // to deleted bodies, the lower links it breaks, and the order of every link list it cuts), and
 // the redo and undo bodies of the deletion command, which destroy nothing.
+#include "KivoSupportListTypes.h"
 #include "KivoSupportPart.h"
 
 class DeleteSupportInfo;
@@ -17,4 +18,8 @@ public:
     void onRemoveSupportsDetached();
     void onInternalEditKeyDeleteSupports(const DeleteSupportInfo& info);
     void onInternalEditKeyAddSupports(const DeleteSupportInfo& info);
+
+private:
+    // The selection with every part standing on a selected part, each under its own model.
+    KivoSupportListMap withEverythingAbove(const KivoSupportListMap& selected);
 };

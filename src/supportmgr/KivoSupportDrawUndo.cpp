@@ -141,6 +141,30 @@ void KivoSupportDrawer::onInternalUndoCustomDragSingle(KivoSupportListPtr suppor
     notifySupportChanged();
 }
 
+void KivoSupportDrawer::linkDrawnBranch(const UndoRec& branch, const UndoRec& stem, bool linked)
+{
+    if (!branch || !stem)
+        return;
+    if (!linked) {
+        stem->presSupports.removeAll(branch);
+        if (branch->nextSupport() == stem)
+            branch->nextSupportLink.clear();
+        return;
+    }
+    branch->nextSupportLink = stem;
+    if (!stem->presSupports.contains(branch))
+        stem->presSupports.append(branch);
+    // A selected support keeps whole: what now stands on it is selected with it, as a click on it
+    // would select it.
+    const UndoNode stemNode = stem->supportInstance();
+    if (!stemNode)
+        return;
+    QList<UndoNode> above;
+    UndoRec top = branch;
+    builder().findAllPresSupport(top, above);
+    selection().joinParts(stemNode.data(), above);
+}
+
 void KivoSupportDrawer::onInternalRedoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info)
 {
     const UndoRec drawn = info.getDragingSupportTree();

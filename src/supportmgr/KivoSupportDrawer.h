@@ -65,6 +65,8 @@ public:
     void onInternalRedoCustomDragSingle(KivoSupportListPtr supports);
     void onInternalUndoCustomDragSingle(KivoSupportListMap supports);
     void onInternalUndoCustomDragSingle(KivoSupportListPtr supports);
+    // A drawn support standing on another one's body, as a branch of it; undone, it is unlinked.
+    void linkDrawnBranch(const DrawRec& branch, const DrawRec& stem, bool linked);
     void onInternalRedoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info);
     void onInternalUndoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info);
     void onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports);

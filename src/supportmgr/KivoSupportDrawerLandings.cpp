@@ -393,7 +393,12 @@ void KivoSupportDrawer::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVec
             const QVector3D w = r->direction.normalized();
             alongAxis = (u - w).length() <= 0.0001f;
         }
-        if (alongAxis) {
+        if (alongAxis && r && b && r != b && b->type == KivoSupportTreeData::SUPPORT_DATA_BODY
+            && r->type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
+            // Ended on the other support's axis: it stands on that support, linked as a branch,
+            // or a later Delete or move of that support would leave it standing on nothing.
+            push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports, b, r));
+        } else if (alongAxis) {
             commitUnlandedModelDrawing();
         } else {
             for (const DrawNode& node : nodes)

@@ -395,6 +395,8 @@ public:
     virtual void onInternalRedoCustomDragSingle(KivoSupportListPtr supports);
     virtual void onInternalUndoCustomDragSingle(KivoSupportListMap supports);
     virtual void onInternalUndoCustomDragSingle(KivoSupportListPtr supports);
+    virtual void onInternalLinkDrawnBranch(const QSharedPointer<KivoSupportTreeData>& branch,
+                                           const QSharedPointer<KivoSupportTreeData>& stem, bool linked);
     virtual void onInternalRedoCustomDragAttachSupport(const class CustomDragAttachSupportCommandInfo& info);
     virtual void onInternalUndoCustomDragAttachSupport(const class CustomDragAttachSupportCommandInfo& info);
     virtual void onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports);

@@ -380,6 +380,12 @@ void KivoSupportManager::onInternalRedoCustomDragSingle(KivoSupportListPtr suppo
     m_drawer->onInternalRedoCustomDragSingle(supports);
 }
 
+void KivoSupportManager::onInternalLinkDrawnBranch(const QSharedPointer<KivoSupportTreeData>& branch,
+                                                   const QSharedPointer<KivoSupportTreeData>& stem, bool linked)
+{
+    m_drawer->linkDrawnBranch(branch, stem, linked);
+}
+
 void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap supports)
 {
     m_drawer->onInternalUndoCustomDragSingle(supports);

@@ -14,6 +14,7 @@
 #include "SupportInstanceSelectedInfo.h"
 #include "SupportShowStateChangeCommand.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -243,6 +244,36 @@ void KivoSupportSelection::removeFromSelection(const KivoSupportList& removed)
             it.value() = kept;
             ++it;
         }
+    }
+}
+
+void KivoSupportSelection::joinParts(const KivoSupportInstance* holder, const KivoSupportList& parts)
+{
+    // Looked up in every list: a support of no model selected before it joined a model is still
+    // listed under no model.
+    const bool held =
+        std::any_of(m_selectedSupports.cbegin(), m_selectedSupports.cend(),
+                    [holder](const spSupportInstanceList& list) { return KivoSupportLists::holds(list, holder); });
+    if (!held)
+        return;
+    // Each part under its own model, as a Delete takes it out of that model's lists; in new lists,
+    // since the selection commands keep the old ones for their undo.
+    QMap<KivoModelInstance*, spSupportInstanceList> joined;
+    for (const QSharedPointer<KivoSupportInstance>& node : parts) {
+        if (!node)
+            continue;
+        KivoModelInstance* const model = node->instance();
+        spSupportInstanceList& list = joined[model];
+        if (!list) {
+            const spSupportInstanceList old = m_selectedSupports.value(model);
+            list = old ? spSupportInstanceList::create(*old) : spSupportInstanceList::create();
+        }
+        if (!KivoSupportLists::holds(list, node.data()))
+            list->append(node);
+    }
+    for (auto it = joined.cbegin(); it != joined.cend(); ++it) {
+        m_selectedSupports.insert(it.key(), it.value());
+        looks().changeSelectedAttribute(it.value());
     }
 }
 

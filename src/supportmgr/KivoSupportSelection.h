@@ -40,6 +40,8 @@ public:
     // A conversion swapped parts of one support: the new parts are selected only when the old
     // ones were, so a support converted beside a selection never joins it.
     void replaceParts(KivoModelInstance* model, const KivoSupportList& takenOut, const KivoSupportList& putIn);
+    // Parts that came to stand on `holder` join the selection when `holder` is selected.
+    void joinParts(const KivoSupportInstance* holder, const KivoSupportList& parts);
     // Empties the selection after giving it the unselected look.
     void changeSupportState();
     void editCustomerGenerateChanged();

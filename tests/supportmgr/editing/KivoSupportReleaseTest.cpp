@@ -298,24 +298,29 @@ INSTANTIATE_TEST_SUITE_P(Conversions, ConversionBesideASelectionTest,
                              return std::string(info.param.name);
                          });
 
-// Whatever a selection holds, a Delete cuts the links into the parts it takes: a support whose
-// lower end alone is deleted keeps no link to it, and the undo joins them again.
-TEST_F(SupportReleaseTest, DeletingALowerEndAloneCutsTheLinkFromTheBodyAbove)
+// Whatever a selection holds, a Delete leaves nothing standing on a part it takes: a selection of a
+// support's lower end alone (or one made before another support was drawn onto it) takes the parts
+// above too, and the undo brings every part back linked as it was.
+TEST_F(SupportReleaseTest, DeletingALowerEndAloneTakesThePartsStandingOnIt)
 {
     auto d = modelSupportRecords(0, 0);
     h.add(&model, d);
     const Record body = d[3], lowJoint = d[4];
+    const int before = h.manager.getAllSupports().value(&model)->size();
     KivoSupportListPtr seat = KivoSupportListPtr::create();
     for (int i = 4; i < d.size(); ++i)
         seat->append(node(d[i]));
     h.manager.onInternalSelectedSupport(&model, seat);
     h.manager.onDeletedSelectedSupportInstance();
+    const KivoSupportListPtr left = h.manager.getAllSupports().value(&model);
+    EXPECT_EQ(left ? left->size() : 0, 0) << "parts left standing on nothing";
     EXPECT_EQ(danglingLinks(h, &model).join("; ").toStdString(), "");
-    EXPECT_EQ(body->nextSupport(), nullptr);
     h.stack.undo();
+    EXPECT_EQ(h.manager.getAllSupports().value(&model)->size(), before);
     EXPECT_EQ(body->nextSupport(), lowJoint);
     EXPECT_EQ(lowJoint->presSupports, QVector<Record>{body});
+    EXPECT_EQ(danglingLinks(h, &model).join("; ").toStdString(), "") << "after the undo";
     h.stack.redo();
-    EXPECT_EQ(body->nextSupport(), nullptr);
-    EXPECT_TRUE(lowJoint->presSupports.isEmpty());
+    const KivoSupportListPtr again = h.manager.getAllSupports().value(&model);
+    EXPECT_EQ(again ? again->size() : 0, 0);
 }

@@ -85,6 +85,55 @@ QString listIndexFaults(const KivoSupportListPtr& list)
     return faults.join(',');
 }
 
+// Every chain from a touch point runs through listed parts down to the plate (a foot) or the model
+// (a seat); a chain ending anywhere else stands on nothing, in the scene and in the saved project.
+QString chainFaults(const KivoSupportManager& m)
+{
+    const QSet<const KivoSupportInstance*> listed = listedNodes(m);
+    QStringList faults;
+    for (const KivoSupportInstance* node : listed) {
+        const Record top = node ? node->treeRelation() : Record();
+        if (!top || top->type != T::SUPPORT_DATA_TOUCH_POINT)
+            continue;
+        Record at = top;
+        for (int guard = 0; at->nextSupport() && guard < 64; ++guard) {
+            at = at->nextSupport();
+            if (!at->supportInstance() || !listed.contains(at->supportInstance().data())) {
+                faults
+                    << QStringLiteral("chain from a touch point runs into an unlisted part of type %1").arg(at->type);
+                break;
+            }
+        }
+        if (at->type != T::SUPPORT_DATA_FOOT && at->type != T::SUPPORT_DATA_MODEL_TOUCH_POINT)
+            faults << QStringLiteral("chain from a touch point ends on type %1").arg(at->type);
+    }
+    faults.sort();
+    return faults.join("; ");
+}
+
+// A click selects a part with every part above it up to where branches merge; whatever edits
+// and undo steps come after, a selection never holds a part without the one part above it, or a
+// Delete would leave that part standing on nothing or take a support nobody selected.
+QString selectionFaults(const KivoSupportManager& m)
+{
+    QSet<const KivoSupportInstance*> selected;
+    for (const auto& list : m.getSelectedSupports()) {
+        for (const auto& n : *list)
+            selected.insert(n.data());
+    }
+    QStringList faults;
+    for (const KivoSupportInstance* node : selected) {
+        const Record r = node ? node->treeRelation() : Record();
+        if (!r || r->presSupports.size() != 1 || !r->presSupports.first())
+            continue;
+        const auto above = r->presSupports.first()->supportInstance();
+        if (!above || !selected.contains(above.data()))
+            faults << QStringLiteral("a part of type %1 selected without the part above it").arg(r->type);
+    }
+    faults.sort();
+    return faults.join("; ");
+}
+
 } // namespace
 
 class SupportSequenceTest : public ::testing::TestWithParam<SequenceRun>
@@ -274,12 +323,13 @@ public:
         s.manager.onDraging_GenSup_OnTray(QVector3D(to.x(), to.y(), 0), true, nullptr, {});
         s.manager.onDragingEnd_GenSup_OnTray(QVector3D(to.x(), to.y(), 0), true);
     }
-    void snapOntoFree(float x)
+    void snapOntoFree(float x) { snapOnto(part("F"), x); }
+    // A support drawn from the model whose lower end is dropped onto another support's part.
+    void snapOnto(const Record& target, float x)
     {
-        const Record free = part("F");
         s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
-        s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x, 1, 1), {0, 0, 1}, node(free).data(),
-                                           free->startPoint - QVector3D(0, 0, 1));
+        s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x, 1, 1), {0, 0, 1}, node(target).data(),
+                                           target->startPoint - QVector3D(0, 0, 1));
         s.manager.onDragingEnd_GenSup_onSupport(nullptr, {});
     }
     void escapeAfterLanding(float x)
@@ -327,6 +377,8 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
         EXPECT_EQ(listIndexFaults(s.modelList()).toStdString(), "") << where << ": the model's supports";
         EXPECT_EQ(listIndexFaults(s.manager.getDetachedSupports()).toStdString(), "")
             << where << ": supports of no model";
+        EXPECT_EQ(chainFaults(s.manager).toStdString(), "") << where;
+        EXPECT_EQ(selectionFaults(s.manager).toStdString(), "") << where;
         const QSet<const KivoSupportInstance*> listed = listedNodes(s.manager);
         for (const auto& selected : s.manager.getSelectedSupports()) {
             for (const auto& n : *selected)
@@ -463,7 +515,15 @@ const Sequence kSequences[] = {
       {"from D onto the plate", [](SequenceCase* t) { t->drawFromSupport("D", 3); }},
       {"from the support of no model", [](SequenceCase* t) { t->drawFromSupport("F", -3); }},
       {"snapped onto the support of no model", [](SequenceCase* t) { t->snapOntoFree(-8); }},
-      {"Escape after a landing and a move off the plate", [](SequenceCase* t) { t->escapeAfterLanding(16); }}}},
+      {"Escape after a landing and a move off the plate", [](SequenceCase* t) { t->escapeAfterLanding(16); }},
+      {"delete the support it was snapped onto", [](SequenceCase* t) { t->remove("F"); }},
+      {"move the model", [](SequenceCase* t) { t->moveModel(4); }}}},
+    // A support drawn onto another while that one is selected, then Delete of the selection.
+    {"drawnOntoASelectedSupport",
+     {{"select the support of no model", [](SequenceCase* t) { t->select("F"); }},
+      {"snapped onto it", [](SequenceCase* t) { t->snapOntoFree(-8); }},
+      {"delete the selection", [](SequenceCase* t) { t->s.manager.onDeletedSelectedSupportInstance(); }},
+      {"move the model", [](SequenceCase* t) { t->moveModel(4); }}}},
     {"mixed",
      {{"select B", [](SequenceCase* t) { t->select("B"); }},
       {"delete C", [](SequenceCase* t) { t->remove("C"); }},
@@ -536,7 +596,9 @@ NamedStep randomStep(int kind, int choice, EditStyle style)
                     const QString brace = t->pick(choice, [&](const QString& n) {
                         return t->listed(t->bodyOf(n)) && t->node(t->bodyOf(n))->instance();
                     });
-                    t->clickAdd(QStringLiteral("N%1").arg(t->supports.size()), x, 5, brace);
+                    // Never onto an earlier one's spot: a project matches parts by kind and place.
+                    const float y = 5.0f + 0.25f * float(t->supports.size());
+                    t->clickAdd(QStringLiteral("N%1").arg(t->supports.size()), x, y, brace);
                 }};
     case 10:
         return {"undo", [](Test* t) {
@@ -550,6 +612,9 @@ NamedStep randomStep(int kind, int choice, EditStyle style)
                 }};
     case 12:
         return {"move the model", [choice](Test* t) { t->moveModel(choice % 2 ? 1.5f : -1.0f); }};
+    case 14:
+        return {"draw onto a support",
+                on(bodyListed, [x](Test* t, const QString& n) { t->snapOnto(t->bodyOf(n), x - 40.0f); })};
     default:
         if (style == EditStyle::Advanced)
             return {"draw from the model", [x, choice](Test* t) { t->drawFromModel(x - 30.0f, choice % 2 == 0); }};
@@ -569,7 +634,8 @@ std::vector<SequenceRun> sequenceRuns()
         for (const Sequence& sequence : kSequences) {
             // Drawing, and a selection kept while another support is pressed, are Advanced only.
             const std::string name = sequence.name;
-            if (style == EditStyle::Basic && (name == "drawings" || name == "conversionsBesideASelection"))
+            if (style == EditStyle::Basic
+                && (name == "drawings" || name == "conversionsBesideASelection" || name == "drawnOntoASelectedSupport"))
                 continue;
             runs.push_back({prefix + sequence.name, style, sequence.steps});
         }
@@ -585,6 +651,43 @@ std::vector<SequenceRun> sequenceRuns()
             }
             runs.push_back(run);
         }
+    }
+    // Advanced runs of episodes as a user works: select a support, edit one (a lower-end
+    // conversion, a drawing onto a support, a drag), step back and forth through undo and redo
+    // (which bring selections back beside the edits), then Delete the selection or a support.
+    for (unsigned seed = 1; seed <= 96; ++seed) {
+        std::mt19937 random(1000 + seed);
+        SequenceRun run{"advanced_episodes" + std::to_string(seed), EditStyle::Advanced, {}};
+        auto add = [&run](int kind, int choice) {
+            NamedStep step = randomStep(kind, choice, EditStyle::Advanced);
+            step.name = QStringLiteral("%1: %2 (%3)").arg(run.steps.size()).arg(step.name).arg(choice);
+            run.steps.append(step);
+        };
+        // Lower-end conversions twice as often as other edits: they replace parts a selection may hold.
+        const int edits[] = {4, 5, 4, 5, 14, 3, 6, 9};
+        while (run.steps.size() < 30) {
+            add(0, int(random() % 97));
+            add(edits[random() % (sizeof edits / sizeof edits[0])], int(random() % 97));
+            const int undos = int(random() % 4);
+            for (int i = 0; i < undos; ++i)
+                add(10, 0);
+            // Half the time all the way forward again, else part of the way.
+            const int redos = random() % 2 ? undos : int(random() % (undos + 1));
+            for (int i = 0; i < redos; ++i)
+                add(11, 0);
+            switch (random() % 4) {
+            case 0:
+            case 1:
+                add(2, 0);
+                break;
+            case 2:
+                add(1, int(random() % 97));
+                break;
+            default:
+                break;
+            }
+        }
+        runs.push_back(run);
     }
     return runs;
 }
