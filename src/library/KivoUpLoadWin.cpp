@@ -262,6 +262,7 @@ void KivoUpLoadWin::uploadInfo(QString zipFile, QByteArray mPrintInfo)
                                                            "multipart/form-data; boundary=" + boundary());
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     QNetworkReply* reply = m_network->post(request, body);
+    KivoStore::Impl::boundReply(reply, KivoStore::Impl::kStandardTimeoutMs, true);
     body->setParent(reply);
     connect(reply, &QNetworkReply::errorOccurred, this, &KivoUpLoadWin::upLoadError);
     connect(reply, &QNetworkReply::uploadProgress, this, &KivoUpLoadWin::OnUploadProgressOne);
@@ -298,7 +299,7 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
     }
     KivoPrompts* prompts = KivoPrompts::instance();
     const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError) {
+    if (error == QNetworkReply::OperationCanceledError && !KivoStore::Impl::givenUp(reply)) {
         setChildrenEnable(true);
         setBar(tr("Upload Canceled"), 100);
     } else if (error != QNetworkReply::NoError) {
@@ -312,14 +313,16 @@ void KivoUpLoadWin::replyFinished(QNetworkReply* reply)
     } else {
         const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
         const QJsonObject root = document.object();
-        int code = -1;
-        const bool hasCode = KivoStore::JsonParse::readCode(root.value(QStringLiteral("code")), &code);
+        int code = 0;
+        KivoStore::JsonParse::readCode(root.value(QStringLiteral("code")), &code);
         setChildrenEnable(true);
-        if (document.isObject() && hasCode && code == 0) {
-            // The service's failure envelope: not a success, whatever the transport said.
+        if (code == 0) {
+            // Only the envelope's success is one: a refusal, an unreadable code or a body that
+            // is no envelope at all, whatever the transport said.
+            const QString msg = KivoStore::JsonParse::readText(root.value(QStringLiteral("msg")));
             setBar(tr("Upload Failed"), 100);
             hide();
-            prompts->error(boxParent(), QPoint(), tr("Upload Error"), root.value(QStringLiteral("msg")).toString(),
+            prompts->error(boxParent(), QPoint(), tr("Upload Error"), msg.isEmpty() ? tr("Upload Failed") : msg,
                            tr("OK"));
         } else {
             const QJsonValue data = root.value(QStringLiteral("data"));

@@ -9,6 +9,7 @@
 #include "KivoSharedConstants.h"
 #include "KivoShellAccess.h"
 #include "KivoStoreImpl.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoTextButton.h"
 #include "PrinterFeedbackTypes.h"
 
@@ -812,6 +813,7 @@ QByteArray FactorySetting::postAndWait(const QNetworkRequest& request, const QBy
 {
     *answered = false;
     QPointer<QNetworkReply> reply = m_pNetwork->post(request, body);
+    KivoStore::Impl::boundReply(reply, 0);
     QPointer<FactorySetting> self(this);
     {
         QEventLoop loop;
@@ -853,7 +855,9 @@ bool FactorySetting::updatePrintInfo(QString sn, QString ssid, QString password,
     if (!self)
         return false;
     const QJsonDocument document = QJsonDocument::fromJson(answer);
-    if (answered && document.isObject() && document.object().value(QStringLiteral("code")).toInt(0) == 1)
+    int code = 0;
+    if (answered && document.isObject()
+        && KivoStore::JsonParse::readCode(document.object().value(QStringLiteral("code")), &code) && code == 1)
         return true;
     KivoPrompts::instance()->error(
         nullptr, QPoint(), tr("Network Error"),
@@ -927,7 +931,8 @@ void FactorySetting::registerRM()
     }
     const QJsonObject reply = document.object();
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    if (reply.value(QStringLiteral("code")).toInt(0) == 1) {
+    int code = 0;
+    if (KivoStore::JsonParse::readCode(reply.value(QStringLiteral("code")), &code) && code == 1) {
         emit sendUserCommand(9, data.value(QStringLiteral("DeviceSecret")).toString(),
                              data.value(QStringLiteral("DeviceName")).toString());
         return;

@@ -13,6 +13,7 @@
 #include "KivoShellAccess.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoStoreImpl.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoTaskReport.h"
 #include "PrinterWidgetForm.h"
 #include "SettingDialog.h"
@@ -145,6 +146,7 @@ void KivoPrintProcessWid::postAlias(const QString& name)
         KivoStore::Impl::makeRequest(KivoSharedConstants::URL_PRINTER_ALIAS, QByteArrayLiteral("application/json"));
     const QJsonObject object{{QStringLiteral("sn"), deviceSerialNumber}, {QStringLiteral("alias"), name}};
     QPointer<QNetworkReply> reply = networkManager->post(request, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    KivoStore::Impl::boundReply(reply, 0);
     QPointer<KivoPrintProcessWid> self(this);
     {
         QEventLoop loop;
@@ -171,11 +173,11 @@ void KivoPrintProcessWid::postAlias(const QString& name)
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject() || !document.object().contains(QStringLiteral("code")))
         return;
-    const QJsonValue code = document.object().value(QStringLiteral("code"));
-    if (code.isDouble() && code.toDouble() != 1)
-        qCDebug(kivoPrinterUi) << "Failed to update MORVO's alias";
-    else
+    int code = 0;
+    if (KivoStore::JsonParse::readCode(document.object().value(QStringLiteral("code")), &code) && code == 1)
         qCDebug(kivoPrinterUi) << " Update MORVO's alias successfully";
+    else
+        qCDebug(kivoPrinterUi) << "Failed to update MORVO's alias";
 }
 
 // --- Showing, hiding, resizing, moving --------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "KivoLogDB.h"
 
+#include "KivoLogCategories.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,15 @@
 namespace {
 
 QAtomicInt s_connectionSerial;
+int s_busyTimeoutMs = 5000;
+
+// Another connection holds the file: the statement may succeed later.
+bool isBusy(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff; // extended codes too
+    return ok && (code == 5 || code == 6);                      // SQLITE_BUSY, SQLITE_LOCKED
+}
 
 const QString kTableName = QStringLiteral("PrintLogInfos");
 
@@ -27,6 +38,13 @@ KivoLogDB::~KivoLogDB()
 {
     if (!m_db.isValid())
         return;
+    if (!m_unwritten.isEmpty() && m_db.isOpen()) {
+        if (m_pRetry)
+            m_pRetry->stop();
+        writeUnwritten();
+        for (const PrintLogInfos& lost : m_unwritten)
+            qCWarning(kivoPrintLog) << "print record" << lost.taskId << "not stored: the print log stayed locked";
+    }
     m_db.close();
     // The handle must be gone before the connection can be withdrawn.
     m_db = QSqlDatabase();
@@ -38,35 +56,61 @@ QString KivoLogDB::databasePath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/PrintLogs.db");
 }
 
+void KivoLogDB::setBusyTimeoutMs(int ms)
+{
+    s_busyTimeoutMs = ms;
+}
+
 bool KivoLogDB::open()
 {
     const QString path = databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    const bool opened = m_db.open();
-    if (!m_db.tables().contains(kTableName, Qt::CaseSensitive))
-        createPrintLogTable();
-    return opened;
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s_busyTimeoutMs));
+    QString reason;
+    if (!m_db.open()) {
+        reason = m_db.lastError().text();
+    } else {
+        // SQLite opens any file: only the first read tells whether it holds a database.
+        QSqlQuery tables(m_db);
+        if (tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+            while (tables.next())
+                m_tableReady = m_tableReady || tables.value(0).toString() == kTableName;
+            tables.finish();
+            if (!m_tableReady && !createPrintLogTable() && !isBusy(m_lastError))
+                reason = m_lastError.text();
+        } else if (!isBusy(tables.lastError())) {
+            reason = tables.lastError().text();
+        }
+    }
+    if (reason.isEmpty())
+        return true;
+    qCWarning(kivoPrintLog) << "print log" << path << "cannot be opened:" << reason;
+    m_db.close();
+    emit openFailed(path, reason);
+    return false;
 }
 
 bool KivoLogDB::createPrintLogTable()
 {
     QSqlQuery query(m_db);
     // Rows are read by column position: the order of the columns is part of the format.
-    return query.exec(QStringLiteral("CREATE TABLE PrintLogInfos ("
-                                     "TASK_ID PRIMARY KEY NOT NULL, "
-                                     "TASK_NAME TEXT NOT NULL, "
-                                     "SN TEXT NOT NULL, "
-                                     "SIZE TEXT NOT NULL, "
-                                     "START_TIME TEXT NOT NULL, "
-                                     "TIME INTEGER, "
-                                     "RESIN_TYPE TEXT NOT NULL, "
-                                     "SLICE INTEGER, "
-                                     "REALSLICE INTEGER, "
-                                     "VOLUMN REAL, "
-                                     "CONSUMPTION REAL, "
-                                     "STATUS INTEGER)"));
+    m_tableReady = query.exec(QStringLiteral("CREATE TABLE PrintLogInfos ("
+                                             "TASK_ID PRIMARY KEY NOT NULL, "
+                                             "TASK_NAME TEXT NOT NULL, "
+                                             "SN TEXT NOT NULL, "
+                                             "SIZE TEXT NOT NULL, "
+                                             "START_TIME TEXT NOT NULL, "
+                                             "TIME INTEGER, "
+                                             "RESIN_TYPE TEXT NOT NULL, "
+                                             "SLICE INTEGER, "
+                                             "REALSLICE INTEGER, "
+                                             "VOLUMN REAL, "
+                                             "CONSUMPTION REAL, "
+                                             "STATUS INTEGER)"));
+    m_lastError = query.lastError();
+    return m_tableReady;
 }
 
 bool KivoLogDB::insertPrintLogData(PrintLogInfos& data)
@@ -74,8 +118,10 @@ bool KivoLogDB::insertPrintLogData(PrintLogInfos& data)
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral(
             "INSERT INTO PrintLogInfos VALUES (:taskid, :taskname, :sn, :size, :starttime, :time, :resintype, "
-            ":slice, :realslice, :volumn, :consumption, :status)")))
+            ":slice, :realslice, :volumn, :consumption, :status)"))) {
+        m_lastError = query.lastError();
         return false;
+    }
     query.bindValue(QStringLiteral(":taskid"), data.taskId);
     query.bindValue(QStringLiteral(":taskname"), data.taskName);
     query.bindValue(QStringLiteral(":sn"), data.printerSn);
@@ -88,7 +134,9 @@ bool KivoLogDB::insertPrintLogData(PrintLogInfos& data)
     query.bindValue(QStringLiteral(":volumn"), data.volumn);
     query.bindValue(QStringLiteral(":consumption"), data.consumption);
     query.bindValue(QStringLiteral(":status"), static_cast<int>(data.status));
-    return query.exec();
+    const bool inserted = query.exec();
+    m_lastError = query.lastError();
+    return inserted;
 }
 
 bool KivoLogDB::deletePrintLogDataByLogId(QString taskId)
@@ -129,15 +177,19 @@ bool KivoLogDB::updatePrintLogData(PrintLogInfos& data)
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("UPDATE PrintLogInfos SET START_TIME = :starttime, TIME = :time, "
                                       "REALSLICE = :realslice, CONSUMPTION = :consumption, STATUS = :status "
-                                      "WHERE TASK_ID = :taskid")))
+                                      "WHERE TASK_ID = :taskid"))) {
+        m_lastError = query.lastError();
         return false;
+    }
     query.bindValue(QStringLiteral(":starttime"), data.startTime);
     query.bindValue(QStringLiteral(":time"), data.elapsedTime);
     query.bindValue(QStringLiteral(":realslice"), data.realSlice);
     query.bindValue(QStringLiteral(":consumption"), data.consumption);
     query.bindValue(QStringLiteral(":status"), static_cast<int>(data.status));
     query.bindValue(QStringLiteral(":taskid"), data.taskId);
-    return query.exec();
+    const bool updated = query.exec();
+    m_lastError = query.lastError();
+    return updated;
 }
 
 bool KivoLogDB::updateDBSize()
@@ -148,13 +200,59 @@ bool KivoLogDB::updateDBSize()
 
 void KivoLogDB::needInsertPrintInfoToDb(PrintLogInfos data)
 {
-    PrintLogInfos stored;
-    if (searchPrintLogDataByLogId(data.taskId, stored)) {
-        if (data.status == 0)
-            updatePrintLogData(data);
-        return;
+    m_unwritten.append(data);
+    // While a lock is waited out the record queues behind the others and goes with them.
+    if (!m_pRetry || !m_pRetry->isActive())
+        writeUnwritten();
+}
+
+KivoLogDB::WriteResult KivoLogDB::writeRecord(const PrintLogInfos& data)
+{
+    if (!m_tableReady && !createPrintLogTable())
+        return isBusy(m_lastError) ? WriteResult::Busy : WriteResult::Refused;
+    QSqlQuery find(m_db);
+    bool found = find.prepare(QStringLiteral("SELECT STATUS FROM PrintLogInfos WHERE TASK_ID = :taskid"));
+    if (found) {
+        find.bindValue(QStringLiteral(":taskid"), data.taskId);
+        found = find.exec();
     }
-    insertPrintLogData(data);
+    if (!found) {
+        m_lastError = find.lastError();
+        return isBusy(m_lastError) ? WriteResult::Busy : WriteResult::Refused;
+    }
+    const bool stored = find.next();
+    find.finish();
+    // A start record never overwrites a stored row; an early end updates it.
+    if (stored && data.status != 0)
+        return WriteResult::Written;
+    PrintLogInfos record = data;
+    if (stored ? updatePrintLogData(record) : insertPrintLogData(record))
+        return WriteResult::Written;
+    return isBusy(m_lastError) ? WriteResult::Busy : WriteResult::Refused;
+}
+
+void KivoLogDB::writeUnwritten()
+{
+    while (!m_unwritten.isEmpty()) {
+        const WriteResult result = writeRecord(m_unwritten.first());
+        if (result == WriteResult::Busy) {
+            m_retryDelayMs = m_retryDelayMs == 0 ? kFirstRetryMs : qMin(2 * m_retryDelayMs, kLastRetryMs);
+            if (!m_pRetry) {
+                m_pRetry = new QTimer(this);
+                m_pRetry->setSingleShot(true);
+                connect(m_pRetry, &QTimer::timeout, this, &KivoLogDB::writeUnwritten);
+            }
+            m_pRetry->start(m_retryDelayMs);
+            qCInfo(kivoPrintLog) << "print log locked by another connection:" << m_unwritten.size() << "record(s) wait"
+                                 << m_retryDelayMs << "ms";
+            return;
+        }
+        if (result == WriteResult::Refused)
+            qCWarning(kivoPrintLog) << "print record" << m_unwritten.first().taskId
+                                    << "not stored:" << m_lastError.text();
+        m_unwritten.removeFirst();
+    }
+    m_retryDelayMs = 0;
 }
 
 void KivoLogDB::needUploadingPrintInfo()

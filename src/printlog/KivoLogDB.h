@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 // The print-log database of one store: its own "QSQLITE" connection to "PrintLogs.db" in the
 // per-user application-data folder, and every statement run on it.
@@ -15,8 +17,14 @@
 // Threading: made on the creating thread, then moved to the store's thread; open() and every
 // other call run on that thread only (a Qt SQL connection belongs to the thread that made it).
 // Every statement reports only through its result; a database that could not be opened makes
-// every statement fail, so a hand-out request answers {"exist": 0}. Values always travel as
-// bound parameters, never as SQL text.
+// every statement fail, so a hand-out request answers {"exist": 0}, and open() says why through
+// openFailed. Values always travel as bound parameters, never as SQL text.
+//
+// Other stores (and other processes) write the same file. A record that meets their lock for
+// longer than the busy time-out is not dropped: it waits in memory, in arrival order, and is
+// written again with a growing delay (kFirstRetryMs doubling up to kLastRetryMs) and ahead of
+// every later record. A record the database refuses for any other reason (a constraint) is
+// dropped with a warning in the log.
 class KivoLogDB : public QObject
 {
     Q_OBJECT
@@ -31,8 +39,16 @@ public:
     static QString databasePath();
 
     // Registers and opens the connection (creating the folder when missing) and creates the
-    // table when the file lacks it. False when the database could not be opened.
+    // table when the file lacks it. False, with openFailed emitted, when the file is no database
+    // or cannot be opened; a file only locked by another connection counts as opened (its
+    // records wait for the lock).
     bool open();
+    // How long a statement waits for another connection's lock (5000 ms); applies to open().
+    static void setBusyTimeoutMs(int ms);
+    static constexpr int kFirstRetryMs = 250;
+    static constexpr int kLastRetryMs = 30000;
+    // Records waiting for the database (for tests).
+    int unwrittenCount() const { return m_unwritten.size(); }
     QString connectionName() const { return m_connectionName; }
 
     bool createPrintLogTable();
@@ -72,8 +88,20 @@ public slots:
 
 signals:
     void postUploadingPrintInfoData(QJsonObject data);
+    // The database file and the reason it could not be opened.
+    void openFailed(QString path, QString reason);
 
 private:
+    enum class WriteResult
+    {
+        Written,
+        Busy,
+        Refused
+    };
+    // The insert-or-update rule for one record.
+    WriteResult writeRecord(const PrintLogInfos& data);
+    // Writes the waiting records in order; on a lock, waits and tries again later.
+    void writeUnwritten();
     // Deletes the task's row when its STATUS is still the one given.
     bool deleteIfUnchanged(const QString& taskId, int status);
     // Drops every hand-out of the task from the lists.
@@ -89,4 +117,10 @@ private:
     // Refusals per task, and the tasks no longer handed out.
     QHash<QString, int> m_refusals;
     QSet<QString> m_parked;
+    QList<PrintLogInfos> m_unwritten;
+    // The error of the last failed statement of createPrintLogTable, insert or update.
+    QSqlError m_lastError;
+    bool m_tableReady = false;
+    QTimer* m_pRetry = nullptr;
+    int m_retryDelayMs = 0;
 };

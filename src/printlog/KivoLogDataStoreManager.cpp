@@ -19,6 +19,7 @@ KivoLogDataStoreManager::KivoLogDataStoreManager(const QString& connectionName)
     connect(this, &KivoLogDataStoreManager::needDeleteUploadedPrintLog, m_pDb, &KivoLogDB::needDeleteUploadedPrintLog);
     connect(this, &KivoLogDataStoreManager::needRefusedPrintLog, m_pDb, &KivoLogDB::needRefusedPrintLog);
     connect(m_pDb, &KivoLogDB::postUploadingPrintInfoData, this, &KivoLogDataStoreManager::postUploadingPrintInfoData);
+    connect(m_pDb, &KivoLogDB::openFailed, this, &KivoLogDataStoreManager::openFailed);
     // The connection must be made on the thread that uses it: the first queued call opens it.
     QMetaObject::invokeMethod(m_pDb, &KivoLogDB::open, Qt::QueuedConnection);
     m_pThread->start(QThread::InheritPriority);

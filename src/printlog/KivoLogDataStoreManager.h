@@ -36,6 +36,8 @@ signals:
     void needDeleteUploadedPrintLog(QString taskId);
     void needRefusedPrintLog(QString taskId);
     void postUploadingPrintInfoData(QJsonObject data);
+    // The database could not be opened (KivoLogDB::openFailed), delivered on the owner's thread.
+    void openFailed(QString path, QString reason);
 
 private:
     KivoLogDB* m_pDb = nullptr;

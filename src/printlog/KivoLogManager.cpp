@@ -3,12 +3,14 @@
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogDataStoreManager.h"
 #include "KivoMessageCollection.h"
+#include "KivoPrompts.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoUploadingLogInfos.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include <QTableWidgetItem>
 
 bool KivoLogManager::s_quickUploadMode = false;
+bool KivoLogManager::s_openFailureShown = false;
 
 namespace {
 
@@ -104,6 +107,17 @@ KivoLogManager::KivoLogManager(QWidget* page)
     connect(this, &KivoLogManager::needRefusedPrintLog, m_pStore, &KivoLogDataStoreManager::needRefusedPrintLog);
     connect(m_pStore, &KivoLogDataStoreManager::postUploadingPrintInfoData, this,
             &KivoLogManager::postUploadingPrintInfoData);
+    // Every printer page has a window on the same file: the user hears of a broken log once.
+    connect(m_pStore, &KivoLogDataStoreManager::openFailed, this, [](const QString& path, const QString& reason) {
+        if (s_openFailureShown)
+            return;
+        s_openFailureShown = true;
+        KivoPrompts::instance()->warning(
+            nullptr, QPoint(), tr("Print Log"),
+            tr("The print log %1 cannot be opened (%2). Prints are not recorded until it is repaired or removed.")
+                .arg(QDir::toNativeSeparators(path), reason),
+            tr("OK"));
+    });
     connect(m_pClient, &KivoUploadingLogInfos::sendCommunicateResult, this, &KivoLogManager::procCommunicateResult);
     connect(m_pClient, &KivoUploadingLogInfos::sendSearchResult, this, &KivoLogManager::procSearchResult);
     connect(m_pClient, &KivoUploadingLogInfos::requestOutcome, this, &KivoLogManager::onRequestOutcome);

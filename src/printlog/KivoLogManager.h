@@ -106,4 +106,6 @@ private:
     QHash<quint64, QString> m_storedRowUploads; // request number to task identifier
 
     static bool s_quickUploadMode;
+    // Whether a window of this process has told the user that the print log cannot be opened.
+    static bool s_openFailureShown;
 };

@@ -52,6 +52,7 @@ quint64 KivoUploadingLogInfos::send(RequestKind kind, const QJsonObject& data)
     const QNetworkRequest request =
         KivoStore::Impl::makeRequest(kind == SaveRequest ? kSaveAddress : kListAddress, "application/json");
     QNetworkReply* reply = m_pManager->post(request, QJsonDocument(data).toJson(QJsonDocument::Compact));
+    KivoStore::Impl::boundReply(reply, 0);
     const quint64 id = m_nextId++;
     m_pending.insert(reply, Pending{id, kind});
     connect(reply, SIGNAL(finished()), this, SLOT(onFinished()));
@@ -107,10 +108,11 @@ void KivoUploadingLogInfos::onFinished()
         emit requestOutcome(pending.id, pending.kind, Answered);
         return;
     }
-    // The service answers a refused record with code 0: it was not delivered.
-    int code = -1;
-    const bool refused = KivoStore::JsonParse::readCode(object.value(QStringLiteral("code")), &code) && code == 0;
-    finish(reply, refused ? Refused : Answered);
+    // Only a code the envelope takes as success says the record arrived: a refusal (0) or a code
+    // that cannot be read (missing, text, any other type) keeps it for another upload.
+    int code = 0;
+    KivoStore::JsonParse::readCode(object.value(QStringLiteral("code")), &code);
+    finish(reply, code != 0 ? Answered : Refused);
 }
 
 void KivoUploadingLogInfos::onReplyError(QNetworkReply::NetworkError)

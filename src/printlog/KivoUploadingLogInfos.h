@@ -23,8 +23,8 @@ public:
         ListRequest = 3
     };
     // Outcome codes: the first three as sendCommunicateResult reports them; requestOutcome tells
-    // a refusal (a save reply that parsed with "code" 0, the code read by JsonParse::readCode)
-    // apart from a failure, and sendCommunicateResult reports it as Failed.
+    // a refusal (a save reply that parsed but whose "code", read by JsonParse::readCode, is 0 or
+    // unreadable) apart from a failure, and sendCommunicateResult reports it as Failed.
     enum Outcome
     {
         TimedOut = 1,
@@ -51,7 +51,8 @@ public:
 
 signals:
     // 1 no outcome in time, 2 a save reply that parsed as JSON with a "code" other than 0,
-    // 3 a network error, a reply that is not JSON, or a save reply whose "code" is 0.
+    // 3 a network error, a reply larger than the reply size limit, a reply that is not JSON, or
+    // a save reply whose "code" is 0 or unreadable.
     void sendCommunicateResult(int code);
     // The "data" object of a list reply (empty when missing or not an object).
     void sendSearchResult(QJsonObject& obj);

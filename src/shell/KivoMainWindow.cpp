@@ -16,6 +16,7 @@
 #include "KivoSharedConstants.h"
 #include "KivoShellPrompts.h"
 #include "KivoSoftUpdate.h"
+#include "KivoStoreImpl.h"
 #include "KivoTitleWidget.h"
 #include "KivoUploadWorker.h"
 #include "KivoUtils.h"
@@ -700,7 +701,7 @@ void KivoMainWindow::upLoadFile(QString zipFile, QByteArray mPrintInfo)
 
     QNetworkRequest request(KivoSharedConstants::URL_FILE_UPLOAD.toUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
-    m_networkManager.post(request, body);
+    KivoStore::Impl::boundReply(m_networkManager.post(request, body), KivoStore::Impl::kStandardTimeoutMs, true);
 }
 
 void KivoMainWindow::replyFinished(QNetworkReply* reply)

@@ -3,6 +3,8 @@
 #include "KivoLogCategories.h"
 #include "KivoServiceConfig.h"
 #include "KivoSharedConstants.h"
+#include "KivoStoreImpl.h"
+#include "KivoStoreJsonParse.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -39,6 +41,7 @@ void KivoSoftUpdate::run()
     QNetworkRequest request(KivoSharedConstants::URL_APP_UPGRADE.toUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = manager.post(request, QJsonDocument(m_body).toJson(QJsonDocument::Compact));
+    KivoStore::Impl::boundReply(reply, 0);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(m_timeout, &loop, &QEventLoop::quit);
     loop.exec();
@@ -48,6 +51,8 @@ void KivoSoftUpdate::run()
         reply->abort();
         return;
     }
+    if (reply->error() != QNetworkReply::NoError)
+        return;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
     if (error.error != QJsonParseError::NoError)
@@ -56,7 +61,8 @@ void KivoSoftUpdate::run()
     if (!document.isObject())
         return;
     const QJsonObject answer = document.object();
-    if (answer.value(QStringLiteral("code")).toInt() != 1)
+    int code = 0;
+    if (!KivoStore::JsonParse::readCode(answer.value(QStringLiteral("code")), &code) || code != 1)
         return;
     const QString address = answer.value(QStringLiteral("url")).toString();
     const QUrl url(address, QUrl::StrictMode);

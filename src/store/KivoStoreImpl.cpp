@@ -20,12 +20,24 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace KivoStore {
 
 namespace {
 
 const char* const kSerialProperty = "kivoStoreSerial";
+const char* const kGivenUpProperty = "kivoReplyGivenUp";
+
+void giveUp(QNetworkReply* reply, const char* reason)
+{
+    if (reply->isFinished())
+        return;
+    qCWarning(kivoStore).noquote() << "Reply from" << reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
+                                   << "given up:" << reason;
+    reply->setProperty(kGivenUpProperty, true);
+    reply->abort();
+}
 
 const QByteArray kFormContentType = "application/x-www-form-urlencoded";
 const QByteArray kJsonContentType = "application/json";
@@ -196,16 +208,46 @@ void Impl::sendRouted(HttpOper::OperType type, const QNetworkRequest& request, c
 
     connect(reply, &QNetworkReply::finished, this, &Impl::onFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &Impl::onReplyError);
-    // The body waits in the reply until its end: it is bounded while it arrives.
+    boundReply(reply, 0);
+}
+
+void Impl::boundReply(QNetworkReply* reply, int timeoutMs, bool afterUpload)
+{
+    // The body waits in the reply until its end: it is bounded while it arrives. The network
+    // thread reads ahead of this one; without a buffer limit it would hold far more than the
+    // bound by the time the abort comes.
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > kMaxReplyBytes)
-            reply->abort();
+            giveUp(reply, "larger than the reply size limit");
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxReplyBytes)
-            reply->abort();
+            giveUp(reply, "larger than the reply size limit");
     });
+    if (timeoutMs <= 0)
+        return;
+    const auto startClock = [reply, timeoutMs] {
+        QTimer::singleShot(timeoutMs, reply, [reply] { giveUp(reply, "no answer in time"); });
+    };
+    if (!afterUpload) {
+        startClock();
+        return;
+    }
+    // Once: uploadProgress reports the last byte again with every later call.
+    auto started = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::uploadProgress, reply, [startClock, started](qint64 sent, qint64 total) {
+        if (*started || total <= 0 || sent < total)
+            return;
+        *started = true;
+        startClock();
+    });
+}
+
+bool Impl::givenUp(const QNetworkReply* reply)
+{
+    return reply && reply->property(kGivenUpProperty).toBool();
 }
 
 bool Impl::takePending(quint64 serial, Pending* pending)
@@ -316,7 +358,7 @@ void Impl::updateStatistics(const QString& email, const QString& serialNumber, i
     // Fire and forget: no answer is routed, but the reply is released at its end, which comes
     // after the standard time-out at the latest.
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QTimer::singleShot(m_standardTimeoutMs, reply, [reply] { reply->abort(); });
+    boundReply(reply, m_standardTimeoutMs);
 }
 
 void Impl::requireUpdateVersion(HttpOper::OperType type, const QString& serialNumber, const QString& printerCode,

@@ -150,6 +150,15 @@ public:
     // key=value pairs joined by "&"; every value's UTF-8 bytes percent-encoded except ASCII
     // letters, digits, "-", ".", "_" and "~".
     static QByteArray formBody(const FormFields& fields);
+    // The bound every reader of a service reply puts on it, whoever made the request: a reply
+    // that announces or delivers more than kMaxReplyBytes is aborted, and so is one still running
+    // timeoutMs after this call (or, with afterUpload, after its request body has gone out, so a
+    // slow upload is not cut); 0 sets no time-out. The reply then ends with
+    // OperationCanceledError and givenUp() tells that apart from a cancel by the user. Either
+    // abort is logged with one message, whichever reader it was.
+    static void boundReply(QNetworkReply* reply, int timeoutMs, bool afterUpload = false);
+    static bool givenUp(const QNetworkReply* reply);
+
     // An address parsed with the tolerant mode.
     static QUrl parseAddress(const QString& address);
     // Whether an address from outside may be contacted: https, or plain http only to this machine

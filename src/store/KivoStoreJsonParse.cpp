@@ -99,13 +99,6 @@ QString JsonParse::generalText(double value)
 
 bool JsonParse::readCode(const QJsonValue& value, int* code)
 {
-    if (value.isString()) {
-        bool ok = false;
-        const int number = value.toString().toInt(&ok, 10);
-        if (ok)
-            *code = number;
-        return ok;
-    }
     if (!value.isDouble())
         return false;
     const double number = value.toDouble();

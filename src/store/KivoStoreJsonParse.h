@@ -158,10 +158,10 @@ public:
     // A number in the general format with six significant digits (12.5, 1.23457e+06).
     static QString generalText(double value);
     // The "code" of every service reply, whoever reads it: a whole JSON number in the 32-bit
-    // range, or a text holding one ("0", "1"); false, with code untouched, for anything else.
-    // One rule, so that the same reply never reads as delivered to one caller and refused to
-    // another. What a missing or unreadable code means is the reader's call: the store's
-    // envelope takes it as a failure.
+    // range; false, with code untouched, for anything else (a text, even "1", a boolean, null, a
+    // fraction, a missing key). One rule, so that the same reply never reads as delivered to one
+    // caller and refused to another. A reader that cannot read the code never takes the reply
+    // as a success: the envelope counts it as 0, readers whose success is the code 1 as not 1.
     static bool readCode(const QJsonValue& value, int* code);
 
 protected:

@@ -114,6 +114,7 @@ void User::autoLogin(QString email, QString password)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = manager->post(request, body);
+    Impl::boundReply(reply, 0);
 
     QEventLoop loop;
     QTimer timer;

@@ -5,6 +5,7 @@
 #include "KivoMessageCollection.h"
 #include "KivoRegisterWin.h"
 #include "KivoSharedConstants.h"
+#include "KivoStoreImpl.h"
 #include "KivoStoreUser.h"
 #include "KivoTextButton.h"
 
@@ -204,6 +205,7 @@ void KivoLoginWin::onLogin_clicked()
         m_pNetwork = new QNetworkAccessManager(this);
     QNetworkReply* reply = m_pNetwork->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     reply->setParent(this);
+    KivoStore::Impl::boundReply(reply, 0);
     if (reply->error() != QNetworkReply::NoError) {
         m_pLabelMessage->setText(tr("Failed to connect to server.Please try again later."));
         m_isLoginSuccess = 0;
@@ -225,9 +227,16 @@ void KivoLoginWin::onLogin_clicked()
     m_pBtnSignIn->setEnabled(true);
     m_attemptRunning = false;
 
-    const QByteArray answer = reply->readAll();
-    QString msg;
-    if (KivoStore::User::getInstance()->isLogSuccessful(answer, msg)) {
+    // Only an answer the service gave in full and without an HTTP error is read as one: a
+    // success body sent with an error status is no login, and no answer at all (refused, reset,
+    // cut off, too large, too slow) is the network's fault, not the password's.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool httpError = status.isValid() && status.toInt() >= 400;
+    if (!reply->isFinished() || httpError || reply->error() != QNetworkReply::NoError) {
+        qCDebug(kivoStoreUi) << "ERROR--->" << reply->errorString();
+        m_pLabelMessage->setText(tr("Failed to connect to server.Please try again later."));
+        m_isLoginSuccess = 0;
+    } else if (QString msg; KivoStore::User::getInstance()->isLogSuccessful(reply->readAll(), msg)) {
         m_isLoginSuccess = 1;
         remeberPassword(m_pRememberMe->isChecked());
         close();

@@ -2,6 +2,7 @@
 
 #include "KivoLogCategories.h"
 #include "KivoServiceConfig.h"
+#include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoTextButton.h"
 
@@ -130,6 +131,7 @@ void KivoRegisterWin::submit_clicked()
     if (!m_pNetwork)
         m_pNetwork = new QNetworkAccessManager(this);
     QNetworkReply* reply = m_pNetwork->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    KivoStore::Impl::boundReply(reply, 0);
 
     QEventLoop loop;
     QTimer timer;

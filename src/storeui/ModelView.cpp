@@ -9,6 +9,7 @@
 #include "KivoStoreCarModel.h"
 #include "KivoStoreFavoriteModel.h"
 #include "KivoStoreHttpOper.h"
+#include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoStoreModelController.h"
 #include "KivoStoreSearchModel.h"
@@ -465,6 +466,7 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(User::getInstance()->token())))
                                 .toUtf8();
     std::unique_ptr<QNetworkReply> reply(manager.post(request, body));
+    KivoStore::Impl::boundReply(reply.get(), 0);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -474,8 +476,10 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
     if (!reply->isFinished())
         loop.exec();
     m_favoriteIdList.clear();
-    if (!reply->isFinished())
+    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) {
         reply->abort();
+        return;
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
     int code = 0;
     if (!doc.isObject() || !KivoStore::JsonParse::readCode(doc.object().value(QStringLiteral("code")), &code)

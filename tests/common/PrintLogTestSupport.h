@@ -5,7 +5,9 @@
 #include "KivoLogDataStoreManager.h"
 #include "KivoServiceStandin.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -22,6 +24,15 @@ namespace PrintLogTest {
 inline void removeDatabase()
 {
     QFile::remove(KivoLogDB::databasePath());
+}
+
+// Puts a text file where the database belongs: SQLite opens it, and only reading finds it is none.
+inline void writeNotADatabase()
+{
+    QDir().mkpath(QFileInfo(KivoLogDB::databasePath()).absolutePath());
+    QFile file(KivoLogDB::databasePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("These are notes, not a database.\n").repeated(64));
 }
 
 // Returns once the store's thread has served everything queued before.

@@ -3,6 +3,7 @@
 // prepareSceneFile by writing the project file (or by failing) as the page does.
 #include "KivoCrossOS.h"
 #include "KivoMessageCollection.h"
+#include "KivoStoreImpl.h"
 #include "KivoUpLoadWin.h"
 #include "KivoUploadBodyDevice.h"
 #include "KivoUploadTestSupport.h"
@@ -238,6 +239,12 @@ TEST_F(PublishingTest, FailedOutcomes)
         {"code 0", R"({"code":0,"msg":"Archive refused."})", 200, "Archive refused."},
         // The same reading of "code" as every other service reply: a text "0" is a refusal too.
         {"code \"0\" as text", R"({"code":"0","msg":"Archive refused as text."})", 200, "Archive refused as text."},
+        // Only a number is a code: whatever else is there, nothing says the file was stored.
+        {"code \"1\" as text", R"({"code":"1","msg":""})", 200, "Upload Failed"},
+        {"no code", R"({"msg":"","data":{"file_name":"stored.zip"}})", 200, "Upload Failed"},
+        {"boolean code", R"({"code":true})", 200, "Upload Failed"},
+        {"null code", R"({"code":null})", 200, "Upload Failed"},
+        {"fraction code", R"({"code":1.5})", 200, "Upload Failed"},
         {"HTTP error", R"({"error":"x"})", 500,
          "Failed to connect to the server. Please check your network connection and try again."},
     };
@@ -257,6 +264,28 @@ TEST_F(PublishingTest, FailedOutcomes)
         EXPECT_EQ(session.prompts->boxes[0].text, QString::fromLatin1(c.box)) << c.name;
         EXPECT_FALSE(window->isVisible()) << c.name;
         EXPECT_FALSE(QFile::exists(temp + "/B.kivo")) << c.name;
+    }
+}
+
+// A reply without end is given up at the reply size bound and a silent service after the
+// time-out: either is a failed upload, never a hang or a success.
+TEST_F(PublishingTest, AnUnboundedOrSilentReplyIsGivenUp)
+{
+    session.standin.setUnboundedCap(256 * 1024 * 1024);
+    for (const auto fault : {KivoServiceStandin::Fault::Unbounded, KivoServiceStandin::Fault::Silent}) {
+        const KivoServiceStandin::Reply reply =
+            KivoServiceStandin::faultReply(fault, R"({"code":1,"msg":"","data":{"file_name":"stored.zip"}})");
+        session.standin.setHandler("POST", "/file/upload",
+                                   [reply](const KivoServiceStandin::Request&) { return reply; });
+        const char* name = fault == KivoServiceStandin::Fault::Silent ? "silent" : "unbounded";
+        session.prompts->boxes.clear();
+        window->show();
+        fillValid();
+        ASSERT_TRUE(publish()) << name << ": the publication ends";
+        ASSERT_EQ(session.prompts->boxes.size(), 1) << name;
+        EXPECT_EQ(session.prompts->boxes[0].title, QStringLiteral("Upload Error")) << name;
+        // Far less than the stand-in would send: the reply was given up near the bound.
+        EXPECT_LT(session.standin.unboundedBytesSent(), 128 * 1024 * 1024) << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlRecord>
+#include <QTest>
 #include <QThread>
 
 using namespace PrintLogTest;
@@ -263,6 +264,45 @@ TEST_F(PrintLogStore, RowUpdatedAfterItsHandOutIsNotDeletedByThatUpload)
     ASSERT_EQ(reader.count(), 1) << "the early-end record has not been sent yet";
     EXPECT_EQ(reader.rows().first().value(11).toInt(), 0);
     EXPECT_TRUE(store.database()->uploadingTaskIds().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Another connection (another printer page's store, another program) holds the file locked for
+// longer than a statement waits (5 s), longer even than a look-up and an insert wait one after
+// the other: the records wait in memory and reach the file, in order, once the lock is gone.
+TEST_F(PrintLogStore, RecordsOutlastALockHeldPastTheBusyTimeout)
+{
+    KivoLogDataStoreManager store(QStringLiteral("printlog"));
+    drain(store);
+    {
+        DirectReader locker;
+        QSqlQuery lock(QSqlDatabase::database(QStringLiteral("test-reader")));
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1")));
+        QTest::qWait(1000);
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t2")));
+        QTest::qWait(10500);
+        ASSERT_TRUE(lock.exec(QStringLiteral("COMMIT")));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return DirectReader().count() == 2; }, 15000))
+        << "both records are in the file once the lock is released";
+    DirectReader reader;
+    QStringList ids;
+    for (const QVariantList& row : reader.rows(QStringLiteral("ORDER BY rowid")))
+        ids << row.value(0).toString();
+    EXPECT_EQ(ids, (QStringList{"t1", "t2"}));
+}
+
+// SQLite opens any file; a file that holds no database must not pass for an open print log.
+TEST_F(PrintLogStore, AFileThatIsNoDatabaseDoesNotOpen)
+{
+    writeNotADatabase();
+    KivoLogDB db(QStringLiteral("notadb"));
+    EXPECT_FALSE(db.open());
+    removeDatabase();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The print-log window: which task reports are recorded, what a record holds, when it waits in
 // the store, the shared upload cadence, and the history pages.
 #include "KivoLogManager.h"
+#include "KivoScopedPrompts.h"
 #include "KivoUploadingLogInfos.h"
 #include "PrintLogTestSupport.h"
 
@@ -393,6 +394,29 @@ TEST_F(PrintLogWindow, LeftDragInTheTitleAreaMovesTheWindow)
     QCoreApplication::sendEvent(window.get(), &move);
     EXPECT_EQ(window->pos(), start + QPoint(30, 15));
     QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(target));
+}
+
+} // namespace
+
+namespace {
+
+// A print log that cannot be opened is not kept quiet: the user hears of it once, however many
+// printer pages open a window on it.
+TEST(PrintLogWindowStore, AFileThatIsNoDatabaseIsToldToTheUserOnce)
+{
+    writeNotADatabase();
+    KivoTest::ScopedPrompts prompts;
+    {
+        KivoLogManager first;
+        KivoLogManager second;
+        drain(*first.store());
+        drain(*second.store());
+        QCoreApplication::processEvents();
+    }
+    const QStringList warnings = prompts->texts(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(" | ").toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("cannot be opened"))) << warnings.first().toStdString();
+    removeDatabase();
 }
 
 } // namespace

@@ -67,10 +67,14 @@ TEST(JsonParseEnvelope, CodeMessageAndRoot)
         const char* message; // nullptr: starts with the parse-error text
     } rows[] = {
         {"CodeOne", R"({"code":1,"msg":"fine","data":{}})", true, "fine"},
-        {"CodeString", R"({"code":"1","msg":"said so"})", true, "said so"},
+        // A text is no code, even "1"; the message is still the service's.
+        {"CodeString", R"({"code":"1","msg":"said so"})", false, "said so"},
         {"CodeZeroString", R"({"code":"0","msg":"refused"})", false, "refused"},
         {"CodeFraction", R"({"code":0.5})", false, ""},
+        {"CodeFractionAboveOne", R"({"code":1.5,"msg":"half"})", false, "half"},
         {"CodeBool", R"({"code":true})", false, ""},
+        {"CodeNull", R"({"code":null,"msg":"none"})", false, "none"},
+        {"CodeMissing", R"({"msg":"absent"})", false, "absent"},
         {"CodeNegative", R"({"code":-3,"msg":""})", true, ""},
         {"CodeHuge", R"({"code":1e300,"msg":"x"})", false, "x"},
         {"MsgNotText", R"({"code":1,"msg":12})", true, ""},
@@ -88,9 +92,8 @@ TEST(JsonParseEnvelope, CodeMessageAndRoot)
     }
 }
 
-// The code of the replies whose meaning the client gives itself (print log, publishing): a whole
-// number or a text holding one, read alike wherever it is read.
-TEST(JsonParseCode, NumberOrNumericText)
+// The code of every reply, whoever reads it: a whole number in the 32-bit range and nothing else.
+TEST(JsonParseCode, OnlyAWholeNumber)
 {
     const struct
     {
@@ -98,14 +101,15 @@ TEST(JsonParseCode, NumberOrNumericText)
         bool read;
         int code;
     } rows[] = {
-        {"0", true, 0},         {"1", true, 1},
-        {"-3", true, -3},       {R"("0")", true, 0},
-        {R"("1")", true, 1},    {R"("-3")", true, -3},
-        {"0.5", false, 0},      {"1e300", false, 0},
-        {"true", false, 0},     {"null", false, 0},
-        {R"("")", false, 0},    {R"("one")", false, 0},
-        {R"("1.5")", false, 0}, {R"("99999999999")", false, 0},
-        {"[0]", false, 0},      {R"({"c":0})", false, 0},
+        {"0", true, 0},           {"1", true, 1},
+        {"-3", true, -3},         {R"("0")", false, 0},
+        {R"("1")", false, 0},     {R"("-3")", false, 0},
+        {"0.5", false, 0},        {"1e300", false, 0},
+        {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},
+        {"true", false, 0},       {"null", false, 0},
+        {R"("")", false, 0},      {R"("one")", false, 0},
+        {R"("1.5")", false, 0},   {R"("99999999999")", false, 0},
+        {"[0]", false, 0},        {R"({"c":0})", false, 0},
     };
     for (const auto& row : rows) {
         const QJsonValue value =
@@ -119,7 +123,7 @@ TEST(JsonParseCode, NumberOrNumericText)
 }
 
 // Every store reply reader takes "code" as readCode reads it: the same reply is accepted or
-// refused alike by each of them, a number or its text.
+// refused alike by each of them, and only a number is a code.
 TEST_F(ParserTest, EveryReaderReadsTheCodeAlike)
 {
     const struct
@@ -128,9 +132,10 @@ TEST_F(ParserTest, EveryReaderReadsTheCodeAlike)
         const char* code; // the member's JSON text; nullptr leaves it out
         bool accepted;
     } codes[] = {
-        {"number 1", "1", true},     {"number 0", "0", false},    {"text 1", R"("1")", true},
-        {"text 0", R"("0")", false}, {"missing", nullptr, false}, {"bool", "true", false},
-        {"fraction", "0.5", false},  {"word", R"("yes")", false}, {"object", R"({"v":1})", false},
+        {"number 1", "1", true},         {"number 0", "0", false},    {"text 1", R"("1")", false},
+        {"text 0", R"("0")", false},     {"missing", nullptr, false}, {"bool", "true", false},
+        {"null", "null", false},         {"fraction", "1.5", false},  {"word", R"("yes")", false},
+        {"object", R"({"v":1})", false},
     };
     QString text;
     QString other;
@@ -183,7 +188,7 @@ TEST_F(ParserTest, WelcomePicturesAndStringCustomerId)
     EXPECT_TRUE(parser()->parseUserLogin(
         R"({"code":1,"data":{"customer_id":"42","email":"e","firstname":"f","lastname":"l"}})"));
     EXPECT_EQ(User::getInstance()->customer_id(), 0) << "a string id reads 0";
-    EXPECT_TRUE(parser()->parseCreateUser(R"({"code":"1"})"));
+    EXPECT_FALSE(parser()->parseCreateUser(R"({"code":"1"})")) << "a text code reads 0";
 }
 
 // ---------------------------------------------------------------------------------------------

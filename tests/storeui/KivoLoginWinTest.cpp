@@ -125,6 +125,8 @@ TEST_F(LoginWinTest, GoodLoginFillsTheSessionAndCloses)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Only the service's refusal is a wrong password; an HTTP error is a failure whatever its body,
+// and no answer at all is the network's.
 TEST_F(LoginWinTest, FailuresShowTheirTextAndLeaveTheDialogReady)
 {
     dialog->show();
@@ -132,18 +134,30 @@ TEST_F(LoginWinTest, FailuresShowTheirTextAndLeaveTheDialogReady)
     QTest::mouseClick(signIn(), Qt::LeftButton);
     expectFailure("Invalid email or password.");
 
-    // A reply held past the wait.
-    KivoServiceStandin::Reply silent;
-    silent.neverAnswer = true;
-    service.setHandler("POST", "/customer/login", [=](const KivoServiceStandin::Request&) { return silent; });
+    using Fault = KivoServiceStandin::Fault;
+    const QString network = QStringLiteral("Failed to connect to server.Please try again later.");
+    const struct
+    {
+        const char* name;
+        Fault fault;
+    } faults[] = {
+        {"success body with HTTP 500", Fault::Http500Success},
+        {"reset connection", Fault::Reset},
+        {"reply held past the wait", Fault::Silent},
+        {"reply without end", Fault::Unbounded},
+    };
     type("ann@example.org", "pass word");
-    QTest::mouseClick(signIn(), Qt::LeftButton);
-    expectFailure("Invalid email or password.");
+    for (const auto& row : faults) {
+        service.setReply("POST", "/customer/login", KivoServiceStandin::faultReply(row.fault, kLoginOk));
+        QTest::mouseClick(signIn(), Qt::LeftButton);
+        SCOPED_TRACE(row.name);
+        expectFailure(network);
+    }
 
     // A closed port.
     qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
     QTest::mouseClick(signIn(), Qt::LeftButton);
-    expectFailure("Invalid email or password.");
+    expectFailure(network);
     EXPECT_EQ(User::getInstance()->customer_id(), -1);
 }
 

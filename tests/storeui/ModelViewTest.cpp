@@ -311,8 +311,8 @@ TEST_F(ModelViewTest, WishlistIdsAfterLoginMarkTilesUpToTheFirstEmptyOne)
     EXPECT_TRUE(view->favoriteIds().isEmpty());
 }
 
-// The wishlist reply's code is read as every other service reply's: its text counts like the number.
-TEST_F(ModelViewTest, WishlistReplyCodeAsNumberOrText)
+// The wishlist reply's code is read as every other service reply's: only a number counts.
+TEST_F(ModelViewTest, WishlistReplyCodeOnlyAsANumber)
 {
     view->sizeChanged({1200, 830});
     auto made = records(3, 5);
@@ -322,8 +322,8 @@ TEST_F(ModelViewTest, WishlistReplyCodeAsNumberOrText)
     {
         const char* code; // nullptr leaves the member out
         bool read;
-    } rows[] = {{"1", true},      {R"("1")", true}, {"0", false},     {R"("0")", false},
-                {nullptr, false}, {"true", false},  {R"("x")", false}};
+    } rows[] = {{"1", true},     {R"("1")", false}, {"0", false},   {R"("0")", false}, {nullptr, false},
+                {"true", false}, {"null", false},   {"1.5", false}, {R"("x")", false}};
     for (const auto& row : rows) {
         const QByteArray code = row.code ? QByteArray(R"("code":)") + row.code + "," : QByteArray();
         service.setReply("POST", "/wishlist/index",

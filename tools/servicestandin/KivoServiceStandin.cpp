@@ -342,6 +342,14 @@ void KivoServiceStandin::answer(QTcpSocket* socket, const Request& request)
     }
     if (reply.neverAnswer)
         return;
+    if (reply.resetConnection) {
+        socket->abort();
+        return;
+    }
+    if (reply.unbounded) {
+        streamUnbounded(socket, reply);
+        return;
+    }
     QPointer<QTcpSocket> guarded(socket);
     QPointer<KivoServiceStandin> self(this);
     const auto send = [guarded, self, reply, request] {

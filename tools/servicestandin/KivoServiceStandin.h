@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 class QTcpSocket;
@@ -44,7 +45,33 @@ public:
         // The Content-Length sent instead of the body's size when not negative: a larger one
         // makes a cut-off body (the connection closes after the body).
         qint64 announcedLength = -1;
+        // The body is sent without a length and never ends: after it comes filler until the
+        // client goes away (or kUnboundedCapBytes have gone out).
+        bool unbounded = false;
+        // The request is read and the connection then reset, with no reply at all.
+        bool resetConnection = false;
     };
+
+    // The faults of a real service that the readers must survive (faultReply).
+    enum class Fault
+    {
+        TextCode,       // "code" as the text "1"
+        MissingCode,    // no "code"
+        BoolCode,       // "code" true
+        NullCode,       // "code" null
+        FractionCode,   // "code" 1.5
+        Unbounded,      // a reply that never ends
+        Silent,         // no reply; the connection stays open
+        Http500Success, // the success body with the status 500
+        Reset,          // the connection reset after the request
+    };
+    // The reply of a fault made from the route's success body (a JSON object with "code" 1):
+    // the code faults answer 200 with that body, its "code" replaced (or removed).
+    static Reply faultReply(Fault fault, const QByteArray& successBody);
+    // What an unbounded reply sends at most (1 GiB unless changed), so a client that never stops
+    // reading ends anyway; and how many body bytes the unbounded replies have sent so far.
+    void setUnboundedCap(qint64 bytes) { m_unboundedCap = bytes; }
+    qint64 unboundedBytesSent() const { return *m_unboundedSent; }
 
     // One part of a multipart/form-data body.
     struct Part
@@ -136,10 +163,15 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    // Sends the head and body of reply without a length, then filler until the client leaves.
+    void streamUnbounded(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer* m_server = nullptr;
     QMap<QPair<QByteArray, QByteArray>, Reply> m_routes;
     QVector<QPair<QPair<QByteArray, QByteArray>, Handler>> m_handlers;
     QVector<Request> m_requests;
     qint64 m_maxRequestBytes = 64 * 1024 * 1024;
+    qint64 m_unboundedCap = qint64(1) << 30;
+    // Shared with the sockets' writers, which may outlive the stand-in.
+    std::shared_ptr<qint64> m_unboundedSent = std::make_shared<qint64>(0);
 };
