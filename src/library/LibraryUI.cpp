@@ -5,6 +5,7 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoCrossOS.h"
 #include "KivoJobFileIndex.h"
+#include "KivoLatestResult.h"
 #include "KivoLibraryPrinters.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -94,6 +95,8 @@ QString LibraryUI::m_UploadModelSortby;
 LibraryUI::LibraryUI(QWidget* parent)
     : QWidget(parent)
     , m_printers(std::make_unique<KivoLibraryPrinters>())
+    , m_purchasedRead(new KivoLatestResult(this))
+    , m_uploadedRead(new KivoLatestResult(this))
 {
     setObjectName(QStringLiteral("LibraryUI"));
     QFile style(QStringLiteral(":/qss/qss/library.qss"));
@@ -879,6 +882,8 @@ void LibraryUI::onReloadBuyedModel()
 
 void LibraryUI::userLogout()
 {
+    m_purchasedRead->drop();
+    m_uploadedRead->drop();
     m_pPurchasedTableWidget->clearContents();
     KivoStore::User::getInstance()->clearBuyedModel();
     cleanPurchasedList();

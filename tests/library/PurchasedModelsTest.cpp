@@ -929,6 +929,58 @@ TEST_F(PurchasedTest, TableAndDialogsRenderToPng)
 }
 
 // The page acts on the login and purchased-list replies and leaves every other type alone.
+// A service that ignores the page size: 15,000 rows (about 1 MiB) and a 7.7 MiB reply build the
+// ten rows of the page and no more (a download control, comment button and picture thread each),
+// and the reply is read while the GUI thread goes on with its events: an event posted before the
+// reply came is handled before the rows change.
+TEST_F(PurchasedTest, ALongListBuildsOnlyThePageAndIsReadOffTheGuiThread)
+{
+    auto rowsOf = [](const char* tag) {
+        return QByteArray(R"({"entity_id":%1,"name":")") + tag
+            + R"( %1","img":"","kstl":"","purchased_time":"2026-01-02 03:04:05","lic":1,)"
+              R"("author_infos":{"printer_type":"MORVO","author_info":"Ann"}})";
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        QString firstRow;
+    } cases[] = {
+        {"15,000 rows", KivoStandinReplies::listing(rowsOf("Long"), 15000), QStringLiteral("Long 1")},
+        {"a 7.7 MiB reply", KivoStandinReplies::listingOfSize(rowsOf("Large"), qint64(7.7 * 1024 * 1024)),
+         QStringLiteral("Large 1")},
+    };
+    ASSERT_GT(cases[0].body.size(), 1000000);
+    ASSERT_LE(cases[1].body.size(), KivoStore::Impl::kMaxReplyBytes);
+    logIn();
+    page->m_pLabelCurrentpage->setText(QStringLiteral("1"));
+    for (const auto& c : cases) {
+        auto shownFirst = [this] {
+            return page->purchasedItems().isEmpty() ? QString() : page->purchasedItems().first()->Name();
+        };
+        QStringList events;
+        QMetaObject::invokeMethod(
+            page.get(), [&] { events << (shownFirst() == c.firstRow ? "event after the rows" : "event"); },
+            Qt::QueuedConnection);
+        KivoStore::HttpOper::getInstance()->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, c.body);
+        EXPECT_NE(shownFirst(), c.firstRow) << c.name << ": the reply is still being read";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownFirst() == c.firstRow; }, 20000)) << c.name;
+        EXPECT_EQ(events, QStringList{"event"}) << c.name;
+
+        EXPECT_EQ(page->purchasedItems().size(), 10) << c.name << ": the rows of the page";
+        EXPECT_LE(KivoStore::User::getInstance()->vBuyedModel().size(), 10) << c.name << ": records kept";
+        int controls = 0;
+        int comments = 0;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            controls += qobject_cast<DownLoadBtnUI*>(widget) ? 1 : 0;
+            comments += qobject_cast<CommitWidget*>(widget) ? 1 : 0;
+        }
+        EXPECT_LE(controls, 10) << c.name << ": download controls (each with its network manager)";
+        EXPECT_LE(comments, 10) << c.name << ": comment buttons";
+        EXPECT_EQ(page->m_pLabelTotalPage->text(), QString::number((c.body.count("entity_id") + 9) / 10)) << c.name;
+    }
+}
+
 TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
 {
     KivoStore::HttpOper* client = KivoStore::HttpOper::getInstance();
