@@ -3,8 +3,8 @@
 // page bar below. This class is the frame: it builds the form, switches the views, lists the
 // local and history job files (folders watched, ten rows a page, preview, rename, delete, clear)
 // and pages through the lists. The page's objects live on the GUI thread; what may take long
-// (reading a list reply far longer than the page) runs on the global thread pool and comes back
-// to it, the newest request of each kind winning.
+// (reading a list reply far longer than the page, listing a folder of thousands of files) runs
+// on the global thread pool and comes back to it, the newest request of each kind winning.
 //
 // Folder pickers, message boxes, the modal preview, the login and the hand-over to the work area
 // go through KivoPrompts: the process-wide one, or one a test hands the page.
@@ -132,6 +132,8 @@ public:
     QString currentPrinterType() const { return m_printerType; }
     const QList<LocalItem*>& localItems() const { return m_localItems; }
     const QList<LocalItem*>& historyItems() const { return m_historyItems; }
+    // A folder listing has been started and its rows are not in yet.
+    bool isListingFolder() const;
     // The tree item of an untranslated key ("Local Prints", ...), or null.
     QTreeWidgetItem* treeItem(const QString& key) const;
 
@@ -208,6 +210,17 @@ private:
     void listLocal(const QString& path, Cause cause);
     void listHistory(const QString& path, Cause cause);
     void fillList(QList<LocalItem*>& list, const QString& folder, bool& reverse, Cause cause, bool local);
+    // One job file of a listing, read on the pool.
+    struct JobFile
+    {
+        QString path;
+        qint64 size = 0;
+        QString modified;
+    };
+    static QVector<JobFile> readJobFiles(const QString& folder, const QString& filter, int sortKey);
+    // Brings the list to the listing: rows of files that stayed are kept, rows of files gone are
+    // deleted, new files get new rows.
+    void applyListing(QList<LocalItem*>& list, const QVector<JobFile>& files, bool reverse, bool local);
     void showTable(QTableWidget* table);
     void hideTables();
     void resetLabels();
@@ -264,6 +277,8 @@ private:
     QString m_oldName;
     QList<LocalItem*> m_localItems;
     QList<LocalItem*> m_historyItems;
+    KivoLatestResult* m_localRead = nullptr;
+    KivoLatestResult* m_historyRead = nullptr;
     KivoLatestResult* m_purchasedRead = nullptr;
     KivoLatestResult* m_uploadedRead = nullptr;
     QList<ExampleItem*> m_exampleItems;
