@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -35,15 +39,21 @@ struct BenchServer
 
     BenchServer()
     {
+        // The store serves a job as an archive holding the layer job file; the control reads it
+        // back whole before offering it, so the archive is what is timed.
         source = dir.filePath(QStringLiteral("served.kstl"));
-        QFile file(source);
-        file.open(QIODevice::WriteOnly);
+        QuaZip archive(source);
+        archive.open(QuaZip::mdCreate);
+        QuaZipFile entry(&archive);
+        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("served.kStl")), nullptr, 0, 0);
         QByteArray chunk(1024 * 1024, '\0');
         for (int i = 0; i < chunk.size(); ++i)
             chunk[i] = char(i * 31);
         for (qint64 written = 0; written < g_bytes; written += chunk.size())
-            file.write(chunk.constData(), qMin<qint64>(chunk.size(), g_bytes - written));
-        file.close();
+            entry.write(chunk.constData(), qMin<qint64>(chunk.size(), g_bytes - written));
+        entry.close();
+        archive.close();
+        g_bytes = QFileInfo(source).size();
         server.listen();
         server.serveFile("/jobs/P_Q_R", source);
     }

@@ -240,6 +240,10 @@ Kivo es una marca de KIVO.</translation>
         <translation>la descarga terminó antes de que llegara el archivo completo</translation>
     </message>
     <message>
+        <source>the file is not a print job</source>
+        <translation>el archivo no es un trabajo de impresión</translation>
+    </message>
+    <message>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>

@@ -240,6 +240,10 @@ Kivo 是 KIVO 的商标。</translation>
         <translation>下载在完整文件到达之前就结束了</translation>
     </message>
     <message>
+        <source>the file is not a print job</source>
+        <translation>该文件不是打印任务</translation>
+    </message>
+    <message>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>

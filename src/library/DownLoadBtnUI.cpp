@@ -19,6 +19,7 @@
 #include <climits>
 
 #include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 namespace {
 
@@ -47,7 +48,7 @@ bool dlEndRecordClosesFile(const QString& path)
 
 // Whether the file is a ZIP archive whose central directory reads through to its last entry:
 // a body cut anywhere loses the end record or leaves a directory that runs past the file.
-bool dlArchiveReadable(const QString& path)
+bool dlArchiveFrameWhole(const QString& path)
 {
     if (!dlEndRecordClosesFile(path))
         return false;
@@ -61,6 +62,42 @@ bool dlArchiveReadable(const QString& path)
     const bool readable = archive.getZipError() == UNZ_OK && entries > 0 && seen == entries;
     archive.close();
     return readable;
+}
+
+// Whether the file is a job the printer can take: a whole archive frame, every entry reading to
+// its end with the checksum its header gives (an error page, zeroed or damaged data fail here),
+// and the layer job file among the entries. Reads the whole file once, a chunk at a time.
+bool dlIsJobArchive(const QString& path)
+{
+    if (!dlArchiveFrameWhole(path))
+        return false;
+    QuaZip archive(path);
+    if (!archive.open(QuaZip::mdUnzip))
+        return false;
+    bool jobEntry = false;
+    bool readable = true;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (bool more = archive.goToFirstFile(); more && readable; more = archive.goToNextFile()) {
+        const QString name = archive.getCurrentFileName();
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        QuaZipFile entry(&archive);
+        if (!entry.open(QIODevice::ReadOnly)) {
+            readable = false;
+            break;
+        }
+        qint64 got = 0;
+        do
+            got = entry.read(chunk.data(), chunk.size());
+        while (got > 0);
+        // The checksum is compared when the entry is closed.
+        entry.close();
+        readable = got == 0 && entry.getZipError() == UNZ_OK;
+        jobEntry = jobEntry || name.endsWith(QLatin1String(".kstl"), Qt::CaseInsensitive);
+    }
+    readable = readable && archive.getZipError() == UNZ_OK;
+    archive.close();
+    return readable && jobEntry;
 }
 
 // "bytes <first>-<last>/<total>" or "bytes */<total>": first and last (-1 for "*") and total (-1
@@ -374,7 +411,7 @@ bool DownLoadBtnUI::bodyComplete() const
     // Neither length nor range: chunked framing shows a body that was cut. Without it the close
     // ended the body (HTTP/1.0 style), and a reset looks the same as a clean close from here, so
     // only an archive that reads whole is taken.
-    return m_chunked || dlArchiveReadable(m_partialPath);
+    return m_chunked || dlArchiveFrameWhole(m_partialPath);
 }
 
 void DownLoadBtnUI::updateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
@@ -455,6 +492,14 @@ void DownLoadBtnUI::httpFinished()
 
 void DownLoadBtnUI::finishPartialFile()
 {
+    if (!dlIsJobArchive(m_partialPath)) {
+        // The whole body came and is not a job: nothing to resume from, nothing to print.
+        QFile::remove(m_partialPath);
+        m_isDownloading = false;
+        showIdle();
+        failBox(tr("the file is not a print job"));
+        return;
+    }
     // An older file at the target is replaced.
     if (QFileInfo::exists(m_targetPath))
         QFile::remove(m_targetPath);

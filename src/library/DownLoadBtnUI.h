@@ -11,13 +11,18 @@
 // error page is never written into the file. The partial file survives errors, logout and the
 // control's destruction; only Cancel deletes it. Everything runs on the GUI thread.
 //
-// Completion: the partial file is moved into place only when every write succeeded and the file
-// has the size the answer announced (the Content-Range total of a 206, the Content-Length of a
-// 200; a 200 ended by the close, with neither a length nor chunked framing, is taken only when it
-// is a ZIP archive whose central directory reads whole). A
-// body that ends short, a 206 that covers only part of the rest, or a failed write keeps the
-// partial file for a later resume, returns the row to Download and says why. When the partial
-// file cannot be opened the transfer is abandoned at once instead of piling up in memory.
+// Completion: the partial file is complete when every write succeeded and the file has the size
+// the answer announced (the Content-Range total of a 206, the Content-Length of a 200; a 200
+// ended by the close, with neither a length nor chunked framing, only when it is a ZIP archive
+// whose central directory reads whole). A body that ends short, a 206 that covers only part of
+// the rest, or a failed write keeps the partial file for a later resume, returns the row to
+// Download and says why. When the partial file cannot be opened the transfer is abandoned at
+// once instead of piling up in memory.
+//
+// Only a job is offered for Print: whatever its framing, a complete file is moved into place only
+// when it is a ZIP archive whose end record closes the file, whose every entry reads back with its
+// checksum and which holds the layer job file (".kstl"). A complete file that fails (an error
+// page sent as a 200, an archive with damaged data) is deleted and the user told.
 #include "KivoStoreUser.h"
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "KivoAlertClearDialog.h"
 #include "KivoCrossOS.h"
 #include "KivoJobFileIndex.h"
+#include "KivoLatestResult.h"
 #include "KivoLibraryPrinters.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -30,6 +31,7 @@
 #include <QFileSystemWatcher>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +41,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -94,6 +97,10 @@ QString LibraryUI::m_UploadModelSortby;
 LibraryUI::LibraryUI(QWidget* parent)
     : QWidget(parent)
     , m_printers(std::make_unique<KivoLibraryPrinters>())
+    , m_localRead(new KivoLatestResult(this))
+    , m_historyRead(new KivoLatestResult(this))
+    , m_purchasedRead(new KivoLatestResult(this))
+    , m_uploadedRead(new KivoLatestResult(this))
 {
     setObjectName(QStringLiteral("LibraryUI"));
     QFile style(QStringLiteral(":/qss/qss/library.qss"));
@@ -522,9 +529,10 @@ void LibraryUI::listLocal(const QString& path, Cause cause)
 {
     if (!isVisible() || m_currentView != eTreeLocal)
         return;
-    cleanLocalList();
     QString folder = path;
     if (!QFileInfo(folder).isDir()) {
+        m_localRead->drop();
+        cleanLocalList();
         const QString chosen = prompts()->chooseFolder(tr("Directe to Local Directory"), m_localFolder);
         if (chosen.isEmpty()) {
             prompts()->warning(nullptr, QPoint(), tr("information"),
@@ -545,8 +553,12 @@ void LibraryUI::listHistory(const QString& path, Cause cause)
 {
     if (!isVisible() || m_currentView != eTreeHistory)
         return;
-    cleanHistoryList();
     fillList(m_historyItems, path, m_historyReverse, cause, false);
+}
+
+bool LibraryUI::isListingFolder() const
+{
+    return m_localRead->busy() || m_historyRead->busy();
 }
 
 void LibraryUI::fillList(QList<LocalItem*>& list, const QString& folder, bool& reverse, Cause cause, bool local)
@@ -562,26 +574,63 @@ void LibraryUI::fillList(QList<LocalItem*>& list, const QString& folder, bool& r
         reverse = local ? false : !reverse;
         break;
     }
-    const QFileInfoList files = QDir(folder).entryInfoList({jobFilter()}, QDir::Files, QDir::SortFlags(m_sortKey));
+    // Thousands of files take seconds to read and sort: the listing runs on the pool, and the rows
+    // change when it is in. A newer listing of the same folder kind replaces one under way.
+    const QString filter = jobFilter();
+    const int sortKey = m_sortKey;
+    const bool reversed = reverse;
+    QList<LocalItem*>* rows = &list;
+    (local ? m_localRead : m_historyRead)
+        ->start<QVector<JobFile>>([folder, filter, sortKey] { return readJobFiles(folder, filter, sortKey); },
+                                  [this, rows, reversed, local](const QVector<JobFile>& files) {
+                                      applyListing(*rows, files, reversed, local);
+                                  });
+}
+
+QVector<LibraryUI::JobFile> LibraryUI::readJobFiles(const QString& folder, const QString& filter, int sortKey)
+{
+    const QFileInfoList infos = QDir(folder).entryInfoList({filter}, QDir::Files, QDir::SortFlags(sortKey));
+    QVector<JobFile> files;
+    files.reserve(infos.size());
+    for (const QFileInfo& info : infos)
+        files.append({info.absoluteFilePath(), info.size(), info.lastModified().toString(kTimeFormat)});
+    return files;
+}
+
+void LibraryUI::applyListing(QList<LocalItem*>& list, const QVector<JobFile>& files, bool reverse, bool local)
+{
+    // The user went elsewhere meanwhile: the category's next selection lists it again.
+    if (!isVisible() || m_currentView != (local ? eTreeLocal : eTreeHistory))
+        return;
     if (!local)
         paging(currentPage(), files.size());
-    if (files.isEmpty()) {
-        m_pTableWidget->clearContents();
-        return;
+    QHash<QString, LocalItem*> previous;
+    previous.reserve(list.size());
+    for (LocalItem* item : qAsConst(list))
+        previous.insert(item->Name(), item);
+    QList<LocalItem*> next;
+    next.reserve(files.size());
+    for (const JobFile& file : files) {
+        LocalItem* item = previous.take(file.path);
+        if (!item) {
+            item = new LocalItem(this);
+            item->setName(file.path);
+            connect(item, &LocalItem::sig_startPrint, this, &LibraryUI::onStartPrint);
+        }
+        item->setSize(double(file.size));
+        item->setModifiedTime(file.modified);
+        next.append(item);
     }
+    if (reverse)
+        std::reverse(next.begin(), next.end());
+    // Rows of files that are gone; the table's page is refilled below, so none of them is shown.
+    m_pTableWidget->clearContents();
+    qDeleteAll(previous);
+    list = next;
+    if (files.isEmpty())
+        return;
     if (local)
         paging(currentPage(), files.size());
-    for (const QFileInfo& file : files) {
-        auto* item = new LocalItem(this);
-        item->setSize(double(file.size()));
-        item->setModifiedTime(file.lastModified().toString(kTimeFormat));
-        item->setName(file.absoluteFilePath());
-        connect(item, &LocalItem::sig_startPrint, this, &LibraryUI::onStartPrint);
-        if (reverse)
-            list.prepend(item);
-        else
-            list.append(item);
-    }
     emit sig_updateTable();
 }
 
@@ -879,6 +928,8 @@ void LibraryUI::onReloadBuyedModel()
 
 void LibraryUI::userLogout()
 {
+    m_purchasedRead->drop();
+    m_uploadedRead->drop();
     m_pPurchasedTableWidget->clearContents();
     KivoStore::User::getInstance()->clearBuyedModel();
     cleanPurchasedList();
@@ -934,6 +985,8 @@ void LibraryUI::on_m_pBtnNext_clicked()
 
 void LibraryUI::relistForPage()
 {
+    if (m_currentView == eTreeLocal || m_currentView == eTreeHistory)
+        onUpdateTableWidget(); // the rows held show the new page until the listing is in
     if (m_currentView == eTreeLocal) {
         listLocal(m_localFolder, Cause::PageButton);
     } else if (m_currentView == eTreeConvertSLC) {

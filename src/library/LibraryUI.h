@@ -2,18 +2,23 @@
 // The model library page: a category tree on the left, one of five tables on the right and the
 // page bar below. This class is the frame: it builds the form, switches the views, lists the
 // local and history job files (folders watched, ten rows a page, preview, rename, delete, clear)
-// and pages through the lists. Everything runs on the GUI thread.
+// and pages through the lists. The page's objects live on the GUI thread; what may take long
+// (reading a list reply far longer than the page, listing a folder of thousands of files) runs
+// on the global thread pool and comes back to it, the newest request of each kind winning.
 //
 // Folder pickers, message boxes, the modal preview, the login and the hand-over to the work area
 // go through KivoPrompts: the process-wide one, or one a test hands the page.
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoStoreHttpOper.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
 
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ConvertSLCToSliceItem;
@@ -23,6 +28,7 @@ class PurchasedItem;
 class LibraryUIUploadedReplies;
 class UploadModelItem;
 class QContextMenuEvent;
+class KivoLatestResult;
 class KivoLibraryPrinters;
 class KivoPrompts;
 class LocalItem;
@@ -126,6 +132,8 @@ public:
     QString currentPrinterType() const { return m_printerType; }
     const QList<LocalItem*>& localItems() const { return m_localItems; }
     const QList<LocalItem*>& historyItems() const { return m_historyItems; }
+    // A folder listing has been started and its rows are not in yet.
+    bool isListingFolder() const;
     // The tree item of an untranslated key ("Local Prints", ...), or null.
     QTreeWidgetItem* treeItem(const QString& key) const;
 
@@ -202,6 +210,17 @@ private:
     void listLocal(const QString& path, Cause cause);
     void listHistory(const QString& path, Cause cause);
     void fillList(QList<LocalItem*>& list, const QString& folder, bool& reverse, Cause cause, bool local);
+    // One job file of a listing, read on the pool.
+    struct JobFile
+    {
+        QString path;
+        qint64 size = 0;
+        QString modified;
+    };
+    static QVector<JobFile> readJobFiles(const QString& folder, const QString& filter, int sortKey);
+    // Brings the list to the listing: rows of files that stayed are kept, rows of files gone are
+    // deleted, new files get new rows.
+    void applyListing(QList<LocalItem*>& list, const QVector<JobFile>& files, bool reverse, bool local);
     void showTable(QTableWidget* table);
     void hideTables();
     void resetLabels();
@@ -216,6 +235,12 @@ private:
     int uploadedStatus() const;
     int purchasedRowsShown() const;
     void purchasedListReply(const QByteArray& data);
+    void applyPurchasedList(const KivoStore::JsonParse::ListReply& reply, bool timedOut);
+    void applyUploadedIndex(const KivoStore::JsonParse::ListReply& reply);
+    // Reads a list reply's page (first row 0, at most rows) here when the reply is of a page's
+    // size, else on the pool; apply then runs on the GUI thread unless a newer read came.
+    void readListPage(KivoLatestResult* reader, const QByteArray& body, int rows,
+                      std::function<void(const KivoStore::JsonParse::ListReply&)> apply);
     // Shows the downloading warning when a purchased job is downloading: true when it did.
     bool refuseWhileDownloading();
     void listSlc(const QString& path, Cause cause);
@@ -252,6 +277,10 @@ private:
     QString m_oldName;
     QList<LocalItem*> m_localItems;
     QList<LocalItem*> m_historyItems;
+    KivoLatestResult* m_localRead = nullptr;
+    KivoLatestResult* m_historyRead = nullptr;
+    KivoLatestResult* m_purchasedRead = nullptr;
+    KivoLatestResult* m_uploadedRead = nullptr;
     QList<ExampleItem*> m_exampleItems;
     QString m_printerType;
     QList<PurchasedItem*> m_purchasedItems;

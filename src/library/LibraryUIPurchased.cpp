@@ -4,6 +4,7 @@
 
 #include "DownLoadBtnUI.h"
 #include "KivoCrossOS.h"
+#include "KivoLatestResult.h"
 #include "KivoPrompts.h"
 #include "KivoPurchasePaths.h"
 #include "KivoStoreBuyedModel.h"
@@ -69,15 +70,38 @@ void LibraryUI::httpRequireResult(KivoStore::HttpOper::OperType type, const QByt
     }
 }
 
+void LibraryUI::readListPage(KivoLatestResult* reader, const QByteArray& body, int rows,
+                             std::function<void(const KivoStore::JsonParse::ListReply&)> apply)
+{
+    // A page of rows is a few kilobytes: read at once. Anything far longer comes from a service
+    // that ignores the page size, and its JSON alone would hold the window for seconds.
+    constexpr int kReadAtOnceBytes = 64 * 1024;
+    if (body.size() <= kReadAtOnceBytes) {
+        reader->drop();
+        apply(KivoStore::JsonParse::readRecordList(body, 0, rows));
+        return;
+    }
+    reader->start<KivoStore::JsonParse::ListReply>(
+        [body, rows] { return KivoStore::JsonParse::readRecordList(body, 0, rows); }, std::move(apply));
+}
+
 void LibraryUI::purchasedListReply(const QByteArray& data)
+{
+    const bool timedOut = data == KivoStore::Impl::timeoutBody();
+    readListPage(m_purchasedRead, data, kPurchasedRows, [this, timedOut](const KivoStore::JsonParse::ListReply& reply) {
+        applyPurchasedList(reply, timedOut);
+    });
+}
+
+void LibraryUI::applyPurchasedList(const KivoStore::JsonParse::ListReply& reply, bool timedOut)
 {
     int total = 0;
     KivoStore::JsonParse* parser = KivoStore::JsonParse::getInstance();
-    if (!parser->parseBuyedModelList(data, total)) {
+    if (!parser->applyBuyedModelList(reply, total)) {
         // The reply's reason tells a missing network from a service that answered with an error
         // or refused. The time-out's text is an untranslated marker: it keeps the page's words.
         QString reason = parser->getMsg();
-        if (reason.isEmpty() || data == KivoStore::Impl::timeoutBody())
+        if (reason.isEmpty() || timedOut)
             reason = tr("Failed to connect to the server. Please check the connection and try again.");
         if (isVisible())
             prompts()->error(nullptr, QPoint(), tr("Request Error"), reason, tr("OK"));
@@ -93,6 +117,7 @@ void LibraryUI::purchasedListReply(const QByteArray& data)
     account.remove(QLatin1Char('.'));
     // The account name comes from the service: it stays one folder under the base.
     const QString folder = base + QLatin1Char('/') + KivoPurchasePaths::safeName(account);
+    // The session holds the rows of the page only, so each record gets its row.
     for (KivoStore::BuyedModel* record : KivoStore::User::getInstance()->vBuyedModel()) {
         auto* row = new PurchasedItem(record, nullptr);
         row->setImg(QPixmap(QStringLiteral(":/img/image/logo.png")));

@@ -1,6 +1,7 @@
 // The library page's list of the models the user published: paging requests, the rows, the
 // order by header click, the View / Edit / Delete actions and their replies.
 #include "EditModelUI.h"
+#include "KivoLatestResult.h"
 #include "KivoPrompts.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreJsonParse.h"
@@ -97,20 +98,18 @@ void LibraryUI::onUploadedReply(KivoStore::HttpOper::OperType type, const QByteA
         // The parse destroys the records: while a dialog shows one of them, the page is rebuilt
         // once the dialog has closed.
         if (m_uploadDialogOpen) {
+            m_uploadedRead->drop();
             m_deferredUploadIndex = body;
             return;
         }
-        m_pTableWidgetUploadModel->clearContents();
-        cleanUploadModel();
-        int total = 0;
-        const bool parsed = KivoStore::JsonParse::getInstance()->parseUploadModelIndex(body, total);
-        m_selectedUploadModel = uploadedBlankRecord();
-        if (parsed) {
-            for (KivoStore::UploadModel* model : KivoStore::User::getInstance()->getPUploadModlesList())
-                m_uploadItems.append(new UploadModelItem(model));
-        }
-        paging(m_pLabelCurrentpage->text().toInt(), parsed ? total : 0);
-        onUpdateUploadModelTable();
+        readListPage(m_uploadedRead, body, kUploadedRowsPerPage,
+                     [this, body](const KivoStore::JsonParse::ListReply& reply) {
+                         // A dialog opened while the reply was read: it waits for the dialog too.
+                         if (m_uploadDialogOpen)
+                             m_deferredUploadIndex = body;
+                         else
+                             applyUploadedIndex(reply);
+                     });
         return;
     }
     if (type != KivoStore::HttpOper::eRequireUploadModelDelete)
@@ -131,6 +130,21 @@ void LibraryUI::onUploadedReply(KivoStore::HttpOper::OperType type, const QByteA
         message = tr("Free models cannot be deleted within 90 days.");
     }
     prompts->message(this, QPoint(), tr("Message"), message, tr("OK"));
+}
+
+void LibraryUI::applyUploadedIndex(const KivoStore::JsonParse::ListReply& reply)
+{
+    m_pTableWidgetUploadModel->clearContents();
+    cleanUploadModel();
+    int total = 0;
+    const bool parsed = KivoStore::JsonParse::getInstance()->applyUploadModelIndex(reply, total);
+    m_selectedUploadModel = uploadedBlankRecord();
+    if (parsed) {
+        for (KivoStore::UploadModel* model : KivoStore::User::getInstance()->getPUploadModlesList())
+            m_uploadItems.append(new UploadModelItem(model));
+    }
+    paging(m_pLabelCurrentpage->text().toInt(), parsed ? total : 0);
+    onUpdateUploadModelTable();
 }
 
 void LibraryUI::onUpdateUploadModelTable()

@@ -16,7 +16,9 @@ LocalItem::~LocalItem()
 
 ButtonUI* LocalItem::pBtnPirnt()
 {
-    if (!m_pBtnPrint) {
+    // A button with a parent was placed in a table: clearing that table released it for deferred
+    // deletion, so a refill (the row outlives listings) must not place it again.
+    if (!m_pBtnPrint || m_pBtnPrint->parent()) {
         m_pBtnPrint = new ButtonUI;
         initConn();
     }

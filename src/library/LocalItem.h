@@ -13,7 +13,7 @@ public:
     explicit LocalItem(QObject* parent = nullptr);
     ~LocalItem() override;
 
-    // Made on first use, like the picture cell.
+    // Made on first use and again for each table it is placed in, like the picture cell.
     ButtonUI* pBtnPirnt();
     void setModifiedTime(const QString& time) { m_modifiedTime = time; }
     QString modifiedTime() const { return m_modifiedTime; }

@@ -222,6 +222,24 @@ JsonParse::ListReply JsonParse::readItemList(const QByteArray& body, int maxItem
     return reply;
 }
 
+JsonParse::ListReply JsonParse::readRecordList(const QByteArray& body, int first, int count)
+{
+    ListReply reply;
+    QJsonObject root;
+    QJsonParseError error{};
+    reply.accepted = readEnvelope(body, &root, &reply.msg, &error);
+    if (!reply.accepted)
+        return reply;
+    reply.total = readInt(member(root, "total"));
+    const QJsonArray data = arrayOf(member(root, "data"));
+    const int from = std::min(std::max(first, 0), data.size());
+    const int to = from + std::min(data.size() - from, std::max(count, 0));
+    reply.records.reserve(to - from);
+    for (int i = from; i < to; ++i)
+        reply.records.append(QJsonDocument(objectOf(data.at(i))).toJson(QJsonDocument::Compact));
+    return reply;
+}
+
 bool JsonParse::applyItemList(const ListReply& reply, int& total, bool wishlist)
 {
     m_msg = reply.msg;
@@ -394,15 +412,20 @@ bool JsonParse::parseUpdateComment(const QByteArray& body)
 
 bool JsonParse::parseBuyedModelList(const QByteArray& body, int& total)
 {
-    QJsonObject root;
+    return applyBuyedModelList(readRecordList(body, 0, kMaxPageItems), total);
+}
+
+bool JsonParse::applyBuyedModelList(const ListReply& reply, int& total)
+{
+    m_msg = reply.msg;
     // A failed reply (the time-out body included) is a failure: the library page relies on it.
-    if (!checkEnvelope(body, &root))
+    if (!reply.accepted)
         return false;
-    total = readInt(member(root, "total"));
+    total = reply.total;
     User* user = User::getInstance();
     user->clearBuyedModel();
-    for (const QJsonValue& value : arrayOf(member(root, "data"))) {
-        const QJsonObject item = objectOf(value);
+    for (const QByteArray& record : reply.records) {
+        const QJsonObject item = QJsonDocument::fromJson(record).object();
         const QJsonObject info = objectOf(member(item, "author_infos"));
         const QJsonObject sizeObject = objectOf(member(info, "model_size"));
         ModelSize size;
@@ -435,17 +458,22 @@ bool JsonParse::parseBuyedModelList(const QByteArray& body, int& total)
 bool JsonParse::parseShopCarList(const QByteArray& body, int& total)
 {
     qCDebug(kivoStore) << body;
-    QJsonObject root;
-    if (!checkEnvelope(body, &root))
+    return applyShopCarList(readRecordList(body, 0, kMaxPageItems), total);
+}
+
+bool JsonParse::applyShopCarList(const ListReply& reply, int& total)
+{
+    m_msg = reply.msg;
+    if (!reply.accepted)
         return false;
     User* user = User::getInstance();
     // Cart replies answer a logged-in user; without the session's cart there is nothing to fill.
     if (!user->pUserCar())
         return false;
-    total = readInt(member(root, "total"));
+    total = reply.total;
     user->clearBuycar();
-    for (const QJsonValue& value : arrayOf(member(root, "data"))) {
-        const QJsonObject item = objectOf(value);
+    for (const QByteArray& record : reply.records) {
+        const QJsonObject item = QJsonDocument::fromJson(record).object();
         user->addModelToCar(new CarModel(readInt(member(item, "entity_id")), readText(member(item, "name")),
                                          readText(member(item, "sku")), readText(member(item, "img")),
                                          static_cast<float>(readDouble(member(item, "price"))),
@@ -656,14 +684,19 @@ bool JsonParse::parseRegisterPrinterMonitor(const QByteArray& body, QString& dev
 bool JsonParse::parseUploadModelIndex(const QByteArray& body, int& total)
 {
     qCDebug(kivoStore) << body;
-    QJsonObject root;
-    if (!checkEnvelope(body, &root))
+    return applyUploadModelIndex(readRecordList(body, 0, kMaxPageItems), total);
+}
+
+bool JsonParse::applyUploadModelIndex(const ListReply& reply, int& total)
+{
+    m_msg = reply.msg;
+    if (!reply.accepted)
         return false;
     User* user = User::getInstance();
     user->clearUploadModel();
-    total = readInt(member(root, "total"));
-    for (const QJsonValue& value : arrayOf(member(root, "data"))) {
-        const QJsonObject item = objectOf(value);
+    total = reply.total;
+    for (const QByteArray& record : reply.records) {
+        const QJsonObject item = QJsonDocument::fromJson(record).object();
         auto* model = new UploadModel;
         model->setId(readInt(member(item, "id")));
         model->setPrinterID(readText(member(item, "printer_id")));

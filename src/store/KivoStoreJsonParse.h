@@ -90,6 +90,8 @@ public:
         int total = 0;
         QVector<ListItem> items;
         QVector<CommentItem> comments;
+        // readRecordList: the kept elements of "data", each as its own compact JSON text.
+        QVector<QByteArray> records;
     };
     static ListReply readItemList(const QByteArray& body, int maxItems, bool logBody);
     static ListReply readCommentList(const QByteArray& body, int maxItems);
@@ -103,6 +105,8 @@ public:
 
     // Purchases, cart, orders and payment. The cart parsers need the session's cart: without one
     // they apply nothing and return false.
+    // The purchased, cart and uploaded lists keep at most kMaxPageItems records in one step; the
+    // pages read them in two (readRecordList, then the apply functions below).
     bool parseBuyedModelList(const QByteArray& body, int& total);
     bool parseShopCarList(const QByteArray& body, int& total);
     bool parseAddModelToShopCar(const QByteArray& body);
@@ -138,6 +142,18 @@ public:
     // Writes both texts whenever the body is JSON, also for "code" 0.
     bool parseRegisterPrinterMonitor(const QByteArray& body, QString& deviceSecret, QString& deviceName);
     bool parseUploadModelIndex(const QByteArray& body, int& total);
+
+    // The purchased, cart and uploaded lists in two steps, like the catalogue's: readRecordList
+    // keeps of "data" only the elements from first on, at most count of them (the page asked
+    // for), each copied out as its own small JSON text so that the reply's document goes with
+    // the read; it touches no parser state, session or record store and may run on any thread.
+    // The apply functions then do on the GUI thread what the one-step parsers do with those
+    // elements: leave the message for getMsg() and, on an accepted reply, write total and
+    // replace the session's records.
+    static ListReply readRecordList(const QByteArray& body, int first, int count);
+    bool applyBuyedModelList(const ListReply& reply, int& total);
+    bool applyShopCarList(const ListReply& reply, int& total);
+    bool applyUploadModelIndex(const ListReply& reply, int& total);
     bool parseUploadModelDetail(const QByteArray& body, UploadModel* model);
     bool parseUploadModelUpdate(const QByteArray& body);
     bool parseUploadModelDelete(const QByteArray& body);

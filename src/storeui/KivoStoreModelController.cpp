@@ -95,7 +95,6 @@ ModelController::Handler ModelController::handlerOf(HttpOper::OperType type)
         {HttpOper::eRequireModelDetail, &ModelController::onModelDetail},
         {HttpOper::eRequireAddFavoriteList, &ModelController::onFavoriteChange},
         {HttpOper::eRequireDeleFavoriteList, &ModelController::onFavoriteChange},
-        {HttpOper::eRequireShopCarList, &ModelController::onShopCar},
         {HttpOper::eRequireAddModelToShopCar, &ModelController::onShopCar},
         {HttpOper::eRequireDeleModelFromShopCar, &ModelController::onCartRemoval},
         {HttpOper::eRequirePaymentOrder, &ModelController::onPaymentOrder},
@@ -126,6 +125,8 @@ ModelController::ListPlace ModelController::listPlaceOf(HttpOper::OperType type)
         return ListPlace::Wishlist;
     case HttpOper::eRequireCommentList:
         return ListPlace::Reviews;
+    case HttpOper::eRequireShopCarList:
+        return ListPlace::Cart;
     default:
         return ListPlace::None;
     }
@@ -178,14 +179,17 @@ void ModelController::startListRead(const PendingReply& reply)
     const HttpOper::OperType type = reply.type;
     const QByteArray body = reply.body;
     // Every listing asks for one page of the grid (or of the reviews); a reply may not make more
-    // records than that.
+    // records than that. The cart comes whole: the page shown is cut out of it.
     const bool reviews = type == HttpOper::eRequireCommentList;
+    const bool cart = type == HttpOper::eRequireShopCarList;
     const int maxItems = reviews ? ModelDetailWidget::kCommentsPerPage : ModelView::s_pageSize;
+    const int first = cart ? m_pModelView->getStartNum() : 0;
     const bool logBody = type == HttpOper::eRequireRecommendModelList || type == HttpOper::eRequireAllModelList;
     // The controller lives as long as the process, so the worker may call back into it.
-    QThreadPool::globalInstance()->start([this, serial, type, body, maxItems, reviews, logBody] {
-        const JsonParse::ListReply read =
-            reviews ? JsonParse::readCommentList(body, maxItems) : JsonParse::readItemList(body, maxItems, logBody);
+    QThreadPool::globalInstance()->start([this, serial, type, body, maxItems, first, reviews, cart, logBody] {
+        const JsonParse::ListReply read = cart ? JsonParse::readRecordList(body, first, maxItems)
+            : reviews                          ? JsonParse::readCommentList(body, maxItems)
+                                               : JsonParse::readItemList(body, maxItems, logBody);
         QMetaObject::invokeMethod(
             this, [this, serial, type, read] { onListRead(serial, type, read); }, Qt::QueuedConnection);
     });
@@ -210,6 +214,9 @@ void ModelController::onListRead(quint64 serial, HttpOper::OperType type, const 
         break;
     case ListPlace::Reviews:
         onCommentList(type, reply);
+        break;
+    case ListPlace::Cart:
+        onCartList(type, reply);
         break;
     case ListPlace::None:
         break;
@@ -301,12 +308,24 @@ void ModelController::onCommentList(HttpOper::OperType, const JsonParse::ListRep
 
 void ModelController::onShopCar(HttpOper::OperType type, const QByteArray& body)
 {
-    JsonParse* parse = JsonParse::getInstance();
-    User* user = User::getInstance();
     WaitWidget::getInstance()->setVisible(false);
     // Both outcomes replace or empty the session cart's lines: the ticked ones are gone.
     ModelView::clearWillBuy();
-    if (parse->parseShopCarList(body, m_pModelView->totalModel())) {
+    cartReplied(type, JsonParse::getInstance()->parseShopCarList(body, m_pModelView->totalModel()));
+}
+
+void ModelController::onCartList(HttpOper::OperType type, const JsonParse::ListReply& reply)
+{
+    WaitWidget::getInstance()->setVisible(false);
+    ModelView::clearWillBuy();
+    cartReplied(type, JsonParse::getInstance()->applyShopCarList(reply, m_pModelView->totalModel()));
+}
+
+void ModelController::cartReplied(HttpOper::OperType type, bool parsed)
+{
+    JsonParse* parse = JsonParse::getInstance();
+    User* user = User::getInstance();
+    if (parsed) {
         if (type == HttpOper::eRequireShopCarList) {
             showGrid(type);
             if (user->pUserCar())

@@ -21,9 +21,9 @@ namespace KivoStore {
 // confirmations leave as sig_error / sig_success for the frame to show, and the model tiles hear
 // of outcomes through ModelControllerDelegate. GUI thread only.
 //
-// Listing replies (catalogue, category, search, wishlist, reviews) may be as large as the reply
-// size limit, so their JSON is read on a worker thread of the global pool and only the records
-// are built here. Replies still act in the order they came: any reply that comes while a listing
+// Listing replies (catalogue, category, search, wishlist, reviews, the cart) may be as large as
+// the reply size limit, so their JSON is read on a worker thread of the global pool and only the
+// records of the page shown are built here. Replies still act in the order they came: any reply that comes while a listing
 // is read waits behind it, except a newer listing for the same place (the grid, the wishlist, the
 // reviews), which drops the older one, read or waiting, unseen.
 class ModelController : public QObject, public User::UserDelegate, public HttpOper::HttpDelegate
@@ -88,7 +88,8 @@ private:
         None,
         Grid,
         Wishlist,
-        Reviews
+        Reviews,
+        Cart
     };
     struct PendingReply
     {
@@ -112,6 +113,9 @@ private:
     void onModelDetail(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onFavoriteChange(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onShopCar(KivoStore::HttpOper::OperType type, const QByteArray& body);
+    void onCartList(KivoStore::HttpOper::OperType type, const KivoStore::JsonParse::ListReply& reply);
+    // What both cart replies do once the session's cart lines are replaced (parsed) or not.
+    void cartReplied(KivoStore::HttpOper::OperType type, bool parsed);
     void onCartRemoval(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onPaymentOrder(KivoStore::HttpOper::OperType type, const QByteArray& body);
     void onBalanceInfo(KivoStore::HttpOper::OperType type, const QByteArray& body);

@@ -318,7 +318,7 @@ void ModelView::displayDiffModel(const QList<KivoStore::KivoModel*>& models)
 void ModelView::displayShopCarModel(const QList<KivoStore::CarModel*>& models)
 {
     m_modelType = eShowShopCarModel;
-    fill(models, eShowShopCarModel, false, m_startNum);
+    fill(models, eShowShopCarModel, false, 0);
     clearWillBuy();
 }
 
@@ -408,14 +408,22 @@ void ModelView::delFavorite(bool isDel)
 
 void ModelView::addFavoritModelID(int id)
 {
-    if (!m_favoriteIdList.contains(id))
-        m_favoriteIdList.append(id);
+    addFavoriteId(id);
     setModelFavorite(id, true);
+}
+
+void ModelView::addFavoriteId(int id)
+{
+    if (m_favoriteIdSet.contains(id))
+        return;
+    m_favoriteIdSet.insert(id);
+    m_favoriteIdList.append(id);
 }
 
 void ModelView::delFavoritModel(int id)
 {
-    m_favoriteIdList.removeOne(id);
+    if (m_favoriteIdSet.remove(id))
+        m_favoriteIdList.removeOne(id);
     setModelFavorite(id, false);
 }
 
@@ -476,6 +484,7 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
     if (!reply->isFinished())
         loop.exec();
     m_favoriteIdList.clear();
+    m_favoriteIdSet.clear();
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) {
         reply->abort();
         return;
@@ -486,11 +495,16 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
         || code == 0)
         return;
     const QJsonArray data = doc.object().value(QStringLiteral("data")).toArray();
-    for (const QJsonValue& entry : data) {
-        const int id = entry.toObject().value(QStringLiteral("entity_id")).toInt();
-        if (!m_favoriteIdList.contains(id))
-            m_favoriteIdList.append(id);
-        setModelFavorite(id, true);
+    // A wishlist may hold many thousands of entries: each is taken in constant time, then the
+    // tiles shown are marked in one pass.
+    m_favoriteIdSet.reserve(data.size());
+    for (const QJsonValue& entry : data)
+        addFavoriteId(entry.toObject().value(QStringLiteral("entity_id")).toInt());
+    for (ShowModelDetailUI* tile : qAsConst(m_tiles)) {
+        if (!tile->getPModel())
+            break;
+        if (m_favoriteIdSet.contains(tile->getPModel()->entity_id()))
+            tile->setModleIsFavorite(true);
     }
     if (isVisible())
         httpRequire();

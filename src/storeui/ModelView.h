@@ -6,6 +6,7 @@
 #include "ShowModelType.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -28,9 +29,7 @@ class SearchModel;
 // It keeps the list mode, the filters the title bar hands it, the paging state and the wishlisted
 // entity ids, and requests the page to show; the dispatcher hands the replies back through the
 // display operations. GUI thread only; the wishlist-id fetch waits in a nested event loop.
-class ModelView : public QWidget,
-                  public KivoStore::User::UserDelegate,
-                  public KivoShellAccess::WindowSizeListener
+class ModelView : public QWidget, public KivoStore::User::UserDelegate, public KivoShellAccess::WindowSizeListener
 {
     Q_OBJECT
 public:
@@ -51,12 +50,13 @@ public:
     int& totalModel() { return m_totalModel; }
     void displayKivoModel(const QList<KivoStore::KivoModel*>& models);
     void displayDiffModel(const QList<KivoStore::KivoModel*>& models);
+    // The cart's lines of the page shown (the session keeps no others), from the first tile on.
     void displayShopCarModel(const QList<KivoStore::CarModel*>& models);
     void displayFavoriteModel(const QList<KivoStore::FavoriteModel*>& models);
     void displayBuyedModel(const QList<KivoStore::BuyedModel*>& models);
     void dispalySearchModel(const QList<KivoStore::SearchModel*>& models);
     void parseDataError();
-    bool isFavorite(int id) const { return m_favoriteIdList.contains(id); }
+    bool isFavorite(int id) const { return m_favoriteIdSet.contains(id); }
     ShowModelType getModelType() const { return m_modelType; }
     void hideModelWidget();
     void refreshMainPage();
@@ -129,6 +129,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void addFavoriteId(int id);
     void initWidget();
     void initConn();
     void rebuildGrid(int rows, int columns);
@@ -151,7 +152,9 @@ private:
     int m_modelCategory = 1;
     int m_printerType = 1;
     QString m_searchText;
+    // The wishlist's ids in arrival order, and the same ids for lookups.
     QVector<int> m_favoriteIdList;
+    QSet<int> m_favoriteIdSet;
     int m_curPage = 1;
     int m_totalModel = 0;
     PageWidget* m_pPageWidget = nullptr;

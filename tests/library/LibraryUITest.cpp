@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -34,6 +35,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,13 +87,24 @@ protected:
 
     static void setPrinterType(const QString& type) { QSettings().setValue(QStringLiteral("Device/Model"), type); }
 
-    void click(const char* key)
+    // Clicks the tree item of an untranslated key.
+    void press(const char* key)
     {
         QTreeWidgetItem* item = page->treeItem(QString::fromLatin1(key));
         ASSERT_NE(item, nullptr) << key;
         QTreeWidget* tree = page->m_pTreeWidget;
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+    // Clicks it and waits until a folder listing it started is in.
+    void click(const char* key)
+    {
+        press(key);
+        listed();
+    }
+    void listed()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isListingFolder(); }, 10000)) << "the listing ends";
     }
 
     // n job files "job00" .. with distinct modification times, the newest last.
@@ -211,11 +225,51 @@ TEST_F(LibraryTest, LocalFilesTenAPageNewestFirst)
     // Header clicks: name, then name again reverses, size largest first.
     page->on_ClickHeaderview(1);
     page->on_ClickHeaderview(4);
+    listed();
     EXPECT_EQ(page->localItems().first()->Name(), local.filePath(QStringLiteral("job24.kstl")))
         << "by size: the largest first";
     page->on_ClickHeaderview(4);
+    listed();
     EXPECT_EQ(page->localItems().first()->Name(), local.filePath(QStringLiteral("job00.kstl")))
         << "the same column again reverses";
+}
+
+// A Local Prints folder of 10,000 job files is listed while the GUI thread goes on with its events,
+// and a file added later changes one row: every other row object stays as it was.
+TEST_F(LibraryTest, LargeLocalFolderListsOffTheGuiThreadAndChangesByDifference)
+{
+    constexpr int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(writeFile(local.filePath(QStringLiteral("bulk%1.kstl").arg(i, 5, 10, QLatin1Char('0'))), "x"));
+    QStringList events;
+    QMetaObject::invokeMethod(
+        page.get(), [&] { events << (page->localItems().isEmpty() ? "event" : "event after the listing"); },
+        Qt::QueuedConnection);
+    press("Local Prints");
+    EXPECT_TRUE(page->localItems().isEmpty()) << "the folder is still being listed";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->localItems().size() == kFiles; }, 30000));
+    EXPECT_EQ(events, QStringList{"event"});
+    EXPECT_EQ(labels(), QStringLiteral("1/1000"));
+    EXPECT_EQ(filledRows(), 10);
+
+    QList<QPointer<LocalItem>> before;
+    for (LocalItem* item : page->localItems())
+        before << item;
+    const QString added = local.filePath(QStringLiteral("added.kstl"));
+    ASSERT_TRUE(writeFile(added, "new"));
+    {
+        QFile file(added);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->localItems().size() == kFiles + 1; }, 30000));
+    const int kept =
+        int(std::count_if(before.begin(), before.end(), [](const QPointer<LocalItem>& p) { return !p.isNull(); }));
+    EXPECT_EQ(kept, kFiles) << "the rows of the files that stayed are the same rows";
+    EXPECT_TRUE(before.first() && page->localItems().contains(before.first().data()));
+    EXPECT_EQ(page->localItems().first()->Name(), added) << "the newest first";
+    EXPECT_EQ(cell(0, 1), QStringLiteral("added"));
+    EXPECT_EQ(labels(), QStringLiteral("1/1001"));
 }
 
 TEST_F(LibraryTest, PackagePrinterListsOnlyPackages)
@@ -369,6 +423,7 @@ TEST_F(LibraryTest, PrinterTypeChangeRelistsTheCurrentView)
     EXPECT_EQ(page->localItems().size(), 2);
     setPrinterType(KivoPrinterType::MORVO_C);
     page->updateType(KivoPrinterType::MORVO_C);
+    listed();
     EXPECT_EQ(page->currentPrinterType(), KivoPrinterType::MORVO_C);
     EXPECT_EQ(page->localItems().size(), 1) << "the current item is clicked again";
 

@@ -16,6 +16,7 @@
 #include "KivoServiceStandin.h"
 #include "KivoStandinFileServer.h"
 #include "KivoStandinPurchases.h"
+#include "KivoStandinReplies.h"
 #include "KivoStoreBuyedModel.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreImpl.h"
@@ -69,7 +70,7 @@ struct PmPrinters : KivoLibraryPrinters
     }
 };
 
-QByteArray pmJob(int size)
+QByteArray pmBytes(int size)
 {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -77,24 +78,37 @@ QByteArray pmJob(int size)
     return bytes;
 }
 
-// A job archive of three stored entries, large enough that a cut in its middle leaves the
-// central directory out.
-QByteArray pmArchive()
+// A ZIP archive of stored entries, each holding the given bytes.
+QByteArray pmZip(std::initializer_list<const char*> names, const QByteArray& data)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip archive(&buffer);
     if (!archive.open(QuaZip::mdCreate))
         return QByteArray();
-    for (const char* name : {"scene.xml", "layers.bin", "preview.png"}) {
+    for (const char* name : names) {
         QuaZipFile entry(&archive);
         if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name)), nullptr, 0, 0))
             return QByteArray();
-        entry.write(pmJob(20000));
+        entry.write(data);
         entry.close();
     }
     archive.close();
     return bytes;
+}
+
+// A job as the store serves it: an archive holding the layer job file, exactly size bytes long.
+QByteArray pmJob(int size)
+{
+    const int frame = pmZip({"job.kStl"}, QByteArray()).size();
+    return pmZip({"job.kStl"}, pmBytes(size - frame));
+}
+
+// A job archive of three stored entries, large enough that a cut in its middle leaves the
+// central directory out.
+QByteArray pmArchive()
+{
+    return pmZip({"scene.xml", "job.kStl", "preview.png"}, pmBytes(20000));
 }
 
 QByteArray pmPng()
@@ -566,10 +580,10 @@ TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
     } cases[] = {
         {"a whole archive, closed cleanly", archive, KivoStandinFileServer::Fault::CloseDelimited, 0, true},
         {"half an archive, closed cleanly", archive, KivoStandinFileServer::Fault::CloseDelimited, 30000, false},
-        {"an archive less its last byte", archive, KivoStandinFileServer::Fault::CloseDelimited,
-         archive.size() - 1, false},
+        {"an archive less its last byte", archive, KivoStandinFileServer::Fault::CloseDelimited, archive.size() - 1,
+         false},
         {"half an archive, then a reset", archive, KivoStandinFileServer::Fault::CloseDelimitedReset, 30000, false},
-        {"a whole body that is no archive", pmJob(50000), KivoStandinFileServer::Fault::CloseDelimited, 0, false},
+        {"a whole body that is no archive", pmBytes(50000), KivoStandinFileServer::Fault::CloseDelimited, 0, false},
     };
     listThree();
     for (const auto& c : cases) {
@@ -593,6 +607,55 @@ TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
     }
     files.setFault(KivoStandinFileServer::Fault::None);
     files.setCutAfter(0);
+}
+
+// Whatever its framing, a finished body is offered for Print only when it is a job archive: an
+// end record closing the file, every entry reading back with its checksum, and the layer job
+// file among them. A body that fails is not kept as the job, and the user is told.
+TEST_F(PurchasedTest, OnlyAJobArchiveIsOfferedForPrint)
+{
+    const QByteArray zeroed = KivoStandinReplies::zeroedEntryData(job);
+    ASSERT_EQ(zeroed.size(), job.size());
+    ASSERT_NE(zeroed, job);
+    const QByteArray noJobEntry = pmZip({"scene.xml", "preview.png"}, pmBytes(20000));
+    const struct
+    {
+        const char* name;
+        QByteArray served;
+        QByteArray contentType;
+        KivoStandinFileServer::Fault fault;
+        bool taken;
+    } cases[] = {
+        {"a 24-byte HTML page as a 200 with a length", KivoStandinReplies::htmlPage(), "text/html",
+         KivoStandinFileServer::Fault::None, false},
+        {"a ZIP with zeroed data, with a length", zeroed, "application/zip", KivoStandinFileServer::Fault::None, false},
+        {"a ZIP with zeroed data, ended by the close", zeroed, "application/zip",
+         KivoStandinFileServer::Fault::CloseDelimited, false},
+        {"an archive without the job entry", noJobEntry, "application/zip", KivoStandinFileServer::Fault::None, false},
+        {"the job archive", job, "application/zip", KivoStandinFileServer::Fault::None, true},
+    };
+    ASSERT_EQ(KivoStandinReplies::htmlPage().size(), 24);
+    listThree();
+    for (const auto& c : cases) {
+        DownLoadBtnUI* gear = control(0);
+        QFile::remove(gear->getFilePath());
+        QFile::remove(gear->partialPath());
+        files.serveBytes("/jobs/P_Q_R", c.served, c.contentType);
+        files.setFault(c.fault);
+        PmBoxes boxes;
+        downloadRow(0);
+        EXPECT_EQ(QFileInfo::exists(gear->getFilePath()), c.taken) << c.name << ": kept as the job";
+        EXPECT_EQ(gear->m_BottomWidget->isVisibleTo(gear), c.taken) << c.name << ": Print offered";
+        EXPECT_EQ(gear->m_UpWidget->isVisibleTo(gear), !c.taken) << c.name << ": back to Download";
+        if (c.taken) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(boxes.texts().size(), 1) << c.name;
+        EXPECT_EQ(boxes.texts().first(), "Failed to download slice file: the file is not a print job.") << c.name;
+        EXPECT_FALSE(QFileInfo::exists(gear->partialPath())) << c.name << ": nothing to resume from";
+    }
+    files.setFault(KivoStandinFileServer::Fault::None);
 }
 
 // A partial file that cannot be opened ends the transfer at once: the body is not held in memory
@@ -866,6 +929,58 @@ TEST_F(PurchasedTest, TableAndDialogsRenderToPng)
 }
 
 // The page acts on the login and purchased-list replies and leaves every other type alone.
+// A service that ignores the page size: 15,000 rows (about 1 MiB) and a 7.7 MiB reply build the
+// ten rows of the page and no more (a download control, comment button and picture thread each),
+// and the reply is read while the GUI thread goes on with its events: an event posted before the
+// reply came is handled before the rows change.
+TEST_F(PurchasedTest, ALongListBuildsOnlyThePageAndIsReadOffTheGuiThread)
+{
+    auto rowsOf = [](const char* tag) {
+        return QByteArray(R"({"entity_id":%1,"name":")") + tag
+            + R"( %1","img":"","kstl":"","purchased_time":"2026-01-02 03:04:05","lic":1,)"
+              R"("author_infos":{"printer_type":"MORVO","author_info":"Ann"}})";
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        QString firstRow;
+    } cases[] = {
+        {"15,000 rows", KivoStandinReplies::listing(rowsOf("Long"), 15000), QStringLiteral("Long 1")},
+        {"a 7.7 MiB reply", KivoStandinReplies::listingOfSize(rowsOf("Large"), qint64(7.7 * 1024 * 1024)),
+         QStringLiteral("Large 1")},
+    };
+    ASSERT_GT(cases[0].body.size(), 1000000);
+    ASSERT_LE(cases[1].body.size(), KivoStore::Impl::kMaxReplyBytes);
+    logIn();
+    page->m_pLabelCurrentpage->setText(QStringLiteral("1"));
+    for (const auto& c : cases) {
+        auto shownFirst = [this] {
+            return page->purchasedItems().isEmpty() ? QString() : page->purchasedItems().first()->Name();
+        };
+        QStringList events;
+        QMetaObject::invokeMethod(
+            page.get(), [&] { events << (shownFirst() == c.firstRow ? "event after the rows" : "event"); },
+            Qt::QueuedConnection);
+        KivoStore::HttpOper::getInstance()->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, c.body);
+        EXPECT_NE(shownFirst(), c.firstRow) << c.name << ": the reply is still being read";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownFirst() == c.firstRow; }, 20000)) << c.name;
+        EXPECT_EQ(events, QStringList{"event"}) << c.name;
+
+        EXPECT_EQ(page->purchasedItems().size(), 10) << c.name << ": the rows of the page";
+        EXPECT_LE(KivoStore::User::getInstance()->vBuyedModel().size(), 10) << c.name << ": records kept";
+        int controls = 0;
+        int comments = 0;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            controls += qobject_cast<DownLoadBtnUI*>(widget) ? 1 : 0;
+            comments += qobject_cast<CommitWidget*>(widget) ? 1 : 0;
+        }
+        EXPECT_LE(controls, 10) << c.name << ": download controls (each with its network manager)";
+        EXPECT_LE(comments, 10) << c.name << ": comment buttons";
+        EXPECT_EQ(page->m_pLabelTotalPage->text(), QString::number((c.body.count("entity_id") + 9) / 10)) << c.name;
+    }
+}
+
 TEST_F(PurchasedTest, ReplyDispatchActsOnLoginAndPurchasedListOnly)
 {
     KivoStore::HttpOper* client = KivoStore::HttpOper::getInstance();

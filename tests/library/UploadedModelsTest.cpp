@@ -3,6 +3,7 @@
 #include "EditModelUI.h"
 #include "ImgShowUI.h"
 #include "KivoModelInfoRules.h"
+#include "KivoStandinReplies.h"
 #include "KivoStorePictureLoader.h"
 #include "KivoStoreUploadModel.h"
 #include "KivoUploadTestSupport.h"
@@ -276,6 +277,47 @@ TEST_F(UploadedListTest, APageArrivingWhileADialogIsOpenWaitsForIt)
     page->onViewUploadModel();
     EXPECT_EQ(rows(), 1) << "the page is rebuilt after the dialog";
     EXPECT_EQ(LibraryUI::m_selectedUploadModel->id(), -1);
+}
+
+// A service that ignores the page size: 15,000 rows and a 7.7 MiB reply build the ten rows of the
+// page, read while the GUI thread goes on with its events.
+TEST_F(UploadedListTest, ALongListBuildsOnlyThePageAndIsReadOffTheGuiThread)
+{
+    auto rowsOf = [](const char* tag) {
+        return QByteArray(R"({"id":%1,"model_name":")") + tag
+            + R"( %1","created_at":"2026-01-02","imgs_path":"","level":"pass","model_description":"d"})";
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        QString firstRow;
+    } cases[] = {
+        {"15,000 rows", KivoStandinReplies::listing(rowsOf("Long"), 15000), QStringLiteral("Long 1")},
+        {"a 7.7 MiB reply", KivoStandinReplies::listingOfSize(rowsOf("Large"), qint64(7.7 * 1024 * 1024)),
+         QStringLiteral("Large 1")},
+    };
+    click("Uploaded Prints");
+    ASSERT_TRUE(session.waitRequests(1));
+    ASSERT_TRUE(settle());
+    for (const auto& c : cases) {
+        auto shownFirst = [this] {
+            QTableWidgetItem* item = page->m_pTableWidgetUploadModel->item(0, 1);
+            return item ? item->text() : QString();
+        };
+        QStringList events;
+        QMetaObject::invokeMethod(
+            page.get(), [&] { events << (shownFirst() == c.firstRow ? "event after the rows" : "event"); },
+            Qt::QueuedConnection);
+        page->onUploadedReply(KivoStore::HttpOper::eRequireUploadModelIndex, c.body);
+        EXPECT_NE(shownFirst(), c.firstRow) << c.name << ": the reply is still being read";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownFirst() == c.firstRow; }, 20000)) << c.name;
+        EXPECT_EQ(events, QStringList{"event"}) << c.name;
+        EXPECT_EQ(page->uploadItems().size(), 10) << c.name << ": the rows of the page";
+        EXPECT_EQ(rows(), 10) << c.name;
+        EXPECT_EQ(page->m_pTableWidgetUploadModel->rowCount(), 10) << c.name;
+        EXPECT_LE(KivoStore::User::getInstance()->getPUploadModlesList().size(), 10) << c.name << ": records kept";
+    }
 }
 
 TEST_F(UploadedListTest, TheRowMenuFollowsTheReviewLevel)

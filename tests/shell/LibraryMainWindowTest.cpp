@@ -171,6 +171,8 @@ protected:
     {
         showLibrary();
         clickTree("Local Prints");
+        // The folder is listed off the GUI thread.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !library()->isListingFolder(); }, 10000));
         auto* cell = qobject_cast<ButtonUI*>(library()->m_pTableWidget->cellWidget(0, 2));
         return cell ? cell->button() : nullptr;
     }

@@ -1,6 +1,7 @@
 // The store grid page against the service stand-in: grid geometry, paging, the list display,
 // ticked cart lines and the wishlist ids fetched after a login.
 #include "KivoReadableCheck.h"
+#include "KivoStandinReplies.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreKivoModel.h"
@@ -10,6 +11,7 @@
 #include "StoreTestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -247,10 +251,11 @@ TEST_F(ModelViewTest, ListsFillTilesRowMajorAndTheCartIsSlicedFromTheStart)
     view->displayDiffModel(listOf(many));
     EXPECT_EQ(shownTiles(), 8) << "no more records than tiles";
 
-    // The cart arrives whole; page 2 of size 8 shows lines 9 to 16.
+    // The session holds the cart's lines of the page shown: page 2 of size 8 shows lines 9 to 16
+    // from the first tile.
     std::vector<std::unique_ptr<CarModel>> lines;
     QList<CarModel*> cart;
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 9; i <= 16; ++i) {
         lines.push_back(std::make_unique<CarModel>(i, QString("Line %1").arg(i), QString("sku-%1").arg(i), QString(),
                                                    1.0f, 100 + i, i, 1, false));
         cart.append(lines.back().get());
@@ -332,6 +337,37 @@ TEST_F(ModelViewTest, WishlistReplyCodeOnlyAsANumber)
         EXPECT_EQ(view->favoriteIds(), row.read ? QVector<int>{6} : QVector<int>{})
             << "code " << (row.code ? row.code : "missing");
     }
+}
+
+// The wishlist marks grow linearly with the wishlist: ten times the entries cost about ten times
+// the time, where a search of the marks for every entry made 60,000 entries cost over thirty times 6,000.
+TEST_F(ModelViewTest, WishlistMarksScaleLinearly)
+{
+    view->sizeChanged({1200, 830});
+    auto made = records(3, 5);
+    view->displayDiffModel(listOf(made));
+    logIn();
+    auto marking = [this](int entries) {
+        service.setReply(
+            "POST", "/wishlist/index",
+            KivoTest::replyOf("application/json", KivoStandinReplies::listing(R"({"entity_id":%1})", entries)));
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            view->slot_requireFavoriteList(true);
+            best = std::min(best, timer.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 small = marking(6000);
+    EXPECT_EQ(view->favoriteIds().size(), 6000);
+    const qint64 large = marking(60000);
+    EXPECT_EQ(view->favoriteIds().size(), 60000);
+    EXPECT_TRUE(view->isFavorite(60000) && view->isFavorite(1) && !view->isFavorite(60001));
+    EXPECT_TRUE(view->tileAt(0, 0)->favoriteButton()->isChecked()) << "id 5 is marked";
+    EXPECT_LT(double(large) / double(small), 20.0)
+        << "6,000 entries took " << small / 1000000 << " ms, 60,000 took " << large / 1000000 << " ms";
 }
 
 TEST_F(ModelViewTest, TickedCartLinesFollowTheTilesAndANewCartEmptiesThem)

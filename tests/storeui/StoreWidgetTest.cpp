@@ -3,6 +3,7 @@
 // its password from the credential store.
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
+#include "KivoStandinReplies.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreCommentModel.h"
@@ -588,6 +589,55 @@ TEST_F(StoreDispatchTest, TheGuiThreadRunsWhileAListingIsRead)
     EXPECT_EQ(tileAtEvent, "A") << "the grid still showed the listing before";
     EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "Largest");
     EXPECT_EQ(tiles.calls.size(), 1);
+}
+
+// A cart of 15,000 lines (or a 7.7 MiB one) keeps the lines of the page shown and no more, and is
+// read while the GUI thread goes on with its events; the next page shows the next lines.
+TEST_F(StoreDispatchTest, ALongCartKeepsOnlyThePageAndIsReadOffTheGuiThread)
+{
+    const QByteArray line = R"({"entity_id":%1,"name":"Line %1","sku":"s%1","img":"","price":1,)"
+                            R"("item_id":%1,"product_id":%1,"qty":1})";
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"15,000 lines", KivoStandinReplies::listing(line, 15000)},
+        {"a 7.7 MiB cart", KivoStandinReplies::listingOfSize(line, qint64(7.7 * 1024 * 1024))},
+    };
+    settleReplies();
+    ModelController* controller = ModelController::getInstance();
+    ModelView* grid = store->modelView();
+    const int page = ModelView::s_pageSize;
+    for (const auto& c : cases) {
+        KivoStore::User::getInstance()->setPUserCar(new KivoStore::BuyCar(7));
+        grid->setStartNum(0);
+        QStringList events;
+        QMetaObject::invokeMethod(
+            grid,
+            [&] {
+                events << (grid->getModelType() == eShowShopCarModel
+                                   && grid->tileAt(0, 0)->nameLabel()->text() == QLatin1String("Line 1")
+                               ? "event after the cart"
+                               : "event");
+            },
+            Qt::QueuedConnection);
+        controller->httpRequireResult(HttpOper::eRequireShopCarList, c.body);
+        EXPECT_TRUE(controller->hasPendingReplies()) << c.name << ": the reply is still being read";
+        ASSERT_TRUE(KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); })) << c.name;
+        EXPECT_EQ(events, QStringList{"event"}) << c.name;
+        ASSERT_EQ(grid->getModelType(), eShowShopCarModel) << c.name;
+        EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "Line 1") << c.name;
+        EXPECT_LE(KivoStore::User::getInstance()->pUserCar()->getV_CarModelList().size(), page)
+            << c.name << ": lines kept";
+
+        // The second page asks for the cart again and shows its own lines.
+        grid->setStartNum(page);
+        controller->httpRequireResult(HttpOper::eRequireShopCarList, c.body);
+        ASSERT_TRUE(KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); })) << c.name;
+        EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), QStringLiteral("Line %1").arg(page + 1)) << c.name;
+        EXPECT_LE(KivoStore::User::getInstance()->pUserCar()->getV_CarModelList().size(), page) << c.name;
+    }
 }
 
 // Replies act in the order they came, however long one of them takes to read: a newer listing
