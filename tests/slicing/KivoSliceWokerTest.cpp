@@ -491,8 +491,9 @@ TEST_F(SliceJob, AnOpenScanSlicesLayerByLayer)
         const double want = areaOf(twin);
         EXPECT_LE(areaOf(sliced.subtracted(twin)), 0.02 * want) << "no chord adds area at " << planes[k] << " mm";
         EXPECT_LE(areaOf(twin.subtracted(sliced)), 0.02 * want) << "nothing is lost at " << planes[k] << " mm";
-        if (!crossed)
+        if (!crossed) {
             EXPECT_EQ(loops(layers[k]), loops(twin.toSubpathPolygons())) << "loops at " << planes[k] << " mm";
+        }
     }
     EXPECT_GT(band, 20) << "layers through the cut are compared too";
 }
