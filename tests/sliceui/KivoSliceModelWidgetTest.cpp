@@ -209,7 +209,7 @@ TEST_F(SliceModelWidget, SummaryNamesTheLayersLeftOpen)
 {
     const QVector<double> heights = {0.025, 0.075, 0.125, 0.175, 0.225, 0.275};
     slicer->task.openLayers = {1, 2, 3, 5};
-    slicer->task.notes = {KivoSliceWoker::openLayersNote(slicer->task.openLayers, heights)};
+    slicer->task.notes = QStringList{KivoSliceWoker::openLayersNote(slicer->task.openLayers, heights)};
     sliceOnce();
     EXPECT_TRUE(progress.getText().endsWith(QString(9, QLatin1Char(' '))
                                             + "Layers left open, their outline's open ends pairing more than one "
