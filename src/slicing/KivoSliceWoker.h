@@ -124,7 +124,7 @@ public:
         InvalidParameter = 6,
         WriteFailed = 7,
         Failed = 8, // an unexpected error (memory, geometry library)
-        OpenModel = 9, // a model's layer holds an outline that cannot be closed (a hole)
+        OpenModel = 9, // a model is open on every plane that cuts it, so no layer of it closes
     };
 
     KivoSliceWoker();
