@@ -3242,6 +3242,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>El segmento de capas %1, de %2 mm a %3 mm, es más fino de lo que un paquete de trabajo puede describir: sus extremos se escriben en pasos de %4 mm (0,001 de la altura del modelo) y ambos pasan a ser %5 mm, así que no tendría ninguna capa. Únalo a un segmento vecino o hágalo más alto.</translation>
     </message>
     <message>
+        <source>Layer segment %1, from %2 mm to %3 mm, gets no layer: the layers below it already reach %4 mm. Join it to a neighbouring segment or make it higher.</source>
+        <translation>El segmento de capas %1, de %2 mm a %3 mm, no recibe ninguna capa: las capas inferiores ya llegan a %4 mm. Únalo a un segmento vecino o hágalo más alto.</translation>
+    </message>
+    <message>
         <source>%1 layer segments are more than the %2 a job can hold.</source>
         <translation>%1 segmentos de capas son más de los %2 que admite un trabajo.</translation>
     </message>
@@ -3352,8 +3356,16 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>No hay ningún escritor de paquetes de trabajo instalado; no se puede escribir el paquete de trabajo %1.</translation>
     </message>
     <message>
-        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
-        <translation>El modelo está abierto a %1 mm: su contorno tiene allí un hueco de más de %2 mm. Repare el modelo antes de laminarlo.</translation>
+        <source>The model is open at %1 mm: the open ends of its outline can be paired in more than one way on every layer, so no layer closes. Repair the model before slicing it.</source>
+        <translation>El modelo está abierto a %1 mm: los extremos abiertos de su contorno pueden emparejarse de más de una manera en cada capa, así que ninguna capa se cierra. Repare el modelo antes de laminarlo.</translation>
+    </message>
+    <message>
+        <source>Layers left open, their outline&apos;s open ends pairing more than one way: %1</source>
+        <translation>Capas dejadas abiertas, los extremos abiertos de su contorno se emparejan de más de una manera: %1</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> y %1 más</translation>
     </message>
 </context>
 <context>

@@ -3242,6 +3242,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>第 %1 层段（%2 mm 至 %3 mm）薄于任务包所能描述的厚度：其两端以 %4 mm（模型高度的 0.001）为步长写入，都变为 %5 mm，因此不会有任何层。请将其合并到相邻层段，或增加其高度。</translation>
     </message>
     <message>
+        <source>Layer segment %1, from %2 mm to %3 mm, gets no layer: the layers below it already reach %4 mm. Join it to a neighbouring segment or make it higher.</source>
+        <translation>第 %1 层段（%2 mm 至 %3 mm）没有任何层：其下方的层已到达 %4 mm。请将其合并到相邻层段，或增加其高度。</translation>
+    </message>
+    <message>
         <source>%1 layer segments are more than the %2 a job can hold.</source>
         <translation>%1 个层段超过了任务可容纳的 %2 个。</translation>
     </message>
@@ -3352,8 +3356,16 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>未安装任务包写入器，无法写入任务包 %1。</translation>
     </message>
     <message>
-        <source>The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the model before slicing it.</source>
-        <translation>模型在 %1 mm 处是开放的：该处轮廓有一个大于 %2 mm 的缺口。请先修复模型再切片。</translation>
+        <source>The model is open at %1 mm: the open ends of its outline can be paired in more than one way on every layer, so no layer closes. Repair the model before slicing it.</source>
+        <translation>模型在 %1 mm 处是开放的：其轮廓的开放端在每一层上都可以有不止一种配对方式，因此没有任何层能闭合。请先修复模型再切片。</translation>
+    </message>
+    <message>
+        <source>Layers left open, their outline&apos;s open ends pairing more than one way: %1</source>
+        <translation>保持开放的层（其轮廓的开放端有不止一种配对方式）：%1</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> 以及另外 %1 个</translation>
     </message>
 </context>
 <context>

@@ -131,6 +131,8 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
     // exposure then ends at another height, which the user learns here rather than at the printer.
     if (info.bottomLayers != info.bottomLayersAsked)
         progress += blanks + tr("Bottom layers: %1 (%2 asked)").arg(info.bottomLayers).arg(info.bottomLayersAsked);
+    for (const QString& note : info.notes)
+        progress += blanks + note;
     if (probar_wid)
         probar_wid->setinfo(progress, 100);
 

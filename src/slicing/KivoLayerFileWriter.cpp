@@ -7,9 +7,12 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,13 +57,106 @@ void fail(QString* error, const QString& message)
         *error = message;
 }
 
+// A point word of format one must not read as a record tag: such a coordinate is moved one unit
+// up. Done before the union too, so that an outline moved into its neighbour is united with it.
+void moveOffTagWords(ClipperLib::Paths& paths)
+{
+    for (ClipperLib::Path& path : paths)
+        for (ClipperLib::IntPoint& point : path) {
+            point.X = avoidTagWord(static_cast<int>(point.X));
+            point.Y = avoidTagWord(static_cast<int>(point.Y));
+        }
+}
+
+// The pixel centres (x + 0.5, y + 0.5), as their lower corners, that `paths` wind around an even
+// number of times other than 0: there the non-zero rule lights what the even-odd rule leaves dark.
+// Exact: edges run between whole pixels, so a crossing of a centre's row is a rational number
+// that a double holds closely enough to tell it from the half-way centre, and a centre lying on
+// an edge (a tie each rasteriser settles its own way) is not counted. Only the rows that an edge
+// ending at a corner not in `given` spans are scanned: a union of outlines that share no corner
+// with what it was given was bent there by rounding, and the edges it kept from its input cannot
+// overlap each other.
+std::vector<ClipperLib::IntPoint> evenWindingCentres(const ClipperLib::Paths& paths, const ClipperLib::Paths& given)
+{
+    struct Edge
+    {
+        ClipperLib::cInt low, high; // the rows low .. high - 1 have their centre line crossed
+        double x, slope;            // x at y = low + 0.5, and per row
+        int direction;
+    };
+    std::vector<ClipperLib::IntPoint> corners;
+    for (const ClipperLib::Path& path : given)
+        corners.insert(corners.end(), path.begin(), path.end());
+    const auto less = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+        return a.Y < b.Y || (a.Y == b.Y && a.X < b.X);
+    };
+    std::sort(corners.begin(), corners.end(), less);
+    const auto isNew = [&](const ClipperLib::IntPoint& p) {
+        return !std::binary_search(corners.begin(), corners.end(), p, less);
+    };
+    std::vector<Edge> edges;
+    std::vector<std::pair<ClipperLib::cInt, ClipperLib::cInt>> bent; // row ranges to scan
+    for (const ClipperLib::Path& path : paths) {
+        const std::size_t n = path.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const ClipperLib::IntPoint& a = path[i];
+            const ClipperLib::IntPoint& b = path[(i + 1) % n];
+            if (a.Y == b.Y)
+                continue;
+            const ClipperLib::IntPoint& top = a.Y < b.Y ? a : b;
+            const ClipperLib::IntPoint& bottom = a.Y < b.Y ? b : a;
+            const double slope = static_cast<double>(bottom.X - top.X) / static_cast<double>(bottom.Y - top.Y);
+            edges.push_back({top.Y, bottom.Y, static_cast<double>(top.X) + 0.5 * slope, slope, a.Y < b.Y ? 1 : -1});
+            if (isNew(a) || isNew(b))
+                bent.emplace_back(top.Y, bottom.Y);
+        }
+    }
+    std::vector<ClipperLib::IntPoint> centres;
+    if (bent.empty())
+        return centres;
+    std::sort(bent.begin(), bent.end());
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.low < b.low; });
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    std::size_t next = 0;
+    ClipperLib::cInt row = bent.front().first;
+    for (const auto& [from, to] : bent) {
+        for (row = std::max(row, from); row < to; ++row) {
+            for (; next < edges.size() && edges[next].low <= row; ++next)
+                active.push_back(&edges[next]);
+            active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->high <= row; }),
+                         active.end());
+            crossings.clear();
+            for (const Edge* e : active)
+                crossings.emplace_back(e->x + static_cast<double>(row - e->low) * e->slope, e->direction);
+            std::sort(crossings.begin(), crossings.end());
+            int winding = 0;
+            for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+                winding += crossings[i].second;
+                if (winding == 0 || winding % 2 != 0)
+                    continue;
+                // Centres strictly between the two crossings; the margin keeps a centre on an edge
+                // out.
+                constexpr double kTie = 1e-7;
+                for (auto x = static_cast<ClipperLib::cInt>(std::ceil(crossings[i].first - 0.5 + kTie));
+                     static_cast<double>(x) + 0.5 < crossings[i + 1].first - kTie; ++x)
+                    centres.emplace_back(x, row);
+            }
+        }
+    }
+    return centres;
+}
+
 // Format one's points are whole pixels: outlines that did not overlap may overlap or touch once
 // rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
 // written as the non-zero union of its rounded outlines, strictly simple (no outline touches
 // another or itself), which both rules read alike. Only the points where outlines cross are new,
-// and they are rounded to the nearest pixel: the area moves by a pixel there, never more. Where
-// a union starts a contour is its own choice, and a repeated point adds nothing to a fill.
-// Outlines of fewer than three points hold no area and are kept.
+// and they are rounded to the nearest pixel too: that can bend an edge of the union a fraction of
+// a pixel across its neighbour, and a pixel centre in that sliver is then covered twice. Such a
+// centre gets a one-pixel square around it, which makes its count odd for both rules and reaches
+// no other centre. The area moves by a pixel where outlines cross, never more. Where a union
+// starts a contour is its own choice, and a repeated point adds nothing to a fill. Outlines of
+// fewer than three points hold no area and are kept.
 ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths)
 {
     ClipperLib::Paths areas;
@@ -69,11 +165,15 @@ ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths)
         (path.size() < 3 ? lines : areas).push_back(path);
     if (areas.empty())
         return paths;
+    moveOffTagWords(areas);
     ClipperLib::Clipper clipper;
     clipper.StrictlySimple(true);
     clipper.AddPaths(areas, ClipperLib::ptSubject, true);
     ClipperLib::Paths outlines;
     clipper.Execute(ClipperLib::ctUnion, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    moveOffTagWords(outlines);
+    for (const ClipperLib::IntPoint& c : evenWindingCentres(outlines, areas))
+        outlines.push_back({c, {c.X + 1, c.Y}, {c.X + 1, c.Y + 1}, {c.X, c.Y + 1}});
     // Closed as the slicer's outlines are, by their first point repeated.
     for (ClipperLib::Path& path : outlines)
         path.push_back(path.front());

@@ -135,6 +135,35 @@ QString KivoSliceSegmentRules::packageSegmentError(const QVector<SliceSegment>& 
     return QString();
 }
 
+QString KivoSliceSegmentRules::layerlessSegmentError(const QVector<SliceSegment>& segments, double startHeight,
+                                                     double endHeight, bool package)
+{
+    // The slicer's own walk (KivoSliceWoker::computePlanes), which jobError bounds.
+    if (!(startHeight < endHeight))
+        return QString();
+    double z = startHeight;
+    // A segment that ends below the first plane lies where no layer is asked for.
+    double below = startHeight;
+    for (int i = 0; i < segments.size(); ++i) {
+        const SliceSegment& segment = segments[i];
+        const double top = (package ? packageRatio(segment.upRatio) : segment.upRatio) * endHeight;
+        if (!(segment.thickness > 0.0))
+            continue;
+        int planes = 0;
+        for (; z < top; z += segment.thickness)
+            ++planes;
+        if (planes == 0 && top > below)
+            return tr("Layer segment %1, from %2 mm to %3 mm, gets no layer: the layers below it already reach "
+                      "%4 mm. Join it to a neighbouring segment or make it higher.")
+                .arg(i + 1)
+                .arg(below, 0, 'g', 6)
+                .arg(top, 0, 'g', 6)
+                .arg(z, 0, 'g', 6);
+        below = std::max(below, top);
+    }
+    return QString();
+}
+
 QString KivoSliceSegmentRules::jobError(const QVector<SliceSegment>& segments, double startHeight, double endHeight)
 {
     const QString error = segmentListError(segments);

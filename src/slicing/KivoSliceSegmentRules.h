@@ -61,6 +61,13 @@ public:
     // would reach no layer either; the first such segment is named with its heights.
     static QString packageSegmentError(const QVector<SliceSegment>& segments, double height);
 
+    // The first segment of some height above startHeight that the slicer's walk gives no plane: the
+    // layers below it already reach past its upper end, so its values would reach no layer. Ratios
+    // are taken as a job package writes them when `package` is set. Empty when every segment of
+    // some height gets a layer. Meaningful only for lists without jobError.
+    static QString layerlessSegmentError(const QVector<SliceSegment>& segments, double startHeight, double endHeight,
+                                         bool package);
+
     // The top ratio of the first-three segment of a model `height` mm high: three layers of its
     // thickness, the first cut at its middle. A model lower than that ends the segment at its own
     // top: above it the next segment would end below its start, an inverted band.

@@ -317,6 +317,39 @@ QVector<double> KivoSliceWoker::planeHeights() const
     return heights;
 }
 
+QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector<double>& heights)
+{
+    // Runs of neighbouring layers as one range; a scan open along its base gives a few runs, a
+    // damaged one possibly many, of which the first are named.
+    constexpr int kNamedRuns = 5;
+    const auto height = [&heights](int k) {
+        return k >= 0 && k < heights.size() ? QString::number(heights[k], 'f', 3) : QStringLiteral("?");
+    };
+    QStringList runs;
+    int more = 0;
+    for (int i = 0; i < layers.size();) {
+        int j = i;
+        while (j + 1 < layers.size() && layers[j + 1] == layers[j] + 1)
+            ++j;
+        if (runs.size() == kNamedRuns) {
+            more += j - i + 1;
+        } else if (i == j) {
+            runs << QStringLiteral("%1 (%2 mm)").arg(layers[i] + 1).arg(height(layers[i]));
+        } else {
+            runs << QStringLiteral("%1-%2 (%3-%4 mm)")
+                        .arg(layers[i] + 1)
+                        .arg(layers[j] + 1)
+                        .arg(height(layers[i]), height(layers[j]));
+        }
+        i = j + 1;
+    }
+    QString text = tr("Layers left open, their outline's open ends pairing more than one way: %1")
+                       .arg(runs.join(QStringLiteral(", ")));
+    if (more > 0)
+        text += tr(" and %1 more").arg(more);
+    return text;
+}
+
 void KivoSliceWoker::resetEnvironment()
 {
     std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
@@ -385,8 +418,13 @@ void KivoSliceWoker::validateSegments() const
     // Checked before any plane is made: the plane walk is as long as height / thickness.
     QString error =
         KivoSliceSegmentRules::jobError(m_sliderInfo.segments, m_sliderInfo.startHeight, m_sliderInfo.endHeight);
-    if (error.isEmpty() && KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType))
+    const bool package = KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType);
+    if (error.isEmpty() && package)
         error = KivoSliceSegmentRules::packageSegmentError(m_sliderInfo.segments, m_sliderInfo.endHeight);
+    // A segment without a plane would drop its values without a word, whatever the printer.
+    if (error.isEmpty())
+        error = KivoSliceSegmentRules::layerlessSegmentError(m_sliderInfo.segments, m_sliderInfo.startHeight,
+                                                             m_sliderInfo.endHeight, package);
     if (!error.isEmpty())
         refuse(InvalidParameter, error);
 }
@@ -488,21 +526,36 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         handler->setStepCount(s > 0 ? 2 : 1);
         handler->setStep(1);
     }
-    m_firstOpenPlane.store(-1);
+    m_openFlags.assign(m_planes.size(), 0);
+    m_openLayers.clear();
     for (int i = 0; i < m; ++i) {
         for (auto& list : m_bucketEdges)
             list.clear();
         preprocessHalfEdge(input.models[i], handler, i, m);
         spawnPolygons(m_modelLayers, input.models[i], handler, i, m);
     }
-    // A chain that stays open would be printed closed by a straight chord across the model.
-    if (const int open = m_firstOpenPlane.load(); open >= 0)
-        refuse(OpenModel, tr("The model is open at %1 mm: its outline there has a gap wider than %2 mm. Repair the "
-                             "model before slicing it.")
-                              .arg(m_planes[open].height, 0, 'f', 3)
-                              .arg(KivoContourChainer::kMaxGap));
+    // Where the open ends of a plane pair plainly they are closed; where they could pair more than
+    // one way, a chord could as well cut across the model, so those pieces are left out and the
+    // plane keeps what closed, as other slicers do. Only a model of which no plane closes at all
+    // is refused: its job would print nothing of it.
+    for (int k = 0; k < static_cast<int>(m_openFlags.size()); ++k)
+        if (m_openFlags[static_cast<std::size_t>(k)])
+            m_openLayers.append(k);
+    if (!m_openLayers.isEmpty()) {
+        const bool nothingClosed = std::all_of(m_modelLayers.cbegin(), m_modelLayers.cend(),
+                                               [](const QVector<QPolygonF>& layer) { return layer.isEmpty(); });
+        if (nothingClosed)
+            refuse(OpenModel,
+                   tr("The model is open at %1 mm: the open ends of its outline can be paired in more "
+                      "than one way on every layer, so no layer closes. Repair the model before slicing "
+                      "it.")
+                       .arg(m_planes[static_cast<std::size_t>(m_openLayers.first())].height, 0, 'f', 3));
+        qWarning() << "slicing:" << m_openLayers.size() << "layers left open, the first at"
+                   << m_planes[static_cast<std::size_t>(m_openLayers.first())].height << "mm";
+    }
     if (handler)
         handler->setStep(2);
+    std::fill(m_openFlags.begin(), m_openFlags.end(), 0);
     for (int i = 0; i < s; ++i) {
         if (handler)
             handler->updateStep(static_cast<float>(i) / s);
@@ -511,8 +564,10 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         preprocessHalfEdge(input.supports[i], nullptr, i, s);
         spawnPolygons(m_supportLayers, input.supports[i], nullptr, i, s);
     }
-    if (const int open = m_firstOpenPlane.load(); open >= 0)
-        qWarning() << "slicing: a support mesh is open at" << m_planes[open].height << "mm; its open outline is left out";
+    const auto openSupport = std::find(m_openFlags.cbegin(), m_openFlags.cend(), 1);
+    if (openSupport != m_openFlags.cend())
+        qWarning() << "slicing: a support mesh is open at" << m_planes[openSupport - m_openFlags.cbegin()].height
+                   << "mm; its open outline is left out";
     std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
 }
 
@@ -643,11 +698,8 @@ void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const Ki
             }
             for (std::size_t p = 0; p < planes.size(); ++p) {
                 const int k = planes[p];
-                if (tracer.trace(m_planes[k].height, planeEdges[p], out[k]) > 0) {
-                    int lowest = m_firstOpenPlane.load();
-                    while ((lowest < 0 || k < lowest) && !m_firstOpenPlane.compare_exchange_weak(lowest, k)) {
-                    }
-                }
+                if (tracer.trace(m_planes[k].height, planeEdges[p], out[k]) > 0)
+                    m_openFlags[static_cast<std::size_t>(k)] = 1;
             }
             const int done = doneBuckets.fetch_add(1) + 1;
             if (handler && threadIndex == 0)
@@ -903,6 +955,9 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
     task.bottomLayers = 0;
     while (task.bottomLayers < layerCount && m_planes[static_cast<std::size_t>(task.bottomLayers)].segment == 0)
         ++task.bottomLayers;
+    task.openLayers = m_openLayers;
+    if (!m_openLayers.isEmpty())
+        task.notes << openLayersNote(m_openLayers, planeHeights());
     return totals;
 }
 

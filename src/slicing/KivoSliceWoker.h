@@ -28,9 +28,11 @@
 #include <QPolygonF>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +82,11 @@ public:
         // package job widens the ratio to 0.001 of the model's height, which may add layers.
         int bottomLayers = 0;
         int bottomLayersAsked = 0;
+        // Layers (0-based) where a model's outline stayed open: its open ends could be paired in
+        // more than one way, so those pieces were left out and the layer holds only what closed.
+        QVector<int> openLayers;
+        // Sentences the slice summary shows after its totals (the layers left open).
+        QStringList notes;
         QSharedPointer<QVector<LayerInfo>> layers;
     };
 
@@ -117,7 +124,7 @@ public:
         InvalidParameter = 6,
         WriteFailed = 7,
         Failed = 8, // an unexpected error (memory, geometry library)
-        OpenModel = 9, // a model's layer holds an outline that cannot be closed (a hole)
+        OpenModel = 9, // a model is open on every plane that cuts it, so no layer of it closes
     };
 
     KivoSliceWoker();
@@ -169,7 +176,8 @@ public:
     void resetEnvironment();
     // Plane heights, mesh collection and contours: throws NoModel without a placed model,
     // InvalidParameter for a segment the job cannot print, OpenModel when a model's outline stays
-    // open after its pieces are joined, Canceled when cancelled.
+    // open after its pieces are joined on every plane that cuts it, Canceled when cancelled. A
+    // plane where only some outlines stay open keeps what closed and is listed in openLayers().
     void spawnPreprocessLayers(KivoSliceProgress* handler);
     // Sorts one mesh's half edges into the 1 mm height buckets.
     void preprocessHalfEdge(const KivoSliceMesh& mesh, KivoSliceProgress* handler, int meshIndex, int meshCount);
@@ -183,6 +191,10 @@ public:
     // The contours of the last preprocessing, per plane, until the layer stage consumes them.
     const QVector<QVector<QPolygonF>>& modelLayers() const { return m_modelLayers; }
     const QVector<QVector<QPolygonF>>& supportLayers() const { return m_supportLayers; }
+    // The planes (0-based) of the last preprocessing where a model's outline stayed open.
+    const QVector<int>& openLayers() const { return m_openLayers; }
+    // The summary's sentence naming `layers` (0-based, ascending) at `heights` (mm per plane).
+    static QString openLayersNote(const QVector<int>& layers, const QVector<double>& heights);
     // The plane heights of the last preprocessing, bottom first.
     QVector<double> planeHeights() const;
 
@@ -262,8 +274,10 @@ private:
     double m_offsetScaleX = 1.0;
     double m_offsetScaleY = 1.0;
     int m_threadCount = 0;
-    // The lowest plane of the current job where a chain of a mesh stayed open, or -1.
-    std::atomic<int> m_firstOpenPlane{-1};
+    // Per plane of the current job: 1 where a chain of a mesh stayed open. Each plane is traced
+    // by one thread at a time, so the flags need no lock.
+    std::vector<std::uint8_t> m_openFlags;
+    QVector<int> m_openLayers;
     mutable QString m_lastError;
     std::atomic<bool> m_cancel{false};
 };

@@ -204,6 +204,19 @@ TEST_F(SliceModelWidget, SummaryNamesABottomLayerCountOtherThanAsked)
     }
 }
 
+// Layers of a model left open by the slicer are named after the totals, with their cause.
+TEST_F(SliceModelWidget, SummaryNamesTheLayersLeftOpen)
+{
+    const QVector<double> heights = {0.025, 0.075, 0.125, 0.175, 0.225, 0.275};
+    slicer->task.openLayers = {1, 2, 3, 5};
+    slicer->task.notes = QStringList{KivoSliceWoker::openLayersNote(slicer->task.openLayers, heights)};
+    sliceOnce();
+    EXPECT_TRUE(progress.getText().endsWith(QString(9, QLatin1Char(' '))
+                                            + "Layers left open, their outline's open ends pairing more than one "
+                                              "way: 2-4 (0.075-0.175 mm), 6 (0.275 mm)"))
+        << progress.getText().toStdString();
+}
+
 TEST_F(SliceModelWidget, PrintTimeTexts)
 {
     const struct

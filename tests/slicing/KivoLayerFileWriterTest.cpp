@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -212,4 +214,78 @@ TEST(LayerFileWriter, BothFillRulesReadTheSameAreaOfAWrittenLayer)
         differingLayers += differing > 0;
     }
     EXPECT_EQ(differingLayers, 0);
+}
+
+namespace {
+
+// The pixel centres (x + 0.5, y + 0.5) of whole-pixel contours that the contours wind around an
+// even number of times other than 0, computed exactly, with no rasteriser's rounding: the pixels
+// the non-zero and the even-odd rule read differently.
+int centresReadDifferently(const QVector<QPolygon>& contours)
+{
+    QRect bounds;
+    for (const QPolygon& contour : contours)
+        bounds |= contour.boundingRect();
+    int differing = 0;
+    for (int row = bounds.top(); row <= bounds.bottom(); ++row) {
+        const double y = row + 0.5;
+        std::vector<std::pair<double, int>> crossings;
+        for (const QPolygon& contour : contours)
+            for (int i = 0; i < contour.size(); ++i) {
+                const QPoint a = contour[i];
+                const QPoint b = contour[(i + 1) % contour.size()];
+                if ((a.y() < y) != (b.y() < y))
+                    crossings.emplace_back(a.x() + (y - a.y()) * (b.x() - a.x()) / double(b.y() - a.y()),
+                                           b.y() > a.y() ? 1 : -1);
+            }
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            if (winding != 0 && winding % 2 == 0)
+                for (int x = int(std::floor(crossings[i].first)); x <= int(crossings[i + 1].first); ++x)
+                    differing += x + 0.5 > crossings[i].first && x + 0.5 < crossings[i + 1].first;
+        }
+    }
+    return differing;
+}
+
+QVector<QPolygonF> polygonsMm(std::initializer_list<std::initializer_list<QPointF>> polygons)
+{
+    QVector<QPolygonF> out;
+    for (const auto& points : polygons)
+        out << QPolygonF(QVector<QPointF>(points));
+    return out;
+}
+
+} // namespace
+
+TEST(LayerFileWriter, BothFillRulesReadOnePixelSet)
+{
+    // Where two outlines cross, the union's new corner is rounded to a whole pixel, which can bend
+    // its edges a fraction of a pixel across a neighbour a hair away, so that a pixel centre is
+    // covered twice. Each row: a layer of a 1440 × 2560 printer at slice scale 4 whose union so
+    // overlapped itself (taken from a randomized layer of a body and its support columns).
+    KivoLayerFileWriter::Layout layout;
+    layout.formatOne = true;
+    layout.printerType = QStringLiteral("MORVO J");
+    layout.property = KivoPrinterProperty(1440, 2560, 200, 47.25f);
+    const KivoLayerFileWriter writer(layout);
+    const struct
+    {
+        const char* name;
+        QVector<QPolygonF> polygons;
+    } rows[] = {
+        {"a support's outline a tenth of a pixel inside the body's edge",
+         polygonsMm(
+             {{{-13.50472, -19.72645}, {-13.37258, -20.2534}, {-12.7575, -20.2534}, {-12.7575, -19.72645}},
+              {{-13.54728, -19.67165}, {-13.78361, -19.93782}, {-13.43494, -20.00941}, {-13.54728, -19.67165}}})},
+    };
+    for (const auto& row : rows) {
+        QString error;
+        QVector<QPolygon> written;
+        ASSERT_TRUE(KivoFormatOne::readContours(writer.contours(row.polygons, 4, &error), &written)) << row.name;
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(centresReadDifferently(written), 0) << row.name;
+    }
 }

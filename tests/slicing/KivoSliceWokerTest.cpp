@@ -1,4 +1,5 @@
 // The slicing job: plane heights, contours, layer parameters, print time, cancel and refusals.
+#include "KivoOpenScan.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QLineF>
+#include <QPainterPath>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 using KivoSliceTest::box;
 using KivoSliceTest::FakeScene;
 using KivoSliceTest::sliceMesh;
+using KivoTest::OpenScan::filled;
+using KivoTest::OpenScan::withoutTriangles;
 namespace Meshes = KivoTest::Meshes;
 
 namespace {
@@ -298,19 +302,6 @@ Meshes::IndexedMesh egg()
     return m;
 }
 
-Meshes::IndexedMesh withoutTriangles(const Meshes::IndexedMesh& m, const std::function<bool(const QVector3D&)>& drop)
-{
-    Meshes::IndexedMesh out;
-    out.vertices = m.vertices;
-    for (int k = 0; k < m.triangleCount(); ++k) {
-        const QVector3D centre =
-            (m.vertices[m.indices[3 * k]] + m.vertices[m.indices[3 * k + 1]] + m.vertices[m.indices[3 * k + 2]]) / 3;
-        if (!drop(centre))
-            out.indices << m.indices[3 * k] << m.indices[3 * k + 1] << m.indices[3 * k + 2];
-    }
-    return out;
-}
-
 // Turned about the y axis by `degrees` and set down on z = 0.
 Meshes::IndexedMesh tilted(Meshes::IndexedMesh m, float degrees)
 {
@@ -323,33 +314,6 @@ Meshes::IndexedMesh tilted(Meshes::IndexedMesh m, float degrees)
     }
     for (QVector3D& v : m.vertices)
         v.setZ(v.z() - low);
-    return m;
-}
-
-// The repair a user would run: every hole closed by a fan from the centre of its rim.
-Meshes::IndexedMesh filled(Meshes::IndexedMesh m)
-{
-    QHash<QPair<unsigned, unsigned>, int> edges;
-    for (int i = 0; i < m.indices.size(); ++i)
-        edges.insert(qMakePair(m.indices[i], m.indices[i - i % 3 + (i + 1) % 3]), i);
-    QHash<unsigned, unsigned> rim; // from each rim corner to the next, against the triangles' sense
-    for (auto it = edges.cbegin(); it != edges.cend(); ++it)
-        if (!edges.contains(qMakePair(it.key().second, it.key().first)))
-            rim.insert(it.key().second, it.key().first);
-    while (!rim.isEmpty()) {
-        QVector<unsigned> loop;
-        for (unsigned v = rim.begin().key(); rim.contains(v);) {
-            loop << v;
-            v = rim.take(v);
-        }
-        QVector3D centre;
-        for (const unsigned v : loop)
-            centre += m.vertices[int(v)] / float(loop.size());
-        const unsigned c = unsigned(m.vertices.size());
-        m.vertices << centre;
-        for (int i = 0; i < loop.size(); ++i)
-            m.indices << loop[i] << loop[(i + 1) % loop.size()] << c;
-    }
     return m;
 }
 
@@ -452,6 +416,87 @@ public:
 private:
     QVector<QVector<QPolygonF>>* m_layers;
 };
+
+TEST_F(SliceJob, AnOpenScanSlicesLayerByLayer)
+{
+    // The scanned bunny with its base cut away by two planes and a few faces taken out: on some
+    // planes of the cut's band the open ends can pair more than one way. The job is made in every
+    // format with those layers holding what closed, the summary names them and why, and every
+    // other layer is its repaired twin's: the whole scan's section inside the band the cuts keep.
+    const KivoTest::OpenScan::CutScan scan = KivoTest::OpenScan::cutScan();
+    ASSERT_GT(scan.open.triangleCount(), 60000) << "the scan is read from " << KivoTest::OpenScan::kBunnyFile;
+    float top = 0;
+    for (const unsigned i : scan.open.indices)
+        top = std::max(top, scan.open.vertices[int(i)].z());
+    setRange(0.025, top, {workerSegment(0.05)});
+
+    QVector<QVector<QPolygonF>> written;
+    worker->setPackageOutputFactory([&written]() { return std::make_unique<RecordingPackage>(&written); });
+    scene->input.models = {sliceMesh(scan.open)};
+    for (const char* printer : {"Test Printer", "MORVO PRO", "MORVO C"}) {
+        worker->updateType(QString::fromLatin1(printer));
+        QSignalSpy error(worker.get(), &KivoSliceWoker::sliceWorkError);
+        ASSERT_EQ(run(), 0) << printer << ": " << worker->lastError().toStdString();
+        EXPECT_EQ(error.count(), 0) << printer;
+        ASSERT_FALSE(task.openLayers.isEmpty()) << printer << ": the layers left open are named";
+        ASSERT_EQ(task.notes.size(), 1) << printer;
+        const QString note = task.notes.first();
+        EXPECT_TRUE(note.contains(QStringLiteral("more than one way"))) << "the cause: " << note.toStdString();
+        EXPECT_FALSE(note.contains(QStringLiteral("wider"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::number(task.openLayers.first() + 1))) << note.toStdString();
+    }
+
+    worker->updateType(kPrinter);
+    scene->input.models = {sliceMesh(scan.whole)};
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>> whole = worker->modelLayers();
+    scene->input.models = {sliceMesh(scan.open)};
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>>& layers = worker->modelLayers();
+    const QVector<int> openLayers = worker->openLayers();
+    const QVector<double> planes = worker->planeHeights();
+    ASSERT_EQ(layers.size(), whole.size());
+    EXPECT_LT(openLayers.size(), layers.size() / 20) << "a few layers only";
+    // Loops are counted as a print sees them: under three points or a few pixels of area is none.
+    const auto loops = [](const auto& list) {
+        return std::count_if(list.begin(), list.end(),
+                             [](const QPolygonF& loop) { return loop.size() >= 3 && std::fabs(area(loop)) > 0.01; });
+    };
+    int band = 0;
+    for (int k = 0; k < layers.size(); ++k) {
+        QPainterPath section;
+        for (const QPolygonF& loop : whole[k])
+            section.addPolygon(loop);
+        QPainterPath kept;
+        kept.addPolygon(scan.kept(planes[k]));
+        const QPainterPath twin = section.intersected(kept);
+        QPainterPath sliced;
+        for (const QPolygonF& loop : layers[k])
+            sliced.addPolygon(loop);
+        sliced.setFillRule(Qt::WindingFill);
+        const auto areaOf = [](const QPainterPath& path) {
+            double sum = 0;
+            for (const QPolygonF& loop : path.toSubpathPolygons())
+                sum += area(loop);
+            return std::fabs(sum);
+        };
+        // Where the cut's line crosses the section, a chord may join the rim of a hollow in the
+        // base to the outer rim: the same region as the twin's hole, drawn as one loop.
+        const bool crossed = scan.kept(planes[k]).boundingRect().right() < section.boundingRect().right();
+        if (openLayers.contains(k)) {
+            EXPECT_TRUE(crossed) << "left open only where a cut crosses, at " << planes[k] << " mm";
+            continue;
+        }
+        band += crossed;
+        const double want = areaOf(twin);
+        EXPECT_LE(areaOf(sliced.subtracted(twin)), 0.02 * want) << "no chord adds area at " << planes[k] << " mm";
+        EXPECT_LE(areaOf(twin.subtracted(sliced)), 0.02 * want) << "nothing is lost at " << planes[k] << " mm";
+        if (!crossed) {
+            EXPECT_EQ(loops(layers[k]), loops(twin.toSubpathPolygons())) << "loops at " << planes[k] << " mm";
+        }
+    }
+    EXPECT_GT(band, 20) << "layers through the cut are compared too";
+}
 
 TEST_F(SliceJob, ModelAndSupportsAreOneRegionPerLayer)
 {
@@ -625,6 +670,55 @@ TEST_F(SliceJob, ASegmentThePackageRatiosWouldEmptyIsRefused)
 
     worker->updateType(QStringLiteral("MORVO"));
     EXPECT_EQ(run(), 0) << "a layer job file keeps the band's own ratios: " << worker->lastError().toStdString();
+}
+
+TEST_F(SliceJob, ASegmentLeftWithoutAPlaneIsRefusedForEveryPrinterKind)
+{
+    // A 60 mm box: the bottom segment's two planes at 0.1 mm (0.05 and 0.15 mm) reach 0.25 mm,
+    // past the end of the band above it (0.18 to 0.21 mm), so the band's exposure of 9 s would
+    // reach no layer.
+    scene->input.models = {sliceMesh(box(0, 0, 0, 10, 10, 60))};
+    SliceSegment bottom = workerSegment(0.1, 0.003);
+    SliceSegment band = workerSegment(0.1, 0.0035);
+    band.downRatio = 0.003;
+    band.exposure = 9.0f;
+    SliceSegment rest = workerSegment(0.1, 1.0);
+    rest.downRatio = 0.0035;
+    QVector<QVector<QPolygonF>> written;
+    worker->setPackageOutputFactory([&written]() { return std::make_unique<RecordingPackage>(&written); });
+    const struct
+    {
+        const char* printer;
+        const char* kind;
+    } rows[] = {
+        {"Test Printer", "layer job file, format two"},
+        {"MORVO PRO", "layer job file, format one"},
+        {"MORVO J", "format one, slice scale 4"},
+        {"MORVO C", "job package"},
+    };
+    for (const auto& row : rows) {
+        worker->updateType(QString::fromLatin1(row.printer));
+        setRange(0.05, 60.0, {bottom, band, rest});
+        QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
+        ASSERT_EQ(run(), int(KivoSliceWoker::InvalidParameter)) << row.kind << ": the band's exposure is lost";
+        ASSERT_EQ(errors.count(), 1) << row.kind;
+        const QString reason = errors.first().first().toString();
+        EXPECT_TRUE(reason.contains(QLatin1String("Layer segment 2"))) << row.kind << ": " << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String("no layer"))) << row.kind << ": " << reason.toStdString();
+        EXPECT_TRUE(jobFiles().isEmpty()) << row.kind << ": nothing is left behind";
+
+        // The band one plane higher gets that plane, and its exposure reaches it.
+        band.upRatio = 0.0045;
+        rest.downRatio = 0.0045;
+        setRange(0.05, 60.0, {bottom, band, rest});
+        ASSERT_EQ(run(), 0) << row.kind << ": " << worker->lastError().toStdString();
+        ASSERT_EQ(task.layerCount, 600) << row.kind;
+        EXPECT_EQ(task.layers->at(2).exposure, 9.0f) << row.kind << ": the plane at 0.25 mm is the band's";
+        band.upRatio = 0.0035;
+        rest.downRatio = 0.0035;
+        for (const QString& name : jobFiles())
+            QFile::remove(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")) + "/" + name);
+    }
 }
 
 TEST_F(SliceJob, TheBottomLayerCountAskedAndSlicedAreBothReported)
