@@ -1,9 +1,12 @@
-// Automatic arrangement of the shared arrangement corpus (../shared/corpus/arrange: 50 boxes,
-// 48-gon cylinders and L-shapes of 5-40 mm generated outside the project) on a 192 x 120 mm
-// plate with 2 mm spacing, beside the peer on the same STL files in the same run: the first 10,
-// the first 31 (the peer fits all of them) and all 50 (the peer does not).
+// Automatic arrangement on a 192 x 120 mm plate with 2 mm spacing, beside the peer on the same
+// STL files in the same run, for a family of sets: the shared arrangement corpus
+// (../shared/corpus/arrange: 50 boxes, 48-gon cylinders and L-shapes of 5-40 mm generated outside
+// the project; its first 10, its first 31, which the peer fits, and all 50, which it does not),
+// and sets made by the corpus's recipe with other seeds (tools/partgen/KivoArrangeRecipe.h), each
+// as many parts as the peer still fits whole on the plate: one more part and it fits no longer.
+// The arrangement was not tuned on those.
 //
-// The parts are copied into a temporary folder (the peer writes its results beside them); Kivo
+// The parts are written into a temporary folder (the peer writes its results beside them); Kivo
 // reads them through its model loader, prusa-slicer through its own. BM_Kivo times
 // KivoPlaceStrategy::arrange over the loaded meshes (outlines, nesting and write-back). BM_Peer
 // runs
@@ -17,14 +20,18 @@
 // --export-3mf alone arranges on an unbounded bed, so it gives no figures for the plate.)
 //
 // Both sides are checked with the same code on the placed convex outlines (the shapes both
-// nesters pack): counters `on_plate` (parts wholly on the plate, within 1 µm), `overlaps` (pairs
-// that intersect), `min_gap_mm` (smallest distance between two parts), `density` (the parts'
-// outline area over the area of their bounding box, parts on the plate only). After the run a
-// table gives both sides' figures and the time ratio Kivo / peer, each side's best run
-// (bench/compare-arrange asks for five repetitions).
-//   kivo_bench_arrange [--peer=PATH] [--corpus=DIR] [--keep-parts=DIR] [benchmark options]
+// nesters pack): counters `on_plate` (parts wholly on the plate), `overlaps` (pairs that
+// intersect), `min_gap_mm` (smallest distance between two parts), `density` (the parts' outline
+// area over the area of their bounding box, parts on the plate only). Kivo's parts are judged
+// strictly by their float world boxes, as the work area judges them; the peer's, read back from
+// its 3MF text, within 1 µm. After the run a table gives both sides' figures and the ratios Kivo /
+// peer for every set, each side's best run (bench/compare-arrange asks for five repetitions).
+//   kivo_bench_arrange [--peer=PATH] [--corpus=DIR] [--keep-parts=DIR] [--sets=SEED/COUNT,...]
+//                      [benchmark options]
+// --sets replaces the family with the sets given (seed 0 is the corpus).
 #include "Kivo3MFParser.h"
 #include "KivoArrangeInput.h"
+#include "KivoArrangeRecipe.h"
 #include "KivoGenerateNFP.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -39,6 +46,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMatrix4x4>
 #include <QPolygonF>
 #include <QProcess>
 #include <QQuaternion>
@@ -61,7 +69,23 @@ constexpr double kPlateWidth = 192.0;
 constexpr double kPlateDepth = 120.0;
 constexpr double kSpacing = 2.0;
 constexpr double kTolerance = 0.001; // 1 µm
-const int kCounts[] = {10, 31, 50};
+
+// One set of the family: seed 0 is the shared corpus, any other the recipe with that seed.
+struct SetSpec
+{
+    quint32 seed;
+    int count;
+};
+// The recipe sets' sizes are the most parts prusa-slicer 2.5 fits whole (found by running it with
+// one part more and one less). Seeds 1-6 came first; 10, 11 and 29 are among seeds 7-30 those the
+// arrangement fitted a part fewer of, 41 and 45 those among the fresh seeds 31-50.
+std::vector<SetSpec> g_sets = {{0, 10}, {0, 31}, {0, 50},  {1, 39},  {2, 33},  {3, 34},  {4, 32},
+                               {5, 28}, {6, 32}, {10, 34}, {11, 36}, {29, 37}, {41, 23}, {45, 29}};
+
+std::string setName(quint32 seed, int count)
+{
+    return (seed == 0 ? std::string("corpus") : "seed" + std::to_string(seed)) + "/" + std::to_string(count);
+}
 
 QString g_peer = QStringLiteral("/usr/bin/prusa-slicer");
 QString g_keepParts;
@@ -85,7 +109,7 @@ QString corpusDir()
     return QString();
 }
 
-// The parts of one count, copied once per process.
+// The parts of one set, written once per process.
 struct PartFiles
 {
     QTemporaryDir dir;
@@ -93,16 +117,16 @@ struct PartFiles
     KivoArrangeScene scene; // as Kivo's loader reads them
 };
 
-PartFiles& partFiles(int count)
+PartFiles& partFiles(quint32 seed, int count)
 {
-    static std::map<int, std::unique_ptr<PartFiles>> files;
-    std::unique_ptr<PartFiles>& entry = files[count];
+    static std::map<std::pair<quint32, int>, std::unique_ptr<PartFiles>> files;
+    std::unique_ptr<PartFiles>& entry = files[std::make_pair(seed, count)];
     if (entry)
         return *entry;
     entry = std::make_unique<PartFiles>();
     QString folder = entry->dir.path();
     if (!g_keepParts.isEmpty()) {
-        folder = QDir(g_keepParts).filePath(QStringLiteral("parts-%1").arg(count));
+        folder = QDir(g_keepParts).filePath(QString::fromStdString(setName(seed, count)).replace('/', '-'));
         QDir().mkpath(folder);
     }
     entry->scene.plateWidth = kPlateWidth;
@@ -111,9 +135,16 @@ PartFiles& partFiles(int count)
         const QString name = QStringLiteral("p%1.stl").arg(i, 2, 10, QLatin1Char('0'));
         const QString path = QDir(folder).filePath(name);
         QFile::remove(path);
-        if (!QFile::copy(corpusDir() + QStringLiteral("/arrange/") + name, path))
-            std::fprintf(stderr, "corpus part %s missing (looked in %s; give --corpus=DIR)\n", qPrintable(name),
-                         qPrintable(corpusDir()));
+        if (seed == 0) {
+            if (!QFile::copy(corpusDir() + QStringLiteral("/arrange/") + name, path))
+                std::fprintf(stderr, "corpus part %s missing (looked in %s; give --corpus=DIR)\n", qPrintable(name),
+                             qPrintable(corpusDir()));
+        } else {
+            QFile file(path);
+            const QByteArray bytes = KivoArrangeRecipe::binaryStl(KivoArrangeRecipe::part(seed, i));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        }
         entry->paths << path;
     }
     KivoModelLoader loader;
@@ -205,7 +236,8 @@ struct Figures
     double density = 0;
 };
 
-Figures check(const QVector<Outline>& outlines, const QRectF& plate)
+// `onPlate` decides per part when given; else the outline's box within 1 µm of the plate does.
+Figures check(const QVector<Outline>& outlines, const QRectF& plate, const QVector<bool>& onPlate = {})
 {
     Figures f;
     f.parts = outlines.size();
@@ -214,8 +246,11 @@ Figures check(const QVector<Outline>& outlines, const QRectF& plate)
     QRectF box;
     for (int i = 0; i < outlines.size(); ++i) {
         const QRectF bounds = QPolygonF(outlines[i]).boundingRect();
-        if (bounds.left() >= plate.left() - kTolerance && bounds.right() <= plate.right() + kTolerance
-            && bounds.top() >= plate.top() - kTolerance && bounds.bottom() <= plate.bottom() + kTolerance) {
+        const bool inside = onPlate.isEmpty()
+            ? bounds.left() >= plate.left() - kTolerance && bounds.right() <= plate.right() + kTolerance
+                && bounds.top() >= plate.top() - kTolerance && bounds.bottom() <= plate.bottom() + kTolerance
+            : onPlate[i];
+        if (inside) {
             ++f.onPlate;
             filled += area(outlines[i]);
             box = box.isNull() ? bounds : box.united(bounds);
@@ -240,9 +275,26 @@ void report(benchmark::State& state, const Figures& f)
 
 // ---- Kivo ----------------------------------------------------------------------------------
 
+// The model's world box lies within the plate, computed as the work area computes it: float
+// vertices through the instance's local-to-world matrix, compared without tolerance.
+bool worldBoxOnPlate(const KivoArrangeInput& input, const QVector3D& position)
+{
+    QMatrix4x4 world;
+    world.translate(position);
+    world *= KivoGenerateNFP::postureMatrix(input);
+    const float halfX = float(kPlateWidth / 2), halfY = float(kPlateDepth / 2);
+    for (const QVector3D& v : input.vertices) {
+        const QVector3D w = world * v;
+        if (w.x() < -halfX || w.x() > halfX || w.y() < -halfY || w.y() > halfY)
+            return false;
+    }
+    return true;
+}
+
 Figures kivoFigures(const KivoArrangeScene& scene, const KivoPostureMap& postures)
 {
     QVector<Outline> outlines;
+    QVector<bool> onPlate;
     for (KivoArrangeInput input : scene.items) {
         const auto posture = postures.value(input.instance, qMakePair(input.position, input.attitude));
         input.attitude = posture.second;
@@ -250,13 +302,14 @@ Figures kivoFigures(const KivoArrangeScene& scene, const KivoPostureMap& posture
         for (QPointF& p : outline)
             p += QPointF(posture.first.x(), posture.first.y());
         outlines.append(outline);
+        onPlate.append(worldBoxOnPlate(input, posture.first));
     }
-    return check(outlines, QRectF(-kPlateWidth / 2, -kPlateDepth / 2, kPlateWidth, kPlateDepth));
+    return check(outlines, QRectF(-kPlateWidth / 2, -kPlateDepth / 2, kPlateWidth, kPlateDepth), onPlate);
 }
 
 void BM_Kivo(benchmark::State& state)
 {
-    const KivoArrangeScene& scene = partFiles(int(state.range(0))).scene;
+    const KivoArrangeScene& scene = partFiles(quint32(state.range(0)), int(state.range(1))).scene;
     KivoPostureMap postures;
     for (auto _ : state) {
         postures.clear();
@@ -353,7 +406,7 @@ QVector<Outline> peerOutlines(const QString& path)
 
 void BM_Peer(benchmark::State& state)
 {
-    const PartFiles& files = partFiles(int(state.range(0)));
+    const PartFiles& files = partFiles(quint32(state.range(0)), int(state.range(1)));
     const QString result = QFileInfo(files.paths.front()).path() + QStringLiteral("/p00.3mf");
     for (auto _ : state) {
         QFile::remove(result);
@@ -416,32 +469,37 @@ public:
 
     void table() const
     {
-        std::printf("\n%-6s %-6s %10s %9s %9s %11s %8s\n", "parts", "side", "seconds", "on_plate", "overlaps",
+        std::printf("\n%-10s %-6s %10s %9s %9s %11s %8s\n", "set", "side", "seconds", "on_plate", "overlaps",
                     "min_gap_mm", "density");
-        for (const int n : kCounts) {
-            const auto kivo = find(best, "BM_Kivo/" + std::to_string(n) + "/");
-            const auto peer = find(best, "BM_Peer/" + std::to_string(n) + "/");
+        for (const SetSpec& set : g_sets) {
+            const std::string args = "/" + std::to_string(set.seed) + "/" + std::to_string(set.count) + "/";
+            const std::string name = setName(set.seed, set.count);
+            const auto kivo = find(best, "BM_Kivo" + args);
+            const auto peer = find(best, "BM_Peer" + args);
             for (const auto& side : {std::make_pair("kivo", kivo), std::make_pair("peer", peer)}) {
                 if (side.second == best.end())
                     continue;
                 const Best& b = side.second->second;
-                std::printf("%-6d %-6s %10.3f %9.0f %9.0f %11.4f %8.3f\n", n, side.first, b.seconds,
+                std::printf("%-10s %-6s %10.3f %9.0f %9.0f %11.4f %8.3f\n", name.c_str(), side.first, b.seconds,
                             double(b.counters.at("on_plate")), double(b.counters.at("overlaps")),
                             double(b.counters.at("min_gap_mm")), double(b.counters.at("density")));
             }
-            const auto skip = find(skipped, "BM_Peer/" + std::to_string(n) + "/");
+            const auto skip = find(skipped, "BM_Peer" + args);
             if (peer == best.end() && skip != skipped.end())
-                std::printf("%-6d %-6s %s\n", n, "peer", skip->second.c_str());
+                std::printf("%-10s %-6s %s\n", name.c_str(), "peer", skip->second.c_str());
             if (kivo != best.end() && peer != best.end() && peer->second.seconds > 0)
-                std::printf("%-6d time ratio kivo/peer %.2f (goal <= 1), density ratio %.3f (goal >= 0.98)\n", n,
-                            kivo->second.seconds / peer->second.seconds,
+                std::printf("%-10s time ratio kivo/peer %.2f (goal <= 1), density ratio %.3f (goal >= 1)\n",
+                            name.c_str(), kivo->second.seconds / peer->second.seconds,
                             double(kivo->second.counters.at("density")) / double(peer->second.counters.at("density")));
         }
     }
 };
 
-BENCHMARK(BM_Kivo)->Arg(10)->Arg(31)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Peer)->Arg(10)->Arg(31)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void familyArgs(benchmark::internal::Benchmark* bench)
+{
+    for (const SetSpec& set : g_sets)
+        bench->Args({set.seed, set.count});
+}
 
 // The loader reports every file it reads; the table is what this program is run for.
 void quietInformation(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -464,9 +522,23 @@ int main(int argc, char** argv)
             g_corpus = QString::fromLocal8Bit(argv[i] + 9);
         else if (std::strncmp(argv[i], "--keep-parts=", 13) == 0)
             g_keepParts = QString::fromLocal8Bit(argv[i] + 13);
-        else
+        else if (std::strncmp(argv[i], "--sets=", 7) == 0) {
+            g_sets.clear();
+            for (const QString& set : QString::fromLocal8Bit(argv[i] + 7).split(QLatin1Char(','))) {
+                const QStringList parts = set.split(QLatin1Char('/'));
+                if (parts.size() == 2)
+                    g_sets.push_back({parts[0].toUInt(), parts[1].toInt()});
+            }
+        } else
             rest.push_back(argv[i]);
     }
+    // Registered after the options are read: --sets decides the arguments.
+    benchmark::RegisterBenchmark("BM_Kivo", BM_Kivo)->Apply(familyArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Peer", BM_Peer)
+        ->Apply(familyArgs)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     int count = int(rest.size());
     benchmark::Initialize(&count, rest.data());
     if (!QFileInfo(g_peer).isExecutable())

@@ -141,7 +141,9 @@ inline Item makeItem(std::vector<Point> path)
 // Score of the candidate item at its current translation (lower is better) and the union of
 // the pile box with the candidate's box. `pileAspect` is the width over depth the pile is
 // measured against: the pile's size in the score is the larger of its width and depth scaled to
-// that shape. Reads its arguments only, so the placer may call it from several threads at once.
+// that shape; with a `pileAspect` of 0 it is the square root of the pile box's area, which lets
+// the pile take whatever proportions pack tightest. Reads its arguments only, so the placer may
+// call it from several threads at once.
 inline std::tuple<double, Box> objfunc(const Box& bin, double pileAspect, const Shapes& mergedPile, const Box& pileBox,
                                        const ItemGroup& items, const Item& item, double binArea, double norm,
                                        const SpatIndex& bigItemIndex, const SpatIndex& allItemIndex,
@@ -178,7 +180,8 @@ inline std::tuple<double, Box> objfunc(const Box& bin, double pileAspect, const 
             score = 0.5 * circ + 0.5 * boxCirc;
         } else {
             const double shape = std::sqrt(pileAspect);
-            const double density = std::max(boxWidth(full) / shape, boxHeight(full) * shape) / norm;
+            const double density = pileAspect > 0.0 ? std::max(boxWidth(full) / shape, boxHeight(full) * shape) / norm
+                                                    : std::sqrt(boxWidth(full) * boxHeight(full)) / norm;
             std::vector<SpatElement> hits;
             const SpatIndex& index = big ? bigItemIndex : allItemIndex;
             index.query(boost::geometry::index::intersects(ibb), std::back_inserter(hits));
@@ -288,14 +291,14 @@ protected:
 template <class TBin> class AutoArranger;
 
 // The arranger for the rectangular bin: the pile's score plus the square of how far its box
-// would overrun the bin. The pile is measured in the bin's own proportions unless another
-// `pileAspect` (width over depth) is given.
+// would overrun the bin. The pile is measured in `pileAspect` proportions (width over depth), by
+// its area when that is 0 (objfunc), and in the bin's own proportions when it is left out.
 template <> class AutoArranger<Box> : public _ArrBase<Box>
 {
 public:
     AutoArranger(const Box& bin, Coord distance, std::function<void(unsigned)> progress, std::function<bool()> stop,
-                 double pileAspect = 0.0)
-        : _ArrBase<Box>(bin, distance, pileAspect > 0.0 ? pileAspect : boxWidth(bin) / boxHeight(bin),
+                 double pileAspect = -1.0)
+        : _ArrBase<Box>(bin, distance, pileAspect < 0.0 ? boxWidth(bin) / boxHeight(bin) : pileAspect,
                         std::move(progress), std::move(stop))
     {
         placementConfig.object_function = [this, bin](const Item& item) { return objective(bin, item); };

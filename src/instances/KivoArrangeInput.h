@@ -28,6 +28,15 @@ struct KivoArrangeInput
     QVector3D scale = QVector3D(1.0f, 1.0f, 1.0f);
     // Bit 1 mirrors x, bit 2 y, bit 4 z.
     int mirrorFlag = 0;
+    // The corners of the box of the model's supports, as offsets from `position` taken while the
+    // model stood at `supportAttitude`: the arrangement turns the supports with the model about
+    // its position, so they turn by the model's change of attitude. Nested with the model, so
+    // that supports stay on the plate and apart. Empty for a model without supports.
+    QVector<QVector3D> supportOffsets;
+    QQuaternion supportAttitude;
+    // Millimetres kept free around the model's outline for supports not generated yet (a
+    // one-click run arranges before it generates); 0 keeps none.
+    double supportReach = 0.0;
 };
 
 // One run's input: the placed models, meshes shared by several instances adjacent, and the

@@ -16,38 +16,68 @@ QMatrix4x4 KivoGenerateNFP::postureMatrix(const KivoArrangeInput& item)
     return m;
 }
 
-QVector<QPointF> KivoGenerateNFP::generateProjectPath(const KivoArrangeInput& item, bool* finite)
+namespace {
+
+// Monotone chain over the points (sorted here); a cross product of 0 drops the middle point, so
+// collinear points go. Counter-clockwise, the last point repeating the first.
+QVector<QPointF> convexHull(std::vector<QPointF>& points)
 {
-    const QMatrix4x4 m = postureMatrix(item);
-    std::vector<QPointF> points;
-    points.reserve(static_cast<size_t>(item.vertices.size()));
-    bool allFinite = true;
-    for (const QVector3D& v : item.vertices) {
-        const QVector3D p = m.map(v);
-        allFinite = allFinite && std::isfinite(p.x()) && std::isfinite(p.y());
-        points.emplace_back(p.x(), p.y());
-    }
-    if (finite)
-        *finite = allFinite;
     QVector<QPointF> hull;
-    // A NaN breaks the sort's ordering (and the sort with it); such a mesh has no outline.
-    if (points.size() < 3 || !allFinite)
-        return hull;
     std::sort(points.begin(), points.end(),
               [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    // Monotone chain; a cross product of 0 drops the middle point, so collinear points go.
     hull.reserve(static_cast<int>(points.size()) + 1);
     for (const QPointF& p : points) {
-        while (hull.size() >= 2 && calculateCrossProduct(hull[hull.size() - 2], hull.last(), p) <= 0)
+        while (hull.size() >= 2 && KivoGenerateNFP::calculateCrossProduct(hull[hull.size() - 2], hull.last(), p) <= 0)
             hull.removeLast();
         hull.append(p);
     }
     const int lowerSize = hull.size() + 1;
     for (int i = static_cast<int>(points.size()) - 2; i >= 0; --i) {
         const QPointF& p = points[static_cast<size_t>(i)];
-        while (hull.size() >= lowerSize && calculateCrossProduct(hull[hull.size() - 2], hull.last(), p) <= 0)
+        while (hull.size() >= lowerSize
+               && KivoGenerateNFP::calculateCrossProduct(hull[hull.size() - 2], hull.last(), p) <= 0)
             hull.removeLast();
         hull.append(p);
+    }
+    return hull;
+}
+
+} // namespace
+
+QVector<QPointF> KivoGenerateNFP::generateProjectPath(const KivoArrangeInput& item, bool* finite)
+{
+    const QMatrix4x4 m = postureMatrix(item);
+    std::vector<QPointF> points;
+    points.reserve(static_cast<size_t>(item.vertices.size() + item.supportOffsets.size()));
+    bool allFinite = true;
+    for (const QVector3D& v : item.vertices) {
+        const QVector3D p = m.map(v);
+        allFinite = allFinite && std::isfinite(p.x()) && std::isfinite(p.y());
+        points.emplace_back(p.x(), p.y());
+    }
+    // The arrangement's undo step turns the supports about the model's position by the model's
+    // change of attitude.
+    const QQuaternion turn = item.attitude * item.supportAttitude.inverted();
+    for (const QVector3D& offset : item.supportOffsets) {
+        const QVector3D p = turn.rotatedVector(offset);
+        if (std::isfinite(p.x()) && std::isfinite(p.y()))
+            points.emplace_back(p.x(), p.y());
+    }
+    if (finite)
+        *finite = allFinite;
+    // A NaN breaks the sort's ordering (and the sort with it); such a mesh has no outline.
+    if (points.size() < 3 || !allFinite)
+        return QVector<QPointF>();
+    QVector<QPointF> hull = convexHull(points);
+    if (item.supportReach > 0.0 && std::isfinite(item.supportReach)) {
+        // Each corner grown by an octagon around it that holds the circle of the reach.
+        const double radius = item.supportReach / std::cos(M_PI / 8.0);
+        points.clear();
+        for (const QPointF& p : hull)
+            for (int k = 0; k < 8; ++k)
+                points.emplace_back(p.x() + radius * std::cos(k * M_PI / 4.0),
+                                    p.y() + radius * std::sin(k * M_PI / 4.0));
+        hull = convexHull(points);
     }
     return hull;
 }

@@ -12,10 +12,11 @@ class KivoGenerateNFP
 public:
     // Mirror × rotation(attitude) × scale, without the translation.
     static QMatrix4x4 postureMatrix(const KivoArrangeInput& item);
-    // Convex hull of the vertices under postureMatrix, projected on the plate, in millimetres
-    // relative to the model's position; counter-clockwise, its last point repeating its first.
-    // Empty for fewer than three vertices, and when a vertex maps to a coordinate that is not
-    // finite (then `finite`, when given, is set false; true otherwise).
+    // Convex hull of the vertices under postureMatrix and of the supports' offsets turned with
+    // the model, projected on the plate and grown by the supports' reach, in millimetres relative
+    // to the model's position; counter-clockwise, its last point repeating its first. Empty for
+    // fewer than three vertices, and when a vertex maps to a coordinate that is not finite (then
+    // `finite`, when given, is set false; true otherwise).
     static QVector<QPointF> generateProjectPath(const KivoArrangeInput& item, bool* finite = nullptr);
 
     // (a − o) × (b − o).

@@ -40,9 +40,18 @@ QStringList distinctFilePaths(const KivoInstanceRegistry::EntryList& entries)
     return QStringList(paths.begin(), paths.end());
 }
 
-QString modelListText(const KivoInstanceRegistry::EntryPtr& entry)
+// Gives the entry its list name unless it has one that no placed model uses: the file's complete
+// base name, or "name #n" with the smallest n from 2 that is free, so that two models of one file
+// are told apart in the list and in what is said about them.
+void nameForList(const KivoInstanceRegistry::EntryPtr& entry, QSet<QString>& taken)
 {
-    return QFileInfo(entry->filePath).completeBaseName();
+    if (entry->listName.isEmpty() || taken.contains(entry->listName)) {
+        const QString base = QFileInfo(entry->filePath).completeBaseName();
+        entry->listName = base;
+        for (int n = 2; taken.contains(entry->listName); ++n)
+            entry->listName = QStringLiteral("%1 #%2").arg(base).arg(n);
+    }
+    taken.insert(entry->listName);
 }
 
 } // namespace
@@ -87,6 +96,15 @@ QString KivoInstanceRegistry::filePathOf(KivoModelInstance* instance) const
     for (const EntryPtr& entry : entryList) {
         if (entry->instance.data() == instance)
             return entry->filePath;
+    }
+    return QString();
+}
+
+QString KivoInstanceRegistry::listNameOf(KivoModelInstance* instance) const
+{
+    for (const EntryPtr& entry : entryList) {
+        if (entry->instance.data() == instance)
+            return entry->listName;
     }
     return QString();
 }
@@ -339,6 +357,11 @@ void KivoInstanceRegistry::hide(const EntryList& entries)
 
 void KivoInstanceRegistry::insertEntries(const EntryList& entries)
 {
+    QSet<QString> taken;
+    for (const EntryPtr& entry : entryList)
+        taken.insert(entry->listName);
+    for (const EntryPtr& entry : entries)
+        nameForList(entry, taken);
     entryList += entries;
     for (const EntryPtr& entry : entries) {
         if (entry->selected)
@@ -346,7 +369,7 @@ void KivoInstanceRegistry::insertEntries(const EntryList& entries)
     }
     for (const EntryPtr& entry : entries) {
         if (modelList)
-            modelList->addModelItem(modelListText(entry), entry->instance.data());
+            modelList->addModelItem(entry->listName, entry->instance.data());
         if (containerNode)
             containerNode->addChild(entry->instance);
     }
@@ -365,7 +388,7 @@ void KivoInstanceRegistry::takeEntries(const EntryList& entries)
         if (containerNode)
             containerNode->removeChild(entry->instance);
         if (modelList)
-            modelList->deleteModelItem(modelListText(entry), entry->instance.data());
+            modelList->deleteModelItem(entry->listName, entry->instance.data());
         if (supports)
             supports->onRemoveSupportFromInstance(entry->instance.data());
     }

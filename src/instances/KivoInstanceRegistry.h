@@ -33,6 +33,7 @@ public:
     QVector<KivoModelInstance*> selectedInstances() const;
     bool contains(const QSharedPointer<KivoModelInstance>& instance) const;
     QString filePathOf(KivoModelInstance* instance) const;
+    QString listNameOf(KivoModelInstance* instance) const;
     // Every entry of each instance, in the order of the instances.
     EntryList entriesOf(const QVector<KivoModelInstance*>& instances) const;
     EntryList entriesOf(const QVector<QSharedPointer<KivoModelInstance>>& instances) const;

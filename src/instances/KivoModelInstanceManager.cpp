@@ -155,6 +155,11 @@ QString KivoModelInstanceManager::getInstanceNameByInstance(KivoModelInstance* i
     return registry->filePathOf(instance);
 }
 
+QString KivoModelInstanceManager::getModelListName(KivoModelInstance* instance) const
+{
+    return registry->listNameOf(instance);
+}
+
 KivoBoundingBoxf KivoModelInstanceManager::getSelectedInstancesBoundingBox() const
 {
     return bounds->selectedInstancesBox();

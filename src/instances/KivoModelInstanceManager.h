@@ -60,6 +60,10 @@ public:
     {
         QSharedPointer<KivoModelInstance> instance;
         QString filePath;
+        // The model's name in the model list and in messages: the file's complete base name, and
+        // " #n" after it for the n-th model of that name on the plate. Given when the entry is
+        // first inserted and kept through undo and redo unless another model took it meanwhile.
+        QString listName;
         // While the entry is removed or hidden: its supports, parked for re-attachment.
         QSharedPointer<KivoGroup> supportGroup;
         KivoSupportListPtr supportInstanceList;
@@ -172,6 +176,9 @@ public:
     bool hasInstance(QSharedPointer<KivoModelInstance> instance) const;
     // The file path of the first entry of the instance; a null string when there is none.
     QString getInstanceNameByInstance(KivoModelInstance* instance) const;
+    // The model's row name in the model list (InstanceEntry::listName); empty for a model not
+    // placed.
+    QString getModelListName(KivoModelInstance* instance) const;
     // Computed on each call from the models alone (no supports); empty when nothing counts.
     KivoBoundingBoxf getSelectedInstancesBoundingBox() const;
     KivoBoundingBoxf getAllInstancesBoundingBox() const;

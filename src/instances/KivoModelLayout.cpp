@@ -73,6 +73,36 @@ void KivoModelLayout::processBar(unsigned remaining)
     emit emitRedirectedProgress(static_cast<int>(((n - remaining) * 100u - 100u) / n));
 }
 
+namespace {
+
+// A one-click run arranges first and generates its supports after, with fixed parameters (a full
+// base among them): the base reaches this far past the model's outline at most, so each model
+// is nested with that much room around it.
+constexpr double kOneClickSupportReach = 3.0;
+
+// The corners of the box of the model's supports, relative to the model, so that the nesting
+// keeps the supports on the plate and apart as well.
+void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInstance* instance, KivoArrangeInput& input)
+{
+    QSharedPointer<KivoGroup> group;
+    KivoSupportListPtr list;
+    manager.getInstanceSupportInfo(instance, group, list);
+    // A group without supports has an empty box.
+    if (!group)
+        return;
+    const KivoBoundingBoxf box = group->getBoundingBox();
+    if (!box.isValid())
+        return;
+    for (int corner = 0; corner < 8; ++corner)
+        input.supportOffsets.append(QVector3D(corner & 1 ? box.max.x() : box.min.x(),
+                                              corner & 2 ? box.max.y() : box.min.y(),
+                                              corner & 4 ? box.max.z() : box.min.z())
+                                    - input.position);
+    input.supportAttitude = input.attitude;
+}
+
+} // namespace
+
 KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manager)
 {
     KivoArrangeScene scene;
@@ -100,6 +130,7 @@ KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manage
             input.attitude = instance->getAttitude();
             input.scale = instance->getScale();
             input.mirrorFlag = instance->getMirrorFlag();
+            addSupportFootprint(*manager, instance, input);
             scene.items.append(input);
         }
     }
@@ -141,6 +172,7 @@ void KivoModelLayout::run(int mode, double spacing)
     for (int i = 0; i < n; ++i) {
         if (mode == 1) {
             KivoArrangeInput& item = scene.items[i];
+            item.supportReach = kOneClickSupportReach;
             KivoInstanceRedirection::calculateBottomPlane(item);
             KivoInstanceRedirection::redirectedInstance(item);
             KivoInstanceRedirection::dropToPlate(item);

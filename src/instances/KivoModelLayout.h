@@ -12,7 +12,8 @@ class KivoModelInstance;
 class KivoModelInstanceManager;
 
 // Automatic arrangement: optionally lays every placed model flat and turns it, then nests all of
-// them side by side, spaced apart, centred on the plate. Models that do not fit on the plate go
+// them side by side, spaced apart, centred on the plate, each with its supports' footprint (and,
+// in mode 1, which a one-click run uses before it generates, with room for the supports to come). Models that do not fit on the plate go
 // beside it; the report says how many, and how many could not be arranged at all.
 //
 // Threads: the work area page creates the layout and moves it to its worker thread; runs are

@@ -153,13 +153,21 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
 
     // The placement is greedy, and how the score measures the pile decides what it leaves: a pile
     // kept in the plate's proportions uses the whole plate when the parts nearly fill it, a square
-    // one packs a few parts tighter. Both are nested and the better kept: more parts on the
-    // plate, then the denser pile. A square plate needs one pass.
+    // one packs a few parts tighter, and one measured by its area alone (aspect 0) takes the
+    // proportions its parts pack best in, which fits sets near the limit that the two shaped
+    // piles leave a part of. All are nested and the best kept: more parts on the plate, then the
+    // denser pile. A square plate needs no separate square pass.
     const double plateAspect = w / d;
     std::vector<double> aspects = {plateAspect};
     if (std::fabs(plateAspect - 1.0) > 1e-3)
         aspects.push_back(1.0);
+    aspects.push_back(0.0);
     const size_t passes = aspects.size();
+    // While a part is still left over, piles of other proportions are tried, one after another,
+    // until one takes every part: the greedy placement ends differently for each, and near the
+    // limit one of them often fits what the others cannot. They cost time only then.
+    for (const double aspect : {0.75, 2.0, 0.9, 1.3, 0.6})
+        aspects.push_back(aspect);
     const size_t n = items.size();
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
@@ -167,10 +175,13 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     try {
         PlateFill best;
         std::vector<Item> kept;
-        for (size_t pass = 0; pass < passes && !items.empty() && !stopped(); ++pass) {
-            // Progress runs once over all passes; the nester counts the items left in its pass.
+        for (size_t pass = 0; pass < aspects.size() && !items.empty() && !stopped(); ++pass) {
+            if (pass >= passes && best.parts == n)
+                break;
+            // Progress runs once over the first passes; the nester counts the items left in its
+            // pass. The passes for a leftover part report none.
             std::function<void(unsigned)> passProgress;
-            if (progress)
+            if (progress && pass < passes)
                 passProgress = [&progress, pass, passes, n](unsigned remaining) {
                     const size_t done = pass * n + (n - std::min<size_t>(remaining, n));
                     progress(static_cast<unsigned>(n - std::max<size_t>(1, done / passes)));
@@ -222,15 +233,62 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             told.notArranged += static_cast<int>(bins[b].size());
             continue;
         }
-        applyResult(bins[b], stride * static_cast<long long>(b), instances, postures);
+        if (b == 0)
+            applyResult(bins[b], 0, instances, postures, w, d);
+        else
+            applyResult(bins[b], stride * static_cast<long long>(b), instances, postures);
         if (b > 0)
             told.offPlate += static_cast<int>(bins[b].size());
     }
     return binCount == 1;
 }
 
+QVector3D KivoPlaceStrategy::keptOnPlate(const KivoArrangeInput& input, QVector3D position, const QQuaternion& attitude,
+                                         double plateWidth, double plateDepth)
+{
+    const float halfX = static_cast<float>(plateWidth / 2.0);
+    const float halfY = static_cast<float>(plateDepth / 2.0);
+    const QQuaternion turn = attitude * input.supportAttitude.inverted();
+    // A shift by the overshoot, itself rounded, may leave a hair; a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        // Step by step as the model's node builds its matrix, so that the floats agree.
+        QMatrix4x4 world;
+        world.translate(position);
+        if (input.mirrorFlag & 7)
+            world.scale(input.mirrorFlag & 1 ? -1.0f : 1.0f, input.mirrorFlag & 2 ? -1.0f : 1.0f,
+                        input.mirrorFlag & 4 ? -1.0f : 1.0f);
+        world.rotate(attitude);
+        world.scale(input.scale);
+        float lx = std::numeric_limits<float>::max(), hx = std::numeric_limits<float>::lowest();
+        float ly = lx, hy = hx;
+        const auto take = [&](const QVector3D& p) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return;
+            lx = std::min(lx, p.x()), hx = std::max(hx, p.x());
+            ly = std::min(ly, p.y()), hy = std::max(hy, p.y());
+        };
+        for (const QVector3D& v : input.vertices)
+            take(world * v);
+        for (const QVector3D& offset : input.supportOffsets)
+            take(position + turn.rotatedVector(offset));
+        if (lx > hx || hx - lx > 2 * halfX || hy - ly > 2 * halfY)
+            return position;
+        const float dx = lx < -halfX ? std::nextafter(-halfX - lx, 1.0f)
+            : hx > halfX             ? std::nextafter(halfX - hx, -1.0f)
+                                     : 0.0f;
+        const float dy = ly < -halfY ? std::nextafter(-halfY - ly, 1.0f)
+            : hy > halfY             ? std::nextafter(halfY - hy, -1.0f)
+                                     : 0.0f;
+        if (dx == 0.0f && dy == 0.0f)
+            return position;
+        position += QVector3D(dx, dy, 0.0f);
+    }
+    return position;
+}
+
 void KivoPlaceStrategy::applyResult(const PackedBin& bin, long long batchOffset,
-                                    const QVector<const KivoArrangeInput*>& instances, KivoPostureMap& postures)
+                                    const QVector<const KivoArrangeInput*>& instances, KivoPostureMap& postures,
+                                    double plateWidth, double plateDepth)
 {
     for (const auto& entry : bin) {
         const KivoArrangeInput& input = *instances[static_cast<int>(entry.first)];
@@ -243,8 +301,9 @@ void KivoPlaceStrategy::applyResult(const PackedBin& bin, long long batchOffset,
         const KivoArrange::Point t = item.translation();
         const double x = static_cast<double>(t.X + batchOffset) / kUnitsPerMillimetre;
         const double y = static_cast<double>(t.Y) / kUnitsPerMillimetre;
-        postures.insert(
-            input.instance,
-            qMakePair(QVector3D(static_cast<float>(x), static_cast<float>(y), input.position.z()), attitude));
+        QVector3D position(static_cast<float>(x), static_cast<float>(y), input.position.z());
+        if (plateWidth > 0.0 && plateDepth > 0.0)
+            position = keptOnPlate(input, position, attitude, plateWidth, plateDepth);
+        postures.insert(input.instance, qMakePair(position, attitude));
     }
 }

@@ -28,9 +28,12 @@ public:
 
     // Models too large for the plate are moved aside: behind the plate (y = D/2 + h/2 + 1, h
     // being the model's y extent), x and z kept. The others are nested with `spacing`
-    // millimetres between them (none between a model and the plate's edge), so that each lies
-    // wholly on the plate; the nesting runs once with the pile kept in the plate's proportions and
-    // once square, and keeps the run with more models on the plate, then the denser pile. What
+    // millimetres between them (none between a model and the plate's edge), each with its
+    // supports' outline and reach (KivoGenerateNFP), so that each lies wholly on the plate, by
+    // the world boxes the work area judges (applyResult). The nesting runs with the pile kept in
+    // the plate's proportions, square, and measured by its area, then, while a model is left
+    // over, with a few other proportions until one run takes them all; it keeps the run with
+    // more models on the plate, then the denser pile. What
     // does not fit goes to further plates laid out 1.2 plate widths apart along x (all are
     // applied unless `firstBinOnly`). Models whose outline or position has a coordinate that is
     // not finite or lies beyond ±214 748 mm are left out and keep their place.
@@ -48,7 +51,18 @@ public:
                         KivoArrangeReport* report = nullptr);
 
     // Writes one packed bin into the posture map: `instances` are the nested models in item
-    // order, `batchOffset` integer units added to x.
+    // order, `batchOffset` integer units added to x. With a plate size (the first bin), each
+    // position is then kept so that the model's world box, computed in floats as the work area
+    // computes it, and its supports' box lie within the plate's edges without tolerance: the
+    // nester's units and the float write-back may carry a part placed at the edge a fraction of
+    // a micrometre past it, and the nesting keeps a micrometre more than the spacing between
+    // parts for that.
     static void applyResult(const PackedBin& bin, long long batchOffset,
-                            const QVector<const KivoArrangeInput*>& instances, KivoPostureMap& postures);
+                            const QVector<const KivoArrangeInput*>& instances, KivoPostureMap& postures,
+                            double plateWidth = 0.0, double plateDepth = 0.0);
+    // The position moved the least so that the model's world box (and its supports' box) with
+    // that posture lies within a plate of width × depth centred on the origin; the position
+    // itself when it does already or the model is larger than the plate.
+    static QVector3D keptOnPlate(const KivoArrangeInput& input, QVector3D position, const QQuaternion& attitude,
+                                 double plateWidth, double plateDepth);
 };

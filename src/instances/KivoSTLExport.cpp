@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -53,7 +55,6 @@ KivoSTLExport::~KivoSTLExport() = default;
 void KivoSTLExport::setFileName(QString name)
 {
     fileName = name;
-    file.setFileName(name);
 }
 
 void KivoSTLExport::takeSnapshot()
@@ -123,30 +124,28 @@ void KivoSTLExport::run()
     progress->updateStep(0.0f);
 
     m_writeError.clear();
-    // Unbuffered: the records go out in large blocks anyway, and a failing write (a full disk)
-    // then fails at once with its own reason, instead of at a later flush or seek whose message
-    // a following call may already have replaced.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!openOutput()) {
         qCritical() << "Loading Error:" << fileName << "  cannot be opened.";
-        finish(StatusOpenFailed, failureMessage(file.errorString()));
+        finish(StatusOpenFailed, failureMessage(file->errorString()));
+        file.reset();
         return;
     }
     QByteArray header(kHeaderSize + 4, '\0');
     const bool headerWritten = writeBuffer(header);
     const qint64 count = headerWritten ? outputBINFile() : -1;
-    bool ok = count >= 0 && checked(file.seek(kHeaderSize));
+    bool ok = count >= 0 && checked(file->seek(kHeaderSize));
     if (ok) {
         QByteArray countBytes(4, '\0');
         qToLittleEndian(static_cast<quint32>(count), countBytes.data());
-        ok = writeBuffer(countBytes) && checked(file.flush());
+        ok = writeBuffer(countBytes) && checked(file->flush());
     }
-    file.close();
-    ok = ok && checked(file.error() == QFileDevice::NoError);
+    // A short file would read back as a valid STL with missing triangles: it never replaces the
+    // target.
+    ok = ok && commitOutput();
+    if (!ok)
+        discardOutput();
+    file.reset();
     if (!ok) {
-        // A short file would read back as a valid STL with missing triangles. Only a regular
-        // file is removed: the name may be a device.
-        if (QFileInfo(fileName).isFile())
-            file.remove();
         if (m_canceled.load())
             finish(StatusCanceled, QString());
         else
@@ -159,7 +158,7 @@ void KivoSTLExport::run()
 
 qint64 KivoSTLExport::outputBINFile()
 {
-    if (!checked(file.seek(kHeaderSize + 4)))
+    if (!checked(file->seek(kHeaderSize + 4)))
         return -1;
     QByteArray buffer;
     buffer.reserve(kRecordsPerWrite * kRecordSize);
@@ -217,7 +216,7 @@ bool KivoSTLExport::writeBuffer(QByteArray& buffer)
         buffer.resize(0);
         return false;
     }
-    const bool ok = buffer.isEmpty() || file.write(buffer) == buffer.size();
+    const bool ok = buffer.isEmpty() || file->write(buffer) == buffer.size();
     buffer.resize(0);
     return checked(ok);
 }
@@ -228,9 +227,40 @@ bool KivoSTLExport::checked(bool ok)
     // device's error string with "Unknown error".
     if (!ok && m_writeError.isEmpty()) {
         const int code = errno;
-        m_writeError = file.error() != QFileDevice::NoError || code == 0 ? file.errorString() : qt_error_string(code);
+        m_writeError = file->error() != QFileDevice::NoError || code == 0 ? file->errorString() : qt_error_string(code);
     }
     return ok;
+}
+
+bool KivoSTLExport::openOutput()
+{
+    // Unbuffered: the records go out in large blocks anyway, and a failing write (a full disk)
+    // then fails at once with its own reason, instead of at a later flush or seek whose message
+    // a following call may already have replaced.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile()) {
+        file = std::make_unique<QFile>(fileName);
+        return file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    file = std::make_unique<QSaveFile>(fileName);
+    return file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool KivoSTLExport::commitOutput()
+{
+    if (auto* save = qobject_cast<QSaveFile*>(file.get()))
+        return checked(save->commit());
+    file->close();
+    return checked(file->error() == QFileDevice::NoError);
+}
+
+void KivoSTLExport::discardOutput()
+{
+    // QSaveFile removes its temporary file when destroyed uncommitted.
+    if (auto* save = qobject_cast<QSaveFile*>(file.get()))
+        save->cancelWriting();
+    else if (file->isOpen())
+        file->close();
 }
 
 QString KivoSTLExport::failureMessage(const QString& reason) const

@@ -1,7 +1,7 @@
 #pragma once
 #include "KivoModelInstanceManager.h"
 
-#include <QFile>
+#include <QFileDevice>
 #include <QMatrix4x4>
 #include <QString>
 #include <QThread>
@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 
 class KivoDefaltProgressHandler;
 class KivoModelInstance;
@@ -18,8 +19,11 @@ class KivoSupportInstance;
 // Writes the selected models, each with its supports, as one binary STL file in plate
 // millimetres, on its own thread. The meshes are read on the GUI thread before the thread writes
 // (a snapshot that shares the mesh arrays), so the scene may change while the file is written.
-// Every write is checked; the result always arrives through exportFinished. cancel() stops the
-// write at its next block and removes the unfinished file.
+// Every write is checked; the result always arrives through exportFinished. The records go to a
+// temporary file in the target's folder, which replaces the target only once it is whole: a
+// cancel (which stops the write at its next block) or a failure removes the temporary file and
+// leaves a file already under that name as it was. A name that is not a regular file (a device)
+// is written directly.
 class KivoSTLExport : public QThread
 {
     Q_OBJECT
@@ -84,12 +88,20 @@ private:
     bool writeBuffer(QByteArray& buffer);
     // Passes ok through, noting the reason of the first failure.
     bool checked(bool ok);
+    // Opens the output (a temporary file beside the target, or the device itself); false when it
+    // cannot be opened.
+    bool openOutput();
+    // Puts the whole file in place; false when that failed.
+    bool commitOutput();
+    // Drops a temporary file; a device written directly keeps what it took.
+    void discardOutput();
     QString failureMessage(const QString& reason) const;
     void finish(Status status, const QString& message);
 
     KivoModelInstanceManager* instanceManager = nullptr;
     KivoModelInstanceManager::SelectedModelSupportChangedDelegate* supportManager = nullptr;
-    QFile file;
+    // A QSaveFile, or a QFile for a device.
+    std::unique_ptr<QFileDevice> file;
     QString fileName;
     KivoDefaltProgressHandler* progress = nullptr;
 

@@ -6,7 +6,6 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSupportManager.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -59,14 +58,14 @@ void KivoVolumeReport::update()
 QVector<KivoVolumeReport::Item> KivoVolumeReport::items() const
 {
     QVector<Item> items;
+    // Named as the model list names them, so that two models of one file are told apart.
     for (const KivoModelInstanceManager::EntryPtr& entry : m_registry.getAllInstanceEntryList())
-        items.append({QFileInfo(entry->filePath).completeBaseName(), false, entry->instance->getBoundingBox()});
+        items.append({entry->listName, false, entry->instance->getBoundingBox()});
     const KivoSupportGroupMap groups = m_supports.getSupportGroups();
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         if (!it.value())
             continue;
-        const QString owner =
-            it.key() ? QFileInfo(m_registry.getInstanceNameByInstance(it.key())).completeBaseName() : QString();
+        const QString owner = it.key() ? m_registry.getModelListName(it.key()) : QString();
         items.append({owner, true, it.value()->getBoundingBox()});
     }
     return items;

@@ -1,12 +1,15 @@
 // The arranger as the work area drives it, over a registry of placed cubes on the current
 // printer's plate: what the page is told after a run, a model the nesting cannot take, and a
-// cancel from the GUI thread while the run works on another thread.
+// cancel from the GUI thread while the run works on another thread; supports that reach past
+// their models stay on the plate.
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
 #include "KivoTestModels.h"
 
+#include <QMap>
+#include <QRectF>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -18,6 +21,49 @@
 namespace Meshes = KivoTest::Meshes;
 
 namespace {
+
+// Supports as the registry sees them: for each model a group whose box reaches `reach`
+// millimetres past the model's own box in x and y, from its feet on the plate to the model.
+class ReachingSupports : public KivoModelInstanceManager::SelectedModelSupportChangedDelegate
+{
+public:
+    explicit ReachingSupports(float reach)
+        : m_reach(reach)
+    {
+    }
+    void add(KivoModelInstance* model)
+    {
+        const KivoBoundingBoxf box = model->getBoundingBox();
+        const QVector3D lo(box.min.x() - m_reach, box.min.y() - m_reach, 0.0f);
+        const QVector3D size = QVector3D(box.max.x() + m_reach, box.max.y() + m_reach, box.min.z()) - lo;
+        Meshes::IndexedMesh block = Meshes::cube(1.0f);
+        for (QVector3D& v : block.vertices)
+            v = lo + v * size;
+        auto group = QSharedPointer<KivoGroup>::create();
+        group->addChild(KivoTest::modelData(block));
+        m_groups.insert(model, group);
+    }
+    void onSelectedChanged(QVector<KivoModelInstance*>) override {}
+    void onSelectedMoving(KivoModelInstance*, QVector3D) override {}
+    void onSelectedBeginRotate(KivoModelInstance*, const QQuaternion&) override {}
+    void onSelectedBeginScale(KivoModelInstance*) override {}
+    void onAddSupportToTheInstance(KivoModelInstance*, QSharedPointer<KivoGroup>&, KivoSupportListPtr&) override {}
+    void onRemoveSupportFromInstance(KivoModelInstance*) override {}
+    void onRemoveSupportsFromInstance(QVector<KivoModelInstance*>) override {}
+    void onRemoveSupportsDetached() override {}
+    void onGetInstanceSupportInfo(KivoModelInstance* model, QSharedPointer<KivoGroup>& group,
+                                  KivoSupportListPtr&) override
+    {
+        if (m_groups.contains(model))
+            group = m_groups.value(model);
+    }
+    KivoBoundingBoxf onGetSelectedBoundingBox() override { return KivoBoundingBoxf(); }
+    KivoBoundingBoxf onGetAllBoundingBox() override { return KivoBoundingBoxf(); }
+
+private:
+    float m_reach;
+    QMap<KivoModelInstance*, QSharedPointer<KivoGroup>> m_groups;
+};
 
 struct LayoutFixture
 {
@@ -88,6 +134,45 @@ TEST(KivoModelLayout, tellsHowManyModelsDidNotFitOnThePlate)
     f.layout.startAutoArrange(0);
     EXPECT_EQ(f.layout.getArrangeReport().offPlate, 0);
     EXPECT_TRUE(f.layout.arrangeNotice().isEmpty()) << "nothing to say when every model is on the plate";
+}
+
+// Supports made before the arrangement move with their models; the arrangement nests each model
+// with its supports' footprint, so that on a crowded plate no model's supports end past the edge
+// or under a neighbour.
+TEST(KivoModelLayout, supportsThatReachPastTheirModelsStayOnThePlate)
+{
+    LayoutFixture f;
+    ReachingSupports supports(3.0f);
+    f.manager.setSelectedModelChangedDelegate(&supports);
+    const float side = float(std::min(f.width, f.depth) / 5.0);
+    for (int i = 0; i < 12; ++i)
+        supports.add(f.addCube(side, QVector3D(float(i) * 2, 0, 0)));
+    QMap<KivoModelInstance*, KivoBoundingBoxf> before;
+    for (const auto& model : f.models) {
+        QSharedPointer<KivoGroup> group;
+        KivoSupportListPtr list;
+        supports.onGetInstanceSupportInfo(model.data(), group, list);
+        before.insert(model.data(), group->getBoundingBox());
+    }
+    f.layout.startAutoArrange(0);
+    ASSERT_EQ(f.layout.getArrangeReport().offPlate, 0) << "twelve cubes of a fifth of the plate fit";
+
+    QVector<QRectF> footprints;
+    for (const auto& model : f.models) {
+        // Where the arrangement's undo step carries the supports: by the model's shift.
+        const QVector3D shift = f.layout.getInstancePostureMaps().value(model.data()).first - model->getPosition();
+        const KivoBoundingBoxf box = before.value(model.data());
+        const QRectF moved(box.min.x() + shift.x(), box.min.y() + shift.y(), box.max.x() - box.min.x(),
+                           box.max.y() - box.min.y());
+        EXPECT_TRUE(moved.left() >= -f.width / 2 && moved.right() <= f.width / 2 && moved.top() >= -f.depth / 2
+                    && moved.bottom() <= f.depth / 2)
+            << "supports within the plate: " << moved.left() << " " << moved.right() << " " << moved.top() << " "
+            << moved.bottom();
+        footprints.append(moved);
+    }
+    for (int i = 0; i < footprints.size(); ++i)
+        for (int j = i + 1; j < footprints.size(); ++j)
+            EXPECT_FALSE(footprints[i].intersects(footprints[j])) << "supports of two models apart: " << i << ", " << j;
 }
 
 TEST(KivoModelLayout, aModelTheNestingCannotTakeStaysAndIsReported)

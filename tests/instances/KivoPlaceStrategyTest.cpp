@@ -1,8 +1,12 @@
-// The nesting against the plate: models that fit land wholly on it, the others wholly beside it
-// and are counted; outlines the nester cannot take, and whatever it throws, leave models where
+// The nesting against the plate: models that fit land wholly on it, by the float world boxes the
+// work area judges them with and without any tolerance, the others wholly beside it and are
+// counted; sets of the corpus's recipe near the limit land whole; outlines the nester cannot take, and whatever it throws, leave models where
 // they were and are reported; a cancel reaches the search for one item's place.
+#include "../../tools/partgen/KivoArrangeRecipe.h"
 #include "KivoGenerateNFP.h"
 #include "KivoMeshFixtures.h"
+#include "KivoModelData.h"
+#include "KivoModelInstance.h"
 #include "KivoPlaceStrategy.h"
 #include "KivoSTLParser.h"
 #include "KivoTestSupport.h"
@@ -26,8 +30,6 @@ namespace {
 
 // 1e-4 mm units, as the nesting uses.
 constexpr double kUnits = 1e4;
-// Positions are floats: the checks allow a micrometre.
-constexpr double kSlack = 0.001;
 
 // Posture-map keys; never dereferenced.
 KivoModelInstance* key(int i)
@@ -75,6 +77,17 @@ void addCorpusParts(KivoArrangeScene& scene, int count)
     }
 }
 
+// The parts of the corpus's recipe with another seed, each where the file puts it.
+void addRecipeParts(KivoArrangeScene& scene, quint32 seed, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        KivoArrangeInput input;
+        input.vertices = KivoArrangeRecipe::part(seed, i).triangles;
+        input.instance = key(i);
+        scene.items.append(input);
+    }
+}
+
 KivoArrangeScene plate(double width, double depth)
 {
     KivoArrangeScene scene;
@@ -103,21 +116,25 @@ enum class Side
     Across
 };
 
-Side side(const ClipperLib::Path& path, const KivoArrangeScene& scene)
+// Which side of the plate's edges the model lies on with its posture, judged by its world box as
+// the work area computes it (a real instance over the mesh) and without tolerance: on the edge is
+// on the plate, a hair past it is across.
+Side side(const KivoArrangeInput& input, const KivoPostureMap& postures, const KivoArrangeScene& scene)
 {
-    const double w = scene.plateWidth / 2 * kUnits + kSlack * kUnits;
-    const double d = scene.plateDepth / 2 * kUnits + kSlack * kUnits;
-    int inside = 0;
-    double lx = std::numeric_limits<double>::max(), hx = -lx, ly = lx, hy = -lx;
-    for (const ClipperLib::IntPoint& p : path) {
-        lx = std::min(lx, double(p.X)), hx = std::max(hx, double(p.X));
-        ly = std::min(ly, double(p.Y)), hy = std::max(hy, double(p.Y));
-    }
-    inside = lx >= -w && hx <= w && ly >= -d && hy <= d;
-    if (inside)
+    auto mesh = QSharedPointer<KivoModelData>::create();
+    mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(input.vertices));
+    KivoModelInstance instance;
+    instance.addChild(mesh);
+    instance.setPosition(postures.value(input.instance).first);
+    instance.setAttitude(postures.value(input.instance).second);
+    instance.setScale(input.scale);
+    instance.setMirrorFlag(input.mirrorFlag);
+    const KivoBoundingBoxf box = instance.getBoundingBox();
+    const float w = float(scene.plateWidth / 2);
+    const float d = float(scene.plateDepth / 2);
+    if (box.min.x() >= -w && box.max.x() <= w && box.min.y() >= -d && box.max.y() <= d)
         return Side::On;
-    const bool apart = hx <= -w + 2 * kSlack * kUnits || lx >= w - 2 * kSlack * kUnits || hy <= -d + 2 * kSlack * kUnits
-        || ly >= d - 2 * kSlack * kUnits;
+    const bool apart = box.max.x() <= -w || box.min.x() >= w || box.max.y() <= -d || box.min.y() >= d;
     return apart ? Side::Off : Side::Across;
 }
 
@@ -159,7 +176,7 @@ Layout survey(const KivoArrangeScene& scene, const KivoPostureMap& postures, dou
         if (!postures.contains(input.instance))
             continue;
         paths.append(placed(input, postures));
-        const Side s = side(paths.last(), scene);
+        const Side s = side(input, postures, scene);
         (s == Side::On ? layout.on : s == Side::Off ? layout.off : layout.across) += 1;
     }
     for (int i = 0; i < paths.size(); ++i)
@@ -237,12 +254,36 @@ INSTANTIATE_TEST_SUITE_P(
         // this plate; the 31 need most of it in both directions.
         FitCase{"the first 10 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 10); }},
         FitCase{"the first 31 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 31); }},
+        // Sets of the corpus's recipe with other seeds, which the arrangement was not tuned on,
+        // each the most parts the peer fits whole: one part more and it fits no longer.
+        FitCase{"34 recipe parts of seed 10, near the limit", 192, 120, 2.0,
+                [](KivoArrangeScene& s) { addRecipeParts(s, 10, 34); }},
+        FitCase{"26 recipe parts of seed 19, near the limit", 192, 120, 2.0,
+                [](KivoArrangeScene& s) { addRecipeParts(s, 19, 26); }},
         FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
                 [](KivoArrangeScene& s) {
                     for (int i = 0; i < 8; ++i)
                         s.items.append(prismModel(i, 6, 7.0f, 15.0f * i));
                 }}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::to_string(info.index); });
+
+// Parts may reach the plate's edge; the float positions written back must not carry one a hair
+// past it, where the work area would call it outside. Several piles of 32 parts of the corpus's
+// kinds, each judged strictly by its world boxes.
+TEST(KivoPlaceStrategy, noArrangedModelCrossesThePlatesEdgeByItsWorldBox)
+{
+    for (quint32 seed = 1; seed <= 10; ++seed) {
+        KivoArrangeScene scene = plate(192, 120);
+        addRecipeParts(scene, seed, 32);
+        KivoPostureMap postures;
+        const bool whole = KivoPlaceStrategy::arrange(scene, postures, 2.0, false, nullptr, [] { return false; });
+        const Layout layout = survey(scene, postures, 2.0);
+        EXPECT_EQ(layout.across, 0) << "seed " << seed << ": no model lies across the plate's edge";
+        if (whole) {
+            EXPECT_EQ(layout.on, scene.items.size()) << "seed " << seed << ": reported whole, and it is";
+        }
+    }
+}
 
 TEST(KivoPlaceStrategy, modelsThatDoNotFitLandBesideThePlateAndAreCounted)
 {

@@ -9,8 +9,10 @@
 #include "KivoSliceModelWidget.h"
 #include "KivoTextButton.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -157,4 +159,33 @@ TEST(KivoLayoutShutdown, CtrlQCancelsAnStlExport)
     EXPECT_TRUE(f.prompts->questions.isEmpty()) << "a cancel the user asked for is no error";
     EXPECT_FALSE(f.page->isBusy());
     EXPECT_TRUE(f.page->button("ExportSTL")->isEnabled());
+}
+
+// An export over a file the user already has is written beside it and replaces it only when
+// whole: Ctrl+Q in the middle leaves the old file byte for byte, and no half-written file beside
+// it.
+TEST(KivoLayoutShutdown, CtrlQDuringAnExportOverAnExistingFileLeavesThatFileAsItWas)
+{
+    JobsFixture f;
+    placeLargeSelectedModel(f, 500000);
+    const QString old = f.dir.filePath(QStringLiteral("old.stl"));
+    const QByteArray before = QByteArray("solid old\nendsolid old\n").repeated(100);
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+    const QStringList filesBefore = QDir(f.dir.path()).entryList(QDir::Files);
+    f.prompts->saveAnswers = QStringList{old};
+    f.page->show();
+    QSignalSpy done(f.page.get(), &KivoLayout::stlExportFinished);
+    f.page->exportSTL();
+    ASSERT_TRUE(f.page->isBusy());
+    pressKey(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(done.wait(30000));
+    ASSERT_NE(done.at(0).at(0).toInt(), 0) << "the export was cancelled, not written";
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the old file is still there";
+    EXPECT_TRUE(file.readAll() == before) << "the old file is byte-identical";
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), filesBefore) << "nothing is left beside it";
 }

@@ -1,6 +1,8 @@
 // The status line names what leaves the printable volume and on which side; the work view's
 // tray lights a red wall for the same crossing.
 #include "KivoLayoutTestSupport.h"
+#include "KivoModelItemWidget.h"
+#include "KivoModelManager.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
@@ -87,6 +89,34 @@ TEST(KivoLayoutVolume, SupportsPastASideAreNamedForTheirModel)
     registry->updateMove(command);
     ASSERT_FALSE(f.supports(model)->isEmpty()) << "a move on the plate keeps the supports";
     EXPECT_EQ(probar_wid->getText(), QStringLiteral("Outside the printable volume: supports of m0 (left)."));
+}
+
+// Two models of one file are told apart in the message as in the model list: the second row of
+// the same name carries its number, and the message uses the row's name.
+TEST(KivoLayoutVolume, TwoModelsOfOneFileAreNamedAsTheModelListNamesThem)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    JobsFixture f;
+    const QString box = writeBox(f.dir.filePath(QStringLiteral("bunny60.stl")), QVector3D(10, 10, 10));
+    f.page->loadingFiles({box, box});
+    ASSERT_TRUE(f.waitForJob());
+    KivoModelInstanceManager* registry = f.registry();
+    const QVector<KivoModelInstance*> models = registry->getAllInstances();
+    ASSERT_EQ(models.size(), 2);
+    QStringList rows;
+    for (KivoModelInstance* m : models) {
+        KivoModelItemWidget* row = f.page->modelManager()->rowWidget(m);
+        ASSERT_TRUE(row);
+        rows << row->nameLabel()->text();
+    }
+    EXPECT_EQ(rows.join(" | ").toStdString(), "bunny60 | bunny60 #2") << "the list tells the two rows apart";
+
+    const float halfY = buildArea().y() / 2;
+    registry->selectInstances(QVector<KivoModelInstance*>{models[1]});
+    moveTo(registry, {0, -halfY, 0});
+    registry->selectInstances(QVector<KivoModelInstance*>{models[0]});
+    moveTo(registry, {0, halfY, 0});
+    EXPECT_EQ(probar_wid->getText().toStdString(), "Outside the printable volume: bunny60 (back); bunny60 #2 (front).");
 }
 
 TEST(KivoLayoutVolume, DescribesEveryItemOutside)

@@ -60,8 +60,10 @@ TEST(KivoModelList, RowsFollowTheRegistryWithoutReportsBack)
     f.load(2);
     ASSERT_EQ(f.models().size(), 2);
     ASSERT_EQ(f.list()->listWidget()->count(), 2);
+    // The second model of the same file carries its number.
+    EXPECT_EQ(f.row(f.models()[0])->nameLabel()->text().toStdString(), "bracket.final") << "folder and last suffix go";
+    EXPECT_EQ(f.row(f.models()[1])->nameLabel()->text().toStdString(), "bracket.final #2");
     for (KivoModelInstance* m : f.models()) {
-        EXPECT_EQ(f.row(m)->nameLabel()->text(), QStringLiteral("bracket.final")) << "folder and last suffix go";
         EXPECT_TRUE(f.list()->itemOf(m)->isSelected()) << "a load selects its models";
         EXPECT_EQ(f.row(m)->isItemSelected(), 1);
         EXPECT_TRUE(f.row(m)->getIsChecked());

@@ -2,6 +2,10 @@
 // columns, the plus and octagonal feet and the joint ball. Every part is closed with outward
 // triangles; the loader centres each one on its bounding box, so only the shapes matter here.
 // Run once after changing a shape: kivo_partgen <resources/meshes folder>; the files are committed.
+// With --arrange it writes a set of arrangement parts instead (p00.stl ...), made by the recipe of
+// the shared arrangement corpus with another seed: kivo_partgen --arrange <seed> <count> <folder>.
+#include "KivoArrangeRecipe.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
@@ -148,12 +152,31 @@ bool write(const QString& path, const QVector<Triangle>& triangles)
     return ok;
 }
 
+int writeArrangeSet(quint32 seed, int count, const QString& dir)
+{
+    QDir().mkpath(dir);
+    for (int i = 0; i < count; ++i) {
+        const QString path = QDir(dir).filePath(QStringLiteral("p%1.stl").arg(i, 2, 10, QLatin1Char('0')));
+        QFile file(path);
+        const QByteArray bytes = KivoArrangeRecipe::binaryStl(KivoArrangeRecipe::part(seed, i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            QTextStream(stderr) << "FAILED " << path << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && QByteArray(argv[1]) == "--arrange")
+        return writeArrangeSet(QByteArray(argv[2]).toUInt(), QByteArray(argv[3]).toInt(),
+                               QString::fromLocal8Bit(argv[4]));
     if (argc != 2) {
-        QTextStream(stderr) << "usage: kivo_partgen <output folder>\n";
+        QTextStream(stderr) << "usage: kivo_partgen <output folder>\n"
+                               "       kivo_partgen --arrange <seed> <count> <output folder>\n";
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
