@@ -208,6 +208,8 @@ TEST_P(UnaskedFlood, RepeatedUnaskedRepliesOpenAtMostOneBoxAndSendNothing)
         page->on_m_pBtnPrinterSetting_clicked(true);
         ASSERT_NE(probe(page)->settingDialog(), nullptr);
         ASSERT_TRUE(probe(page)->settingDialog()->isVisible());
+        // The popup asks for the network state when it opens: that query is its own.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return printer->wifiQueries() > 0; }, 5000));
     }
     QSignalSpy states(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
     const auto statusRead = [&] { return sawIdle(states); };
