@@ -31,14 +31,20 @@ bool isPumpState(int code)
 KivoPrintJobState::KivoPrintJobState(QObject* parent)
     : QObject(parent)
     , m_answerWait(new QTimer(this))
+    , m_lateWait(new QTimer(this))
 {
     qRegisterMetaType<KivoPrintJobState::Failure>("KivoPrintJobState::Failure");
     m_answerWait->setSingleShot(true);
+    m_lateWait->setSingleShot(true);
     connect(m_answerWait, &QTimer::timeout, this, [this] {
-        if (m_phase == Phase::Announced)
+        if (m_phase == Phase::Announced) {
             endWith(Failure::AnnounceUnanswered);
-        else if (m_phase == Phase::Starting)
+        } else if (m_phase == Phase::Starting) {
+            // The answer may only be late: the printer still has its say.
+            m_lateStart = true;
+            m_lateWait->start(s_startWaitMs.load());
             endWith(Failure::StartUnanswered);
+        }
     });
 }
 
@@ -74,6 +80,10 @@ bool KivoPrintJobState::recordPrintState(int code)
         m_answerOutstanding = true;
         finish(Phase::Started);
         emit started();
+    } else if (isRunningState(code) && m_lateStart && m_lateWait->isActive() && m_phase == Phase::None) {
+        // The printer took the start after all; its answer, should it come, completes the record.
+        m_answerOutstanding = true;
+        startedLate();
     }
     if (ranToItsEnd)
         emit printEnded();
@@ -107,6 +117,7 @@ void KivoPrintJobState::resetToUnknown()
     // How a print ended while the link was gone is unknown.
     m_printUnderWay = false;
     m_cancelled = false;
+    m_lateStart = false;
     // No answer comes over a link that is gone: a job on its road ends now. The printer's first
     // report after the link is back is an edge, which lets a job be issued.
     switch (m_phase) {
@@ -131,6 +142,7 @@ bool KivoPrintJobState::issue()
         return false;
     m_canStartTask = false;
     m_answerOutstanding = false;
+    m_lateStart = false;
     m_phase = Phase::Announced;
     m_answerWait->start(s_announceWaitMs.load());
     return true;
@@ -189,6 +201,13 @@ bool KivoPrintJobState::startAnswered(bool accepted)
         m_answerOutstanding = false;
         return accepted;
     }
+    if (m_lateStart && m_phase == Phase::None) {
+        m_lateStart = false;
+        if (!accepted)
+            return false;
+        startedLate();
+        return true;
+    }
     // The answer may overtake the transfer's own end report: they reach the page from different
     // threads (the reader's and the worker's).
     if (m_phase != Phase::Starting && m_phase != Phase::Transferring)
@@ -205,6 +224,7 @@ bool KivoPrintJobState::startAnswered(bool accepted)
 void KivoPrintJobState::cancel()
 {
     m_answerOutstanding = false;
+    m_lateStart = false;
     m_cancelled = true;
     if (m_phase != Phase::None && m_phase != Phase::Started)
         m_canStartTask = true;
@@ -216,6 +236,16 @@ void KivoPrintJobState::endWith(Failure failure)
     finish(Phase::None);
     m_canStartTask = true;
     emit failed(failure);
+}
+
+void KivoPrintJobState::startedLate()
+{
+    m_lateStart = false;
+    m_lateWait->stop();
+    // The printer is busy with the job: only its next state change lets another one through.
+    m_canStartTask = false;
+    finish(Phase::Started);
+    emit started();
 }
 
 void KivoPrintJobState::finish(Phase phase)

@@ -21,6 +21,11 @@ class QTimer;
 // still belongs to the job (its report is recorded once). A start counts as unanswered only when
 // the printer is still idle when the wait ends. Every other end is reported through failed(),
 // except a transfer the user cancelled (cancel()), which ends without a report.
+//
+// Late truths: a start whose wait ran out is still the printer's to answer. Its accepted answer
+// arriving later (until the next job, a cancel or a lost link), or a printing state within one
+// more start wait, turns the unanswered start into a started one: started() follows the
+// failure.
 class KivoPrintJobState : public QObject
 {
     Q_OBJECT
@@ -131,6 +136,7 @@ signals:
 
 private:
     void endWith(Failure failure);
+    void startedLate();
     void finish(Phase phase);
 
     int m_printerStatus = unknownState;
@@ -150,4 +156,8 @@ private:
     int m_layers = 0;
     int m_estimatedSeconds = 0;
     int m_lastLayer = -1;
+    // The start's wait ran out: its late answer may still tell that the job started; a running
+    // state only while m_lateWait runs.
+    bool m_lateStart = false;
+    QTimer* m_lateWait = nullptr;
 };

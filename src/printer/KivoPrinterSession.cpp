@@ -7,12 +7,16 @@
 #include "KivoPrinterWorker.h"
 #include "KivoWifiDevice.h"
 #include "PrinterFeedbackTypes.h"
+#include "PrinterUpdateObject.h"
 #include "USBDevice.h"
 #include "WinUSBCommand.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -50,7 +54,10 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     // Queued: a failure may be found inside the decoder's signal, and its owner may wait modally.
     connect(
         m_job, &KivoPrintJobState::failed, this,
-        [this](KivoPrintJobState::Failure failure) { emit jobFailed(static_cast<int>(failure), m_startRefusal); },
+        [this](KivoPrintJobState::Failure failure) {
+            emit jobFailed(static_cast<int>(failure), m_startRefusal);
+            releaseWhenIdle();
+        },
         Qt::QueuedConnection);
     connect(m_job, &KivoPrintJobState::started, this, &KivoPrinterSession::jobStarted);
     // Queued: the idle report's own handling resets the job row first.
@@ -59,7 +66,7 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
-        if (m_active && m_hasAddress && !m_networkConnected) {
+        if (keepsLink() && m_hasAddress && !m_networkConnected) {
             ++m_reconnectAttempts;
             emit connectToPrinter();
         }
@@ -70,6 +77,9 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     m_installWait = new QTimer(this);
     m_installWait->setSingleShot(true);
     connect(m_installWait, &QTimer::timeout, this, &KivoPrinterSession::endInstallWait);
+    m_taskRecord = new QTimer(this);
+    m_taskRecord->setSingleShot(true);
+    connect(m_taskRecord, &QTimer::timeout, this, [this] { emit taskStatus(m_pendingTaskId, 1); });
 
     m_command = new WinUSBCommand();
     m_wifiDevice = new KivoWifiDevice();
@@ -136,6 +146,10 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             Qt::DirectConnection);
     connect(m_receiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             &S::onUpdateReply, Qt::DirectConnection);
+    connect(m_receiver, &KivoPrinterReceiver::changeProcessSignal, this, [this](int layer) {
+        if (m_job->takeLayer(layer))
+            emit progressChanged();
+    });
 
     connect(m_command, &WinUSBCommand::sendPercent, this, [this](int percent) {
         // Every piece and the start frame went out on a live link, which is not yet the printer
@@ -152,6 +166,9 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
 
 KivoPrinterSession::~KivoPrinterSession()
 {
+    // The updater's sending thread emits this session's signals: it stops first.
+    delete m_updater;
+    m_updater = nullptr;
     abortLink();
     if (m_usbDevice)
         m_usbDevice->disconnectFrames(m_receiver);
@@ -237,6 +254,11 @@ void KivoPrinterSession::forgetPrinterState()
     // Nothing can reach the printer any more, nor its answers the session.
     const bool known = m_job->printerStatus() != KivoPrintJobState::unknownState;
     m_job->resetToUnknown();
+    m_parametersAsked = false;
+    m_newerFirmwareAsked = false;
+    // The upload cannot go on: it ends with its message (from the event loop).
+    if (m_updater)
+        m_updater->abortUpload();
     if (known)
         emit statusChanged(KivoPrintJobState::unknownState);
 }
@@ -277,8 +299,8 @@ bool KivoPrinterSession::isReconnecting() const
 
 void KivoPrinterSession::scheduleReconnect()
 {
-    // Only an active session keeps its link open; deactivating drops the link on purpose.
-    if (!m_active || !m_hasAddress || m_networkConnected || m_reconnectTimer->isActive())
+    // Only a session that keeps its link reconnects; deactivating drops the link on purpose.
+    if (!keepsLink() || !m_hasAddress || m_networkConnected || m_reconnectTimer->isActive())
         return;
     if (m_reconnectAttempts >= s_reconnectAttempts) {
         qWarning() << "printer link: given up after" << m_reconnectAttempts << "attempts";
@@ -295,7 +317,7 @@ void KivoPrinterSession::onBoundWifiDevice()
     m_networkConnected = true;
     m_reconnectTimer->stop();
     if (m_identifyPending) {
-        emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
+        queryUpdateParameters();
         emit sendGeneralCommand(8);
         m_identifyPending = false;
     }
@@ -316,6 +338,7 @@ void KivoPrinterSession::onUnboundWifiDevice()
 void KivoPrinterSession::activate()
 {
     m_active = true;
+    m_releaseWhenIdle = false;
     m_reconnectAttempts = 0;
     if (m_hasAddress && !m_networkConnected)
         emit connectToPrinter();
@@ -332,6 +355,29 @@ void KivoPrinterSession::activate()
 void KivoPrinterSession::deactivate()
 {
     m_active = false;
+    // A job on its way, a running print or an update must not end because nobody looks at it.
+    if (hasWorkUnderWay()) {
+        m_releaseWhenIdle = true;
+        return;
+    }
+    releaseLink();
+}
+
+bool KivoPrinterSession::hasWorkUnderWay() const
+{
+    return m_job->phase() != KivoPrintJobState::Phase::None || isWorkingState(m_job->printerStatus())
+        || isUpdatingFirmware();
+}
+
+void KivoPrinterSession::releaseWhenIdle()
+{
+    if (m_releaseWhenIdle && !m_active && !hasWorkUnderWay())
+        releaseLink();
+}
+
+void KivoPrinterSession::releaseLink()
+{
+    m_releaseWhenIdle = false;
     if (m_networkConnected)
         emit disconnectFromPrinter();
     m_statusTimer->stop();
@@ -370,6 +416,9 @@ void KivoPrinterSession::onPrintReport(int type)
     if (m_job->recordPrintState(type))
         emit statusChanged(type);
     m_job->recordPumpState(type);
+    // A finished job counts its layers afresh.
+    if (type == FeedbackStateIdle)
+        m_job->resetLayers();
     const bool working = isWorkingState(type);
     if (working)
         emit printerWorking();
@@ -391,21 +440,52 @@ void KivoPrinterSession::onPrintReport(int type)
         break;
     case FeedbackFileExists:
         // The printer holds the file already: only the start goes.
-        if (m_job->announceFileExists())
-            emit sendGeneralCommand(1);
+        if (!m_job->announceFileExists()) {
+            dropUnasked("a held-file answer");
+            break;
+        }
+        emit sendGeneralCommand(1);
+        emit fileAlreadyHeld();
         break;
     case FeedbackJobRefused:
+        if (m_job->phase() != KivoPrintJobState::Phase::Announced) {
+            dropUnasked("a job refusal");
+            break;
+        }
         m_job->announceRefused();
+        emit jobRefused();
+        break;
+    case FeedbackNewVersion:
+        if (!std::exchange(m_newerFirmwareAsked, false)) {
+            dropUnasked("a newer-firmware answer");
+            break;
+        }
+        emit newerFirmwareKnown();
         break;
     default:
         break;
     }
+    releaseWhenIdle();
+}
+
+void KivoPrinterSession::dropUnasked(const char* what)
+{
+    // Repeats come in floods: one line a second tells enough.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastDropLogMs < 1000)
+        return;
+    m_lastDropLogMs = now;
+    qWarning() << "printer reply dropped:" << what << "answers nothing this session asked for";
 }
 
 void KivoPrinterSession::onReply(int type, int value)
 {
     if (type == FeedbackLayerCount) {
         m_job->setLayerCount(value);
+    } else if (type == FeedbackPrintTime) {
+        // An idle printer's figures belong to no job.
+        if (m_job->printerStatus() != FeedbackStateIdle)
+            m_job->setEstimatedSeconds(value);
     } else if (type == FeedbackStartAnswer) {
         // Only the accepted value started the print; the report after any other answer names a
         // task that never ran.
@@ -456,12 +536,15 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         return;
     const QString taskId = taskIdFromReport(report);
     if (type == FeedbackCancelReply) {
+        // The cancel is the last word: a start record still waiting goes unsaid.
+        m_taskRecord->stop();
         emit taskStatus(taskId, 0);
         return;
     }
     // The print log counts the layers of the task that starts now.
     KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
-    QTimer::singleShot(m_taskReportDelayMs, this, [this, taskId] { emit taskStatus(taskId, 1); });
+    m_pendingTaskId = taskId;
+    m_taskRecord->start(m_taskReportDelayMs);
 }
 
 // --- The issued job ---------------------------------------------------------------------------
@@ -471,8 +554,16 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
     if (m_job->printerStatus() != FeedbackStateIdle)
         return Issue::Busy;
     // Once per state change: a job issued since the printer last changed its state is on its way.
-    if (!m_job->issue())
+    if (!m_job->canStartTask())
         return Issue::OnItsWay;
+    // Said at once: announcing a file the encoder cannot open would only end in the answer's wait.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "print job: cannot read the job file" << file.errorString();
+        return Issue::Unreadable;
+    }
+    file.close();
+    m_job->issue();
     m_command->setCancelTransferFile(false);
     m_startRefused = false;
     emit sendGeneralCommand(5, sliceType);
@@ -482,6 +573,7 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
 
 void KivoPrinterSession::cancelJob()
 {
+    m_taskRecord->stop();
     m_command->setCancelTransferFile(true);
     m_job->cancel();
     emit sendGeneralCommand(4);
@@ -493,6 +585,7 @@ void KivoPrinterSession::onSendFileFailed()
     if (m_command->cancelTransferFile()) {
         m_job->cancel();
         emit jobCancelled();
+        releaseWhenIdle();
     } else {
         m_job->transferFailed();
     }
@@ -504,6 +597,68 @@ void KivoPrinterSession::setInstallWaits(int longMs, int shortMs)
 {
     s_longInstallWaitMs = longMs;
     s_shortInstallWaitMs = shortMs;
+}
+
+void KivoPrinterSession::queryUpdateParameters()
+{
+    m_parametersAsked = true;
+    emit sendUpdateCommand(UPDATE_PARAMETERS, nullptr, 0);
+}
+
+void KivoPrinterSession::queryNewerFirmware()
+{
+    m_newerFirmwareAsked = true;
+    emit sendUserCommand(13);
+}
+
+void KivoPrinterSession::upgradeItself()
+{
+    emit sendUserCommand(14);
+}
+
+void KivoPrinterSession::beginFirmwareUpdate(const QString& address, const QString& sha256, bool longInstall)
+{
+    stopFirmwareUpdate();
+    m_firmwareSha256 = sha256.trimmed().toLower();
+    m_longInstall = longInstall;
+    m_firmware = Firmware::Starting;
+    // The updater sends through this session's signals and reads its replies from
+    // sig_recevicedCommand, which carries only the replies the road waits for.
+    m_updater = new PrinterUpdateObject(address, this, this);
+    connect(m_updater, &PrinterUpdateObject::sig_failed, this, [this](const QString& title, const QString& text) {
+        endFirmwareUpdate();
+        emit firmwareUpdateFailed(title, text);
+    });
+}
+
+PrinterUpdateObject* KivoPrinterSession::firmwareUpdater() const
+{
+    return m_updater;
+}
+
+void KivoPrinterSession::stopFirmwareUpdate()
+{
+    if (!m_updater)
+        return;
+    emit m_updater->sig_setThreadRunning(false);
+    delete m_updater;
+    m_updater = nullptr;
+    m_firmware = Firmware::None;
+}
+
+void KivoPrinterSession::endFirmwareUpdate()
+{
+    m_firmware = Firmware::None;
+    // Often called from inside the updater's own signal: it goes once that has returned.
+    if (m_updater)
+        m_updater->deleteLater();
+    m_updater = nullptr;
+    releaseWhenIdle();
+}
+
+bool KivoPrinterSession::isUpdatingFirmware() const
+{
+    return m_updater || m_installWait->isActive();
 }
 
 void KivoPrinterSession::beginInstall(bool longWait)
@@ -520,21 +675,97 @@ bool KivoPrinterSession::isInstalling() const
 
 void KivoPrinterSession::onUpdateReply(UPDATE_COMMAND kind, void* data, int size)
 {
-    if (kind != UPDATE_INSTALL || !data || size == 0)
+    const bool hasByte = data && size > 0;
+    const unsigned char first = hasByte ? *static_cast<const unsigned char*>(data) : 0;
+    switch (kind) {
+    case UPDATE_PARAMETERS:
+        if (!std::exchange(m_parametersAsked, false)) {
+            dropUnasked("an update-parameter answer");
+            return;
+        }
+        emit updateParameters(data && size > 0 ? QByteArray(static_cast<const char*>(data), size) : QByteArray());
         return;
+    case UPDATE_START:
+    case UPDATE_PIECE:
+    case UPDATE_END:
+        onFirmwareReply(kind, data, size);
+        return;
+    case UPDATE_INSTALL:
+        break;
+    default:
+        return;
+    }
+    if (!m_installWait->isActive()) {
+        dropUnasked("an install answer");
+        return;
+    }
     // Only 01 accepts the install; the wait then ends with the success. An empty answer is no
     // answer: the wait ends with that error.
-    if (*static_cast<const unsigned char*>(data) == 1) {
-        m_installAccepted = m_installWait->isActive();
+    if (!hasByte)
+        return;
+    if (first == 1) {
+        m_installAccepted = true;
         return;
     }
     qWarning() << "firmware update: the printer refused the install";
-    if (m_installWait->isActive()) {
-        m_installWait->stop();
-        m_installAccepted = false;
-        emit installEnded(Install::Refused);
+    m_installWait->stop();
+    m_installAccepted = false;
+    emit installEnded(Install::Refused);
+    releaseWhenIdle();
+}
+
+void KivoPrinterSession::onFirmwareReply(UPDATE_COMMAND kind, void* data, int size)
+{
+    const bool hasByte = data && size > 0;
+    const unsigned char first = hasByte ? *static_cast<const unsigned char*>(data) : 0;
+    if (kind == UPDATE_START) {
+        if (m_firmware != Firmware::Starting) {
+            dropUnasked("a firmware start answer");
+            return;
+        }
+        // An empty answer is the updater's to judge (it ends the update with its message).
+        if (hasByte && first == 0) {
+            qWarning() << "firmware update: the printer refused the upload";
+            stopFirmwareUpdate();
+            emit firmwareStartRefused();
+            releaseWhenIdle();
+            return;
+        }
+        if (hasByte && !m_firmwareSha256.isEmpty()) {
+            QFile file(m_updater->filePath());
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)
+                || QString::fromLatin1(hash.result().toHex()) != m_firmwareSha256) {
+                qWarning() << "firmware update: the downloaded file does not match the announced digest";
+                file.close();
+                QFile::remove(m_updater->filePath());
+                stopFirmwareUpdate();
+                emit firmwareArchiveBad();
+                releaseWhenIdle();
+                return;
+            }
+        }
+        if (hasByte)
+            m_firmware = Firmware::Uploading;
+        emit sig_recevicedCommand(kind, data, size);
+        return;
     }
-    emit installRefused();
+    if (m_firmware != Firmware::Uploading) {
+        dropUnasked("a firmware upload answer");
+        return;
+    }
+    if (kind == UPDATE_PIECE || !hasByte)
+        return;
+    // The archive check ends the upload: one install per check.
+    emit sig_recevicedCommand(kind, data, size);
+    stopFirmwareUpdate();
+    if (first == 0) {
+        emit firmwareArchiveBad();
+        releaseWhenIdle();
+        return;
+    }
+    beginInstall(m_longInstall);
+    emit firmwareInstalling();
 }
 
 void KivoPrinterSession::endInstallWait()
@@ -543,4 +774,5 @@ void KivoPrinterSession::endInstallWait()
     if (!accepted)
         qWarning() << "firmware update: the printer did not answer the install";
     emit installEnded(accepted ? Install::Accepted : Install::Unanswered);
+    releaseWhenIdle();
 }

@@ -8,6 +8,7 @@
 
 class KivoPrintJobState;
 class KivoPrinterReceiver;
+class PrinterUpdateObject;
 class KivoPrinterWorker;
 class KivoWifiDevice;
 class QThread;
@@ -18,9 +19,14 @@ class WinUSBCommand;
 // One printer's session, without a window: the command encoder, the command worker and the
 // network link (the last two on a worker thread of the session), the reply decoder on the thread
 // that made the session, the reconnection back-off, the status poll, the print job state with the
-// road of an issued job (announce, transfer, start and their bounded waits) and the wait for a
-// firmware installation. A control page owns one, forwards the user's commands and shows what it
-// emits; tests drive it against the emulated printer with no widget at all.
+// road of an issued job (announce, transfer, start and their bounded waits) and the firmware road
+// (download, upload, archive check, install and their waits). A control page owns one, forwards
+// the user's commands and shows what it emits; tests drive it against the emulated printer with no
+// widget at all.
+//
+// The session only acts on replies that answer something it asked or waits for: a reply that
+// answers no request of its own (a repeated, stray or forged frame) is logged and dropped, so a
+// flood of replies never sends a command twice nor starts what nobody asked for.
 //
 // Every command leaves as one of the send signals and runs on the worker thread, one after
 // another; every reply arrives as a signal of receiver(), whose state replies the session handles
@@ -29,9 +35,11 @@ class WinUSBCommand;
 // Binding is two-sided: bindUSBDevice and unbindUSBDevice change the bound device at once and ask
 // the worker to follow; only the worker's confirmation changes connectType() and the network flag.
 //
-// While active (its page shown) the session keeps the network link open: a lost link is tried
-// again after a back-off, and the status is polled once a second. Inactive, it drops the link on
-// purpose and neither polls nor reconnects.
+// While active (its page shown, or its printer the one the user chose) the session keeps the
+// network link open: a lost link is tried again after a back-off, and the status is polled once a
+// second. Deactivated, it keeps all of that while it has work under way (a job on its road, a
+// print the printer reports, a firmware update) and drops the link on purpose once that work has
+// ended; closing a page never changes a job's outcome.
 //
 // Destruction stops a running transfer before it quits the worker thread and waits for it, so it
 // returns within one piece of the transfer.
@@ -45,6 +53,7 @@ public:
         Issued,
         Busy,     // the printer is not idle
         OnItsWay, // a job issued since the last state change is on its road
+        Unreadable, // the job file is missing or cannot be read: nothing was announced
     };
     // How a firmware installation's wait ended.
     enum class Install
@@ -95,6 +104,9 @@ public:
     void activate();
     void deactivate();
     bool isActive() const { return m_active; }
+    // A job on its road, a print the printer reports (waiting, paused, printing) or a firmware
+    // update: the link stays open for it whatever deactivate() said.
+    bool hasWorkUnderWay() const;
     bool isPolling() const;
     // One status query.
     void pollStatus();
@@ -113,7 +125,8 @@ public:
     // Issues the job in the file: announce (kind and name), then on the printer's acceptance the
     // transfer and the start, each answer under a bounded wait.
     Issue issueJob(const QString& path, int sliceType, const QString& name);
-    // The user cancels the job: a transfer stops, the printer is told.
+    // The user cancels the job: a transfer stops, the printer is told, and a start record that
+    // waits for its moment is dropped (the cancel is the last word).
     void cancelJob();
     // How long after the printer's start report the start is recorded (1500 ms).
     void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
@@ -121,6 +134,23 @@ public:
     int startRefusal() const { return m_startRefusal; }
 
     // --- Firmware ------------------------------------------------------------------------------
+    // Asks the printer for its update parameters; its answer comes as updateParameters().
+    void queryUpdateParameters();
+    // Asks the printer whether it knows of newer firmware; newerFirmwareKnown() follows a yes.
+    void queryNewerFirmware();
+    // Tells the printer to fetch and install the newer firmware it knows of itself.
+    void upgradeItself();
+    // Downloads the firmware at address and uploads it (PrinterUpdateObject); once the printer
+    // checked the archive good, the install follows once, under the long or the short wait. A
+    // non-empty sha256 (hex) must match the download before anything is uploaded. Every end but
+    // the install's is firmwareUpdateFailed(); the updater is gone by then.
+    void beginFirmwareUpdate(const QString& address, const QString& sha256, bool longInstall);
+    // The running updater (null: none); it belongs to the session.
+    PrinterUpdateObject* firmwareUpdater() const;
+    // Stops a running download or upload without a message.
+    void stopFirmwareUpdate();
+    // An updater runs or the install is waited for.
+    bool isUpdatingFirmware() const;
     // Asks the printer to install the firmware it checked, and waits for its answer (the long or
     // the short wait); installEnded() follows.
     void beginInstall(bool longWait);
@@ -161,6 +191,9 @@ signals:
     void sendWIFICommand(WIFI_COMMAND type, void* data);
     void sendUpdateCommand(UPDATE_COMMAND type, void* data, int datasize);
     void sendEthnetCommand(ETHNET_COMMAND type, void* data, int datasize);
+    // A firmware reply the running update waits for, handed to its updater; data is valid during
+    // the call only.
+    void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
 
     // --- What happened -------------------------------------------------------------------------
     // The worker bound the network link; the USB device is gone (linkLost: and no network link
@@ -179,6 +212,10 @@ signals:
     void printerWorking();
     // The printer accepted the announced job: the transfer begins.
     void transferBegins();
+    // The printer holds the announced file already: the start went at once, nothing is sent.
+    void fileAlreadyHeld();
+    // The printer refused the announced job (the next one may be issued).
+    void jobRefused();
     // A transfer's progress in percent, below 100 (the start answer, not the last piece, fills
     // the ring).
     void transferProgress(int percent);
@@ -189,13 +226,25 @@ signals:
     void jobCancelled();
     // A print ran to its end.
     void printEnded();
+    // The printer reports the layer being printed, taken by the job state (it never goes back
+    // within a job): read the progress from job().
+    void progressChanged();
     // A task started (status 1, a moment after the printer's start report) or was cancelled (0),
     // with the printer's task identifier.
     void taskStatus(QString taskId, signed char status);
-    // The install wait ended; installRefused() comes with every refusing answer, also one that
-    // arrives when no wait runs.
+    // The printer's update parameters (a JSON text), answering queryUpdateParameters().
+    void updateParameters(QByteArray text);
+    // The printer knows of newer firmware, answering queryNewerFirmware().
+    void newerFirmwareKnown();
+    // The firmware update ended before the install: the words for the user; the updater is gone.
+    void firmwareUpdateFailed(QString title, QString text);
+    // The printer refused the upload's start (the update is over), or checked the archive bad.
+    void firmwareStartRefused();
+    void firmwareArchiveBad();
+    // The archive checked good: the install was sent once, its wait runs.
+    void firmwareInstalling();
+    // The install wait ended (accepted, refused by the printer's answer, or unanswered).
     void installEnded(KivoPrinterSession::Install result);
-    void installRefused();
 
 private:
     void onPrintReport(int type);
@@ -211,6 +260,15 @@ private:
     void onUnboundWifiDevice();
     void scheduleReconnect();
     void endInstallWait();
+    // The owner deactivated the session while work was under way: once none is left, the link
+    // goes.
+    void releaseWhenIdle();
+    void releaseLink();
+    bool keepsLink() const { return m_active || m_releaseWhenIdle; }
+    // A reply that answers nothing this session asked or waits for.
+    void dropUnasked(const char* what);
+    void endFirmwareUpdate();
+    void onFirmwareReply(UPDATE_COMMAND kind, void* data, int size);
 
     WinUSBCommand* m_command = nullptr;
     KivoPrinterWorker* m_worker = nullptr;
@@ -221,6 +279,9 @@ private:
     QTimer* m_statusTimer = nullptr;
     QTimer* m_reconnectTimer = nullptr;
     QTimer* m_installWait = nullptr;
+    // The start record waits a moment after the printer's start report.
+    QTimer* m_taskRecord = nullptr;
+    QString m_pendingTaskId;
 
     USBDevice* m_usbDevice = nullptr;
     // Devices let go whose release the worker has not confirmed, in the order they were let go.
@@ -230,6 +291,7 @@ private:
     bool m_hasAddress = false;
     bool m_networkConnected = false;
     bool m_active = false;
+    bool m_releaseWhenIdle = false;
     bool m_identifyPending = false;
     int m_reconnectAttempts = 0;
 
@@ -240,4 +302,20 @@ private:
     int m_taskReportDelayMs = 1500;
     // Whether the printer answered the install with 01 during the wait.
     bool m_installAccepted = false;
+
+    // The firmware road: what the session asked and waits for.
+    enum class Firmware
+    {
+        None,
+        Starting,  // the updater downloads and announces; the start's answer is awaited
+        Uploading, // the start was taken: the pieces go, then the archive check is awaited
+    };
+    Firmware m_firmware = Firmware::None;
+    PrinterUpdateObject* m_updater = nullptr;
+    QString m_firmwareSha256;
+    bool m_longInstall = false;
+    bool m_parametersAsked = false;
+    bool m_newerFirmwareAsked = false;
+    // Unasked replies are logged at most once a second.
+    qint64 m_lastDropLogMs = -1000;
 };

@@ -4,6 +4,7 @@
 #include "KivoLineEdit.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoSharedConstants.h"
@@ -136,24 +137,27 @@ bool FactorySetting::initSN(QString sn)
         return false;
     }
     m_pPage = page;
-    using P = KivoPrintProcessWid;
+    using S = KivoPrinterSession;
     using F = FactorySetting;
-    connect(this, QOverload<int>::of(&F::sendGeneralCommand), page, QOverload<int>::of(&P::sendGeneralCommand));
-    connect(this, QOverload<int, int>::of(&F::sendGeneralCommand), page,
-            QOverload<int, int>::of(&P::sendGeneralCommand));
-    connect(this, QOverload<int, QString>::of(&F::sendGeneralCommand), page,
-            QOverload<int, QString>::of(&P::sendGeneralCommand));
-    connect(this, QOverload<int>::of(&F::sendUserCommand), page, QOverload<int>::of(&P::sendUserCommand));
-    connect(this, QOverload<int, int>::of(&F::sendUserCommand), page, QOverload<int, int>::of(&P::sendUserCommand));
-    connect(this, QOverload<int, QString, QString>::of(&F::sendUserCommand), page,
-            QOverload<int, QString, QString>::of(&P::sendUserCommand));
-    connect(this, QOverload<int>::of(&F::sendFactoryCommand), page, QOverload<int>::of(&P::sendFactoryCommand));
-    connect(this, QOverload<int, int>::of(&F::sendFactoryCommand), page,
-            QOverload<int, int>::of(&P::sendFactoryCommand));
-    connect(this, QOverload<int, int, int>::of(&F::sendFactoryCommand), page,
-            QOverload<int, int, int>::of(&P::sendFactoryCommand));
-    connect(this, QOverload<int, QString>::of(&F::sendFactoryCommand), page,
-            QOverload<int, QString>::of(&P::sendFactoryCommand));
+    connect(this, QOverload<int>::of(&F::sendGeneralCommand), page->session(),
+            QOverload<int>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int, int>::of(&F::sendGeneralCommand), page->session(),
+            QOverload<int, int>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int, QString>::of(&F::sendGeneralCommand), page->session(),
+            QOverload<int, QString>::of(&S::sendGeneralCommand));
+    connect(this, QOverload<int>::of(&F::sendUserCommand), page->session(), QOverload<int>::of(&S::sendUserCommand));
+    connect(this, QOverload<int, int>::of(&F::sendUserCommand), page->session(),
+            QOverload<int, int>::of(&S::sendUserCommand));
+    connect(this, QOverload<int, QString, QString>::of(&F::sendUserCommand), page->session(),
+            QOverload<int, QString, QString>::of(&S::sendUserCommand));
+    connect(this, QOverload<int>::of(&F::sendFactoryCommand), page->session(),
+            QOverload<int>::of(&S::sendFactoryCommand));
+    connect(this, QOverload<int, int>::of(&F::sendFactoryCommand), page->session(),
+            QOverload<int, int>::of(&S::sendFactoryCommand));
+    connect(this, QOverload<int, int, int>::of(&F::sendFactoryCommand), page->session(),
+            QOverload<int, int, int>::of(&S::sendFactoryCommand));
+    connect(this, QOverload<int, QString>::of(&F::sendFactoryCommand), page->session(),
+            QOverload<int, QString>::of(&S::sendFactoryCommand));
     return true;
 }
 

@@ -28,6 +28,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The strip's fixed parts (search button, spacings, paging controls) and one button with the
@@ -254,6 +256,7 @@ void KivoDeviceInformationBar::removePrinter(const QString& serialNumber)
         m_selectedSN.clear();
     if (serialNumber == m_setAsideSN)
         m_setAsideSN.clear();
+    m_silentSearches.remove(serialNumber);
     QPushButton* button = m_printerBtnMap.take(serialNumber);
     KivoPrintProcessWid* page = m_printerWidMap.take(serialNumber);
     if (button) {
@@ -338,7 +341,7 @@ KivoPrintProcessWid* KivoDeviceInformationBar::pageAt(const QHostAddress& addres
 void KivoDeviceInformationBar::forgetAddress(KivoPrintProcessWid* page)
 {
     if (page->isWifiConnection())
-        emit page->disConnectToPrinter();
+        emit page->session()->disconnectFromPrinter();
     page->destoyWifiDevice();
 }
 
@@ -349,9 +352,10 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
             qCDebug(kivoPrinterUi) << "discovery answer dropped: unusable serial number";
             continue;
         }
-        if (pageAt(printer.address, printer.sn))
-            m_addressesClaimed.append({printer.address, printer.sn});
         const QString type = getDeviceType(printer.printer_type);
+        const bool claimed = pageAt(printer.address, printer.sn) != nullptr;
+        if (claimed)
+            m_addressesClaimed.append({printer.address, printer.sn, type});
         if (KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn, nullptr)) {
             // A page that has its address keeps it (its link, and the secrets the link carries,
             // go nowhere else) until the search shows the printer has moved. A USB page without
@@ -376,7 +380,9 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn);
         page->setPrinterType(type);
         page->setSliceFilePath(jobPathFor(type));
-        page->initWifiDevice(printer.address);
+        // Another printer's address: whether it moved is known only once the search is over.
+        if (!claimed)
+            page->initWifiDevice(printer.address);
         KivoMessageCollection::getInstance()->setSN(printer.sn);
         KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
@@ -387,13 +393,43 @@ void KivoDeviceInformationBar::onSearchEnded()
     // An address is one printer's: one that answered with another serial number than the page
     // knowing it, while that page's own printer did not answer from it, is no longer that
     // page's printer (whose alias and firmware would otherwise mix with another printer's).
-    for (const QPair<QHostAddress, QString>& claim : qAsConst(m_addressesClaimed)) {
-        KivoPrintProcessWid* holder = pageAt(claim.first, claim.second);
-        if (!holder || m_answeredFromKnown.contains(holder->getDeviceSerialNumber()))
-            continue;
-        qWarning() << "discovery: another printer answers from a known printer's address; the address is let go";
-        forgetAddress(holder);
+    QSet<QString> silent;
+    for (const Claim& claim : qAsConst(m_addressesClaimed)) {
+        KivoPrintProcessWid* holder = pageAt(claim.address, claim.serialNumber);
+        if (holder) {
+            const QString holderSerial = holder->getDeviceSerialNumber();
+            if (m_answeredFromKnown.contains(holderSerial))
+                continue;
+            // A linked printer answers on its link: a lost or forged datagram takes nothing.
+            if (holder->isWifiConnection()) {
+                qWarning() << "discovery answer dropped: another serial number at a linked printer's address";
+                continue;
+            }
+            if (!silent.contains(holderSerial)) {
+                silent.insert(holderSerial);
+                ++m_silentSearches[holderSerial];
+            }
+            if (m_silentSearches.value(holderSerial) < kSearchesToMove) {
+                qWarning() << "discovery: another serial number at a known printer's address; the address stays";
+                continue;
+            }
+            qWarning() << "discovery: the printer at a known address stayed silent; the address is let go";
+            forgetAddress(holder);
+            m_silentSearches.remove(holderSerial);
+        }
+        if (KivoPrintProcessWid* page = m_printerWidMap.value(claim.serialNumber, nullptr)) {
+            if (!page->isWifiInit())
+                page->initWifiDevice(claim.address);
+        } else if (m_printerWidMap.size() < kMaxDiscoveredPrinters) {
+            addItemToBar(claim.serialNumber, m_wifiButtonStyle);
+            page = m_printerWidMap.value(claim.serialNumber);
+            page->setPrinterType(claim.printerType);
+            page->setSliceFilePath(jobPathFor(claim.printerType));
+            page->initWifiDevice(claim.address);
+        }
     }
+    for (const QString& sn : qAsConst(m_answeredFromKnown))
+        m_silentSearches.remove(sn);
     for (auto it = m_otherAddresses.cbegin(); it != m_otherAddresses.cend(); ++it) {
         KivoPrintProcessWid* page = m_printerWidMap.value(it.key(), nullptr);
         if (!page)
@@ -430,8 +466,9 @@ void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)
     KivoPrintProcessWid* page = found ? m_printerWidMap.value(sn, nullptr) : nullptr;
     if (!page)
         return;
-    // The user's own choice replaces the one a page switch set aside.
-    m_setAsideSN.clear();
+    // The user's own choice replaces the one a page switch set aside, whose link goes unless
+    // something is under way on it.
+    KivoPrintProcessWid* aside = m_printerWidMap.value(std::exchange(m_setAsideSN, QString()), nullptr);
     if (checked) {
         if (m_selectedSN != sn) {
             if (KivoPrintProcessWid* shown = m_printerWidMap.value(m_selectedSN, nullptr)) {
@@ -451,6 +488,9 @@ void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)
         page->hide();
         m_selectedSN.clear();
     }
+    // After the pages changed: a set-aside page shown again keeps its link throughout.
+    if (aside)
+        aside->keepLinkWhileHidden(false);
 }
 
 void KivoDeviceInformationBar::onDeviceBtnToggled(bool checked)
@@ -643,6 +683,8 @@ void KivoDeviceInformationBar::closeShownPage()
 {
     const QString shown = m_selectedSN;
     if (KivoPrintProcessWid* page = m_printerWidMap.value(shown, nullptr); page && page->isVisible()) {
+        // The printer stays the chosen one: its link stays open while its page is set aside.
+        page->keepLinkWhileHidden(true);
         closePage(shown);
         m_setAsideSN = shown;
     }

@@ -40,6 +40,7 @@ public:
     // never raise the bar above kMaxDiscoveredPrinters printers.
     static constexpr int kMaxSerialLength = 64;
     static constexpr int kMaxDiscoveredPrinters = 64;
+    static constexpr int kSearchesToMove = 2;
 
     // A printer that renewalDevices() adds besides the USB manager's devices (none here;
     // application tests script them).
@@ -125,7 +126,10 @@ public slots:
     void onPrinterDetected(QList<PrinterSettings> printerSettingList);
     // Applies what the search that just ended heard: a serial number that did not answer from
     // the address its page knows, and is not linked there, moves to the one other address it
-    // answered from; a page whose address answered with another serial number only lets it go.
+    // answered from. Answers get lost and can be forged: an address that answered with another
+    // serial number moves to it only when the page knowing it has no link there and its printer
+    // stayed silent in kSearchesToMove searches in a row; a linked page keeps its printer until
+    // its own link fails.
     void onSearchEnded();
     void onUnbindUSBdeviceFinished();
     void onDeviceBtnClicked(bool checked);
@@ -183,7 +187,16 @@ private:
     // What the running search heard: the serial numbers that answered from the address their
     // page knows, the other addresses each serial number answered from, and the addresses that
     // answered with a serial number other than that of the page knowing them.
+    struct Claim
+    {
+        QHostAddress address;
+        QString serialNumber;
+        QString printerType;
+    };
     QSet<QString> m_answeredFromKnown;
     QMap<QString, QList<QHostAddress>> m_otherAddresses;
-    QList<QPair<QHostAddress, QString>> m_addressesClaimed;
+    QList<Claim> m_addressesClaimed;
+    // The searches in a row in which a page's printer did not answer from its address while
+    // another serial number did.
+    QMap<QString, int> m_silentSearches;
 };

@@ -63,33 +63,23 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     connect(m_session, &S::networkUnbound, this, &P::onNetworkUnbound);
     connect(m_session, &S::gaveUp, this, &P::onGaveUp);
     connect(m_session, &S::installEnded, this, [this](S::Install result) { onInstallEnded(static_cast<int>(result)); });
-    connect(m_session, &S::installRefused, this, &P::onInstallRefused);
-
-    // The page's commands (its own, its popup's and its dialogs') go through the session.
-    connect(this, &P::connectToPrinter, m_session, &S::connectToPrinter);
-    connect(this, &P::disConnectToPrinter, m_session, &S::disconnectFromPrinter);
-    connect(this, QOverload<int>::of(&P::sendGeneralCommand), m_session, QOverload<int>::of(&S::sendGeneralCommand));
-    connect(this, QOverload<int, int>::of(&P::sendGeneralCommand), m_session,
-            QOverload<int, int>::of(&S::sendGeneralCommand));
-    connect(this, QOverload<int, QString>::of(&P::sendGeneralCommand), m_session,
-            QOverload<int, QString>::of(&S::sendGeneralCommand));
-    connect(this, QOverload<int, QString, QString>::of(&P::sendGeneralCommand), m_session,
-            QOverload<int, QString, QString>::of(&S::sendGeneralCommand));
-    connect(this, QOverload<int>::of(&P::sendUserCommand), m_session, QOverload<int>::of(&S::sendUserCommand));
-    connect(this, QOverload<int, int>::of(&P::sendUserCommand), m_session,
-            QOverload<int, int>::of(&S::sendUserCommand));
-    connect(this, QOverload<int, QString, QString>::of(&P::sendUserCommand), m_session,
-            QOverload<int, QString, QString>::of(&S::sendUserCommand));
-    connect(this, QOverload<int>::of(&P::sendFactoryCommand), m_session, QOverload<int>::of(&S::sendFactoryCommand));
-    connect(this, QOverload<int, int>::of(&P::sendFactoryCommand), m_session,
-            QOverload<int, int>::of(&S::sendFactoryCommand));
-    connect(this, QOverload<int, QString>::of(&P::sendFactoryCommand), m_session,
-            QOverload<int, QString>::of(&S::sendFactoryCommand));
-    connect(this, QOverload<int, int, int>::of(&P::sendFactoryCommand), m_session,
-            QOverload<int, int, int>::of(&S::sendFactoryCommand));
-    connect(this, &P::sendWIFICommand, m_session, &S::sendWIFICommand);
-    connect(this, &P::sendUpdateCommand, m_session, &S::sendUpdateCommand);
-    connect(this, &P::sendEthnetCommand, m_session, &S::sendEthnetCommand);
+    connect(m_session, &S::firmwareInstalling, this, [this] { setEnabled(false); });
+    connect(m_session, &S::firmwareUpdateFailed, this, &P::onFirmwareFailed);
+    connect(m_session, &S::firmwareArchiveBad, this, [this] {
+        onFirmwareFailed(tr("Firmware Upgrade Error"), tr("Firmware file read error. Please try again later."));
+    });
+    connect(m_session, &S::firmwareStartRefused, this, [this] {
+        onFirmwareFailed(tr("Firmware Upgrade Error"),
+                         tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
+                            "transmission. Please check the firmware version and try again."));
+    });
+    connect(m_session, &S::updateParameters, this, &P::onUpdateParameters);
+    connect(m_session, &S::newerFirmwareKnown, this, &P::updateFirmware);
+    connect(m_session, &S::fileAlreadyHeld, this, [this] { onTransferingFile(false); });
+    connect(m_session, &S::jobRefused, this, [this] {
+        showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
+    });
+    connect(m_session, &S::progressChanged, this, [this] { onChangeProgress(m_job->lastLayer()); });
 
     ui = new PrinterWidgetForm();
     ui->setupUi(this);
@@ -129,9 +119,12 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
     // A running transfer stops at its next piece, and a write the printer does not take fails
     // within a moment, so the session's wait for its worker thread is short.
     m_session->abortLink();
-    // The popup and the updater follow the page's signals: they go first.
+    // The popup follows the page's signals: it goes first.
     destroySettingDialog();
-    stopUpdater();
+    if (m_session->firmwareUpdater())
+        emit m_session->firmwareUpdater()->sig_setThreadRunning(false);
+    if (m_session->isUpdatingFirmware())
+        downloadFileError();
     delete m_session;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
@@ -142,12 +135,14 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 
 PrinterUpdateObject* KivoPrintProcessWid::updateObject() const
 {
-    return printerUpdateObject.data();
+    return m_session->firmwareUpdater();
 }
 
-void KivoPrintProcessWid::setUpdateObject(PrinterUpdateObject* updater)
+void KivoPrintProcessWid::keepLinkWhileHidden(bool keep)
 {
-    printerUpdateObject = updater;
+    m_keepLinkWhileHidden = keep;
+    if (!keep && !isVisible())
+        m_session->deactivate();
 }
 
 void KivoPrintProcessWid::initWidget()
@@ -221,14 +216,8 @@ void KivoPrintProcessWid::initConn()
             QOverload<WIFI_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<UPDATE_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-    // The printer knows of newer firmware: it may install it itself.
-    connect(deviceReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this, [this](int type) {
-        if (type == FeedbackNewVersion)
-            updateFirmware();
-    });
     connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-    connect(deviceReceiver, &KivoPrinterReceiver::changeProcessSignal, this, &P::onChangeProgress);
 
     connect(this, &P::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
 }
@@ -419,10 +408,7 @@ void KivoPrintProcessWid::disableAllPanelStatus()
 
 void KivoPrintProcessWid::disconnectedLook()
 {
-    // Nothing of a firmware upload can reach the printer any more, nor its answers the page.
-    if (PrinterUpdateObject* updater = printerUpdateObject.data())
-        updater->abortUpload();
-    m_job->resetToUnknown();
+    // The session has forgotten the printer's state already: the controls follow.
     changeAllBtnStatus(false);
     circleWid->showStartBtn();
 }
@@ -527,6 +513,11 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
             boxParent(), boxPosition(), tr("Message"),
             tr("A print job is already on its way to this printer. Please wait for it to start."), tr("OK"), this);
         return;
+    case KivoPrinterSession::Issue::Unreadable:
+        KivoPrompts::instance()->error(
+            boxParent(), boxPosition(), tr("Error"),
+            tr("The print job file is missing or cannot be read. Please slice the model again."), tr("OK"), this);
+        return;
     case KivoPrinterSession::Issue::Issued:
         break;
     }
@@ -545,14 +536,14 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
 
 void KivoPrintProcessWid::onPausebtn_clicked()
 {
-    emit sendGeneralCommand(2);
+    emit m_session->sendGeneralCommand(2);
     reportStatistic(KivoStore::HttpOper::eStatisticsPause);
 }
 
 void KivoPrintProcessWid::onResumebtn_clicked()
 {
     m_reminderStatus = true;
-    emit sendGeneralCommand(3, 1);
+    emit m_session->sendGeneralCommand(3, 1);
     reportStatistic(KivoStore::HttpOper::eStatisticsResume);
 }
 
@@ -608,10 +599,11 @@ void KivoPrintProcessWid::onPrintEnded()
 
 void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
 {
-    // The transfer's end already gave the controls back (or the lost link took them): only the
-    // ring still shows the transfer.
+    // The job took the controls when it was issued: they come back as the printer's state has
+    // them (a lost link took them anyway).
     showProgress(0);
     emit transferEnded(0);
+    restoreStateControls();
     QString text;
     switch (static_cast<KivoPrintJobState::Failure>(failure)) {
     case KivoPrintJobState::Failure::AnnounceUnanswered:
@@ -627,7 +619,20 @@ void KivoPrintProcessWid::onJobFailed(int failure, int refusal)
         break;
     }
     qWarning().noquote() << "print job failed:" << failure;
-    KivoPrompts::instance()->error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
+    showReplyBox(ReplyBox::JobFailure, "job failure", [this, text] {
+        KivoPrompts::instance()->error(boxParent(), boxPosition(), tr("Error"), text, tr("OK"), this);
+    });
+}
+
+void KivoPrintProcessWid::restoreStateControls()
+{
+    if (m_job->printerStatus() != FeedbackStateIdle)
+        return;
+    showFace(circleWid->startButton(), true);
+    ui->cancel_job->setEnabled(false);
+    setPumpButtonsEnabled(true);
+    if (!m_job->pumpBusy())
+        onChangeFuncButtonStatus(true);
 }
 
 // --- Print states -----------------------------------------------------------------------------
@@ -709,15 +714,10 @@ void KivoPrintProcessWid::resumeFinished()
 
 void KivoPrintProcessWid::printFinished()
 {
-    m_job->resetLayers();
     if (!m_job->printStateChanged())
         return;
     qCDebug(kivoPrinterUi) << m_job->lastPrinterStatus() << ": " << m_job->printerStatus() << "print has finished";
-    showFace(circleWid->startButton(), true);
-    ui->cancel_job->setEnabled(false);
-    setPumpButtonsEnabled(true);
-    if (!m_job->pumpBusy())
-        onChangeFuncButtonStatus(true);
+    restoreStateControls();
     circleWid->setProgress(0);
     update();
     setEstimatedTime(0, true);
@@ -781,7 +781,8 @@ void KivoPrintProcessWid::devicePrintStatus()
 
 void KivoPrintProcessWid::onChangeProgress(int layer)
 {
-    if (!m_job->takeLayer(layer))
+    // The session took the layer already; a layer it refused never gets here.
+    if (layer != m_job->lastLayer() || layer < 0)
         return;
     KivoMessageCollection::getInstance()->setPrintedLayersCount(m_job->layersDone());
     setRemainingTime(m_job->remainingSeconds(), false);

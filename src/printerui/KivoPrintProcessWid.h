@@ -31,11 +31,16 @@ class QRegExpValidator;
 class SettingDialog;
 class USBDevice;
 
-// The control page of one printer, shown beside the printer list bar. It owns the printer's
-// session (KivoPrinterSession: the link, the job's road, the status and their waits), forwards
-// the user's commands to it and shows what it emits. Every command leaves the page as one of its
-// send signals, which the session passes on to its worker thread; every reply arrives as a signal
-// of the session's decoder, which the session has handled first.
+// The control page of one printer, shown beside the printer list bar. It holds the printer's
+// session (KivoPrinterSession: the link, the job's road and state, the firmware road, the status
+// and their waits), forwards the user's commands to it and renders what it emits; it never writes
+// to the session's job state and acts on no reply the session refused. Every command leaves as
+// one of the session's send signals, which the session passes on to its worker thread; every
+// reply arrives as a signal of the session's decoder, which the session has handled first.
+//
+// The session's life does not follow the page's visibility: hidden, the page lets the session go
+// (deactivate), which keeps its link while a job, a print or an update is under way; the printer
+// list bar keeps the link of the printer the user chose while its page is set aside.
 //
 // The page keeps its own view of the connection (the label "USB", "LAN" or "Disconnected",
 // changed at once); only the session's worker confirms a binding.
@@ -46,6 +51,8 @@ class USBDevice;
 //
 // Destruction stops a running transfer (cancel flag) before it quits the worker thread and waits
 // for it, so it returns within one piece of the transfer.
+//
+// The page's dialogs and popup send their commands through session()'s signals.
 class KivoPrintProcessWid : public KivoWidget,
                             public KivoStore::HttpOper::HttpDelegate,
                             public KivoStore::User::UserDelegate
@@ -122,6 +129,11 @@ public:
     KivoPrinterReceiver* getDeviceReceiver() const;
     // The bound USB device (null while none).
     USBDevice* usbDevice() const;
+    // The printer's session: the page's dialogs send their commands through its signals.
+    KivoPrinterSession* session() const { return m_session; }
+    // Keeps the link open while the page is hidden (the printer stays the one the user chose), or
+    // lets the session go again when the page is hidden.
+    void keepLinkWhileHidden(bool keep);
 
     // Binds the printer's USB device and starts its reader; binding the bound device again
     // changes nothing (its frames reach the decoder once).
@@ -193,7 +205,8 @@ public:
     void generateReports();
 
 public slots:
-    // The updater's download failed: disposed of once its signal has returned.
+    // The firmware update ended away from the page (a failed download, the page going): the
+    // application progress bar reads "Ready" again.
     void downloadFileError();
     // The box for the updater's failure, in the updater's words.
     void showUpdateFailure(const QString& title, const QString& text);
@@ -210,24 +223,8 @@ signals:
     void changePrintCheckboxStatus(bool checked);
     void printFinished(QString sn);
     void isPrinting(QString sn);
-    void connectToPrinter();
-    void disConnectToPrinter();
     // The worker has let the USB device go; the device may be destroyed now.
     void unbindUSBdeviceFinished();
-    void sendGeneralCommand(int commandType);
-    void sendGeneralCommand(int commandType, int para);
-    void sendGeneralCommand(int commandType, QString para);
-    void sendGeneralCommand(int commandType, QString paraOne, QString paraTwo);
-    void sendUserCommand(int commandType);
-    void sendUserCommand(int commandType, int para);
-    void sendUserCommand(int commandType, QString paraOne, QString paraTwo);
-    void sendFactoryCommand(int commandType);
-    void sendFactoryCommand(int commandType, int para);
-    void sendFactoryCommand(int commandType, QString para);
-    void sendFactoryCommand(int commandType, int paraOne, int paraTwo);
-    void sendWIFICommand(WIFI_COMMAND type, void* data);
-    void sendUpdateCommand(UPDATE_COMMAND type, void* data, int datasize);
-    void sendEthnetCommand(ETHNET_COMMAND type, void* data, int datasize);
     // Every typed reply of the printer, re-emitted for the settings popup and its dialogs; data
     // is valid during the call only.
     void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
@@ -307,10 +304,8 @@ private:
     bool reminderStatus() const { return m_reminderStatus; }
     QString getTaskName() const { return taskName; }
     PrinterWidgetForm* form() const { return ui; }
-    KivoPrinterSession* session() const { return m_session; }
-    // The running firmware update, owned by the page: destroying the page stops it and puts the
+    // The running firmware update, the session's: destroying the page stops it and puts the
     // application progress bar back to "Ready".
-    void setUpdateObject(PrinterUpdateObject* updater);
     PrinterUpdateObject* updateObject() const;
     const UpdateParam& updateParam() const { return m_UpdateParam; }
     QString getFirmwareVersion() const { return firmwareVersion; }
@@ -382,17 +377,17 @@ private:
     QString sliceFilePath;
     QString m_heldJobType;
     QString taskName;
-    // The printer's session: the link, the job state with the issued job's road, the waits.
+    // The printer's session: the link, the job state with the issued job's road, the waits. The
+    // page only reads the job state.
     KivoPrinterSession* m_session = nullptr;
-    KivoPrintJobState* m_job = nullptr;
-    int remainingTime = 0;
+    const KivoPrintJobState* m_job = nullptr;
+    bool m_keepLinkWhileHidden = false;
     int hardware = 0;
     int ethernetConnect = 0;
     bool autoPump = true;
     bool airPumpReminder = true;
     bool resinPumpReminder = true;
     QString printerSeries;
-    QString m_pendingTaskId;
     const QMap<QString, QPushButton*>* m_pPrinterButtons = nullptr;
     bool m_releaseZOpen = false;
     bool m_reminderStatus = false;
@@ -406,6 +401,9 @@ private:
         RemoteMonitor,
         AnnounceRefused,
         Unsupported,
+        NewerFirmware,
+        FirmwareFailure,
+        JobFailure,
     };
     bool showReplyBox(ReplyBox kind, const char* what, const std::function<void()>& showBox);
     KivoReplyBoxGate* m_replyBoxes = nullptr;
@@ -429,24 +427,23 @@ private:
 
     // Firmware update, task report and page events.
     void placeSettingDialog();
-    void onUpdateParameters(const void* data, int dataSize);
-    void onArchiveChecked(bool good);
+    void onUpdateParameters(const QByteArray& text);
     // The session's install wait is over: success when the printer accepted the install, else
-    // the error of an install that was never answered (a refusal has its own box).
+    // the error of its refusal or of an install that was never answered.
     void onInstallEnded(int result);
-    void onInstallRefused();
+    // The firmware update ended before its install (the session's updater is gone): the
+    // progress bar is ready again and one box at a time says why.
+    void onFirmwareFailed(const QString& title, const QString& text);
     void askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls);
-    void stopUpdater();
+    // The controls of the state the printer reports, as after its last state change (a job that
+    // ended without starting gives back what it took).
+    void restoreStateControls();
     // Return or Enter in the alias field: checks the name, renames the printer and tells the
     // service.
     void commitAlias();
     void postAlias(const QString& name);
-    // Whether the firmware's digest matches the one the service named (true when it named none).
-    bool firmwareDigestMatches() const;
     UpdateParam m_UpdateParam;
     QString firmwarePath;
     QString firmwareVersion;
     QString firmwareSha256;
-    // Guarded: an updater that failed disposes of itself.
-    QPointer<PrinterUpdateObject> printerUpdateObject;
 };

@@ -136,7 +136,7 @@ void KivoPrintProcessWid::commitAlias()
     // Firmware 3.10 and later can be renamed.
     if (!(major > 3 || (major == 3 && minor > 9)))
         return;
-    emit sendGeneralCommand(6, name);
+    emit m_session->sendGeneralCommand(6, name);
     postAlias(name);
 }
 
@@ -195,10 +195,11 @@ void KivoPrintProcessWid::showEvent(QShowEvent* event)
 void KivoPrintProcessWid::hideEvent(QHideEvent* event)
 {
     emit sig_settingclose();
-    m_session->deactivate();
+    // The session keeps what is under way (a job, a print, a firmware update) by itself.
+    if (!m_keepLinkWhileHidden)
+        m_session->deactivate();
     if (m_pSettingDialog)
         destroySettingDialog();
-    stopUpdater();
     KivoWidget::hideEvent(event);
 }
 

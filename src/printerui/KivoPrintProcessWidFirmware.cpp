@@ -1,6 +1,6 @@
 // The control page's side of the firmware update: the update parameters, the service check and
-// its label, the version gates, the two installation roads (the updater, or the printer itself on
-// reply 33) and the firmware-update replies.
+// its label, the version gates and the two installation roads (the session's updater, or the
+// printer itself on reply 33), and what the session's firmware road says.
 #include "KivoPrintProcessWid.h"
 
 #include "KivoLogCategories.h"
@@ -69,18 +69,18 @@ bool KivoPrintProcessWid::lowerLevelThan3_16(QString version)
 
 void KivoPrintProcessWid::queryPrinterNeedUpdate()
 {
-    emit sendUserCommand(13);
+    m_session->queryNewerFirmware();
 }
 
 void KivoPrintProcessWid::startupCheck()
 {
     const float version = getPrinterVersion().toFloat();
     if (version >= 3.136f) {
-        emit sendUpdateCommand(UPDATE_PARAMETERS, nullptr, 0);
+        m_session->queryUpdateParameters();
         if (ethernetConnect != 0)
-            emit sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
+            emit m_session->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
         else
-            emit sendWIFICommand(WIFI_QUERY_STATE, nullptr);
+            emit m_session->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
         return;
     }
     // Older firmware cannot report its parameters: the page knows them.
@@ -94,21 +94,17 @@ void KivoPrintProcessWid::startupCheck()
     qCDebug(kivoPrinterUi) << "m_UpdateParam.hardwareVersion------->" << m_UpdateParam.hardwareVersion;
 }
 
-void KivoPrintProcessWid::onUpdateParameters(const void* data, int dataSize)
+void KivoPrintProcessWid::onUpdateParameters(const QByteArray& text)
 {
-    QByteArray bytes;
-    if (data) {
-        const char* text = static_cast<const char*>(data);
-        bytes = dataSize < 0 ? QByteArray(text, static_cast<int>(std::strlen(text))) : QByteArray(text, dataSize);
-    }
+    QByteArray bytes = text;
     // Fixed-size answers pad the text with NULs, which no JSON parser accepts.
     const int end = bytes.indexOf('\0');
     if (end >= 0)
         bytes.truncate(end);
-    const QString text = QString::fromLocal8Bit(bytes);
+    const QString decoded = QString::fromLocal8Bit(bytes);
     QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
-    qCDebug(kivoPrinterUi) << error.errorString() << "----" << text;
+    const QJsonObject object = QJsonDocument::fromJson(decoded.toUtf8(), &error).object();
+    qCDebug(kivoPrinterUi) << error.errorString() << "----" << decoded;
     m_UpdateParam.sn = object.value(QStringLiteral("sn")).toString();
     m_UpdateParam.printer_code = object.value(QStringLiteral("printer_code")).toString();
     m_UpdateParam.version = object.value(QStringLiteral("version")).toString();
@@ -169,18 +165,15 @@ void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool pr
     if (result != 1)
         return;
     if (printerInstalls) {
-        emit sendUserCommand(14);
+        m_session->upgradeItself();
         return;
     }
     if (!fwUsableAddress(firmwarePath)) {
         qWarning() << "firmware update: no usable firmware address";
         return;
     }
-    delete printerUpdateObject;
-    printerUpdateObject = new PrinterUpdateObject(firmwarePath, this, nullptr);
     qCDebug(kivoPrinterUi) << firmwarePath;
-    connect(printerUpdateObject, &PrinterUpdateObject::sig_hasError, this, &KivoPrintProcessWid::downloadFileError);
-    connect(printerUpdateObject, &PrinterUpdateObject::sig_failed, this, &KivoPrintProcessWid::showUpdateFailure);
+    m_session->beginFirmwareUpdate(firmwarePath, firmwareSha256, fwLongInstall(m_printerType));
     reportStatistic(KivoStore::HttpOper::eStatisticsUpdateFirmware);
 }
 
@@ -213,15 +206,12 @@ void KivoPrintProcessWid::updateFirmware()
             tr("OK"), this);
         return;
     }
-    askUpgrade(boxParent(), boxPosition(), true);
+    // One question at a time, however often the printer says so.
+    showReplyBox(ReplyBox::NewerFirmware, "newer firmware", [this] { askUpgrade(boxParent(), boxPosition(), true); });
 }
 
 void KivoPrintProcessWid::downloadFileError()
 {
-    // Called from inside the updater's own signal: it goes once that has returned.
-    if (printerUpdateObject)
-        printerUpdateObject->deleteLater();
-    printerUpdateObject = nullptr;
     fwProgressReady();
 }
 
@@ -231,44 +221,13 @@ void KivoPrintProcessWid::showUpdateFailure(const QString& title, const QString&
                                    QCoreApplication::translate("PrinterUpdateObject", "OK"));
 }
 
-void KivoPrintProcessWid::stopUpdater()
+void KivoPrintProcessWid::onFirmwareFailed(const QString& title, const QString& text)
 {
-    if (!printerUpdateObject)
-        return;
+    setEnabled(true);
     fwProgressReady();
-    emit printerUpdateObject->sig_setThreadRunning(false);
-    delete printerUpdateObject;
-    printerUpdateObject = nullptr;
-}
-
-bool KivoPrintProcessWid::firmwareDigestMatches() const
-{
-    if (firmwareSha256.isEmpty() || !printerUpdateObject)
-        return true;
-    QFile file(printerUpdateObject->filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex()) == firmwareSha256;
-}
-
-void KivoPrintProcessWid::onArchiveChecked(bool good)
-{
-    qCDebug(kivoPrinterUi) << "KIVO_UPDATE_ZIP_CRC";
-    if (good) {
-        m_session->beginInstall(fwLongInstall(m_printerType));
-        setEnabled(false);
-    } else {
-        setEnabled(true);
-        fwProgressReady();
-    }
-    // The updater's work ends with the check; it goes before any box waits.
-    delete printerUpdateObject;
-    printerUpdateObject = nullptr;
-    if (!good)
-        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                                       tr("Firmware file read error. Please try again later."), tr("OK"), this);
+    showReplyBox(ReplyBox::FirmwareFailure, "firmware update failure", [this, title, text] {
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), title, text, tr("OK"), this);
+    });
 }
 
 void KivoPrintProcessWid::onInstallEnded(int result)
@@ -287,47 +246,16 @@ void KivoPrintProcessWid::onInstallEnded(int result)
                                                       "Please check the connection and try again."));
         break;
     case KivoPrinterSession::Install::Refused:
-        // The refusal's own box says it.
+        KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
+                                       tr("Firmware upgrade unsuccessfully. It may result from incorrect image or "
+                                          "error transmission. Please check the firmware version and try again."),
+                                       tr("OK"), this);
         break;
     }
-}
-
-void KivoPrintProcessWid::onInstallRefused()
-{
-    KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                                   tr("Firmware upgrade unsuccessfully. It may result from incorrect image or error "
-                                      "transmission. Please check the firmware version and try again."),
-                                   tr("OK"), this);
 }
 
 void KivoPrintProcessWid::onReceiveMessage(UPDATE_COMMAND commtype, void* data, int dataSize)
 {
-    QPointer<KivoPrintProcessWid> self(this);
-    const bool hasByte = data && dataSize != 0;
-    const unsigned char first = hasByte ? *static_cast<const unsigned char*>(data) : 0;
-    switch (commtype) {
-    case UPDATE_PARAMETERS:
-        onUpdateParameters(data, dataSize);
-        break;
-    case UPDATE_START:
-        // A firmware whose digest is not the one the service named is not uploaded.
-        if (printerUpdateObject && !firmwareDigestMatches()) {
-            qWarning() << "firmware update: the downloaded file does not match the announced digest";
-            QFile::remove(printerUpdateObject->filePath());
-            stopUpdater();
-            KivoPrompts::instance()->error(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Firmware Upgrade Error"),
-                                           tr("Firmware file read error. Please try again later."), tr("OK"), this);
-        }
-        break;
-    case UPDATE_END:
-        if (hasByte)
-            onArchiveChecked(first != 0);
-        break;
-    default:
-        break;
-    }
-    // The payload lives only while the decoder emits: a box above may have outlived the page.
-    if (!self)
-        return;
+    // The firmware road is the session's; the settings popup still hears every reply.
     emit sig_recevicedCommand(commtype, data, dataSize);
 }

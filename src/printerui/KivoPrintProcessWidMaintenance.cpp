@@ -64,28 +64,28 @@ void KivoPrintProcessWid::onChangeCtlBtnForStartPrint()
 void KivoPrintProcessWid::on_fillbtn_clicked(bool ischecked)
 {
     if (!ischecked) {
-        emit sendUserCommand(2);
+        emit m_session->sendUserCommand(2);
         return;
     }
     ui->redrawbtn->setChecked(false);
-    emit sendUserCommand(0);
+    emit m_session->sendUserCommand(0);
     reportStatistic(KivoStore::HttpOper::eStatisticsFill);
 }
 
 void KivoPrintProcessWid::on_redrawbtn_clicked(bool ischecked)
 {
     if (!ischecked) {
-        emit sendUserCommand(2);
+        emit m_session->sendUserCommand(2);
         return;
     }
     ui->fillbtn->setChecked(false);
-    emit sendUserCommand(1);
+    emit m_session->sendUserCommand(1);
     reportStatistic(KivoStore::HttpOper::eStatisticsRedraw);
 }
 
 void KivoPrintProcessWid::on_autoPumpBtn_clicked(bool ischecked)
 {
-    emit sendUserCommand(11, ischecked ? 1 : 0);
+    emit m_session->sendUserCommand(11, ischecked ? 1 : 0);
     reportStatistic(ischecked ? KivoStore::HttpOper::eStatisticsAutoPumpOn
                               : KivoStore::HttpOper::eStatisticsAutoPumpOff);
 }
@@ -106,9 +106,9 @@ void KivoPrintProcessWid::on_cleanbtn_clicked()
         if (time < 0)
             return;
         if (time >= 1 && time <= 99)
-            emit sendUserCommand(3, time);
+            emit m_session->sendUserCommand(3, time);
     } else {
-        emit sendUserCommand(3, 1);
+        emit m_session->sendUserCommand(3, 1);
     }
     reportStatistic(KivoStore::HttpOper::eStatisticsClean);
 }
@@ -124,9 +124,9 @@ void KivoPrintProcessWid::on_mixBtn_clicked()
     if (newerThan(4, 2)) {
         const int time = askTime(tr("Mixing"), tr("Please set Mix Time."), tr("Mix Time cannot be null or empty."));
         if (time >= 1 && time <= 99)
-            emit sendUserCommand(4, time);
+            emit m_session->sendUserCommand(4, time);
     } else {
-        emit sendUserCommand(4, 1);
+        emit m_session->sendUserCommand(4, 1);
     }
 }
 
@@ -137,7 +137,7 @@ void KivoPrintProcessWid::on_detectbtn_clicked()
         askYes(tr("Screen Test"), tr("Screen test, please remove the Build Platform and Resin Tank to continue."));
     if (!self || !yes)
         return;
-    emit sendUserCommand(12);
+    emit m_session->sendUserCommand(12);
     reportStatistic(KivoStore::HttpOper::eStatisticsDetect);
 }
 
@@ -147,7 +147,7 @@ void KivoPrintProcessWid::onResetbtn_clicked()
     const bool yes = askYes(tr("Z-Axis Calibration"), tr("Are you sure to starting z axis calibration?"));
     if (!self || !yes)
         return;
-    emit sendUserCommand(6);
+    emit m_session->sendUserCommand(6);
 }
 
 void KivoPrintProcessWid::releaseZ()
@@ -177,7 +177,7 @@ void KivoPrintProcessWid::releaseZ()
     m_releaseZOpen = false;
     if (!yes)
         return;
-    emit sendUserCommand(5);
+    emit m_session->sendUserCommand(5);
     reportStatistic(KivoStore::HttpOper::eStatisticsResetZ);
 }
 

@@ -27,13 +27,8 @@
 void KivoPrintProcessWid::onReceiveMessage(int type)
 {
     // The session has taken the job's answers and the states already: what they show follows.
+    // The answers to an announcement come from the session, which drops those of no job of ours.
     switch (type) {
-    case FeedbackFileExists:
-        onTransferingFile(false);
-        break;
-    case FeedbackJobRefused:
-        showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
-        break;
     case FeedbackStateWaiting:
         waitPrint();
         break;
@@ -166,7 +161,7 @@ void KivoPrintProcessWid::onReceiveMessage(int type, QString text)
         printerSeries = text;
         qCDebug(kivoPrinterUi) << "printer series" << text;
         if (first)
-            emit sendUpdateCommand(static_cast<UPDATE_COMMAND>(0), nullptr, 0);
+            m_session->queryUpdateParameters();
         break;
     }
     default:
@@ -194,7 +189,6 @@ void KivoPrintProcessWid::setEstimatedTime(int secs, bool force)
 {
     if (m_job->printerStatus() == FeedbackStateIdle && !force)
         return;
-    m_job->setEstimatedSeconds(secs);
     ui->estimated_value->setText(timeText(secs));
 }
 
@@ -202,7 +196,6 @@ void KivoPrintProcessWid::setRemainingTime(int secs, bool force)
 {
     if (m_job->printerStatus() == FeedbackStateIdle && !force)
         return;
-    remainingTime = secs;
     ui->remaining_value->setText(timeText(secs));
 }
 
@@ -319,7 +312,7 @@ void KivoPrintProcessWid::setTopicRLT(int ok)
     });
     // The monitoring state is asked once per registration the user saw, not per repeated answer.
     if (shown && ok)
-        emit sendUserCommand(10, 1);
+        emit m_session->sendUserCommand(10, 1);
 }
 
 void KivoPrintProcessWid::setRMRLT(int state)

@@ -2,6 +2,7 @@
 
 #include "KivoMaintenanceDialogs.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 
 #include <QCoreApplication>
@@ -114,8 +115,8 @@ bool KivoResetZAxizDlg::setSN(QString serialNumber)
 {
     m_serialNumber = std::move(serialNumber);
     if (m_pPage) {
-        connect(this, &KivoResetZAxizDlg::sendUserCommand, m_pPage.data(),
-                QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
+        connect(this, &KivoResetZAxizDlg::sendUserCommand, m_pPage->session(),
+                QOverload<int>::of(&KivoPrinterSession::sendUserCommand));
         return true;
     }
     KivoPrompts::instance()->error(nullptr, QPoint(0, 0), tr("No Printer Error"),

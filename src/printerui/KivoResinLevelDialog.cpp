@@ -4,6 +4,7 @@
 #include "KivoCalPoolDialog.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoPushButton.h"
 #include "KivoTextButton.h"
@@ -133,20 +134,23 @@ bool KivoResinLevelDialog::setSN(QString serialNumber)
         close();
         return false;
     }
-    using P = KivoPrintProcessWid;
+    using S = KivoPrinterSession;
     KivoPrintProcessWid* page = m_pPage.data();
     const auto relay = [page](auto* dialog) {
         using D = std::remove_pointer_t<decltype(dialog)>;
-        connect(dialog, QOverload<int>::of(&D::sendUserCommand), page, QOverload<int>::of(&P::sendUserCommand));
-        connect(dialog, QOverload<int>::of(&D::sendFactoryCommand), page, QOverload<int>::of(&P::sendFactoryCommand));
-        connect(dialog, QOverload<int, int>::of(&D::sendFactoryCommand), page,
-                QOverload<int, int>::of(&P::sendFactoryCommand));
-        connect(dialog, QOverload<int, int, int>::of(&D::sendFactoryCommand), page,
-                QOverload<int, int, int>::of(&P::sendFactoryCommand));
+        connect(dialog, QOverload<int>::of(&D::sendUserCommand), page->session(),
+                QOverload<int>::of(&S::sendUserCommand));
+        connect(dialog, QOverload<int>::of(&D::sendFactoryCommand), page->session(),
+                QOverload<int>::of(&S::sendFactoryCommand));
+        connect(dialog, QOverload<int, int>::of(&D::sendFactoryCommand), page->session(),
+                QOverload<int, int>::of(&S::sendFactoryCommand));
+        connect(dialog, QOverload<int, int, int>::of(&D::sendFactoryCommand), page->session(),
+                QOverload<int, int, int>::of(&S::sendFactoryCommand));
     };
     relay(m_pPoolDialog.get());
     relay(m_pBottleDialog.get());
-    connect(this, &KivoResinLevelDialog::sendFactoryCommand, page, QOverload<int>::of(&P::sendFactoryCommand));
+    connect(this, &KivoResinLevelDialog::sendFactoryCommand, page->session(),
+            QOverload<int>::of(&S::sendFactoryCommand));
     m_pLevelPage->hide();
     return true;
 }

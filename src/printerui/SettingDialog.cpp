@@ -5,6 +5,7 @@
 #include "KivoLogCategories.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
 #include "KivoRemoteMonitorSwitch.h"
@@ -224,9 +225,9 @@ void SettingDialog::initUI()
     host.firmwareMinor = [this] { return m_pPage->getFirmWareVersion_small(); };
     host.remoteMonitorState = [this] { return m_pPage->getRemoteMonitor(); };
     host.connectionStatus = [this] { return m_pPage->getPrinterConnectionStatus(); };
-    host.sendSwitch = [this](int on) { emit m_pPage->sendUserCommand(10, on); };
+    host.sendSwitch = [this](int on) { emit m_pPage->session()->sendUserCommand(10, on); };
     host.sendToken = [this](const QString& secret, const QString& name) {
-        emit m_pPage->sendUserCommand(9, secret, name);
+        emit m_pPage->session()->sendUserCommand(9, secret, name);
     };
     host.login = [this] {
         // Hiding the page closes the login it opened, like every other window of the popup.
@@ -462,7 +463,7 @@ void SettingDialog::retime(int part)
     if (!confirmRetime(part))
         return;
     const KivoWearPartHours::Row row = KivoWearPartHours::row(which);
-    emit m_pPage->sendUserCommand(row.command);
+    emit m_pPage->session()->sendUserCommand(row.command);
     sendStatistics(row.statistics);
 }
 
@@ -533,9 +534,9 @@ void SettingDialog::showEvent(QShowEvent* event)
     if (m_pPage->Ethernet_Connect()) {
         m_pLabelFixedIP->setText(tr("Ethernet Connected"));
         m_pLabelFixedIPImage->setPixmap(QPixmap(QStringLiteral(":/image/images/enthnet.png")));
-        emit m_pPage->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
+        emit m_pPage->session()->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
     } else {
-        emit m_pPage->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
+        emit m_pPage->session()->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
     }
     m_pArrow->show();
     QWidget::showEvent(event);
@@ -755,7 +756,7 @@ void SettingDialog::onShowwifiitem()
     }
     delete m_pWifiList;
     m_pWifiList = nullptr;
-    emit m_pPage->sendWIFICommand(WIFI_SCAN, nullptr);
+    emit m_pPage->session()->sendWIFICommand(WIFI_SCAN, nullptr);
 }
 
 void SettingDialog::initWifiWidget()
@@ -800,8 +801,17 @@ void SettingDialog::onHandleWifiCommand(WIFI_COMMAND commtype, void* data, int d
         }
         manager->onFinishScanWIFI();
         if (manager->getV_wifiModel().isEmpty()) {
+            // A printer repeating its empty answer gets one warning at a time, not a stack of them.
+            if (m_noWifiWarningOpen) {
+                qCDebug(kivoPrinterUi) << "empty Wi-Fi scan answer: the warning is open already";
+                return;
+            }
+            m_noWifiWarningOpen = true;
+            QPointer<SettingDialog> self(this);
             KivoPrompts::instance()->warning(KivoShellAccess::dialogParent(), QPoint(0, 0), tr("Warning"),
                                              tr("No Wi-Fi networks found. Please try again later."), tr("OK"));
+            if (self)
+                m_noWifiWarningOpen = false;
             return;
         }
         initWifiWidget();
@@ -867,7 +877,7 @@ void SettingDialog::onCheckWIFIState()
         m_pWifiTimer->stop();
         return;
     }
-    emit m_pPage->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
+    emit m_pPage->session()->sendWIFICommand(WIFI_QUERY_STATE, nullptr);
     ++m_wifiPollCount;
 }
 
@@ -905,7 +915,7 @@ void SettingDialog::onSetPwd(WIFIModel* wifi, QString pwd)
     m_pLabelSetWifi->setText(text);
     m_pLabelSetWifi->setToolTip(text);
     setLabelMovie(m_pLabelSetwifiImg, nullptr, QString());
-    emit m_pPage->sendWIFICommand(WIFI_JOIN, record);
+    emit m_pPage->session()->sendWIFICommand(WIFI_JOIN, record);
     sendStatistics(autoIP ? KivoStore::HttpOper::eStatisticsWifiAutoIP : KivoStore::HttpOper::eStatisticsWifiFixedIP);
 }
 
@@ -934,7 +944,7 @@ bool SettingDialog::onSetFixedIP()
     delete dialog;
     auto* record = static_cast<eth_data*>(std::calloc(1, sizeof(eth_data)));
     EthnetModel::EthnetModelToEthnetStruct(&port, record);
-    emit m_pPage->sendEthnetCommand(ETHNET_SET, record, static_cast<int>(sizeof(eth_data)));
+    emit m_pPage->session()->sendEthnetCommand(ETHNET_SET, record, static_cast<int>(sizeof(eth_data)));
     m_pLabelFixedIP->setEnabled(false);
     m_pLabelFixedIP->setText(tr("Connecting..."));
     setLabelMovie(m_pLabelFixedIPImage, nullptr, QString());
@@ -979,7 +989,7 @@ void SettingDialog::startEthernetPoll()
 void SettingDialog::onCheckEthnetState()
 {
     if (m_ethernetPollCount != 4) {
-        emit m_pPage->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
+        emit m_pPage->session()->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
         ++m_ethernetPollCount;
         return;
     }

@@ -134,6 +134,8 @@ private:
     WIFIModel* m_pCurrentWifi = nullptr;
     bool m_connectedWifi = false;
     bool m_needUpdate = false;
+    // The "nothing found" warning is open: a repeated empty scan answer opens no second one.
+    bool m_noWifiWarningOpen = false;
     KivoRemoteMonitorSwitch* m_pRemoteMonitor = nullptr;
     QString m_downloadAddress;
     QTimer* m_pWifiTimer = nullptr;

@@ -4,6 +4,7 @@
 #include "KivoMaintenanceDialogs.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
@@ -124,10 +125,10 @@ bool kivofineadjustzdialog::setSN(QString serialNumber)
     m_serialNumber = std::move(serialNumber);
     m_pPage = KivoMaintenanceDialogs::findPage(m_serialNumber);
     if (m_pPage) {
-        connect(this, QOverload<int>::of(&kivofineadjustzdialog::sendUserCommand), m_pPage,
-                QOverload<int>::of(&KivoPrintProcessWid::sendUserCommand));
-        connect(this, QOverload<int, int>::of(&kivofineadjustzdialog::sendUserCommand), m_pPage,
-                QOverload<int, int>::of(&KivoPrintProcessWid::sendUserCommand));
+        connect(this, QOverload<int>::of(&kivofineadjustzdialog::sendUserCommand), m_pPage->session(),
+                QOverload<int>::of(&KivoPrinterSession::sendUserCommand));
+        connect(this, QOverload<int, int>::of(&kivofineadjustzdialog::sendUserCommand), m_pPage->session(),
+                QOverload<int, int>::of(&KivoPrinterSession::sendUserCommand));
         emit sendUserCommand(7);
         return true;
     }

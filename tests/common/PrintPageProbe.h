@@ -41,7 +41,6 @@ public:
     KivoLogManager* logManager() const { return m_page->logManager(); }
     QPushButton* printLogButton() const { return m_page->printLogButton(); }
     PrinterUpdateObject* updateObject() const { return m_page->updateObject(); }
-    void setUpdateObject(PrinterUpdateObject* updater) const { m_page->setUpdateObject(updater); }
     const KivoPrintProcessWid::UpdateParam& updateParam() const { return m_page->updateParam(); }
     QString getFirmwareVersion() const { return m_page->getFirmwareVersion(); }
     bool isPolling() const { return session()->isPolling(); }

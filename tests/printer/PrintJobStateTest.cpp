@@ -3,6 +3,7 @@
 #include "KivoPrintJobState.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,20 +198,46 @@ TEST(PrintJobStateRoad, ARunningStateOnTheStartsWayCountsAsStartedAndItsAnswerIs
         EXPECT_EQ(started.size(), 1) << row.what;
     }
 
-    // The printer still idle when the wait ends: the start failed, and an answer after the
-    // failure records nothing.
-    KivoPrintJobState job;
-    job.recordPrintState(32);
-    QSignalSpy failed(&job, &KivoPrintJobState::failed);
-    ASSERT_TRUE(job.issue());
-    job.announceAccepted();
-    job.transferCompleted();
-    job.recordPrintState(32);
-    ASSERT_TRUE(failed.wait(5000));
-    EXPECT_EQ(failureOf(failed), Failure::StartUnanswered);
-    EXPECT_FALSE(job.startAnswered(true));
-    job.recordPrintState(31);
-    EXPECT_EQ(job.phase(), Phase::None) << "a print the page did not start is not its job";
+    // A job announced to an idle printer, accepted and sent: the start's wait runs.
+    const auto startWithoutAnswer = [](KivoPrintJobState& job) {
+        job.recordPrintState(32);
+        if (!job.issue())
+            return false;
+        job.announceAccepted();
+        return job.transferCompleted();
+    };
+    // The printer still idle when the wait ends: the start failed. Its accepted answer arriving
+    // later is a late truth: the job started after all, recorded once.
+    {
+        KivoPrintJobState job;
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        QSignalSpy started(&job, &KivoPrintJobState::started);
+        ASSERT_TRUE(startWithoutAnswer(job));
+        job.recordPrintState(32);
+        ASSERT_TRUE(failed.wait(5000));
+        EXPECT_EQ(failureOf(failed), Failure::StartUnanswered);
+        EXPECT_TRUE(job.startAnswered(true)) << "the late answer is recorded";
+        EXPECT_EQ(started.size(), 1);
+        EXPECT_FALSE(job.canStartTask()) << "the printer is busy with the job";
+        EXPECT_FALSE(job.startAnswered(true)) << "once";
+        job.recordPrintState(31);
+        EXPECT_EQ(started.size(), 1);
+    }
+    // A printing state only counts within one more start wait: later it is a print the page did
+    // not start (one begun at the printer's own panel).
+    {
+        KivoPrintJobState job;
+        QSignalSpy failed(&job, &KivoPrintJobState::failed);
+        QSignalSpy started(&job, &KivoPrintJobState::started);
+        ASSERT_TRUE(startWithoutAnswer(job));
+        ASSERT_TRUE(failed.wait(5000));
+        QTest::qWait(150);
+        job.recordPrintState(31);
+        EXPECT_EQ(job.phase(), Phase::None) << "a print the page did not start is not its job";
+        EXPECT_TRUE(started.isEmpty());
+        // A refused late answer records nothing either.
+        EXPECT_FALSE(job.startAnswered(false));
+    }
 }
 
 TEST(PrintJobStateRoad, EveryOtherEndIsAFailureThatLetsTheNextJobThrough)

@@ -378,6 +378,99 @@ TEST_F(PrinterSession, PrintThatRunsToItsEndIsToldOnce)
     EXPECT_EQ(session->printerStatus(), FeedbackStateIdle);
 }
 
+// --- A session that outlives its owner's view --------------------------------------------------
+
+// The owner lets go (its page was closed) once the printer accepted the job: the job still starts
+// and is recorded, and the link goes only once nothing is under way any more.
+TEST_F(PrinterSession, DeactivatingKeepsTheLinkWhileAJobIsOnItsWay)
+{
+    ASSERT_TRUE(connectIdle());
+    session->setTaskReportDelay(0);
+    printer->knobs().layers = 2;
+    QSignalSpy started(session.get(), &KivoPrinterSession::jobStarted);
+    QSignalSpy failed(session.get(), &KivoPrinterSession::jobFailed);
+    QSignalSpy tasks(session.get(), &KivoPrinterSession::taskStatus);
+    QObject::connect(session.get(), &KivoPrinterSession::transferBegins, session.get(),
+                     [this] { session->deactivate(); });
+    ASSERT_EQ(session->issueJob(writeJob(QStringLiteral("away.kstl")), 1, QStringLiteral("away")),
+              KivoPrinterSession::Issue::Issued);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty() || !failed.isEmpty(); }, 5000));
+    EXPECT_TRUE(failed.isEmpty()) << "the job failed because its owner looked away";
+    EXPECT_EQ(started.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tasks.isEmpty(); }, 5000)) << "the task is recorded";
+    EXPECT_EQ(tasks.first().at(1).value<signed char>(), 1);
+    EXPECT_EQ(printer->printsStarted(), 1);
+    EXPECT_TRUE(session->isNetworkConnected()) << "the link stays while the print runs";
+    EXPECT_TRUE(session->isPolling()) << "the print's end is still seen";
+    // The print ends: nothing holds the link any more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsFinished() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session->isNetworkConnected(); }, 5000))
+        << "the link of a session nobody shows goes once its print has ended";
+    EXPECT_FALSE(session->isPolling());
+    EXPECT_EQ(tasks.size(), 1);
+}
+
+// A cancel right after the start is the last word: the start record that waits for its moment
+// is dropped.
+TEST_F(PrinterSession, ACancelDropsAPendingStartRecord)
+{
+    ASSERT_TRUE(connectIdle());
+    session->setTaskReportDelay(300);
+    printer->knobs().layers = 1000;
+    QSignalSpy tasks(session.get(), &KivoPrinterSession::taskStatus);
+    QObject::connect(session.get(), &KivoPrinterSession::jobStarted, session.get(), [this] { session->cancelJob(); });
+    ASSERT_EQ(session->issueJob(writeJob(QStringLiteral("cut.kstl")), 1, QStringLiteral("cut")),
+              KivoPrinterSession::Issue::Issued);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tasks.isEmpty(); }, 5000)) << "the cancel names its task";
+    QTest::qWait(600);
+    ASSERT_EQ(tasks.size(), 1) << "a start record came after the cancel";
+    EXPECT_EQ(tasks.first().at(1).value<signed char>(), 0);
+}
+
+// A job file that cannot be read is said at once: nothing is announced and no wait runs.
+TEST_F(PrinterSession, AnUnreadableJobFailsAtOnceWithoutAnnouncing)
+{
+    KivoPrintJobState::setAnswerWaits(60000, 60000);
+    ASSERT_TRUE(connectIdle());
+    printer->clearRecords();
+    const KivoPrinterSession::Issue issued =
+        session->issueJob(m_jobs.filePath(QStringLiteral("missing.kstl")), 1, QStringLiteral("missing"));
+    EXPECT_NE(issued, KivoPrinterSession::Issue::Issued);
+    EXPECT_TRUE(session->job()->canStartTask()) << "the next job may be issued";
+    QTest::qWait(200);
+    for (const KivoEmuPrinter::Record& record : printer->records())
+        EXPECT_FALSE(record.frame.group == 0x12 && record.frame.code == 5) << "an announce went out";
+}
+
+// The start answer and every later reply are held past the start's wait: the failure that wait
+// reported is corrected once the truth arrives, and the task is recorded.
+TEST_F(PrinterSession, ALateStartAnswerCorrectsTheUnansweredStart)
+{
+    KivoPrintJobState::setAnswerWaits(2000, 300);
+    ASSERT_TRUE(connectIdle());
+    session->setTaskReportDelay(0);
+    printer->knobs().layers = 1000;
+    QSignalSpy started(session.get(), &KivoPrinterSession::jobStarted);
+    QSignalSpy failed(session.get(), &KivoPrinterSession::jobFailed);
+    QSignalSpy tasks(session.get(), &KivoPrinterSession::taskStatus);
+    QObject::connect(session.get(), &KivoPrinterSession::transferBegins, session.get(),
+                     [this] { emulator->knobs().replyDelayMs = 900; });
+    ASSERT_EQ(session->issueJob(writeJob(QStringLiteral("late.kstl")), 1, QStringLiteral("late")),
+              KivoPrinterSession::Issue::Issued);
+    m_polls.start();
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(static_cast<Failure>(failed.first().at(0).toInt()), Failure::StartUnanswered);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty(); }, 5000)) << "the late answer corrects the job";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tasks.isEmpty(); }, 5000)) << "and records its task";
+    m_polls.stop();
+    EXPECT_EQ(tasks.first().at(0).toString(), printer->taskId());
+    EXPECT_EQ(tasks.first().at(1).value<signed char>(), 1);
+    QTest::qWait(200);
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(tasks.size(), 1);
+    EXPECT_EQ(failed.size(), 1);
+}
+
 // --- Firmware installation --------------------------------------------------------------------
 
 TEST_F(PrinterSession, InstallSucceedsOnlyOnTheAcceptingAnswer)
@@ -406,14 +499,12 @@ TEST_F(PrinterSession, InstallSucceedsOnlyOnTheAcceptingAnswer)
         SCOPED_TRACE(row.what);
         emulator->knobs().loseReplies = !row.answered;
         QSignalSpy ended(session.get(), &KivoPrinterSession::installEnded);
-        QSignalSpy refused(session.get(), &KivoPrinterSession::installRefused);
         session->beginInstall(false);
         EXPECT_TRUE(session->isInstalling());
         if (row.accepted)
             accept();
         ASSERT_TRUE(ended.wait(5000));
         EXPECT_EQ(ended.first().at(0).value<Install>(), row.result);
-        EXPECT_EQ(refused.size(), row.result == Install::Refused ? 1 : 0);
         EXPECT_FALSE(session->isInstalling());
         QTest::qWait(50);
         EXPECT_EQ(ended.size(), 1) << "one end per wait";

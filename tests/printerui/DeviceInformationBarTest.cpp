@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -323,11 +324,16 @@ protected:
         display.show();
     }
 
+    // A printer whose page holds a job file that can be read.
     KivoPrintProcessWid* add(const QString& sn, const QString& type, int status)
     {
         bar->addDevice(sn, type, status);
         KivoPrintProcessWid* page = bar->getDevicePanel(sn);
-        page->setSliceFilePath(QStringLiteral("/jobs/") + sn + QStringLiteral(".kcode"));
+        const QString path = m_jobs.filePath(sn + QStringLiteral(".kcode"));
+        QFile job(path);
+        EXPECT_TRUE(job.open(QIODevice::WriteOnly));
+        job.write("job");
+        page->setSliceFilePath(path);
         return page;
     }
 
@@ -357,6 +363,7 @@ protected:
 
     // A start reports a usage event: to the stand-in.
     PrintLogTest::Service service;
+    QTemporaryDir m_jobs;
     QWidget display;
     KivoDeviceInformationBar* bar = nullptr;
 };
@@ -434,9 +441,10 @@ protected:
         return device;
     }
 
-    void detect(const QString& sn, const QString& type = kBarType)
+    void detect(const QString& sn, const QString& type = kBarType,
+                const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")))
     {
-        bar->onPrinterDetected({{QHostAddress(QStringLiteral("127.0.0.1")), sn, type}});
+        bar->onPrinterDetected({{address, sn, type}});
     }
 
     KivoEmuUsbBus m_bus;
@@ -521,8 +529,8 @@ TEST_F(DeviceBarLinks, LanScanPrunesPagesOnNeitherLinkAndWithoutAnAddress)
 {
     plug(QStringLiteral("U1"));
     detect(QStringLiteral("U1")); // also given an address
-    detect(QStringLiteral("W2"));
-    detect(QStringLiteral("W3"));
+    detect(QStringLiteral("W2"), kBarType, QHostAddress(QStringLiteral("127.0.0.2")));
+    detect(QStringLiteral("W3"), kBarType, QHostAddress(QStringLiteral("127.0.0.3")));
     bar->addDevice(QStringLiteral("N4"), kBarType, 5); // on no link, no address
     bar->getPrinterButtons().value(QStringLiteral("W2"))->click();
     ASSERT_EQ(bar->selectedSerialNumber(), QStringLiteral("W2"));

@@ -325,7 +325,7 @@ protected:
         qputenv("KIVO_REGISTRATION_URL", registration->baseUrl().toUtf8());
         page = std::make_unique<KivoPrintProcessWid>(kFactorySerial, QStringLiteral("MORVO 2"));
         page->initWifiDevice(kFactoryLoopback);
-        emit page->connectToPrinter();
+        emit page->session()->connectToPrinter();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
         KivoPrintProcessWid* raw = page.get();
         FactorySetting::setPageFinder([raw](const QString& sn) { return sn == kFactorySerial ? raw : nullptr; });

@@ -147,6 +147,7 @@ TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
                        QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrintProcessWid::sig_recevicedCommand));
     QByteArray text = R"({"sn":"SN-1","printer_code":"MORVO 2","version":"4.5"})";
     text.append(3, '\0');
+    // The first series text asked for the parameters: this is the answer.
     probe(page)->reply(UPDATE_PARAMETERS, text.data(), text.size());
     EXPECT_EQ(replies.size(), 1) << "passed on";
     EXPECT_EQ(probe(page)->updateParam().sn, QStringLiteral("SN-1"));
@@ -158,8 +159,13 @@ TEST_F(FirmwarePage, ParameterAnswerPostsTheCheck)
     EXPECT_EQ(form.queryItemValue(QStringLiteral("printer_code"), QUrl::FullyDecoded), QStringLiteral("MORVO 2"));
     EXPECT_TRUE(request.body.contains("MORVO-S")) << request.body.constData();
 
-    // Not JSON: empty parameters, the check is sent all the same.
+    // An answer nobody asked for changes nothing.
     service.standin->clearRequests();
+    probe(page)->reply(UPDATE_PARAMETERS, text.data(), text.size());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !service.standin->requests().isEmpty(); }, 300));
+
+    // Not JSON: empty parameters, the check is sent all the same.
+    page->session()->queryUpdateParameters();
     QByteArray broken = "not json";
     probe(page)->reply(UPDATE_PARAMETERS, broken.data(), broken.size());
     EXPECT_TRUE(probe(page)->updateParam().sn.isEmpty());
@@ -294,9 +300,9 @@ TEST_F(FirmwarePage, UpgradeCreatesTheUpdaterAndReports3004)
     EXPECT_EQ(statistics().first().value("ope").toInt(), 3004);
     EXPECT_EQ(statistics().first().value("cli").toInt(), 4);
 
-    // Hiding stops and removes the updater.
+    // The update is the session's: turning to another page leaves it running.
     page->hide();
-    EXPECT_EQ(probe(page)->updateObject(), nullptr);
+    EXPECT_NE(probe(page)->updateObject(), nullptr);
     PrinterUpdateObject::setStartDelay(1000);
 }
 
@@ -336,11 +342,20 @@ TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
     setVersion(QStringLiteral("4.5"));
     QSignalSpy user(probe(page)->session(), QOverload<int>::of(&KivoPrinterSession::sendUserCommand));
     page->setPrinterStatus(31);
+    page->queryPrinterNeedUpdate();
+    user.clear();
     emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
     EXPECT_TRUE(user.isEmpty()) << "nothing while printing";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     page->setPrinterStatus(32);
+    // An answer to no query asks nothing.
+    emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    page->queryPrinterNeedUpdate();
+    ASSERT_EQ(user.size(), 1);
+    EXPECT_EQ(user.last().at(0).toInt(), 13);
+    user.clear();
     FwSeen seen;
     fwAnswerNext(&seen, QStringLiteral("Upgrade"));
     emit probe(page)->receiver()->receiveFeedback(static_cast<int>(FeedbackNewVersion));
@@ -348,9 +363,6 @@ TEST_F(FirmwarePage, Reply33ActsOnlyWhileIdle)
     ASSERT_EQ(user.size(), 1);
     EXPECT_EQ(user.first().at(0).toInt(), 14) << "the printer upgrades itself";
     EXPECT_EQ(probe(page)->updateObject(), nullptr);
-
-    page->queryPrinterNeedUpdate();
-    EXPECT_EQ(user.last().at(0).toInt(), 13);
 }
 
 TEST_F(FirmwarePage, InstallAndCheckReplies)
@@ -358,24 +370,20 @@ TEST_F(FirmwarePage, InstallAndCheckReplies)
     page->setPrinterType(QStringLiteral("MORVO PLUS"));
     KivoPrinterSession::setInstallWaits(60000, 50);
     QSignalSpy commands(probe(page)->session(), &KivoPrinterSession::sendUpdateCommand);
+    // Answers to no upload and no install of the session: nothing is shown, nothing is sent.
     char bad = 0;
-    FwSeen seen;
-    fwAnswerNext(&seen);
+    char good = 1;
     probe(page)->reply(UPDATE_INSTALL, &bad, 1);
-    EXPECT_TRUE(seen.texts.contains(QStringLiteral("Firmware upgrade unsuccessfully."))) << seen.texts.toStdString();
-
-    FwSeen readError;
-    fwAnswerNext(&readError);
     probe(page)->reply(UPDATE_END, &bad, 1);
-    EXPECT_TRUE(readError.texts.contains(QStringLiteral("Firmware file read error. Please try again later.")));
+    probe(page)->reply(UPDATE_END, &good, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(page->isEnabled());
     EXPECT_TRUE(commands.isEmpty());
 
-    char good = 1;
-    probe(page)->reply(UPDATE_END, &good, 1);
+    // The session's install, accepted: the short wait of a MORVO PLUS, then the success.
+    page->session()->beginInstall(false);
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands.first().at(0).value<UPDATE_COMMAND>(), UPDATE_INSTALL);
-    EXPECT_FALSE(page->isEnabled());
     probe(page)->reply(UPDATE_INSTALL, &good, 1);
     FwSeen done;
     fwAnswerNext(&done);
@@ -422,7 +430,7 @@ protected:
         const QString address = service.standin->baseUrl() + QStringLiteral("/fw/morvo.zip");
         service.standin->serveDownload("/fw/morvo.zip", archive);
         service.reply("/printer/upgrade", fwServiceAnswer(address, QStringLiteral("4.6"), sha256));
-        emit page->sendUpdateCommand(UPDATE_PARAMETERS, nullptr, 0);
+        page->session()->queryUpdateParameters();
         ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->form()->m_pLabelUpdateFlag->isVisible(); }, 5000));
     }
     void upgrade()
@@ -576,7 +584,12 @@ struct FwStall
     const char* name;
     void (*arrange)(KivoEmuPrinter&);
     bool dropLink;
+    // The link comes back at once after it was dropped.
+    bool reconnects;
+    const char* text;
 };
+
+constexpr const char* kFwNoAnswer = "The printer did not answer during the firmware upgrade.";
 
 class FirmwareStall : public FirmwareFlow, public testing::WithParamInterface<FwStall>
 {
@@ -585,8 +598,8 @@ class FirmwareStall : public FirmwareFlow, public testing::WithParamInterface<Fw
 TEST_P(FirmwareStall, EndsTheUpdateWithAMessage)
 {
     PrinterUpdateObject::setAnswerWait(300);
-    // A lost link stays lost here: no reconnection.
-    KivoPrinterSession::setReconnectDelays(1000, 0);
+    // A lost link stays lost, or comes back at once.
+    KivoPrinterSession::setReconnectDelays(10, GetParam().reconnects ? 3 : 0);
     SendFileThread::setPieceInterval(10);
     GetParam().arrange(*printer);
     offer(QByteArray(30000, 's'));
@@ -598,8 +611,7 @@ TEST_P(FirmwareStall, EndsTheUpdateWithAMessage)
         emulator->dropConnections();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 10000)) << "the update does not wait without end";
-    EXPECT_TRUE(seen.texts.contains(QStringLiteral("The printer did not answer during the firmware upgrade.")))
-        << seen.texts.toStdString();
+    EXPECT_TRUE(seen.texts.contains(QLatin1String(GetParam().text))) << seen.texts.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe(page)->updateObject() == nullptr; }, 5000)) << "the updater ends";
     EXPECT_TRUE(page->isEnabled());
     EXPECT_EQ(printer->firmwareInstalls(), 0);
@@ -607,9 +619,14 @@ TEST_P(FirmwareStall, EndsTheUpdateWithAMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Stalls, FirmwareStall,
-    testing::Values(FwStall{"EmptyStartAnswer", [](KivoEmuPrinter& p) { p.knobs().firmwareStartEmpty = true; }, false},
-                    FwStall{"CheckNeverAnswered", [](KivoEmuPrinter& p) { p.knobs().silentGeneral = {23}; }, false},
-                    FwStall{"LinkLostDuringTheUpload", [](KivoEmuPrinter&) {}, true}),
+    testing::Values(FwStall{"EmptyStartAnswer", [](KivoEmuPrinter& p) { p.knobs().firmwareStartEmpty = true; }, false,
+                            false, kFwNoAnswer},
+                    FwStall{"CheckNeverAnswered", [](KivoEmuPrinter& p) { p.knobs().silentGeneral = {23}; }, false,
+                            false, kFwNoAnswer},
+                    FwStall{"LinkLostDuringTheUpload", [](KivoEmuPrinter&) {}, true, false, kFwNoAnswer},
+                    FwStall{"LinkLostAndBackDuringTheUpload", [](KivoEmuPrinter&) {}, true, true, kFwNoAnswer},
+                    FwStall{"StartRefused", [](KivoEmuPrinter& p) { p.knobs().refuseFirmwareStart = true; }, false,
+                            false, "Firmware upgrade unsuccessfully."}),
     [](const testing::TestParamInfo<FwStall>& info) { return std::string(info.param.name); });
 
 #include "FirmwareUpdatePageTest.moc"

@@ -415,23 +415,56 @@ TEST_F(DiscoveryMoves, ALinkedPrinterThatMovedIsReachedAtItsNewAddressAfterASear
     KivoPrinterSession::setReconnectDelays(1000, 5);
 }
 
-TEST_F(DiscoveryMoves, AnotherPrinterAtAKnownAddressTakesNoPage)
+// Discovery answers get lost and can be forged: a linked page keeps its printer whatever a search
+// hears until its own link fails, and one missed answer never hands a page's address to another
+// serial number.
+TEST_F(DiscoveryMoves, AnotherSerialAtALinkedPrintersAddressTakesNothing)
 {
     KivoDeviceInformationBar bar;
     QPointer<KivoPrintProcessWid> page;
     ASSERT_NO_FATAL_FAILURE(showLinkedPage(bar, page));
 
-    // The address now answers as another printer.
+    // The printer's own answer is lost; another serial number answers from its address.
     const QString other = QStringLiteral("KV0450EMU000000000076");
     printer.knobs().discoveryAnswers = {QStringLiteral(R"({"sn":"%1","printer_type":"MORVO 2"})").arg(other).toUtf8()};
+    QSignalSpy disconnected(&printer, &KivoPrinterEmulator::clientDisconnected);
     search(bar);
-    KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
-    ASSERT_NE(otherPage, nullptr);
-    EXPECT_EQ(otherPage->wifiAddress(), kPrinterAddress);
     ASSERT_FALSE(page.isNull());
-    EXPECT_FALSE(page->isWifiInit()) << "the address is no longer this serial's";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isWifiConnection(); }, 5000))
-        << "the page no longer talks to another printer";
+    EXPECT_TRUE(page->isWifiInit()) << "the linked page lost its address";
+    EXPECT_EQ(page->wifiAddress(), kPrinterAddress);
+    EXPECT_FALSE(disconnected.wait(300)) << "the link was dropped";
+    EXPECT_TRUE(page->isWifiConnection());
+    EXPECT_EQ(probe(page.data())->connectionText(), QStringLiteral("LAN"));
+    KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
+    EXPECT_TRUE(otherPage == nullptr || !otherPage->wifiAddress().isEqual(kPrinterAddress))
+        << "the address went to another serial while its printer is linked";
+}
+
+TEST_F(DiscoveryMoves, OneMissedAnswerHandsAHiddenPagesAddressToNoOne)
+{
+    KivoDeviceInformationBar bar;
+    search(bar);
+    QPointer<KivoPrintProcessWid> page = bar.getDevicePanel(kFaultSerial);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page->wifiAddress(), kPrinterAddress);
+
+    const QString other = QStringLiteral("KV0450EMU000000000077");
+    printer.knobs().discoveryAnswers = {QStringLiteral(R"({"sn":"%1","printer_type":"MORVO 2"})").arg(other).toUtf8()};
+    search(bar);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page->isWifiInit()) << "one missed answer took the page's address";
+    EXPECT_EQ(page->wifiAddress(), kPrinterAddress);
+    KivoPrintProcessWid* otherPage = bar.getDevicePanel(other);
+    EXPECT_TRUE(otherPage == nullptr || !otherPage->wifiAddress().isEqual(kPrinterAddress));
+
+    // A second search in a row without the printer's answer: it has left the address, which now
+    // belongs to the serial number that answers there.
+    search(bar);
+    ASSERT_FALSE(page.isNull());
+    otherPage = bar.getDevicePanel(other);
+    ASSERT_NE(otherPage, nullptr) << "the address moved once the old printer stayed silent";
+    EXPECT_EQ(otherPage->wifiAddress(), kPrinterAddress);
+    EXPECT_FALSE(page->isWifiInit() && page->wifiAddress().isEqual(kPrinterAddress));
 }
 
 TEST_F(DiscoveryTrust, UnknownPrinterFromAStrangerOutsideTheSearchIsNoPrinter)

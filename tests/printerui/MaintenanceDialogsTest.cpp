@@ -94,17 +94,17 @@ struct MaintSentCommands
 {
     explicit MaintSentCommands(KivoPrintProcessWid* page)
     {
-        using P = KivoPrintProcessWid;
-        QObject::connect(page, QOverload<int>::of(&P::sendUserCommand), page,
+        using P = KivoPrinterSession;
+        QObject::connect(page->session(), QOverload<int>::of(&P::sendUserCommand), page,
                          [this](int code) { sent << QStringLiteral("u%1").arg(code); });
-        QObject::connect(page, QOverload<int, int>::of(&P::sendUserCommand), page,
+        QObject::connect(page->session(), QOverload<int, int>::of(&P::sendUserCommand), page,
                          [this](int code, int value) { sent << QStringLiteral("u%1:%2").arg(code).arg(value); });
-        QObject::connect(page, QOverload<int>::of(&P::sendFactoryCommand), page,
+        QObject::connect(page->session(), QOverload<int>::of(&P::sendFactoryCommand), page,
                          [this](int code) { sent << QStringLiteral("f%1").arg(code); });
-        QObject::connect(page, QOverload<int, int>::of(&P::sendFactoryCommand), page,
+        QObject::connect(page->session(), QOverload<int, int>::of(&P::sendFactoryCommand), page,
                          [this](int code, int value) { sent << QStringLiteral("f%1:%2").arg(code).arg(value); });
         QObject::connect(
-            page, QOverload<int, int, int>::of(&P::sendFactoryCommand), page,
+            page->session(), QOverload<int, int, int>::of(&P::sendFactoryCommand), page,
             [this](int code, int one, int two) { sent << QStringLiteral("f%1:%2,%3").arg(code).arg(one).arg(two); });
     }
     QStringList sent;
@@ -136,7 +136,7 @@ struct MaintEmulatedPrinter
     bool bind(KivoPrintProcessWid* page)
     {
         page->initWifiDevice(kMaintLoopback);
-        emit page->connectToPrinter();
+        emit page->session()->connectToPrinter();
         if (!QTest::qWaitFor([page] { return probe(page)->isNetworkConnected(); }, 5000))
             return false;
         page->onTimerTicked();

@@ -68,7 +68,7 @@ protected:
             QSignalSpy bindRequested(probe(page)->session(), &KivoPrinterSession::requestBindWifiDevice);
             // A hidden page only keeps the address; showing it would connect.
             page->initWifiDevice(kLoopback);
-            emit page->connectToPrinter();
+            emit page->session()->connectToPrinter();
             ASSERT_TRUE(bindRequested.wait(5000));
             ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
             EXPECT_EQ(probe(page)->connectionText(), QStringLiteral("LAN"));

@@ -320,7 +320,7 @@ protected:
         settings = std::make_unique<PrinterTest::LoopbackSettings>(emulator->port());
         page = std::make_unique<KivoPrintProcessWid>(kSerial, QStringLiteral("MORVO 2"));
         page->initWifiDevice(kLoopback);
-        emit page->connectToPrinter();
+        emit page->session()->connectToPrinter();
         ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->isNetworkConnected(); }, 5000));
         page->onTimerTicked();
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));

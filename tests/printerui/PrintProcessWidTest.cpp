@@ -159,7 +159,7 @@ TEST(PrintProcessWidPage, NewPageIsDisabledAndDisconnected)
     EXPECT_TRUE(probe(page).form()->printLog->isHidden());
     EXPECT_TRUE(probe(page).form()->lid_value->isHidden());
     // Nothing bound: a command goes nowhere and nothing crashes.
-    emit page.sendGeneralCommand(7);
+    emit page.session()->sendGeneralCommand(7);
 }
 
 TEST(PrintProcessWidPage, ModelsHideWhatTheyLack)
@@ -415,12 +415,12 @@ protected:
     {
         QSignalSpy bound(probe(page)->worker(), &KivoPrinterWorker::bindedWifiDevice);
         page->initWifiDevice(kPageLoopback);
-        emit page->connectToPrinter();
+        emit page->session()->connectToPrinter();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isWifiConnection(); }, 5000));
     }
     void linkDown()
     {
-        emit page->disConnectToPrinter();
+        emit page->session()->disconnectFromPrinter();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isWifiConnection(); }, 5000));
     }
     void becomeIdle()
@@ -814,9 +814,9 @@ TEST(PrintProcessWidUpdate, DestroyingThePageStopsItsFirmwareUpdate)
     PrinterUpdateObject::setStartDelay(600000);
     {
         auto page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
-        QPointer<PrinterUpdateObject> updater =
-            new PrinterUpdateObject(QStringLiteral("http://127.0.0.1:1/firmware.bin"), page.get());
-        probe(page)->setUpdateObject(updater);
+        page->session()->beginFirmwareUpdate(QStringLiteral("http://127.0.0.1:1/firmware.bin"), QString(), false);
+        QPointer<PrinterUpdateObject> updater = probe(page)->updateObject();
+        ASSERT_FALSE(updater.isNull());
         QSignalSpy running(updater.data(), &PrinterUpdateObject::sig_setThreadRunning);
         progress.setinfo(QStringLiteral("Downloading"), 0);
         ASSERT_EQ(progress.getText(), QStringLiteral("Downloading"));
@@ -830,9 +830,8 @@ TEST(PrintProcessWidUpdate, DestroyingThePageStopsItsFirmwareUpdate)
     {
         // An update that already disposed of itself is not touched again.
         auto page = std::make_unique<KivoPrintProcessWid>(kPageSerial, QStringLiteral("MORVO 2"));
-        auto* updater = new PrinterUpdateObject(QStringLiteral("http://127.0.0.1:1/firmware.bin"), page.get());
-        probe(page)->setUpdateObject(updater);
-        delete updater;
+        page->session()->beginFirmwareUpdate(QStringLiteral("http://127.0.0.1:1/firmware.bin"), QString(), false);
+        page->session()->stopFirmwareUpdate();
         progress.setinfo(QStringLiteral("Downloading"), 0);
         page.reset();
         EXPECT_EQ(progress.getText(), QStringLiteral("Downloading"));

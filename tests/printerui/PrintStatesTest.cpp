@@ -113,9 +113,9 @@ TEST(PrintStates, EachStateSetsFacesAndButtons)
         EXPECT_TRUE(ui->fillbtn->isEnabled()) << row.state << ": pump buttons";
         EXPECT_TRUE(row.functions ? functionButtonsEnabled(page) : functionButtonsDisabled(page)) << row.state;
     }
-    // 5: the disconnected look.
+    // 5: the disconnected look (the session forgets the state when its link goes; the page only
+    // shows it).
     page.disableAllPanelStatus();
-    EXPECT_EQ(page.getPrinterStatus(), 5);
     EXPECT_FALSE(ring->startButton()->isEnabled());
     EXPECT_FALSE(ui->fillbtn->isEnabled());
     EXPECT_TRUE(functionButtonsDisabled(page));
@@ -150,13 +150,13 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     probe(page)->reply(31);
     probe(page)->reply(FeedbackLayerCount, 200);
     probe(page)->reply(FeedbackPrintTime, 1000);
-    page.onChangeProgress(49);
+    emit probe(page)->receiver()->changeProcessSignal(49);
     EXPECT_EQ(page.circle()->progress(), 25);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("50/200"));
     EXPECT_EQ(probe(page).form()->remaining_value->text(), QStringLiteral("00:12:30"));
-    page.onChangeProgress(48);
+    emit probe(page)->receiver()->changeProcessSignal(48);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("50/200")) << "never backwards";
-    page.onChangeProgress(200);
+    emit probe(page)->receiver()->changeProcessSignal(200);
     EXPECT_EQ(page.circle()->progress(), 25) << "beyond the count";
 
     probe(page)->reply(FeedbackModelName, QStringLiteral("ring"));
@@ -169,7 +169,7 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     EXPECT_EQ(page.circle()->progress(), 0);
     probe(page)->reply(FeedbackLayerCount, 200);
     probe(page)->reply(31);
-    page.onChangeProgress(0);
+    emit probe(page)->receiver()->changeProcessSignal(0);
     EXPECT_EQ(probe(page).form()->currentLayer_value->text(), QStringLiteral("1/200")) << "layer 0 accepted again";
 }
 
