@@ -39,6 +39,21 @@ void KivoPackageLayerCache::setLayerCount(int count)
     resetLocked();
 }
 
+void KivoPackageLayerCache::setMirrored(bool mirrored)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (mirrored == m_mirrored)
+        return;
+    m_mirrored = mirrored;
+    resetLocked();
+}
+
+bool KivoPackageLayerCache::isMirrored() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mirrored;
+}
+
 void KivoPackageLayerCache::resetLocked()
 {
     ++m_generation;
@@ -126,9 +141,12 @@ void KivoPackageLayerCache::run()
             continue;
         const KivoPackageLayerReader reader = m_reader;
         const quint64 generation = m_generation;
+        const bool mirrored = m_mirrored;
         lock.unlock();
         Entry entry;
         entry.result = reader.readLayer(n, &entry.image);
+        if (mirrored && !entry.image.isNull())
+            entry.image = std::move(entry.image).mirrored(false, true);
         lock.lock();
         if (generation != m_generation)
             continue;

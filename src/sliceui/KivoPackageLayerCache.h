@@ -8,6 +8,9 @@
 // reports each decoded layer. A new request replaces the layers still waiting, so a fast drag of
 // the slider decodes only the layer it stops on (and its neighbours), never the ones it passed.
 //
+// The 3D page shows a layer flipped top to bottom: setMirrored() makes the worker hand layers
+// flipped, so that copy of a whole screen is not made on the GUI thread at each step.
+//
 // Memory: at most kCapacity decoded layers, least recently used dropped first (the ones around
 // the current layer last); each is one screen-sized image, about 9 MB at 3840 x 2400 grey.
 //
@@ -42,6 +45,9 @@ public:
     void setScreenSize(const QSize& screen);
     // Layers beyond the count are not prefetched; 0 means unknown.
     void setLayerCount(int count);
+    // Layers flipped top to bottom (for the 3D page) or as stored; a change drops the decoded ones.
+    void setMirrored(bool mirrored);
+    bool isMirrored() const;
 
     // True with layer n (1-based) and how it was read when it is decoded; otherwise false, and
     // layerReady(n) follows once it is.
@@ -72,6 +78,7 @@ private:
     quint64 m_generation = 0;
     KivoPackageLayerReader m_reader;
     int m_layerCount = 0;
+    bool m_mirrored = false;
     int m_current = 0;
     std::deque<int> m_wanted;
     QHash<int, Entry> m_entries;

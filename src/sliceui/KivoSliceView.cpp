@@ -151,8 +151,8 @@ void KivoSliceView::setSliceInstances(const QVector<QSharedPointer<KivoModelInst
     m_pSlice3DViewer->setSlicedInst(instances);
     m_pViewButton->setEnabled(true);
     m_pViewButton->show();
-    onChangeView(true);
     m_hasModels = true;
+    onChangeView(true);
 }
 
 void KivoSliceView::setSliceSupports(const SupportMap& supports)
@@ -210,10 +210,13 @@ bool KivoSliceView::showPackageLayer(int n, const KivoSliceWoker::LayerInfo& rec
     // A refused entry is shown as what it is: no image for that layer.
     if (result == KivoPackageLayerReader::Refused)
         qWarning("Layer %d of the package is not an image of the printer's size", n);
-    m_pImageViewer->setImage(image, m_viewerMode);
-    // Without models the 3D page cannot be opened: no mirrored copy per step for it.
-    if (m_hasModels)
-        m_pSlice3DViewer->setImage(image.mirrored(false, true), record.planeHeight);
+    // Only the page on screen is fed (switching pages shows the layer again): a hidden page's
+    // full-screen pixmap or texture per step is what made stepping slow. The cache hands the 3D
+    // page its layers already flipped.
+    if (m_packageLayers.isMirrored())
+        m_pSlice3DViewer->setImage(image, record.planeHeight);
+    else
+        m_pImageViewer->setImage(image, m_viewerMode);
     return true;
 }
 
@@ -282,6 +285,8 @@ void KivoSliceView::modifyLayerInfoPos(int offset)
 void KivoSliceView::onChangeView(bool checked)
 {
     m_pStack->setCurrentIndex(checked ? 1 : 0);
+    m_packageLayers.setMirrored(m_hasModels && checked);
+    m_shownLayer = 0; // the page now on screen has shown nothing yet
     m_pViewButton->setText(checked ? tr("2D") : tr("3D"));
     showLayerImage(m_pSlider->value());
 }

@@ -9,8 +9,9 @@
 // the way out (Escape leaves it open). Package layers are decoded from memory, within the
 // printer's screen size, on a worker thread with a few layers around the current one kept
 // (KivoPackageLayerCache): a layer not yet decoded is shown when it arrives, unless the user
-// has moved on. Nothing is written beside the package. Tagged layers are read and drawn on the
-// GUI thread. GUI thread only.
+// has moved on. Nothing is written beside the package. Only the page on screen is fed, a
+// package layer already flipped for the 3D page by the worker. Tagged layers are read and drawn
+// on the GUI thread. GUI thread only.
 #include "KivoPackageLayerCache.h"
 #include "KivoSliceWoker.h"
 
@@ -77,7 +78,8 @@ public:
     KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
     const KivoPackageLayerCache* packageLayers() const { return &m_packageLayers; }
     bool isDetail() const { return m_detail; }
-    // The layer last shown (0 before the first).
+    // The layer the current page last showed (0 before the first, and after a page switch until
+    // the new page shows one).
     int shownLayer() const { return m_shownLayer; }
 
 public slots:

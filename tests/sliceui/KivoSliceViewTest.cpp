@@ -314,6 +314,7 @@ TEST_F(SliceViewTest, APackageLayerFillsThe2DPageOpenedAfterIt)
 
     QTest::mouseClick(view->viewButton(), Qt::LeftButton);
     ASSERT_EQ(view->stack()->currentIndex(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 1; })) << "the 2D page is fed once on screen";
     KivoImageViewer* viewer = view->imageViewer();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer->viewport()));
     const QRect shown = viewer->mapFromScene(viewer->pixmapItem()->sceneBoundingRect()).boundingRect();
