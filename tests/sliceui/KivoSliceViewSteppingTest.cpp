@@ -15,8 +15,12 @@
 #include "SliceUiTestSupport.h"
 #include "Texture2D.h"
 
+#include "KivoModalAnswerer.h"
+
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QOpenGLTexture>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -125,7 +129,7 @@ TEST_F(SliceViewSteppingTest, FastSteppingOnThe3DPageEndsOnTheLayerStoppedAtAndF
             << row.way << ": the slab holds layer " << n << ", flipped for the texture's rows";
         EXPECT_EQ(view->imageViewer()->pixmapItem()->pixmap().cacheKey(), hiddenPixmap)
             << row.way << ": the hidden 2D page is not given a pixmap per step";
-        EXPECT_LE(view->packageLayers()->cachedCount(), KivoPackageLayerCache::kCapacity) << row.way;
+        EXPECT_LE(view->layerCache()->cachedCount(), KivoLayerCache::kCapacity) << row.way;
     }
 
     QTest::mouseClick(view->viewButton(), Qt::LeftButton);
@@ -158,10 +162,76 @@ TEST_F(SliceViewSteppingTest, TwoHundredStepsKeepOneSlabTextureAndABoundedCache)
         viewer->repaint();
         ASSERT_EQ(slabTexture(viewer), texture) << "step " << step << ": one texture attribute";
         ASSERT_EQ(texture->getTexture()->textureId(), id) << "step " << step << ": its pixels replaced, not remade";
-        ASSERT_LE(view->packageLayers()->cachedCount(), KivoPackageLayerCache::kCapacity) << "step " << step;
+        ASSERT_LE(view->layerCache()->cachedCount(), KivoLayerCache::kCapacity) << "step " << step;
     }
     EXPECT_EQ(texture->getTexture()->mipLevels(), 1) << "nearest filtering samples no mip levels: none are made";
     EXPECT_EQ(texture->getTexture()->format(), QOpenGLTexture::LuminanceFormat) << "a grey mask stays one byte a texel";
+}
+
+// A tagged job (series one, sliceScale 2): layer n holds a square at 10 n pixels. The layers
+// around the one shown are read before they are asked for, on either page, so that stepping to
+// them reads nothing more: shown here by taking the file away once they are read.
+TEST(SliceViewTaggedStepping, TheLayersAroundTheOneShownAreReadAhead)
+{
+    const struct
+    {
+        const char* page;
+        bool models;
+    } rows[] = {{"2D page, no models", false}, {"3D page, models", true}};
+    for (const auto& row : rows) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QVector<QByteArray> layers;
+        for (int n = 1; n <= 12; ++n) {
+            const int at = 20 * n;
+            layers << layer1(
+                {QPolygon({QPoint(at, at), QPoint(at + 200, at), QPoint(at + 200, at + 200), QPoint(at, at + 200)})});
+        }
+        const Job job = taggedJob(layers, 0, 2);
+        const QString path = dir.filePath(QStringLiteral("job.kstl"));
+        ASSERT_TRUE(writeFile(path, job.bytes));
+        KivoSliceView view;
+        view.resize(1024, 720);
+        view.setSliceFileName(path);
+        view.setPrinterType(KivoPrinterType::MORVO);
+        if (row.models)
+            view.setSliceInstances({});
+        view.setLayerInfo(job.records);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.slider()->setValue(5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 5; })) << row.page;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return view.layerCache()->isCached(4) && view.layerCache()->isCached(5 + KivoLayerCache::kAhead);
+        })) << row.page
+            << ": the layers ahead and the one behind are read";
+
+        ASSERT_TRUE(QFile::remove(path));
+        int boxes = 0;
+        QPointer<KivoTest::ModalAnswerer> answerer = KivoTest::answerNextModal([&](QWidget* box) {
+            ++boxes;
+            box->close();
+        });
+        // Up through the layers read ahead, and back down to the one stepped from.
+        for (int n : {6, 7, 6, 5}) {
+            view.slider()->setValue(n);
+            EXPECT_EQ(view.shownLayer(), n) << row.page << ": layer " << n << " is shown at once";
+            if (row.models) {
+                const auto vertices = view.slice3DViewer()->sliceLayer()->getVertexArray();
+                ASSERT_TRUE(vertices && !vertices->isEmpty()) << row.page << ", layer " << n;
+                EXPECT_FLOAT_EQ(vertices->first().z(), job.records->at(n - 1).planeHeight)
+                    << row.page << ": the slab of layer " << n;
+            } else {
+                const QImage shown = view.imageViewer()->pixmapItem()->pixmap().toImage();
+                EXPECT_EQ(shown.pixelColor(10 * n + 5, 10 * n + 5), QColor(Qt::white))
+                    << row.page << ": the square of layer " << n;
+                EXPECT_EQ(shown.pixelColor(10 * n - 5, 10 * n - 5), QColor(Qt::black))
+                    << row.page << ": not the one of layer " << n - 1;
+            }
+        }
+        EXPECT_EQ(boxes, 0) << row.page << ": no layer was read again from the vanished file";
+        delete answerer;
+    }
 }
 
 } // namespace
