@@ -3,10 +3,7 @@
 // one stopped at, whichever way the user went; only the page on screen is fed; and over hundreds
 // of steps the decoded layers and the slab's texture stay as many as they were.
 #include "KivoImageViewer.h"
-#include "KivoLayerDecoder.h"
 #include "KivoPackageLayerReader.h"
-#include "KivoPrinterProperty.h"
-#include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterType.h"
 #include "KivoSlice3DViewer.h"
 #include "KivoSliceLayer.h"
@@ -15,17 +12,16 @@
 #include "SliceUiTestSupport.h"
 #include "Texture2D.h"
 
-#include "KivoModalAnswerer.h"
-
+#include <QApplication>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QOpenGLTexture>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -207,11 +203,16 @@ TEST(SliceViewTaggedStepping, TheLayersAroundTheOneShownAreReadAhead)
             << ": the layers ahead and the one behind are read";
 
         ASSERT_TRUE(QFile::remove(path));
+        // Every error box is closed and counted, however many come.
         int boxes = 0;
-        QPointer<KivoTest::ModalAnswerer> answerer = KivoTest::answerNextModal([&](QWidget* box) {
-            ++boxes;
-            box->close();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                ++boxes;
+                box->close();
+            }
         });
+        closer.start(10);
         // Up through the layers read ahead, and back down to the one stepped from.
         for (int n : {6, 7, 6, 5}) {
             view.slider()->setValue(n);
@@ -230,7 +231,6 @@ TEST(SliceViewTaggedStepping, TheLayersAroundTheOneShownAreReadAhead)
             }
         }
         EXPECT_EQ(boxes, 0) << row.page << ": no layer was read again from the vanished file";
-        delete answerer;
     }
 }
 
