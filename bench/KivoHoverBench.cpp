@@ -3,6 +3,7 @@
 // a triangle pick, both drawing the model) and in the move mode (the gizmo ring and handle picks),
 // with the pick framebuffer kept between picks and, for comparison, made anew for every pick.
 #include "KivoBenchMeshes.h"
+#include "KivoBenchStartupGL.h"
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -95,13 +95,7 @@ BENCHMARK(BM_HoverMoveMode)->ArgName("reuse")->Arg(1)->Arg(0)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
+    KivoBench::applyStartupGL();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

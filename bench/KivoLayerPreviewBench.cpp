@@ -4,33 +4,48 @@
 // --layers layers (default 500) decoded and filled layer by layer from its file
 // (BM_TaggedJobLayers, time per layer). A 2000-layer package: stepping through its first 200
 // layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
-// (BM_PackageLastLayer, direct entry lookup). The preview dialog itself stepping layer by layer
-// through a 1200-layer package of 2560 x 1600 masks until each layer is on screen
-// (BM_PreviewStep, time per step, with the process's peak memory).
+// (BM_PackageLastLayer, direct entry lookup). The preview dialog itself, opened as the work area
+// opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
+// by layer on its 3D and its 2D page until each layer is painted (BM_PreviewStep: mean and 95th
+// percentile per step, the part of a step spent painting the page, the growth of resident memory
+// over the steps and the process's peak).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
+// platform. Settings and jobs go to a scratch home, never the user's.
+#include "KivoBenchPipelineScene.h"
+#include "KivoBenchStartupGL.h"
 #include "KivoImageViewer.h"
+#include "KivoJobKeyFixture.h"
+#include "KivoJobPackageOutput.h"
 #include "KivoLayerDecoder.h"
 #include "KivoPackageLayerReader.h"
 #include "KivoPeakMemory.h"
 #include "KivoPrinterType.h"
+#include "KivoSlice3DViewer.h"
 #include "KivoSliceView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -190,52 +205,160 @@ void BM_PackageLastLayer(benchmark::State& state)
     }
 }
 
-// 1200 layers of 2560 x 1600 grey masks: 24 distinct masks of 200 discs, repeated.
-constexpr int kPreviewLayers = 1200;
-
-const QString& previewPackagePath()
+// The preview on jobs the slicer made, opened as the work area's slice panel opens it: the
+// models placed through the work pipeline, sliced at 0.05 mm, the dialog given the job, the
+// printer model, the models, the supports (none here) and the layer records, then shown. Two
+// kinds: the scanned bunny of glmark2-data (69,666 triangles) 60 mm tall on MORVO C, a package of
+// 3840 x 2400 masks (the scan is closed: loading it repairs nothing); and 400 sixteen-sided prisms on MORVO, a tagged contour file at 2560 x 1600.
+struct PreviewJob
 {
-    static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    path = dir.filePath(QStringLiteral("preview.kcode"));
-    QVector<QByteArray> masks;
-    for (int m = 0; m < 24; ++m) {
-        QImage mask(2560, 1600, QImage::Format_Grayscale8);
-        mask.fill(Qt::black);
-        QPainter painter(&mask);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        for (int p = 0; p < kPolygons; ++p)
-            painter.drawEllipse(QPointF((p % 20 + 0.5) * 128, (p / 20 + 0.5) * 160), 40.0 + m, 40.0 + m);
-        painter.end();
-        masks.append(pngBytes(mask));
+    KivoBench::PipelineScene scene;
+    KivoSliceWoker::SliceTaskInfo task;
+    QString printer;
+    bool ok = false;
+};
+
+// 400 prisms of 16 sides, 3 mm across, 30 mm tall, on a 20 x 20 grid (8 by 5.5 mm), as one mesh.
+KivoTest::Meshes::IndexedMesh prisms()
+{
+    constexpr int kSides = 16;
+    KivoTest::Meshes::IndexedMesh mesh;
+    for (int p = 0; p < 400; ++p) {
+        const float cx = (p % 20 - 9.5f) * 8.0f;
+        const float cy = (p / 20 - 9.5f) * 5.5f;
+        const unsigned int base = unsigned(mesh.vertices.size());
+        for (int z = 0; z < 2; ++z)
+            for (int i = 0; i < kSides; ++i) {
+                const double a = 2 * M_PI * i / kSides;
+                mesh.vertices << QVector3D(cx + 1.5f * float(std::cos(a)), cy + 1.5f * float(std::sin(a)), 30.0f * z);
+            }
+        mesh.vertices << QVector3D(cx, cy, 0) << QVector3D(cx, cy, 30);
+        const unsigned int bottom = base + 2 * kSides;
+        const unsigned int top = bottom + 1;
+        for (int i = 0; i < kSides; ++i) {
+            const unsigned int a = base + unsigned(i);
+            const unsigned int b = base + unsigned((i + 1) % kSides);
+            mesh.indices << a << b + kSides << a + kSides << a << b << b + kSides; // side
+            mesh.indices << bottom << b << a << top << a + kSides << b + kSides;   // caps
+        }
     }
-    writePackage(path, kPreviewLayers, masks);
-    return path;
+    return mesh;
 }
 
-// One step = the slider moved to the next layer until that layer is the one shown.
+// Made once per kind (0 the package, 1 the contour file): slicing takes seconds.
+PreviewJob& previewJob(int kind)
+{
+    static std::unique_ptr<PreviewJob> jobs[2];
+    static QTemporaryDir scratch;
+    if (jobs[kind])
+        return *jobs[kind];
+    jobs[kind] = std::make_unique<PreviewJob>();
+    PreviewJob& job = *jobs[kind];
+    const bool loaded = kind == 0 ? job.scene.load(QStringLiteral("/usr/share/glmark2/models/bunny.obj"))
+                                  : job.scene.load(prisms(), scratch.filePath(QStringLiteral("prisms.stl")));
+    if (!loaded)
+        return job;
+    if (kind == 0) {
+        // 60 mm tall: 1,200 layers of 0.05 mm.
+        KivoModelInstance* bunny = job.scene.registry().getAllInstances().first();
+        bunny->setScale(bunny->getScale() * (60.0f / job.scene.top()));
+        KivoFloorInstanceVistor floor;
+        bunny->accept(floor);
+    }
+    job.printer = kind == 0 ? KivoPrinterType::MORVO_C : KivoPrinterType::MORVO;
+    if (kind == 0)
+        KivoJobTest::installKeyPair(scratch);
+    KivoSliceWoker worker;
+    worker.setSliceSource(job.scene.sliceSource());
+    worker.setPackageOutputFactory(&KivoJobPackageOutput::create);
+    worker.updateType(job.printer);
+    worker.nameChanged(kind == 0 ? QStringLiteral("previewscan") : QStringLiteral("previewprisms"));
+    // The work view would save the package's picture; any picture does here.
+    QObject::connect(&worker, &KivoSliceWoker::savePreviewImage, [](const QString& path) {
+        QImage picture(64, 40, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        picture.save(path);
+    });
+    worker.onSliderInfoChanged(KivoBench::benchSliderInfo(job.scene.top()));
+    QSignalSpy finished(&worker, &KivoSliceWoker::sliceWorkFinished);
+    worker.onSlicingModel();
+    if (finished.isEmpty())
+        return job;
+    job.task = finished.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    job.ok = job.task.layers && !job.task.layers->isEmpty();
+    return job;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+// One step = the slider moved one layer up (the handle's arrow key) until that layer is on the
+// page and the page has painted it. range(0): 0 the scan's package, 1 the prisms' contour file;
+// range(1): 1 the 3D page (where the dialog opens), 0 the 2D page. Stepping starts at the
+// first layer above a fifth of the job, where the model's section is large.
 void BM_PreviewStep(benchmark::State& state)
 {
-    const QString& path = previewPackagePath();
-    auto records = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kPreviewLayers);
-    KivoSliceView view;
+    PreviewJob& job = previewJob(int(state.range(0)));
+    if (!job.ok) {
+        state.SkipWithError("the job could not be made");
+        return;
+    }
+    const bool page3D = state.range(1) == 1;
+    const long residentBefore = KivoBench::residentKibibytes();
+    KivoSliceView view(nullptr);
     view.resize(1024, 720);
-    view.setSliceFileName(path);
-    view.setPrinterType(KivoPrinterType::MORVO_C);
-    view.setLayerInfo(records);
+    view.setSliceFileName(job.task.filePath);
+    view.setPrinterType(job.printer);
+    QVector<QSharedPointer<KivoModelInstance>> instances;
+    for (const KivoModelInstanceManager::EntryPtr& entry : job.scene.registry().getAllInstanceEntryList())
+        instances.append(entry->instance);
+    view.setSliceInstances(instances);
+    view.setSliceSupports({});
+    view.setLayerInfo(job.task.layers);
     view.show();
-    int n = 1;
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        state.SkipWithError("the dialog was not shown");
+        return;
+    }
+    if (!page3D)
+        QTest::mouseClick(view.viewButton(), Qt::LeftButton);
+    QWidget* page = page3D ? static_cast<QWidget*>(view.slice3DViewer()) : view.imageViewer()->viewport();
+    const int layers = job.task.layers->size();
+    int n = layers / 5;
+    view.slider()->setValue(n);
+    if (!QTest::qWaitFor([&] { return view.shownLayer() == n; }, 60000)) {
+        state.SkipWithError("the first layer was not shown");
+        return;
+    }
+    std::vector<double> steps;
+    double painting = 0.0;
+    QElapsedTimer timer;
     for (auto _ : state) {
-        n = n % kPreviewLayers + 1;
+        timer.start();
+        n = n % layers + 1;
         view.slider()->setValue(n);
         while (view.shownLayer() != n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        view.imageViewer()->viewport()->repaint();
+        const qint64 shown = timer.nsecsElapsed();
+        page->repaint();
+        steps.push_back(timer.nsecsElapsed() / 1e6);
+        painting += (timer.nsecsElapsed() - shown) / 1e6;
     }
+    state.counters["mean_ms"] = std::accumulate(steps.begin(), steps.end(), 0.0) / double(steps.size());
+    state.counters["p95_ms"] = percentile(steps, 0.95);
+    state.counters["paint_ms"] = painting / double(steps.size());
+    state.counters["rss_growth_MiB"] = double(KivoBench::residentKibibytes() - residentBefore) / 1024.0;
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
+    state.SetLabel(QStringLiteral("%1, %2 layers, %3 page")
+                       .arg(state.range(0) == 0 ? "scan package 3840x2400" : "400 prisms contours 2560x1600")
+                       .arg(layers)
+                       .arg(page3D ? "3D" : "2D")
+                       .toStdString());
 }
 
 } // namespace
@@ -245,12 +368,23 @@ BENCHMARK(BM_FillLayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedJobLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageLastLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewStep)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PreviewStep)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toLocal8Bit());
+    // The placed models' buffers outlive each dialog's context; the 3D page renders multisampled.
+    KivoBench::applyStartupGL();
     QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--layers=", 9) == 0)

@@ -3,6 +3,7 @@
 // and the overview picture at the largest printer's LCD resolution with the growth of the
 // process's peak memory it causes (the 4-sample framebuffer and its resolved copy).
 #include "KivoBenchMeshes.h"
+#include "KivoBenchStartupGL.h"
 #include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -129,13 +129,7 @@ BENCHMARK(BM_OverviewLargestPrinter)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat format;
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
+    KivoBench::applyStartupGL();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -36,7 +36,9 @@ void KivoImageViewer::setImage(const QImage& image, int mode)
     } else {
         m_largeImage = false;
     }
-    m_pixmapItem->setPixmap(QPixmap::fromImage(image));
+    // The image's own format: a grey mask of the largest screen converted to the display's
+    // 32 bits is a 37 MB copy per layer, while drawing it scaled reads only the pixels shown.
+    m_pixmapItem->setPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     if (mode == 2 && m_ratio > 0) {
         scale(m_ratio, m_ratio);
     } else if (mode == 1 && m_ratio > 0) {

@@ -35,7 +35,7 @@ KivoSliceView::KivoSliceView(QWidget* parent)
 {
     initLayout();
     initParameter();
-    connect(&m_packageLayers, &KivoPackageLayerCache::layerReady, this, [this](int n) {
+    connect(&m_layerCache, &KivoLayerCache::layerReady, this, [this](int n) {
         if (n == m_pendingLayer)
             showLayerImage(n);
     });
@@ -132,7 +132,7 @@ void KivoSliceView::initParameter()
 void KivoSliceView::setSliceFileName(const QString& path)
 {
     m_sliceFileName = path;
-    m_packageLayers.setPackagePath(path);
+    updateReader();
 }
 
 void KivoSliceView::setPrinterType(const QString& type)
@@ -142,8 +142,8 @@ void KivoSliceView::setPrinterType(const QString& type)
     m_buildArea = property.computeBuildArea();
     m_mmToPixel = KivoLayerDecoder::mmToPixelTransform(property);
     m_pixelToMm = KivoLayerDecoder::pixelToMmTransform(property);
-    m_packageLayers.setScreenSize(QSize(property.resolutionX(), property.resolutionY()));
     m_printerType = type;
+    updateReader();
 }
 
 void KivoSliceView::setSliceInstances(const QVector<QSharedPointer<KivoModelInstance>>& instances)
@@ -151,8 +151,8 @@ void KivoSliceView::setSliceInstances(const QVector<QSharedPointer<KivoModelInst
     m_pSlice3DViewer->setSlicedInst(instances);
     m_pViewButton->setEnabled(true);
     m_pViewButton->show();
-    onChangeView(true);
     m_hasModels = true;
+    onChangeView(true);
 }
 
 void KivoSliceView::setSliceSupports(const SupportMap& supports)
@@ -166,7 +166,8 @@ void KivoSliceView::setLayerInfo(const LayerList& layers)
     const int count = layers ? layers->size() : 0;
     m_pSlider->setRange(1, qMax(1, count));
     m_pSpinBox->setRange(1, qMax(1, count));
-    m_packageLayers.setLayerCount(count);
+    m_layerCache.setLayerCount(count);
+    updateReader();
 }
 
 QPainterPath KivoSliceView::parsePainterPath(const QByteArray& bytes, int a) const
@@ -179,65 +180,102 @@ QPainterPath KivoSliceView::parsePainterPath2(const QByteArray& bytes, int a) co
     return KivoLayerDecoder::parsePainterPath2(bytes, a, m_mmToPixel);
 }
 
+bool KivoSliceView::isPackage() const
+{
+    return KivoPrinterTypeMgr::isSeriesMORVOC(m_printerType);
+}
+
+bool KivoSliceView::on3DPage() const
+{
+    return m_hasModels && m_pStack->currentIndex() == 1;
+}
+
+void KivoSliceView::updateReader()
+{
+    m_layerCache.setReader(makeReader());
+}
+
+KivoLayerCache::Reader KivoSliceView::makeReader() const
+{
+    using Layer = KivoLayerCache::Layer;
+    const bool page3D = on3DPage();
+    const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType);
+    if (isPackage()) {
+        const KivoPackageLayerReader reader(m_sliceFileName, QSize(property.resolutionX(), property.resolutionY()));
+        return [reader, page3D](int n) {
+            Layer layer;
+            layer.result = reader.readLayer(n, &layer.image);
+            // The 3D page's texture takes the rows bottom-up.
+            if (page3D && !layer.image.isNull())
+                layer.image = std::move(layer.image).mirrored(false, true);
+            return layer;
+        };
+    }
+    return [path = m_sliceFileName, records = m_layers, detail = m_detail, page3D, property, mmToPixel = m_mmToPixel,
+            pixelToMm = m_pixelToMm](int n) {
+        Layer layer;
+        QByteArray bytes;
+        float version = 1.0f;
+        if (!records || !KivoLayerDecoder::readTaggedLayer(path, *records, n, &bytes, &version)) {
+            layer.result = KivoPackageLayerReader::NoPackage;
+            return layer;
+        }
+        const KivoSliceWoker::LayerInfo& record = records->at(n - 1);
+        int factor = 1;
+        const QPainterPath outline =
+            KivoLayerDecoder::decodeLayer(bytes, version, detail, record.sliceScale, mmToPixel, &factor);
+        if (page3D)
+            layer.polygons = KivoLayerDecoder::layerPolygons(outline, factor, pixelToMm, record.planeHeight);
+        else
+            layer.image = KivoLayerDecoder::renderLayer(outline, property, factor);
+        return layer;
+    };
+}
+
 void KivoSliceView::showLayerImage(int layerIndex)
 {
     // A job without records has nothing to show, and a number outside them names no layer.
     if (!m_layers || layerIndex < 1 || layerIndex > m_layers->size())
         return;
+    KivoLayerCache::Layer layer;
+    if (m_viewerMode != 0) {
+        // The image viewer scales itself by the size of the image that answers its request.
+        layer = makeReader()(layerIndex);
+    } else if (!m_layerCache.layer(layerIndex, &layer)) {
+        m_pendingLayer = layerIndex; // shown by layerReady, unless another layer is asked for first
+        return;
+    }
+    m_pendingLayer = 0;
     const KivoSliceWoker::LayerInfo& record = m_layers->at(layerIndex - 1);
-    const bool shown = KivoPrinterTypeMgr::isSeriesMORVOC(m_printerType) ? showPackageLayer(layerIndex, record)
-                                                                         : showTaggedLayer(layerIndex, record);
-    if (!shown)
+    if (!showLayer(layerIndex, record, layer))
         return;
     m_shownLayer = layerIndex;
     m_pInfoLabel->setText(layerInfoText(record));
     placeInfo(layerIndex);
 }
 
-bool KivoSliceView::showPackageLayer(int n, const KivoSliceWoker::LayerInfo& record)
+bool KivoSliceView::showLayer(int n, const KivoSliceWoker::LayerInfo& record, const KivoLayerCache::Layer& layer)
 {
-    QImage image;
-    KivoPackageLayerReader::Result result = KivoPackageLayerReader::Shown;
-    if (!m_packageLayers.layer(n, &image, &result)) {
-        m_pendingLayer = n; // shown by layerReady, unless another layer is asked for first
-        return false;
-    }
-    m_pendingLayer = 0;
-    if (result == KivoPackageLayerReader::NoPackage) {
-        qCritical("Could not open slice");
+    if (layer.result == KivoPackageLayerReader::NoPackage) {
+        if (isPackage()) {
+            qCritical("Could not open slice");
+        } else {
+            KivoPrompts::instance()->error(nullptr, QPoint(), tr("Open Slice Error"),
+                                           tr("Slice is not exit or it is been used by other applications."), tr("OK"));
+        }
         return false;
     }
     // A refused entry is shown as what it is: no image for that layer.
-    if (result == KivoPackageLayerReader::Refused)
+    if (layer.result == KivoPackageLayerReader::Refused)
         qWarning("Layer %d of the package is not an image of the printer's size", n);
-    m_pImageViewer->setImage(image, m_viewerMode);
-    // Without models the 3D page cannot be opened: no mirrored copy per step for it.
-    if (m_hasModels)
-        m_pSlice3DViewer->setImage(image.mirrored(false, true), record.planeHeight);
-    return true;
-}
-
-bool KivoSliceView::showTaggedLayer(int n, const KivoSliceWoker::LayerInfo& record)
-{
-    QByteArray bytes;
-    float version = 1.0f;
-    if (!KivoLayerDecoder::readTaggedLayer(m_sliceFileName, *m_layers, n, &bytes, &version)) {
-        KivoPrompts::instance()->error(nullptr, QPoint(), tr("Open Slice Error"),
-                                       tr("Slice is not exit or it is been used by other applications."), tr("OK"));
-        return false;
-    }
-    int factor = 1;
-    const QPainterPath path =
-        KivoLayerDecoder::decodeLayer(bytes, version, m_detail, record.sliceScale, m_mmToPixel, &factor);
-    if (m_hasModels && m_pStack->currentIndex() == 1) {
-        m_pSlice3DViewer->setLayerPolygons(
-            KivoLayerDecoder::layerPolygons(path, factor, m_pixelToMm, record.planeHeight), record.planeHeight);
-    }
-    if (m_pStack->currentIndex() == 0) {
-        const KivoPrinterProperty property =
-            KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType);
-        m_pImageViewer->setImage(KivoLayerDecoder::renderLayer(path, property, factor), m_viewerMode);
-    }
+    // Only the page on screen is fed (switching pages shows the layer again): a hidden page's
+    // full-screen pixmap or texture per step is what made stepping slow.
+    if (!on3DPage())
+        m_pImageViewer->setImage(layer.image, m_viewerMode);
+    else if (isPackage())
+        m_pSlice3DViewer->setImage(layer.image, record.planeHeight);
+    else
+        m_pSlice3DViewer->setLayerPolygons(layer.polygons, record.planeHeight);
     return true;
 }
 
@@ -282,6 +320,8 @@ void KivoSliceView::modifyLayerInfoPos(int offset)
 void KivoSliceView::onChangeView(bool checked)
 {
     m_pStack->setCurrentIndex(checked ? 1 : 0);
+    updateReader();
+    m_shownLayer = 0; // the page now on screen has shown nothing yet
     m_pViewButton->setText(checked ? tr("2D") : tr("3D"));
     showLayerImage(m_pSlider->value());
 }
@@ -290,6 +330,7 @@ void KivoSliceView::changeDetailOrGeneral(bool detail)
 {
     m_viewerMode = detail ? 1 : 2;
     m_detail = detail;
+    updateReader();
     showLayerImage(m_pSlider->value());
     m_viewerMode = 0;
 }

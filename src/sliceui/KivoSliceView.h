@@ -6,12 +6,14 @@
 //
 // Openers create it without a parent, sized 1024 x 720, give the job file, the printer model,
 // optionally the models and supports, then the layer records, and run exec(). The close button is
-// the way out (Escape leaves it open). Package layers are decoded from memory, within the
-// printer's screen size, on a worker thread with a few layers around the current one kept
-// (KivoPackageLayerCache): a layer not yet decoded is shown when it arrives, unless the user
-// has moved on. Nothing is written beside the package. Tagged layers are read and drawn on the
-// GUI thread. GUI thread only.
-#include "KivoPackageLayerCache.h"
+// the way out (Escape leaves it open). Layers are read on a worker thread with a few layers
+// around the current one kept (KivoLayerCache): package layers decoded from memory, within the
+// printer's screen size, and flipped there for the 3D page; tagged layers decoded and filled, or
+// turned into polygons for the 3D page. A layer not yet read is shown when it arrives, unless the
+// user has moved on; only the answer to the image viewer's detail or general request is read at
+// once, as the viewer expects. Only the page on screen is fed. Nothing is written beside the job.
+// GUI thread only.
+#include "KivoLayerCache.h"
 #include "KivoSliceWoker.h"
 
 #include <QDialog>
@@ -75,9 +77,10 @@ public:
     QStackedWidget* stack() const { return m_pStack; }
     KivoImageViewer* imageViewer() const { return m_pImageViewer; }
     KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
-    const KivoPackageLayerCache* packageLayers() const { return &m_packageLayers; }
+    const KivoLayerCache* layerCache() const { return &m_layerCache; }
     bool isDetail() const { return m_detail; }
-    // The layer last shown (0 before the first).
+    // The layer the current page last showed (0 before the first, and after a page switch until
+    // the new page shows one).
     int shownLayer() const { return m_shownLayer; }
 
 public slots:
@@ -101,8 +104,13 @@ private:
     void initLayout();
     void initParameter();
     void placeInfo(int value);
-    bool showPackageLayer(int n, const KivoSliceWoker::LayerInfo& record);
-    bool showTaggedLayer(int n, const KivoSliceWoker::LayerInfo& record);
+    bool isPackage() const;
+    bool on3DPage() const;
+    // Hands the cache a reader of what the page on screen needs, as the job, the printer, the
+    // page and the detail flag stand now.
+    void updateReader();
+    KivoLayerCache::Reader makeReader() const;
+    bool showLayer(int n, const KivoSliceWoker::LayerInfo& record, const KivoLayerCache::Layer& layer);
 
     LayerList m_layers;
     QString m_printerType;
@@ -117,9 +125,9 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_shownLayer = 0;
-    // The package layer asked for and not decoded yet (0 when none).
+    // The layer asked for and not read yet (0 when none).
     int m_pendingLayer = 0;
-    KivoPackageLayerCache m_packageLayers;
+    KivoLayerCache m_layerCache;
 
     QLabel* m_pLabelTitle = nullptr;
     QPushButton* m_pCloseButton = nullptr;

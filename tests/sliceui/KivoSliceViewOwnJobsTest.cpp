@@ -64,7 +64,7 @@ TEST(SliceViewOfSlicerJobs, ALayerLightsTheCrossSectionOfTheModel)
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.slider()->setValue(15);
-        ASSERT_EQ(view.shownLayer(), 15);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 15; })) << "read off the GUI thread";
         const QImage mask = view.imageViewer()->pixmapItem()->pixmap().toImage();
         const double expected = (12.0 / row.pixelMm) * (8.0 / row.pixelMm);
         EXPECT_NEAR(litPixels(mask), expected, expected * 0.03) << row.format;

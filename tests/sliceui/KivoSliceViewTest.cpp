@@ -99,6 +99,12 @@ protected:
 
     QImage shownImage() const { return view->imageViewer()->pixmapItem()->pixmap().toImage(); }
 
+    // Layers are read off the GUI thread: a step shows its layer when it arrives.
+    bool showsLayer(int n) const
+    {
+        return QTest::qWaitFor([&] { return view->shownLayer() == n; });
+    }
+
     QTemporaryDir dir;
     Job job;
     QString path;
@@ -109,7 +115,7 @@ TEST_F(SliceViewTest, OpensOnLayerOneAndKeepsSliderAndSpinBoxInStep)
 {
     openTagged(3);
     show();
-    EXPECT_EQ(view->shownLayer(), 1);
+    ASSERT_TRUE(showsLayer(1));
     EXPECT_EQ(view->slider()->value(), 1);
     EXPECT_EQ(view->spinBox()->value(), 1);
     EXPECT_EQ(view->slider()->maximum(), 3);
@@ -120,12 +126,12 @@ TEST_F(SliceViewTest, OpensOnLayerOneAndKeepsSliderAndSpinBoxInStep)
 
     view->slider()->setValue(3);
     EXPECT_EQ(view->spinBox()->value(), 3);
-    EXPECT_EQ(view->shownLayer(), 3);
+    ASSERT_TRUE(showsLayer(3));
     EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::black));
     EXPECT_EQ(shownImage().pixelColor(35, 35), QColor(Qt::white));
     view->spinBox()->setValue(2);
     EXPECT_EQ(view->slider()->value(), 2);
-    EXPECT_EQ(view->shownLayer(), 2);
+    ASSERT_TRUE(showsLayer(2));
     EXPECT_EQ(view->infoLabel()->text().toStdString(),
               "Thickness:          0.050mm\nExposure Time:   8.0s\nCool Down Time: 2.0s\n"
               "Motor Speed:       High \nRise Height:         5mm\n");
@@ -135,6 +141,7 @@ TEST_F(SliceViewTest, OverlayOnlyWhileTheHandleIsPressed)
 {
     openTagged(3);
     show();
+    ASSERT_TRUE(showsLayer(1));
     EXPECT_FALSE(view->infoLabel()->isVisible());
     QSlider* slider = view->slider();
     const QPoint handle = handleCentre(slider);
@@ -146,6 +153,7 @@ TEST_F(SliceViewTest, OverlayOnlyWhileTheHandleIsPressed)
     EXPECT_EQ(geometry.top(), overlayTop(slider, slider->height()))
         << "layer 1 is the bottom of the slider, centred on it";
     slider->setValue(3);
+    ASSERT_TRUE(showsLayer(3));
     EXPECT_EQ(view->infoLabel()->geometry().top(), overlayTop(slider, 0))
         << "it follows the value: the last layer is the top";
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handleCentre(slider));
@@ -185,7 +193,7 @@ TEST_F(SliceViewTest, EscapeIsIgnoredAndReturnJumps)
     QTest::keyClicks(edit, QStringLiteral("3"));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(view->slider()->value(), 3);
-    EXPECT_EQ(view->shownLayer(), 3);
+    EXPECT_TRUE(showsLayer(3));
 
     QTest::mouseClick(view->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(view->isVisible());
@@ -195,6 +203,7 @@ TEST_F(SliceViewTest, ZoomingInBringsTheDetailImage)
 {
     openTagged(2);
     show();
+    ASSERT_TRUE(showsLayer(1));
     KivoImageViewer* viewer = view->imageViewer();
     while (!view->isDetail() && viewer->transform().m11() < 2.0) {
         const QPointF at(200, 200);
@@ -206,6 +215,7 @@ TEST_F(SliceViewTest, ZoomingInBringsTheDetailImage)
     EXPECT_EQ(shownImage().size(), QSize(5120, 3200)) << "sliceScale 2: twice the resolution";
     EXPECT_EQ(shownImage().pixelColor(30, 30), QColor(Qt::white)) << "stored pixels, not divided";
     view->slider()->setValue(2);
+    ASSERT_TRUE(showsLayer(2));
     EXPECT_EQ(shownImage().size(), QSize(5120, 3200)) << "later layers stay at detail";
     QTest::mouseDClick(viewer->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     EXPECT_FALSE(view->isDetail());
@@ -222,6 +232,7 @@ TEST_F(SliceViewTest, ModelsStartOnThe3DPage)
     QTest::mouseClick(view->viewButton(), Qt::LeftButton);
     EXPECT_EQ(view->stack()->currentIndex(), 0);
     EXPECT_EQ(view->viewButton()->text(), QStringLiteral("3D"));
+    ASSERT_TRUE(showsLayer(1));
     EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::white)) << "switching pages shows the layer again";
 }
 
@@ -229,7 +240,7 @@ TEST_F(SliceViewTest, OneLayerAndEmptyJobs)
 {
     openTagged(1);
     show();
-    EXPECT_EQ(view->shownLayer(), 1);
+    ASSERT_TRUE(showsLayer(1));
     // An empty range leaves no room to press the handle: hold it down directly.
     view->slider()->setSliderDown(true);
     EXPECT_TRUE(view->infoLabel()->isVisible());
@@ -250,15 +261,17 @@ TEST_F(SliceViewTest, OneLayerAndEmptyJobs)
 
 TEST_F(SliceViewTest, MissingJobFileShowsTheErrorAndKeepsTheLayer)
 {
-    openTagged(2);
+    openTagged(12);
     show();
+    ASSERT_TRUE(showsLayer(1));
     ASSERT_TRUE(QFile::remove(path));
-    QString title;
+    bool answered = false;
     new KivoTest::ModalAnswerer([&](QWidget* box) {
-        title = box->windowTitle();
+        answered = true;
         box->close();
     });
-    view->slider()->setValue(2);
+    view->slider()->setValue(12); // far from the layers read ahead of layer 1
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; })) << "the error box";
     EXPECT_EQ(view->shownLayer(), 1) << "the previous layer stays";
     EXPECT_EQ(shownImage().pixelColor(15, 15), QColor(Qt::white));
 }
@@ -314,6 +327,7 @@ TEST_F(SliceViewTest, APackageLayerFillsThe2DPageOpenedAfterIt)
 
     QTest::mouseClick(view->viewButton(), Qt::LeftButton);
     ASSERT_EQ(view->stack()->currentIndex(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->shownLayer() == 1; })) << "the 2D page is fed once on screen";
     KivoImageViewer* viewer = view->imageViewer();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer->viewport()));
     const QRect shown = viewer->mapFromScene(viewer->pixmapItem()->sceneBoundingRect()).boundingRect();
@@ -362,6 +376,7 @@ TEST_F(SliceViewTest, ReadableInThreeLanguages)
         qApp->setStyleSheet(style);
         openTagged(3);
         show();
+        ASSERT_TRUE(showsLayer(1));
         QApplication::processEvents();
         EXPECT_TRUE(view->grab().save(
             KivoTest::screenshotFolder()

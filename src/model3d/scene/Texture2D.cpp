@@ -49,10 +49,32 @@ void Texture2D::releaseTexture()
     m_texture.reset();
 }
 
+bool Texture2D::usesMipMaps() const
+{
+    return m_minificationFilter != QOpenGLTexture::Nearest && m_minificationFilter != QOpenGLTexture::Linear;
+}
+
 void Texture2D::createTexture() const
 {
     // Image rows run top-down, texture rows bottom-up.
-    m_texture = QSharedPointer<QOpenGLTexture>::create(m_image.mirrored(false, true), QOpenGLTexture::GenerateMipMaps);
+    const QImage rows = m_image.mirrored(false, true);
+    if (rows.format() == QImage::Format_Grayscale8) {
+        // Grey stays one byte a texel: a layer mask of the largest screen is 9 MB, where the
+        // RGBA copy QOpenGLTexture makes of it is 37 MB to convert and upload.
+        m_texture = QSharedPointer<QOpenGLTexture>::create(QOpenGLTexture::Target2D);
+        m_texture->setFormat(QOpenGLTexture::LuminanceFormat);
+        m_texture->setSize(rows.width(), rows.height());
+        m_texture->setMipLevels(usesMipMaps() ? m_texture->maximumMipLevels() : 1);
+        m_texture->allocateStorage(QOpenGLTexture::Luminance, QOpenGLTexture::UInt8);
+        m_texture->setData(0, QOpenGLTexture::Luminance, QOpenGLTexture::UInt8, rows.constBits());
+        if (usesMipMaps())
+            m_texture->generateMipMaps();
+    } else {
+        // Mip levels only when the minification filter samples them: making them costs more
+        // than the upload itself.
+        m_texture = QSharedPointer<QOpenGLTexture>::create(
+            rows, usesMipMaps() ? QOpenGLTexture::GenerateMipMaps : QOpenGLTexture::DontGenerateMipMaps);
+    }
     m_imageReplaced = false;
     QObject::disconnect(m_contextGone);
     m_context = QOpenGLContext::currentContext();
@@ -72,8 +94,9 @@ void Texture2D::createTexture() const
 void Texture2D::uploadReplacedImage() const
 {
     m_imageReplaced = false;
-    const QImage pixels = m_image.mirrored(false, true).convertToFormat(QImage::Format_RGBA8888);
-    if (m_texture->width() != pixels.width() || m_texture->height() != pixels.height()
+    const bool grey = m_image.format() == QImage::Format_Grayscale8;
+    const bool greyTexture = m_texture->format() == QOpenGLTexture::LuminanceFormat;
+    if (m_texture->width() != m_image.width() || m_texture->height() != m_image.height() || grey != greyTexture
         || !m_texture->isStorageAllocated()) {
         // Storage cannot be resized: the old texture is destroyed here, on the current context.
         m_texture->destroy();
@@ -82,7 +105,14 @@ void Texture2D::uploadReplacedImage() const
         m_parametersDirty = true;
         return;
     }
-    m_texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, pixels.constBits());
+    // The same texture, its pixels replaced (glTexSubImage2D): no storage made per image.
+    if (grey) {
+        const QImage pixels = m_image.mirrored(false, true);
+        m_texture->setData(0, QOpenGLTexture::Luminance, QOpenGLTexture::UInt8, pixels.constBits());
+    } else {
+        const QImage pixels = m_image.mirrored(false, true).convertToFormat(QImage::Format_RGBA8888);
+        m_texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, pixels.constBits());
+    }
     if (m_texture->mipLevels() > 1)
         m_texture->generateMipMaps();
 }

@@ -52,6 +52,7 @@ public:
 
 private:
     void createTexture() const;
+    bool usesMipMaps() const;
     void uploadReplacedImage() const;
     void releaseTexture();
 

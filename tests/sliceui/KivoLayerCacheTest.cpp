@@ -1,8 +1,8 @@
-// Package layers decoded off the GUI thread: the cache stays within its count while stepping,
+// Layers read off the GUI thread: the cache stays within its count while stepping,
 // prefetches the layers ahead, and the preview ends on the layer the user stopped at however
 // fast the slider moved.
 #include "KivoImageViewer.h"
-#include "KivoPackageLayerCache.h"
+#include "KivoLayerCache.h"
 #include "KivoPrinterType.h"
 #include "KivoSliceView.h"
 #include "SliceUiTestSupport.h"
@@ -29,7 +29,7 @@ QPoint marker(int n)
     return QPoint(n, n % 7);
 }
 
-class PackageLayerCacheTest : public ::testing::Test
+class LayerCacheTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -53,46 +53,54 @@ protected:
     QString package;
 };
 
-TEST_F(PackageLayerCacheTest, DecodesOffTheCallerPrefetchesAheadAndStaysBounded)
+TEST_F(LayerCacheTest, DecodesOffTheCallerPrefetchesAheadAndStaysBounded)
 {
-    KivoPackageLayerCache cache;
-    cache.setPackagePath(package);
+    const auto packageReader = [](const QString& path) {
+        return [reader = KivoPackageLayerReader(path)](int n) {
+            KivoLayerCache::Layer layer;
+            layer.result = reader.readLayer(n, &layer.image);
+            return layer;
+        };
+    };
+    KivoLayerCache cache;
+    cache.setReader(packageReader(package));
     cache.setLayerCount(kLayers);
-    QSignalSpy ready(&cache, &KivoPackageLayerCache::layerReady);
-    QImage image;
-    KivoPackageLayerReader::Result result;
-    EXPECT_FALSE(cache.layer(10, &image, &result)) << "a layer never decoded is not read by the caller";
+    QSignalSpy ready(&cache, &KivoLayerCache::layerReady);
+    KivoLayerCache::Layer layer;
+    const QImage& image = layer.image;
+    const KivoPackageLayerReader::Result& result = layer.result;
+    EXPECT_FALSE(cache.layer(10, &layer)) << "a layer never decoded is not read by the caller";
     // The one behind is decoded last.
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(9); })) << "the layer behind follows";
-    for (int n = 10; n <= 10 + KivoPackageLayerCache::kAhead; ++n)
+    for (int n = 10; n <= 10 + KivoLayerCache::kAhead; ++n)
         EXPECT_TRUE(cache.isCached(n)) << "the layers ahead follow the one asked for: " << n;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 + KivoPackageLayerCache::kAhead; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 + KivoLayerCache::kAhead; }))
         << "each decoded layer is reported";
-    ASSERT_TRUE(cache.layer(11, &image, &result)) << "a prefetched layer is there at once";
+    ASSERT_TRUE(cache.layer(11, &layer)) << "a prefetched layer is there at once";
     EXPECT_EQ(result, KivoPackageLayerReader::Shown);
     EXPECT_TRUE(showsLayer(image, 11));
 
     for (int n = 12; n <= kLayers; ++n) {
-        if (!cache.layer(n, &image, &result)) {
+        if (!cache.layer(n, &layer)) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "layer " << n;
-            ASSERT_TRUE(cache.layer(n, &image, &result)) << "layer " << n;
+            ASSERT_TRUE(cache.layer(n, &layer)) << "layer " << n;
         }
         EXPECT_TRUE(showsLayer(image, n)) << "layer " << n;
-        EXPECT_LE(cache.cachedCount(), KivoPackageLayerCache::kCapacity) << "after layer " << n;
+        EXPECT_LE(cache.cachedCount(), KivoLayerCache::kCapacity) << "after layer " << n;
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(kLayers - 1); }));
     QTest::qWait(50); // nothing beyond the last layer is asked for
-    EXPECT_LE(cache.cachedCount(), KivoPackageLayerCache::kCapacity);
+    EXPECT_LE(cache.cachedCount(), KivoLayerCache::kCapacity);
     EXPECT_FALSE(cache.isCached(kLayers + 1));
 
-    cache.setPackagePath(dir.filePath(QStringLiteral("other.kcode")));
-    EXPECT_EQ(cache.cachedCount(), 0) << "another package drops the decoded layers";
-    ASSERT_FALSE(cache.layer(3, &image, &result));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.layer(3, &image, &result); }));
+    cache.setReader(packageReader(dir.filePath(QStringLiteral("other.kcode"))));
+    EXPECT_EQ(cache.cachedCount(), 0) << "another reader drops the layers read";
+    ASSERT_FALSE(cache.layer(3, &layer));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.layer(3, &layer); }));
     EXPECT_EQ(result, KivoPackageLayerReader::NoPackage);
 }
 
-TEST_F(PackageLayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
+TEST_F(LayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
 {
     KivoSliceView view;
     view.resize(1024, 720);
@@ -110,14 +118,14 @@ TEST_F(PackageLayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
         view.slider()->setValue(n);
     for (int n = kLayers; n >= 17; --n) {
         view.slider()->setValue(n);
-        EXPECT_LE(view.packageLayers()->cachedCount(), KivoPackageLayerCache::kCapacity);
+        EXPECT_LE(view.layerCache()->cachedCount(), KivoLayerCache::kCapacity);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 17; }));
     QTest::qWait(50); // a late layer from the drag must not replace it
     EXPECT_EQ(view.shownLayer(), 17);
     EXPECT_EQ(view.slider()->value(), 17);
     EXPECT_TRUE(showsLayer(view.imageViewer()->pixmapItem()->pixmap().toImage(), 17));
-    EXPECT_LE(view.packageLayers()->cachedCount(), KivoPackageLayerCache::kCapacity);
+    EXPECT_LE(view.layerCache()->cachedCount(), KivoLayerCache::kCapacity);
 }
 
 } // namespace

@@ -1,14 +1,16 @@
-#include "KivoPackageLayerCache.h"
+#include "KivoLayerCache.h"
 
 #include <QMetaObject>
 
-KivoPackageLayerCache::KivoPackageLayerCache(QObject* parent)
+#include <cstdlib>
+
+KivoLayerCache::KivoLayerCache(QObject* parent)
     : QObject(parent)
     , m_thread([this] { run(); })
 {
 }
 
-KivoPackageLayerCache::~KivoPackageLayerCache()
+KivoLayerCache::~KivoLayerCache()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -18,28 +20,21 @@ KivoPackageLayerCache::~KivoPackageLayerCache()
     m_thread.join();
 }
 
-void KivoPackageLayerCache::setPackagePath(const QString& path)
+void KivoLayerCache::setReader(Reader reader)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_reader.setPackagePath(path);
+    m_reader = std::move(reader);
     resetLocked();
 }
 
-void KivoPackageLayerCache::setScreenSize(const QSize& screen)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_reader.setScreenSize(screen);
-    resetLocked();
-}
-
-void KivoPackageLayerCache::setLayerCount(int count)
+void KivoLayerCache::setLayerCount(int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_layerCount = qMax(0, count);
     resetLocked();
 }
 
-void KivoPackageLayerCache::resetLocked()
+void KivoLayerCache::resetLocked()
 {
     ++m_generation;
     m_wanted.clear();
@@ -48,7 +43,7 @@ void KivoPackageLayerCache::resetLocked()
     m_current = 0;
 }
 
-bool KivoPackageLayerCache::layer(int n, QImage* image, KivoPackageLayerReader::Result* result)
+bool KivoLayerCache::layer(int n, Layer* layer)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const int step = n >= m_current ? 1 : -1;
@@ -66,8 +61,7 @@ bool KivoPackageLayerCache::layer(int n, QImage* image, KivoPackageLayerReader::
     const auto found = m_entries.constFind(n);
     const bool cached = found != m_entries.constEnd();
     if (cached) {
-        *image = found->image;
-        *result = found->result;
+        *layer = *found;
         m_recent.removeOne(n);
         m_recent.append(n);
     }
@@ -77,43 +71,37 @@ bool KivoPackageLayerCache::layer(int n, QImage* image, KivoPackageLayerReader::
     return cached;
 }
 
-int KivoPackageLayerCache::cachedCount() const
+int KivoLayerCache::cachedCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries.size();
 }
 
-bool KivoPackageLayerCache::isCached(int n) const
+bool KivoLayerCache::isCached(int n) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries.contains(n);
 }
 
-bool KivoPackageLayerCache::nearCurrentLocked(int n) const
+void KivoLayerCache::insertLocked(int n, const Layer& layer)
 {
-    return n >= m_current - kAhead && n <= m_current + kAhead;
-}
-
-void KivoPackageLayerCache::insertLocked(int n, const Entry& entry)
-{
-    m_entries.insert(n, entry);
+    m_entries.insert(n, layer);
     m_recent.removeOne(n);
     m_recent.append(n);
     while (m_entries.size() > kCapacity) {
-        // The least recently used layer away from the current one, else the least recently used.
+        // The layer farthest from the current one, the least recently used of equals: the user
+        // steps to the neighbours of the current layer, on either side.
         int victim = m_recent.first();
         for (int k : qAsConst(m_recent)) {
-            if (!nearCurrentLocked(k)) {
+            if (std::abs(k - m_current) > std::abs(victim - m_current))
                 victim = k;
-                break;
-            }
         }
         m_recent.removeOne(victim);
         m_entries.remove(victim);
     }
 }
 
-void KivoPackageLayerCache::run()
+void KivoLayerCache::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -124,15 +112,14 @@ void KivoPackageLayerCache::run()
         m_wanted.pop_front();
         if (m_entries.contains(n))
             continue;
-        const KivoPackageLayerReader reader = m_reader;
+        const Reader reader = m_reader;
         const quint64 generation = m_generation;
         lock.unlock();
-        Entry entry;
-        entry.result = reader.readLayer(n, &entry.image);
+        const Layer layer = reader ? reader(n) : Layer();
         lock.lock();
         if (generation != m_generation)
             continue;
-        insertLocked(n, entry);
+        insertLocked(n, layer);
         // Queued to this object's (the GUI) thread; dropped if the cache is gone by then.
         QMetaObject::invokeMethod(
             this, [this, n] { emit layerReady(n); }, Qt::QueuedConnection);

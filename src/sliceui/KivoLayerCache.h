@@ -1,0 +1,86 @@
+#pragma once
+// The layer preview's layers, read and decoded on a worker thread and kept in a small cache.
+//
+// Showing a layer means a PNG of the printer's screen to decode (tens of milliseconds at
+// 3840 x 2400) or a tagged layer to decode and fill; on the GUI thread that stalls every step.
+// So layer() never reads: it answers from the cache or asks the worker for the layer, followed by
+// the next kAhead layers in the direction the user is stepping and the one behind, and
+// layerReady() reports each layer read. A new request replaces the layers still waiting, so a
+// fast drag of the slider reads only the layer it stops on (and its neighbours), never the ones
+// it passed.
+//
+// What a layer becomes is the owner's reader: the image for the 2D page, the image flipped top to
+// bottom or the polygons for the 3D page. Handing a new reader drops what the old one made.
+//
+// Memory: at most kCapacity layers, the one farthest from the current layer dropped first (the
+// least recently used of equals); a package layer is one screen-sized image, about 9 MB at 3840 x 2400 grey.
+//
+// Threads: every call on the GUI thread; the reader runs on the worker, alone, and must touch no
+// GUI object. The destructor waits for the layer being read, if any.
+#include "KivoPackageLayerReader.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QVector3D>
+#include <QVector>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class KivoLayerCache : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kCapacity = 6;
+    static constexpr int kAhead = 3;
+
+    struct Layer
+    {
+        QImage image;
+        QVector<QVector<QVector3D>> polygons;
+        // NoPackage: the job file cannot be opened.
+        KivoPackageLayerReader::Result result = KivoPackageLayerReader::Shown;
+    };
+    // Layer n (1-based), on the worker thread.
+    using Reader = std::function<Layer(int n)>;
+
+    explicit KivoLayerCache(QObject* parent = nullptr);
+    ~KivoLayerCache() override;
+
+    // Each drops the layers read and any waiting request.
+    void setReader(Reader reader);
+    // Layers beyond the count are not prefetched; 0 means unknown.
+    void setLayerCount(int count);
+
+    // True with layer n when it is read; otherwise false, and layerReady(n) follows once it is.
+    bool layer(int n, Layer* layer);
+
+    int cachedCount() const;
+    bool isCached(int n) const;
+
+signals:
+    void layerReady(int n);
+
+private:
+    void run();
+    void resetLocked();
+    void insertLocked(int n, const Layer& layer);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    // Bumped whenever the reader changes, so a layer read by the previous one is dropped.
+    quint64 m_generation = 0;
+    Reader m_reader;
+    int m_layerCount = 0;
+    int m_current = 0;
+    std::deque<int> m_wanted;
+    QHash<int, Layer> m_entries;
+    QList<int> m_recent; // least recently used first
+    std::thread m_thread;
+};
