@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -40,52 +39,9 @@ std::string_view firstIndexPart(std::string_view word)
     return word.substr(begin, end - begin);
 }
 
-struct LineCounts
-{
-    qint64 vertices = 0;
-    qint64 faces = 0;
-};
-
-// The "v" and "f" lines of a file that can be read twice. Growing the big arrays line by line
-// copied each of them several times, and every copy touched fresh pages; a quick pass ahead lets
-// them be allocated once. Only a hint: a line this count misses still gets read.
-LineCounts countVertexAndFaceLines(QIODevice& file, const KivoReadControl& control)
-{
-    LineCounts counts;
-    std::vector<char> block(std::size_t(1) << 20);
-    enum { Body, LineStart, Letter } state = LineStart;
-    char letter = 0;
-    qint64 got;
-    while ((got = file.read(block.data(), qint64(block.size()))) > 0) {
-        control.pollCancel("Loading is cancaled.", true);
-        const char* p = block.data();
-        const char* const end = p + got;
-        while (p < end) {
-            if (state == Body) {
-                const void* newline = std::memchr(p, '\n', std::size_t(end - p));
-                if (!newline)
-                    break;
-                p = static_cast<const char*>(newline) + 1;
-                state = LineStart;
-                continue;
-            }
-            const char c = *p++;
-            if (state == LineStart) {
-                if (c == 'v' || c == 'f') {
-                    letter = c;
-                    state = Letter;
-                } else if (!KivoTextScanner::isSpace(c)) {
-                    state = Body;
-                }
-                continue;
-            }
-            if (c == ' ' || c == '\t')
-                ++(letter == 'v' ? counts.vertices : counts.faces);
-            state = c == '\n' ? LineStart : Body;
-        }
-    }
-    return counts;
-}
+// The fewest bytes a vertex line ("v 0 0 0") and a triangle line ("f 1 2 3") take, each with its
+// line end.
+constexpr qint64 kMinLineBytes = 8;
 
 // Whether the fan from the last corner is a triangulation of the polygon: seen from that corner,
 // the others advance in one sense of turning, never back by more than a rounding of their
@@ -166,15 +122,14 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     m_hasPrevious = false;
     m_previousIndex = 0;
 
-    if (!file.isSequential()) {
-        const LineCounts counts = countVertexAndFaceLines(file, m_control);
-        if (!file.seek(0))
-            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
-        // Triangles are the common case; polygons grow the corners as they come.
-        const qint64 faceCount = qMin(counts.faces, m_control.triangleLimit());
-        KivoLargeArray::reserve(vertices, std::size_t(qMin(counts.vertices, m_control.outputLimit())));
-        KivoLargeArray::reserve(faces.starts, std::size_t(faceCount));
-        KivoLargeArray::reserve(faces.corners, std::size_t(3 * faceCount));
+    // Growing the big arrays line by line copied each of them several times, and every copy
+    // touched fresh pages; room for what the file could hold is taken at once instead (room never
+    // written to costs address space only). Triangles are the common case; polygons grow the
+    // corners as they come.
+    if (m_fileSize > 0) {
+        KivoLargeArray::reserveForText(vertices, m_fileSize, kMinLineBytes, m_control.outputLimit(), 1);
+        KivoLargeArray::reserveForText(faces.starts, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 1);
+        KivoLargeArray::reserveForText(faces.corners, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 3);
     }
 
     KivoTextScanner scanner(file);
