@@ -39,6 +39,23 @@ std::string_view firstIndexPart(std::string_view word)
     return word.substr(begin, end - begin);
 }
 
+// The words of one line, each cut to KivoTextScanner::kMaxWord bytes as the scanner cuts them.
+void splitWords(std::string_view line, std::vector<std::string_view>& words)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+        while (p < end && KivoTextScanner::isSpace(*p))
+            ++p;
+        if (p == end)
+            return;
+        const char* const start = p;
+        while (p < end && !KivoTextScanner::isSpace(*p))
+            ++p;
+        words.emplace_back(start, std::min<std::size_t>(std::size_t(p - start), KivoTextScanner::kMaxWord));
+    }
+}
+
 // The fewest bytes a vertex line ("v 0 0 0") and a triangle line ("f 1 2 3") take, each with its
 // line end.
 constexpr qint64 kMinLineBytes = 8;
@@ -139,7 +156,11 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     // Words of continued lines, kept until the logical line ends.
     std::vector<std::string> pending;
     int counter = 0;
-    while (scanner.nextLineWords(text, spans)) {
+    std::string_view line;
+    for (;;) {
+        const KivoTextScanner::Line got = scanner.nextLine(line);
+        if (got == KivoTextScanner::Line::End)
+            break;
         if (++counter > kLineReportInterval) {
             if (m_fileSize > 0)
                 m_control.report(0.8 * double(file.pos()) / double(m_fileSize));
@@ -147,8 +168,13 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         }
         m_control.pollCancel("Loading is cancaled.", true);
         words.clear();
-        for (const auto& span : spans)
-            words.emplace_back(text.data() + span.first, span.second);
+        if (got == KivoTextScanner::Line::Whole) {
+            splitWords(line, words);
+        } else {
+            scanner.nextLineWords(text, spans);
+            for (const auto& span : spans)
+                words.emplace_back(text.data() + span.first, span.second);
+        }
         const bool continued = !words.empty() && words.back() == "\\";
         if (continued)
             words.pop_back();

@@ -507,3 +507,25 @@ TEST(KivoOBJParser, hugeFacesAreFannedOrLeftOutWithoutAnEarSearch)
         EXPECT_NEAR(covered, polygon, 1e-6 * polygon) << row.what;
     }
 }
+
+// Lines are read as views into the scanner's block; a line longer than the block (1 MiB) is read
+// word by word instead, and gives the same face.
+TEST(KivoOBJParser, aFaceLineLongerThanTheReadBlockReadsWhole)
+{
+    const int n = 200000;
+    QByteArray text;
+    QByteArray face = "f";
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / n;
+        text += "v " + QByteArray::number(100 * std::cos(a), 'g', 9) + " "
+            + QByteArray::number(100 * std::sin(a), 'g', 9) + " 0\n";
+        face += " " + QByteArray::number(i + 1);
+    }
+    ASSERT_GT(face.size(), 1 << 20);
+    text += face + "\nf 1 2 3\n";
+    const Steps steps = runSteps(text);
+    ASSERT_EQ(steps.faces.size(), 2u);
+    EXPECT_EQ(steps.faces.cornerCount(0), std::size_t(n));
+    EXPECT_EQ(faceOf(steps, 1), (std::vector<quint32>{0, 1, 2})) << "the line after it";
+    EXPECT_EQ(steps.indices.size(), 3 * (n - 2) + 3);
+}
