@@ -311,8 +311,49 @@ void BM_LongWhitespace3MF(benchmark::State& state)
     readLongPart(state, true);
 }
 
+// One OBJ face of 100,000 corners past the jagged limit, triangulated: 0 a star of radii 100 and
+// 20, 1 a comb of hairpin teeth, 2 a strip whose side zigzags with right turns of 0.3 degrees.
+// The star took some forty seconds and the zigzag fifty while an ear search ran on them; now each
+// is fanned or left out in linear time (the counters say which).
+void BM_HugeFace(benchmark::State& state)
+{
+    constexpr int n = 100000;
+    QVector<QVector3D> corners;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        switch (state.range(0)) {
+        case 0:
+            corners << QVector3D(float((i % 2 ? 20 : 100) * std::cos(6.283185307 * t)),
+                                 float((i % 2 ? 20 : 100) * std::sin(6.283185307 * t)), 0.0f);
+            break;
+        case 1:
+            corners << QVector3D(i < 2 ? 1000.0f * float(i) : 1000.0f * float(1 - t),
+                                 i < 2 ? -10.0f : float(i % 2 * 100), 0.0f);
+            break;
+        default:
+            corners << (i < n - 2 ? QVector3D(1000.0f * float(t), i % 2 ? 2.5e-5f : 0.0f, 0.0f)
+                                  : QVector3D(i == n - 2 ? 1000.0f : 0.0f, 10.0f, 0.0f));
+        }
+    }
+    KivoOBJParser::FaceList face;
+    face.starts.push_back(0);
+    for (int i = 0; i < n; ++i)
+        face.corners.push_back(quint32(i));
+    KivoReadControl control(QStringLiteral("face"), nullptr, {});
+    KivoOBJParser parser(control);
+    for (auto _ : state) {
+        QVector<unsigned int> indices;
+        parser.trianglateMesh(face, corners, indices);
+        benchmark::DoNotOptimize(indices.size());
+    }
+    state.counters["fanned"] = double(parser.fannedFaces());
+    state.counters["left_out"] = double(parser.droppedFaces());
+    state.counters["inside_tests"] = double(parser.insideTests());
+}
+
 } // namespace
 
+BENCHMARK(BM_HugeFace)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongAttribute3MF)->Arg(256)->Arg(512)->Arg(1000)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongWhitespace3MF)->Arg(1024)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheReadBinarySTL)->Unit(benchmark::kMillisecond);

@@ -89,9 +89,9 @@ float floatAttr(const QXmlStreamAttributes& attributes, const QString& name)
 
 // Follows the markup byte by byte, as far as the bounds on tags need: where a tag starts and ends,
 // its attributes (an "=" outside a quoted value), which of them declare a namespace, and the depth.
-// Comments, CDATA sections, processing instructions and a document type (with its internal
-// subset) are passed over, so that nothing in them counts. A malformed document may be counted
-// wrongly here; the XML reader refuses it anyway.
+// Comments, CDATA sections and processing instructions are passed over, so that nothing in them
+// counts; a document type is refused. A malformed document may be counted wrongly here; the XML
+// reader refuses it anyway.
 class MarkupBounds
 {
 public:
@@ -130,53 +130,10 @@ public:
                 if (m_terminator[++m_matched] == '\0')
                     skipTo(m_terminator[0] == '-' ? "-->" : "]]>", State::Text);
             } else {
-                m_state = State::Declaration;
-                m_subset = 0;
-                return feed(c);
-            }
-            break;
-        case State::Declaration:
-            if (c == '"' || c == '\'') {
-                m_quote = c;
-                m_state = State::DeclarationQuote;
-            } else if (c == '[') {
-                ++m_subset;
-            } else if (c == ']') {
-                m_subset = qMax(0, m_subset - 1);
-            } else if (c == '<' && m_subset > 0) {
-                m_state = State::SubsetOpen;
-            } else if (c == '>' && m_subset == 0) {
-                m_state = State::Text;
-            }
-            break;
-        case State::DeclarationQuote:
-            if (c == m_quote)
-                m_state = State::Declaration;
-            break;
-        case State::SubsetOpen:
-            if (c == '?') {
-                skipTo("?>", State::Declaration);
-            } else if (c == '!') {
-                m_state = State::SubsetBang;
-            } else {
-                m_state = State::Declaration;
-                return feed(c);
-            }
-            break;
-        case State::SubsetBang:
-            if (c == '-') {
-                m_state = State::SubsetComment;
-            } else {
-                m_state = State::Declaration;
-                return feed(c);
-            }
-            break;
-        case State::SubsetComment:
-            if (c == '-') {
-                skipTo("-->", State::Declaration);
-            } else {
-                m_state = State::Declaration;
-                return feed(c);
+                // The XML reader adds the defaults of a document type's attribute declarations
+                // to every element in time that grows with their product, within one call; the
+                // writer never writes a document type.
+                return QStringLiteral("a document type declaration, which no project file holds");
             }
             break;
         case State::Skip:
@@ -212,11 +169,6 @@ private:
         Text,
         Open,
         Bang,
-        Declaration,
-        DeclarationQuote,
-        SubsetOpen,
-        SubsetBang,
-        SubsetComment,
         Skip,
         StartTag,
         AttributeValue,
@@ -284,7 +236,6 @@ private:
     State m_after = State::Text;
     const char* m_terminator = "";
     int m_matched = 0;
-    int m_subset = 0;
     char m_quote = 0;
     char m_previous = 0;
     int m_depth = 0;

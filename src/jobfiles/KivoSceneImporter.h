@@ -11,8 +11,8 @@
 //    when the layer segments break KivoSliceSegmentRules, or when the document passes
 //    kMaxDocumentBytes, holds a tag or text longer than kMaxTokenBytes, a tag of more than
 //    kMaxAttributesPerTag attributes, elements nested deeper than kMaxDepth or more than
-//    kMaxNamespaceDeclarations namespace declarations in scope (lastRefusal() then names the
-//    bound); nothing of such a project is returned;
+//    kMaxNamespaceDeclarations namespace declarations in scope, or holds a document type
+//    declaration (lastRefusal() then names the bound); nothing of such a project is returned;
 //  - 0 (Cancelled) when the reader's cancel flag is seen set while the document is read (it is
 //    tested before every block of the document and for every vertex and triangle) or while the
 //    supports are rebuilt.

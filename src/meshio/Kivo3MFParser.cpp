@@ -48,6 +48,9 @@ constexpr std::string_view kModelRelationship("http://schemas.microsoft.com/3dma
 constexpr std::string_view kSupportType("support");
 
 constexpr int kMaxNesting = 256;
+// The fewest bytes a vertex ("<vertex x="0" y="0" z="0"/>") and a triangle take.
+constexpr qint64 k3mfMinVertexBytes = 27;
+constexpr qint64 k3mfMinTriangleBytes = 33;
 // Emitted vertices between two looks at the cancel flag.
 constexpr int kCancelInterval = 1 << 16;
 
@@ -113,6 +116,7 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
 
     const qint64 size = entry.usize();
+    m_documentSize = size;
     KivoXmlPullReader::Session session(m_xml, &entry);
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);
     KivoRawMesh mesh;
@@ -229,6 +233,9 @@ void Kivo3MFParser::parseMesh(Mesh& mesh)
 
 void Kivo3MFParser::parseVertices(Mesh& mesh)
 {
+    if (m_parsedVertices == 0)
+        KivoLargeArray::reserveForText(*mesh.vertices, m_documentSize - m_xml.characterOffset(), k3mfMinVertexBytes,
+                                       m_control.outputLimit(), 1);
     while (m_nav->readToEndElement(kVertices)) {
         if (m_xml.name() != kVertex)
             continue;
@@ -242,6 +249,9 @@ void Kivo3MFParser::parseVertices(Mesh& mesh)
 
 void Kivo3MFParser::parseTriangles(Mesh& mesh)
 {
+    if (m_parsedTriangles == 0)
+        KivoLargeArray::reserveForText(*mesh.indices, m_documentSize - m_xml.characterOffset(), k3mfMinTriangleBytes,
+                                       m_control.triangleLimit(), 3);
     while (m_nav->readToEndElement(kTriangles)) {
         if (m_xml.name() != kTriangle)
             continue;

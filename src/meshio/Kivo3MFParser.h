@@ -84,6 +84,7 @@ private:
     std::map<quint32, Object> m_objects;
     std::set<quint32> m_passedOver; // ids of objects of a type that is not read
     std::vector<quint32> m_path;    // objects being emitted, innermost last
+    qint64 m_documentSize = 0;
     qint64 m_parsedVertices = 0;
     qint64 m_parsedTriangles = 0;
     qint64 m_placements = 0;

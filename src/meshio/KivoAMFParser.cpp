@@ -48,6 +48,9 @@ constexpr std::string_view kAmfRz("rz");
 constexpr int kAmfMaxNesting = 256;
 // Emitted vertices between two looks at the cancel flag.
 constexpr int kAmfCancelInterval = 1 << 16;
+// The fewest bytes a vertex ("<vertex><coordinates><x>0</x>...") and a triangle take.
+constexpr qint64 kAmfMinVertexBytes = 70;
+constexpr qint64 kAmfMinTriangleBytes = 52;
 
 } // namespace
 
@@ -94,6 +97,7 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     m_models.clear();
     m_path.clear();
     m_reached.clear();
+    m_documentSize = size;
     m_parsedVertices = m_parsedTriangles = m_placements = m_droppedTriangles = 0;
     m_costs.clear();
     m_emitted = KivoEmissionCost();
@@ -198,6 +202,9 @@ void KivoAMFParser::parseMesh(Mesh& mesh)
 
 void KivoAMFParser::parseVertices(Mesh& mesh)
 {
+    if (m_parsedVertices == 0)
+        KivoLargeArray::reserveForText(mesh.vertices, m_documentSize - m_xml.characterOffset(), kAmfMinVertexBytes,
+                                       m_control.outputLimit(), 1);
     while (m_nav->readToEndElement(kAmfVertices)) {
         if (m_xml.name() != kAmfVertex)
             continue;
@@ -229,6 +236,9 @@ QVector3D KivoAMFParser::parseCoordinates()
 void KivoAMFParser::parseVolume(Mesh& mesh)
 {
     mesh.volumes.emplace_back();
+    if (m_parsedTriangles == 0)
+        KivoLargeArray::reserveForText(mesh.volumes.back(), m_documentSize - m_xml.characterOffset(),
+                                       kAmfMinTriangleBytes, m_control.triangleLimit(), 3);
     while (m_nav->readToEndElement(kAmfVolume)) {
         if (m_xml.name() != kAmfTriangle)
             continue;

@@ -87,6 +87,7 @@ private:
     std::map<quint32, Model> m_models;
     std::vector<quint32> m_path; // constellations being assembled, innermost last
     std::set<quint32> m_reached; // entries assembled at least once
+    qint64 m_documentSize = 0;
     qint64 m_parsedVertices = 0;
     qint64 m_parsedTriangles = 0;
     qint64 m_placements = 0;

@@ -24,4 +24,22 @@ template <class Vector> void reserve(Vector& vector, std::size_t count)
         adviseHugePages(vector.data(), count * sizeof(*vector.data()));
 }
 
+// Reserves room for as many elements as `restBytes` of text could hold at `bytesEach` bytes each
+// (`per` entries each), at most `limit` elements, unless the vector has that room already. Growing
+// a dense mesh's arrays element by element copied them again and again into fresh pages (half of
+// the page faults of an XML mesh load); room never written to costs address space only, so a
+// reader takes it once per document, not for every list. The size of an archive's entry is the
+// archive's word, so no more than kTextReserveMaximum bytes are taken ahead.
+constexpr std::size_t kTextReserveMaximum = std::size_t(256) << 20;
+template <class Vector>
+void reserveForText(Vector& vector, long long restBytes, long long bytesEach, long long limit, std::size_t per)
+{
+    const long long fits = restBytes > 0 ? restBytes / bytesEach : 0;
+    std::size_t count = std::size_t(fits < limit ? fits : limit) * per;
+    if (count > kTextReserveMaximum / sizeof(*vector.data()))
+        count = kTextReserveMaximum / sizeof(*vector.data());
+    if (count > std::size_t(vector.capacity()))
+        reserve(vector, count);
+}
+
 } // namespace KivoLargeArray

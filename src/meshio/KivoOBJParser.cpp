@@ -11,8 +11,8 @@
 #include <QDebug>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -39,51 +39,65 @@ std::string_view firstIndexPart(std::string_view word)
     return word.substr(begin, end - begin);
 }
 
-struct LineCounts
+// The words of one line, each cut to KivoTextScanner::kMaxWord bytes as the scanner cuts them.
+void splitWords(std::string_view line, std::vector<std::string_view>& words)
 {
-    qint64 vertices = 0;
-    qint64 faces = 0;
-};
-
-// The "v" and "f" lines of a file that can be read twice. Growing the big arrays line by line
-// copied each of them several times, and every copy touched fresh pages; a quick pass ahead lets
-// them be allocated once. Only a hint: a line this count misses still gets read.
-LineCounts countVertexAndFaceLines(QIODevice& file, const KivoReadControl& control)
-{
-    LineCounts counts;
-    std::vector<char> block(std::size_t(1) << 20);
-    enum { Body, LineStart, Letter } state = LineStart;
-    char letter = 0;
-    qint64 got;
-    while ((got = file.read(block.data(), qint64(block.size()))) > 0) {
-        control.pollCancel("Loading is cancaled.", true);
-        const char* p = block.data();
-        const char* const end = p + got;
-        while (p < end) {
-            if (state == Body) {
-                const void* newline = std::memchr(p, '\n', std::size_t(end - p));
-                if (!newline)
-                    break;
-                p = static_cast<const char*>(newline) + 1;
-                state = LineStart;
-                continue;
-            }
-            const char c = *p++;
-            if (state == LineStart) {
-                if (c == 'v' || c == 'f') {
-                    letter = c;
-                    state = Letter;
-                } else if (!KivoTextScanner::isSpace(c)) {
-                    state = Body;
-                }
-                continue;
-            }
-            if (c == ' ' || c == '\t')
-                ++(letter == 'v' ? counts.vertices : counts.faces);
-            state = c == '\n' ? LineStart : Body;
-        }
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+        while (p < end && KivoTextScanner::isSpace(*p))
+            ++p;
+        if (p == end)
+            return;
+        const char* const start = p;
+        while (p < end && !KivoTextScanner::isSpace(*p))
+            ++p;
+        words.emplace_back(start, std::min<std::size_t>(std::size_t(p - start), KivoTextScanner::kMaxWord));
     }
-    return counts;
+}
+
+// The fewest bytes a vertex line ("v 0 0 0") and a triangle line ("f 1 2 3") take, each with its
+// line end.
+constexpr qint64 kMinLineBytes = 8;
+
+// Whether the fan from the last corner is a triangulation of the polygon: seen from that corner,
+// the others advance in one sense of turning, never back by more than a rounding of their
+// coordinates moves them, and sweep less than one turn (so no fan triangle overlaps another). It
+// holds for every convex polygon and every other one that is star-shaped about its last corner,
+// a shallow zigzag included; a star, a comb of hairpins or a ring wound twice fails it, however
+// small or large their turns are. Linear in the corners.
+bool fanFromLastCornerFits(const std::vector<Point2>& p)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const std::size_t m = p.size();
+    const Point2 apex = p[m - 1];
+    auto atApex = [&apex](const Point2& q) { return q.x == apex.x && q.y == apex.y; };
+    // A corner repeated next to the apex only adds an empty triangle; elsewhere the polygon passes
+    // through its own corner, which no fan can cut.
+    std::size_t first = 0, last = m - 2;
+    while (first < last && atApex(p[first]))
+        ++first;
+    while (last > first && atApex(p[last]))
+        --last;
+    double extent = 0;
+    for (const Point2& q : p)
+        extent = std::max({extent, std::fabs(q.x), std::fabs(q.y)});
+    // Six significant digits of text, or single precision, move a corner by up to this much.
+    const double slack = 1e-6 * extent;
+    double swept = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        if (atApex(p[i + 1]))
+            return false;
+        const double ax = p[i].x - apex.x, ay = p[i].y - apex.y, bx = p[i + 1].x - apex.x, by = p[i + 1].y - apex.y;
+        const double cross = ax * by - ay * bx;
+        const double step = std::atan2(cross, ax * bx + ay * by);
+        // A step back is allowed as far as moving its three corners by the slack could cause it.
+        if (step < -kPi / 4
+            || -cross > slack * (std::hypot(ax, ay) + std::hypot(bx, by) + std::hypot(bx - ax, by - ay)))
+            return false;
+        swept += step;
+    }
+    return swept < 1.5 * kPi;
 }
 
 } // namespace
@@ -125,15 +139,14 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     m_hasPrevious = false;
     m_previousIndex = 0;
 
-    if (!file.isSequential()) {
-        const LineCounts counts = countVertexAndFaceLines(file, m_control);
-        if (!file.seek(0))
-            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
-        // Triangles are the common case; polygons grow the corners as they come.
-        const qint64 faceCount = qMin(counts.faces, m_control.triangleLimit());
-        KivoLargeArray::reserve(vertices, std::size_t(qMin(counts.vertices, m_control.outputLimit())));
-        KivoLargeArray::reserve(faces.starts, std::size_t(faceCount));
-        KivoLargeArray::reserve(faces.corners, std::size_t(3 * faceCount));
+    // Growing the big arrays line by line copied each of them several times, and every copy
+    // touched fresh pages; room for what the file could hold is taken at once instead (room never
+    // written to costs address space only). Triangles are the common case; polygons grow the
+    // corners as they come.
+    if (m_fileSize > 0) {
+        KivoLargeArray::reserveForText(vertices, m_fileSize, kMinLineBytes, m_control.outputLimit(), 1);
+        KivoLargeArray::reserveForText(faces.starts, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 1);
+        KivoLargeArray::reserveForText(faces.corners, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 3);
     }
 
     KivoTextScanner scanner(file);
@@ -143,7 +156,11 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     // Words of continued lines, kept until the logical line ends.
     std::vector<std::string> pending;
     int counter = 0;
-    while (scanner.nextLineWords(text, spans)) {
+    std::string_view line;
+    for (;;) {
+        const KivoTextScanner::Line got = scanner.nextLine(line);
+        if (got == KivoTextScanner::Line::End)
+            break;
         if (++counter > kLineReportInterval) {
             if (m_fileSize > 0)
                 m_control.report(0.8 * double(file.pos()) / double(m_fileSize));
@@ -151,8 +168,13 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         }
         m_control.pollCancel("Loading is cancaled.", true);
         words.clear();
-        for (const auto& span : spans)
-            words.emplace_back(text.data() + span.first, span.second);
+        if (got == KivoTextScanner::Line::Whole) {
+            splitWords(line, words);
+        } else {
+            scanner.nextLineWords(text, spans);
+            for (const auto& span : spans)
+                words.emplace_back(text.data() + span.first, span.second);
+        }
         const bool continued = !words.empty() && words.back() == "\\";
         if (continued)
             words.pop_back();
@@ -212,6 +234,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
 {
     m_earFailures = 0;
     m_droppedFaces = 0;
+    m_fannedFaces = 0;
+    m_insideTests = 0;
     const std::size_t faceCount = faces.size();
     const quint32 vertexCount = quint32(vertices.size());
     // A face of m corners gives m - 2 triangles.
@@ -247,8 +271,9 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         } else if (!clipEars(f, m, vertices, indices)) {
             ++m_droppedFaces;
             qCWarning(kivoMesh).noquote() << "Loading:" << m_control.fileName() << ": face" << k + 1 << "has" << m
-                                          << "corners and is not convex; polygons of more than" << kMaxJaggedCorners
-                                          << "corners must be convex. The face is left out.";
+                                          << "corners and is not convex; a polygon of more than" << kMaxJaggedCorners
+                                          << "corners is cut only when a fan from its last corner covers it once."
+                                          << "The face is left out.";
         }
     }
     qCDebug(kivoMesh) << " triangleate end.....";
@@ -309,18 +334,19 @@ bool KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
         p[i] = {double(q[u]), double(q[v])};
     }
 
+    // Past the jagged limit no ear search runs: its cost grows with the square of the corners.
     if (m > kMaxJaggedCorners) {
-        // Convex up to the rounding of single-precision corners: a finely divided circle has
-        // corners that turn right by a rounding error (well under half a degree), yet clips in
-        // linear time.
-        for (std::size_t i = 0; i < m; ++i) {
-            const Point2& a = p[(i + m - 1) % m];
-            const Point2& b = p[i];
-            const Point2& c = p[(i + 1) % m];
-            const double px = a.x - b.x, py = a.y - b.y, cx = c.x - b.x, cy = c.y - b.y;
-            if (py * cx - px * cy < -1e-2 * std::hypot(px, py) * std::hypot(cx, cy))
-                return false;
+        if (!fanFromLastCornerFits(p))
+            return false;
+        for (std::size_t i = 0; i + 2 < m; ++i) {
+            if ((i & 0x3FF) == 0x3FF)
+                m_control.pollCancel("task is canceled!");
+            out.append(f[m - 1]);
+            out.append(f[i]);
+            out.append(f[i + 1]);
         }
+        ++m_fannedFaces;
+        return true;
     }
 
     // The polygon as a ring of linked corners, so that stepping to the next remaining corner
@@ -397,6 +423,7 @@ bool KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
             const double inv = 1.0 / (double(d11) * double(d00) - double(d01) * double(d01));
             bool inside = false;
             for (std::size_t k = 0; k < reflex.size() && !inside; ++k) {
+                ++m_insideTests;
                 const Point2& Q = p[reflex[k]];
                 if (near(Q, A) || near(Q, B) || near(Q, P))
                     continue;

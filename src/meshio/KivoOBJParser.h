@@ -1,15 +1,17 @@
 #pragma once
 // Reads the geometric vertices ("v") and faces ("f") of a Wavefront OBJ file; every other kind of
 // line is ignored. Quads are cut along the diagonal an angle test picks, larger polygons by ear
-// clipping in the plane of their Newell normal (a face of more than kMaxJaggedCorners corners that
-// is not convex is left out). Afterwards fourteen extreme vertices vote on whether the surface faces outward, and an
-// inward mesh gets every triangle reversed.
+// clipping in the plane of their Newell normal; a face of more than kMaxJaggedCorners corners is
+// cut as a fan from its last corner when that fan is a triangulation of it (every convex face is)
+// and left out otherwise. Afterwards fourteen extreme vertices vote on whether the surface faces
+// outward, and an inward mesh gets every triangle reversed.
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
 
 #include <QVector>
 #include <QVector3D>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,9 +24,11 @@ class KivoOBJParser
 public:
     // Corner value of a face index that names no vertex (zero before any index, out of range).
     static constexpr quint32 kNoVertex = 0xFFFFFFFFu;
-    // The most corners of a polygon face that is not convex. Ear clipping costs up to the square of
-    // the corners on a jagged face (20,000 took seconds), so a larger one is left out, logged with
-    // its number, and the rest of the file still loads. Convex faces of any size clip in linear time.
+    // The most corners of a face that goes through the ear search. Its cost grows with the square
+    // of the corners on a jagged face (20,000 took seconds, a 100,000-corner star forty), so a
+    // larger face is only cut as a fan from its last corner, in linear time, when the fan fits it
+    // (convex faces, and others star-shaped about that corner); any other is left out, logged with
+    // its number, and the rest of the file still loads.
     static constexpr std::size_t kMaxJaggedCorners = 4096;
 
     // The faces of a file in file order, each a run of 0-based vertex indices.
@@ -58,13 +62,20 @@ public:
     static void flipMesh(QVector<unsigned int>& indices);
 
     // Faces of the last triangulation that gave no triangle although they had corners: one or
-    // two corners, a corner that names no vertex, or a jagged polygon over kMaxJaggedCorners.
+    // two corners, a corner that names no vertex, or a polygon over kMaxJaggedCorners that no
+    // fan cuts.
     std::size_t droppedFaces() const { return m_droppedFaces; }
+    // Faces of the last triangulation cut as a fan from their last corner without an ear search.
+    std::size_t fannedFaces() const { return m_fannedFaces; }
+    // Corners the ear search of the last triangulation tested against a candidate ear: the work
+    // that grows with the square of a jagged face's corners.
+    std::uint64_t insideTests() const { return m_insideTests; }
 
 private:
     void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
     void cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const;
-    // False, with nothing appended, for a face over kMaxJaggedCorners that is not convex.
+    // False, with nothing appended, for a face over kMaxJaggedCorners that no fan from its last
+    // corner cuts.
     bool clipEars(const quint32* f, std::size_t m, const QVector<QVector3D>& vertices, QVector<unsigned int>& out);
 
     const KivoReadControl& m_control;
@@ -73,4 +84,6 @@ private:
     bool m_hasPrevious = false;
     int m_earFailures = 0;
     std::size_t m_droppedFaces = 0;
+    std::size_t m_fannedFaces = 0;
+    std::uint64_t m_insideTests = 0;
 };

@@ -129,3 +129,26 @@ bool KivoTextScanner::nextLineWords(std::string& text, std::vector<std::pair<qui
         words.emplace_back(wordStart, length);
     }
 }
+
+KivoTextScanner::Line KivoTextScanner::nextLine(std::string_view& line)
+{
+    for (;;) {
+        const char* const begin = m_buffer.data() + m_pos;
+        const void* newline = m_pos < m_end ? std::memchr(begin, '\n', m_end - m_pos) : nullptr;
+        if (newline) {
+            const std::size_t length = std::size_t(static_cast<const char*>(newline) - begin);
+            line = std::string_view(begin, length);
+            m_pos += length + 1;
+            return Line::Whole;
+        }
+        if (m_pos == 0 && m_end == m_buffer.size())
+            return Line::TooLong;
+        if (!refill(m_pos)) {
+            if (m_pos == m_end)
+                return Line::End;
+            line = std::string_view(m_buffer.data() + m_pos, m_end - m_pos);
+            m_pos = m_end;
+            return Line::Whole;
+        }
+    }
+}

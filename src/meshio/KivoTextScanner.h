@@ -36,6 +36,16 @@ public:
     // into `text`, both cleared first. False when the input is at its end before the line.
     bool nextLineWords(std::string& text, std::vector<std::pair<quint32, quint32> >& words);
 
+    enum class Line
+    {
+        Whole,   // the line is in the view
+        TooLong, // the line does not fit the buffer: nothing moved, read it with nextLineWords
+        End      // no byte is left
+    };
+    // The next line (up to '\n', without it, or up to the end) as a view into the buffer that
+    // lasts until the next call: the words of a line without the copy nextLineWords makes.
+    Line nextLine(std::string_view& line);
+
 private:
     // Keeps the bytes from `keepFrom` on, reads more behind them; false when nothing more came.
     bool refill(std::size_t keepFrom);

@@ -59,6 +59,7 @@ public:
             XML_SetUserData(m_parser, this);
             XML_SetElementHandler(m_parser, &Producer::onStart, &Producer::onEnd);
             XML_SetCharacterDataHandler(m_parser, &Producer::onText);
+            XML_SetAttlistDeclHandler(m_parser, &Producer::onAttributeDeclaration);
         }
     }
     ~Producer()
@@ -282,12 +283,21 @@ private:
         static_cast<Producer*>(user)->m_filling->addText(text, std::size_t(length));
     }
 
+    static void onAttributeDeclaration(void* user, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*,
+                                       int)
+    {
+        auto* self = static_cast<Producer*>(user);
+        if (++self->m_attributeDeclarations > kMaxAttributeDeclarations)
+            XML_StopParser(self->m_parser, XML_FALSE);
+    }
+
     QIODevice* const m_device;   // the reading thread's
     bool m_fast;                 // the parsing thread's: the tokenizer reads, not expat
     KivoXmlTokenizer m_tokenizer; // the parsing thread's
     const bool m_filtered;       // whitespace after markup is dropped
     KivoXmlSpaceFilter m_filter; // the reading thread's
     qint64 m_input = 0;          // the reading thread's: bytes read from the device
+    int m_attributeDeclarations = 0; // the parsing thread's
     int m_inline = 0;            // the caller's: chunks taken inline
     XML_Parser const m_parser;   // the parsing thread's
     qint64 m_handed = 0;         // bytes handed to expat (after the filter)

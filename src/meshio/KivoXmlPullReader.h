@@ -58,6 +58,11 @@ public:
     // The longest token expat may hold unfinished; no model has an attribute or a comment
     // anywhere near this long.
     static constexpr qint64 kMaxToken = 1 << 20;
+    // The most attribute-list declarations a document type may make. expat adds each default to
+    // every element it applies to, in time that grows with declarations times elements; mesh
+    // files declare none, and past this bound the document is refused (an XML error) while its
+    // type is read.
+    static constexpr int kMaxAttributeDeclarations = 256;
 
     // Which parser reads a document. Fast: KivoXmlTokenizer wherever it can (UTF-8 without a
     // document type: every mesh file), expat for the rest; both give the same tokens.

@@ -90,16 +90,17 @@ std::size_t KivoXmlSpaceFilter::filter(char* data, std::size_t size)
             if (in < end)
                 state = State::Content;
             break;
-        case State::Content:
-            while (in < end) {
-                const char c = *in++;
-                *out++ = c;
-                if (c == '<') {
-                    state = State::MarkupOpen;
-                    break;
-                }
-            }
+        case State::Content: {
+            // Up to and with the next "<", in one move: a text is a number or a run of them.
+            const void* open = std::memchr(in, '<', std::size_t(end - in));
+            const std::size_t run = open ? std::size_t(static_cast<const char*>(open) - in) + 1 : std::size_t(end - in);
+            std::memmove(out, in, run);
+            out += run;
+            in += run;
+            if (open)
+                state = State::MarkupOpen;
             break;
+        }
         case State::Tag:
             while (in < end) {
                 const char c = *in++;

@@ -215,6 +215,17 @@ QByteArray withMetadata(const QByteArray& inner)
         .replace("<Metadata/>", "<Metadata>" + inner + "</Metadata>");
 }
 
+// A document type before the root, with `count` attribute-list declarations whose defaults the XML
+// reader would add to each of `count` elements (quadratic work within one call).
+QByteArray withDocumentType(int count)
+{
+    QByteArray subset;
+    for (int i = 0; i < count; ++i)
+        subset += "<!ATTLIST e a" + QByteArray::number(i) + " CDATA \"v\">\n";
+    return withMetadata(QByteArray("<e/>").repeated(count))
+        .replace("<Scene", "<!DOCTYPE Scene [\n" + subset + "]>\n<Scene");
+}
+
 } // namespace
 
 TEST(KivoSceneFileBounds, MarkupPastTheReadersLimitsIsRefusedWithinABlock)
@@ -250,6 +261,9 @@ TEST(KivoSceneFileBounds, MarkupPastTheReadersLimitsIsRefusedWithinABlock)
                             .repeated(100)
                       + "<!-- <x><x> --><![CDATA[<x>]]><?p <x>?>"),
          false, ""},
+        {"20,000 attribute-list declarations and 20,000 elements", withDocumentType(20000), true, "document type"},
+        {"a document type without declarations",
+         withMetadata("").replace("<Scene", "<!DOCTYPE Scene SYSTEM \"scene.dtd\">\n<Scene"), true, "document type"},
         {"declarations at the limit, released by their elements",
          withMetadata(nested(1, "<p:x xmlns:p=\"urn:p\"" + declarations(declared - 1) + ">", "</p:x>").repeated(50)),
          false, ""},

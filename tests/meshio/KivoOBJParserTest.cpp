@@ -413,3 +413,119 @@ TEST(KivoOBJParser, jaggedPolygonsPastTheLimitAreLeftOutAlone)
             << "every triangle counter-clockwise and inside the jagged polygon";
     }
 }
+
+namespace {
+
+constexpr int kHugeFace = 100000;
+
+// Faces far past the jagged limit whose turns a screen on the sine of each turn let through.
+// Corners about the origin, counter-clockwise over `turns` turns, every second one at `inner`.
+QVector<QVector3D> roundFace(double outer, double inner, double turns)
+{
+    QVector<QVector3D> p;
+    for (int i = 0; i < kHugeFace; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * turns * i / kHugeFace, r = i % 2 ? inner : outer;
+        p << QVector3D(float(r * std::cos(a)), float(r * std::sin(a)), 0.0f);
+    }
+    return p;
+}
+
+// A strip with a comb of teeth 100 mm tall and 0.02 mm apart: every corner of the comb a hairpin.
+QVector<QVector3D> hairpinComb()
+{
+    QVector<QVector3D> p{QVector3D(0, -10, 0), QVector3D(0.01f * (kHugeFace - 3), -10, 0)};
+    for (int k = 0; k < kHugeFace - 2; ++k)
+        p << QVector3D(0.01f * float(kHugeFace - 3 - k), k % 2 ? 0.0f : 100.0f, 0.0f);
+    return p;
+}
+
+// A 1000 x 10 mm strip whose lower side zigzags with every second corner turning right by 0.3°.
+QVector<QVector3D> shallowZigzag()
+{
+    QVector<QVector3D> p;
+    const int teeth = kHugeFace - 2;
+    for (int k = 0; k < teeth; ++k)
+        p << QVector3D(1000.0f * float(k) / float(teeth - 1), k % 2 ? 2.5e-5f : 0.0f, 0.0f);
+    p << QVector3D(1000, 10, 0) << QVector3D(0, 10, 0);
+    return p;
+}
+
+} // namespace
+
+// A 100,000-corner star took some forty seconds to clip and a shallow zigzag fifty: a face past the
+// jagged limit is cut as a fan when the fan is a true triangulation of it, and left out otherwise,
+// without an ear search either way. The counters show which way was taken.
+TEST(KivoOBJParser, hugeFacesAreFannedOrLeftOutWithoutAnEarSearch)
+{
+    const struct
+    {
+        const char* what;
+        QVector<QVector3D> (*shape)();
+        bool fanned;
+    } rows[] = {
+        {"star of radii 100 and 20", [] { return roundFace(100, 20, 1); }, false},
+        {"comb of hairpins", hairpinComb, false},
+        {"ring wound twice", [] { return roundFace(100, 100, 2); }, false},
+        {"shallow zigzag turning right by 0.3 degrees", shallowZigzag, true},
+        {"finely divided circle", [] { return roundFace(100, 100, 1); }, true},
+    };
+    for (const auto& row : rows) {
+        const QVector<QVector3D> p = row.shape();
+        ASSERT_EQ(p.size(), kHugeFace) << row.what;
+        QByteArray text;
+        QByteArray face = "f";
+        for (int i = 0; i < p.size(); ++i) {
+            text += "v " + QByteArray::number(p[i].x(), 'g', 9) + " " + QByteArray::number(p[i].y(), 'g', 9) + " 0\n";
+            face += " " + QByteArray::number(i + 1);
+        }
+        text += face + "\n";
+        QBuffer buffer(&text);
+        KivoReadControl control(QStringLiteral("huge.obj"), nullptr, nullptr);
+        KivoOBJParser parser(control);
+        QVector<QVector3D> vertices;
+        KivoOBJParser::FaceList faces;
+        QVector<unsigned int> indices;
+        parser.loadOBJ(buffer, vertices, faces);
+        parser.trianglateMesh(faces, vertices, indices);
+        EXPECT_EQ(parser.insideTests(), 0u) << row.what << ": no ear search";
+        if (!row.fanned) {
+            EXPECT_EQ(parser.droppedFaces(), 1u) << row.what;
+            EXPECT_TRUE(indices.isEmpty()) << row.what;
+            continue;
+        }
+        EXPECT_EQ(parser.fannedFaces(), 1u) << row.what;
+        ASSERT_EQ(indices.size(), 3 * (kHugeFace - 2)) << row.what;
+        // The triangles tile the face: their unsigned areas add up to its area, so none overlaps
+        // another or lies outside.
+        double polygon = 0, covered = 0;
+        for (int i = 0; i < kHugeFace; ++i) {
+            const QVector3D a = vertices[i], b = vertices[(i + 1) % kHugeFace];
+            polygon += 0.5 * (double(a.x()) * b.y() - double(b.x()) * a.y());
+        }
+        for (int t = 0; t < indices.size(); t += 3)
+            covered += std::fabs(signedArea(vertices, indices.mid(t, 3)));
+        EXPECT_NEAR(covered, polygon, 1e-6 * polygon) << row.what;
+    }
+}
+
+// Lines are read as views into the scanner's block; a line longer than the block (1 MiB) is read
+// word by word instead, and gives the same face.
+TEST(KivoOBJParser, aFaceLineLongerThanTheReadBlockReadsWhole)
+{
+    const int n = 200000;
+    QByteArray text;
+    QByteArray face = "f";
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / n;
+        text += "v " + QByteArray::number(100 * std::cos(a), 'g', 9) + " "
+            + QByteArray::number(100 * std::sin(a), 'g', 9) + " 0\n";
+        face += " " + QByteArray::number(i + 1);
+    }
+    ASSERT_GT(face.size(), 1 << 20);
+    text += face + "\nf 1 2 3\n";
+    const Steps steps = runSteps(text);
+    ASSERT_EQ(steps.faces.size(), 2u);
+    EXPECT_EQ(steps.faces.cornerCount(0), std::size_t(n));
+    EXPECT_EQ(faceOf(steps, 1), (std::vector<quint32>{0, 1, 2})) << "the line after it";
+    EXPECT_EQ(steps.indices.size(), 3 * (n - 2) + 3);
+}

@@ -337,3 +337,37 @@ TEST(KivoNumberText, xmlConversionsMatchQtsStringConversions)
         EXPECT_EQ(KivoNumberText::xmlUInt(word), QString::fromLatin1(word).toUInt()) << word;
     }
 }
+
+// expat adds every attribute-list default to each element it applies to, so N declarations for
+// the element of N elements cost N squared (20,000 of each: half a minute and gigabytes in an AMF
+// load). Past kMaxAttributeDeclarations the document is refused while its type is read, before
+// any element; a document type within the bound still reads.
+TEST(KivoXmlPullReader, attributeDeclarationsPastTheBoundRefuseTheDocument)
+{
+    auto document = [](int declarations, int elements) {
+        QByteArray subset;
+        for (int i = 0; i < declarations; ++i)
+            subset += "<!ATTLIST e a" + QByteArray::number(i) + " CDATA \"v\">\n";
+        return "<!DOCTYPE r [\n" + subset + "]>\n<r>" + QByteArray("<e/>").repeated(elements) + "</r>";
+    };
+    const int bound = KivoXmlPullReader::kMaxAttributeDeclarations;
+    for (const int declarations : {bound, bound + 1, 20000}) {
+        QBuffer buffer;
+        buffer.setData(document(declarations, 20000));
+        buffer.open(QIODevice::ReadOnly);
+        KivoXmlPullReader xml(kQuiet);
+        xml.setDevice(&buffer);
+        int elements = 0;
+        while (!xml.atEnd())
+            if (xml.readNext() == KivoXmlPullReader::StartElement)
+                ++elements;
+        if (declarations <= bound) {
+            EXPECT_FALSE(xml.hasError()) << declarations;
+            EXPECT_EQ(elements, 20001) << declarations;
+        } else {
+            EXPECT_TRUE(xml.hasError()) << declarations;
+            EXPECT_EQ(elements, 0) << declarations << ": refused before the root";
+        }
+        xml.clear();
+    }
+}
