@@ -6,6 +6,7 @@
 #include "KivoCreateSupports.h"
 #include "KivoGeometryUtils.h"
 #include "KivoGroup.h"
+#include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoRayPass.h"
@@ -1206,6 +1207,27 @@ void KivoCreateSupportStrategy::prepareOffscreenTests()
 {
     KivoRendSupportFilterFaceVisitor program;
     KivoRayPass::framebuffer();
+    // One segment test and one ray test on a single triangle in the way: the driver compiles the
+    // code for every state the tests draw in (both sides, each side culled, the read-back) here,
+    // not at a first test beside other contexts.
+    auto triangle = QSharedPointer<KivoModelData>::create();
+    triangle->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(
+        QVector<QVector3D>{QVector3D(-1, -1, 0), QVector3D(1, -1, 0), QVector3D(0, 1, 0)}));
+    triangle->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2}));
+    KivoMeshBuilder::build(*triangle);
+    KivoModelInstance instance;
+    instance.addChild(triangle);
+    KivoConflictVisitor segment;
+    segment.setGlCullFace(false);
+    segment.setViewPort(1.0f);
+    segment.setProjectMode(KivoConflictVisitor::ORTHO_MODE);
+    segment.setEyesAndDirectionAndLength(QVector3D(0, 0, 1), QVector3D(0, 0, -1), 2.0f, 0.001f);
+    instance.accept(segment);
+    KivoIntersectFaceVisitor ray;
+    ray.setViewPort(1.0f);
+    ray.setProjectMode(KivoIntersectFaceVisitor::ORTHO_MODE);
+    ray.setEyesAndDirectionAndLength(QVector3D(0, 0, 1), QVector3D(0, 0, -1), 2.0f, 0.1f);
+    instance.accept(ray);
 }
 
 void KivoCreateSupportStrategy::forEachTest(int count, const std::function<void(int)>& test)

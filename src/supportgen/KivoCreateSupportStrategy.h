@@ -51,8 +51,9 @@ public:
     // null) they run one after another on the calling thread. Either way the results are the
     // same. Not owned.
     void setRenderPool(KivoRenderPool* pool) { m_pool = pool; }
-    // Builds what the off-screen tests draw with (program, framebuffer) in the current context,
-    // ahead of the first test: the preparation a render pool's helpers run.
+    // Builds what the off-screen tests draw with (program, framebuffer) in the current context
+    // and runs one test of each kind, so that the driver has compiled all they draw, ahead of the
+    // first test: the preparation a render pool runs on each of its contexts.
     static void prepareOffscreenTests();
     void setTreeDataList(const QList<QSharedPointer<KivoSupportTreeData>>& records) { m_records = records; }
     const QList<QSharedPointer<KivoSupportTreeData>>& treeDataList() const { return m_records; }

@@ -59,8 +59,9 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
                                  std::initializer_list<float> overhangs = {kWithin60, kWithin45})
 {
     ASSERT_TRUE(model) << "model file missing";
+    // The application's choice of threads: the many-context path has a test of its own.
     KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                        KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+                        KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
     s.setCurrentModel(model.data());
     s.setRenderPool(&pool);
@@ -143,7 +144,7 @@ protected:
         if (!g.model)
             return g;
         KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                            KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+                            KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
         g.strategy = std::make_unique<KivoCreateSupportStrategy>();
         g.strategy->setCurrentModel(g.model.data());
         g.strategy->setRenderPool(&pool);
