@@ -51,8 +51,9 @@ public:
     // null) they run one after another on the calling thread. Either way the results are the
     // same. Not owned.
     void setRenderPool(KivoRenderPool* pool) { m_pool = pool; }
-    // Builds what the off-screen tests draw with (program, framebuffer) in the current context,
-    // ahead of the first test: the preparation a render pool's helpers run.
+    // Builds what the off-screen tests draw with (program, framebuffer) in the current context
+    // and runs one test of each kind, so that the driver has compiled all they draw, ahead of the
+    // first test: the preparation a render pool runs on each of its contexts.
     static void prepareOffscreenTests();
     void setTreeDataList(const QList<QSharedPointer<KivoSupportTreeData>>& records) { m_records = records; }
     const QList<QSharedPointer<KivoSupportTreeData>>& treeDataList() const { return m_records; }
@@ -170,6 +171,14 @@ private:
     // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the
     // grid is made on the first call for the current model.
     bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);
+    // The model's triangles in world coordinates, binned; made at first use, by any thread.
+    std::shared_ptr<const KivoTriangleGrid> triangleGrid();
+    // A ray test's hit lies where the ray it was taken along meets the plane of the face the
+    // test's width saw: off that face where the ray passed beside it, in the air or inside the
+    // model. Moves `point` onto the surface straight below it (the first face that looks up,
+    // going down from height `from`, if no deeper than two touch radii below the point) and gives
+    // `normal` that face's; leaves both when there is none.
+    void ontoSurface(float from, QVector3D& point, QVector3D& normal);
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
 

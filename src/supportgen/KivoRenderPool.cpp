@@ -44,15 +44,29 @@ int KivoRenderPool::usefulThreads()
     return usableCores();
 }
 
+std::mutex& KivoRenderPool::driverSetUp()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 KivoRenderPool::KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare)
     : m_share(share)
     , m_surface(surface)
     , m_prepare(std::move(prepare))
 {
-    // The helpers set up (context, program) while the caller goes on with its own work.
     const int helpers = share && surface ? threads - 1 : 0;
+    if (helpers <= 0)
+        return;
+    // The caller prepares too, so that it compiles nothing once the helpers draw beside it.
+    if (m_prepare) {
+        std::lock_guard<std::mutex> lock(driverSetUp());
+        m_prepare();
+    }
     for (int i = 0; i < helpers; ++i)
         m_helpers.emplace_back([this] { helper(); });
+    // The caller's own drawing between batches may need code no preparation compiled.
+    waitForHelpers();
 }
 
 int KivoRenderPool::threads()
@@ -86,15 +100,21 @@ void KivoRenderPool::helper()
     // its own: the driver keeps per-drawable state (its buffers, their fences) unguarded, which
     // contexts current on one drawable in several threads at once would share. The helpers draw
     // into framebuffer objects, so the surface's own pixels are never read.
-    std::unique_ptr<QOffscreenSurface> surface(new QOffscreenSurface);
-    surface->setFormat(m_surface->format());
-    surface->create();
-    std::unique_ptr<QOpenGLContext> context(new QOpenGLContext);
-    context->setFormat(m_share->format());
-    context->setShareContext(m_share);
-    const bool ready = surface->isValid() && context->create() && context->makeCurrent(surface.get());
-    if (ready && m_prepare)
-        m_prepare();
+    std::unique_ptr<QOffscreenSurface> surface;
+    std::unique_ptr<QOpenGLContext> context;
+    bool ready = false;
+    {
+        std::lock_guard<std::mutex> lock(driverSetUp());
+        surface.reset(new QOffscreenSurface);
+        surface->setFormat(m_surface->format());
+        surface->create();
+        context.reset(new QOpenGLContext);
+        context->setFormat(m_share->format());
+        context->setShareContext(m_share);
+        ready = surface->isValid() && context->create() && context->makeCurrent(surface.get());
+        if (ready && m_prepare)
+            m_prepare();
+    }
     quint64 seen = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -130,6 +150,7 @@ void KivoRenderPool::helper()
     // would be queued for whichever context of the share group is made current next, on any
     // thread, which would delete them by name in a context where that name may be another
     // object (a framebuffer's name is the context's own).
+    std::lock_guard<std::mutex> lock(driverSetUp());
     context.reset();
     surface.reset();
 }

@@ -10,6 +10,14 @@
 // be created or made current takes no work, so a pool never does less than the caller alone
 // would. Items must not touch shared state without their own guard; exceptions must not leave an
 // item.
+//
+// The driver compiles the code for a drawing state (shaders, vertex fetch, the read-back) at the
+// first draw that needs it. The software rasterizer's compiler does not stand several contexts
+// compiling at once: with contexts compiling side by side it freed memory another was still
+// reading (a crash now and then, every run with freed memory overwritten). So no two contexts of
+// any pool compile at once: `prepare` must draw everything the items will draw (it runs on the
+// caller first, then on each helper in turn), and setting a helper's context up and tearing it
+// down take one process-wide lock.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -29,9 +37,10 @@ class KivoRenderPool
 public:
     // `threads` counts the caller: 1 (or less) makes no helper. `share` and `surface` are the
     // caller's current context and its surface; both must outlive the pool. `prepare`, when
-    // given, runs once on each helper as soon as its context is current (to build programs and
-    // buffers ahead of the first batch). The helpers set up in the background: the constructor
-    // returns at once, and the first call that needs them waits.
+    // given and helpers are made, runs once on the caller and then on each helper as soon as its
+    // context is current, one at a time (to build programs and buffers and have the driver
+    // compile every drawing state ahead of the first batch). The constructor returns once every
+    // helper has set up (or failed to).
     KivoRenderPool(QOpenGLContext* share, QSurface* surface, int threads, std::function<void()> prepare = {});
     ~KivoRenderPool();
     KivoRenderPool(const KivoRenderPool&) = delete;
@@ -54,6 +63,8 @@ public:
     static bool isSoftwareRenderer(const QByteArray& renderer);
 
 private:
+    // Held while a context prepares, and while a helper's context is made or destroyed.
+    static std::mutex& driverSetUp();
     void helper();
     void waitForHelpers();
 

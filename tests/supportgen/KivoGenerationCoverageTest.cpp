@@ -3,6 +3,7 @@
 // and 99 % of the overhang area within the spacing of a touch point, nothing farther than twice
 // the spacing). Each corpus model is scaled to 60 mm and lifted 5 mm, with the support panel's
 // default parameters, as a user would generate it.
+#include "FacePassFixtures.h"
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGLTest.h"
@@ -10,6 +11,7 @@
 #include "KivoModelInstance.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportTreeData.h"
+#include "SupportIslands.h"
 #include "SupportSolids.h"
 
 #include <QOpenGLContext>
@@ -48,6 +50,19 @@ protected:
     ParamGuard guard;
 };
 
+// A whole generation on the model into `s`, on the application's choice of threads (the
+// many-context path has tests of its own).
+KivoTest::GenerationRun generateAsTheApplicationDoes(KivoModelInstance& model, KivoCreateSupportStrategy& s)
+{
+    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
+                        KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+    s.setCurrentModel(&model);
+    s.setRenderPool(&pool);
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+    s.setRenderPool(nullptr);
+    return run;
+}
+
 // Generates on a corpus model at 60 mm and checks the invariants and the coverage goals: every
 // hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
 // farther than 2 s, over the faces within 60 degrees of straight down (what the generation
@@ -59,12 +74,8 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
                                  std::initializer_list<float> overhangs = {kWithin60, kWithin45})
 {
     ASSERT_TRUE(model) << "model file missing";
-    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                        KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
-    s.setCurrentModel(model.data());
-    s.setRenderPool(&pool);
-    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+    const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
 
     const float spacing = 4.8f;
     for (const float overhangBelow : overhangs) {
@@ -122,9 +133,38 @@ TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
     expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("cow.obj")));
 }
 
-// Nothing of a support inside the model, on spot (closed and smooth), on Suzanne (an open head
-// whose ears and brows fold over the faces below them, where the fallbacks come into play: a plumb
-// head, a little support onto the model, a seat on the model) and on the scanned bunny.
+// A scan left open at its base: the base itself is the plate's business (its rim rests on the
+// supports' base), but every island above it that a layer would start in the air is held by a
+// touch ball.
+TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
+{
+    const QSharedPointer<KivoModelInstance> model = openBunnyAt60mm();
+    ASSERT_TRUE(model) << "model file missing";
+    KivoCreateSupportStrategy s;
+    const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
+    const KivoTest::GenerationReport r =
+        KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
+    EXPECT_TRUE(r.invariantsHold()) << r.crossings.join(QLatin1Char('\n')).toStdString();
+    // The cut lies 5 mm up (the model is lifted so); islands within a millimetre of it are the
+    // base's.
+    std::string above;
+    int base = 0;
+    for (const Island& island : unheldIslands(*model, s.treeDataList(), 0.5f)) {
+        if (island.z < 6.0f) {
+            ++base;
+            continue;
+        }
+        above += "z " + std::to_string(island.z) + ", " + std::to_string(island.area) + " mm² at ("
+            + std::to_string(island.at.x()) + ", " + std::to_string(island.at.y()) + ")\n";
+    }
+    EXPECT_EQ(above, "") << base << " on the base";
+}
+
+// Nothing of a support inside the model, and every seat on it, on spot (closed and smooth), on
+// Suzanne (an open head whose ears and brows fold over the faces below them, where the fallbacks
+// come into play: a plumb head, a little support onto the model, a seat on the model), on the
+// scanned bunny (also cut open at its base, as scans come) and on the rocker arm (bores and webs,
+// where many bodies stand on the model).
 class SupportSolidsTest : public GenerationCoverageTest
 {
 protected:
@@ -142,12 +182,8 @@ protected:
         g.model = std::move(model);
         if (!g.model)
             return g;
-        KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                            KivoRenderPool::usableCores(), &KivoCreateSupportStrategy::prepareOffscreenTests);
         g.strategy = std::make_unique<KivoCreateSupportStrategy>();
-        g.strategy->setCurrentModel(g.model.data());
-        g.strategy->setRenderPool(&pool);
-        const KivoTest::GenerationRun run = KivoTest::runGeneration(*g.strategy);
+        const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*g.model, *g.strategy);
         g.report =
             KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
         return g;
@@ -155,13 +191,21 @@ protected:
 
     static std::string lines(const QStringList& list) { return list.join(QLatin1Char('\n')).toStdString(); }
 
+    static QSharedPointer<KivoModelInstance> placed(const char* name)
+    {
+        if (qstrcmp(name, "bunny") == 0)
+            return bunnyAt60mm();
+        if (qstrcmp(name, "open bunny") == 0)
+            return openBunnyAt60mm();
+        return corpusAt60mm(QString::fromLatin1(name));
+    }
+
     // Generates on each model in turn and hands the result to `check`.
     void forEachModel(const std::function<void(const Generated&)>& check)
     {
-        for (const char* name : {"spot.obj", "suzanne.obj", "bunny"}) {
+        for (const char* name : {"spot.obj", "suzanne.obj", "bunny", "open bunny", "rocker-arm.obj"}) {
             SCOPED_TRACE(name);
-            const Generated g =
-                generate(qstrcmp(name, "bunny") == 0 ? bunnyAt60mm() : corpusAt60mm(QString::fromLatin1(name)));
+            const Generated g = generate(placed(name));
             ASSERT_TRUE(g.model) << "model file missing";
             check(g);
         }
@@ -210,4 +254,59 @@ TEST_F(SupportSolidsTest, SupportsOnTheModelStandOnFacesThatFaceUp)
     });
 }
 
+// Every ball that holds the model or stands on it reaches its surface: a touch ball or a seat's
+// ball whose centre lies farther than r from every face leaves its support holding, or standing
+// on, nothing.
+TEST_F(SupportSolidsTest, EveryTouchAndSeatBallReachesTheModel)
+{
+    typedef KivoSupportTreeData R;
+    const float r = 0.5f;
+    forEachModel([&](const Generated& g) {
+        const ModelInside surface(*g.model);
+        for (const QSharedPointer<R>& x : g.records()) {
+            if (x->type != R::SUPPORT_DATA_TOUCH_POINT && x->type != R::SUPPORT_DATA_MODEL_TOUCH_POINT)
+                continue;
+            const float distance = surface.distanceToSurface(x->startPoint);
+            EXPECT_LE(distance, r + 0.002f) << KivoTest::GenerationCheckDetail::where(*x).toStdString();
+        }
+    });
+}
+
 } // namespace
+
+// The inside test the solids are checked with, on an open mesh: a box whose bottom is cut away
+// holds the points inside it, right above the hole too, and nothing around it.
+TEST(ModelInsideTest, APointAboveAHoleInTheBaseIsInside)
+{
+    KivoTest::Meshes::IndexedMesh open = FacePassTest::box(QVector3D(0, 0, 5), QVector3D(10, 10, 15));
+    // The two bottom triangles (all three corners at Z 5) go.
+    KivoTest::Meshes::IndexedMesh cut;
+    cut.vertices = open.vertices;
+    for (int i = 0; i + 2 < open.indices.size(); i += 3) {
+        const unsigned int a = open.indices[i], b = open.indices[i + 1], c = open.indices[i + 2];
+        if (open.vertices[int(a)].z() == 5.0f && open.vertices[int(b)].z() == 5.0f && open.vertices[int(c)].z() == 5.0f)
+            continue;
+        cut.indices << a << b << c;
+    }
+    ASSERT_EQ(cut.indices.size(), open.indices.size() - 6);
+    const QSharedPointer<KivoModelInstance> model = FacePassTest::place(cut);
+    const ModelInside inside(*model);
+    const struct
+    {
+        const char* name;
+        QVector3D point;
+        bool inside;
+    } rows[] = {
+        {"right above the hole", QVector3D(5.3f, 4.7f, 5.2f), true},
+        {"in the middle", QVector3D(5.3f, 4.7f, 10.0f), true},
+        {"near a wall", QVector3D(0.2f, 4.7f, 12.0f), true},
+        {"under the top", QVector3D(5.3f, 4.7f, 14.8f), true},
+        {"above the box", QVector3D(5.3f, 4.7f, 15.2f), false},
+        {"beside the box", QVector3D(-0.2f, 4.7f, 10.0f), false},
+        {"below the hole", QVector3D(5.3f, 4.7f, 4.8f), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(inside.contains(row.point), row.inside) << row.name;
+    EXPECT_NEAR(inside.distanceToSurface(QVector3D(5.3f, 4.7f, 15.5f)), 0.5f, 1e-4f);
+    EXPECT_NEAR(inside.distanceToSurface(QVector3D(-0.5f, 4.7f, 10.0f)), 0.5f, 1e-4f);
+}

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace GenerationTest;
@@ -59,6 +60,33 @@ TEST_F(RenderPoolTest, PoolsMadeAndDroppedInARowGiveTheCallersResults)
         EXPECT_EQ(generate(model.data(), &pool), alone);
     }
 }
+
+// The same on corpus models and the scanned bunny, each in a fresh context, with every core the
+// process may use and the pool made before the context has drawn anything: thousands of tests
+// per step, and every context's first draws of each kind side by side (where contexts compiling
+// at once crashed the software rasterizer now and then).
+class RenderPoolOnModelTest : public RenderPoolTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(RenderPoolOnModelTest, ManyContextsGiveTheCallersResults)
+{
+    const QSharedPointer<KivoModelInstance> model =
+        qstrcmp(GetParam(), "bunny") == 0 ? bunnyAt60mm() : corpusAt60mm(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(model) << "model file missing";
+    QVector<QVector3D> many;
+    {
+        const int threads = std::max(4, KivoRenderPool::usableCores());
+        KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(), threads,
+                            &KivoCreateSupportStrategy::prepareOffscreenTests);
+        ASSERT_EQ(pool.threads(), threads);
+        many = generate(model.data(), &pool);
+    }
+    ASSERT_FALSE(many.isEmpty());
+    EXPECT_EQ(many, generate(model.data(), nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RenderPoolOnModelTest, ::testing::Values("spot.obj", "suzanne.obj", "bunny"));
 
 TEST_F(RenderPoolTest, EveryItemRunsOnceOnEveryThread)
 {
