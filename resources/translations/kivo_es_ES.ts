@@ -1944,6 +1944,18 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <source>Cancelled</source>
         <translation>Cancelado</translation>
     </message>
+    <message>
+        <source>Print Log</source>
+        <translation>Registro de impresión</translation>
+    </message>
+    <message>
+        <source>The print log %1 cannot be opened (%2). Prints are not recorded until it is repaired or removed.</source>
+        <translation>No se puede abrir el registro de impresión %1 (%2). Las impresiones no se registran hasta que se repare o se elimine.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>KivoLogWidget</name>
@@ -2602,6 +2614,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
     <message>
         <source>The scene was sliced for %1. Please slice it again for %2 to print on this printer.</source>
         <translation>La escena se laminó para %1. Vuelva a laminarla para %2 para imprimir en esta impresora.</translation>
+    </message>
+    <message>
+        <source>The print job file is missing or cannot be read. Please slice the model again.</source>
+        <translation>El archivo del trabajo de impresión falta o no se puede leer. Vuelva a laminar el modelo.</translation>
     </message>
 </context>
 <context>

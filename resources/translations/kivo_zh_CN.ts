@@ -1944,6 +1944,18 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <source>Cancelled</source>
         <translation>已取消</translation>
     </message>
+    <message>
+        <source>Print Log</source>
+        <translation>打印日志</translation>
+    </message>
+    <message>
+        <source>The print log %1 cannot be opened (%2). Prints are not recorded until it is repaired or removed.</source>
+        <translation>无法打开打印日志 %1（%2）。在修复或删除它之前，打印不会被记录。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 <context>
     <name>KivoLogWidget</name>
@@ -2602,6 +2614,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
     <message>
         <source>The scene was sliced for %1. Please slice it again for %2 to print on this printer.</source>
         <translation>该场景是为 %1 切片的。请为 %2 重新切片后再在此打印机上打印。</translation>
+    </message>
+    <message>
+        <source>The print job file is missing or cannot be read. Please slice the model again.</source>
+        <translation>打印任务文件缺失或无法读取。请重新切片模型。</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -36,10 +37,19 @@ inline void writeNotADatabase()
 }
 
 // Returns once the store's thread has served everything queued before.
+// Also waits (up to 15 s) for records a lock held back: two stores opening one file at once can
+// meet each other's lock, and their records then reach the file on a later try.
 inline void drain(KivoLogDataStoreManager& store)
 {
-    QMetaObject::invokeMethod(
-        store.database(), [] {}, Qt::BlockingQueuedConnection);
+    for (int turn = 0; turn < 300; ++turn) {
+        int waiting = 0;
+        QMetaObject::invokeMethod(
+            store.database(), [&store, &waiting] { waiting = store.database()->unwrittenCount(); },
+            Qt::BlockingQueuedConnection);
+        if (waiting == 0)
+            return;
+        QThread::msleep(50);
+    }
 }
 
 // A record with every NOT NULL text set.
