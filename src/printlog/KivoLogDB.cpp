@@ -95,8 +95,9 @@ bool KivoLogDB::open()
 bool KivoLogDB::createPrintLogTable()
 {
     QSqlQuery query(m_db);
-    // Rows are read by column position: the order of the columns is part of the format.
-    m_tableReady = query.exec(QStringLiteral("CREATE TABLE PrintLogInfos ("
+    // Rows are read by column position: the order of the columns is part of the format. Another
+    // store opening the same file may create the table between our look and this statement.
+    m_tableReady = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PrintLogInfos ("
                                              "TASK_ID PRIMARY KEY NOT NULL, "
                                              "TASK_NAME TEXT NOT NULL, "
                                              "SN TEXT NOT NULL, "
