@@ -2,6 +2,7 @@
 // however many idle reports follow; a print the user cancelled ends without it.
 #include "PrintJobFlowFixture.h"
 
+#include "KivoTaskValueLabel.h"
 #include "PrinterWidgetForm.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
         QTest::qWait(100);
     }
 
-    QString jobRow() const { return probe(page)->form()->modelname_value->text(); }
+    QString jobRow() const { return KivoTaskValueLabel::wholeTextOf(probe(page)->form()->modelname_value); }
 };
 
 TEST_P(PrintFinished, PrintThatRanToItsEndIsToldOnce)

@@ -4,6 +4,7 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoPrintProcessWid.h"
+#include "KivoTaskValueLabel.h"
 #include "PrintPageProbe.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
@@ -165,7 +166,7 @@ TEST(PrintStates, ProgressMovesRingLayerAndRemainingTime)
     EXPECT_EQ(probe(page).form()->remaining_value->text(), QStringLiteral("00:00:00"));
     EXPECT_EQ(probe(page).form()->volume_value->text(), QStringLiteral("mL"));
     EXPECT_TRUE(probe(page).form()->currentLayer_value->text().isEmpty());
-    EXPECT_TRUE(probe(page).form()->modelname_value->text().isEmpty());
+    EXPECT_TRUE(KivoTaskValueLabel::wholeTextOf(probe(page).form()->modelname_value).isEmpty());
     EXPECT_EQ(page.circle()->progress(), 0);
     probe(page)->reply(FeedbackLayerCount, 200);
     probe(page)->reply(31);
@@ -186,9 +187,9 @@ TEST(StatusDisplay, TimesTemperaturesAndNames)
     EXPECT_EQ(probe(page).form()->temperature_value->text(), QStringLiteral("25.0\u00B0C 77.0\u00B0F")) << "unchanged";
 
     probe(page)->reply(FeedbackModelName, QStringLiteral("twelve_chars"));
-    EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("twelve_chars"));
+    EXPECT_EQ(KivoTaskValueLabel::wholeTextOf(probe(page).form()->modelname_value), QStringLiteral("twelve_chars"));
     probe(page)->reply(FeedbackModelName, QStringLiteral("<b>irteen</b>"));
-    EXPECT_EQ(probe(page).form()->modelname_value->text(), QStringLiteral("<b>irteen</b..."));
+    EXPECT_EQ(KivoTaskValueLabel::wholeTextOf(probe(page).form()->modelname_value), QStringLiteral("<b>irteen</b..."));
     EXPECT_EQ(probe(page).form()->modelname_value->textFormat(), Qt::PlainText) << "printer texts are not markup";
     EXPECT_EQ(probe(page).form()->modelname_value->toolTip(),
               Qt::convertFromPlainText(QStringLiteral("<b>irteen</b>"), Qt::WhiteSpaceNoWrap))

@@ -10,6 +10,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoTaskValueLabel.h"
 #include "LibUsbManager.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
@@ -87,7 +88,7 @@ TEST_F(ScriptedPrinter, PrintSeenFromThePrinterSide)
 
     poll();
     EXPECT_EQ(page->getPrinterStatus(), 31);
-    EXPECT_EQ(probe(page)->form()->modelname_value->text(), QStringLiteral("bracket_long..."));
+    EXPECT_EQ(KivoTaskValueLabel::wholeTextOf(probe(page)->form()->modelname_value), QStringLiteral("bracket_long..."));
     EXPECT_EQ(probe(page)->form()->printerAlias_edit->text(), QStringLiteral("Lab <b>7</b>")) << "plain text";
     EXPECT_EQ(updateQueries.size(), 1) << "the first series text asks for the update parameters";
 
