@@ -519,6 +519,9 @@ QNetworkReply* Impl::requireUploadModelUpdatePic(HttpOper::OperType type, int mo
     request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
     QNetworkReply* reply = m_pManager->post(request, multiPart);
     multiPart->setParent(reply);
+    // The caller reads this reply itself: bounded here like every routed one, its clock started
+    // once the picture is sent.
+    boundReply(reply, m_standardTimeoutMs, true);
     return reply;
 }
 

@@ -1,5 +1,6 @@
 #include "KivoSeverCommunication.h"
 #include "KivoLogCategories.h"
+#include "KivoStoreImpl.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -37,10 +38,14 @@ QByteArray KivoSeverCommunication::transfer(const QString& url, const QByteArray
     } else {
         reply.reset(manager.get(request));
     }
+    // The same size bound as every service reply: a peer that never ends its body gets nothing.
+    KivoStore::Impl::boundReply(reply.get(), 0);
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    if (KivoStore::Impl::givenUp(reply.get()))
+        return QByteArray();
     return reply->readAll();
 }
 

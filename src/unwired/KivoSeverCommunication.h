@@ -3,7 +3,8 @@
 // running a local event loop meanwhile (so the calling thread's timers, signals and input are
 // handled during the call, and the caller must allow being entered again). Nothing reports a
 // failure separately: an unreachable host, an HTTP error or a transfer that stays silent for the
-// transfer time-out gives whatever bytes arrived, usually none.
+// transfer time-out gives whatever bytes arrived, usually none; a reply past the size bound of
+// service replies gives none.
 //
 // The transfer time-out is the setting "Network/TransferTimeoutMs" (milliseconds, default
 // 30000).

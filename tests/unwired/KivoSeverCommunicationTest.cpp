@@ -1,11 +1,16 @@
 // The blocking HTTP helpers against the service stand-in on loopback.
 #include "KivoServiceStandin.h"
 #include "KivoSeverCommunication.h"
+#include "KivoStoreHttpOper.h"
+#include "KivoStoreImpl.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +99,33 @@ TEST_F(KivoSeverCommunicationTest, aSilentPeerEndsAtTheTransferTimeOut)
     EXPECT_EQ(standin.requests().size(), 1);
     QSettings().remove(QStringLiteral("Network/TransferTimeoutMs"));
     EXPECT_EQ(KivoSeverCommunication::transferTimeoutMs(), 30000) << "the default";
+}
+
+// A peer that never ends its body is given up at the size bound of every service reply: the
+// blocking helpers give nothing, and the reply to a picture upload (read by the model editor
+// itself) ends given up as well.
+TEST_F(KivoSeverCommunicationTest, aReplyPastTheSizeBoundIsGivenUp)
+{
+    standin.setUnboundedCap(256 * 1024 * 1024);
+    standin.setReply("POST", "/state", KivoServiceStandin::faultReply(KivoServiceStandin::Fault::Unbounded, "{}"));
+    qint64 sentBefore = standin.unboundedBytesSent();
+    EXPECT_TRUE(KivoSeverCommunication::PostDataArray(url("/state"), {}).isEmpty());
+    EXPECT_LT(standin.unboundedBytesSent() - sentBefore, 128 * 1024 * 1024) << "blocking transfer";
+
+    qputenv("KIVO_SERVICE_URL", standin.baseUrl().toUtf8());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("cover.jpg"));
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(picture, "JPG"));
+    standin.setReply("POST", "/operate/uploadImg",
+                     KivoServiceStandin::faultReply(KivoServiceStandin::Fault::Unbounded, "{}"));
+    sentBefore = standin.unboundedBytesSent();
+    QNetworkReply* upload = KivoStore::HttpOper::getInstance()->requireUploadModelUpdatePic(7, picture);
+    ASSERT_NE(upload, nullptr);
+    QSignalSpy finished(upload, &QNetworkReply::finished);
+    EXPECT_TRUE(upload->isFinished() || finished.wait(30000)) << "the upload's reply always ends";
+    EXPECT_TRUE(KivoStore::Impl::givenUp(upload));
+    EXPECT_LT(standin.unboundedBytesSent() - sentBefore, 128 * 1024 * 1024) << "picture upload";
+    delete upload;
+    qunsetenv("KIVO_SERVICE_URL");
 }
