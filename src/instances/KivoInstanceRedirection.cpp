@@ -58,9 +58,20 @@ void KivoInstanceRedirection::calculateBottomPlane(KivoArrangeInput& item)
     item.attitude = q * item.attitude;
 }
 
+namespace {
+qint64 s_fixedSeed = -1;
+} // namespace
+
+void KivoInstanceRedirection::setFixedSeed(qint64 seed)
+{
+    s_fixedSeed = seed;
+}
+
 void KivoInstanceRedirection::redirectedInstance(KivoArrangeInput& item)
 {
-    redirectedInstance(item, static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+    const quint32 seed = s_fixedSeed >= 0 ? static_cast<quint32>(s_fixedSeed)
+                                          : static_cast<quint32>(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    redirectedInstance(item, seed);
 }
 
 void KivoInstanceRedirection::redirectedInstance(KivoArrangeInput& item, quint32 seed)

@@ -18,6 +18,9 @@ public:
     static void redirectedInstance(KivoArrangeInput& item);
     // The same turn from an explicit seed.
     static void redirectedInstance(KivoArrangeInput& item, quint32 seed);
+    // Tests: every turn from this seed instead of the clock's; a negative value gives the clock
+    // back.
+    static void setFixedSeed(qint64 seed);
     // Lowers or raises the model so that its lowest vertex touches the plate (z = 0).
     static void dropToPlate(KivoArrangeInput& item);
     // True when the map holds a value exactly equal to v.

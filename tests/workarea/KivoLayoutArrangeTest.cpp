@@ -3,6 +3,7 @@
 // printable volume, supports included, whether the supports were there before the arrangement or
 // are generated after it (the one-click order).
 #include "../../tools/partgen/KivoArrangeRecipe.h"
+#include "KivoInstanceRedirection.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoOneClickPrintWidget.h"
 #include "KivoPositionWin.h"
@@ -92,6 +93,14 @@ TEST(KivoLayoutArrange, AutoArrangeKeepsExistingSupportsOnThePlate)
 // supports to come.
 TEST(KivoLayoutArrange, AOneClickRunLeavesTheSupportsItGeneratesOnThePlate)
 {
+    // The run turns each model by a clock-seeded 10 to 39 degrees; at the widest turns these two
+    // boxes with room for their supports no longer fit side by side, which the run says. The turn
+    // is fixed so that the test does not depend on the second it runs in.
+    KivoInstanceRedirection::setFixedSeed(1);
+    struct ClockSeedBack
+    {
+        ~ClockSeedBack() { KivoInstanceRedirection::setFixedSeed(-1); }
+    } clockSeedBack;
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
     JobsFixture f;
     loadTwoLiftedBoxes(f, kSupportedBox);
