@@ -484,16 +484,35 @@ bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radi
     return !castWayDown(top, radius).invalid;
 }
 
+std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    if (!m_grid)
+        m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel);
+    return m_grid;
+}
+
+void KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVector3D& normal)
+{
+    QVector3D below;
+    QVector3D belowNormal;
+    if (!triangleGrid()->firstBelow(QVector3D(point.x(), point.y(), from), from, below, belowNormal))
+        return;
+    // A mirrored model's world corners turn the other way round.
+    if (KivoRendSupportFilterFaceVisitor::isMirrored(*m_currentModel))
+        belowNormal = -belowNormal;
+    // A face that looks down (the underside of a part above the ray's face) leaves the ray's own
+    // answer, and so does a face far below it (the ray's face ended well before the point).
+    const float reach = 2.0f * KivoSupportParam::Instance()->supportTouchPointRadius();
+    if (belowNormal.z() <= 0.0f || below.z() < point.z() - reach)
+        return;
+    point = below;
+    normal = belowNormal;
+}
+
 bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width)
 {
-    std::shared_ptr<const KivoTriangleGrid> grid;
-    {
-        std::lock_guard<std::mutex> lock(m_gridMutex);
-        if (!m_grid)
-            m_grid = std::make_shared<const KivoTriangleGrid>(*m_currentModel);
-        grid = m_grid;
-    }
-    return grid->meetsViewBox(eye, direction, depth, width);
+    return triangleGrid()->meetsViewBox(eye, direction, depth, width);
 }
 
 void KivoCreateSupportStrategy::generateSupportTreeDatas()
@@ -540,12 +559,25 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
                         KivoIntersectFaceVisitor::ORTHO_MODE);
         // The thin pin stands only on a face that faces up: on a wall it would graze the model.
         // A face closer than a touch radius closes a fold too narrow for a pin between its ends.
-        if (hit && !invalid && point.z() < p.z() - 0.25f * b && p.distanceToPoint(point) > r
-            && faceNormal.z() >= kSeatNormalZ) {
-            plan.little = true;
-            plan.seat = point;
-        }
-        return plan.little;
+        if (hit && !invalid)
+            ontoSurface(start.z(), point, faceNormal);
+        if (!hit || invalid || point.z() >= p.z() - 0.25f * b || p.distanceToPoint(point) <= r
+            || faceNormal.z() < kSeatNormalZ)
+            return false;
+        // The ray ran from beside the point (a touch radius out along its normal); the pin runs
+        // from the point itself, which on a steep face may graze the wall below it. Its length
+        // between the two balls is tested at its own width.
+        const float length = p.distanceToPoint(point);
+        const QVector3D along = (point - p) / length;
+        bool grazes = false;
+        if (length > 2.0f * r)
+            isConflict(p + r * along, point - r * along, float(2.4 * 0.25 * double(b)), grazes,
+                       KivoConflictVisitor::ORTHO_MODE);
+        if (grazes)
+            return false;
+        plan.little = true;
+        plan.seat = point;
+        return true;
     };
     forEachTest(count, [&](int i) {
         Plan& plan = plans[size_t(i)];
@@ -829,7 +861,10 @@ bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, cons
     // sink into the slope, so the seat is lifted until both clear the face's plane; the touch
     // ball still reaches the face, being wider than the cone's tip.
     const float headLength = param->supportHeadLength();
-    const float nz = ray.normal.z();
+    QVector3D ground = ray.point;
+    QVector3D normal = ray.normal;
+    ontoSurface(top.z(), ground, normal);
+    const float nz = normal.z();
     const float tip = r * param->currentTouchHeadRate();
     const float b = param->supportBodyRadius();
     float lift = 0.0f;
@@ -837,7 +872,7 @@ bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, cons
         const float slope = std::sqrt(1.0f - nz * nz) / nz;
         lift = std::max({0.0f, tip * slope, b / nz - headLength});
     }
-    seat = ray.point + QVector3D(0, 0, lift);
+    seat = ground + QVector3D(0, 0, lift);
     // A seat closer below the body than a head's length would put the body's lower end above its
     // top: the body would climb back through the model it hangs from.
     const bool climbs = seat.z() + headLength >= top.z();

@@ -171,6 +171,14 @@ private:
     // Whether some face of the model can show in a test's image (see KivoTriangleGrid); the
     // grid is made on the first call for the current model.
     bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);
+    // The model's triangles in world coordinates, binned; made at first use, by any thread.
+    std::shared_ptr<const KivoTriangleGrid> triangleGrid();
+    // A ray test's hit lies where the ray it was taken along meets the plane of the face the
+    // test's width saw: off that face where the ray passed beside it, in the air or inside the
+    // model. Moves `point` onto the surface straight below it (the first face that looks up,
+    // going down from height `from`, if no deeper than two touch radii below the point) and gives
+    // `normal` that face's; leaves both when there is none.
+    void ontoSurface(float from, QVector3D& point, QVector3D& normal);
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
 

@@ -225,3 +225,47 @@ bool KivoTriangleGrid::meetsViewBox(const QVector3D& eye, const QVector3D& direc
     }
     return false;
 }
+
+bool KivoTriangleGrid::firstBelow(const QVector3D& from, float depth, QVector3D& point, QVector3D& normal) const
+{
+    if (m_unjudged || m_items.empty() || !finite(from) || !std::isfinite(depth) || depth < 0.0f)
+        return false;
+    const int x = int(std::floor((from.x() - m_origin.x()) / m_cell));
+    const int y = int(std::floor((from.y() - m_origin.y()) / m_cell));
+    if (x < 0 || y < 0 || x >= m_dims[0] || y >= m_dims[1])
+        return false;
+    const float lowest = from.z() - depth;
+    const int top = std::min(int(std::floor((from.z() - m_origin.z()) / m_cell)), m_dims[2] - 1);
+    const int bottom = std::max(int(std::floor((lowest - m_origin.z()) / m_cell)), 0);
+    bool found = false;
+    float best = lowest;
+    // From the top cell down, until the cells lie wholly below the best hit.
+    for (int z = top; z >= bottom; --z) {
+        if (found && m_origin.z() + float(z + 1) * m_cell < best)
+            break;
+        const int cell = cellIndex(x, y, z);
+        for (int item = m_cellStart[size_t(cell)]; item < m_cellStart[size_t(cell) + 1]; ++item) {
+            const QVector3D* c = &m_corners[size_t(m_items[size_t(item)]) * 3];
+            const double d = double(c[1].x() - c[0].x()) * double(c[2].y() - c[0].y())
+                - double(c[2].x() - c[0].x()) * double(c[1].y() - c[0].y());
+            if (std::fabs(d) < 1e-12)
+                continue;
+            const double px = double(from.x() - c[0].x());
+            const double py = double(from.y() - c[0].y());
+            const double u = (px * double(c[2].y() - c[0].y()) - double(c[2].x() - c[0].x()) * py) / d;
+            const double v = (double(c[1].x() - c[0].x()) * py - px * double(c[1].y() - c[0].y())) / d;
+            if (u < 0.0 || v < 0.0 || u + v > 1.0)
+                continue;
+            const float at =
+                float(double(c[0].z()) + u * double(c[1].z() - c[0].z()) + v * double(c[2].z() - c[0].z()));
+            if (at > from.z() || at < best)
+                continue;
+            best = at;
+            found = true;
+            normal = QVector3D::crossProduct(c[1] - c[0], c[2] - c[0]).normalized();
+        }
+    }
+    if (found)
+        point = QVector3D(from.x(), from.y(), best);
+    return found;
+}

@@ -35,6 +35,11 @@ public:
     // that is not a unit vector, a size that is not a positive finite number) counts as met.
     bool meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const;
 
+    // Where the vertical line through `from` first meets a triangle going down, no lower than
+    // `depth` below `from`: the point and that triangle's unit normal by its winding. False when
+    // it meets none (or the grid cannot judge the model).
+    bool firstBelow(const QVector3D& from, float depth, QVector3D& point, QVector3D& normal) const;
+
 private:
     void bin();
     int cellIndex(int x, int y, int z) const { return (z * m_dims[1] + y) * m_dims[0] + x; }

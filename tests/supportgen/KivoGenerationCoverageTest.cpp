@@ -3,6 +3,7 @@
 // and 99 % of the overhang area within the spacing of a touch point, nothing farther than twice
 // the spacing). Each corpus model is scaled to 60 mm and lifted 5 mm, with the support panel's
 // default parameters, as a user would generate it.
+#include "FacePassFixtures.h"
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGLTest.h"
@@ -123,9 +124,10 @@ TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
     expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("cow.obj")));
 }
 
-// Nothing of a support inside the model, on spot (closed and smooth), on Suzanne (an open head
-// whose ears and brows fold over the faces below them, where the fallbacks come into play: a plumb
-// head, a little support onto the model, a seat on the model) and on the scanned bunny.
+// Nothing of a support inside the model, and every seat on it, on spot (closed and smooth), on
+// Suzanne (an open head whose ears and brows fold over the faces below them, where the fallbacks
+// come into play: a plumb head, a little support onto the model, a seat on the model), on the
+// scanned bunny and on the rocker arm (bores and webs, where many bodies stand on the model).
 class SupportSolidsTest : public GenerationCoverageTest
 {
 protected:
@@ -159,7 +161,7 @@ protected:
     // Generates on each model in turn and hands the result to `check`.
     void forEachModel(const std::function<void(const Generated&)>& check)
     {
-        for (const char* name : {"spot.obj", "suzanne.obj", "bunny"}) {
+        for (const char* name : {"spot.obj", "suzanne.obj", "bunny", "rocker-arm.obj"}) {
             SCOPED_TRACE(name);
             const Generated g =
                 generate(qstrcmp(name, "bunny") == 0 ? bunnyAt60mm() : corpusAt60mm(QString::fromLatin1(name)));
@@ -211,4 +213,59 @@ TEST_F(SupportSolidsTest, SupportsOnTheModelStandOnFacesThatFaceUp)
     });
 }
 
+// Every ball that holds the model or stands on it reaches its surface: a touch ball or a seat's
+// ball whose centre lies farther than r from every face leaves its support holding, or standing
+// on, nothing.
+TEST_F(SupportSolidsTest, EveryTouchAndSeatBallReachesTheModel)
+{
+    typedef KivoSupportTreeData R;
+    const float r = 0.5f;
+    forEachModel([&](const Generated& g) {
+        const ModelInside surface(*g.model);
+        for (const QSharedPointer<R>& x : g.records()) {
+            if (x->type != R::SUPPORT_DATA_TOUCH_POINT && x->type != R::SUPPORT_DATA_MODEL_TOUCH_POINT)
+                continue;
+            const float distance = surface.distanceToSurface(x->startPoint);
+            EXPECT_LE(distance, r + 0.002f) << KivoTest::GenerationCheckDetail::where(*x).toStdString();
+        }
+    });
+}
+
 } // namespace
+
+// The inside test the solids are checked with, on an open mesh: a box whose bottom is cut away
+// holds the points inside it, right above the hole too, and nothing around it.
+TEST(ModelInsideTest, APointAboveAHoleInTheBaseIsInside)
+{
+    KivoTest::Meshes::IndexedMesh open = FacePassTest::box(QVector3D(0, 0, 5), QVector3D(10, 10, 15));
+    // The two bottom triangles (all three corners at Z 5) go.
+    KivoTest::Meshes::IndexedMesh cut;
+    cut.vertices = open.vertices;
+    for (int i = 0; i + 2 < open.indices.size(); i += 3) {
+        const unsigned int a = open.indices[i], b = open.indices[i + 1], c = open.indices[i + 2];
+        if (open.vertices[int(a)].z() == 5.0f && open.vertices[int(b)].z() == 5.0f && open.vertices[int(c)].z() == 5.0f)
+            continue;
+        cut.indices << a << b << c;
+    }
+    ASSERT_EQ(cut.indices.size(), open.indices.size() - 6);
+    const QSharedPointer<KivoModelInstance> model = FacePassTest::place(cut);
+    const ModelInside inside(*model);
+    const struct
+    {
+        const char* name;
+        QVector3D point;
+        bool inside;
+    } rows[] = {
+        {"right above the hole", QVector3D(5.3f, 4.7f, 5.2f), true},
+        {"in the middle", QVector3D(5.3f, 4.7f, 10.0f), true},
+        {"near a wall", QVector3D(0.2f, 4.7f, 12.0f), true},
+        {"under the top", QVector3D(5.3f, 4.7f, 14.8f), true},
+        {"above the box", QVector3D(5.3f, 4.7f, 15.2f), false},
+        {"beside the box", QVector3D(-0.2f, 4.7f, 10.0f), false},
+        {"below the hole", QVector3D(5.3f, 4.7f, 4.8f), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(inside.contains(row.point), row.inside) << row.name;
+    EXPECT_NEAR(inside.distanceToSurface(QVector3D(5.3f, 4.7f, 15.5f)), 0.5f, 1e-4f);
+    EXPECT_NEAR(inside.distanceToSurface(QVector3D(-0.5f, 4.7f, 10.0f)), 0.5f, 1e-4f);
+}

@@ -1,10 +1,9 @@
 #pragma once
 // Tests the solids of generated supports against the model they hold: points sampled on the
 // surface of every head cone, joint ball, body, strut and little support, each checked for lying
-// inside the model. A point counts as inside when a vertical line through it crosses the model an
-// odd number of times both above and below it, so an open model (a hole in its base, open eyes)
-// counts nothing under or beside a hole as inside. The parts that touch the model by design (touch
-// balls, seat balls, a head's first touch radius, a little support's ends) are left out.
+// inside the model (see ModelInside::contains, which also holds for an open model). The parts that
+// touch the model by design (touch balls, seat balls, a head's first touch radius, a little
+// support's ends) are left out.
 #include "KivoGenerationCheck.h"
 #include "KivoSupportTreeData.h"
 
@@ -37,53 +36,130 @@ public:
                     m_low[i] = std::min(m_low[i], (*v)[i]);
                     m_high[i] = std::max(m_high[i], (*v)[i]);
                 }
-        m_nx = std::max(1, int(std::ceil((m_high.x() - m_low.x()) / kCell)));
-        m_ny = std::max(1, int(std::ceil((m_high.y() - m_low.y()) / kCell)));
-        m_cells.resize(size_t(m_nx) * size_t(m_ny));
-        for (int k = 0; k < int(m_triangles.size()); ++k) {
-            const auto& t = m_triangles[size_t(k)];
-            const int x0 = cellX(std::min({t.a.x(), t.b.x(), t.c.x()}));
-            const int x1 = cellX(std::max({t.a.x(), t.b.x(), t.c.x()}));
-            const int y0 = cellY(std::min({t.a.y(), t.b.y(), t.c.y()}));
-            const int y1 = cellY(std::max({t.a.y(), t.b.y(), t.c.y()}));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    m_cells[size_t(y) * size_t(m_nx) + size_t(x)].push_back(k);
-        }
+        for (int axis = 0; axis < 3; ++axis)
+            m_planes[axis].bin(m_triangles, m_low, m_high, axis);
     }
 
+    // Inside when the lines through p along X, Y and Z cross the model an odd number of times on
+    // at least four of their six halves: a hole in an open mesh (its cut base, open eyes) lets
+    // the halves that leave through it out, and the others still see the point inside.
     bool contains(const QVector3D& p) const
     {
         for (int i = 0; i < 3; ++i)
             if (p[i] <= m_low[i] || p[i] >= m_high[i])
                 return false;
-        int above = 0;
-        int below = 0;
-        for (int k : m_cells[size_t(cellY(p.y())) * size_t(m_nx) + size_t(cellX(p.x()))]) {
-            const auto& t = m_triangles[size_t(k)];
-            // Where the vertical line through p meets the triangle's plane, if inside it in plan.
-            const float d = (t.b.x() - t.a.x()) * (t.c.y() - t.a.y()) - (t.c.x() - t.a.x()) * (t.b.y() - t.a.y());
-            if (std::fabs(d) < 1e-12f)
-                continue;
-            const float u = ((p.x() - t.a.x()) * (t.c.y() - t.a.y()) - (t.c.x() - t.a.x()) * (p.y() - t.a.y())) / d;
-            const float v = ((t.b.x() - t.a.x()) * (p.y() - t.a.y()) - (p.x() - t.a.x()) * (t.b.y() - t.a.y())) / d;
-            if (u < 0.0f || v < 0.0f || u + v > 1.0f)
-                continue;
-            const float z = t.a.z() + u * (t.b.z() - t.a.z()) + v * (t.c.z() - t.a.z());
-            (z > p.z() ? above : below) += 1;
+        int odd = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            int after = 0;
+            int before = 0;
+            m_planes[axis].crossings(m_triangles, p, after, before);
+            odd += (after % 2) + (before % 2);
         }
-        return (above % 2) == 1 && (below % 2) == 1;
+        return odd >= 4;
+    }
+
+    // The distance from p to the nearest point of the model's surface.
+    float distanceToSurface(const QVector3D& p) const
+    {
+        float best = std::numeric_limits<float>::max();
+        for (const auto& t : m_triangles)
+            best = std::min(best, pointTriangleDistance(p, t));
+        return best;
     }
 
 private:
-    static constexpr float kCell = 1.0f;
-    int cellX(float x) const { return std::clamp(int((x - m_low.x()) / kCell), 0, m_nx - 1); }
-    int cellY(float y) const { return std::clamp(int((y - m_low.y()) / kCell), 0, m_ny - 1); }
+    typedef KivoTest::GenerationCheckDetail::Triangle Triangle;
 
-    std::vector<KivoTest::GenerationCheckDetail::Triangle> m_triangles;
+    static float pointTriangleDistance(const QVector3D& p, const Triangle& t)
+    {
+        const QVector3D n = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
+        const float area2 = n.length();
+        const QVector3D corners[3] = {t.a, t.b, t.c};
+        if (area2 > 1e-12f) {
+            const QVector3D unit = n / area2;
+            const float plane = QVector3D::dotProduct(p - t.a, unit);
+            const QVector3D q = p - plane * unit;
+            bool inside = true;
+            for (int i = 0; i < 3 && inside; ++i)
+                inside = QVector3D::dotProduct(
+                             QVector3D::crossProduct(corners[(i + 1) % 3] - corners[i], q - corners[i]), unit)
+                    >= 0.0f;
+            if (inside)
+                return std::fabs(plane);
+        }
+        float edge = std::numeric_limits<float>::max();
+        for (int i = 0; i < 3; ++i) {
+            const QVector3D a = corners[i];
+            const QVector3D ab = corners[(i + 1) % 3] - a;
+            const float f =
+                std::clamp(QVector3D::dotProduct(p - a, ab) / std::max(1e-12f, ab.lengthSquared()), 0.0f, 1.0f);
+            edge = std::min(edge, p.distanceToPoint(a + f * ab));
+        }
+        return edge;
+    }
+
+    // The triangles binned by their shadow on the plane across one axis, to count where the line
+    // through a point along that axis crosses them.
+    class Plane
+    {
+    public:
+        void bin(const std::vector<Triangle>& triangles, const QVector3D& low, const QVector3D& high, int axis)
+        {
+            m_u = (axis + 1) % 3;
+            m_v = (axis + 2) % 3;
+            m_axis = axis;
+            m_lowU = low[m_u];
+            m_lowV = low[m_v];
+            m_nu = std::max(1, int(std::ceil((high[m_u] - low[m_u]) / kCell)));
+            m_nv = std::max(1, int(std::ceil((high[m_v] - low[m_v]) / kCell)));
+            m_cells.assign(size_t(m_nu) * size_t(m_nv), {});
+            for (int k = 0; k < int(triangles.size()); ++k) {
+                const Triangle& t = triangles[size_t(k)];
+                const int u0 = cellU(std::min({t.a[m_u], t.b[m_u], t.c[m_u]}));
+                const int u1 = cellU(std::max({t.a[m_u], t.b[m_u], t.c[m_u]}));
+                const int v0 = cellV(std::min({t.a[m_v], t.b[m_v], t.c[m_v]}));
+                const int v1 = cellV(std::max({t.a[m_v], t.b[m_v], t.c[m_v]}));
+                for (int v = v0; v <= v1; ++v)
+                    for (int u = u0; u <= u1; ++u)
+                        m_cells[size_t(v) * size_t(m_nu) + size_t(u)].push_back(k);
+            }
+        }
+
+        // Crossings of the line through p along the axis, beyond p and before it.
+        void crossings(const std::vector<Triangle>& triangles, const QVector3D& p, int& after, int& before) const
+        {
+            const float pu = p[m_u];
+            const float pv = p[m_v];
+            for (int k : m_cells[size_t(cellV(pv)) * size_t(m_nu) + size_t(cellU(pu))]) {
+                const Triangle& t = triangles[size_t(k)];
+                // Where the line meets the triangle's plane, if inside it in the shadow.
+                const float d =
+                    (t.b[m_u] - t.a[m_u]) * (t.c[m_v] - t.a[m_v]) - (t.c[m_u] - t.a[m_u]) * (t.b[m_v] - t.a[m_v]);
+                if (std::fabs(d) < 1e-12f)
+                    continue;
+                const float s = ((pu - t.a[m_u]) * (t.c[m_v] - t.a[m_v]) - (t.c[m_u] - t.a[m_u]) * (pv - t.a[m_v])) / d;
+                const float w = ((t.b[m_u] - t.a[m_u]) * (pv - t.a[m_v]) - (pu - t.a[m_u]) * (t.b[m_v] - t.a[m_v])) / d;
+                if (s < 0.0f || w < 0.0f || s + w > 1.0f)
+                    continue;
+                const float at = t.a[m_axis] + s * (t.b[m_axis] - t.a[m_axis]) + w * (t.c[m_axis] - t.a[m_axis]);
+                (at > p[m_axis] ? after : before) += 1;
+            }
+        }
+
+    private:
+        static constexpr float kCell = 1.0f;
+        int cellU(float u) const { return std::clamp(int((u - m_lowU) / kCell), 0, m_nu - 1); }
+        int cellV(float v) const { return std::clamp(int((v - m_lowV) / kCell), 0, m_nv - 1); }
+
+        int m_axis = 2, m_u = 0, m_v = 1;
+        float m_lowU = 0, m_lowV = 0;
+        int m_nu = 1, m_nv = 1;
+        std::vector<std::vector<int>> m_cells;
+    };
+
+    std::vector<Triangle> m_triangles;
     QVector3D m_low, m_high;
-    int m_nx = 1, m_ny = 1;
-    std::vector<std::vector<int>> m_cells;
+    Plane m_planes[3];
 };
 
 // One entry per support part of the given types with a point of its solid inside the model (the
