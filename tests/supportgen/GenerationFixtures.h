@@ -1,8 +1,8 @@
 #pragma once
 // Models and parameter handling for the generation tests: a square pyramid standing on its apex,
 // a triangular prism lying on an edge, outward orientation for convex meshes, corpus models
-// placed for printing, and a guard that puts the process-wide support parameters back after a
-// test.
+// placed for printing (the scanned bunny also open at its base), and a guard that puts the
+// process-wide support parameters back after a test.
 #include "KivoGenerationCheck.h"
 #include "KivoMeshBuilder.h"
 #include "KivoMeshFixtures.h"
@@ -15,6 +15,7 @@
 #include <QSharedPointer>
 #include <QVector3D>
 
+#include <algorithm>
 #include <utility>
 
 namespace GenerationTest {
@@ -156,6 +157,39 @@ const char* const kBunnyFile = "/usr/share/glmark2/models/bunny.obj";
 inline QSharedPointer<KivoModelInstance> bunnyAt60mm()
 {
     return objAt60mm(QString::fromLatin1(kBunnyFile));
+}
+
+// The scanned bunny left open at its base, as scans come: every triangle with a corner less than
+// `cut` (a share of its height) above its lowest point goes, then it is placed as above.
+inline QSharedPointer<KivoModelInstance> openBunnyAt60mm(float cut = 0.02f)
+{
+    auto mesh = QSharedPointer<KivoModelData>::create();
+    KivoOBJImporter importer;
+    importer.readFile(QString::fromLatin1(kBunnyFile), mesh.data());
+    if (!mesh->getVertexArray() || mesh->getVertexArray()->isEmpty() || !mesh->getIndexArray())
+        return {};
+    const QVector<QVector3D>& vertices = *mesh->getVertexArray();
+    float low = vertices.first().z();
+    float high = low;
+    for (const QVector3D& v : vertices) {
+        low = std::min(low, v.z());
+        high = std::max(high, v.z());
+    }
+    const float floor = low + cut * (high - low);
+    const QVector<unsigned int>& indices = *mesh->getIndexArray();
+    auto kept = QSharedPointer<QVector<unsigned int>>::create();
+    for (int i = 0; i + 2 < indices.size(); i += 3) {
+        if (vertices[int(indices[i])].z() < floor || vertices[int(indices[i + 1])].z() < floor
+            || vertices[int(indices[i + 2])].z() < floor)
+            continue;
+        *kept << indices[i] << indices[i + 1] << indices[i + 2];
+    }
+    mesh->setIndiceArray(kept);
+    KivoMeshBuilder::build(*mesh);
+    auto instance = QSharedPointer<KivoModelInstance>::create();
+    instance->addChild(mesh);
+    KivoTest::placeForPrinting(*instance, 60.0f, 5.0f);
+    return instance;
 }
 
 // The corpus "spot" so placed.

@@ -127,7 +127,8 @@ TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
 // Nothing of a support inside the model, and every seat on it, on spot (closed and smooth), on
 // Suzanne (an open head whose ears and brows fold over the faces below them, where the fallbacks
 // come into play: a plumb head, a little support onto the model, a seat on the model), on the
-// scanned bunny and on the rocker arm (bores and webs, where many bodies stand on the model).
+// scanned bunny (also cut open at its base, as scans come) and on the rocker arm (bores and webs,
+// where many bodies stand on the model).
 class SupportSolidsTest : public GenerationCoverageTest
 {
 protected:
@@ -158,13 +159,21 @@ protected:
 
     static std::string lines(const QStringList& list) { return list.join(QLatin1Char('\n')).toStdString(); }
 
+    static QSharedPointer<KivoModelInstance> placed(const char* name)
+    {
+        if (qstrcmp(name, "bunny") == 0)
+            return bunnyAt60mm();
+        if (qstrcmp(name, "open bunny") == 0)
+            return openBunnyAt60mm();
+        return corpusAt60mm(QString::fromLatin1(name));
+    }
+
     // Generates on each model in turn and hands the result to `check`.
     void forEachModel(const std::function<void(const Generated&)>& check)
     {
-        for (const char* name : {"spot.obj", "suzanne.obj", "bunny", "rocker-arm.obj"}) {
+        for (const char* name : {"spot.obj", "suzanne.obj", "bunny", "open bunny", "rocker-arm.obj"}) {
             SCOPED_TRACE(name);
-            const Generated g =
-                generate(qstrcmp(name, "bunny") == 0 ? bunnyAt60mm() : corpusAt60mm(QString::fromLatin1(name)));
+            const Generated g = generate(placed(name));
             ASSERT_TRUE(g.model) << "model file missing";
             check(g);
         }

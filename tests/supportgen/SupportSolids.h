@@ -38,6 +38,13 @@ public:
                 }
         for (int axis = 0; axis < 3; ++axis)
             m_planes[axis].bin(m_triangles, m_low, m_high, axis);
+        m_spheres.reserve(m_triangles.size());
+        for (const auto& t : m_triangles) {
+            const QVector3D centre = (t.a + t.b + t.c) / 3.0f;
+            m_spheres.push_back(
+                {centre,
+                 std::max({centre.distanceToPoint(t.a), centre.distanceToPoint(t.b), centre.distanceToPoint(t.c)})});
+        }
     }
 
     // Inside when the lines through p along X, Y and Z cross the model an odd number of times on
@@ -62,8 +69,11 @@ public:
     float distanceToSurface(const QVector3D& p) const
     {
         float best = std::numeric_limits<float>::max();
-        for (const auto& t : m_triangles)
-            best = std::min(best, pointTriangleDistance(p, t));
+        for (size_t k = 0; k < m_triangles.size(); ++k) {
+            // A triangle's bounding sphere farther than the best so far holds nothing nearer.
+            if (p.distanceToPoint(m_spheres[k].centre) - m_spheres[k].radius < best)
+                best = std::min(best, pointTriangleDistance(p, m_triangles[k]));
+        }
         return best;
     }
 
@@ -157,7 +167,14 @@ private:
         std::vector<std::vector<int>> m_cells;
     };
 
+    struct Sphere
+    {
+        QVector3D centre;
+        float radius;
+    };
+
     std::vector<Triangle> m_triangles;
+    std::vector<Sphere> m_spheres;
     QVector3D m_low, m_high;
     Plane m_planes[3];
 };
