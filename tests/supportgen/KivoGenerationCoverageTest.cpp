@@ -11,6 +11,7 @@
 #include "KivoModelInstance.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportTreeData.h"
+#include "SupportIslands.h"
 #include "SupportSolids.h"
 
 #include <QOpenGLContext>
@@ -122,6 +123,37 @@ TEST_F(GenerationCoverageTest, BunnyAt60mmIsHeldEverywhereItHangs)
 TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
 {
     expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("cow.obj")));
+}
+
+// A scan left open at its base: the base itself is the plate's business (its rim rests on the
+// supports' base), but every island above it that a layer would start in the air is held by a
+// touch ball.
+TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
+{
+    const QSharedPointer<KivoModelInstance> model = openBunnyAt60mm();
+    ASSERT_TRUE(model) << "model file missing";
+    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
+                        KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.setRenderPool(&pool);
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+    const KivoTest::GenerationReport r =
+        KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
+    EXPECT_TRUE(r.invariantsHold()) << r.crossings.join(QLatin1Char('\n')).toStdString();
+    // The cut lies 5 mm up (the model is lifted so); islands within a millimetre of it are the
+    // base's.
+    std::string above;
+    int base = 0;
+    for (const Island& island : unheldIslands(*model, s.treeDataList(), 0.5f)) {
+        if (island.z < 6.0f) {
+            ++base;
+            continue;
+        }
+        above += "z " + std::to_string(island.z) + ", " + std::to_string(island.area) + " mm² at ("
+            + std::to_string(island.at.x()) + ", " + std::to_string(island.at.y()) + ")\n";
+    }
+    EXPECT_EQ(above, "") << base << " on the base";
 }
 
 // Nothing of a support inside the model, and every seat on it, on spot (closed and smooth), on
