@@ -50,6 +50,19 @@ protected:
     ParamGuard guard;
 };
 
+// A whole generation on the model into `s`, on the application's choice of threads (the
+// many-context path has tests of its own).
+KivoTest::GenerationRun generateAsTheApplicationDoes(KivoModelInstance& model, KivoCreateSupportStrategy& s)
+{
+    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
+                        KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
+    s.setCurrentModel(&model);
+    s.setRenderPool(&pool);
+    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+    s.setRenderPool(nullptr);
+    return run;
+}
+
 // Generates on a corpus model at 60 mm and checks the invariants and the coverage goals: every
 // hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
 // farther than 2 s, over the faces within 60 degrees of straight down (what the generation
@@ -61,13 +74,8 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
                                  std::initializer_list<float> overhangs = {kWithin60, kWithin45})
 {
     ASSERT_TRUE(model) << "model file missing";
-    // The application's choice of threads: the many-context path has a test of its own.
-    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                        KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
-    s.setCurrentModel(model.data());
-    s.setRenderPool(&pool);
-    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+    const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
 
     const float spacing = 4.8f;
     for (const float overhangBelow : overhangs) {
@@ -132,12 +140,8 @@ TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
 {
     const QSharedPointer<KivoModelInstance> model = openBunnyAt60mm();
     ASSERT_TRUE(model) << "model file missing";
-    KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                        KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
     KivoCreateSupportStrategy s;
-    s.setCurrentModel(model.data());
-    s.setRenderPool(&pool);
-    const KivoTest::GenerationRun run = KivoTest::runGeneration(s);
+    const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
     const KivoTest::GenerationReport r =
         KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
     EXPECT_TRUE(r.invariantsHold()) << r.crossings.join(QLatin1Char('\n')).toStdString();
@@ -178,12 +182,8 @@ protected:
         g.model = std::move(model);
         if (!g.model)
             return g;
-        KivoRenderPool pool(QOpenGLContext::currentContext(), QOpenGLContext::currentContext()->surface(),
-                            KivoRenderPool::usefulThreads(), &KivoCreateSupportStrategy::prepareOffscreenTests);
         g.strategy = std::make_unique<KivoCreateSupportStrategy>();
-        g.strategy->setCurrentModel(g.model.data());
-        g.strategy->setRenderPool(&pool);
-        const KivoTest::GenerationRun run = KivoTest::runGeneration(*g.strategy);
+        const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*g.model, *g.strategy);
         g.report =
             KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
         return g;
