@@ -14,8 +14,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -64,18 +66,32 @@ public:
     int shown = 0;
     int mostAtOnce = 0;
     bool closedAll = false;
+    QStringList texts; // of each box shown, in order
+
+    int shownWith(const QString& text) const { return texts.count(text); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->inherits("KivoMessageBox")) {
+        // The window system's own Show of a mapped box comes on top of the one show() sends, or
+        // not if the box is closed first: only the latter counts a box.
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->inherits("KivoMessageBox")) {
             ++shown;
+            texts << textOf(static_cast<QWidget*>(watched));
             mostAtOnce = std::max(mostAtOnce, visibleBoxes());
         }
         return false;
     }
 
 private:
+    static QString textOf(const QWidget* box)
+    {
+        QStringList labels;
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            labels << label->text();
+        return labels.join(QLatin1Char('|'));
+    }
+
     static int visibleBoxes()
     {
         int count = 0;
@@ -151,8 +167,12 @@ TEST_P(ReplyBoxFlood, RepeatedRepliesOpenOneBoxAtATime)
     page->onTimerTicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.closedAll && statusRead(); }, 10000));
 
+    // A stored registration is followed by the page switching monitoring on, which this printer,
+    // never given the token, refuses with a box of its own: only the flooded kind's boxes count.
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    const QString kind = boxes.texts.first();
     EXPECT_EQ(boxes.mostAtOnce, 1) << "boxes stacked on each other";
-    EXPECT_EQ(boxes.shown, 1) << "the repeats are coalesced into the one box";
+    EXPECT_EQ(boxes.shownWith(kind), 1) << "the repeats are coalesced into the one box";
     int warnings = 0;
     for (const QString& line : log.lines())
         warnings += line.startsWith(QString::number(QtWarningMsg) + QLatin1Char(':'));
@@ -160,12 +180,11 @@ TEST_P(ReplyBoxFlood, RepeatedRepliesOpenOneBoxAtATime)
                            << log.lines().join(QLatin1Char('\n')).toStdString();
 
     // A later answer of the same kind, with no box open, is shown again.
-    const int before = boxes.shown;
     BoxWatch again([] { return true; });
     printer->knobs().flood = {row.group, row.code, QByteArray(1, row.result), 1};
     page->onTimerTicked();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return again.shown == 1 && again.closedAll; }, 5000))
-        << "shown: " << again.shown << " (before " << before << ")";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.shownWith(kind) == 1 && again.closedAll; }, 5000))
+        << "shown: " << again.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 // Replies of the general (0x12) and user (0x13) groups answer 01, or FF for a refusal.
