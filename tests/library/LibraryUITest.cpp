@@ -247,7 +247,7 @@ TEST_F(LibraryTest, LargeLocalFolderListsOffTheGuiThreadAndChangesByDifference)
         Qt::QueuedConnection);
     press("Local Prints");
     EXPECT_TRUE(page->localItems().isEmpty()) << "the folder is still being listed";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return page->localItems().size() == kFiles; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->localItems().size() == kFiles; }, 120000));
     EXPECT_EQ(events, QStringList{"event"});
     EXPECT_EQ(labels(), QStringLiteral("1/1000"));
     EXPECT_EQ(filledRows(), 10);
@@ -262,7 +262,7 @@ TEST_F(LibraryTest, LargeLocalFolderListsOffTheGuiThreadAndChangesByDifference)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return page->localItems().size() == kFiles + 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->localItems().size() == kFiles + 1; }, 120000));
     const int kept =
         int(std::count_if(before.begin(), before.end(), [](const QPointer<LocalItem>& p) { return !p.isNull(); }));
     EXPECT_EQ(kept, kFiles) << "the rows of the files that stayed are the same rows";

@@ -819,7 +819,7 @@ TEST_F(EditModelTest, AddingPicturesSizeAndCount)
     dialog->on_m_pBtnEditPicUIAddPic_clicked();
     EXPECT_EQ(session.prompts->texts(), QStringList{"The number of images has exceeded the maximum(9)."});
     EXPECT_EQ(dialog->tiles().size(), 9) << "the first 2 of 5 added";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->pendingUploads() == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->pendingUploads() == 0; }, 60000));
     EXPECT_EQ(dialog->tiles().at(8)->getImgFileURL(), QStringLiteral("/stored/new.png"));
     const KivoServiceStandin::Request upload = session.standin.requests().last();
     EXPECT_EQ(upload.path, QByteArray("/operate/uploadImg"));

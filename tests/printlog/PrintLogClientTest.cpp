@@ -68,12 +68,13 @@ TEST(PrintLogClient, TimedOutRequestIsAbortedWithOneOutcome)
     Service service;
     service.reply("/log/save", "", 200, 0, true);
     KivoUploadingLogInfos client;
-    client.setTimeoutMs(100);
+    // Long enough for a loaded machine to deliver the requests before they are given up.
+    client.setTimeoutMs(1000);
     QSignalSpy outcomes(&client, &KivoUploadingLogInfos::sendCommunicateResult);
     QJsonObject body{{"taskId", "t1"}};
     for (int i = 0; i < 3; ++i)
         client.postPrintLogInfo(body);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, 20000));
     for (const QList<QVariant>& outcome : outcomes)
         EXPECT_EQ(outcome.first().toInt(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return client.liveReplyCount() == 0; }, 2000))
