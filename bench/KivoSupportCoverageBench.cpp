@@ -162,10 +162,13 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     QElapsedTimer timer;
     timer.start();
     QVector<QPair<const char*, double>> steps;
+    // Resident memory after each step, and the peak so far: where the growth goes.
+    QVector<QPair<long, long>> stepMemory;
     QElapsedTimer stepTimer;
     stepTimer.start();
     auto step = [&](const char* what) {
         steps << qMakePair(what, stepTimer.nsecsElapsed() / 1e6);
+        stepMemory << qMakePair(residentKibibytes(), peakKibibytes());
         stepTimer.restart();
     };
     KivoRenderPool pool(&context, &surface, threads, &KivoCreateSupportStrategy::prepareOffscreenTests);
@@ -177,6 +180,8 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     s.setRenderPool(&pool);
     const KivoTest::GenerationRun run = KivoTest::runGeneration(s, step);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    // The peak of generation itself, before the check below and the export build their own data.
+    const long generationPeak = peakKibibytes();
 
     const KivoTest::GenerationReport report =
         KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
@@ -207,12 +212,15 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
 
     const QString name = QFileInfo(path).completeBaseName();
     std::printf("%s: triangles %d threads %d generation_seconds %.3f peak_kib %ld rss_before_kib %ld\n",
-                qPrintable(name), mesh->getIndexArray()->size() / 3, pool.threads(), seconds, peakKibibytes(),
+                qPrintable(name), mesh->getIndexArray()->size() / 3, pool.threads(), seconds, generationPeak,
                 residentBefore);
     std::printf("%s: step_ms", qPrintable(QFileInfo(path).completeBaseName()));
     for (const auto& entry : steps)
         std::printf(" %s %.1f", entry.first, entry.second);
-    std::printf("\n");
+    std::printf("\n%s: step_rss_kib (resident/peak)", qPrintable(name));
+    for (int i = 0; i < steps.size(); ++i)
+        std::printf(" %s %ld/%ld", steps[i].first, stepMemory[i].first, stepMemory[i].second);
+    std::printf(" after_check %ld/%ld\n", residentKibibytes(), peakKibibytes());
     std::printf("%s: candidates %d rejected %d supports %d feet %d struts %d seats %d parts_volume_mm3 %.1f\n",
                 qPrintable(name), report.candidates, report.rejected, report.supports, report.feet, report.struts,
                 report.seats, partsVolume);

@@ -1,6 +1,7 @@
 // Face points of real models drawn from below: where the samples fall, which faces give points,
 // peeling to reach hollows, mirrored instances, and models that must not hang the sampling.
 #include "FacePassFixtures.h"
+#include "GenerationFixtures.h"
 #include "KivoCollectFacePoint.h"
 #include "KivoFacePointGrouping.h"
 #include "KivoGLTest.h"
@@ -111,7 +112,7 @@ TEST_F(CollectFacePointTest, FacesSteeperThanSixtyDegreesGiveNoPoints)
         KivoCollectFacePoint visitor;
         model->accept(visitor);
         EXPECT_EQ(visitor.touchPoints().isEmpty(), tilt > 60.0f) << tilt << " degrees";
-        EXPECT_TRUE(visitor.faceEntries().isEmpty()) << tilt << " degrees: seen either way, and removed";
+        EXPECT_EQ(visitor.facesLeft(), 0) << tilt << " degrees: seen either way, and removed";
     }
 }
 
@@ -224,4 +225,29 @@ TEST_F(CollectFacePointTest, LargeSlopedFacesAreHeldWithinTheSpacingEverywhere)
     }
     EXPECT_LE(double(beyond) / samples, 0.01) << beyond << " of " << samples << " beyond s; farthest " << farthest;
     EXPECT_LE(farthest, 1.2f * spacing) << points.size() << " points";
+}
+
+// The passes draw a mesh of the downward faces left. It needs a vertex number and an id colour
+// per corner; the model's own positions serve it, so a copy of them per corner (and the
+// normals the face program never reads) only adds to the generation's peak.
+TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
+{
+    const std::pair<const char*, QSharedPointer<KivoModelInstance>> models[] = {
+        {"hollow box",
+         place(merged(box(QVector3D(0, 0, 0), QVector3D(20, 20, 20)),
+                      inward(box(QVector3D(5, 5, 5), QVector3D(15, 15, 15)))))},
+        {"spot", GenerationTest::spotAt60mm()},
+    };
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.first);
+        ASSERT_TRUE(model.second) << "model file missing";
+        KivoSupportParam::Instance()->setSupportPointSpace(4.8f, false);
+        KivoSupportParam::Instance()->setInternalSupport(true);
+        KivoCollectFacePoint visitor;
+        model.second->accept(visitor);
+        ASSERT_GT(visitor.passMeshFaces(), 0);
+        const qint64 perCorner = sizeof(unsigned int) + sizeof(QVector4D);
+        EXPECT_LE(visitor.passMeshBytes(), 3 * perCorner * visitor.passMeshFaces())
+            << visitor.passMeshBytes() / visitor.passMeshFaces() << " bytes per face";
+    }
 }
