@@ -251,3 +251,37 @@ TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
             << visitor.passMeshBytes() / visitor.passMeshFaces() << " bytes per face";
     }
 }
+
+// The face points of corpus models, bit for bit, as they were before the passes' mesh was made
+// smaller: a change meant only to save memory must not move a single point. A change meant to
+// move them records the new figures (the failure prints them).
+TEST_F(CollectFacePointTest, FacePointsOfCorpusModelsStayBitForBit)
+{
+    const struct
+    {
+        const char* file;
+        int points;
+        quint64 fingerprint;
+    } cases[] = {
+        {"spot.obj", 159, 6043312114066768240ull},
+        {"rocker-arm.obj", 120, 4528876973385316041ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto model = GenerationTest::corpusAt60mm(QString::fromLatin1(c.file));
+        ASSERT_TRUE(model) << "model file missing";
+        const auto points = collect(*model, 4.8f, true);
+        // FNV-1a over the bits of every point and normal, in order.
+        quint64 hash = 14695981039346656037ull;
+        for (const auto& p : points) {
+            const QVector3D point = p->getTouchPoint();
+            const QVector3D normal = p->getNormal();
+            const float values[6] = {point.x(), point.y(), point.z(), normal.x(), normal.y(), normal.z()};
+            const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+            for (size_t k = 0; k < sizeof values; ++k)
+                hash = (hash ^ bytes[k]) * 1099511628211ull;
+        }
+        EXPECT_EQ(points.size(), c.points);
+        EXPECT_EQ(hash, c.fingerprint) << "0x" << std::hex << hash;
+    }
+}
