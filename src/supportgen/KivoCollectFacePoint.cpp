@@ -1,7 +1,6 @@
 #include "KivoCollectFacePoint.h"
 
 #include "KivoGeometryUtils.h"
-#include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoRendSupportFilterFaceVisitor.h"
