@@ -10,9 +10,12 @@
 // overhang point (over the faces within 60 degrees of straight down, then over those within 45
 // degrees), and the invariants.
 //
-//   kivo_bench_supportcoverage [--size=MM] [--lift=MM] [--threads=N] [--export=DIR] MODEL...
+//   kivo_bench_supportcoverage [--size=MM] [--lift=MM] [--threads=N] [--export=DIR] [--view-drawn] MODEL...
 //       With --export, writes DIR/NAME-model.stl (the placed model) and DIR/NAME-supported.stl
 //       (the model with every support part, no base), binary STL, for slicing both by the peer.
+//       With --view-drawn, the model is first drawn as the 3D view draws it (see ViewDrawing), so
+//       that what the process holds before generating, and the growth, are as in the application;
+//       without it the growth includes the driver's first compile and the model's upload.
 //   kivo_bench_supportcoverage --islands FILE.sl1...
 //       Reads sliced layers (PNG masks in a zip) and prints the layer count, the lit volume and
 //       the unsupported islands of 0.05 mm² or more (each with its layer, area and pixel), connected lit regions that touch nothing lit
@@ -32,6 +35,7 @@
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
 #include "KivoPeakMemory.h"
+#include "KivoRenderInfo.h"
 #include "KivoRenderPool.h"
 #include "KivoSupportData.h"
 #include "KivoSupportInstance.h"
@@ -49,6 +53,9 @@
 #include <QMatrix4x4>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -58,6 +65,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -71,6 +79,48 @@ struct Options
     float lift = 5.0f;
     int threads = 0;
     QString exportDir;
+    bool viewDrawn = false;
+};
+
+// What the 3D view leaves behind when Generate is pressed: the model drawn with the view's lit
+// program into a view-sized framebuffer. By then the driver has compiled a program (its shader
+// compiler's own tables, its code generator's code paged in) and the model's buffers exist, and
+// both stay for as long as the view shows the model.
+class ViewDrawing
+{
+public:
+    explicit ViewDrawing(KivoModelInstance& model)
+        : m_framebuffer(1280, 720, QOpenGLFramebufferObject::Depth)
+    {
+        m_program.addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/shader/vshaderLight.glsl"));
+        m_program.addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/shader/fshaderLight.glsl"));
+        m_program.link();
+        m_framebuffer.bind();
+        QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+        gl->glViewport(0, 0, m_framebuffer.width(), m_framebuffer.height());
+        gl->glEnable(GL_DEPTH_TEST);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        QMatrix4x4 world;
+        model.computeLocalToWorldMatrix(world);
+        QMatrix4x4 view;
+        view.lookAt(QVector3D(0, -150, 80), QVector3D(0, 0, 30), QVector3D(0, 0, 1));
+        QMatrix4x4 projection;
+        projection.perspective(30.0f, float(m_framebuffer.width()) / float(m_framebuffer.height()), 1.0f, 1000.0f);
+        m_program.bind();
+        m_program.setUniformValue("modelView", view * world);
+        m_program.setUniformValue("projection", projection);
+        KivoRenderInfo info;
+        info.setProgram(&m_program);
+        model.getModelData()->draw(info);
+        gl->glFinish();
+        gl->glDisable(GL_DEPTH_TEST);
+        m_program.release();
+        m_framebuffer.release();
+    }
+
+private:
+    QOpenGLFramebufferObject m_framebuffer;
+    QOpenGLShaderProgram m_program;
 };
 
 void panelDefaults()
@@ -155,6 +205,9 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     panelDefaults();
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usefulThreads();
+    std::unique_ptr<ViewDrawing> viewDrawing;
+    if (options.viewDrawn)
+        viewDrawing.reset(new ViewDrawing(model));
 
     // What the process holds before generating (Qt, OpenGL, the model): the peer's support phases
     // are measured the same way, from what its process held when they began.
@@ -162,10 +215,13 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     QElapsedTimer timer;
     timer.start();
     QVector<QPair<const char*, double>> steps;
+    // Resident memory after each step, and the peak so far: where the growth goes.
+    QVector<QPair<long, long>> stepMemory;
     QElapsedTimer stepTimer;
     stepTimer.start();
     auto step = [&](const char* what) {
         steps << qMakePair(what, stepTimer.nsecsElapsed() / 1e6);
+        stepMemory << qMakePair(residentKibibytes(), peakKibibytes());
         stepTimer.restart();
     };
     KivoRenderPool pool(&context, &surface, threads, &KivoCreateSupportStrategy::prepareOffscreenTests);
@@ -177,6 +233,8 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     s.setRenderPool(&pool);
     const KivoTest::GenerationRun run = KivoTest::runGeneration(s, step);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    // The peak of generation itself, before the check below and the export build their own data.
+    const long generationPeak = peakKibibytes();
 
     const KivoTest::GenerationReport report =
         KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
@@ -207,12 +265,15 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
 
     const QString name = QFileInfo(path).completeBaseName();
     std::printf("%s: triangles %d threads %d generation_seconds %.3f peak_kib %ld rss_before_kib %ld\n",
-                qPrintable(name), mesh->getIndexArray()->size() / 3, pool.threads(), seconds, peakKibibytes(),
+                qPrintable(name), mesh->getIndexArray()->size() / 3, pool.threads(), seconds, generationPeak,
                 residentBefore);
     std::printf("%s: step_ms", qPrintable(QFileInfo(path).completeBaseName()));
     for (const auto& entry : steps)
         std::printf(" %s %.1f", entry.first, entry.second);
-    std::printf("\n");
+    std::printf("\n%s: step_rss_kib (resident/peak)", qPrintable(name));
+    for (int i = 0; i < steps.size(); ++i)
+        std::printf(" %s %ld/%ld", steps[i].first, stepMemory[i].first, stepMemory[i].second);
+    std::printf(" after_check %ld/%ld\n", residentKibibytes(), peakKibibytes());
     std::printf("%s: candidates %d rejected %d supports %d feet %d struts %d seats %d parts_volume_mm3 %.1f\n",
                 qPrintable(name), report.candidates, report.rejected, report.supports, report.feet, report.struts,
                 report.seats, partsVolume);
@@ -609,6 +670,8 @@ int main(int argc, char** argv)
             options.threads = arg.mid(10).toInt();
         else if (arg.startsWith("--export="))
             options.exportDir = QString::fromLocal8Bit(arg.mid(9));
+        else if (arg == "--view-drawn")
+            options.viewDrawn = true;
         else
             models << QString::fromLocal8Bit(arg);
     }

@@ -1,7 +1,6 @@
 #include "KivoCollectFacePoint.h"
 
 #include "KivoGeometryUtils.h"
-#include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoRendSupportFilterFaceVisitor.h"
@@ -50,21 +49,42 @@ void KivoCollectFacePoint::apply(KivoModelData& node)
     m_colors = node.getColorArray();
     m_halfEdges = node.getHalfEdgeArray();
     m_normals = node.getNormalArray();
+    m_vertexArray = node.vertexArrayPointer();
 }
 
-QSharedPointer<KivoModelData> KivoCollectFacePoint::weldedMesh(const QVector<QVector3D>& positions,
-                                                               const QVector<unsigned int>& indices,
-                                                               const QVector<QVector3D>& normals,
-                                                               const QVector<QVector4D>& colors)
+QSharedPointer<KivoModelData> KivoCollectFacePoint::passMesh()
 {
+    auto indices = QSharedPointer<QVector<unsigned int>>::create();
+    auto colors = QSharedPointer<QVector<QVector4D>>::create();
+    indices->reserve(3 * m_leftCount);
+    colors->reserve(3 * m_leftCount);
+    for (size_t k = 0; k < m_faceEntries.size(); ++k) {
+        if (!m_left[k])
+            continue;
+        const FaceEntry& entry = m_faceEntries[k];
+        *indices << unsigned(entry.vertex0) << unsigned(entry.vertex1) << unsigned(entry.vertex2);
+        const QVector4D color = (*m_colors)[entry.firstHalfEdge];
+        *colors << color << color << color;
+    }
+    m_passMeshBytes = std::max(m_passMeshBytes,
+                               qint64(indices->capacity()) * qint64(sizeof(unsigned int))
+                                   + qint64(colors->capacity()) * qint64(sizeof(QVector4D)));
+    m_passMeshFaces = std::max(m_passMeshFaces, m_leftCount);
+    // The face program reads positions and colours only, so the mesh has no normals.
     auto mesh = QSharedPointer<KivoModelData>::create();
-    mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(positions));
-    mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(indices));
-    TriangleFunctor<KivoUnifyVertFunctor> welder;
-    KivoMeshBuilder::weld(*mesh, welder);
-    mesh->setNormalArray(QSharedPointer<QVector<QVector3D>>::create(normals));
-    mesh->setColorArray(QSharedPointer<QVector<QVector4D>>::create(colors));
+    mesh->setVertexArray(m_vertexArray);
+    mesh->setIndiceArray(indices);
+    mesh->setColorArray(colors);
     return mesh;
+}
+
+const KivoCollectFacePoint::FaceEntry* KivoCollectFacePoint::leftEntry(int face) const
+{
+    const auto found = std::lower_bound(m_faceEntries.cbegin(), m_faceEntries.cend(), face,
+                                        [](const FaceEntry& entry, int number) { return entry.face < number; });
+    if (found == m_faceEntries.cend() || found->face != face || !m_left[size_t(found - m_faceEntries.cbegin())])
+        return nullptr;
+    return &*found;
 }
 
 void KivoCollectFacePoint::apply(KivoModelInstance& node)
@@ -77,11 +97,7 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
 
     QMatrix4x4 rotation = m_worldMatrix;
     rotation.setColumn(3, QVector4D(0, 0, 0, 1));
-    QVector<QVector3D> positions;
-    QVector<unsigned int> indices;
-    QVector<QVector3D> normals;
-    QVector<QVector4D> colors;
-    unsigned int base = 0;
+    m_faceEntries.clear();
     const unsigned int vertexCount = unsigned(m_vertices->size());
     for (const FacetTri& face : *m_faces) {
         const unsigned int m = face.firstHalfEdge;
@@ -102,6 +118,7 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         if (!looksDown(normal, 0.0f))
             continue;
         FaceEntry entry;
+        entry.face = int(m / 3);
         entry.firstHalfEdge = int(m);
         entry.vertex0 = int(v0);
         entry.vertex1 = int(v1);
@@ -110,20 +127,26 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         entry.corner1 = mapPoint(m_worldMatrix, (*m_vertices)[entry.vertex1]);
         entry.corner2 = mapPoint(m_worldMatrix, (*m_vertices)[entry.vertex2]);
         entry.normal = normal;
-        positions << (*m_vertices)[entry.vertex0] << (*m_vertices)[entry.vertex1] << (*m_vertices)[entry.vertex2];
-        indices << base << base + 1 << base + 2;
-        base += 3;
-        const QVector3D meshNormal = (*m_normals)[int(m)];
-        const QVector4D color = (*m_colors)[int(m)];
-        normals << meshNormal << meshNormal << meshNormal;
-        colors << color << color << color;
-        m_faceEntries.insert(int(m / 3), entry);
+        m_faceEntries.push_back(entry);
     }
+    // In face-number order, and of faces that share a number the last listed (the pixels tell
+    // only the number).
+    std::stable_sort(m_faceEntries.begin(), m_faceEntries.end(),
+                     [](const FaceEntry& a, const FaceEntry& b) { return a.face < b.face; });
+    size_t kept = 0;
+    for (size_t k = 0; k < m_faceEntries.size(); ++k) {
+        if (kept > 0 && m_faceEntries[kept - 1].face == m_faceEntries[k].face)
+            --kept;
+        m_faceEntries[kept++] = m_faceEntries[k];
+    }
+    m_faceEntries.resize(kept);
+    m_faceEntries.shrink_to_fit();
+    // A pass marks every face it saw, though it sampled only the part not hidden behind something
+    // lower; the whole faces are kept for the gaps left at the end.
+    m_left.assign(m_faceEntries.size(), 1);
+    m_leftCount = int(m_faceEntries.size());
 
-    // A pass removes every face it saw, though it sampled only the part not hidden behind
-    // something lower; the whole faces are kept for the gaps left at the end.
-    const QMap<int, FaceEntry> downward = m_faceEntries;
-    QSharedPointer<KivoModelData> mesh = weldedMesh(positions, indices, normals, colors);
+    QSharedPointer<KivoModelData> mesh = passMesh();
     auto instance = QSharedPointer<KivoModelInstance>::create();
     instance->addChild(mesh);
     instance->setAttitude(node.getAttitude());
@@ -135,7 +158,7 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     const float dx = m_box.max.x() - m_box.min.x();
     const float dy = m_box.max.y() - m_box.min.y();
     // A flat model seen edge-on has no image to sample (and a zero side would divide by zero).
-    if (!(dx > 0.0f) || !(dy > 0.0f) || m_faceEntries.isEmpty())
+    if (!(dx > 0.0f) || !(dy > 0.0f) || m_leftCount == 0)
         return;
     float scale = 0.0f;
     float width = 0.0f;
@@ -204,17 +227,21 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         gl->glClearColor(1, 1, 1, 1);
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         instance->accept(*faceVisitor);
-        const int before = m_faceEntries.size();
+        const int before = m_leftCount;
         QVector<int> seen;
         sampleGridFramebuffer(grid, step, radius, rect, seen);
         if (!KivoSupportParam::Instance()->internalSupport() || seen.isEmpty())
             break;
-        for (int face : qAsConst(seen))
-            m_faceEntries.remove(face);
-        if (m_faceEntries.size() == before)
+        for (int face : qAsConst(seen)) {
+            if (const FaceEntry* entry = leftEntry(face)) {
+                m_left[size_t(entry - m_faceEntries.data())] = 0;
+                --m_leftCount;
+            }
+        }
+        if (m_leftCount == before)
             break;
         updateFaceIndex(mesh, instance, node);
-        if (m_faceEntries.isEmpty())
+        if (m_leftCount == 0)
             break;
     }
     // With internal supports on, the passes peel off every face they see; what is left when they
@@ -222,7 +249,7 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     if (KivoSupportParam::Instance()->internalSupport()) {
         sampleMissedFaces(radius);
         const float stepMillimetres = float(step) / scale;
-        coverGaps(downward, spacing - stepMillimetres, stepMillimetres);
+        coverGaps(spacing - stepMillimetres, stepMillimetres);
     }
 
     gl->glDisable(GL_CULL_FACE);
@@ -234,8 +261,9 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
 void KivoCollectFacePoint::sampleMissedFaces(float radius)
 {
     QVector<KivoFacePointGrouping::Sample> samples;
-    for (const FaceEntry& entry : qAsConst(m_faceEntries)) {
-        if (!looksDown(entry.normal, 0.5f))
+    for (size_t k = 0; k < m_faceEntries.size(); ++k) {
+        const FaceEntry& entry = m_faceEntries[k];
+        if (!m_left[k] || !looksDown(entry.normal, 0.5f))
             continue;
         const QVector3D centre = (entry.corner0 + entry.corner1 + entry.corner2) / 3.0f;
         const bool held = std::any_of(m_touchPoints.cbegin(), m_touchPoints.cend(), [&](const auto& touch) {
@@ -247,7 +275,7 @@ void KivoCollectFacePoint::sampleMissedFaces(float radius)
     m_touchPoints += KivoFacePointGrouping::facePoints(samples, radius);
 }
 
-void KivoCollectFacePoint::coverGaps(const QMap<int, FaceEntry>& faces, float reach, float step)
+void KivoCollectFacePoint::coverGaps(float reach, float step)
 {
     if (!(reach > 0.0f) || !(step > 0.0f))
         return;
@@ -262,7 +290,7 @@ void KivoCollectFacePoint::coverGaps(const QMap<int, FaceEntry>& faces, float re
         m_touchPoints += KivoFacePointGrouping::coverGaps(samples, held, reach);
         samples.clear();
     };
-    for (const FaceEntry& entry : faces) {
+    for (const FaceEntry& entry : m_faceEntries) {
         if (!looksDown(entry.normal, 0.5f))
             continue;
         // A grid along the two edges that meet at the widest corner: its cells are no longer
@@ -334,8 +362,8 @@ void KivoCollectFacePoint::sample(PixelAt pixelAt, int step, float radius, const
             int face = 0;
             if (!pixelAt(x, y, face))
                 continue;
-            auto entry = m_faceEntries.constFind(face);
-            if (entry == m_faceEntries.constEnd())
+            const FaceEntry* entry = leftEntry(face);
+            if (!entry)
                 continue;
             QVector4D window((float(x) - float(rect.x())) / float(width),
                              (float(height - y) - float(rect.y())) / float(height), 0.0f, 1.0f);
@@ -428,22 +456,8 @@ void KivoCollectFacePoint::calcImagePoint(int step, float radius, QRect& rect, Q
 void KivoCollectFacePoint::updateFaceIndex(QSharedPointer<KivoModelData>& mesh,
                                            QSharedPointer<KivoModelInstance>& instance, KivoModelInstance&)
 {
-    QVector<QVector3D> positions;
-    QVector<unsigned int> indices;
-    QVector<QVector3D> normals;
-    QVector<QVector4D> colors;
-    unsigned int p = 0;
-    for (const FaceEntry& entry : qAsConst(m_faceEntries)) {
-        positions << (*m_vertices)[entry.vertex0] << (*m_vertices)[entry.vertex1] << (*m_vertices)[entry.vertex2];
-        indices << p << p + 1 << p + 2;
-        const QVector4D color = (*m_colors)[entry.firstHalfEdge];
-        const QVector3D normal = (*m_normals)[entry.firstHalfEdge];
-        colors << color << color << color;
-        normals << normal << normal << normal;
-        p += 3;
-    }
-    QSharedPointer<KivoModelData> rebuilt = weldedMesh(positions, indices, normals, colors);
+    // The old mesh and its buffers go before the new one is built.
     instance->removeChild(mesh);
-    mesh = rebuilt;
+    mesh = passMesh();
     instance->addChild(mesh);
 }

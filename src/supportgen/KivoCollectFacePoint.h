@@ -22,7 +22,6 @@
 #include "TouchPoint.h"
 
 #include <QImage>
-#include <QMap>
 #include <QMatrix4x4>
 #include <QObject>
 #include <QRect>
@@ -42,6 +41,8 @@ public:
     // One downward face still to be drawn.
     struct FaceEntry
     {
+        // The number its pixels carry (its first half edge's over three).
+        int face = 0;
         int firstHalfEdge = 0;
         QVector3D corner0;
         QVector3D corner1;
@@ -75,8 +76,12 @@ public:
     void updateFaceIndex(QSharedPointer<KivoModelData>& mesh, QSharedPointer<KivoModelInstance>& instance,
                          KivoModelInstance& unused);
 
-    // The face entries left (for inspection after a pass).
-    const QMap<int, FaceEntry>& faceEntries() const { return m_faceEntries; }
+    // The downward faces no pass has seen yet (for inspection after the passes).
+    int facesLeft() const { return m_leftCount; }
+    // The most bytes the arrays of one pass's mesh held beyond the model's own, and the faces
+    // that mesh drew: what the passes cost per downward face.
+    qint64 passMeshBytes() const { return m_passMeshBytes; }
+    int passMeshFaces() const { return m_passMeshFaces; }
 
 private:
     // The sample points of an image: every step pixels from (x0, y0), columns by rows of them.
@@ -98,21 +103,27 @@ private:
     void sampleMissedFaces(float radius);
     // Face points where the downward faces given still lie farther than `reach` from every touch
     // point, the faces sampled in 3D every `step` mm (see apply).
-    void coverGaps(const QMap<int, FaceEntry>& faces, float reach, float step);
-    static QSharedPointer<KivoModelData> weldedMesh(const QVector<QVector3D>& positions,
-                                                    const QVector<unsigned int>& indices,
-                                                    const QVector<QVector3D>& normals,
-                                                    const QVector<QVector4D>& colors);
+    void coverGaps(float reach, float step);
+    // The mesh a pass draws: the faces left, on the model's own vertices, an id colour per corner.
+    QSharedPointer<KivoModelData> passMesh();
+    // The entry of a face not seen yet; null for any other number.
+    const FaceEntry* leftEntry(int face) const;
 
     std::vector<FacetTri>* m_faces = nullptr;
     std::vector<HalfEdge>* m_halfEdges = nullptr;
     QVector<QVector3D>* m_normals = nullptr;
     QVector<QVector3D>* m_vertices = nullptr;
     QVector<QVector4D>* m_colors = nullptr;
-    QMap<int, FaceEntry> m_faceEntries;
+    QSharedPointer<QVector<QVector3D>> m_vertexArray;
+    // Every downward face in face-number order; the passes mark those they saw.
+    std::vector<FaceEntry> m_faceEntries;
+    std::vector<char> m_left;
+    int m_leftCount = 0;
     QVector<QSharedPointer<TouchPoint>> m_touchPoints;
     QMatrix4x4 m_worldMatrix;
     QMatrix4x4 m_projectionMatrix;
     QMatrix4x4 m_viewMatrix;
     KivoBoundingBoxf m_box;
+    qint64 m_passMeshBytes = 0;
+    int m_passMeshFaces = 0;
 };

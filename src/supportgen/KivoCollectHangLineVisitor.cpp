@@ -105,7 +105,7 @@ void KivoCollectHangLineVisitor::apply(KivoModelData& node)
     const std::vector<FacetTri>* faces = node.getFaceArray();
     if (!source || !faces)
         return;
-    const std::vector<HalfEdge> halfEdges = *source;
+    const std::vector<HalfEdge>& halfEdges = *source;
     // Mirrored in one or three axes, the triangles' corner order is reversed in the world: their
     // normals would point into the model and the downward tests would pick upward faces.
     const bool flip = m_instance && KivoRendSupportFilterFaceVisitor::isMirrored(*m_instance);

@@ -1,11 +1,9 @@
 #include "KivoTriangleGrid.h"
 
-#include "CollectVertexesFunctor.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoNodeVistor.h"
 #include "KivoRayPass.h"
-#include "TriangleFunctor.h"
 
 #include <QMatrix4x4>
 
@@ -14,13 +12,15 @@
 
 namespace {
 
-// The world corners of what the test visitors draw: every mesh under the instance, mapped by
-// the matrix of the nearest instance above it.
+// What the test visitors draw: every mesh under the instance, its vertices mapped by the matrix
+// of the nearest instance above it, and its triangles as the draw walks them (those naming a
+// vertex past the array left out).
 class CornerCollector : public KivoNodeVistor
 {
 public:
-    explicit CornerCollector(std::vector<QVector3D>& corners)
+    CornerCollector(std::vector<QVector3D>& points, std::vector<unsigned int>& corners)
         : KivoNodeVistor(VisitChildren)
+        , m_points(points)
         , m_corners(corners)
     {
     }
@@ -36,15 +36,29 @@ public:
     }
     void apply(KivoModelData& node) override
     {
-        TriangleFunctor<CollectVertexesFunctor> collect;
-        node.accept(collect);
-        m_corners.reserve(m_corners.size() + size_t(collect.vertices.size()));
-        for (const QVector3D& v : qAsConst(collect.vertices))
-            m_corners.push_back(m_world.map(v));
+        const QVector<QVector3D>* vertices = node.getVertexArray();
+        const QVector<unsigned int>* indices = node.getIndexArray();
+        if (!vertices || vertices->isEmpty() || !indices || indices->isEmpty())
+            return;
+        const unsigned int limit = unsigned(vertices->size());
+        const size_t base = m_points.size();
+        m_points.reserve(base + size_t(limit));
+        for (const QVector3D& v : *vertices)
+            m_points.push_back(m_world.map(v));
+        const int count = indices->size() - indices->size() % 3;
+        m_corners.reserve(m_corners.size() + size_t(count));
+        for (int i = 0; i < count; i += 3) {
+            const unsigned int a = (*indices)[i];
+            const unsigned int b = (*indices)[i + 1];
+            const unsigned int c = (*indices)[i + 2];
+            if (a < limit && b < limit && c < limit)
+                m_corners.insert(m_corners.end(), {unsigned(base + a), unsigned(base + b), unsigned(base + c)});
+        }
     }
 
 private:
-    std::vector<QVector3D>& m_corners;
+    std::vector<QVector3D>& m_points;
+    std::vector<unsigned int>& m_corners;
     QMatrix4x4 m_world;
 };
 
@@ -94,14 +108,18 @@ bool triangleMeetsBox(const double v[3][3], const double h[3])
 
 KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance)
 {
-    CornerCollector collector(m_corners);
+    CornerCollector collector(m_points, m_corners);
     instance.accept(collector);
+    m_corners.shrink_to_fit();
     bin();
 }
 
 KivoTriangleGrid::KivoTriangleGrid(const QVector<QVector3D>& corners)
-    : m_corners(corners.cbegin(), corners.cbegin() + (corners.size() / 3) * 3)
+    : m_points(corners.cbegin(), corners.cbegin() + (corners.size() / 3) * 3)
 {
+    m_corners.resize(m_points.size());
+    for (size_t k = 0; k < m_corners.size(); ++k)
+        m_corners[k] = unsigned(k);
     bin();
 }
 
@@ -110,9 +128,10 @@ void KivoTriangleGrid::bin()
     const int triangles = triangleCount();
     if (triangles == 0)
         return;
-    QVector3D low = m_corners[0];
-    QVector3D high = m_corners[0];
-    for (const QVector3D& v : m_corners) {
+    QVector3D low = m_points[m_corners[0]];
+    QVector3D high = low;
+    for (const unsigned int corner : m_corners) {
+        const QVector3D& v = m_points[corner];
         // What the driver makes of a corner that is no point is not ours to guess: such a model
         // is never judged, every test draws.
         if (!finite(v)) {
@@ -142,7 +161,8 @@ void KivoTriangleGrid::bin()
     const size_t cellCount = size_t(m_dims[0]) * size_t(m_dims[1]) * size_t(m_dims[2]);
     m_cellStart.assign(cellCount + 1, 0);
     auto range = [this](int t, int from[3], int to[3]) {
-        const QVector3D* c = &m_corners[size_t(t) * 3];
+        QVector3D c[3];
+        corners(size_t(t), c);
         for (int k = 0; k < 3; ++k) {
             const float lo = std::min({c[0][k], c[1][k], c[2][k]});
             const float hi = std::max({c[0][k], c[1][k], c[2][k]});
@@ -210,7 +230,8 @@ bool KivoTriangleGrid::meetsViewBox(const QVector3D& eye, const QVector3D& direc
             for (int x = from[0]; x <= to[0]; ++x) {
                 const size_t cell = size_t(cellIndex(x, y, z));
                 for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
-                    const QVector3D* c = &m_corners[size_t(m_items[size_t(i)]) * 3];
+                    QVector3D c[3];
+                    corners(size_t(m_items[size_t(i)]), c);
                     double local[3][3];
                     for (int v = 0; v < 3; ++v) {
                         const QVector3D d = c[v] - centre;
@@ -245,7 +266,8 @@ bool KivoTriangleGrid::firstBelow(const QVector3D& from, float depth, QVector3D&
             break;
         const int cell = cellIndex(x, y, z);
         for (int item = m_cellStart[size_t(cell)]; item < m_cellStart[size_t(cell) + 1]; ++item) {
-            const QVector3D* c = &m_corners[size_t(m_items[size_t(item)]) * 3];
+            QVector3D c[3];
+            corners(size_t(m_items[size_t(item)]), c);
             const double d = double(c[1].x() - c[0].x()) * double(c[2].y() - c[0].y())
                 - double(c[2].x() - c[0].x()) * double(c[1].y() - c[0].y());
             if (std::fabs(d) < 1e-12)

@@ -30,6 +30,12 @@ public:
     explicit KivoTriangleGrid(const QVector<QVector3D>& corners);
 
     int triangleCount() const { return int(m_corners.size() / 3); }
+    // Bytes the triangles' geometry takes (the cells' lists left out).
+    qint64 geometryBytes() const
+    {
+        return qint64(m_points.capacity()) * qint64(sizeof(QVector3D))
+            + qint64(m_corners.capacity()) * qint64(sizeof(unsigned int));
+    }
 
     // Whether some triangle meets the view box (see above). A box it cannot judge (a direction
     // that is not a unit vector, a size that is not a positive finite number) counts as met.
@@ -42,9 +48,16 @@ public:
 
 private:
     void bin();
+    // The corners of triangle t.
+    void corners(size_t t, QVector3D c[3]) const
+    {
+        for (size_t k = 0; k < 3; ++k)
+            c[k] = m_points[m_corners[3 * t + k]];
+    }
     int cellIndex(int x, int y, int z) const { return (z * m_dims[1] + y) * m_dims[0] + x; }
 
-    std::vector<QVector3D> m_corners; // three per triangle
+    std::vector<QVector3D> m_points;     // the meshes' vertices in world coordinates
+    std::vector<unsigned int> m_corners; // three per triangle, into m_points
     QVector3D m_origin;
     float m_cell = 1.0f;
     int m_dims[3] = {0, 0, 0};

@@ -1,6 +1,7 @@
 // Face points of real models drawn from below: where the samples fall, which faces give points,
 // peeling to reach hollows, mirrored instances, and models that must not hang the sampling.
 #include "FacePassFixtures.h"
+#include "GenerationFixtures.h"
 #include "KivoCollectFacePoint.h"
 #include "KivoFacePointGrouping.h"
 #include "KivoGLTest.h"
@@ -111,7 +112,7 @@ TEST_F(CollectFacePointTest, FacesSteeperThanSixtyDegreesGiveNoPoints)
         KivoCollectFacePoint visitor;
         model->accept(visitor);
         EXPECT_EQ(visitor.touchPoints().isEmpty(), tilt > 60.0f) << tilt << " degrees";
-        EXPECT_TRUE(visitor.faceEntries().isEmpty()) << tilt << " degrees: seen either way, and removed";
+        EXPECT_EQ(visitor.facesLeft(), 0) << tilt << " degrees: seen either way, and removed";
     }
 }
 
@@ -224,4 +225,63 @@ TEST_F(CollectFacePointTest, LargeSlopedFacesAreHeldWithinTheSpacingEverywhere)
     }
     EXPECT_LE(double(beyond) / samples, 0.01) << beyond << " of " << samples << " beyond s; farthest " << farthest;
     EXPECT_LE(farthest, 1.2f * spacing) << points.size() << " points";
+}
+
+// The passes draw a mesh of the downward faces left. It needs a vertex number and an id colour
+// per corner; the model's own positions serve it, so a copy of them per corner (and the
+// normals the face program never reads) only adds to the generation's peak.
+TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
+{
+    const std::pair<const char*, QSharedPointer<KivoModelInstance>> models[] = {
+        {"hollow box",
+         place(merged(box(QVector3D(0, 0, 0), QVector3D(20, 20, 20)),
+                      inward(box(QVector3D(5, 5, 5), QVector3D(15, 15, 15)))))},
+        {"spot", GenerationTest::spotAt60mm()},
+    };
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.first);
+        ASSERT_TRUE(model.second) << "model file missing";
+        KivoSupportParam::Instance()->setSupportPointSpace(4.8f, false);
+        KivoSupportParam::Instance()->setInternalSupport(true);
+        KivoCollectFacePoint visitor;
+        model.second->accept(visitor);
+        ASSERT_GT(visitor.passMeshFaces(), 0);
+        const qint64 perCorner = sizeof(unsigned int) + sizeof(QVector4D);
+        EXPECT_LE(visitor.passMeshBytes(), 3 * perCorner * visitor.passMeshFaces())
+            << visitor.passMeshBytes() / visitor.passMeshFaces() << " bytes per face";
+    }
+}
+
+// The face points of corpus models, bit for bit, as they were before the passes' mesh was made
+// smaller: a change meant only to save memory must not move a single point. A change meant to
+// move them records the new figures (the failure prints them).
+TEST_F(CollectFacePointTest, FacePointsOfCorpusModelsStayBitForBit)
+{
+    const struct
+    {
+        const char* file;
+        int points;
+        quint64 fingerprint;
+    } cases[] = {
+        {"spot.obj", 159, 6043312114066768240ull},
+        {"rocker-arm.obj", 120, 4528876973385316041ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto model = GenerationTest::corpusAt60mm(QString::fromLatin1(c.file));
+        ASSERT_TRUE(model) << "model file missing";
+        const auto points = collect(*model, 4.8f, true);
+        // FNV-1a over the bits of every point and normal, in order.
+        quint64 hash = 14695981039346656037ull;
+        for (const auto& p : points) {
+            const QVector3D point = p->getTouchPoint();
+            const QVector3D normal = p->getNormal();
+            const float values[6] = {point.x(), point.y(), point.z(), normal.x(), normal.y(), normal.z()};
+            const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+            for (size_t k = 0; k < sizeof values; ++k)
+                hash = (hash ^ bytes[k]) * 1099511628211ull;
+        }
+        EXPECT_EQ(points.size(), c.points);
+        EXPECT_EQ(hash, c.fingerprint) << "0x" << std::hex << hash;
+    }
 }

@@ -114,3 +114,21 @@ TEST_F(TriangleGridDrawnTest, ATestWhoseBoxNoTriangleMeetsShowsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The grid is made for every generation and lives through its slowest steps. Holding each
+// vertex once and three numbers per triangle, it takes half of what three corners per
+// triangle take on a closed mesh (about two triangles per vertex).
+TEST(TriangleGrid, HoldsEachVertexOnceAndNumbersPerTriangle)
+{
+    const QSharedPointer<KivoModelInstance> model = GenerationTest::spotAt60mm();
+    ASSERT_TRUE(model) << "corpus spot.obj missing";
+    const KivoTriangleGrid grid(*model);
+    const qint64 vertices = model->getModelData()->getVertexArray()->size();
+    const qint64 triangles = grid.triangleCount();
+    EXPECT_LE(grid.geometryBytes(), vertices * qint64(sizeof(QVector3D)) + triangles * 3 * qint64(sizeof(unsigned int)))
+        << vertices << " vertices, " << triangles << " triangles";
+}
+
+} // namespace
