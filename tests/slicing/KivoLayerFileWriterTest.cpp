@@ -381,3 +381,65 @@ TEST(LayerFileWriter, BothFillRulesReadOnePixelSetOfEveryRandomLayer)
             EXPECT_EQ(differingLayers, 0) << "scale " << scale << (ties ? ", ties" : "");
         }
 }
+
+TEST(LayerFileWriter, BothFillRulesReadOnePixelSetWhereOutlinesMeetPixelCentres)
+{
+    // Outlines given in units of a quarter pixel (slice scale 4: a pixel's centre is at 4k + 2),
+    // on a printer of 50 µm pixels, whose mapping takes these units back exactly. Each is written
+    // at slice scale 4 and, in the same units, at 1, and read by both rules at the printer's
+    // pixels and at the units. Corners and edges on the rows a rasteriser samples are ties it
+    // settles its own way; the rules must not settle them apart.
+    const KivoLayerFileWriter writer = formatOneWriterOf("MORVO J", 1440, 2560, 50.0f);
+    const auto mm = [](std::initializer_list<std::initializer_list<QPoint>> outlines) {
+        QVector<QPolygonF> polygons;
+        for (const auto& units : outlines) {
+            QPolygonF polygon;
+            for (const QPoint& unit : units)
+                polygon << QPointF(unit.x() / 80.0 - 36.0, unit.y() / 80.0 - 64.0);
+            polygons << polygon;
+        }
+        return polygons;
+    };
+    const struct
+    {
+        const char* name;
+        QVector<QPolygonF> polygons;
+    } rows[] = {
+        {"a notch between a body and a column with its corner on a pixel centre",
+         mm({{{61, 34},
+              {80, 33},
+              {82, 34},
+              {75, 23},
+              {83, 10},
+              {98, 10},
+              {106, 23},
+              {99, 34},
+              {119, 38},
+              {119, 60},
+              {41, 60},
+              {41, 38}}})},
+        {"a body and a column crossing on a pixel centre's row",
+         mm({{{41, 38}, {119, 34}, {119, 60}, {41, 60}},
+             {{82, 34}, {75, 23}, {83, 10}, {98, 10}, {106, 23}, {99, 46}}})},
+        {"a diamond with corners and edges on pixel centres", mm({{{30, 2}, {58, 30}, {30, 58}, {2, 30}}})},
+        {"a hole whose edge runs along its outline's edge",
+         mm({{{2, 2}, {82, 2}, {82, 82}, {2, 82}}, {{2, 22}, {42, 22}, {42, 58}, {2, 58}}})},
+        {"two squares touching at a corner on a pixel centre",
+         mm({{{2, 2}, {42, 2}, {42, 42}, {2, 42}}, {{42, 42}, {82, 42}, {82, 82}, {42, 82}}})},
+        {"a square with a spike of no area along a pixel centre's row",
+         mm({{{2, 2}, {42, 2}, {42, 22}, {62, 22}, {42, 22}, {42, 42}, {2, 42}}})},
+    };
+    for (const auto& row : rows)
+        for (const int scale : {4, 1}) {
+            QVector<QPolygonF> polygons = row.polygons;
+            if (scale == 1) // the same units, so four times the size
+                for (QPolygonF& polygon : polygons)
+                    for (QPointF& point : polygon)
+                        point = QPointF((point.x() + 36.0) * 4 - 36.0, (point.y() + 64.0) * 4 - 64.0);
+            QString error;
+            QVector<QPolygon> written;
+            ASSERT_TRUE(KivoFormatOne::readContours(writer.contours(polygons, scale, &error), &written)) << row.name;
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(pixelsTheRulesReadDifferently(written, scale), 0) << row.name << ", slice scale " << scale;
+        }
+}
