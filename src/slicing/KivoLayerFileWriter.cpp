@@ -53,7 +53,8 @@ std::int32_t toInt32(double value)
     return static_cast<std::int32_t>(value);
 }
 
-// Passes of the union after the first, a bound far above the one or two a layer takes.
+// Passes of snap rounding and union after the first union. A snap-rounded union has no crossing to
+// round, so one pass should do; the bound keeps a layer that would not settle from costing more.
 constexpr int kUnionPasses = 8;
 
 void fail(QString* error, const QString& message)
@@ -102,15 +103,16 @@ bool moveOffTagWords(ClipperLib::Paths& paths, const Lattice& lattice)
     return moved;
 }
 
-// Whether `paths` (whole-unit corners) wind around every point off their edges either 0 times or
-// once in the direction of an outline of a union. Only then do the non-zero and the even-odd rule
-// read one area, whatever a rasteriser does with a sample point on an edge or a corner, at any
-// sampling. Exact: the plane is cut into bands between whole rows, in which no corner lies; an
-// edge spanning a band is a straight piece whose ends on the two rows are rationals compared by
-// cross-multiplication. Two edges cross inside a band when their order on one row is the reverse
-// of their order on the other; without such crossings every area between two neighbouring edges
-// in a band is a trapezoid of one winding, which is checked. Cost: per band, a sort of the edges
-// spanning it, so about the outlines' height times the number of edges a row crosses.
+// Whether `paths` (corners on whole units of the lattice) wind around every point off their edges
+// either 0 times or once in the direction of an outline of a union. Only then do the non-zero and
+// the even-odd rule read one area, whatever a rasteriser does with a sample point on an edge or a
+// corner, at any sampling. Exact: the plane is cut into bands between whole rows, in which no
+// corner lies; an edge spanning a band is a straight piece whose ends on the two rows are rationals
+// compared by cross-multiplication. Two edges cross inside a band when their order on one row is
+// the reverse of their order on the other; without such crossings every area between two
+// neighbouring edges in a band is a trapezoid of one winding, which is checked. Cost: per band, a
+// sort of the edges spanning it, so about the outlines' height times the number of edges a row
+// crosses.
 bool windOnceAtMost(const ClipperLib::Paths& paths)
 {
     struct Edge
@@ -387,17 +389,17 @@ ClipperLib::Paths nonZeroUnion(const ClipperLib::Paths& paths)
     return outlines;
 }
 
-// Format one's points are whole pixels: outlines that did not overlap may overlap or touch once
+// Format one's points are whole units: outlines that did not overlap may overlap or touch once
 // rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
 // written as the non-zero union of its rounded outlines, strictly simple (no outline touches
 // another or itself). Only the points where outlines cross are new, and the union rounds them to
-// the nearest unit too: that can bend an edge a fraction of a unit across a neighbour, or turn a
-// hole of three such points over, and there the union winds twice. The union of the union is
-// taken again until it winds at most once everywhere: each pass rounds only crossings of the last
-// one's slivers, so it settles within a pass or two, and each keeps what the non-zero rule reads
-// of the last but those slivers. The area moves by a unit where outlines cross, never more. Where
-// a union starts a contour is its own choice, and a repeated point adds nothing to a fill.
-// Outlines of fewer than three points hold no area and are kept.
+// the nearest unit too, and settles its sweep on rounded positions: an edge can end up a fraction
+// of a unit across a neighbour, or a hole of three such points turned over, and there the union
+// winds twice. So while the exact scan finds a place that winds otherwise than 0 or 1 times, the
+// union is snap-rounded, which leaves the next union no crossing to round, and united again. An
+// edge moves by less than a unit where outlines cross or come within half a unit of a corner, never
+// more. Where a union starts a contour is its own choice, and a repeated point adds nothing to a
+// fill. Outlines of fewer than three points hold no area and are kept.
 ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths, const Lattice& lattice)
 {
     ClipperLib::Paths areas;
