@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,51 +53,79 @@ std::int32_t toInt32(double value)
     return static_cast<std::int32_t>(value);
 }
 
+// Passes of snap rounding and union after the first union. A snap-rounded union has no crossing to
+// round, so one pass should do; the bound keeps a layer that would not settle from costing more.
+constexpr int kUnionPasses = 8;
+
 void fail(QString* error, const QString& message)
 {
     if (error && error->isEmpty())
         *error = message;
 }
 
-// A point word of format one must not read as a record tag: such a coordinate is moved one unit
-// up. Done before the union too, so that an outline moved into its neighbour is united with it.
-void moveOffTagWords(ClipperLib::Paths& paths)
+// Format one's points as a reader samples them: at slice scale s a pixel's centre lies at
+// (k + 1/2) · s units. For an odd scale that is a half unit, which no whole-unit corner reaches; for
+// an even one it is a whole unit, and a corner there sits on the row a rasteriser samples, where
+// each settles a corner in its own way and the two fill rules of one rasteriser may settle it
+// differently. So at an even scale points lie on every other unit, those of the other parity than
+// s / 2, which no pixel centre's row or column holds. Outlines are united on the lattice's indices
+// (point = step · index + offset), so that a union's rounding stays on it.
+struct Lattice
 {
-    for (ClipperLib::Path& path : paths)
-        for (ClipperLib::IntPoint& point : path) {
-            point.X = avoidTagWord(static_cast<int>(point.X));
-            point.Y = avoidTagWord(static_cast<int>(point.Y));
-        }
+    int step = 1;
+    int offset = 0;
+
+    ClipperLib::cInt unit(ClipperLib::cInt index) const { return index * step + offset; }
+};
+
+Lattice latticeOf(int sliceScale)
+{
+    if (sliceScale % 2 != 0)
+        return {};
+    return {2, (sliceScale / 2 + 1) % 2};
 }
 
-// The pixel centres (x + 0.5, y + 0.5), as their lower corners, that `paths` wind around an even
-// number of times other than 0: there the non-zero rule lights what the even-odd rule leaves dark.
-// Exact: edges run between whole pixels, so a crossing of a centre's row is a rational number
-// that a double holds closely enough to tell it from the half-way centre, and a centre lying on
-// an edge (a tie each rasteriser settles its own way) is not counted. Only the rows that an edge
-// ending at a corner not in `given` spans are scanned: a union of outlines that share no corner
-// with what it was given was bent there by rounding, and the edges it kept from its input cannot
-// overlap each other.
-std::vector<ClipperLib::IntPoint> evenWindingCentres(const ClipperLib::Paths& paths, const ClipperLib::Paths& given)
+// A point word of format one must not read as a record tag: such a coordinate is moved one
+// lattice step up. True when a point moved.
+bool moveOffTagWords(ClipperLib::Paths& paths, const Lattice& lattice)
+{
+    bool moved = false;
+    for (ClipperLib::Path& path : paths)
+        for (ClipperLib::IntPoint& point : path) {
+            for (ClipperLib::cInt* index : {&point.X, &point.Y}) {
+                const auto value = static_cast<int>(lattice.unit(*index));
+                if (avoidTagWord(value) != value) {
+                    ++*index;
+                    moved = true;
+                }
+            }
+        }
+    return moved;
+}
+
+// Whether `paths` (corners on whole units of the lattice) wind around every point off their edges
+// either 0 times or once in the direction of an outline of a union. Only then do the non-zero and
+// the even-odd rule read one area, whatever a rasteriser does with a sample point on an edge or a
+// corner, at any sampling. Exact: the plane is cut into bands between whole rows, in which no
+// corner lies; an edge spanning a band is a straight piece whose ends on the two rows are rationals
+// compared by cross-multiplication. Two edges cross inside a band when their order on one row is
+// the reverse of their order on the other; without such crossings every area between two
+// neighbouring edges in a band is a trapezoid of one winding, which is checked. Cost: per band, a
+// sort of the edges spanning it, so about the outlines' height times the number of edges a row
+// crosses.
+bool windOnceAtMost(const ClipperLib::Paths& paths)
 {
     struct Edge
     {
-        ClipperLib::cInt low, high; // the rows low .. high - 1 have their centre line crossed
-        double x, slope;            // x at y = low + 0.5, and per row
+        ClipperLib::cInt x0, y0, x1, y1; // y0 < y1
         int direction;
     };
-    std::vector<ClipperLib::IntPoint> corners;
-    for (const ClipperLib::Path& path : given)
-        corners.insert(corners.end(), path.begin(), path.end());
-    const auto less = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
-        return a.Y < b.Y || (a.Y == b.Y && a.X < b.X);
-    };
-    std::sort(corners.begin(), corners.end(), less);
-    const auto isNew = [&](const ClipperLib::IntPoint& p) {
-        return !std::binary_search(corners.begin(), corners.end(), p, less);
+    struct Crossing
+    {
+        __int128 top, bottom, den; // x on the band's upper and lower row: top / den, bottom / den
+        int direction;
     };
     std::vector<Edge> edges;
-    std::vector<std::pair<ClipperLib::cInt, ClipperLib::cInt>> bent; // row ranges to scan
     for (const ClipperLib::Path& path : paths) {
         const std::size_t n = path.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -103,81 +133,296 @@ std::vector<ClipperLib::IntPoint> evenWindingCentres(const ClipperLib::Paths& pa
             const ClipperLib::IntPoint& b = path[(i + 1) % n];
             if (a.Y == b.Y)
                 continue;
-            const ClipperLib::IntPoint& top = a.Y < b.Y ? a : b;
-            const ClipperLib::IntPoint& bottom = a.Y < b.Y ? b : a;
-            const double slope = static_cast<double>(bottom.X - top.X) / static_cast<double>(bottom.Y - top.Y);
-            edges.push_back({top.Y, bottom.Y, static_cast<double>(top.X) + 0.5 * slope, slope, a.Y < b.Y ? 1 : -1});
-            if (isNew(a) || isNew(b))
-                bent.emplace_back(top.Y, bottom.Y);
+            if (a.Y < b.Y)
+                edges.push_back({a.X, a.Y, b.X, b.Y, -1});
+            else
+                edges.push_back({b.X, b.Y, a.X, a.Y, 1});
         }
     }
-    std::vector<ClipperLib::IntPoint> centres;
-    if (bent.empty())
-        return centres;
-    std::sort(bent.begin(), bent.end());
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.low < b.low; });
+    if (edges.empty())
+        return true;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    const auto less = [](const __int128 an, const __int128 ad, const __int128 bn, const __int128 bd) {
+        return an * bd < bn * ad;
+    };
     std::vector<const Edge*> active;
-    std::vector<std::pair<double, int>> crossings;
+    std::vector<Crossing> crossings;
     std::size_t next = 0;
-    ClipperLib::cInt row = bent.front().first;
-    for (const auto& [from, to] : bent) {
-        for (row = std::max(row, from); row < to; ++row) {
-            for (; next < edges.size() && edges[next].low <= row; ++next)
-                active.push_back(&edges[next]);
-            active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->high <= row; }),
-                         active.end());
-            crossings.clear();
-            for (const Edge* e : active)
-                crossings.emplace_back(e->x + static_cast<double>(row - e->low) * e->slope, e->direction);
-            std::sort(crossings.begin(), crossings.end());
-            int winding = 0;
-            for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-                winding += crossings[i].second;
-                if (winding == 0 || winding % 2 != 0)
-                    continue;
-                // Centres strictly between the two crossings; the margin keeps a centre on an edge
-                // out.
-                constexpr double kTie = 1e-7;
-                for (auto x = static_cast<ClipperLib::cInt>(std::ceil(crossings[i].first - 0.5 + kTie));
-                     static_cast<double>(x) + 0.5 < crossings[i + 1].first - kTie; ++x)
-                    centres.emplace_back(x, row);
-            }
+    ClipperLib::cInt row = edges.front().y0;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty())
+            row = std::max(row, edges[next].y0);
+        for (; next < edges.size() && edges[next].y0 <= row; ++next)
+            active.push_back(&edges[next]);
+        crossings.clear();
+        for (const Edge* e : active) {
+            const __int128 den = e->y1 - e->y0;
+            const __int128 dx = e->x1 - e->x0;
+            const __int128 top = static_cast<__int128>(e->x0) * den + (row - e->y0) * dx;
+            crossings.push_back({top, top + dx, den, e->direction});
         }
+        std::sort(crossings.begin(), crossings.end(), [&less](const Crossing& a, const Crossing& b) {
+            if (less(a.top, a.den, b.top, b.den))
+                return true;
+            if (less(b.top, b.den, a.top, a.den))
+                return false;
+            return less(a.bottom, a.den, b.bottom, b.den);
+        });
+        int winding = 0;
+        for (std::size_t i = 0; i < crossings.size(); ++i) {
+            const Crossing& c = crossings[i];
+            winding += c.direction;
+            if (i + 1 == crossings.size())
+                break;
+            const Crossing& d = crossings[i + 1];
+            if (less(d.bottom, d.den, c.bottom, c.den))
+                return false; // the two cross inside the band
+            const bool apart = less(c.top, c.den, d.top, d.den) || less(c.bottom, c.den, d.bottom, d.den);
+            if (apart && winding != 0 && winding != 1)
+                return false;
+        }
+        ++row;
+        active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge* e) { return e->y1 <= row; }),
+                     active.end());
     }
-    return centres;
+    return true;
 }
 
-// Format one's points are whole pixels: outlines that did not overlap may overlap or touch once
+// A rational n / d (d > 0) compared exactly.
+struct Fraction
+{
+    __int128 n, d;
+    bool operator<(const Fraction& o) const { return n * o.d < o.n * d; }
+    bool operator==(const Fraction& o) const { return n * o.d == o.n * d; }
+};
+
+__int128 cross(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
+{
+    return static_cast<__int128>(a.X - o.X) * (b.Y - o.Y) - static_cast<__int128>(a.Y - o.Y) * (b.X - o.X);
+}
+
+// ⌊n / d + 1/2⌋ for d > 0: the unit whose cell [h - 1/2, h + 1/2) holds n / d.
+ClipperLib::cInt roundedFraction(__int128 n, __int128 d)
+{
+    const __int128 num = 2 * n + d;
+    const __int128 den = 2 * d;
+    __int128 q = num / den;
+    if (num % den != 0 && num < 0)
+        --q;
+    return static_cast<ClipperLib::cInt>(q);
+}
+
+// Whether the segment a-b meets the unit cell [h - 1/2, h + 1/2)² of `h`, exactly: the segment's
+// parameter range inside the cell, in doubled coordinates, with open and closed ends.
+bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+{
+    struct Bound
+    {
+        Fraction t;
+        bool open;
+    };
+    Bound low{{0, 1}, false};
+    Bound high{{1, 1}, false};
+    const auto raise = [&low](Fraction t, bool open) {
+        if (low.t < t || (t == low.t && open))
+            low = {t, open};
+    };
+    const auto lower = [&high](Fraction t, bool open) {
+        if (t < high.t || (t == high.t && open))
+            high = {t, open};
+    };
+    const auto axis = [&](__int128 from, __int128 to, __int128 centre) {
+        // 2·from + t·2·(to − from) in [2·centre − 1, 2·centre + 1)
+        const __int128 start = 2 * from;
+        const __int128 step = 2 * (to - from);
+        const __int128 first = 2 * centre - 1;
+        const __int128 last = 2 * centre + 1;
+        if (step == 0)
+            return start >= first && start < last;
+        if (step > 0) {
+            raise({first - start, step}, false);
+            lower({last - start, step}, true);
+        } else {
+            lower({start - first, -step}, false);
+            raise({start - last, -step}, true);
+        }
+        return true;
+    };
+    if (!axis(a.X, b.X, h.X) || !axis(a.Y, b.Y, h.Y))
+        return false;
+    return low.t < high.t || (low.t == high.t && !low.open && !high.open);
+}
+
+// The outlines snap-rounded: every unit cell that holds a corner or a crossing of two edges is
+// hot, and every edge through a hot cell is bent through its centre. Afterwards no two edges
+// cross between corners (they meet at corners or run along each other), so a union of the result
+// has no crossing to round and is exact. An edge moves by less than a unit. Cost: edges and hot
+// cells are hashed into a grid of 16-unit squares; pairs are tested within a square, so about
+// linear in the outlines' length where few edges share a square.
+ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
+{
+    constexpr ClipperLib::cInt kSquare = 16;
+    struct Segment
+    {
+        std::size_t path, index;
+        ClipperLib::IntPoint a, b;
+    };
+    const auto key = [](ClipperLib::cInt x, ClipperLib::cInt y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    };
+    const auto square = [](ClipperLib::cInt v) { return v >= 0 ? v / kSquare : -((-v + kSquare - 1) / kSquare); };
+    std::vector<Segment> segments;
+    for (std::size_t p = 0; p < paths.size(); ++p)
+        for (std::size_t i = 0; i < paths[p].size(); ++i) {
+            const ClipperLib::IntPoint& a = paths[p][i];
+            const ClipperLib::IntPoint& b = paths[p][(i + 1) % paths[p].size()];
+            if (!(a == b))
+                segments.push_back({p, i, a, b});
+        }
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const Segment& seg = segments[s];
+        const ClipperLib::cInt y0 = std::min(seg.a.Y, seg.b.Y);
+        const ClipperLib::cInt y1 = std::max(seg.a.Y, seg.b.Y);
+        // Per row of squares, the segment's x range there, a unit wider on each side.
+        for (ClipperLib::cInt row = square(y0 - 1); row <= square(y1 + 1); ++row) {
+            const double top = std::max(static_cast<double>(y0), static_cast<double>(row * kSquare) - 1.0);
+            const double bottom = std::min(static_cast<double>(y1), static_cast<double>((row + 1) * kSquare) + 1.0);
+            double left = static_cast<double>(std::min(seg.a.X, seg.b.X));
+            double right = static_cast<double>(std::max(seg.a.X, seg.b.X));
+            if (seg.a.Y != seg.b.Y) {
+                const double slope = static_cast<double>(seg.b.X - seg.a.X) / static_cast<double>(seg.b.Y - seg.a.Y);
+                const double xt = static_cast<double>(seg.a.X) + (top - static_cast<double>(seg.a.Y)) * slope;
+                const double xb = static_cast<double>(seg.a.X) + (bottom - static_cast<double>(seg.a.Y)) * slope;
+                left = std::max(left, std::min(xt, xb));
+                right = std::min(right, std::max(xt, xb));
+            }
+            const auto from = square(static_cast<ClipperLib::cInt>(std::floor(left)) - 1);
+            const auto to = square(static_cast<ClipperLib::cInt>(std::ceil(right)) + 1);
+            for (ClipperLib::cInt column = from; column <= to; ++column)
+                grid[key(column, row)].push_back(s);
+        }
+    }
+    std::unordered_set<std::uint64_t> hotKeys;
+    std::vector<ClipperLib::IntPoint> hot;
+    const auto addHot = [&](const ClipperLib::IntPoint& h) {
+        if (hotKeys.insert(key(h.X, h.Y)).second)
+            hot.push_back(h);
+    };
+    for (const Segment& seg : segments)
+        addHot(seg.a);
+    for (const auto& [cell, members] : grid)
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (std::size_t j = i + 1; j < members.size(); ++j) {
+                const Segment& s = segments[members[i]];
+                const Segment& t = segments[members[j]];
+                const __int128 d1 = cross(t.a, t.b, s.a);
+                const __int128 d2 = cross(t.a, t.b, s.b);
+                const __int128 d3 = cross(s.a, s.b, t.a);
+                const __int128 d4 = cross(s.a, s.b, t.b);
+                if (!(((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))))
+                    continue; // no crossing between corners; touching happens at corners, already hot
+                __int128 den = d1 - d2;
+                __int128 nx = static_cast<__int128>(s.b.X) * d1 - static_cast<__int128>(s.a.X) * d2;
+                __int128 ny = static_cast<__int128>(s.b.Y) * d1 - static_cast<__int128>(s.a.Y) * d2;
+                if (den < 0) {
+                    den = -den;
+                    nx = -nx;
+                    ny = -ny;
+                }
+                addHot({roundedFraction(nx, den), roundedFraction(ny, den)});
+            }
+    // Each segment's hot cells besides its own ends, found through the squares a cell reaches.
+    std::vector<std::vector<ClipperLib::IntPoint>> through(segments.size());
+    for (const ClipperLib::IntPoint& h : hot) {
+        std::unordered_set<std::size_t> tested;
+        for (ClipperLib::cInt row = square(h.Y - 1); row <= square(h.Y + 1); ++row)
+            for (ClipperLib::cInt column = square(h.X - 1); column <= square(h.X + 1); ++column) {
+                const auto found = grid.find(key(column, row));
+                if (found == grid.end())
+                    continue;
+                for (const std::size_t s : found->second) {
+                    const Segment& seg = segments[s];
+                    if (seg.a == h || seg.b == h || !tested.insert(s).second)
+                        continue;
+                    if (meetsCell(seg.a, seg.b, h))
+                        through[s].push_back(h);
+                }
+            }
+    }
+    ClipperLib::Paths out(paths.size());
+    std::size_t s = 0;
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        ClipperLib::Path& path = out[p];
+        for (std::size_t i = 0; i < paths[p].size(); ++i) {
+            const ClipperLib::IntPoint& a = paths[p][i];
+            if (path.empty() || !(path.back() == a))
+                path.push_back(a);
+            if (s == segments.size() || segments[s].path != p || segments[s].index != i)
+                continue;
+            std::vector<ClipperLib::IntPoint>& bends = through[s];
+            const ClipperLib::IntPoint& b = segments[s].b;
+            const auto along = [&a, &b](const ClipperLib::IntPoint& h) {
+                return static_cast<__int128>(h.X - a.X) * (b.X - a.X) + static_cast<__int128>(h.Y - a.Y) * (b.Y - a.Y);
+            };
+            std::sort(
+                bends.begin(), bends.end(),
+                [&along](const ClipperLib::IntPoint& u, const ClipperLib::IntPoint& v) { return along(u) < along(v); });
+            for (const ClipperLib::IntPoint& h : bends)
+                if (!(path.back() == h))
+                    path.push_back(h);
+            ++s;
+        }
+        while (path.size() > 1 && path.back() == path.front())
+            path.pop_back();
+    }
+    return out;
+}
+
+ClipperLib::Paths nonZeroUnion(const ClipperLib::Paths& paths)
+{
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(true);
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths outlines;
+    clipper.Execute(ClipperLib::ctUnion, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return outlines;
+}
+
+// Format one's points are whole units: outlines that did not overlap may overlap or touch once
 // rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
 // written as the non-zero union of its rounded outlines, strictly simple (no outline touches
-// another or itself), which both rules read alike. Only the points where outlines cross are new,
-// and they are rounded to the nearest pixel too: that can bend an edge of the union a fraction of
-// a pixel across its neighbour, and a pixel centre in that sliver is then covered twice. Such a
-// centre gets a one-pixel square around it, which makes its count odd for both rules and reaches
-// no other centre. The area moves by a pixel where outlines cross, never more. Where a union
-// starts a contour is its own choice, and a repeated point adds nothing to a fill. Outlines of
-// fewer than three points hold no area and are kept.
-ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths)
+// another or itself). Only the points where outlines cross are new, and the union rounds them to
+// the nearest unit too, and settles its sweep on rounded positions: an edge can end up a fraction
+// of a unit across a neighbour, or a hole of three such points turned over, and there the union
+// winds twice. So while the exact scan finds a place that winds otherwise than 0 or 1 times, the
+// union is snap-rounded, which leaves the next union no crossing to round, and united again. An
+// edge moves by less than a unit where outlines cross or come within half a unit of a corner, never
+// more. Where a union starts a contour is its own choice, and a repeated point adds nothing to a
+// fill. Outlines of fewer than three points hold no area and are kept.
+ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths, const Lattice& lattice)
 {
     ClipperLib::Paths areas;
     ClipperLib::Paths lines;
     for (const ClipperLib::Path& path : paths)
         (path.size() < 3 ? lines : areas).push_back(path);
-    if (areas.empty())
-        return paths;
-    moveOffTagWords(areas);
-    ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
-    clipper.AddPaths(areas, ClipperLib::ptSubject, true);
     ClipperLib::Paths outlines;
-    clipper.Execute(ClipperLib::ctUnion, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    moveOffTagWords(outlines);
-    for (const ClipperLib::IntPoint& c : evenWindingCentres(outlines, areas))
-        outlines.push_back({c, {c.X + 1, c.Y}, {c.X + 1, c.Y + 1}, {c.X, c.Y + 1}});
+    if (!areas.empty()) {
+        moveOffTagWords(areas, lattice);
+        outlines = nonZeroUnion(areas);
+    }
+    for (int pass = 0; pass < kUnionPasses && !outlines.empty(); ++pass) {
+        if (!moveOffTagWords(outlines, lattice) && windOnceAtMost(outlines))
+            break;
+        outlines = nonZeroUnion(snapRounded(outlines));
+    }
     // Closed as the slicer's outlines are, by their first point repeated.
     for (ClipperLib::Path& path : outlines)
         path.push_back(path.front());
     outlines.insert(outlines.end(), lines.begin(), lines.end());
+    for (ClipperLib::Path& path : outlines)
+        for (ClipperLib::IntPoint& point : path)
+            point = {lattice.unit(point.X), lattice.unit(point.Y)};
     return outlines;
 }
 
@@ -320,6 +565,7 @@ QByteArray KivoLayerFileWriter::contours(const QVector<QPolygonF>& polygons, int
     const double sy = m_layout.offsetScaleY;
     // The screen mapping depends on the layer's slice scale only: computed once per layer.
     const ScreenMapping m = screenMapping(sliceScale);
+    const Lattice lattice = latticeOf(sliceScale);
     ClipperLib::Paths paths(static_cast<std::size_t>(polygons.size()));
     for (int i = 0; i < polygons.size(); ++i) {
         ClipperLib::Path& path = paths[static_cast<std::size_t>(i)];
@@ -329,10 +575,19 @@ QByteArray KivoLayerFileWriter::contours(const QVector<QPolygonF>& polygons, int
             const double y = c.y() + (point.y() - c.y()) * sy;
             double u = 0.0, v = 0.0;
             if (one) {
+                // To the nearest lattice index, in the caller's precision.
                 const double px = (x + m.halfWidth) * m.pixelsPerMm;
                 const double py = (y + m.halfHeight) * m.pixelsPerMm;
-                u = single ? static_cast<double>(std::floor(static_cast<float>(px) + 0.5f)) : std::floor(px + 0.5);
-                v = single ? static_cast<double>(std::floor(static_cast<float>(py) + 0.5f)) : std::floor(py + 0.5);
+                const auto index = [&](double value) {
+                    if (single)
+                        return static_cast<double>(
+                            std::floor((static_cast<float>(value) - static_cast<float>(lattice.offset))
+                                           / static_cast<float>(lattice.step)
+                                       + 0.5f));
+                    return std::floor((value - lattice.offset) / lattice.step + 0.5);
+                };
+                u = index(px);
+                v = index(py);
             } else {
                 u = single ? static_cast<double>(std::floor(static_cast<float>(x) * 1000.0f)) : std::floor(x * 1000.0);
                 v = single ? static_cast<double>(std::floor(static_cast<float>(y) * 1000.0f)) : std::floor(y * 1000.0);
@@ -345,7 +600,7 @@ QByteArray KivoLayerFileWriter::contours(const QVector<QPolygonF>& polygons, int
         }
     }
     if (one)
-        paths = outlinesBothRulesRead(paths);
+        paths = outlinesBothRulesRead(paths, lattice);
 
     size = 0;
     for (const ClipperLib::Path& path : paths)

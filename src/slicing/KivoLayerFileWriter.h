@@ -6,6 +6,11 @@
 // points in printer pixels; format two has four-byte tags, 32-bit values, points in micrometres
 // and a version record. All numbers are big-endian.
 //
+// A format-one layer is written as the union of its outlines, which winds 0 or 1 times around
+// every point, so that a reader filling it by the non-zero or by the even-odd rule reads one pixel
+// set. At an even slice scale its points lie on every other unit, of the parity that no pixel
+// centre's row or column has, so that no corner sits where a rasteriser samples.
+//
 // Failure contract: a value that its field cannot hold (a one-byte field outside 0 to 255, a
 // thickness outside 16 bits, an LED power outside 16 bits in format one, a point outside 32 bits
 // or not finite) is refused, never wrapped: the call returns an empty array and sets `error` to a

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QRect>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -125,8 +126,9 @@ TEST(LayerFileWriter, ValuesTheFieldsCannotHoldAreRefused)
 
 namespace {
 
-// The contours filled by `rule` into an image of `bounds`.
-QImage filled(const QVector<QPolygon>& contours, Qt::FillRule rule, const QRect& bounds)
+// The contours filled by `rule` into an image of `bounds`, sampled as a reader samples them:
+// `unitsPerPixel` contour units to a pixel (the slice scale for the printer's own pixels).
+QImage filled(const QVector<QPolygon>& contours, Qt::FillRule rule, const QRect& bounds, int unitsPerPixel = 1)
 {
     QPainterPath path;
     path.setFillRule(rule);
@@ -134,6 +136,7 @@ QImage filled(const QVector<QPolygon>& contours, Qt::FillRule rule, const QRect&
         path.addPolygon(QPolygonF(contour));
         path.closeSubpath();
     }
+    path = QTransform::fromScale(1.0 / unitsPerPixel, 1.0 / unitsPerPixel).map(path);
     path.translate(-bounds.topLeft());
     QImage image(bounds.size(), QImage::Format_Grayscale8);
     image.fill(0);
@@ -164,28 +167,46 @@ QPolygonF circleMm(QPointF centre, double radius, int corners)
     return p;
 }
 
+// A layer of a model with supports: a round body with a hole near its rim, and support columns
+// entering the body or standing a fraction of a pixel off it and off each other. Sizes in mm.
+struct SupportedLayerShape
+{
+    double body; // the body's radius is body to body + 2
+    int bodyCorners;
+    double holeInset, holeRadius;
+    int holeCorners, columns;
+    double reach;  // a column's centre lies reach to reach + 0.3 off the body's rim
+    double column; // its radius is column to column + 0.1
+    int columnCorners;
+};
+
+QVector<QPolygonF> supportedLayer(QRandomGenerator& random, const SupportedLayerShape& shape)
+{
+    const double body = shape.body + random.bounded(2.0);
+    QVector<QPolygonF> polygons = {circleMm({0.0, 0.0}, body, shape.bodyCorners)};
+    QPolygonF hole = circleMm({body - shape.holeInset - random.bounded(0.1), 0.0}, shape.holeRadius, shape.holeCorners);
+    std::reverse(hole.begin(), hole.end());
+    polygons << hole;
+    for (int column = 0; column < shape.columns; ++column) {
+        const double angle = random.bounded(2.0 * M_PI);
+        const double reach = body + shape.reach + random.bounded(0.3);
+        polygons << circleMm({reach * std::cos(angle), reach * std::sin(angle)}, shape.column + random.bounded(0.1),
+                             shape.columnCorners);
+    }
+    return polygons;
+}
+
 } // namespace
 
 TEST(LayerFileWriter, BothFillRulesReadTheSameAreaOfAWrittenLayer)
 {
-    // Layers of a model with supports: a round body with a hole near its rim, support columns
-    // entering the body or standing a fraction of a pixel off it and off each other. The union's
-    // outlines do not overlap, but rounded to whole pixels they may, and there the even-odd rule
+    // Layers of a model with supports. The union's outlines do not overlap, but rounded to whole pixels they may, and there the even-odd rule
     // leaves dark what the non-zero rule lights.
     const KivoLayerFileWriter one = writerOf(true, KivoLayerFileWriter::Precision::Double);
     QRandomGenerator random(92);
     int differingLayers = 0;
     for (int layer = 0; layer < 30; ++layer) {
-        const double body = 3.0 + random.bounded(2.0);
-        QVector<QPolygonF> polygons = {circleMm({0.0, 0.0}, body, 120)};
-        QPolygonF hole = circleMm({body - 0.6 - random.bounded(0.1), 0.0}, 0.5, 24);
-        std::reverse(hole.begin(), hole.end());
-        polygons << hole;
-        for (int column = 0; column < 40; ++column) {
-            const double angle = random.bounded(2.0 * M_PI);
-            const double reach = body + 0.2 + random.bounded(0.3);
-            polygons << circleMm({reach * std::cos(angle), reach * std::sin(angle)}, 0.2 + random.bounded(0.1), 8);
-        }
+        const QVector<QPolygonF> polygons = supportedLayer(random, {3.0, 120, 0.6, 0.5, 24, 40, 0.2, 0.2, 8});
         double area = 0.0;
         const QVector<QPolygonF> layerUnion = KivoLayerFilter::unionLayer(polygons, area);
         // What the non-zero rule reads of the outlines rounded one by one: the area to keep.
@@ -204,10 +225,11 @@ TEST(LayerFileWriter, BothFillRulesReadTheSameAreaOfAWrittenLayer)
         QVector<QPolygon> written;
         ASSERT_TRUE(KivoFormatOne::readContours(one.contours(layerUnion, 1, &error), &written)) << "layer " << layer;
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        // Where outlines cross, the union's new vertices are rounded to whole pixels again, which
-        // moves a pixel here and there; a lost outline, a hole filled or a shift moves hundreds.
+        // Where outlines cross, the union's new vertices are rounded to whole pixels again and the
+        // edges passing within half a pixel of them are bent through them, which moves a pixel
+        // here and there; a lost outline, a hole filled or a shift moves hundreds.
         const QImage nonZero = filled(written, Qt::WindingFill, bounds);
-        EXPECT_LE(differingPixels(nonZero, filled(rounded, Qt::WindingFill, bounds)), 10)
+        EXPECT_LE(differingPixels(nonZero, filled(rounded, Qt::WindingFill, bounds)), 20)
             << "layer " << layer << ": the non-zero rule reads the area it read before";
         const int differing = differingPixels(filled(written, Qt::OddEvenFill, bounds), nonZero);
         EXPECT_EQ(differing, 0) << "layer " << layer << ": the even-odd rule reads the same";
@@ -288,4 +310,136 @@ TEST(LayerFileWriter, BothFillRulesReadOnePixelSet)
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_EQ(centresReadDifferently(written), 0) << row.name;
     }
+}
+
+namespace {
+
+// Pixels that the two rules read differently, at the printer's pixels and at the detail image's.
+int pixelsTheRulesReadDifferently(const QVector<QPolygon>& contours, int sliceScale)
+{
+    QRect bounds;
+    for (const QPolygon& contour : contours)
+        bounds |= contour.boundingRect();
+    int differing = 0;
+    for (const int unitsPerSample : {sliceScale, 1}) {
+        const QRect pixels(QPoint(bounds.left() / unitsPerSample - 2, bounds.top() / unitsPerSample - 2),
+                           QPoint(bounds.right() / unitsPerSample + 2, bounds.bottom() / unitsPerSample + 2));
+        differing += differingPixels(filled(contours, Qt::WindingFill, pixels, unitsPerSample),
+                                     filled(contours, Qt::OddEvenFill, pixels, unitsPerSample));
+    }
+    return differing;
+}
+
+KivoLayerFileWriter formatOneWriterOf(const char* printerType, int width, int height, float pixelSize)
+{
+    KivoLayerFileWriter::Layout layout;
+    layout.formatOne = true;
+    layout.printerType = QString::fromLatin1(printerType);
+    layout.property = KivoPrinterProperty(width, height, 200, pixelSize);
+    return KivoLayerFileWriter(layout);
+}
+
+} // namespace
+
+TEST(LayerFileWriter, BothFillRulesReadOnePixelSetOfEveryRandomLayer)
+{
+    // Layers of a body with a hole and support columns at its rim, as the slicer unites them.
+    // With ties, every point is first put on a pixel centre or a whole unit, so that corners and
+    // edges of the written outlines fall on the rows and centres a rasteriser samples, where it
+    // settles each tie in its own way.
+    const KivoLayerFileWriter writer = formatOneWriterOf("MORVO J", 1440, 2560, 47.25f);
+    const QPointF halfScreen(1440 * 0.04725 / 2, 2560 * 0.04725 / 2);
+    for (const int scale : {1, 4})
+        for (const bool ties : {false, true}) {
+            const double unit = 0.04725 / scale; // mm
+            QRandomGenerator random(103);
+            int differingLayers = 0;
+            for (int layer = 0; layer < 250; ++layer) {
+                QVector<QPolygonF> polygons = supportedLayer(random, {1.0, 60, 0.4, 0.3, 12, 30, 0.05, 0.1, 6});
+                for (QPolygonF& polygon : polygons)
+                    for (QPointF& point : polygon) {
+                        if (!ties)
+                            continue;
+                        const QPointF units = (point + halfScreen) / unit;
+                        const double step = random.bounded(2) ? scale : 1;
+                        const double centre = step > 1 ? step / 2 : 0.0;
+                        point = QPointF(std::floor(units.x() / step) * step + centre,
+                                        std::floor(units.y() / step) * step + centre)
+                                * unit
+                            - halfScreen;
+                    }
+                double area = 0.0;
+                QString error;
+                QVector<QPolygon> written;
+                ASSERT_TRUE(KivoFormatOne::readContours(
+                    writer.contours(KivoLayerFilter::unionLayer(polygons, area), scale, &error), &written));
+                ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+                const int differing = pixelsTheRulesReadDifferently(written, scale);
+                EXPECT_EQ(differing, 0) << "scale " << scale << (ties ? ", ties" : "") << ", layer " << layer;
+                differingLayers += differing > 0;
+            }
+            EXPECT_EQ(differingLayers, 0) << "scale " << scale << (ties ? ", ties" : "");
+        }
+}
+
+TEST(LayerFileWriter, BothFillRulesReadOnePixelSetWhereOutlinesMeetPixelCentres)
+{
+    // Outlines given in units of a quarter pixel (slice scale 4: a pixel's centre is at 4k + 2),
+    // on a printer of 50 µm pixels, whose mapping takes these units back exactly. Each is written
+    // at slice scale 4 and, in the same units, at 1, and read by both rules at the printer's
+    // pixels and at the units. Corners and edges on the rows a rasteriser samples are ties it
+    // settles its own way; the rules must not settle them apart.
+    const KivoLayerFileWriter writer = formatOneWriterOf("MORVO J", 1440, 2560, 50.0f);
+    const auto mm = [](std::initializer_list<std::initializer_list<QPoint>> outlines) {
+        QVector<QPolygonF> polygons;
+        for (const auto& units : outlines) {
+            QPolygonF polygon;
+            for (const QPoint& unit : units)
+                polygon << QPointF(unit.x() / 80.0 - 36.0, unit.y() / 80.0 - 64.0);
+            polygons << polygon;
+        }
+        return polygons;
+    };
+    const struct
+    {
+        const char* name;
+        QVector<QPolygonF> polygons;
+    } rows[] = {
+        {"a notch between a body and a column with its corner on a pixel centre",
+         mm({{{61, 34},
+              {80, 33},
+              {82, 34},
+              {75, 23},
+              {83, 10},
+              {98, 10},
+              {106, 23},
+              {99, 34},
+              {119, 38},
+              {119, 60},
+              {41, 60},
+              {41, 38}}})},
+        {"a body and a column crossing on a pixel centre's row",
+         mm({{{41, 38}, {119, 34}, {119, 60}, {41, 60}},
+             {{82, 34}, {75, 23}, {83, 10}, {98, 10}, {106, 23}, {99, 46}}})},
+        {"a diamond with corners and edges on pixel centres", mm({{{30, 2}, {58, 30}, {30, 58}, {2, 30}}})},
+        {"a hole whose edge runs along its outline's edge",
+         mm({{{2, 2}, {82, 2}, {82, 82}, {2, 82}}, {{2, 22}, {42, 22}, {42, 58}, {2, 58}}})},
+        {"two squares touching at a corner on a pixel centre",
+         mm({{{2, 2}, {42, 2}, {42, 42}, {2, 42}}, {{42, 42}, {82, 42}, {82, 82}, {42, 82}}})},
+        {"a square with a spike of no area along a pixel centre's row",
+         mm({{{2, 2}, {42, 2}, {42, 22}, {62, 22}, {42, 22}, {42, 42}, {2, 42}}})},
+    };
+    for (const auto& row : rows)
+        for (const int scale : {4, 1}) {
+            QVector<QPolygonF> polygons = row.polygons;
+            if (scale == 1) // the same units, so four times the size
+                for (QPolygonF& polygon : polygons)
+                    for (QPointF& point : polygon)
+                        point = QPointF((point.x() + 36.0) * 4 - 36.0, (point.y() + 64.0) * 4 - 64.0);
+            QString error;
+            QVector<QPolygon> written;
+            ASSERT_TRUE(KivoFormatOne::readContours(writer.contours(polygons, scale, &error), &written)) << row.name;
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(pixelsTheRulesReadDifferently(written, scale), 0) << row.name << ", slice scale " << scale;
+        }
 }
