@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
@@ -200,7 +202,12 @@ TEST(Slice3DViewerSamples, SoftwareRenderersDrawWithoutMultisampling)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     const QByteArray renderer = KivoSlice3DViewer::rendererName();
     ASSERT_FALSE(renderer.isEmpty());
-    EXPECT_EQ(viewer.format().samples(), KivoSlice3DViewer::samplesFor(renderer, 4)) << renderer.constData();
+    viewer.makeCurrent();
+    GLint samples = -1;
+    viewer.context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+    viewer.doneCurrent();
+    EXPECT_EQ(samples, KivoSlice3DViewer::samplesFor(renderer, 4))
+        << renderer.constData() << ": the samples of the frame buffer the page draws into";
     EXPECT_FALSE(viewer.grabFramebuffer().isNull()) << "the page still draws";
 }
 
