@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -48,14 +49,21 @@ QImage slabImage(const QImage& mask, const QSize& texels)
     const int width = (grey.width() + factor - 1) / factor;
     const int height = (grey.height() + factor - 1) / factor;
     QImage slab(width, height, QImage::Format_Grayscale8);
-    slab.fill(0);
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* from = grey.constScanLine(y);
-        uchar* to = slab.scanLine(height - 1 - y / factor);
+    // Rows first (an element-wise maximum the compiler vectorises), then the columns of the
+    // merged row: each source byte is read once.
+    std::vector<uchar> merged(size_t(grey.width()));
+    for (int row = 0; row < height; ++row) {
+        std::fill(merged.begin(), merged.end(), uchar(0));
+        const int last = std::min(grey.height(), (row + 1) * factor);
+        for (int y = row * factor; y < last; ++y) {
+            const uchar* from = grey.constScanLine(y);
+            for (size_t x = 0; x < merged.size(); ++x)
+                merged[x] = std::max(merged[x], from[x]);
+        }
+        uchar* to = slab.scanLine(height - 1 - row);
         for (int x = 0; x < width; ++x) {
-            const uchar* block = from + x * factor;
-            const int count = std::min(factor, grey.width() - x * factor);
-            to[x] = std::max(to[x], *std::max_element(block, block + count));
+            const auto block = merged.cbegin() + x * factor;
+            to[x] = *std::max_element(block, block + std::min(factor, grey.width() - x * factor));
         }
     }
     return slab;
@@ -257,11 +265,21 @@ KivoLayerCache::Reader KivoSliceView::makeReader() const
     const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType);
     if (isPackage()) {
         const KivoPackageLayerReader reader(m_sliceFileName, QSize(property.resolutionX(), property.resolutionY()));
-        return [reader, page3D, texels = m_slabTexels](int n) {
+        if (page3D) {
+            // The screen-sized mask is only a step toward the slab: one buffer, decoded into
+            // again for each layer, rather than 9 MB allocated and faulted in per step.
+            const QSharedPointer<QImage> mask(new QImage);
+            return [reader, texels = m_slabTexels, mask](int n) {
+                Layer layer;
+                layer.result = reader.readLayer(n, mask.data());
+                if (!mask->isNull())
+                    layer.image = slabImage(*mask, texels);
+                return layer;
+            };
+        }
+        return [reader](int n) {
             Layer layer;
             layer.result = reader.readLayer(n, &layer.image);
-            if (page3D && !layer.image.isNull())
-                layer.image = slabImage(layer.image, texels);
             return layer;
         };
     }
