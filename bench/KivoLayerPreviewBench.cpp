@@ -23,6 +23,7 @@
 #include "KivoPeakMemory.h"
 #include "KivoPrinterType.h"
 #include "KivoSlice3DViewer.h"
+#include "KivoSliceLayer.h"
 #include "KivoSliceView.h"
 
 #include <benchmark/benchmark.h>
@@ -356,6 +357,9 @@ void BM_PreviewStep(benchmark::State& state)
     state.counters["paint_ms"] = painting / double(steps.size());
     state.counters["rss_growth_MiB"] = double(KivoBench::residentKibibytes() - residentBefore) / 1024.0;
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
+    // The package slab's texels across, reduced from the screen's to what the page shows.
+    if (page3D && state.range(0) == 0)
+        state.counters["slab_px"] = view.slice3DViewer()->sliceLayer()->getImage().width();
     state.SetLabel(QStringLiteral("%1, %2 layers, %3 page")
                        .arg(state.range(0) == 0 ? "scan package 3840x2400" : "400 prisms contours 2560x1600")
                        .arg(layers)
