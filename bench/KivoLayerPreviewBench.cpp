@@ -8,7 +8,8 @@
 // opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
 // by layer on its 3D and its 2D page until each layer is painted (BM_PreviewStep: mean and 95th
 // percentile per step, the part of a step spent painting the page, the growth of resident memory
-// over the steps and the process's peak).
+// over the steps and the process's peak; OpenGL is started once before the cases, as the work
+// view has started it when the preview opens).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 // Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
 // platform. Settings and jobs go to a scratch home, never the user's.
@@ -22,6 +23,7 @@
 #include "KivoPeakMemory.h"
 #include "KivoPrinterType.h"
 #include "KivoSlice3DViewer.h"
+#include "KivoSliceLayer.h"
 #include "KivoSliceView.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -354,6 +357,9 @@ void BM_PreviewStep(benchmark::State& state)
     state.counters["paint_ms"] = painting / double(steps.size());
     state.counters["rss_growth_MiB"] = double(KivoBench::residentKibibytes() - residentBefore) / 1024.0;
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
+    // The package slab's texels across, reduced from the screen's to what the page shows.
+    if (page3D && state.range(0) == 0)
+        state.counters["slab_px"] = view.slice3DViewer()->sliceLayer()->getImage().width();
     state.SetLabel(QStringLiteral("%1, %2 layers, %3 page")
                        .arg(state.range(0) == 0 ? "scan package 3840x2400" : "400 prisms contours 2560x1600")
                        .arg(layers)
@@ -389,6 +395,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--layers=", 9) == 0)
             g_layers = std::max(1, std::atoi(argv[i] + 9));
+    }
+    // The preview opens over the work view, whose OpenGL is loaded by then: a first frame drawn
+    // here keeps the driver's and its shader compiler's start-up out of the first case's memory.
+    {
+        QOpenGLWidget workView;
+        workView.resize(320, 240);
+        workView.show();
+        if (QTest::qWaitForWindowExposed(&workView))
+            workView.grabFramebuffer();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -42,5 +42,12 @@ void main()
     bool front = gl_FrontFacing;
     if (mirror)
         front = !front;
-    gl_FragColor = vec4(front ? shade(frontMaterial, n) : shade(backMaterial, -n), 1.0);
+    // One shading call: a software renderer runs both arms of a per-fragment choice, so the
+    // material is chosen first rather than the whole lighting done twice.
+    Material material = frontMaterial;
+    if (!front) {
+        material = backMaterial;
+        n = -n;
+    }
+    gl_FragColor = vec4(shade(material, n), 1.0);
 }

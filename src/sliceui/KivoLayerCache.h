@@ -9,11 +9,13 @@
 // fast drag of the slider reads only the layer it stops on (and its neighbours), never the ones
 // it passed.
 //
-// What a layer becomes is the owner's reader: the image for the 2D page, the image flipped top to
-// bottom or the polygons for the 3D page. Handing a new reader drops what the old one made.
+// What a layer becomes is the owner's reader: the image for the 2D page; for the 3D page the image
+// flipped top to bottom and reduced to the texels the page can show, or the triangulated slab.
+// Handing a new reader drops what the old one made.
 //
 // Memory: at most kCapacity layers, the one farthest from the current layer dropped first (the
-// least recently used of equals); a package layer is one screen-sized image, about 9 MB at 3840 x 2400 grey.
+// least recently used of equals); a package layer for the 2D page is one screen-sized image, about
+// 9 MB at 3840 x 2400 grey, and for the 3D page a sixteenth of that or less once zoomed out.
 //
 // Threads: every call on the GUI thread; the reader runs on the worker, alone, and must touch no
 // GUI object. The destructor waits for the layer being read, if any.
@@ -23,6 +25,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSharedPointer>
 #include <QVector3D>
 #include <QVector>
 
@@ -42,7 +45,9 @@ public:
     struct Layer
     {
         QImage image;
-        QVector<QVector<QVector3D>> polygons;
+        // A tagged layer's slab for the 3D page: vertices in millimetres, three indices a triangle.
+        QSharedPointer<QVector<QVector3D>> slabVertices;
+        QSharedPointer<QVector<unsigned int>> slabIndices;
         // NoPackage: the job file cannot be opened.
         KivoPackageLayerReader::Result result = KivoPackageLayerReader::Shown;
     };

@@ -1,6 +1,8 @@
 #include "KivoPackageLayerReader.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <quazip/quazip.h>
@@ -72,6 +74,7 @@ bool KivoPackageLayerReader::fitsScreen(const QSize& size) const
 
 KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* image) const
 {
+    QImage decoded = std::move(*image);
     *image = QImage();
     QuaZip zip(m_package);
     if (!zip.open(QuaZip::mdUnzip))
@@ -101,9 +104,11 @@ KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* 
         if (bytes.size() > cap)
             return Refused;
     }
-    QImage decoded;
-    if (!decoded.loadFromData(bytes, "PNG") || decoded.size() != size)
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    if (!reader.read(&decoded) || decoded.size() != size)
         return Refused;
-    *image = decoded;
+    *image = std::move(decoded);
     return Shown;
 }

@@ -37,7 +37,8 @@ public:
     QSize screenSize() const { return m_screen; }
 
     // Layer n (1-based), the PNG's own size. Only "<n>.png" is looked up, directly, so no entry
-    // name from the archive ever becomes a path. *image is null unless Shown with an entry.
+    // name from the archive ever becomes a path. *image is null unless Shown with an entry. An
+    // unshared *image of the PNG's size and format is decoded into, its buffer kept.
     Result readLayer(int n, QImage* image) const;
 
     // The size a PNG's first bytes (signature and header chunk) state and the most bytes a PNG

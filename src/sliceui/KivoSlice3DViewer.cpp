@@ -21,12 +21,16 @@
 #include "Uniform.h"
 
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QRect>
+#include <QSurfaceFormat>
 #include <QVector4D>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,7 +66,6 @@ void addUniform(KivoStateSet& set, const char* name, const T& value, unsigned in
 
 KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     : QOpenGLWidget(parent)
-    , m_tessellator(std::make_unique<KivoTessellator>())
     , m_renderVisitor(std::make_unique<KivoRenderSceneVistor>())
     , m_root(QSharedPointer<KivoGroup>::create())
     , m_camera(QSharedPointer<KivoWorldViewTransfrom>::create())
@@ -73,6 +76,12 @@ KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     , m_outline(QSharedPointer<KivoOutline>::create())
     , m_sliceLayer(QSharedPointer<KivoSliceLayer>::create())
 {
+    QSurfaceFormat surface = format();
+    const int samples = samplesFor(rendererName(), surface.samples());
+    if (samples != surface.samples()) {
+        surface.setSamples(samples);
+        setFormat(surface);
+    }
     setAttribute(Qt::WA_MouseTracking, true);
     m_renderVisitor->setWhiteLine(false);
     m_root->addChild(m_camera);
@@ -117,16 +126,54 @@ void KivoSlice3DViewer::setupViewSetting(const QString& type)
     m_currentDistance = m_initialDistance;
     m_previousDistance = m_initialDistance;
     const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(type);
+    m_buildArea = property.computeBuildArea();
     float interval = 0.0f;
     float marginX = 0.0f;
     float marginY = 0.0f;
     KivoViewSettingsUtils::getPanIntevalAndMargin(type, interval, marginX, marginY);
-    m_tray->setBuildArea(property.computeBuildArea());
+    m_tray->setBuildArea(m_buildArea);
     m_tray->setTrayInterval(interval);
     m_tray->setMarginX(marginX);
     m_tray->setMarginY(marginY);
     m_tray->build();
     updateFrustumWidthAndHeight();
+    emit viewScaleChanged();
+}
+
+int KivoSlice3DViewer::samplesFor(const QByteArray& renderer, int requested)
+{
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic", "SwiftShader"}) {
+        if (renderer.contains(software))
+            return 0;
+    }
+    return requested;
+}
+
+QByteArray KivoSlice3DViewer::rendererName()
+{
+    static const QByteArray name = [] {
+        QOpenGLContext* previous = QOpenGLContext::currentContext();
+        QSurface* previousSurface = previous ? previous->surface() : nullptr;
+        QByteArray renderer;
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        if (context.create() && context.makeCurrent(&surface)) {
+            renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+            context.doneCurrent();
+        }
+        if (previous && previousSurface)
+            previous->makeCurrent(previousSurface);
+        return renderer;
+    }();
+    return name;
+}
+
+QSize KivoSlice3DViewer::slabPixels() const
+{
+    const float frustumHeight = m_frustumHeight > 0.0f ? m_frustumHeight : 1.0f;
+    const double perMm = height() * devicePixelRatioF() / double(frustumHeight);
+    return QSize(int(std::ceil(m_buildArea.x() * perMm)), int(std::ceil(m_buildArea.y() * perMm)));
 }
 
 void KivoSlice3DViewer::setSlicedInst(const QVector<QSharedPointer<KivoModelInstance>>& instances)
@@ -151,10 +198,8 @@ void KivoSlice3DViewer::setSlicedSupports(const SupportMap& supports)
 
 void KivoSlice3DViewer::setImage(const QImage& image, float height)
 {
-    const QVector3D area =
-        KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType).computeBuildArea();
-    const float x = area.x() / 2.0f;
-    const float y = area.y() / 2.0f;
+    const float x = m_buildArea.x() / 2.0f;
+    const float y = m_buildArea.y() / 2.0f;
     auto vertices = QSharedPointer<QVector<QVector3D>>::create(QVector<QVector3D>{
         {-x, -y, height}, {x, -y, height}, {x, y, height}, {x, y, height}, {-x, y, height}, {-x, -y, height}});
     auto indices = QSharedPointer<QVector<unsigned int>>::create(QVector<unsigned int>{0, 1, 2, 3, 4, 5});
@@ -167,27 +212,37 @@ void KivoSlice3DViewer::setImage(const QImage& image, float height)
 
 void KivoSlice3DViewer::setLayerPolygons(const QVector<QVector<QVector3D>>& polygons, float height)
 {
-    auto vertices = QSharedPointer<QVector<QVector3D>>::create();
+    setLayerMesh(triangulate(polygons), height);
+}
+
+KivoSlice3DViewer::SlabMesh KivoSlice3DViewer::triangulate(const QVector<QVector<QVector3D>>& polygons)
+{
+    SlabMesh mesh{QSharedPointer<QVector<QVector3D>>::create(), QSharedPointer<QVector<unsigned int>>::create()};
     QVector<QSharedPointer<QVector<unsigned int>>> contours;
     contours.reserve(polygons.size());
     for (const QVector<QVector3D>& polygon : polygons) {
         auto contour = QSharedPointer<QVector<unsigned int>>::create();
         contour->reserve(polygon.size());
         for (const QVector3D& point : polygon) {
-            contour->append(unsigned(vertices->size()));
-            vertices->append(point);
+            contour->append(unsigned(mesh.vertices->size()));
+            mesh.vertices->append(point);
         }
         contours.append(contour);
     }
-    m_tessellator->retessellatePolygons(vertices, contours);
-    auto indices = QSharedPointer<QVector<unsigned int>>::create();
-    for (const KivoTessellator::TessellatedPrimitive& primitive : qAsConst(m_tessellator->results)) {
+    KivoTessellator tessellator;
+    tessellator.retessellatePolygons(mesh.vertices, contours);
+    for (const KivoTessellator::TessellatedPrimitive& primitive : qAsConst(tessellator.results)) {
         TriangleIndexFunctor<KivoTriangleIndicesFunctor> functor;
         functor.drawElements(unsigned(primitive.type), primitive.indices->size(), primitive.indices->constData());
-        *indices += functor.indices;
+        *mesh.indices += functor.indices;
     }
-    m_sliceLayer->setVertexArray(vertices);
-    m_sliceLayer->setIndexArray(indices);
+    return mesh;
+}
+
+void KivoSlice3DViewer::setLayerMesh(const SlabMesh& mesh, float height)
+{
+    m_sliceLayer->setVertexArray(mesh.vertices);
+    m_sliceLayer->setIndexArray(mesh.indices);
     m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, height));
     update();
 }
@@ -290,6 +345,7 @@ void KivoSlice3DViewer::resizeGL(int w, int h)
     glViewport(0, 0, w, h);
     m_aspectRatio = float(w) / float(h == 0 ? 1 : h);
     updateFrustumWidthAndHeight();
+    emit viewScaleChanged();
 }
 
 void KivoSlice3DViewer::paintGL()
@@ -351,5 +407,6 @@ void KivoSlice3DViewer::wheelEvent(QWheelEvent* event)
                              (previousHeight - m_frustumHeight) * (0.25f - (h - y) / h), 0.0f));
     m_previousDistance = m_currentDistance;
     update();
+    emit viewScaleChanged();
     event->accept();
 }

@@ -6,12 +6,20 @@
 //
 // GUI thread, in the widget's own context: programs and state sets are made in initializeGL; the
 // setters only change nodes and schedule a repaint, so they work before the widget is shown.
+//
+// Cost per frame: a software renderer (Mesa's llvmpipe, what CI and many virtual machines have)
+// pays for every sample of every pixel, and 4x multisampling alone cost it 31 ms for an empty
+// frame; so on such a renderer the page's frame buffer is not multisampled, while hardware keeps
+// the samples the application asks for. A package layer's texture needs no more texels than the
+// build area covers on screen (slabPixels()); the opener reduces the mask to that off the GUI
+// thread, and a tagged layer arrives triangulated (triangulate() runs on any thread).
 #include <QMap>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLWidget>
 #include <QPoint>
 #include <QSharedPointer>
+#include <QSize>
 #include <QVector3D>
 #include <QVector>
 
@@ -24,7 +32,6 @@ class KivoOutline;
 class KivoRenderSceneVistor;
 class KivoSliceLayer;
 class KivoSupportInstance;
-class KivoTessellator;
 class KivoWorldViewTransfrom;
 class KivoWorldViewTray;
 
@@ -49,6 +56,27 @@ public:
     // non-zero rule; contours of fewer than 3 points add nothing.
     void setLayerPolygons(const QVector<QVector<QVector3D>>& polygons, float height);
 
+    // A tagged layer's slab as triangles: three indices a triangle into the vertices.
+    struct SlabMesh
+    {
+        QSharedPointer<QVector<QVector3D>> vertices;
+        QSharedPointer<QVector<unsigned int>> indices;
+    };
+    // The polygons filled by the non-zero rule. Any thread: each call has its own tessellator.
+    static SlabMesh triangulate(const QVector<QVector<QVector3D>>& polygons);
+    // The same as setLayerPolygons, with the triangulation done beforehand.
+    void setLayerMesh(const SlabMesh& mesh, float height);
+
+    // The build area's size in device pixels at the current zoom, were it seen from straight
+    // above: an orthographic view never shows it larger, whatever the orbit.
+    QSize slabPixels() const;
+
+    // The samples the page's frame buffer takes: none on a software renderer (named by its
+    // GL_RENDERER string), the requested count elsewhere.
+    static int samplesFor(const QByteArray& renderer, int requested);
+    // The GL_RENDERER string of this process's OpenGL, read once on a throw-away context.
+    static QByteArray rendererName();
+
     void updateFrustumWidthAndHeight();
     void manipulateCamera();
     static float cameraDistanceGammaFilter(float d);
@@ -62,6 +90,10 @@ public:
     KivoGroup* supportGroup() const { return m_supportGroup.data(); }
     // Plate millimetres to widget pixels (y down) through the last frame's matrices.
     QPoint pixelOf(const QVector3D& point) const;
+
+signals:
+    // The zoom or the widget's size changed: slabPixels() may give another size.
+    void viewScaleChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,8 +121,8 @@ private:
     QMatrix4x4 m_modelView;
     QPoint m_lastPosition;
     QPoint m_lastDelta;
-    std::unique_ptr<KivoTessellator> m_tessellator;
     QString m_printerType;
+    QVector3D m_buildArea;
 
     std::unique_ptr<KivoRenderSceneVistor> m_renderVisitor;
     QSharedPointer<KivoGroup> m_root;

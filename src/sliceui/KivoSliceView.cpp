@@ -24,9 +24,50 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kTitleMargin = 5;
+// A slab reduced further would show blocks even on a small page.
+constexpr int kMostReduction = 16;
+
+// The mask as the 3D page's texture takes it: rows bottom-up, and at most `texels` in size, reduced
+// by the largest power of two that keeps it at least that large, each texel the brightest pixel of
+// its block so that a thin exposed line never vanishes from the zoomed-out slab.
+QImage slabImage(const QImage& mask, const QSize& texels)
+{
+    int factor = 1;
+    while (texels.isValid() && factor < kMostReduction && mask.width() / (2 * factor) >= texels.width()
+           && mask.height() / (2 * factor) >= texels.height())
+        factor *= 2;
+    if (factor == 1)
+        return mask.mirrored(false, true);
+    const QImage grey =
+        mask.format() == QImage::Format_Grayscale8 ? mask : mask.convertToFormat(QImage::Format_Grayscale8);
+    const int width = (grey.width() + factor - 1) / factor;
+    const int height = (grey.height() + factor - 1) / factor;
+    QImage slab(width, height, QImage::Format_Grayscale8);
+    // Rows first (an element-wise maximum the compiler vectorises), then the columns of the
+    // merged row: each source byte is read once.
+    std::vector<uchar> merged(size_t(grey.width()));
+    for (int row = 0; row < height; ++row) {
+        std::fill(merged.begin(), merged.end(), uchar(0));
+        const int last = std::min(grey.height(), (row + 1) * factor);
+        for (int y = row * factor; y < last; ++y) {
+            const uchar* from = grey.constScanLine(y);
+            for (size_t x = 0; x < merged.size(); ++x)
+                merged[x] = std::max(merged[x], from[x]);
+        }
+        uchar* to = slab.scanLine(height - 1 - row);
+        for (int x = 0; x < width; ++x) {
+            const auto block = merged.cbegin() + x * factor;
+            to[x] = *std::max_element(block, block + std::min(factor, grey.width() - x * factor));
+        }
+    }
+    return slab;
+}
 
 } // namespace
 
@@ -38,6 +79,14 @@ KivoSliceView::KivoSliceView(QWidget* parent)
     connect(&m_layerCache, &KivoLayerCache::layerReady, this, [this](int n) {
         if (n == m_pendingLayer)
             showLayerImage(n);
+    });
+    // A zoom that needs other slab texels reads the layers again; one within the same reduction
+    // keeps them.
+    connect(m_pSlice3DViewer, &KivoSlice3DViewer::viewScaleChanged, this, [this] {
+        if (!on3DPage() || !isPackage() || slabTexels() == m_slabTexels)
+            return;
+        updateReader();
+        showLayerImage(m_pSlider->value());
     });
 }
 
@@ -142,6 +191,7 @@ void KivoSliceView::setPrinterType(const QString& type)
     m_buildArea = property.computeBuildArea();
     m_mmToPixel = KivoLayerDecoder::mmToPixelTransform(property);
     m_pixelToMm = KivoLayerDecoder::pixelToMmTransform(property);
+    m_resolution = QSize(property.resolutionX(), property.resolutionY());
     m_printerType = type;
     updateReader();
 }
@@ -190,8 +240,21 @@ bool KivoSliceView::on3DPage() const
     return m_hasModels && m_pStack->currentIndex() == 1;
 }
 
+QSize KivoSliceView::slabTexels() const
+{
+    const QSize shown = m_pSlice3DViewer->slabPixels();
+    QSize texels = m_resolution;
+    int factor = 1;
+    while (factor < kMostReduction && texels.width() / 2 >= shown.width() && texels.height() / 2 >= shown.height()) {
+        texels /= 2;
+        factor *= 2;
+    }
+    return texels;
+}
+
 void KivoSliceView::updateReader()
 {
+    m_slabTexels = slabTexels();
     m_layerCache.setReader(makeReader());
 }
 
@@ -202,12 +265,21 @@ KivoLayerCache::Reader KivoSliceView::makeReader() const
     const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType);
     if (isPackage()) {
         const KivoPackageLayerReader reader(m_sliceFileName, QSize(property.resolutionX(), property.resolutionY()));
-        return [reader, page3D](int n) {
+        if (page3D) {
+            // The screen-sized mask is only a step toward the slab: one buffer, decoded into
+            // again for each layer, rather than 9 MB allocated and faulted in per step.
+            const QSharedPointer<QImage> mask(new QImage);
+            return [reader, texels = m_slabTexels, mask](int n) {
+                Layer layer;
+                layer.result = reader.readLayer(n, mask.data());
+                if (!mask->isNull())
+                    layer.image = slabImage(*mask, texels);
+                return layer;
+            };
+        }
+        return [reader](int n) {
             Layer layer;
             layer.result = reader.readLayer(n, &layer.image);
-            // The 3D page's texture takes the rows bottom-up.
-            if (page3D && !layer.image.isNull())
-                layer.image = std::move(layer.image).mirrored(false, true);
             return layer;
         };
     }
@@ -224,9 +296,12 @@ KivoLayerCache::Reader KivoSliceView::makeReader() const
         int factor = 1;
         const QPainterPath outline =
             KivoLayerDecoder::decodeLayer(bytes, version, detail, record.sliceScale, mmToPixel, &factor);
-        if (page3D)
-            layer.polygons = KivoLayerDecoder::layerPolygons(outline, factor, pixelToMm, record.planeHeight);
-        else
+        if (page3D) {
+            const KivoSlice3DViewer::SlabMesh slab = KivoSlice3DViewer::triangulate(
+                KivoLayerDecoder::layerPolygons(outline, factor, pixelToMm, record.planeHeight));
+            layer.slabVertices = slab.vertices;
+            layer.slabIndices = slab.indices;
+        } else
             layer.image = KivoLayerDecoder::renderLayer(outline, property, factor);
         return layer;
     };
@@ -275,7 +350,7 @@ bool KivoSliceView::showLayer(int n, const KivoSliceWoker::LayerInfo& record, co
     else if (isPackage())
         m_pSlice3DViewer->setImage(layer.image, record.planeHeight);
     else
-        m_pSlice3DViewer->setLayerPolygons(layer.polygons, record.planeHeight);
+        m_pSlice3DViewer->setLayerMesh({layer.slabVertices, layer.slabIndices}, record.planeHeight);
     return true;
 }
 

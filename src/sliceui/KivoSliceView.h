@@ -8,8 +8,9 @@
 // optionally the models and supports, then the layer records, and run exec(). The close button is
 // the way out (Escape leaves it open). Layers are read on a worker thread with a few layers
 // around the current one kept (KivoLayerCache): package layers decoded from memory, within the
-// printer's screen size, and flipped there for the 3D page; tagged layers decoded and filled, or
-// turned into polygons for the 3D page. A layer not yet read is shown when it arrives, unless the
+// printer's screen size, and for the 3D page flipped and reduced there to the texels the page can
+// show at its zoom (a zoom that needs other texels reads the layers again); tagged layers decoded
+// and filled, or triangulated for the 3D page. A layer not yet read is shown when it arrives, unless the
 // user has moved on; only the answer to the image viewer's detail or general request is read at
 // once, as the viewer expects. Only the page on screen is fed. Nothing is written beside the job.
 // GUI thread only.
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 #include <QTransform>
 #include <QVector3D>
@@ -79,6 +81,9 @@ public:
     KivoSlice3DViewer* slice3DViewer() const { return m_pSlice3DViewer; }
     const KivoLayerCache* layerCache() const { return &m_layerCache; }
     bool isDetail() const { return m_detail; }
+    // The most texels a package layer's slab takes on the 3D page: the printer's screen halved
+    // while the halves still cover the build area's pixels at the page's zoom.
+    QSize slabTexels() const;
     // The layer the current page last showed (0 before the first, and after a page switch until
     // the new page shows one).
     int shownLayer() const { return m_shownLayer; }
@@ -114,6 +119,9 @@ private:
 
     LayerList m_layers;
     QString m_printerType;
+    QSize m_resolution;
+    // What the current reader reduces package slabs to.
+    QSize m_slabTexels;
     QString m_sliceFileName;
     QVector3D m_buildArea;
     QTransform m_pixelToMm;

@@ -58,6 +58,29 @@ TEST_F(PackageReaderTest, FindsTheLayerEntryAndWritesNothing)
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("job.kcode")}) << "nothing written beside the package";
 }
 
+// Stepping decodes a screen-sized mask per layer: an image of the same size handed back is
+// decoded into, never a new buffer per layer; one that is shared keeps its pixels.
+TEST_F(PackageReaderTest, DecodesIntoTheBufferItIsHanded)
+{
+    const KivoPackageLayerReader reader(package, QSize(8, 6));
+    QImage image;
+    ASSERT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Shown);
+    const uchar* buffer = image.constBits();
+    ASSERT_EQ(reader.readLayer(2, &image), KivoPackageLayerReader::Shown);
+    EXPECT_EQ(image.constBits(), buffer) << "layer 2 decoded into layer 1's buffer";
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::white)) << "and it holds layer 2";
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+
+    const QImage kept = image;
+    ASSERT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Shown);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(kept.pixelColor(4, 4), QColor(Qt::white)) << "a copy the caller kept still holds layer 2";
+    EXPECT_EQ(kept.pixelColor(0, 0), QColor(Qt::black));
+
+    EXPECT_EQ(reader.readLayer(7, &image), KivoPackageLayerReader::Shown);
+    EXPECT_TRUE(image.isNull()) << "no entry: no image, whatever was handed in";
+}
+
 TEST_F(PackageReaderTest, MissingEntryAndUnreadablePackage)
 {
     const KivoPackageLayerReader reader(package);

@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -169,6 +172,43 @@ TEST_F(Slice3DViewerTest, RightOrbitsMiddlePansLeftDoesNothing)
     drag(Qt::MiddleButton, QPoint(100, 100), QPoint(150, 100));
     EXPECT_EQ(viewer.camera()->getAttitude(), orbited);
     EXPECT_GT(viewer.camera()->getPosition().x(), position.x()) << "the middle button pans with the cursor";
+}
+
+// A software renderer pays for each sample of each frame; hardware keeps what the application asks.
+TEST(Slice3DViewerSamples, SoftwareRenderersDrawWithoutMultisampling)
+{
+    const struct
+    {
+        const char* renderer;
+        int samples;
+    } rows[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+                {"softpipe", 0},
+                {"Mesa DRI Intel(R) UHD Graphics 620 (KBL GT2)", 4},
+                {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", 4},
+                {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 4},
+                {"GDI Generic", 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(KivoSlice3DViewer::samplesFor(row.renderer, 4), row.samples) << row.renderer;
+
+    // The start-up asks every widget for 4 samples; the page on this machine's renderer takes what it can pay.
+    const QSurfaceFormat startup = QSurfaceFormat::defaultFormat();
+    QSurfaceFormat asked = startup;
+    asked.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(asked);
+    KivoSlice3DViewer viewer;
+    QSurfaceFormat::setDefaultFormat(startup);
+    viewer.resize(200, 150);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    const QByteArray renderer = KivoSlice3DViewer::rendererName();
+    ASSERT_FALSE(renderer.isEmpty());
+    viewer.makeCurrent();
+    GLint samples = -1;
+    viewer.context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+    viewer.doneCurrent();
+    EXPECT_EQ(samples, KivoSlice3DViewer::samplesFor(renderer, 4))
+        << renderer.constData() << ": the samples of the frame buffer the page draws into";
+    EXPECT_FALSE(viewer.grabFramebuffer().isNull()) << "the page still draws";
 }
 
 } // namespace

@@ -22,9 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace SliceUiTest;
@@ -164,6 +166,90 @@ TEST_F(SliceViewSteppingTest, TwoHundredStepsKeepOneSlabTextureAndABoundedCache)
     EXPECT_EQ(texture->getTexture()->format(), QOpenGLTexture::LuminanceFormat) << "a grey mask stays one byte a texel";
 }
 
+// A package at the printer's own resolution, layer n black with one exposed pixel at (97 n, 61 n).
+// Zoomed out, the 3D page's slab holds fewer texels than the screen has pixels, yet each still
+// shows the layer stepped to (the exposed pixel kept, in its flipped place); zooming in far enough
+// to need more texels reads the layers again rather than showing the coarse ones it kept.
+TEST(SliceViewPackageSlab, TheSlabTakesTheTexelsThePageShowsAndFollowsTheZoom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kWidth = 3840;
+    constexpr int kHeight = 2400;
+    constexpr int kLayers = 6;
+    const auto exposed = [](int n) { return QPoint(97 * n, 61 * n); };
+    QVector<QPair<QString, QByteArray>> entries;
+    for (int n = 1; n <= kLayers; ++n) {
+        QImage mask(kWidth, kHeight, QImage::Format_Grayscale8);
+        mask.fill(0);
+        mask.setPixelColor(exposed(n), Qt::white);
+        entries.append({QString::number(n) + QStringLiteral(".png"), png(mask)});
+    }
+    const QString package = dir.filePath(QStringLiteral("screen.kcode"));
+    ASSERT_TRUE(writePackage(package, entries));
+    KivoSliceView view;
+    view.resize(1024, 720);
+    view.setSliceFileName(package);
+    view.setPrinterType(KivoPrinterType::MORVO_C);
+    view.setSliceInstances({});
+    view.setSliceSupports({});
+    view.setLayerInfo(QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(kLayers));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    KivoSlice3DViewer* viewer = view.slice3DViewer();
+
+    // The slab shows layer n: one exposed texel, where the layer's pixel falls once reduced and
+    // flipped, and enough texels for the build area's pixels on screen.
+    const auto showsLayer = [&](int n, const char* when) {
+        const QImage slab = viewer->sliceLayer()->getImage();
+        const QSize shown = viewer->slabPixels();
+        EXPECT_GE(slab.width(), std::min(kWidth, shown.width())) << when;
+        EXPECT_GE(slab.height(), std::min(kHeight, shown.height())) << when;
+        const int factor = kWidth / slab.width();
+        const QPoint texel(exposed(n).x() / factor, slab.height() - 1 - exposed(n).y() / factor);
+        EXPECT_EQ(qGray(slab.pixel(texel)), 255) << when << ": layer " << n << "'s pixel, reduced " << factor;
+        int lit = 0;
+        for (int y = 0; y < slab.height(); ++y)
+            for (int x = 0; x < slab.width(); ++x)
+                lit += qGray(slab.pixel(x, y)) > 0;
+        EXPECT_EQ(lit, 1) << when << ": only layer " << n << "'s pixel";
+        return factor;
+    };
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 1; }, 20000));
+    const QSize zoomedOut = viewer->sliceLayer()->getImage().size();
+    EXPECT_LT(zoomedOut.width(), kWidth) << "zoomed out, the slab is not the whole screen's 9 MB";
+    showsLayer(1, "opened");
+    for (int n : {2, 3, 4, 5, 6, 4, 2}) {
+        view.slider()->setValue(n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == n; }, 20000)) << "layer " << n;
+        showsLayer(n, "stepping");
+        viewer->repaint();
+        const QSharedPointer<Texture2D> texture = slabTexture(viewer);
+        ASSERT_TRUE(texture && texture->getTexture());
+        EXPECT_EQ(texture->getTexture()->width(), zoomedOut.width()) << "layer " << n << ": the texture is the slab's";
+    }
+
+    // Zoomed in toward the plate until the build area spans more pixels than the slab has texels.
+    const QPoint centre = viewer->rect().center();
+    QMouseEvent move(QEvent::MouseMove, centre, viewer->mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewer, &move);
+    for (int i = 0; i < 200 && viewer->slabPixels().width() <= zoomedOut.width(); ++i) {
+        QWheelEvent wheel(QPointF(centre), QPointF(viewer->mapToGlobal(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewer, &wheel);
+    }
+    ASSERT_GT(viewer->slabPixels().width(), zoomedOut.width());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->sliceLayer()->getImage().width() > zoomedOut.width(); }, 20000))
+        << "the slab kept its coarse texels after the zoom";
+    EXPECT_EQ(view.shownLayer(), 2);
+    showsLayer(2, "zoomed in");
+    view.slider()->setValue(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 3; }, 20000));
+    EXPECT_LT(showsLayer(3, "zoomed in, stepped"), kWidth / zoomedOut.width()) << "stepping keeps the finer slab";
+}
+
 // A tagged job (series one, sliceScale 2): layer n holds a square at 10 n pixels. The layers
 // around the one shown are read before they are asked for, on either page, so that stepping to
 // them reads nothing more: shown here by taking the file away once they are read.
@@ -222,6 +308,8 @@ TEST(SliceViewTaggedStepping, TheLayersAroundTheOneShownAreReadAhead)
                 ASSERT_TRUE(vertices && !vertices->isEmpty()) << row.page << ", layer " << n;
                 EXPECT_FLOAT_EQ(vertices->first().z(), job.records->at(n - 1).planeHeight)
                     << row.page << ": the slab of layer " << n;
+                EXPECT_EQ(view.slice3DViewer()->sliceLayer()->getIndexArray()->size(), 6)
+                    << row.page << ": layer " << n << "'s square, two triangles";
             } else {
                 const QImage shown = view.imageViewer()->pixmapItem()->pixmap().toImage();
                 EXPECT_EQ(shown.pixelColor(10 * n + 5, 10 * n + 5), QColor(Qt::white))
