@@ -16,10 +16,14 @@
 
 #include <QOpenGLContext>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,8 +138,10 @@ TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
 }
 
 // A scan left open at its base: the base itself is the plate's business (its rim rests on the
-// supports' base), but every island above it that a layer would start in the air is held by a
-// touch ball.
+// supports' base), but every island above it that a layer would start in the air is held. Counted
+// twice: on the model's own layers with a touch ball reaching the island, and as the printer meets
+// it, on the layers of the model and its supports sliced together, where a ball that ends short of
+// the island's first layer holds nothing.
 TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
 {
     const QSharedPointer<KivoModelInstance> model = openBunnyAt60mm();
@@ -145,19 +151,40 @@ TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
     const KivoTest::GenerationReport r =
         KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
     EXPECT_TRUE(r.invariantsHold()) << r.crossings.join(QLatin1Char('\n')).toStdString();
-    // The cut lies 5 mm up (the model is lifted so); islands within a millimetre of it are the
-    // base's.
-    std::string above;
-    int base = 0;
-    for (const Island& island : unheldIslands(*model, s.treeDataList(), 0.5f)) {
-        if (island.z < 6.0f) {
-            ++base;
-            continue;
+    // Islands within a millimetre of the open base are the base's.
+    float lowest = std::numeric_limits<float>::max();
+    for (const auto& t : KivoTest::GenerationCheckDetail::worldTriangles(*model))
+        lowest = std::min({lowest, t.a.z(), t.b.z(), t.c.z()});
+    const auto aboveTheBase = [&](const std::vector<Island>& islands, int& base) {
+        std::string above;
+        base = 0;
+        for (const Island& island : islands) {
+            if (island.z < lowest + 1.0f) {
+                ++base;
+                continue;
+            }
+            // The nearest record's point says what missed it (or what floats).
+            const QVector3D centre = (island.from + island.to) / 2;
+            QSharedPointer<KivoSupportTreeData> nearest;
+            for (const auto& record : s.treeDataList())
+                if (!nearest
+                    || record->startPoint.distanceToPoint(centre) < nearest->startPoint.distanceToPoint(centre))
+                    nearest = record;
+            const auto text = [](const QVector3D& p) {
+                return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ", " + std::to_string(p.z()) + ")";
+            };
+            above += std::to_string(island.area) + " mm² from " + text(island.from) + " to " + text(island.to);
+            if (nearest)
+                above += ", nearest record of type " + std::to_string(int(nearest->type)) + " at "
+                    + text(nearest->startPoint);
+            above += "\n";
         }
-        above += "z " + std::to_string(island.z) + ", " + std::to_string(island.area) + " mm² at ("
-            + std::to_string(island.at.x()) + ", " + std::to_string(island.at.y()) + ")\n";
-    }
-    EXPECT_EQ(above, "") << base << " on the base";
+        return above;
+    };
+    int base = 0;
+    EXPECT_EQ(aboveTheBase(unheldIslands(*model, s.treeDataList(), 0.5f), base), "")
+        << base << " on the base, touch balls reaching the model's layers";
+    EXPECT_EQ(aboveTheBase(printedIslands(*model, s), base), "") << base << " on the base, printed with its supports";
 }
 
 // Nothing of a support inside the model, and every seat on it, on spot (closed and smooth), on

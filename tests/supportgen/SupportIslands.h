@@ -1,21 +1,32 @@
 #pragma once
-// Counts the islands a model's layers leave unheld by its supports, as a printer would meet them:
-// the model sliced into layers of 0.05 mm on a 0.05 mm grid, an island is a connected region of a
-// layer (8-neighbours) with nothing of the model under it in the layer below, and it is held when
-// a touch ball (of a head or a little support) reaches it in that layer. Only islands of at least
-// 0.05 mm² count (smaller ones cure onto their neighbours).
+// Counts the islands a model's layers leave floating, sliced into layers of 0.05 mm on a 0.05 mm
+// grid: an island is a connected region of a layer (8-neighbours) with nothing lit under it in the
+// layer below (the first layer stands on the plate). Only islands of at least 0.05 mm² count (smaller ones cure onto their neighbours).
+//
+// Two counts. unheldIslands() slices the model alone and calls an island held when a touch ball
+// (of a head or a little support) reaches it. printedIslands() slices the model and its support
+// parts together, as the printer meets them: an island is held only when a support is lit in it or
+// under it, so a ball that ends short of the island's first layer, or meets it by less than a
+// pixel, leaves it in the air.
 //
 // A column of the grid is inside the model between a face that looks down and the next face that
-// looks up, so an open model (a base cut open) is inside only where its faces close a column.
+// looks up, so an open model (a base cut open) is inside only where its faces close a column. A
+// support part is closed and may overlap itself (a head's cone and its ball): a column is inside
+// it where the faces crossed below wind round it (nonzero winding).
+#include "KivoCreateSupportStrategy.h"
 #include "KivoGenerationCheck.h"
+#include "KivoSupportData.h"
+#include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
 
 #include <QList>
+#include <QMatrix4x4>
 #include <QSharedPointer>
 #include <QVector3D>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -28,33 +39,46 @@ struct Island
     float z = 0;    // the layer's slicing height
     float area = 0; // mm²
     QVector3D at;   // a point of it
+    QVector3D from; // the corners of its box in plan
+    QVector3D to;
 };
 
-// The unheld islands of at least `smallest` mm², lowest first.
-inline std::vector<Island> unheldIslands(const KivoModelInstance& model,
-                                         const QList<QSharedPointer<KivoSupportTreeData>>& records, float touchRadius,
-                                         float smallest = 0.05f)
-{
-    typedef KivoSupportTreeData R;
-    const float step = 0.05f; // grid and layer
-    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
-    if (triangles.empty())
-        return {};
-    float low[2] = {triangles[0].a.x(), triangles[0].a.y()};
-    float high[2] = {low[0], low[1]};
-    for (const auto& t : triangles)
-        for (const QVector3D* v : {&t.a, &t.b, &t.c})
-            for (int i = 0; i < 2; ++i) {
-                low[i] = std::min(low[i], (*v)[i]);
-                high[i] = std::max(high[i], (*v)[i]);
-            }
-    const int nx = int(std::ceil((high[0] - low[0]) / step)) + 1;
-    const int ny = int(std::ceil((high[1] - low[1]) / step)) + 1;
+namespace IslandDetail {
 
-    // Each column's inside spans, in layers: [first, last].
-    std::vector<std::vector<std::pair<int, int>>> spans(size_t(nx) * size_t(ny));
+using KivoTest::GenerationCheckDetail::Triangle;
+
+// The lit layers of each column of a grid, as spans [first, last] of layer indices; layer k
+// slices at (k + 0.5) step.
+class Columns
+{
+public:
+    enum Rule
     {
-        std::vector<std::vector<std::pair<float, bool>>> crossings(spans.size()); // z, looks up
+        OpenSurface,
+        Winding
+    };
+
+    static constexpr float step = 0.05f;
+
+    Columns(const std::vector<Triangle>& extent)
+    {
+        low[0] = high[0] = extent.empty() ? 0.0f : extent[0].a.x();
+        low[1] = high[1] = extent.empty() ? 0.0f : extent[0].a.y();
+        for (const auto& t : extent)
+            for (const QVector3D* v : {&t.a, &t.b, &t.c})
+                for (int i = 0; i < 2; ++i) {
+                    low[i] = std::min(low[i], (*v)[i]);
+                    high[i] = std::max(high[i], (*v)[i]);
+                }
+        nx = int(std::ceil((high[0] - low[0]) / step)) + 1;
+        ny = int(std::ceil((high[1] - low[1]) / step)) + 1;
+        spans.resize(size_t(nx) * size_t(ny));
+    }
+
+    // Lights what `triangles` enclose by `rule`, on top of what is lit already.
+    void add(const std::vector<Triangle>& triangles, Rule rule)
+    {
+        std::unordered_map<size_t, std::vector<std::pair<float, bool>>> crossings; // z, looks up
         for (const auto& t : triangles) {
             const QVector3D n = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
             if (std::fabs(n.z()) < 1e-12f)
@@ -76,94 +100,203 @@ inline std::vector<Island> unheldIslands(const KivoModelInstance& model,
                     crossings[size_t(y) * size_t(nx) + size_t(x)].push_back({z, n.z() > 0.0f});
                 }
         }
-        for (size_t c = 0; c < crossings.size(); ++c) {
-            auto& list = crossings[c];
+        for (auto& [c, list] : crossings) {
             std::sort(list.begin(), list.end());
+            int winding = 0;
             bool inside = false;
             float from = 0;
             for (const auto& crossing : list) {
-                if (!crossing.second && !inside) {
-                    inside = true;
-                    from = crossing.first;
-                } else if (crossing.second && inside) {
-                    inside = false;
-                    // Layer k slices at (k + 0.5) step.
-                    const int first = int(std::ceil(from / step - 0.5f));
-                    const int last = int(std::floor(crossing.first / step - 0.5f));
-                    if (first <= last)
-                        spans[c].push_back({first, last});
+                const bool wasInside = inside;
+                if (rule == OpenSurface) {
+                    if (!crossing.second)
+                        inside = true;
+                    else if (inside)
+                        inside = false;
+                    if (inside && wasInside)
+                        continue; // a second face looking down before the way out
+                } else {
+                    winding += crossing.second ? -1 : 1;
+                    inside = winding != 0;
                 }
+                if (inside && !wasInside)
+                    from = crossing.first;
+                else if (!inside && wasInside)
+                    light(c, from, crossing.first);
             }
         }
     }
-    const auto lit = [&](int x, int y, int layer) {
+
+    bool lit(int x, int y, int layer) const
+    {
         if (x < 0 || y < 0 || x >= nx || y >= ny)
             return false;
         for (const auto& span : spans[size_t(y) * size_t(nx) + size_t(x)])
             if (span.first <= layer && layer <= span.second)
                 return true;
         return false;
-    };
+    }
 
-    // The pixels where a span starts, by layer: only they can make an island.
-    std::unordered_map<int, std::vector<int>> starts;
-    for (size_t c = 0; c < spans.size(); ++c)
-        for (const auto& span : spans[c])
-            starts[span.first].push_back(int(c));
+    QVector3D at(int column, int layer) const
+    {
+        return QVector3D(low[0] + float(column % nx) * step, low[1] + float(column / nx) * step,
+                         (float(layer) + 0.5f) * step);
+    }
 
+    // The islands of at least `smallest` mm² that `held` (given a pixel of one) does not hold,
+    // lowest first.
+    std::vector<Island> islands(float smallest, const std::function<bool(const QVector3D&)>& held) const
+    {
+        // Only a pixel where a span starts can make an island.
+        std::unordered_map<int, std::vector<int>> starts;
+        for (size_t c = 0; c < spans.size(); ++c)
+            for (const auto& span : spans[c])
+                starts[span.first].push_back(int(c));
+        std::vector<Island> out;
+        for (auto& [layer, pixels] : starts) {
+            if (layer <= 0)
+                continue; // on the plate
+            std::unordered_set<int> fresh(pixels.begin(), pixels.end());
+            std::unordered_set<int> seen;
+            for (int start : pixels) {
+                if (seen.count(start))
+                    continue;
+                // The fresh region round `start`; it rests on the layer below when it touches a
+                // pixel of this layer that was lit below.
+                std::vector<int> stack{start};
+                seen.insert(start);
+                int count = 0;
+                bool resting = false;
+                bool isHeld = false;
+                QVector3D from = at(start, layer);
+                QVector3D to = from;
+                while (!stack.empty()) {
+                    const int c = stack.back();
+                    stack.pop_back();
+                    ++count;
+                    for (int i = 0; i < 2; ++i) {
+                        from[i] = std::min(from[i], at(c, layer)[i]);
+                        to[i] = std::max(to[i], at(c, layer)[i]);
+                    }
+                    const int x = c % nx;
+                    const int y = c / nx;
+                    isHeld = isHeld || (held && held(at(c, layer)));
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int n = (y + dy) * nx + (x + dx);
+                            if ((dx == 0 && dy == 0) || !lit(x + dx, y + dy, layer))
+                                continue;
+                            if (fresh.count(n)) {
+                                if (seen.insert(n).second)
+                                    stack.push_back(n);
+                            } else {
+                                resting = true;
+                            }
+                        }
+                }
+                const float area = float(count) * step * step;
+                if (!resting && !isHeld && area >= smallest)
+                    out.push_back({at(start, layer).z(), area, at(start, layer), from, to});
+            }
+        }
+        std::sort(out.begin(), out.end(), [](const Island& a, const Island& b) { return a.z < b.z; });
+        return out;
+    }
+
+private:
+    // Lights the layers sliced between `from` and `to` in column c, joining spans that meet.
+    void light(size_t c, float from, float to)
+    {
+        const int first = int(std::ceil(from / step - 0.5f));
+        const int last = int(std::floor(to / step - 0.5f));
+        if (first > last)
+            return;
+        auto& list = spans[c];
+        list.push_back({first, last});
+        std::sort(list.begin(), list.end());
+        size_t kept = 0;
+        for (size_t i = 1; i < list.size(); ++i) {
+            if (list[i].first <= list[kept].second + 1)
+                list[kept].second = std::max(list[kept].second, list[i].second);
+            else
+                list[++kept] = list[i];
+        }
+        list.resize(kept + 1);
+    }
+
+    float low[2];
+    float high[2];
+    int nx = 0;
+    int ny = 0;
+    std::vector<std::vector<std::pair<int, int>>> spans;
+};
+
+// The world triangles of every support part the strategy made, its base left out (the plate's
+// business, and the peer's pad is off where the counts are set side by side).
+inline std::vector<std::vector<Triangle>> supportParts(const KivoCreateSupportStrategy& s)
+{
+    std::vector<std::vector<Triangle>> parts;
+    for (const QSharedPointer<KivoSupportInstance>& node : *s.supportInstanceList()) {
+        const QSharedPointer<KivoSupportTreeData> record = node->treeRelation();
+        if (record && record->type == KivoSupportTreeData::SUPPORT_DATA_BASE)
+            continue;
+        const auto part = node->getChild(0).dynamicCast<KivoSupportData>();
+        if (!part || !part->getVertexArray() || !part->getIndexArray())
+            continue;
+        QMatrix4x4 world;
+        node->computeLocalToWorldMatrix(world);
+        const QVector<QVector3D>& v = *part->getVertexArray();
+        const QVector<unsigned int>& idx = *part->getIndexArray();
+        std::vector<Triangle> triangles;
+        for (int i = 0; i + 2 < idx.size(); i += 3)
+            triangles.push_back({world * v[int(idx[i])], world * v[int(idx[i + 1])], world * v[int(idx[i + 2])]});
+        parts.push_back(std::move(triangles));
+    }
+    return parts;
+}
+
+} // namespace IslandDetail
+
+// The islands of the model alone that no touch ball reaches, of at least `smallest` mm², lowest
+// first.
+inline std::vector<Island> unheldIslands(const KivoModelInstance& model,
+                                         const QList<QSharedPointer<KivoSupportTreeData>>& records, float touchRadius,
+                                         float smallest = 0.05f)
+{
+    typedef KivoSupportTreeData R;
+    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
+    if (triangles.empty())
+        return {};
+    IslandDetail::Columns columns(triangles);
+    columns.add(triangles, IslandDetail::Columns::OpenSurface);
     std::vector<QVector3D> balls;
     for (const QSharedPointer<R>& r : records)
         if (r->type == R::SUPPORT_DATA_TOUCH_POINT || r->type == R::SUPPORT_DATA_LITTLE)
             balls.push_back(r->startPoint);
+    return columns.islands(smallest, [&](const QVector3D& p) {
+        for (const QVector3D& b : balls)
+            if (b.distanceToPoint(p) <= touchRadius + IslandDetail::Columns::step)
+                return true;
+        return false;
+    });
+}
 
-    std::vector<Island> out;
-    for (auto& [layer, pixels] : starts) {
-        std::unordered_set<int> fresh;
-        for (int c : pixels)
-            if (!lit(c % nx, c / nx, layer - 1))
-                fresh.insert(c);
-        std::unordered_set<int> seen;
-        for (int start : fresh) {
-            if (seen.count(start))
-                continue;
-            // The fresh region round `start`; it rests on the layer below when it touches a
-            // pixel of this layer that was lit below.
-            std::vector<int> stack{start};
-            seen.insert(start);
-            int count = 0;
-            bool resting = false;
-            bool held = false;
-            const float z = (float(layer) + 0.5f) * step;
-            while (!stack.empty()) {
-                const int c = stack.back();
-                stack.pop_back();
-                ++count;
-                const int x = c % nx;
-                const int y = c / nx;
-                const QVector3D p(low[0] + float(x) * step, low[1] + float(y) * step, z);
-                for (const QVector3D& b : balls)
-                    held = held || b.distanceToPoint(p) <= touchRadius + step;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int n = (y + dy) * nx + (x + dx);
-                        if ((dx == 0 && dy == 0) || !lit(x + dx, y + dy, layer))
-                            continue;
-                        if (fresh.count(n)) {
-                            if (seen.insert(n).second)
-                                stack.push_back(n);
-                        } else {
-                            resting = true;
-                        }
-                    }
-            }
-            const float area = float(count) * step * step;
-            if (!resting && !held && area >= smallest)
-                out.push_back(
-                    {z, area, QVector3D(low[0] + float(start % nx) * step, low[1] + float(start / nx) * step, z)});
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const Island& a, const Island& b) { return a.z < b.z; });
-    return out;
+// The islands of the model and the strategy's support parts printed together, of at least
+// `smallest` mm², lowest first.
+inline std::vector<Island> printedIslands(const KivoModelInstance& model, const KivoCreateSupportStrategy& s,
+                                          float smallest = 0.05f)
+{
+    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
+    if (triangles.empty())
+        return {};
+    const auto parts = IslandDetail::supportParts(s);
+    std::vector<IslandDetail::Triangle> extent = triangles;
+    for (const auto& part : parts)
+        extent.insert(extent.end(), part.begin(), part.end());
+    IslandDetail::Columns columns(extent);
+    columns.add(triangles, IslandDetail::Columns::OpenSurface);
+    for (const auto& part : parts)
+        columns.add(part, IslandDetail::Columns::Winding);
+    return columns.islands(smallest, {});
 }
 
 } // namespace GenerationTest
