@@ -31,7 +31,6 @@
 // under xvfb-run: generation renders off screen. bench/compare-supports runs all of it beside
 // prusa-slicer.
 #include "GenerationFixtures.h"
-#include "SupportIslands.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGenerationCheck.h"
 #include "KivoModelData.h"
@@ -43,6 +42,7 @@
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
+#include "SupportIslands.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
