@@ -67,6 +67,29 @@ KivoTest::GenerationRun generateAsTheApplicationDoes(KivoModelInstance& model, K
     return run;
 }
 
+// One line per island: its area, its box in plan at its layer, and the nearest record (whose
+// point says what missed it, or what floats).
+std::string describeIslands(const std::vector<Island>& islands, const KivoCreateSupportStrategy& s)
+{
+    const auto text = [](const QVector3D& p) {
+        return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ", " + std::to_string(p.z()) + ")";
+    };
+    std::string out;
+    for (const Island& island : islands) {
+        const QVector3D centre = (island.from + island.to) / 2;
+        QSharedPointer<KivoSupportTreeData> nearest;
+        for (const auto& record : s.treeDataList())
+            if (!nearest || record->startPoint.distanceToPoint(centre) < nearest->startPoint.distanceToPoint(centre))
+                nearest = record;
+        out += std::to_string(island.area) + " mm² from " + text(island.from) + " to " + text(island.to);
+        if (nearest)
+            out +=
+                ", nearest record of type " + std::to_string(int(nearest->type)) + " at " + text(nearest->startPoint);
+        out += "\n";
+    }
+    return out;
+}
+
 // Generates on a corpus model at 60 mm and checks the invariants and the coverage goals: every
 // hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
 // farther than 2 s, over the faces within 60 degrees of straight down (what the generation
@@ -101,6 +124,8 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
                                            << r.farthestPoint.z() << "); " << figures;
     }
     EXPECT_FALSE(s.supportInstanceList()->isEmpty());
+    // Printed with its supports, no layer starts anything in the air.
+    EXPECT_EQ(describeIslands(printedIslands(*model, s), s), "");
 }
 
 // Closed and smooth.
@@ -156,30 +181,12 @@ TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
     for (const auto& t : KivoTest::GenerationCheckDetail::worldTriangles(*model))
         lowest = std::min({lowest, t.a.z(), t.b.z(), t.c.z()});
     const auto aboveTheBase = [&](const std::vector<Island>& islands, int& base) {
-        std::string above;
-        base = 0;
-        for (const Island& island : islands) {
-            if (island.z < lowest + 1.0f) {
-                ++base;
-                continue;
-            }
-            // The nearest record's point says what missed it (or what floats).
-            const QVector3D centre = (island.from + island.to) / 2;
-            QSharedPointer<KivoSupportTreeData> nearest;
-            for (const auto& record : s.treeDataList())
-                if (!nearest
-                    || record->startPoint.distanceToPoint(centre) < nearest->startPoint.distanceToPoint(centre))
-                    nearest = record;
-            const auto text = [](const QVector3D& p) {
-                return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ", " + std::to_string(p.z()) + ")";
-            };
-            above += std::to_string(island.area) + " mm² from " + text(island.from) + " to " + text(island.to);
-            if (nearest)
-                above += ", nearest record of type " + std::to_string(int(nearest->type)) + " at "
-                    + text(nearest->startPoint);
-            above += "\n";
-        }
-        return above;
+        std::vector<Island> above;
+        for (const Island& island : islands)
+            if (island.z >= lowest + 1.0f)
+                above.push_back(island);
+        base = int(islands.size() - above.size());
+        return describeIslands(above, s);
     };
     int base = 0;
     EXPECT_EQ(aboveTheBase(unheldIslands(*model, s.treeDataList(), 0.5f), base), "")
