@@ -15,6 +15,7 @@
 #include "SupportSolids.h"
 
 #include <QOpenGLContext>
+#include <QVector2D>
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +311,46 @@ TEST_F(SupportSolidsTest, EveryTouchAndSeatBallReachesTheModel)
 
 // The inside test the solids are checked with, on an open mesh: a box whose bottom is cut away
 // holds the points inside it, right above the hole too, and nothing around it.
+// A sheet bent into a U standing on its open side, 2 mm tall: a slicer closes each layer's open
+// section across the U's mouth when its ends are within the closing gap, so the first layer starts
+// a floor in the air that no face looks down on; a wider mouth stays open and nothing is filled.
+TEST(SlicedIslandsTest, AnOpenSectionIsClosedAcrossANarrowMouthOnly)
+{
+    using GenerationTest::IslandDetail::Columns;
+    using Triangle = GenerationTest::IslandDetail::Triangle;
+    struct Case
+    {
+        float mouth;
+        bool filled;
+    };
+    for (const Case c : {Case{1.5f, true}, Case{3.0f, false}}) {
+        SCOPED_TRACE("mouth " + std::to_string(c.mouth) + " mm");
+        const QVector2D corners[] = {{0, 0}, {0, 4}, {c.mouth, 4}, {c.mouth, 0}};
+        std::vector<Triangle> sheet;
+        for (int i = 0; i < 3; ++i) {
+            const QVector3D p0(corners[i], 1.0f), q0(corners[i + 1], 1.0f);
+            const QVector3D p1(corners[i], 3.0f), q1(corners[i + 1], 3.0f);
+            sheet.push_back({p0, q0, q1});
+            sheet.push_back({p0, q1, p1});
+        }
+        Columns faces(sheet);
+        faces.add(sheet, Columns::OpenSurface);
+        EXPECT_TRUE(faces.islands(0.05f, {}).empty()) << "a wall's faces close no column";
+
+        Columns sliced(sheet);
+        GenerationTest::IslandDetail::addSlicedModel(sliced, sheet);
+        const int middle = int(2.0f / Columns::step);
+        const int inside = int(std::lround(c.mouth / 2 / Columns::step));
+        EXPECT_EQ(sliced.lit(inside, int(std::lround(2.0f / Columns::step)), middle), c.filled);
+        const auto islands = sliced.islands(0.05f, {});
+        ASSERT_EQ(islands.size(), c.filled ? 1u : 0u);
+        if (c.filled) {
+            EXPECT_NEAR(islands[0].z, 1.0f, Columns::step);
+            EXPECT_NEAR(islands[0].area, c.mouth * 4.0f, 0.5f);
+        }
+    }
+}
+
 TEST(ModelInsideTest, APointAboveAHoleInTheBaseIsInside)
 {
     KivoTest::Meshes::IndexedMesh open = FacePassTest::box(QVector3D(0, 0, 5), QVector3D(10, 10, 15));
