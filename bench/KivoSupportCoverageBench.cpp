@@ -16,6 +16,10 @@
 //       With --view-drawn, the model is first drawn as the 3D view draws it (see ViewDrawing), so
 //       that what the process holds before generating, and the growth, are as in the application;
 //       without it the growth includes the driver's first compile and the model's upload.
+//   kivo_bench_supportcoverage --open-scan OUT.stl
+//       Writes the scanned bunny left open at its base, as the generation tests make it (every
+//       triangle with a corner in its lowest 2 % taken away) and place it, as binary STL: a model
+//       the peer's own test set has, to pass as MODEL.
 //   kivo_bench_supportcoverage --islands FILE.sl1...
 //       Reads sliced layers (PNG masks in a zip) and prints the layer count, the lit volume and
 //       the unsupported islands of 0.05 mm² or more (each with its layer, area and pixel), connected lit regions that touch nothing lit
@@ -29,6 +33,7 @@
 // Peak memory is read in a fresh process (one model per process gives the honest figure). Run
 // under xvfb-run: generation renders off screen. bench/compare-supports runs all of it beside
 // prusa-slicer.
+#include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGenerationCheck.h"
 #include "KivoModelData.h"
@@ -41,6 +46,7 @@
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
+#include "SupportIslands.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -140,16 +146,18 @@ void panelDefaults()
     p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
 }
 
-void appendTriangles(QByteArray& out, quint32& count, const QMatrix4x4& world, const QVector<QVector3D>& vertices,
-                     const QVector<unsigned int>& indices)
+using KivoTest::GenerationCheckDetail::Triangle;
+
+void appendTriangles(QByteArray& out, quint32& count, const std::vector<Triangle>& triangles)
 {
-    for (int i = 0; i + 2 < indices.size(); i += 3) {
+    for (const Triangle& t : triangles) {
         float values[12] = {0, 0, 0};
-        for (int c = 0; c < 3; ++c) {
-            const QVector3D v = world * vertices[int(indices[i + c])];
+        int c = 0;
+        for (const QVector3D& v : {t.a, t.b, t.c}) {
             values[3 + 3 * c] = v.x();
             values[4 + 3 * c] = v.y();
             values[5 + 3 * c] = v.z();
+            ++c;
         }
         out.append(reinterpret_cast<const char*>(values), sizeof values);
         out.append("\0\0", 2);
@@ -169,15 +177,11 @@ bool writeStl(const QString& path, const QByteArray& triangles, quint32 count)
 }
 
 // Volume enclosed by a closed part mesh (divergence theorem), mm³.
-double meshVolume(const QMatrix4x4& world, const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices)
+double meshVolume(const std::vector<Triangle>& triangles)
 {
     double volume = 0;
-    for (int i = 0; i + 2 < indices.size(); i += 3) {
-        const QVector3D a = world * vertices[int(indices[i])];
-        const QVector3D b = world * vertices[int(indices[i + 1])];
-        const QVector3D c = world * vertices[int(indices[i + 2])];
-        volume += double(QVector3D::dotProduct(a, QVector3D::crossProduct(b, c))) / 6.0;
-    }
+    for (const Triangle& t : triangles)
+        volume += double(QVector3D::dotProduct(t.a, QVector3D::crossProduct(t.b, t.c))) / 6.0;
     return volume;
 }
 
@@ -243,24 +247,14 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     // Support parts (the base left out: the peer's pad is off) as one binary STL with the model.
     QByteArray triangles;
     quint32 count = 0;
-    QMatrix4x4 modelWorld;
-    model.computeLocalToWorldMatrix(modelWorld);
     const KivoModelData* mesh = model.getModelData();
-    appendTriangles(triangles, count, modelWorld, *mesh->getVertexArray(), *mesh->getIndexArray());
+    appendTriangles(triangles, count, KivoTest::GenerationCheckDetail::worldTriangles(model));
     const QByteArray modelTriangles = triangles;
     const quint32 modelCount = count;
     double partsVolume = 0;
-    for (const QSharedPointer<KivoSupportInstance>& node : *s.supportInstanceList()) {
-        const QSharedPointer<KivoSupportTreeData> record = node->treeRelation();
-        if (record && record->type == KivoSupportTreeData::SUPPORT_DATA_BASE)
-            continue;
-        const auto part = node->getChild(0).dynamicCast<KivoSupportData>();
-        if (!part || !part->getVertexArray() || !part->getIndexArray())
-            continue;
-        QMatrix4x4 world;
-        node->computeLocalToWorldMatrix(world);
-        appendTriangles(triangles, count, world, *part->getVertexArray(), *part->getIndexArray());
-        partsVolume += std::fabs(meshVolume(world, *part->getVertexArray(), *part->getIndexArray()));
+    for (const std::vector<Triangle>& part : GenerationTest::IslandDetail::supportParts(s)) {
+        appendTriangles(triangles, count, part);
+        partsVolume += std::fabs(meshVolume(part));
     }
 
     const QString name = QFileInfo(path).completeBaseName();
@@ -307,6 +301,20 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
         }
     }
     return report.invariantsHold() ? 0 : 2;
+}
+
+// The open scan of the generation tests, placed, as binary STL.
+int writeOpenScan(const QString& path)
+{
+    const QSharedPointer<KivoModelInstance> model = GenerationTest::openBunnyAt60mm();
+    if (!model) {
+        std::printf("%s: not loaded\n", GenerationTest::kBunnyFile);
+        return 1;
+    }
+    QByteArray triangles;
+    quint32 count = 0;
+    appendTriangles(triangles, count, KivoTest::GenerationCheckDetail::worldTriangles(*model));
+    return writeStl(path, triangles, count) ? 0 : 1;
 }
 
 // The sliced layers of one zip (PNG masks, "config.ini" giving layerHeight, "prusaslicer.ini"
@@ -650,6 +658,10 @@ int main(int argc, char** argv)
         QGuiApplication app(argc, argv);
         return contacts(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                         QString::fromLocal8Bit(argv[4]), 4.8f);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--open-scan") == 0) {
+        QCoreApplication app(argc, argv);
+        return writeOpenScan(QString::fromLocal8Bit(argv[2]));
     }
     if (argc >= 3 && std::strcmp(argv[1], "--islands") == 0) {
         QCoreApplication app(argc, argv);

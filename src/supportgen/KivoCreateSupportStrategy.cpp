@@ -492,12 +492,12 @@ std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid(
     return m_grid;
 }
 
-void KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVector3D& normal)
+bool KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVector3D& normal)
 {
     QVector3D below;
     QVector3D belowNormal;
     if (!triangleGrid()->firstBelow(QVector3D(point.x(), point.y(), from), from, below, belowNormal))
-        return;
+        return false;
     // A mirrored model's world corners turn the other way round.
     if (KivoRendSupportFilterFaceVisitor::isMirrored(*m_currentModel))
         belowNormal = -belowNormal;
@@ -505,9 +505,10 @@ void KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVecto
     // answer, and so does a face far below it (the ray's face ended well before the point).
     const float reach = 2.0f * KivoSupportParam::Instance()->supportTouchPointRadius();
     if (belowNormal.z() <= 0.0f || below.z() < point.z() - reach)
-        return;
+        return false;
     point = below;
     normal = belowNormal;
+    return true;
 }
 
 bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width)
@@ -861,31 +862,52 @@ bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, cons
     // sink into the slope, so the seat is lifted until both clear the face's plane; the touch
     // ball still reaches the face, being wider than the cone's tip.
     const float headLength = param->supportHeadLength();
+    const float tip = r * param->currentTouchHeadRate();
+    const float b = param->supportBodyRadius();
+    // The seat on the face at `ground`, false when nothing may stand there.
+    const auto seatOn = [&](const QVector3D& ground, const QVector3D& normal, QVector3D& at) {
+        const float nz = normal.z();
+        float lift = 0.0f;
+        if (nz > 0.0f && nz < 1.0f) {
+            const float slope = std::sqrt(1.0f - nz * nz) / nz;
+            lift = std::max({0.0f, tip * slope, b / nz - headLength});
+        }
+        at = ground + QVector3D(0, 0, lift);
+        // A seat closer below the body than a head's length would put the body's lower end above
+        // its top: the body would climb back through the model it hangs from.
+        const bool climbs = at.z() + headLength >= top.z();
+        return nz >= kSeatNormalZ && param->internalSupport() && !climbs;
+    };
+    const auto clear = [&](const QVector3D& at) {
+        bool blocked = false;
+        isConflict(top, at + QVector3D(0, 0, headLength), float(2.4 * double(radius)), blocked,
+                   KivoConflictVisitor::ORTHO_MODE);
+        return !blocked;
+    };
     QVector3D ground = ray.point;
     QVector3D normal = ray.normal;
     ontoSurface(top.z(), ground, normal);
-    const float nz = normal.z();
-    const float tip = r * param->currentTouchHeadRate();
-    const float b = param->supportBodyRadius();
-    float lift = 0.0f;
-    if (nz > 0.0f && nz < 1.0f) {
-        const float slope = std::sqrt(1.0f - nz * nz) / nz;
-        lift = std::max({0.0f, tip * slope, b / nz - headLength});
+    // The ray's hit may lie off the body's plumb line by up to the ray's half-width on each axis
+    // (it is where the ray's width first saw a face), and a body leaning to it from not far above
+    // runs almost flat: its upper joint ball then hangs below it and the printer starts that
+    // ball's underside in the air. Where the surface straight below the body's top takes a seat,
+    // the body stands there plumb.
+    QVector3D plumb(top.x(), top.y(), ground.z());
+    QVector3D plumbNormal;
+    if (QVector2D(plumb - ground).length() > 0.01f && ontoSurface(top.z(), plumb, plumbNormal)
+        && seatOn(plumb, plumbNormal, seat) && clear(seat)) {
+        onModel = true;
+        return true;
     }
-    seat = ground + QVector3D(0, 0, lift);
-    // A seat closer below the body than a head's length would put the body's lower end above its
-    // top: the body would climb back through the model it hangs from.
-    const bool climbs = seat.z() + headLength >= top.z();
-    if (nz < kSeatNormalZ || !param->internalSupport() || climbs)
+    if (!seatOn(ground, normal, seat))
         return false;
-    // The ray's hit may lie off the body's plumb line (it is where the ray's width first saw a
-    // face), so the body leans to it: the way down to the seat's head is tested at the body's
-    // width.
-    bool blocked = false;
-    isConflict(top, seat + QVector3D(0, 0, headLength), float(2.4 * double(radius)), blocked,
-               KivoConflictVisitor::ORTHO_MODE);
+    // Else the body leans to the seat, never flatter than 45 degrees (the knee's lean; flatter,
+    // the joint ball hangs below it): the way down to the seat's head is tested at its width.
+    const QVector3D head = seat + QVector3D(0, 0, headLength);
+    if (QVector2D(head - top).length() > top.z() - head.z())
+        return false;
     onModel = true;
-    return !blocked;
+    return clear(seat);
 }
 
 bool KivoCreateSupportStrategy::findKnee(const QVector3D& top, float radius, const QVector3D& outward, QVector3D& knee,

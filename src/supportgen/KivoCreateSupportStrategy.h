@@ -177,8 +177,8 @@ private:
     // test's width saw: off that face where the ray passed beside it, in the air or inside the
     // model. Moves `point` onto the surface straight below it (the first face that looks up,
     // going down from height `from`, if no deeper than two touch radii below the point) and gives
-    // `normal` that face's; leaves both when there is none.
-    void ontoSurface(float from, QVector3D& point, QVector3D& normal);
+    // `normal` that face's; leaves both when there is none (false).
+    bool ontoSurface(float from, QVector3D& point, QVector3D& normal);
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
 

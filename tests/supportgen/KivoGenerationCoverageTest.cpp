@@ -15,11 +15,16 @@
 #include "SupportSolids.h"
 
 #include <QOpenGLContext>
+#include <QVector2D>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,29 @@ KivoTest::GenerationRun generateAsTheApplicationDoes(KivoModelInstance& model, K
     return run;
 }
 
+// One line per island: its area, its box in plan at its layer, and the nearest record (whose
+// point says what missed it, or what floats).
+std::string describeIslands(const std::vector<Island>& islands, const KivoCreateSupportStrategy& s)
+{
+    const auto text = [](const QVector3D& p) {
+        return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ", " + std::to_string(p.z()) + ")";
+    };
+    std::string out;
+    for (const Island& island : islands) {
+        const QVector3D centre = (island.from + island.to) / 2;
+        QSharedPointer<KivoSupportTreeData> nearest;
+        for (const auto& record : s.treeDataList())
+            if (!nearest || record->startPoint.distanceToPoint(centre) < nearest->startPoint.distanceToPoint(centre))
+                nearest = record;
+        out += std::to_string(island.area) + " mm² from " + text(island.from) + " to " + text(island.to);
+        if (nearest)
+            out +=
+                ", nearest record of type " + std::to_string(int(nearest->type)) + " at " + text(nearest->startPoint);
+        out += "\n";
+    }
+    return out;
+}
+
 // Generates on a corpus model at 60 mm and checks the invariants and the coverage goals: every
 // hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
 // farther than 2 s, over the faces within 60 degrees of straight down (what the generation
@@ -97,6 +125,8 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
                                            << r.farthestPoint.z() << "); " << figures;
     }
     EXPECT_FALSE(s.supportInstanceList()->isEmpty());
+    // Printed with its supports, no layer starts anything in the air.
+    EXPECT_EQ(describeIslands(printedIslands(*model, s), s), "");
 }
 
 // Closed and smooth.
@@ -134,8 +164,10 @@ TEST_F(GenerationCoverageTest, CowAt60mmIsHeldEverywhereItHangs)
 }
 
 // A scan left open at its base: the base itself is the plate's business (its rim rests on the
-// supports' base), but every island above it that a layer would start in the air is held by a
-// touch ball.
+// supports' base), but every island above it that a layer would start in the air is held. Counted
+// twice: on the model's own layers with a touch ball reaching the island, and as the printer meets
+// it, on the layers of the model and its supports sliced together, where a ball that ends short of
+// the island's first layer holds nothing.
 TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
 {
     const QSharedPointer<KivoModelInstance> model = openBunnyAt60mm();
@@ -145,19 +177,22 @@ TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
     const KivoTest::GenerationReport r =
         KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
     EXPECT_TRUE(r.invariantsHold()) << r.crossings.join(QLatin1Char('\n')).toStdString();
-    // The cut lies 5 mm up (the model is lifted so); islands within a millimetre of it are the
-    // base's.
-    std::string above;
+    // Islands within a millimetre of the open base are the base's.
+    float lowest = std::numeric_limits<float>::max();
+    for (const auto& t : KivoTest::GenerationCheckDetail::worldTriangles(*model))
+        lowest = std::min({lowest, t.a.z(), t.b.z(), t.c.z()});
+    const auto aboveTheBase = [&](const std::vector<Island>& islands, int& base) {
+        std::vector<Island> above;
+        for (const Island& island : islands)
+            if (island.z >= lowest + 1.0f)
+                above.push_back(island);
+        base = int(islands.size() - above.size());
+        return describeIslands(above, s);
+    };
     int base = 0;
-    for (const Island& island : unheldIslands(*model, s.treeDataList(), 0.5f)) {
-        if (island.z < 6.0f) {
-            ++base;
-            continue;
-        }
-        above += "z " + std::to_string(island.z) + ", " + std::to_string(island.area) + " mm² at ("
-            + std::to_string(island.at.x()) + ", " + std::to_string(island.at.y()) + ")\n";
-    }
-    EXPECT_EQ(above, "") << base << " on the base";
+    EXPECT_EQ(aboveTheBase(unheldIslands(*model, s.treeDataList(), 0.5f), base), "")
+        << base << " on the base, touch balls reaching the model's layers";
+    EXPECT_EQ(aboveTheBase(printedIslands(*model, s), base), "") << base << " on the base, printed with its supports";
 }
 
 // Nothing of a support inside the model, and every seat on it, on spot (closed and smooth), on
@@ -276,6 +311,46 @@ TEST_F(SupportSolidsTest, EveryTouchAndSeatBallReachesTheModel)
 
 // The inside test the solids are checked with, on an open mesh: a box whose bottom is cut away
 // holds the points inside it, right above the hole too, and nothing around it.
+// A sheet bent into a U standing on its open side, 2 mm tall: a slicer closes each layer's open
+// section across the U's mouth when its ends are within the closing gap, so the first layer starts
+// a floor in the air that no face looks down on; a wider mouth stays open and nothing is filled.
+TEST(SlicedIslandsTest, AnOpenSectionIsClosedAcrossANarrowMouthOnly)
+{
+    using GenerationTest::IslandDetail::Columns;
+    using Triangle = GenerationTest::IslandDetail::Triangle;
+    struct Case
+    {
+        float mouth;
+        bool filled;
+    };
+    for (const Case c : {Case{1.5f, true}, Case{3.0f, false}}) {
+        SCOPED_TRACE("mouth " + std::to_string(c.mouth) + " mm");
+        const QVector2D corners[] = {{0, 0}, {0, 4}, {c.mouth, 4}, {c.mouth, 0}};
+        std::vector<Triangle> sheet;
+        for (int i = 0; i < 3; ++i) {
+            const QVector3D p0(corners[i], 1.0f), q0(corners[i + 1], 1.0f);
+            const QVector3D p1(corners[i], 3.0f), q1(corners[i + 1], 3.0f);
+            sheet.push_back({p0, q0, q1});
+            sheet.push_back({p0, q1, p1});
+        }
+        Columns faces(sheet);
+        faces.add(sheet, Columns::OpenSurface);
+        EXPECT_TRUE(faces.islands(0.05f, {}).empty()) << "a wall's faces close no column";
+
+        Columns sliced(sheet);
+        GenerationTest::IslandDetail::addSlicedModel(sliced, sheet);
+        const int middle = int(2.0f / Columns::step);
+        const int inside = int(std::lround(c.mouth / 2 / Columns::step));
+        EXPECT_EQ(sliced.lit(inside, int(std::lround(2.0f / Columns::step)), middle), c.filled);
+        const auto islands = sliced.islands(0.05f, {});
+        ASSERT_EQ(islands.size(), c.filled ? 1u : 0u);
+        if (c.filled) {
+            EXPECT_NEAR(islands[0].z, 1.0f, Columns::step);
+            EXPECT_NEAR(islands[0].area, c.mouth * 4.0f, 0.5f);
+        }
+    }
+}
+
 TEST(ModelInsideTest, APointAboveAHoleInTheBaseIsInside)
 {
     KivoTest::Meshes::IndexedMesh open = FacePassTest::box(QVector3D(0, 0, 5), QVector3D(10, 10, 15));

@@ -1,21 +1,38 @@
 #pragma once
-// Counts the islands a model's layers leave unheld by its supports, as a printer would meet them:
-// the model sliced into layers of 0.05 mm on a 0.05 mm grid, an island is a connected region of a
-// layer (8-neighbours) with nothing of the model under it in the layer below, and it is held when
-// a touch ball (of a head or a little support) reaches it in that layer. Only islands of at least
-// 0.05 mm² count (smaller ones cure onto their neighbours).
+// Counts the islands a model's layers leave floating, sliced into layers of 0.05 mm on a 0.05 mm
+// grid: an island is a connected region of a layer (8-neighbours) with nothing lit under it in the
+// layer below (the first layer stands on the plate). Only islands of at least 0.05 mm² count (smaller ones cure onto their neighbours).
+//
+// Two counts. unheldIslands() slices the model alone and calls an island held when a touch ball
+// (of a head or a little support) reaches it. printedIslands() slices the model and its support
+// parts together, as the printer meets them: an island is held only when a support is lit in it or
+// under it, so a ball that ends short of the island's first layer, or meets it by less than a
+// pixel, leaves it in the air.
+//
+// printedIslands() can also fill the model as a slicer does (addSlicedModel): section by section,
+// open sections closed across a narrow mouth, pieces that overlap joined.
 //
 // A column of the grid is inside the model between a face that looks down and the next face that
-// looks up, so an open model (a base cut open) is inside only where its faces close a column.
+// looks up, so an open model (a base cut open) is inside only where its faces close a column. A
+// support part is closed and may overlap itself (a head's cone and its ball): a column is inside
+// it where the faces crossed below wind round it (nonzero winding).
+#include "KivoCreateSupportStrategy.h"
 #include "KivoGenerationCheck.h"
+#include "KivoSupportData.h"
+#include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
 
 #include <QList>
+#include <QMatrix4x4>
 #include <QSharedPointer>
+#include <QVector2D>
 #include <QVector3D>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -28,33 +45,46 @@ struct Island
     float z = 0;    // the layer's slicing height
     float area = 0; // mm²
     QVector3D at;   // a point of it
+    QVector3D from; // the corners of its box in plan
+    QVector3D to;
 };
 
-// The unheld islands of at least `smallest` mm², lowest first.
-inline std::vector<Island> unheldIslands(const KivoModelInstance& model,
-                                         const QList<QSharedPointer<KivoSupportTreeData>>& records, float touchRadius,
-                                         float smallest = 0.05f)
-{
-    typedef KivoSupportTreeData R;
-    const float step = 0.05f; // grid and layer
-    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
-    if (triangles.empty())
-        return {};
-    float low[2] = {triangles[0].a.x(), triangles[0].a.y()};
-    float high[2] = {low[0], low[1]};
-    for (const auto& t : triangles)
-        for (const QVector3D* v : {&t.a, &t.b, &t.c})
-            for (int i = 0; i < 2; ++i) {
-                low[i] = std::min(low[i], (*v)[i]);
-                high[i] = std::max(high[i], (*v)[i]);
-            }
-    const int nx = int(std::ceil((high[0] - low[0]) / step)) + 1;
-    const int ny = int(std::ceil((high[1] - low[1]) / step)) + 1;
+namespace IslandDetail {
 
-    // Each column's inside spans, in layers: [first, last].
-    std::vector<std::vector<std::pair<int, int>>> spans(size_t(nx) * size_t(ny));
+using KivoTest::GenerationCheckDetail::Triangle;
+
+// The lit layers of each column of a grid, as spans [first, last] of layer indices; layer k
+// slices at (k + 0.5) step.
+class Columns
+{
+public:
+    enum Rule
     {
-        std::vector<std::vector<std::pair<float, bool>>> crossings(spans.size()); // z, looks up
+        OpenSurface,
+        Winding
+    };
+
+    static constexpr float step = 0.05f;
+
+    Columns(const std::vector<Triangle>& extent)
+    {
+        low[0] = high[0] = extent.empty() ? 0.0f : extent[0].a.x();
+        low[1] = high[1] = extent.empty() ? 0.0f : extent[0].a.y();
+        for (const auto& t : extent)
+            for (const QVector3D* v : {&t.a, &t.b, &t.c})
+                for (int i = 0; i < 2; ++i) {
+                    low[i] = std::min(low[i], (*v)[i]);
+                    high[i] = std::max(high[i], (*v)[i]);
+                }
+        nx = int(std::ceil((high[0] - low[0]) / step)) + 1;
+        ny = int(std::ceil((high[1] - low[1]) / step)) + 1;
+        spans.resize(size_t(nx) * size_t(ny));
+    }
+
+    // Lights what `triangles` enclose by `rule`, on top of what is lit already.
+    void add(const std::vector<Triangle>& triangles, Rule rule)
+    {
+        std::unordered_map<size_t, std::vector<std::pair<float, bool>>> crossings; // z, looks up
         for (const auto& t : triangles) {
             const QVector3D n = QVector3D::crossProduct(t.b - t.a, t.c - t.a);
             if (std::fabs(n.z()) < 1e-12f)
@@ -76,94 +106,417 @@ inline std::vector<Island> unheldIslands(const KivoModelInstance& model,
                     crossings[size_t(y) * size_t(nx) + size_t(x)].push_back({z, n.z() > 0.0f});
                 }
         }
-        for (size_t c = 0; c < crossings.size(); ++c) {
-            auto& list = crossings[c];
+        for (auto& [c, list] : crossings) {
             std::sort(list.begin(), list.end());
+            int winding = 0;
             bool inside = false;
             float from = 0;
             for (const auto& crossing : list) {
-                if (!crossing.second && !inside) {
-                    inside = true;
-                    from = crossing.first;
-                } else if (crossing.second && inside) {
-                    inside = false;
-                    // Layer k slices at (k + 0.5) step.
-                    const int first = int(std::ceil(from / step - 0.5f));
-                    const int last = int(std::floor(crossing.first / step - 0.5f));
-                    if (first <= last)
-                        spans[c].push_back({first, last});
+                const bool wasInside = inside;
+                if (rule == OpenSurface) {
+                    if (!crossing.second)
+                        inside = true;
+                    else if (inside)
+                        inside = false;
+                    if (inside && wasInside)
+                        continue; // a second face looking down before the way out
+                } else {
+                    winding += crossing.second ? -1 : 1;
+                    inside = winding != 0;
                 }
+                if (inside && !wasInside)
+                    from = crossing.first;
+                else if (!inside && wasInside)
+                    light(c, from, crossing.first);
             }
         }
     }
-    const auto lit = [&](int x, int y, int layer) {
+
+    int columns() const { return nx; }
+    int rows() const { return ny; }
+    float x(int column) const { return low[0] + float(column) * step; }
+    float y(int row) const { return low[1] + float(row) * step; }
+
+    // Lights the pixels of `mask` (one per column) in `layer`; layers come lowest first, before
+    // any add().
+    void addLayer(int layer, const std::vector<unsigned char>& mask)
+    {
+        for (size_t c = 0; c < mask.size(); ++c) {
+            if (!mask[c])
+                continue;
+            auto& list = spans[c];
+            if (!list.empty() && list.back().second + 1 >= layer)
+                list.back().second = std::max(list.back().second, layer);
+            else
+                list.push_back({layer, layer});
+        }
+    }
+
+    bool lit(int x, int y, int layer) const
+    {
         if (x < 0 || y < 0 || x >= nx || y >= ny)
             return false;
         for (const auto& span : spans[size_t(y) * size_t(nx) + size_t(x)])
             if (span.first <= layer && layer <= span.second)
                 return true;
         return false;
+    }
+
+    QVector3D at(int column, int layer) const
+    {
+        return QVector3D(low[0] + float(column % nx) * step, low[1] + float(column / nx) * step,
+                         (float(layer) + 0.5f) * step);
+    }
+
+    // The islands of at least `smallest` mm² that `held` (given a pixel of one) does not hold,
+    // lowest first.
+    std::vector<Island> islands(float smallest, const std::function<bool(const QVector3D&)>& held) const
+    {
+        // Only a pixel where a span starts can make an island.
+        std::unordered_map<int, std::vector<int>> starts;
+        for (size_t c = 0; c < spans.size(); ++c)
+            for (const auto& span : spans[c])
+                starts[span.first].push_back(int(c));
+        std::vector<Island> out;
+        for (auto& [layer, pixels] : starts) {
+            if (layer <= 0)
+                continue; // on the plate
+            std::unordered_set<int> fresh(pixels.begin(), pixels.end());
+            std::unordered_set<int> seen;
+            for (int start : pixels) {
+                if (seen.count(start))
+                    continue;
+                // The fresh region round `start`; it rests on the layer below when it touches a
+                // pixel of this layer that was lit below.
+                std::vector<int> stack{start};
+                seen.insert(start);
+                int count = 0;
+                bool resting = false;
+                bool isHeld = false;
+                QVector3D from = at(start, layer);
+                QVector3D to = from;
+                while (!stack.empty()) {
+                    const int c = stack.back();
+                    stack.pop_back();
+                    ++count;
+                    for (int i = 0; i < 2; ++i) {
+                        from[i] = std::min(from[i], at(c, layer)[i]);
+                        to[i] = std::max(to[i], at(c, layer)[i]);
+                    }
+                    const int x = c % nx;
+                    const int y = c / nx;
+                    isHeld = isHeld || (held && held(at(c, layer)));
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int n = (y + dy) * nx + (x + dx);
+                            if ((dx == 0 && dy == 0) || !lit(x + dx, y + dy, layer))
+                                continue;
+                            if (fresh.count(n)) {
+                                if (seen.insert(n).second)
+                                    stack.push_back(n);
+                            } else {
+                                resting = true;
+                            }
+                        }
+                }
+                const float area = float(count) * step * step;
+                if (!resting && !isHeld && area >= smallest)
+                    out.push_back({at(start, layer).z(), area, at(start, layer), from, to});
+            }
+        }
+        std::sort(out.begin(), out.end(), [](const Island& a, const Island& b) { return a.z < b.z; });
+        return out;
+    }
+
+private:
+    // Lights the layers sliced between `from` and `to` in column c, joining spans that meet.
+    void light(size_t c, float from, float to)
+    {
+        const int first = int(std::ceil(from / step - 0.5f));
+        const int last = int(std::floor(to / step - 0.5f));
+        if (first > last)
+            return;
+        auto& list = spans[c];
+        list.push_back({first, last});
+        std::sort(list.begin(), list.end());
+        size_t kept = 0;
+        for (size_t i = 1; i < list.size(); ++i) {
+            if (list[i].first <= list[kept].second + 1)
+                list[kept].second = std::max(list[kept].second, list[i].second);
+            else
+                list[++kept] = list[i];
+        }
+        list.resize(kept + 1);
+    }
+
+    float low[2];
+    float high[2];
+    int nx = 0;
+    int ny = 0;
+    std::vector<std::vector<std::pair<int, int>>> spans;
+};
+
+// Open ends farther apart than this are not joined.
+constexpr float kClosingGap = 2.0f;
+
+// Lights the model's layers as a slicer fills them where parts overlap and sections are open: each
+// layer's cut of the whole mesh (its corners joined by position) is chained into loops along the
+// mesh's edges; a chain that ends at an open edge is joined to the nearest start of the open
+// chains (its own start included) within the closing gap, then also to the nearest end, until it
+// closes, and is dropped when it cannot; the loops are filled by nonzero winding, so pieces that
+// overlap are joined. Where a piece is open, a layer can start a region in the air that no face
+// looks down on (a narrow mouth closed across).
+inline void addSlicedModel(Columns& columns, const std::vector<Triangle>& triangles)
+{
+    // Corners joined by position.
+    std::vector<std::array<int, 3>> corner(triangles.size());
+    std::vector<QVector3D> points;
+    {
+        std::unordered_map<long long, int> ids;
+        for (size_t t = 0; t < triangles.size(); ++t)
+            for (int i = 0; i < 3; ++i) {
+                const QVector3D& v = i == 0 ? triangles[t].a : i == 1 ? triangles[t].b : triangles[t].c;
+                long long key = 0;
+                for (int k = 0; k < 3; ++k)
+                    key = key * 2000003LL + (long long)std::llround(v[k] * 1e4f);
+                const auto found = ids.emplace(key, int(points.size()));
+                if (found.second)
+                    points.push_back(v);
+                corner[t][size_t(i)] = found.first->second;
+            }
+    }
+    float bottom = std::numeric_limits<float>::max();
+    float top = std::numeric_limits<float>::lowest();
+    for (const QVector3D& p : points) {
+        bottom = std::min(bottom, p.z());
+        top = std::max(top, p.z());
+    }
+    const float step = Columns::step;
+    const int nx = columns.columns();
+    const int ny = columns.rows();
+    std::vector<unsigned char> mask;
+    struct Segment
+    {
+        long long from, to; // the mesh edges it starts and ends on
+        QVector2D a, b;
     };
+    const auto edgeKey = [](int p, int q) { return (long long)std::min(p, q) * 4000000LL + std::max(p, q); };
+    for (int layer = std::max(0, int(std::floor(bottom / step - 0.5f))); (float(layer) + 0.5f) * step <= top; ++layer) {
+        const float z = (float(layer) + 0.5f) * step;
+        mask.assign(size_t(nx) * size_t(ny), 0);
+        {
+            std::vector<Segment> segments;
+            for (size_t t = 0; t < triangles.size(); ++t) {
+                const auto& c = corner[t];
+                const QVector3D& p0 = points[size_t(c[0])];
+                const QVector3D& p1 = points[size_t(c[1])];
+                const QVector3D& p2 = points[size_t(c[2])];
+                const QVector3D* v[3] = {&p0, &p1, &p2};
+                std::vector<std::pair<long long, QVector2D>> cuts;
+                for (int i = 0; i < 3; ++i) {
+                    const QVector3D& p = *v[i];
+                    const QVector3D& q = *v[(i + 1) % 3];
+                    if ((p.z() >= z) == (q.z() >= z))
+                        continue;
+                    const float f = (z - p.z()) / (q.z() - p.z());
+                    const QVector3D at = p + f * (q - p);
+                    cuts.push_back({edgeKey(c[size_t(i)], c[size_t((i + 1) % 3)]), QVector2D(at.x(), at.y())});
+                }
+                if (cuts.size() != 2)
+                    continue;
+                // Outside on the right: along (-n.y, n.x) for an outward normal n.
+                const QVector3D n = QVector3D::crossProduct(p1 - p0, p2 - p0);
+                const QVector2D along(-n.y(), n.x());
+                if (QVector2D::dotProduct(cuts[1].second - cuts[0].second, along) < 0)
+                    std::swap(cuts[0], cuts[1]);
+                segments.push_back({cuts[0].first, cuts[1].first, cuts[0].second, cuts[1].second});
+            }
+            if (segments.empty())
+                continue;
+            std::unordered_map<long long, size_t> startingOn;
+            std::unordered_set<long long> endingOn;
+            for (size_t i = 0; i < segments.size(); ++i) {
+                startingOn.emplace(segments[i].from, i);
+                endingOn.insert(segments[i].to);
+            }
+            std::vector<bool> used(segments.size(), false);
+            const auto follow = [&](size_t i) {
+                std::vector<QVector2D> chain{segments[i].a};
+                while (!used[i]) {
+                    used[i] = true;
+                    chain.push_back(segments[i].b);
+                    const auto next = startingOn.find(segments[i].to);
+                    if (next == startingOn.end())
+                        break;
+                    i = next->second;
+                }
+                return chain;
+            };
+            std::vector<std::vector<QVector2D>> loops;
+            std::vector<std::vector<QVector2D>> open;
+            for (size_t i = 0; i < segments.size(); ++i)
+                if (!used[i] && !endingOn.count(segments[i].from))
+                    open.push_back(follow(i));
+            for (size_t i = 0; i < segments.size(); ++i)
+                if (!used[i])
+                    loops.push_back(follow(i));
+            // Open chains joined end to the nearest start within the gap until each closes, then
+            // also to the nearest end (one of them turned round); what does not close is dropped.
+            for (const bool turning : {false, true}) {
+                std::vector<std::vector<QVector2D>> left;
+                std::vector<bool> taken(open.size(), false);
+                for (size_t i = 0; i < open.size(); ++i) {
+                    if (taken[i])
+                        continue;
+                    taken[i] = true;
+                    std::vector<QVector2D> chain = std::move(open[i]);
+                    for (;;) {
+                        float best = kClosingGap;
+                        size_t nearest = open.size();
+                        bool turn = false;
+                        bool closes = (chain.back() - chain.front()).length() <= best;
+                        if (closes)
+                            best = (chain.back() - chain.front()).length();
+                        for (size_t j = 0; j < open.size(); ++j) {
+                            if (taken[j])
+                                continue;
+                            for (const bool reversed : {false, true}) {
+                                if (reversed && !turning)
+                                    continue;
+                                const float d = (chain.back() - (reversed ? open[j].back() : open[j].front())).length();
+                                if (d < best) {
+                                    best = d;
+                                    nearest = j;
+                                    turn = reversed;
+                                    closes = false;
+                                }
+                            }
+                        }
+                        if (closes) {
+                            loops.push_back(std::move(chain));
+                            break;
+                        }
+                        if (nearest == open.size()) {
+                            left.push_back(std::move(chain));
+                            break;
+                        }
+                        taken[nearest] = true;
+                        if (turn)
+                            chain.insert(chain.end(), open[nearest].rbegin(), open[nearest].rend());
+                        else
+                            chain.insert(chain.end(), open[nearest].begin(), open[nearest].end());
+                    }
+                }
+                open = std::move(left);
+            }
+            // Nonzero winding, row by row, at the pixels' centres.
+            std::unordered_map<int, std::vector<std::pair<float, int>>> rows;
+            for (const auto& loop : loops)
+                for (size_t i = 0; i < loop.size(); ++i) {
+                    const QVector2D& a = loop[i];
+                    const QVector2D& b = loop[(i + 1) % loop.size()];
+                    if (a.y() == b.y())
+                        continue;
+                    const int up = b.y() > a.y() ? 1 : -1;
+                    const float y0 = std::min(a.y(), b.y());
+                    const float y1 = std::max(a.y(), b.y());
+                    for (int r = std::max(0, int(std::ceil((y0 - columns.y(0)) / step))); r < ny; ++r) {
+                        const float y = columns.y(r);
+                        if (y >= y1)
+                            break;
+                        if (y < y0)
+                            continue;
+                        rows[r].push_back({a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x()), up});
+                    }
+                }
+            for (auto& [r, crossings] : rows) {
+                std::sort(crossings.begin(), crossings.end());
+                int winding = 0;
+                for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+                    winding += crossings[i].second;
+                    if (winding == 0)
+                        continue;
+                    const int from = std::max(0, int(std::ceil((crossings[i].first - columns.x(0)) / step)));
+                    for (int x = from; x < nx && columns.x(x) < crossings[i + 1].first; ++x)
+                        mask[size_t(r) * size_t(nx) + size_t(x)] = 1;
+                }
+            }
+        }
+        columns.addLayer(layer, mask);
+    }
+}
 
-    // The pixels where a span starts, by layer: only they can make an island.
-    std::unordered_map<int, std::vector<int>> starts;
-    for (size_t c = 0; c < spans.size(); ++c)
-        for (const auto& span : spans[c])
-            starts[span.first].push_back(int(c));
+// The world triangles of every support part the strategy made, its base left out (the plate's
+// business, and the peer's pad is off where the counts are set side by side).
+inline std::vector<std::vector<Triangle>> supportParts(const KivoCreateSupportStrategy& s)
+{
+    std::vector<std::vector<Triangle>> parts;
+    for (const QSharedPointer<KivoSupportInstance>& node : *s.supportInstanceList()) {
+        const QSharedPointer<KivoSupportTreeData> record = node->treeRelation();
+        if (record && record->type == KivoSupportTreeData::SUPPORT_DATA_BASE)
+            continue;
+        const auto part = node->getChild(0).dynamicCast<KivoSupportData>();
+        if (!part || !part->getVertexArray() || !part->getIndexArray())
+            continue;
+        QMatrix4x4 world;
+        node->computeLocalToWorldMatrix(world);
+        const QVector<QVector3D>& v = *part->getVertexArray();
+        const QVector<unsigned int>& idx = *part->getIndexArray();
+        std::vector<Triangle> triangles;
+        for (int i = 0; i + 2 < idx.size(); i += 3)
+            triangles.push_back({world * v[int(idx[i])], world * v[int(idx[i + 1])], world * v[int(idx[i + 2])]});
+        parts.push_back(std::move(triangles));
+    }
+    return parts;
+}
 
+} // namespace IslandDetail
+
+// The islands of the model alone that no touch ball reaches, of at least `smallest` mm², lowest
+// first.
+inline std::vector<Island> unheldIslands(const KivoModelInstance& model,
+                                         const QList<QSharedPointer<KivoSupportTreeData>>& records, float touchRadius,
+                                         float smallest = 0.05f)
+{
+    typedef KivoSupportTreeData R;
+    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
+    if (triangles.empty())
+        return {};
+    IslandDetail::Columns columns(triangles);
+    columns.add(triangles, IslandDetail::Columns::OpenSurface);
     std::vector<QVector3D> balls;
     for (const QSharedPointer<R>& r : records)
         if (r->type == R::SUPPORT_DATA_TOUCH_POINT || r->type == R::SUPPORT_DATA_LITTLE)
             balls.push_back(r->startPoint);
+    return columns.islands(smallest, [&](const QVector3D& p) {
+        for (const QVector3D& b : balls)
+            if (b.distanceToPoint(p) <= touchRadius + IslandDetail::Columns::step)
+                return true;
+        return false;
+    });
+}
 
-    std::vector<Island> out;
-    for (auto& [layer, pixels] : starts) {
-        std::unordered_set<int> fresh;
-        for (int c : pixels)
-            if (!lit(c % nx, c / nx, layer - 1))
-                fresh.insert(c);
-        std::unordered_set<int> seen;
-        for (int start : fresh) {
-            if (seen.count(start))
-                continue;
-            // The fresh region round `start`; it rests on the layer below when it touches a
-            // pixel of this layer that was lit below.
-            std::vector<int> stack{start};
-            seen.insert(start);
-            int count = 0;
-            bool resting = false;
-            bool held = false;
-            const float z = (float(layer) + 0.5f) * step;
-            while (!stack.empty()) {
-                const int c = stack.back();
-                stack.pop_back();
-                ++count;
-                const int x = c % nx;
-                const int y = c / nx;
-                const QVector3D p(low[0] + float(x) * step, low[1] + float(y) * step, z);
-                for (const QVector3D& b : balls)
-                    held = held || b.distanceToPoint(p) <= touchRadius + step;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int n = (y + dy) * nx + (x + dx);
-                        if ((dx == 0 && dy == 0) || !lit(x + dx, y + dy, layer))
-                            continue;
-                        if (fresh.count(n)) {
-                            if (seen.insert(n).second)
-                                stack.push_back(n);
-                        } else {
-                            resting = true;
-                        }
-                    }
-            }
-            const float area = float(count) * step * step;
-            if (!resting && !held && area >= smallest)
-                out.push_back(
-                    {z, area, QVector3D(low[0] + float(start % nx) * step, low[1] + float(start / nx) * step, z)});
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const Island& a, const Island& b) { return a.z < b.z; });
-    return out;
+// The islands of the model and the strategy's support parts printed together, of at least
+// `smallest` mm², lowest first; `sliced` fills the model as a slicer does (addSlicedModel), not
+// by its faces' columns.
+inline std::vector<Island> printedIslands(const KivoModelInstance& model, const KivoCreateSupportStrategy& s,
+                                          float smallest = 0.05f, bool sliced = false)
+{
+    const auto triangles = KivoTest::GenerationCheckDetail::worldTriangles(model);
+    if (triangles.empty())
+        return {};
+    const auto parts = IslandDetail::supportParts(s);
+    std::vector<IslandDetail::Triangle> extent = triangles;
+    for (const auto& part : parts)
+        extent.insert(extent.end(), part.begin(), part.end());
+    IslandDetail::Columns columns(extent);
+    if (sliced)
+        IslandDetail::addSlicedModel(columns, triangles);
+    else
+        columns.add(triangles, IslandDetail::Columns::OpenSurface);
+    for (const auto& part : parts)
+        columns.add(part, IslandDetail::Columns::Winding);
+    return columns.islands(smallest, {});
 }
 
 } // namespace GenerationTest
