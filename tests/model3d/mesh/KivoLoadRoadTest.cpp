@@ -71,14 +71,17 @@ QByteArray number(float v)
 }
 
 // An AMF of one object with one mesh and one volume: the soup's positions, distinct by their
-// bits in order of first appearance, and the triangles naming them.
-QByteArray loneMeshAMF(const QVector<QVector3D>& soup)
+// bits in order of first appearance, and the triangles naming them. With `twice`, the odd
+// triangles name a second vertex of the same bits, as files that repeat positions do.
+QByteArray loneMeshAMF(const QVector<QVector3D>& soup, bool twice)
 {
     QHash<QByteArray, unsigned int> seen;
     QByteArray vertices, triangles;
     QVector<unsigned int> corners;
-    for (const QVector3D& p : soup) {
-        const QByteArray bits(reinterpret_cast<const char*>(&p), int(sizeof p));
+    for (int c = 0; c < soup.size(); ++c) {
+        const QVector3D& p = soup[c];
+        const QByteArray bits =
+            QByteArray(reinterpret_cast<const char*>(&p), int(sizeof p)) + (twice && c / 3 % 2 ? "+" : "");
         auto it = seen.find(bits);
         if (it == seen.end()) {
             it = seen.insert(bits, unsigned(seen.size()));
@@ -206,9 +209,11 @@ TEST(KivoLoadRoad, BinarySTLAndAMFWeldAsTheRuleOnCorpusAndAdversarialSoups)
         expectTheRule(stl, expected);
         if (!c.amf)
             continue;
-        const QString amf = dir.filePath(QString::fromLatin1(c.name) + ".amf");
-        write(amf, ReaderFixtures::zip({{"model.amf", loneMeshAMF(c.soup)}}));
-        expectTheRule(amf, expected);
+        for (const bool twice : {false, true}) {
+            const QString amf = dir.filePath(QString::fromLatin1(c.name) + (twice ? "-twice.amf" : ".amf"));
+            write(amf, ReaderFixtures::zip({{"model.amf", loneMeshAMF(c.soup, twice)}}));
+            expectTheRule(amf, expected);
+        }
     }
 }
 
