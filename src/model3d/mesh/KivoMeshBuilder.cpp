@@ -296,13 +296,17 @@ QSharedPointer<QVector<QVector4D>> KivoMeshBuilder::pickColors(int triangles, co
 {
     auto colors = QSharedPointer<QVector<QVector4D>>::create();
     KivoLargeArray::reserve(*colors, 3 * std::size_t(triangles));
-    constexpr int kPollInterval = 1 << 16;
-    colors->resize(3 * triangles);
-    QVector4D* out = colors->data();
-    for (int t = 0; t < triangles; ++t, out += 3) {
-        if (cancel && t % kPollInterval == 0 && cancel->load(std::memory_order_relaxed))
+    // Grown a block at a time, so that a cancel is seen before the next block's fresh pages are
+    // touched (tens of megabytes in all, a slow part of a load).
+    constexpr int kBlock = 1 << 16;
+    for (int first = 0; first < triangles; first += kBlock) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
             return {};
-        out[0] = out[1] = out[2] = KivoGeneratePickColorFunctor::colorOf(t);
+        const int last = std::min(triangles, first + kBlock);
+        colors->resize(3 * last);
+        QVector4D* out = colors->data() + 3 * first;
+        for (int t = first; t < last; ++t, out += 3)
+            out[0] = out[1] = out[2] = KivoGeneratePickColorFunctor::colorOf(t);
     }
     return colors;
 }

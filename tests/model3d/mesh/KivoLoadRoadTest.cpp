@@ -4,6 +4,7 @@
 // differently (signed zeros, NaN corners, repeated triangles, corners just inside and just
 // outside the tolerance).
 #include "KivoGeneratePickColorFunctor.h"
+#include "KivoMeshBuilder.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoModelLoader.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -245,4 +247,17 @@ TEST(KivoLoadRoad, OnlyABinarySTLWhoseSizeMatchesItsHeaderAnnouncesItsTriangles)
         EXPECT_EQ(importer.announcedTriangles(path), c.announced) << c.name;
     }
     EXPECT_EQ(importer.announcedTriangles(dir.filePath("missing.stl")), -1);
+}
+
+TEST(KivoLoadRoad, ColoursMadeBesideTheReadStopAtTheLoadersCancel)
+{
+    std::atomic<bool> cancel{true};
+    EXPECT_TRUE(KivoMeshBuilder::pickColors(1 << 22, &cancel).isNull())
+        << "a cancelled load does not wait for the colours of the count it was announced";
+    cancel = false;
+    const QSharedPointer<QVector<QVector4D>> colors = KivoMeshBuilder::pickColors(70000, &cancel);
+    ASSERT_FALSE(colors.isNull());
+    ASSERT_EQ(colors->size(), 3 * 70000);
+    for (const int t : {0, 65535, 65536, 69999})
+        EXPECT_EQ(colors->at(3 * t + 1), KivoGeneratePickColorFunctor::colorOf(t)) << t;
 }
