@@ -168,38 +168,12 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
             const unsigned int* in = model.getIndexArray()->constData();
             KivoVertexWeldMap& map = functor.vertexMap;
             int written = -1;
-            // An indexed mesh (every reader's but STL's) names each position from about six
-            // corners. A position's bits always get the number they got first (a later entry never
-            // wins over an earlier one), so the weld can remember it per input vertex and look
-            // each position up once instead of once per corner.
-            const bool indexed = std::size_t(limit) * 2 <= std::size_t(count);
-            if (!indexed && count >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1) {
+            if (count >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1) {
                 written =
                     KivoParallelWeld::weld(vertex, limit, in, count, out, welded, map, before, functor.cancelFlag);
                 weldedApart = written >= 0;
             }
-            if (indexed) {
-                map.reserve(std::size_t(limit) + 16);
-                written = 0;
-                std::vector<std::uint32_t> number(limit, KivoVertexWeldMap::kNotFound);
-                constexpr int kAhead = 3 * 8;
-                for (int k = 0; k + 2 < count; k += 3) {
-                    before(k);
-                    if (k + kAhead + 2 < count)
-                        for (int ahead = k + kAhead; ahead < k + kAhead + 3; ++ahead)
-                            if (in[ahead] < limit && number[in[ahead]] == KivoVertexWeldMap::kNotFound)
-                                map.prefetch(vertex[in[ahead]]);
-                    const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
-                    if (a >= limit || b >= limit || c >= limit)
-                        continue;
-                    for (const unsigned int corner : {a, b, c}) {
-                        std::uint32_t& known = number[corner];
-                        if (known == KivoVertexWeldMap::kNotFound)
-                            known = map.findOrInsert(vertex[corner], static_cast<std::uint32_t>(map.size()));
-                        out[written++] = known;
-                    }
-                }
-            } else if (!weldedApart) {
+            if (!weldedApart) {
                 // A closed soup has about one vertex per six corners; growing past the guess only
                 // costs a reallocation.
                 map.reserve(static_cast<std::size_t>(count / 4 + 16));
