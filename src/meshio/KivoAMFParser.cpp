@@ -133,21 +133,23 @@ KivoRawMesh KivoAMFParser::parseAMFFile(QIODevice& device, qint64 size)
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
     auto indices = QSharedPointer<QVector<unsigned int>>::create();
     const QMatrix4x4 identity;
-    // Everything the roots emit is counted before the first is emitted, and has its room.
-    for (const auto& item : m_models)
-        if (!placed.count(item.first))
-            countBeforeEmitting(item.second);
-    KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices));
-    KivoLargeArray::reserve(*indices, std::size_t(3 * m_emitted.triangles));
-    for (const auto& item : m_models)
-        if (!placed.count(item.first))
-            parseModel(*vertices, *indices, item.second, identity, 0);
-    for (const bool constellations : {true, false})
+    if (!takeLoneMesh(*vertices, *indices)) {
+        // Everything the roots emit is counted before the first is emitted, and has its room.
         for (const auto& item : m_models)
-            if (bool(item.second.constellation) == constellations && !m_reached.count(item.first)) {
+            if (!placed.count(item.first))
                 countBeforeEmitting(item.second);
+        KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices));
+        KivoLargeArray::reserve(*indices, std::size_t(3 * m_emitted.triangles));
+        for (const auto& item : m_models)
+            if (!placed.count(item.first))
                 parseModel(*vertices, *indices, item.second, identity, 0);
-            }
+        for (const bool constellations : {true, false})
+            for (const auto& item : m_models)
+                if (bool(item.second.constellation) == constellations && !m_reached.count(item.first)) {
+                    countBeforeEmitting(item.second);
+                    parseModel(*vertices, *indices, item.second, identity, 0);
+                }
+    }
     m_xml.clear();
     m_models.clear();
     if (m_droppedTriangles > 0 && indices->isEmpty())
@@ -253,8 +255,10 @@ void KivoAMFParser::parseVolume(Mesh& mesh)
                 v[2] = elementIndex();
         }
         m_control.checkVertexCount(++m_parsedTriangles);
-        std::vector<quint32>& volume = mesh.volumes.back();
-        volume.insert(volume.end(), v, v + 3);
+        QVector<unsigned int>& volume = mesh.volumes.back();
+        const int at = volume.size();
+        volume.resize(at + 3);
+        std::copy(v, v + 3, volume.data() + at);
         m_control.pollCancel("task is canceled");
     }
 }
@@ -319,10 +323,10 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
                 vertices.append(matrix.map(v));
             }
             const quint32 count = quint32(mesh.vertices.size());
-            for (const std::vector<quint32>& volume : mesh.volumes) {
+            for (const QVector<unsigned int>& volume : mesh.volumes) {
                 m_control.checkTriangleCount((qint64(indices.size()) + qint64(volume.size())) / 3);
-                m_droppedTriangles += KivoRawMesh::appendTriangles(indices, volume.data(), qint64(volume.size()), count,
-                                                                   unsigned(offset));
+                m_droppedTriangles += KivoRawMesh::appendTriangles(indices, volume.constData(), qint64(volume.size()),
+                                                                   count, unsigned(offset));
             }
         }
     }
@@ -338,6 +342,36 @@ void KivoAMFParser::parseModel(QVector<QVector3D>& vertices, QVector<unsigned in
         }
         m_path.pop_back();
     }
+}
+
+bool KivoAMFParser::takeLoneMesh(QVector<QVector3D>& vertices, QVector<unsigned int>& indices)
+{
+    if (m_models.size() != 1)
+        return false;
+    const Model& entry = m_models.begin()->second;
+    if (!entry.object || entry.object->meshes.size() != 1 || entry.object->meshes.front().volumes.size() != 1)
+        return false;
+    countBeforeEmitting(entry);
+    Mesh& mesh = entry.object->meshes.front();
+    QVector<unsigned int>& volume = mesh.volumes.front();
+    // The triangles naming a vertex the mesh lacks are dropped in place, as the copy drops them.
+    const unsigned int count = unsigned(mesh.vertices.size());
+    unsigned int* const first = volume.data();
+    unsigned int* kept = first;
+    for (const unsigned int *t = first, *end = first + volume.size() - volume.size() % 3; t != end; t += 3) {
+        if (t[0] >= count || t[1] >= count || t[2] >= count) {
+            ++m_droppedTriangles;
+            continue;
+        }
+        if (kept != t)
+            std::copy(t, t + 3, kept);
+        kept += 3;
+    }
+    volume.resize(int(kept - first));
+    m_reached.insert(entry.id);
+    vertices = std::move(mesh.vertices);
+    indices = std::move(volume);
+    return true;
 }
 
 void KivoAMFParser::countBeforeEmitting(const Model& entry)
@@ -361,7 +395,7 @@ KivoEmissionCost KivoAMFParser::countModel(const Model& entry, int depth, int& l
     if (entry.object)
         for (const Mesh& mesh : entry.object->meshes) {
             cost.vertices = KivoEmissionCost::saturatedSum(cost.vertices, mesh.vertices.size());
-            for (const std::vector<quint32>& volume : mesh.volumes)
+            for (const QVector<unsigned int>& volume : mesh.volumes)
                 cost.triangles = KivoEmissionCost::saturatedSum(cost.triangles, qint64(volume.size() / 3));
         }
     int cut = INT_MAX;

@@ -27,8 +27,9 @@ public:
     struct Mesh
     {
         QVector<QVector3D> vertices;
-        // Each volume: three indices per triangle into this mesh's vertices.
-        std::vector<std::vector<quint32>> volumes;
+        // Each volume: three indices per triangle into this mesh's vertices. The array type of
+        // the mesh's index array, so a lone volume can be handed over without a copy.
+        std::vector<QVector<unsigned int>> volumes;
     };
     struct Object
     {
@@ -73,6 +74,10 @@ private:
     Instance parseInstance();
     void parseModel(QVector<QVector3D>& vertices, QVector<unsigned int>& indices, const Model& entry,
                     const QMatrix4x4& matrix, int depth);
+    // When the document is one object of one mesh with one volume, moves its arrays into the
+    // output instead of copying them (tens of megabytes of fresh pages for a dense mesh) and
+    // returns true; false, with nothing touched, for every other document.
+    bool takeLoneMesh(QVector<QVector3D>& vertices, QVector<unsigned int>& indices);
     // Counts what parseModel(entry) will emit and refuses the file when the total passes the
     // limits, before anything of the entry is emitted.
     void countBeforeEmitting(const Model& entry);

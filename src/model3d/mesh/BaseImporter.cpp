@@ -19,6 +19,11 @@ void BaseImporter::readFile(const QString& path, KivoModelData* model)
     qCInfo(kivoMesh).noquote() << "Loading model:" << path;
 }
 
+qint64 BaseImporter::announcedTriangles(const QString&) const
+{
+    return -1;
+}
+
 bool BaseImporter::isCancelled() const
 {
     // Only carries the request to stop; no data is published with it.

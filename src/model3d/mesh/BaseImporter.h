@@ -39,6 +39,12 @@ public:
     // True when this importer accepts the file (the built-in ones judge by the suffix alone).
     virtual bool canRead(const QString& path) const = 0;
 
+    // The triangle count a read of the file will most likely give, when the importer can tell it
+    // without reading the file (a binary STL states it in its header); -1 otherwise. Only a hint:
+    // the loader makes the per-triangle arrays that depend on the count alone while the read
+    // keeps one core busy, and throws them away when the read gives another count.
+    virtual qint64 announcedTriangles(const QString& path) const;
+
     // Sets the mesh's unit to "millimeter", then reads the file into it. An ImportStatus thrown
     // by the reader passes through unchanged (the unit stays "millimeter"); after a read that
     // returned normally an information line "Loading model:" with the path is logged.

@@ -82,11 +82,13 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
     const unsigned int* to = model.getIndexArray()->constData();
     auto from = [to](std::size_t h) { return to[h % 3 == 0 ? h + 2 : h - 1]; };
 
+    // Each half edge written once: a resize would write every one of them before this does.
     KivoLargeArray::reserve(halfEdges, count);
-    halfEdges.resize(count);
     for (std::size_t h = 0; h < count; ++h) {
-        halfEdges[h].vertex = to[h];
-        halfEdges[h].next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+        HalfEdge edge;
+        edge.vertex = to[h];
+        edge.next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+        halfEdges.push_back(edge);
     }
     throwIfCancelled(functor);
 
@@ -264,14 +266,22 @@ void KivoMeshBuilder::generatePickColors(KivoModelData& model)
     model.setColorArray(pickColors(walkedTriangles(model)));
 }
 
-QSharedPointer<QVector<QVector4D>> KivoMeshBuilder::pickColors(int triangles)
+QSharedPointer<QVector<QVector4D>> KivoMeshBuilder::pickColors(int triangles, const std::atomic<bool>* cancel)
 {
     auto colors = QSharedPointer<QVector<QVector4D>>::create();
     KivoLargeArray::reserve(*colors, 3 * std::size_t(triangles));
-    colors->resize(3 * triangles);
-    QVector4D* out = colors->data();
-    for (int t = 0; t < triangles; ++t, out += 3)
-        out[0] = out[1] = out[2] = KivoGeneratePickColorFunctor::colorOf(t);
+    // Grown a block at a time, so that a cancel is seen before the next block's fresh pages are
+    // touched (tens of megabytes in all, a slow part of a load).
+    constexpr int kBlock = 1 << 16;
+    for (int first = 0; first < triangles; first += kBlock) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return {};
+        const int last = std::min(triangles, first + kBlock);
+        colors->resize(3 * last);
+        QVector4D* out = colors->data() + 3 * first;
+        for (int t = first; t < last; ++t, out += 3)
+            out[0] = out[1] = out[2] = KivoGeneratePickColorFunctor::colorOf(t);
+    }
     return colors;
 }
 

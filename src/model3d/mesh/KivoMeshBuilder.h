@@ -16,6 +16,8 @@
 #include <QVector4D>
 #include <QVector>
 
+#include <atomic>
+
 class KivoModelData;
 
 class KivoMeshBuilder
@@ -40,8 +42,9 @@ public:
     // One face-id colour per corner, numbering the triangles from 0.
     static void generatePickColors(KivoModelData& model);
     // The face-id colours of `triangles` triangles, as generatePickColors gives them; they depend
-    // on the count alone, so a load makes them while it welds.
-    static QSharedPointer<QVector<QVector4D>> pickColors(int triangles);
+    // on the count alone, so a load makes them beside its read or its weld. Null when `cancel`
+    // was seen set.
+    static QSharedPointer<QVector<QVector4D>> pickColors(int triangles, const std::atomic<bool>* cancel = nullptr);
     // Builds the half edges and the overlap map and returns whether every half edge has a twin.
     // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled; the mesh keeps its arrays then.
     static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);

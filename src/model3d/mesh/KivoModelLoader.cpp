@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <future>
+#include <limits>
 #include <memory>
 
 KivoModelLoader::KivoModelLoader(QObject* parent)
@@ -136,6 +137,13 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         handler->setStep(3 * i + 1);
         importer->setProgressHandler(handler.get());
         auto mesh = QSharedPointer<KivoModelData>::create();
+        // The face-id colours depend on the triangle count alone: made beside the read when the
+        // importer can tell the count (a binary STL's read leaves the second core idle), else
+        // beside the weld for the count a soup usually keeps; used only when the count holds.
+        std::future<QSharedPointer<QVector<QVector4D>>> colors;
+        const qint64 announced = importer->announcedTriangles(file);
+        if (announced > 0 && announced <= std::numeric_limits<int>::max() / 3)
+            colors = std::async(std::launch::async, &KivoMeshBuilder::pickColors, int(announced), &m_cancelFlag);
         KivoReadControl::takeLastFailure();
         try {
             importer->readFile(file, mesh.data());
@@ -165,11 +173,9 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             // The importer handed its arrays over (nothing else holds them): the weld may write
             // over them, and the soup's positions array takes the normals.
             QVector<QVector3D> soupPositions;
-            // The colours depend on the triangle count alone: made beside the weld for the count
-            // a soup usually keeps, and used only when the count holds.
-            std::future<QSharedPointer<QVector<QVector4D>>> colors =
-                std::async(std::launch::async, &KivoMeshBuilder::pickColors,
-                           mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0);
+            if (!colors.valid())
+                colors = std::async(std::launch::async, &KivoMeshBuilder::pickColors,
+                                    mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0, nullptr);
             KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions);
             m_welder.progressHandler = nullptr;
             mesh->correctVertexArray();

@@ -10,6 +10,8 @@ public:
     KivoSTLImporter();
 
     bool canRead(const QString& path) const override;
+    // The count of a binary file's header when the file's size matches it exactly.
+    qint64 announcedTriangles(const QString& path) const override;
 
 protected:
     // Throws ImportStatus Unreadable when the file cannot be used, Cancelled when the shared
