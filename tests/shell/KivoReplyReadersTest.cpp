@@ -220,12 +220,14 @@ TEST_F(ReplyReadersTest, EveryReaderTakesOnlyANumberCodeAsSuccess)
 TEST_F(ReplyReadersTest, EveryReaderGivesUpAnUnboundedOrSilentReply)
 {
     // Far more than the bound, so a reader without it reads on until the stand-in stops or its
-    // time-out ends it. What a reader may have taken is the stand-in's count less what the sockets
-    // still held, and less the few chunks the stand-in keeps queued ahead.
+    // time-out ends it. The stand-in's count is more than the reader took: besides the bound in
+    // the reply, Qt's network thread reads ahead of it and the kernel's socket buffers hold more
+    // (together up to 55 MiB seen under load), so a quarter of the cap is the line.
     const qint64 cap = 512 * 1024 * 1024;
     service.setUnboundedCap(cap);
-    const qint64 maxTaken = KivoStore::Impl::kMaxReplyBytes + loopbackBufferBytes() + 1024 * 1024;
-    ASSERT_LT(maxTaken, cap / 4) << "this machine's socket buffers hide a read past the bound";
+    const qint64 maxTaken = cap / 4;
+    ASSERT_LT(2 * KivoStore::Impl::kMaxReplyBytes + loopbackBufferBytes(), maxTaken)
+        << "this machine's socket buffers hide a read past the bound";
     s_previousHandler = qInstallMessageHandler(countGivenUp);
     for (const Reader& reader : readers()) {
         for (const Fault fault : {Fault::Unbounded, Fault::Silent}) {
