@@ -357,6 +357,7 @@ void ModelView::setModelFavorite(int id, bool favorite)
     for (ShowModelDetailUI* tile : qAsConst(m_tiles)) {
         if (!tile->getPModel())
             return;
+        ++m_wishlistTileChecks;
         if (tile->getPModel()->entity_id() == id)
             tile->setModleIsFavorite(favorite);
     }
@@ -465,6 +466,7 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
 {
     if (!isSuccess)
         return;
+    m_wishlistTileChecks = 0;
     QNetworkAccessManager manager;
     QNetworkRequest request(KivoSharedConstants::URL_WISHLIST_INDEX.toUrl());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
@@ -503,6 +505,7 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
     for (ShowModelDetailUI* tile : qAsConst(m_tiles)) {
         if (!tile->getPModel())
             break;
+        ++m_wishlistTileChecks;
         if (m_favoriteIdSet.contains(tile->getPModel()->entity_id()))
             tile->setModleIsFavorite(true);
     }

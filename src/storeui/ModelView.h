@@ -73,6 +73,9 @@ public:
 
     int curPage() const { return m_curPage; }
     const QVector<int>& favoriteIds() const { return m_favoriteIdList; }
+    // Tiles looked at for a wishlist mark since the last wishlist fetch began: the marking makes
+    // one pass over the tiles shown, however long the wishlist.
+    int wishlistTileChecks() const { return m_wishlistTileChecks; }
     PageWidget* pageWidget() const { return m_pPageWidget; }
     ShowModelDetailUI* tileAt(int row, int column) const;
     // How long the wishlist-id fetch waits; tests shorten it, 0 or less restores 7000 ms.
@@ -155,6 +158,7 @@ private:
     // The wishlist's ids in arrival order, and the same ids for lookups.
     QVector<int> m_favoriteIdList;
     QSet<int> m_favoriteIdSet;
+    int m_wishlistTileChecks = 0;
     int m_curPage = 1;
     int m_totalModel = 0;
     PageWidget* m_pPageWidget = nullptr;

@@ -124,15 +124,13 @@ void KivoSupportDeleter::onDeletedSelectedSupportInstance()
                     supportConn.insert(bodyNode, attached);
             }
         }
+        // Only the links down out of what goes are cut. Whatever stands on a part that goes was
+        // taken with it (withEverythingAbove), so no part that stays links to one that goes, and
+        // a taken part filed under another model has its link cut from that model's list.
         for (const QSharedPointer<KivoSupportTreeData>& t : qAsConst(seen)) {
             const QSharedPointer<KivoSupportTreeData> lower = t->nextSupport();
             if (!lower || !seenSet.contains(lower.data()))
                 preNext.insert(t, lower);
-            // A part that stays keeps no link to one that goes: a save would follow it.
-            for (const QSharedPointer<KivoSupportTreeData>& upper : qAsConst(t->presSupports)) {
-                if (upper && !seenSet.contains(upper.data()) && upper->nextSupport() == t)
-                    preNext.insert(upper, t);
-            }
         }
     }
     for (auto it = supportConn.cbegin(); it != supportConn.cend(); ++it)

@@ -17,8 +17,8 @@ class KivoSupportTreeData;
 class KivoSupportGeometry
 {
 public:
-    // The arrow keys' head turns; the numbering of KivoSupportManager::Direction.
-    enum Direction
+    // The arrow keys' head turns; the numbering (and the int type) of KivoSupportManager::Direction.
+    enum Direction : int
     {
         DIRECTION_UP = 0,
         DIRECTION_DOWN = 1,

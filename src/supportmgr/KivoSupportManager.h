@@ -240,7 +240,9 @@ public:
     void rotateSupport(KivoModelInstance* instance, QVector3D joint, QVector3D& foot, float angle);
 
     // Manual editing (support editing mode). The view calls these from its mouse and key handlers.
-    enum Direction
+    // Of int type, so that a number that names no direction is a value the turn refuses rather
+    // than undefined behaviour.
+    enum Direction : int
     {
         DIRECTION_UP = 0,
         DIRECTION_DOWN = 1,

@@ -8,6 +8,7 @@
 #include "DownloadPurchasedImgThread.h"
 #include "KivoCrossOS.h"
 #include "KivoLibraryPrinters.h"
+#include "KivoLongListCheck.h"
 #include "KivoModalAnswerer.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPurchasePaths.h"
@@ -940,32 +941,17 @@ TEST_F(PurchasedTest, ALongListBuildsOnlyThePageAndIsReadOffTheGuiThread)
             + R"( %1","img":"","kstl":"","purchased_time":"2026-01-02 03:04:05","lic":1,)"
               R"("author_infos":{"printer_type":"MORVO","author_info":"Ann"}})";
     };
-    const struct
-    {
-        const char* name;
-        QByteArray body;
-        QString firstRow;
-    } cases[] = {
-        {"15,000 rows", KivoStandinReplies::listing(rowsOf("Long"), 15000), QStringLiteral("Long 1")},
-        {"a 7.7 MiB reply", KivoStandinReplies::listingOfSize(rowsOf("Large"), qint64(7.7 * 1024 * 1024)),
-         QStringLiteral("Large 1")},
-    };
+    const std::vector<KivoLongList::Case> cases = KivoLongList::cases(rowsOf);
     ASSERT_GT(cases[0].body.size(), 1000000);
     ASSERT_LE(cases[1].body.size(), KivoStore::Impl::kMaxReplyBytes);
     logIn();
     page->m_pLabelCurrentpage->setText(QStringLiteral("1"));
     for (const auto& c : cases) {
-        auto shownFirst = [this] {
-            return page->purchasedItems().isEmpty() ? QString() : page->purchasedItems().first()->Name();
-        };
-        QStringList events;
-        QMetaObject::invokeMethod(
-            page.get(), [&] { events << (shownFirst() == c.firstRow ? "event after the rows" : "event"); },
-            Qt::QueuedConnection);
-        KivoStore::HttpOper::getInstance()->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, c.body);
-        EXPECT_NE(shownFirst(), c.firstRow) << c.name << ": the reply is still being read";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownFirst() == c.firstRow; }, 20000)) << c.name;
-        EXPECT_EQ(events, QStringList{"event"}) << c.name;
+        ASSERT_TRUE(KivoLongList::readOffTheGuiThread(
+            c, [this] { return page->purchasedItems().isEmpty() ? QString() : page->purchasedItems().first()->Name(); },
+            [&] {
+                KivoStore::HttpOper::getInstance()->NotifyDelegate(KivoStore::HttpOper::eRequireBuyedModelList, c.body);
+            }));
 
         EXPECT_EQ(page->purchasedItems().size(), 10) << c.name << ": the rows of the page";
         EXPECT_LE(KivoStore::User::getInstance()->vBuyedModel().size(), 10) << c.name << ": records kept";

@@ -2,6 +2,7 @@
 // model information form and the edit dialog, against the service stand-in on loopback.
 #include "EditModelUI.h"
 #include "ImgShowUI.h"
+#include "KivoLongListCheck.h"
 #include "KivoModelInfoRules.h"
 #include "KivoStandinReplies.h"
 #include "KivoStorePictureLoader.h"
@@ -287,32 +288,17 @@ TEST_F(UploadedListTest, ALongListBuildsOnlyThePageAndIsReadOffTheGuiThread)
         return QByteArray(R"({"id":%1,"model_name":")") + tag
             + R"( %1","created_at":"2026-01-02","imgs_path":"","level":"pass","model_description":"d"})";
     };
-    const struct
-    {
-        const char* name;
-        QByteArray body;
-        QString firstRow;
-    } cases[] = {
-        {"15,000 rows", KivoStandinReplies::listing(rowsOf("Long"), 15000), QStringLiteral("Long 1")},
-        {"a 7.7 MiB reply", KivoStandinReplies::listingOfSize(rowsOf("Large"), qint64(7.7 * 1024 * 1024)),
-         QStringLiteral("Large 1")},
-    };
     click("Uploaded Prints");
     ASSERT_TRUE(session.waitRequests(1));
     ASSERT_TRUE(settle());
-    for (const auto& c : cases) {
-        auto shownFirst = [this] {
-            QTableWidgetItem* item = page->m_pTableWidgetUploadModel->item(0, 1);
-            return item ? item->text() : QString();
-        };
-        QStringList events;
-        QMetaObject::invokeMethod(
-            page.get(), [&] { events << (shownFirst() == c.firstRow ? "event after the rows" : "event"); },
-            Qt::QueuedConnection);
-        page->onUploadedReply(KivoStore::HttpOper::eRequireUploadModelIndex, c.body);
-        EXPECT_NE(shownFirst(), c.firstRow) << c.name << ": the reply is still being read";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownFirst() == c.firstRow; }, 20000)) << c.name;
-        EXPECT_EQ(events, QStringList{"event"}) << c.name;
+    for (const auto& c : KivoLongList::cases(rowsOf)) {
+        ASSERT_TRUE(KivoLongList::readOffTheGuiThread(
+            c,
+            [this] {
+                QTableWidgetItem* item = page->m_pTableWidgetUploadModel->item(0, 1);
+                return item ? item->text() : QString();
+            },
+            [&] { page->onUploadedReply(KivoStore::HttpOper::eRequireUploadModelIndex, c.body); }));
         EXPECT_EQ(page->uploadItems().size(), 10) << c.name << ": the rows of the page";
         EXPECT_EQ(rows(), 10) << c.name;
         EXPECT_EQ(page->m_pTableWidgetUploadModel->rowCount(), 10) << c.name;

@@ -15,12 +15,14 @@
 #include "KivoUploadingLogInfos.h"
 #include "ModelView.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,21 @@ void countGivenUp(QtMsgType type, const QMessageLogContext& context, const QStri
     }
     if (s_previousHandler)
         s_previousHandler(type, context, text);
+}
+
+// What the kernel may hold between the stand-in and a reader on loopback, sent but not yet taken
+// by the reader: the largest send and receive buffers TCP grows to (the last figures of tcp_wmem
+// and tcp_rmem), 32 MiB each where they cannot be read.
+qint64 loopbackBufferBytes()
+{
+    qint64 total = 0;
+    for (const char* path : {"/proc/sys/net/ipv4/tcp_wmem", "/proc/sys/net/ipv4/tcp_rmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> figures =
+            file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
+        total += figures.size() == 3 ? figures.at(2).toLongLong() : 32 * 1024 * 1024;
+    }
+    return total;
 }
 
 // One reader: its route, the body the service sends when all is well, and a run that reports
@@ -92,7 +109,7 @@ protected:
                  QSignalSpy offered(&check, &KivoSoftUpdate::updateApp);
                  QSignalSpy finished(&check, &QThread::finished);
                  check.start();
-                 EXPECT_TRUE(finished.wait(30000)) << "the check always ends";
+                 EXPECT_TRUE(finished.wait(2 * kEndWaitMs)) << "the check always ends";
                  check.wait(5000);
                  QCoreApplication::processEvents();
                  return !offered.isEmpty();
@@ -122,7 +139,7 @@ protected:
                  QSignalSpy outcomes(&client, &KivoUploadingLogInfos::requestOutcome);
                  QJsonObject record{{"taskId", "t1"}, {"status", 1}};
                  client.postPrintLogInfo(record);
-                 EXPECT_TRUE(outcomes.wait(30000)) << "one outcome always comes";
+                 EXPECT_TRUE(outcomes.wait(2 * kEndWaitMs)) << "one outcome always comes";
                  return !outcomes.isEmpty() && outcomes.first().at(2).toInt() == KivoUploadingLogInfos::Answered;
              }},
             {"wishlist marks", "/wishlist/index", R"({"code":1,"msg":"","data":[{"entity_id":6}]})",
@@ -149,6 +166,8 @@ protected:
     }
 
     static constexpr int kWaitMs = 1500;
+    // Far longer than kWaitMs: a reader that has not ended by then would wait for ever.
+    static constexpr int kEndWaitMs = 10 * kWaitMs;
     KivoServiceStandin service;
 };
 
@@ -195,11 +214,20 @@ TEST_F(ReplyReadersTest, EveryReaderTakesOnlyANumberCodeAsSuccess)
 }
 
 // A reply that never ends is given up at the store client's size bound, with its message, and a
-// silent service at the reader's time-out; neither is a success and the reader is free again soon.
+// silent service at the reader's time-out; neither is a success. No clock is read: the stand-in
+// counts what it sent before the reader closed, and a reader still waiting long after its
+// time-out has its connection cut by the test, so a lost time-out fails here instead of hanging.
 TEST_F(ReplyReadersTest, EveryReaderGivesUpAnUnboundedOrSilentReply)
 {
-    // Far more than the bound; what the sockets' buffers take besides it is allowed for below.
-    service.setUnboundedCap(256 * 1024 * 1024);
+    // Far more than the bound, so a reader without it reads on until the stand-in stops or its
+    // time-out ends it. The stand-in's count is more than the reader took: besides the bound in
+    // the reply, Qt's network thread reads ahead of it and the kernel's socket buffers hold more
+    // (together up to 55 MiB seen under load), so a quarter of the cap is the line.
+    const qint64 cap = 512 * 1024 * 1024;
+    service.setUnboundedCap(cap);
+    const qint64 maxTaken = cap / 4;
+    ASSERT_LT(2 * KivoStore::Impl::kMaxReplyBytes + loopbackBufferBytes(), maxTaken)
+        << "this machine's socket buffers hide a read past the bound";
     s_previousHandler = qInstallMessageHandler(countGivenUp);
     for (const Reader& reader : readers()) {
         for (const Fault fault : {Fault::Unbounded, Fault::Silent}) {
@@ -207,15 +235,26 @@ TEST_F(ReplyReadersTest, EveryReaderGivesUpAnUnboundedOrSilentReply)
             service.setReply("POST", reader.path, KivoServiceStandin::faultReply(fault, reader.successBody));
             const qint64 sentBefore = service.unboundedBytesSent();
             s_givenUp = 0;
-            QElapsedTimer clock;
-            clock.start();
+            bool cut = false;
+            QTimer watchdog;
+            QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                cut = true;
+                // A request whose connection closes before any answer is sent again on a new one:
+                // each is cut until the reader gives up.
+                watchdog.start(100);
+                for (QTcpSocket* socket : service.findChildren<QTcpSocket*>())
+                    socket->abort();
+            });
+            watchdog.start(kEndWaitMs);
             EXPECT_FALSE(reader.run()) << reader.name << ", " << faultName;
-            EXPECT_LT(clock.elapsed(), 10 * kWaitMs) << reader.name << ", " << faultName;
+            watchdog.stop();
+            EXPECT_FALSE(cut) << reader.name << ", " << faultName << ": still waiting " << kEndWaitMs
+                              << " ms on, its time-out is " << kWaitMs << " ms";
             if (fault == Fault::Unbounded) {
                 QMutexLocker lock(&s_givenUpMutex);
                 EXPECT_EQ(s_givenUp, 1) << reader.name << ": given up at the bound";
-                EXPECT_LT(service.unboundedBytesSent() - sentBefore, 128 * 1024 * 1024)
-                    << reader.name << ": read on past the bound";
+                const qint64 sent = service.unboundedBytesSent() - sentBefore;
+                EXPECT_LT(sent, maxTaken) << reader.name << ": read on past the bound, " << sent / 1024 << " KiB sent";
             }
         }
     }

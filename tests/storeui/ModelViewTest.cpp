@@ -11,7 +11,6 @@
 #include "StoreTestSupport.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -339,35 +336,25 @@ TEST_F(ModelViewTest, WishlistReplyCodeOnlyAsANumber)
     }
 }
 
-// The wishlist marks grow linearly with the wishlist: ten times the entries cost about ten times
-// the time, where a search of the marks for every entry made 60,000 entries cost over thirty times 6,000.
-TEST_F(ModelViewTest, WishlistMarksScaleLinearly)
+// The wishlist marks cost one look at each tile shown, whatever the wishlist's length: a mark
+// sought among the tiles for every entry made 60,000 entries cost 60,000 passes over the page.
+TEST_F(ModelViewTest, WishlistMarksLookAtEachShownTileOnce)
 {
     view->sizeChanged({1200, 830});
     auto made = records(3, 5);
     view->displayDiffModel(listOf(made));
     logIn();
-    auto marking = [this](int entries) {
+    for (const int entries : {1, 6000, 60000}) {
         service.setReply(
             "POST", "/wishlist/index",
             KivoTest::replyOf("application/json", KivoStandinReplies::listing(R"({"entity_id":%1})", entries)));
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            view->slot_requireFavoriteList(true);
-            best = std::min(best, timer.nsecsElapsed());
-        }
-        return best;
-    };
-    const qint64 small = marking(6000);
-    EXPECT_EQ(view->favoriteIds().size(), 6000);
-    const qint64 large = marking(60000);
-    EXPECT_EQ(view->favoriteIds().size(), 60000);
+        view->slot_requireFavoriteList(true);
+        EXPECT_EQ(view->favoriteIds().size(), entries);
+        EXPECT_EQ(view->wishlistTileChecks(), 3) << entries << " entries, three tiles shown";
+    }
     EXPECT_TRUE(view->isFavorite(60000) && view->isFavorite(1) && !view->isFavorite(60001));
     EXPECT_TRUE(view->tileAt(0, 0)->favoriteButton()->isChecked()) << "id 5 is marked";
-    EXPECT_LT(double(large) / double(small), 20.0)
-        << "6,000 entries took " << small / 1000000 << " ms, 60,000 took " << large / 1000000 << " ms";
+    EXPECT_TRUE(view->tileAt(0, 2)->favoriteButton()->isChecked()) << "id 7 is marked";
 }
 
 TEST_F(ModelViewTest, TickedCartLinesFollowTheTilesAndANewCartEmptiesThem)

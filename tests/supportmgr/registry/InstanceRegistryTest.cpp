@@ -49,7 +49,9 @@ TEST(InstanceRegistry, InstanceNames)
     QSharedPointer<KivoModelInstance> a = makeModel("a", {1, 1, 1});
     QSharedPointer<KivoModelInstance> loose = makeModel("loose", {1, 1, 1});
     h.add({a});
-    h.registry.addInstanceEntryListWithoutLocation({makeEntry(loose, QString())});
+    // Named: GCC takes the temporary's pointer in a braced list for one that may be uninitialized.
+    const auto looseEntry = makeEntry(loose, QString());
+    h.registry.addInstanceEntryListWithoutLocation({looseEntry});
 
     EXPECT_EQ(h.registry.getInstanceNameByInstance(a.data()), "/models/a.stl");
     EXPECT_TRUE(h.registry.getInstanceNameByInstance(loose.data()).isEmpty());
