@@ -31,10 +31,12 @@ public:
     // millimetres between them (none between a model and the plate's edge), each with its
     // supports' outline and reach (KivoGenerateNFP), so that each lies wholly on the plate, by
     // the world boxes the work area judges (applyResult). The nesting runs with the pile kept in
-    // the plate's proportions, square, and measured by its area, then, while a model is left
-    // over, with a few other proportions until one run takes them all; it keeps the run with
-    // more models on the plate, then the denser pile. What
-    // does not fit goes to further plates laid out 1.2 plate widths apart along x (all are
+    // the plate's proportions, square, and measured by its area. While a model is left over
+    // and the set is near what the plate holds, it retries with the left model nested a few
+    // turns earlier over the pile as it stood then, and with a few other proportions, until one
+    // run takes them all or the retries have nested the set a bounded number of times. It keeps
+    // the run with more models on the plate, then the denser pile. What does not fit goes to
+    // further plates laid out 1.2 plate widths apart along x (all are
     // applied unless `firstBinOnly`). Models whose outline or position has a coordinate that is
     // not finite or lies beyond ±214 748 mm are left out and keep their place.
     //

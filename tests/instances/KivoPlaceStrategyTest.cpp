@@ -260,6 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](KivoArrangeScene& s) { addRecipeParts(s, 10, 34); }},
         FitCase{"26 recipe parts of seed 19, near the limit", 192, 120, 2.0,
                 [](KivoArrangeScene& s) { addRecipeParts(s, 19, 26); }},
+        // Fewer, larger parts: the peer fits these 23 whole, and with one part left over the
+        // greedy placement had no room for the last large one.
+        FitCase{"23 recipe parts of seed 41, near the limit", 192, 120, 2.0,
+                [](KivoArrangeScene& s) { addRecipeParts(s, 41, 23); }},
         FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
                 [](KivoArrangeScene& s) {
                     for (int i = 0; i < 8; ++i)
