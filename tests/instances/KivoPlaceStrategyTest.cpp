@@ -254,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         // this plate; the 31 need most of it in both directions.
         FitCase{"the first 10 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 10); }},
         FitCase{"the first 31 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 31); }},
-        // Sets of the corpus's recipe with other seeds, which the arrangement was not tuned on,
-        // each the most parts the peer fits whole: one part more and it fits no longer.
+        // Sets of the corpus's recipe with other seeds, each the most parts the peer fits whole:
+        // one part more and it fits no longer.
         FitCase{"34 recipe parts of seed 10, near the limit", 192, 120, 2.0,
                 [](KivoArrangeScene& s) { addRecipeParts(s, 10, 34); }},
         FitCase{"26 recipe parts of seed 19, near the limit", 192, 120, 2.0,
