@@ -7,10 +7,14 @@
 #include <QQuaternion>
 #include <QtMath>
 
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -98,6 +102,8 @@ struct NestPass
     // Parts the nester placed in this pass, on the plate or off it: those kept from an earlier
     // pass are not counted.
     size_t nested = 0;
+    // Of those, the parts it placed off the plate.
+    size_t spilled = 0;
     // False when cut short: it left more parts off the plate than it was allowed to.
     bool complete = true;
 };
@@ -128,7 +134,6 @@ NestPass nest(const std::vector<KivoArrange::Item>& items, const KivoArrange::Bo
     }
     if (first < pass.items.size())
         pass.items[first].priority(1);
-    size_t spilled = 0;
     // Also read by the objective on the nester's threads.
     std::atomic<bool> cut(false);
     const auto track = [&](unsigned remaining) {
@@ -138,10 +143,10 @@ NestPass nest(const std::vector<KivoArrange::Item>& items, const KivoArrange::Bo
             seen[i] = 1;
             pass.order.push_back(i);
             pass.packedAt.push_back(pass.items[i].translation());
-            spilled += pass.items[i].binId() > 0 ? 1 : 0;
+            pass.spilled += pass.items[i].binId() > 0 ? 1 : 0;
             ++pass.nested;
         }
-        if (spilled > spillLimit)
+        if (pass.spilled > spillLimit)
             cut = true;
         if (progress)
             progress(remaining);
@@ -152,6 +157,16 @@ NestPass nest(const std::vector<KivoArrange::Item>& items, const KivoArrange::Bo
     pass.fill = plateFill(pass.items);
     pass.complete = !cut;
     return pass;
+}
+
+// Runs `count` nesting passes, `pass(k)` for each k, on the threads of the current arena, and
+// returns them in the order of k. The passes share nothing but their inputs, so each gives what
+// it would give alone, whichever thread runs it and whenever.
+template <class Pass> std::vector<NestPass> nestAll(size_t count, const Pass& pass)
+{
+    std::vector<NestPass> passes(count);
+    tbb::parallel_for(size_t(0), count, [&](size_t k) { passes[k] = pass(k); });
+    return passes;
 }
 
 // The model's extent along y under its attitude, scale and mirroring.
@@ -199,7 +214,7 @@ bool unitOutline(const KivoArrangeInput& input, std::vector<KivoArrange::Point>&
 
 bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& postures, double spacing,
                                 bool firstBinOnly, std::function<void(unsigned)> progress, std::function<bool()> stop,
-                                KivoArrangeReport* report)
+                                KivoArrangeReport* report, int threads)
 {
     using namespace KivoArrange;
     KivoArrangeReport unused;
@@ -256,22 +271,38 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
     size_t binCount = 0;
+    // The passes and the retries below run side by side on the arena's threads; each result is
+    // then judged in the order a single thread would have run them, so the arrangement is the
+    // same however many threads there are and however they are timed.
+    tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
+    const size_t width = static_cast<size_t>(std::max(1, arena.max_concurrency()));
     try {
         NestPass best;
         std::vector<NestPass> starts;
-        for (size_t pass = 0; pass < passes && !items.empty() && !stopped(); ++pass) {
-            // Progress runs once over these passes; the nester counts the items left in its pass.
-            std::function<void(unsigned)> passProgress;
-            if (progress)
-                passProgress = [&progress, pass, passes, n](unsigned remaining) {
-                    const size_t done = pass * n + (n - std::min<size_t>(remaining, n));
-                    progress(static_cast<unsigned>(n - std::max<size_t>(1, done / passes)));
-                };
-            // A pass is cut short once it has left more parts off than the best one so far: it
-            // can no longer beat it.
-            const size_t spillLimit = pass == 0 ? n : n - best.fill.parts;
-            NestPass trial =
-                nest(items, bin, distance, aspects[pass], nullptr, 0, n, spillLimit, passProgress, stopped);
+        // Progress runs once over the passes, counted by the parts they place together; it is
+        // told on this thread only.
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<size_t> placed(0);
+        std::function<void(unsigned)> passProgress;
+        if (progress)
+            passProgress = [&progress, &placed, caller, passes, n](unsigned) {
+                const size_t done = ++placed;
+                if (std::this_thread::get_id() == caller)
+                    progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, done / passes))));
+            };
+        // Each pass runs whole; one that left more parts off than the best of the passes before
+        // it can no longer beat it, and is dropped as a single thread would have cut it short.
+        std::vector<NestPass> trials;
+        if (!items.empty() && !stopped())
+            arena.execute([&] {
+                trials = nestAll(passes, [&](size_t k) {
+                    return nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped);
+                });
+            });
+        for (size_t pass = 0; pass < trials.size(); ++pass) {
+            NestPass& trial = trials[pass];
+            if (pass > 0 && trial.spilled > n - best.fill.parts)
+                trial.complete = false;
             if (trial.complete && (pass == 0 || trial.fill.betterThan(best.fill)))
                 best = trial;
             if (trial.complete)
@@ -288,47 +319,102 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         // The retries end when every part is placed, when no start has a turn left to go back
         // to, or when they have nested as many parts as the set holds, `kRetryRounds` times over.
         size_t placements = 0;
-        std::vector<double> moreAspects = {0.75, 2.0, 0.9, 1.3, 0.6};
+        const std::vector<double> moreAspects = {0.75, 2.0, 0.9, 1.3, 0.6};
         size_t nextAspect = 0;
         std::vector<size_t> depth(starts.size(), 1);
         const size_t budget =
             needsRetries(items, best.fill, boxWidth(plateBox) * boxHeight(plateBox)) ? kRetryRounds * n : 0;
-        while (best.fill.parts < n && placements < budget && !stopped()) {
+        // The start a single thread would go back from next: the fewest turns back first.
+        const auto choose = [&starts](const std::vector<size_t>& turns) {
             size_t pick = starts.size();
             for (size_t k = 0; k < starts.size(); ++k)
-                if (depth[k] <= starts[k].order.size() && (pick == starts.size() || depth[k] < depth[pick]))
+                if (turns[k] <= starts[k].order.size() && (pick == starts.size() || turns[k] < turns[pick]))
                     pick = k;
-            if ((pick == starts.size() || depth[pick] > kShallowTurns) && nextAspect < moreAspects.size()) {
-                NestPass trial = nest(items, bin, distance, moreAspects[nextAspect++], nullptr, 0, n,
-                                      n - best.fill.parts, nullptr, stopped);
-                placements += trial.nested;
-                if (!trial.complete)
-                    continue;
-                if (trial.fill.betterThan(best.fill))
-                    best = trial;
-                starts.push_back(std::move(trial));
-                depth.push_back(1);
-                continue;
+            return pick;
+        };
+        // One round: a pass of other proportions, or the retries going back `back` turns from a
+        // start, each left part in turn until one places a part more.
+        struct Round
+        {
+            size_t pick;
+            size_t back;
+            size_t aspect;
+        };
+        const auto run = [&](const Round& round) {
+            std::vector<NestPass> trials;
+            if (round.pick == starts.size()) {
+                trials.push_back(nest(items, bin, distance, moreAspects[round.aspect], nullptr, 0, n,
+                                      n - best.fill.parts, nullptr, stopped));
+                return trials;
             }
-            if (pick == starts.size())
-                break;
-            const NestPass base = starts[pick];
-            const size_t back = depth[pick]++;
-            for (size_t spill = back; spill < base.order.size() && placements < budget && !stopped(); ++spill) {
+            const NestPass& base = starts[round.pick];
+            for (size_t spill = round.back; spill < base.order.size() && !stopped(); ++spill) {
                 const size_t left = base.order[spill];
                 if (base.items[left].binId() == 0)
                     continue;
-                const size_t q = spill - back;
-                NestPass trial =
-                    nest(items, bin, distance, base.aspect, &base, q, left, n - base.fill.parts - 1, nullptr, stopped);
-                placements += trial.nested;
-                if (!trial.complete || trial.fill.parts <= base.fill.parts)
-                    continue;
-                if (trial.fill.betterThan(best.fill))
-                    best = trial;
-                starts[pick] = std::move(trial);
-                depth[pick] = 1;
+                trials.push_back(nest(items, bin, distance, base.aspect, &base, spill - round.back, left,
+                                      n - base.fill.parts - 1, nullptr, stopped));
+                if (trials.back().complete && trials.back().fill.parts > base.fill.parts)
+                    break;
+            }
+            return trials;
+        };
+        // Rounds run as many at a time as there are threads: those a single thread would run next
+        // if none of them placed a part more. Their results are then taken in that order with
+        // the checks it would make; after the first round that changes a start, the others are
+        // dropped and planned again.
+        while (best.fill.parts < n && placements < budget && !stopped()) {
+            std::vector<Round> plan;
+            std::vector<size_t> turns = depth;
+            for (size_t aspect = nextAspect; plan.size() < width;) {
+                const size_t pick = choose(turns);
+                if ((pick == starts.size() || turns[pick] > kShallowTurns) && aspect < moreAspects.size()) {
+                    // The start it adds decides the rounds after it.
+                    plan.push_back(Round{starts.size(), 0, aspect});
+                    break;
+                }
+                if (pick == starts.size())
+                    break;
+                plan.push_back(Round{pick, turns[pick]++, 0});
+            }
+            if (plan.empty())
                 break;
+            std::vector<std::vector<NestPass>> outcomes(plan.size());
+            arena.execute(
+                [&] { tbb::parallel_for(size_t(0), plan.size(), [&](size_t j) { outcomes[j] = run(plan[j]); }); });
+            bool changed = false;
+            for (size_t j = 0; j < plan.size() && !changed; ++j) {
+                if (j > 0 && !(best.fill.parts < n && placements < budget && !stopped()))
+                    break;
+                std::vector<NestPass>& trials = outcomes[j];
+                if (plan[j].pick == starts.size()) {
+                    ++nextAspect;
+                    NestPass& trial = trials.front();
+                    placements += trial.nested;
+                    if (!trial.complete)
+                        continue;
+                    if (trial.fill.betterThan(best.fill))
+                        best = trial;
+                    starts.push_back(std::move(trial));
+                    depth.push_back(1);
+                    changed = true;
+                    continue;
+                }
+                const size_t pick = plan[j].pick;
+                ++depth[pick];
+                const size_t before = starts[pick].fill.parts;
+                for (size_t k = 0; k < trials.size() && (k == 0 || (placements < budget && !stopped())); ++k) {
+                    NestPass& trial = trials[k];
+                    placements += trial.nested;
+                    if (!trial.complete || trial.fill.parts <= before)
+                        continue;
+                    if (trial.fill.betterThan(best.fill))
+                        best = trial;
+                    starts[pick] = std::move(trial);
+                    depth[pick] = 1;
+                    changed = true;
+                    break;
+                }
             }
         }
         if (!best.items.empty()) {

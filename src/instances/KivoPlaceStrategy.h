@@ -45,12 +45,14 @@ public:
     // is caught, and none of its models is moved. `report`, when given, counts the models left
     // off the plate and those left where they were, and keeps what the nester threw.
     //
-    // `progress` is called on this thread after each placed item; `stop` is asked on this thread
-    // between items and on the nester's own threads while it searches for an item's place, so it
-    // must be safe to call from any thread.
+    // The passes and retries run side by side on `threads` threads (0: the cores this process may
+    // run on), this one among them; the arrangement is the same for any number.
+    //
+    // `progress` is called on this thread only, after items it placed; `stop` is asked on every
+    // thread of the nesting, so it must be safe to call from any thread.
     static bool arrange(const KivoArrangeScene& scene, KivoPostureMap& postures, double spacing, bool firstBinOnly,
                         std::function<void(unsigned)> progress, std::function<bool()> stop,
-                        KivoArrangeReport* report = nullptr);
+                        KivoArrangeReport* report = nullptr, int threads = 0);
 
     // Writes one packed bin into the posture map: `instances` are the nested models in item
     // order, `batchOffset` integer units added to x. With a plate size (the first bin), each

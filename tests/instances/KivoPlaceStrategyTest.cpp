@@ -412,3 +412,36 @@ TEST(KivoPlaceStrategy, aCancelReachesTheSearchForOneItemsPlace)
     EXPECT_TRUE(postures.isEmpty()) << "a stopped run nests nothing";
     EXPECT_LE(placedItems, 2) << "no item is searched for after the cancel";
 }
+
+// The passes and retries run side by side, but each is judged in the order one thread would run
+// them: the same parts land in the same places on one thread as on several. Seed 41 leaves a part
+// over in every first pass and lands whole only through the retries; seed 11 needs them too.
+TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
+{
+    for (const auto& set : {std::make_pair(41u, 23), std::make_pair(11u, 36)}) {
+        KivoArrangeScene scene = plate(192, 120);
+        addRecipeParts(scene, set.first, set.second);
+        std::vector<KivoPostureMap> results;
+        std::vector<KivoArrangeReport> reports;
+        for (int threads : {1, 2, 5}) {
+            KivoPostureMap postures;
+            KivoArrangeReport report;
+            EXPECT_TRUE(KivoPlaceStrategy::arrange(
+                scene, postures, 2.0, false, nullptr, [] { return false; }, &report, threads))
+                << "seed " << set.first << " lands whole on " << threads << " threads";
+            results.push_back(postures);
+            reports.push_back(report);
+        }
+        for (size_t k = 1; k < results.size(); ++k) {
+            EXPECT_EQ(reports[k].offPlate, reports[0].offPlate) << "seed " << set.first;
+            ASSERT_EQ(results[k].size(), results[0].size()) << "seed " << set.first;
+            for (auto it = results[0].cbegin(); it != results[0].cend(); ++it) {
+                const auto other = results[k].constFind(it.key());
+                ASSERT_NE(other, results[k].cend());
+                // Exactly: a different pile would move some part by far more than any rounding.
+                EXPECT_EQ(other->first, it->first) << "seed " << set.first << ", run " << k;
+                EXPECT_EQ(other->second, it->second) << "seed " << set.first << ", run " << k;
+            }
+        }
+    }
+}
