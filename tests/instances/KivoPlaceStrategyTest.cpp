@@ -1,7 +1,8 @@
 // The nesting against the plate: models that fit land wholly on it, by the float world boxes the
 // work area judges them with and without any tolerance, the others wholly beside it and are
 // counted; sets of the corpus's recipe near the limit land whole; outlines the nester cannot take, and whatever it throws, leave models where
-// they were and are reported; a cancel reaches the search for one item's place.
+// they were and are reported; a cancel reaches the search for one item's place; one thread and
+// several give the same arrangement.
 #include "../../tools/partgen/KivoArrangeRecipe.h"
 #include "KivoGenerateNFP.h"
 #include "KivoMeshFixtures.h"
