@@ -27,8 +27,9 @@
 // its 3MF text, within 1 µm. After the run a table gives both sides' figures and the ratios Kivo /
 // peer for every set, each side's best run (bench/compare-arrange asks for five repetitions).
 //   kivo_bench_arrange [--peer=PATH] [--corpus=DIR] [--keep-parts=DIR] [--sets=SEED/COUNT,...]
-//                      [benchmark options]
-// --sets replaces the family with the sets given (seed 0 is the corpus).
+//                      [--threads=N] [benchmark options]
+// --sets replaces the family with the sets given (seed 0 is the corpus); --threads runs Kivo's
+// arrangement on N threads instead of one per core it may use.
 #include "Kivo3MFParser.h"
 #include "KivoArrangeInput.h"
 #include "KivoArrangeRecipe.h"
@@ -58,6 +59,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -78,9 +80,12 @@ struct SetSpec
 };
 // The recipe sets' sizes are the most parts prusa-slicer 2.5 fits whole (found by running it with
 // one part more and one less). Seeds 1-6 came first; 10, 11 and 29 are among seeds 7-30 those the
-// arrangement fitted a part fewer of, 41 and 45 those among the fresh seeds 31-50.
-std::vector<SetSpec> g_sets = {{0, 10}, {0, 31}, {0, 50},  {1, 39},  {2, 33},  {3, 34},  {4, 32},
-                               {5, 28}, {6, 32}, {10, 34}, {11, 36}, {29, 37}, {41, 23}, {45, 29}};
+// arrangement fitted a part fewer of, 41 and 45 those among seeds 31-50. Seeds 51-60 were added
+// after the retries for a part left over were written and were not used to shape them: each at
+// the limit, and two of them also a few parts below it.
+std::vector<SetSpec> g_sets = {{0, 10},  {0, 31},  {0, 50},  {1, 39},  {2, 33},  {3, 34},  {4, 32},  {5, 28},  {6, 32},
+                               {10, 34}, {11, 36}, {29, 37}, {41, 23}, {45, 29}, {51, 35}, {52, 31}, {53, 26}, {53, 22},
+                               {54, 30}, {55, 28}, {56, 28}, {57, 29}, {58, 27}, {58, 23}, {59, 33}, {60, 38}};
 
 std::string setName(quint32 seed, int count)
 {
@@ -88,6 +93,7 @@ std::string setName(quint32 seed, int count)
 }
 
 QString g_peer = QStringLiteral("/usr/bin/prusa-slicer");
+int g_threads = 0;
 QString g_keepParts;
 QString g_corpus;
 
@@ -313,7 +319,8 @@ void BM_Kivo(benchmark::State& state)
     KivoPostureMap postures;
     for (auto _ : state) {
         postures.clear();
-        KivoPlaceStrategy::arrange(scene, postures, kSpacing, false, nullptr, [] { return false; });
+        KivoPlaceStrategy::arrange(
+            scene, postures, kSpacing, false, nullptr, [] { return false; }, nullptr, g_threads);
         benchmark::DoNotOptimize(postures);
     }
     report(state, kivoFigures(scene, postures));
@@ -520,6 +527,8 @@ int main(int argc, char** argv)
             g_peer = QString::fromLocal8Bit(argv[i] + 7);
         else if (std::strncmp(argv[i], "--corpus=", 9) == 0)
             g_corpus = QString::fromLocal8Bit(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--threads=", 10) == 0)
+            g_threads = std::atoi(argv[i] + 10);
         else if (std::strncmp(argv[i], "--keep-parts=", 13) == 0)
             g_keepParts = QString::fromLocal8Bit(argv[i] + 13);
         else if (std::strncmp(argv[i], "--sets=", 7) == 0) {

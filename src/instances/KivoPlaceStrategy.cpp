@@ -7,9 +7,14 @@
 #include <QQuaternion>
 #include <QtMath>
 
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -33,6 +38,13 @@ KivoArrange::Coord toUnits(double millimetres)
 // to whole units and the positions are written back as floats, which brought neighbours up to
 // a few tenths of a micrometre closer than the spacing.
 constexpr KivoArrange::Coord kGapAllowance = 10;
+
+// How far back a retry goes before a pass of other pile proportions is tried too, in turns of the
+// packing order.
+constexpr size_t kShallowTurns = 4;
+// The retries for a part left off the plate nest at most this many times as many parts as the
+// set holds: a set that does not fit at all cannot make them run on.
+constexpr size_t kRetryRounds = 25;
 
 // How one nesting pass filled the plate: the parts in the first bin, and their outline area over
 // the area of their common box.
@@ -63,6 +75,98 @@ PlateFill plateFill(const std::vector<KivoArrange::Item>& items)
     if (fill.parts > 0)
         fill.density = area / (boxWidth(box) * boxHeight(box));
     return fill;
+}
+
+// Retrying the order helps a set near the limit only: one whose outlines would cover more of the
+// plate than the densest pile so far covers of its box, by a tenth, leaves parts over however
+// they are ordered.
+bool needsRetries(const std::vector<KivoArrange::Item>& items, const PlateFill& best, double plateArea)
+{
+    double area = 0.0;
+    for (const KivoArrange::Item& item : items)
+        area += item.area();
+    return best.parts < items.size() && area <= 1.1 * best.density * plateArea;
+}
+
+// One nesting pass: the items where it put them, the order it packed them in (parts left off the
+// plate too) and where each stood when it was packed. The nester centres each pile on its bin when
+// it is done, so those are not the final positions.
+struct NestPass
+{
+    std::vector<KivoArrange::Item> items;
+    std::vector<size_t> order;
+    std::vector<KivoArrange::Point> packedAt;
+    double aspect = 0.0;
+    PlateFill fill;
+    size_t bins = 0;
+    // Parts the nester placed in this pass, on the plate or off it: those kept from an earlier
+    // pass are not counted.
+    size_t nested = 0;
+    // Of those, the parts it placed off the plate.
+    size_t spilled = 0;
+    // False when cut short: it left more parts off the plate than it was allowed to.
+    bool complete = true;
+};
+
+// Nests `items` with the pile measured in `aspect` proportions. The first `kept` parts of `from`
+// stay on the plate where they stood when packed, and the nester continues from that pile with
+// `first` (an index, n for none) before the others. The pass stops once more than `spillLimit`
+// parts went off the plate.
+NestPass nest(const std::vector<KivoArrange::Item>& items, const KivoArrange::Box& bin, KivoArrange::Coord distance,
+              double aspect, const NestPass* from, size_t kept, size_t first, size_t spillLimit,
+              std::function<void(unsigned)> progress, const std::function<bool()>& stopped)
+{
+    using namespace KivoArrange;
+    NestPass pass;
+    pass.items = items;
+    pass.aspect = aspect;
+    std::vector<char> seen(items.size(), 0);
+    for (size_t k = 0; k < kept; ++k) {
+        // A part the earlier pass left off the plate is nested again.
+        if (from->items[from->order[k]].binId() != 0)
+            continue;
+        Item& item = pass.items[from->order[k]];
+        item.translation(from->packedAt[k]);
+        item.markAsFixedInBin(0);
+        seen[from->order[k]] = 1;
+        pass.order.push_back(from->order[k]);
+        pass.packedAt.push_back(from->packedAt[k]);
+    }
+    if (first < pass.items.size())
+        pass.items[first].priority(1);
+    // Also read by the objective on the nester's threads.
+    std::atomic<bool> cut(false);
+    const auto track = [&](unsigned remaining) {
+        for (size_t i = 0; i < pass.items.size(); ++i) {
+            if (seen[i] || pass.items[i].binId() < 0)
+                continue;
+            seen[i] = 1;
+            pass.order.push_back(i);
+            pass.packedAt.push_back(pass.items[i].translation());
+            pass.spilled += pass.items[i].binId() > 0 ? 1 : 0;
+            ++pass.nested;
+        }
+        if (pass.spilled > spillLimit)
+            cut = true;
+        if (progress)
+            progress(remaining);
+    };
+    AutoArranger<Box> arranger(
+        bin, distance, track, [&cut, &stopped] { return cut || stopped(); }, aspect);
+    pass.bins = arranger(pass.items.begin(), pass.items.end());
+    pass.fill = plateFill(pass.items);
+    pass.complete = !cut;
+    return pass;
+}
+
+// Runs `count` nesting passes, `pass(k)` for each k, on the threads of the current arena, and
+// returns them in the order of k. The passes share nothing but their inputs, so each gives what
+// it would give alone, whichever thread runs it and whenever.
+template <class Pass> std::vector<NestPass> nestAll(size_t count, const Pass& pass)
+{
+    std::vector<NestPass> passes(count);
+    tbb::parallel_for(size_t(0), count, [&](size_t k) { passes[k] = pass(k); });
+    return passes;
 }
 
 // The model's extent along y under its attitude, scale and mirroring.
@@ -110,7 +214,7 @@ bool unitOutline(const KivoArrangeInput& input, std::vector<KivoArrange::Point>&
 
 bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& postures, double spacing,
                                 bool firstBinOnly, std::function<void(unsigned)> progress, std::function<bool()> stop,
-                                KivoArrangeReport* report)
+                                KivoArrangeReport* report, int threads)
 {
     using namespace KivoArrange;
     KivoArrangeReport unused;
@@ -154,51 +258,169 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     // The placement is greedy, and how the score measures the pile decides what it leaves: a pile
     // kept in the plate's proportions uses the whole plate when the parts nearly fill it, a square
     // one packs a few parts tighter, and one measured by its area alone (aspect 0) takes the
-    // proportions its parts pack best in, which fits sets near the limit that the two shaped
-    // piles leave a part of. All are nested and the best kept: more parts on the plate, then the
-    // denser pile. A square plate needs no separate square pass.
+    // proportions its parts pack best in. All are nested and the best kept: more parts on the
+    // plate, then the denser pile. A square plate needs no separate square pass.
     const double plateAspect = w / d;
     std::vector<double> aspects = {plateAspect};
     if (std::fabs(plateAspect - 1.0) > 1e-3)
         aspects.push_back(1.0);
     aspects.push_back(0.0);
     const size_t passes = aspects.size();
-    // While a part is still left over, piles of other proportions are tried, one after another,
-    // until one takes every part: the greedy placement ends differently for each, and near the
-    // limit one of them often fits what the others cannot. They cost time only then.
-    for (const double aspect : {0.75, 2.0, 0.9, 1.3, 0.6})
-        aspects.push_back(aspect);
     const size_t n = items.size();
+    const Coord distance = toUnits(spacing) + 2 * kGapAllowance;
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
     size_t binCount = 0;
+    // The passes and the retries below run side by side on the arena's threads; each result is
+    // then judged in the order a single thread would have run them, so the arrangement is the
+    // same however many threads there are and however they are timed.
+    tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
+    const size_t width = static_cast<size_t>(std::max(1, arena.max_concurrency()));
     try {
-        PlateFill best;
-        std::vector<Item> kept;
-        for (size_t pass = 0; pass < aspects.size() && !items.empty() && !stopped(); ++pass) {
-            if (pass >= passes && best.parts == n)
+        NestPass best;
+        std::vector<NestPass> starts;
+        // Progress runs once over the passes, counted by the parts they place together; it is
+        // told on this thread only.
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<size_t> placed(0);
+        std::function<void(unsigned)> passProgress;
+        if (progress)
+            passProgress = [&progress, &placed, caller, passes, n](unsigned) {
+                const size_t done = ++placed;
+                if (std::this_thread::get_id() == caller)
+                    progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, done / passes))));
+            };
+        // Each pass runs whole; one that left more parts off than the best of the passes before
+        // it can no longer beat it, and is dropped as a single thread would have cut it short.
+        std::vector<NestPass> trials;
+        if (!items.empty() && !stopped())
+            arena.execute([&] {
+                trials = nestAll(passes, [&](size_t k) {
+                    return nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped);
+                });
+            });
+        for (size_t pass = 0; pass < trials.size(); ++pass) {
+            NestPass& trial = trials[pass];
+            if (pass > 0 && trial.spilled > n - best.fill.parts)
+                trial.complete = false;
+            if (trial.complete && (pass == 0 || trial.fill.betterThan(best.fill)))
+                best = trial;
+            if (trial.complete)
+                starts.push_back(std::move(trial));
+        }
+        // Near the limit the greedy placement often leaves a part that had no room left when its
+        // turn came. Nested a few turns earlier it may find room, and the parts after it fit around
+        // it: the pile of the parts before that turn is kept as it stood, and only the rest is
+        // nested again, the left part first. Such a retry costs the parts it nests again, so the
+        // cheapest go first: every pass so far is a start, and the start whose retries go back
+        // the fewest turns is tried next; one that places a part more replaces its start. Once
+        // every start has gone back a few turns, a pass with other pile proportions becomes a
+        // start too. A retry is cut short once it can no longer place more parts than its start.
+        // The retries end when every part is placed, when no start has a turn left to go back
+        // to, or when they have nested as many parts as the set holds, `kRetryRounds` times over.
+        size_t placements = 0;
+        const std::vector<double> moreAspects = {0.75, 2.0, 0.9, 1.3, 0.6};
+        size_t nextAspect = 0;
+        std::vector<size_t> depth(starts.size(), 1);
+        const size_t budget =
+            needsRetries(items, best.fill, boxWidth(plateBox) * boxHeight(plateBox)) ? kRetryRounds * n : 0;
+        // The start a single thread would go back from next: the fewest turns back first.
+        const auto choose = [&starts](const std::vector<size_t>& turns) {
+            size_t pick = starts.size();
+            for (size_t k = 0; k < starts.size(); ++k)
+                if (turns[k] <= starts[k].order.size() && (pick == starts.size() || turns[k] < turns[pick]))
+                    pick = k;
+            return pick;
+        };
+        // One round: a pass of other proportions, or the retries going back `back` turns from a
+        // start, each left part in turn until one places a part more.
+        struct Round
+        {
+            size_t pick;
+            size_t back;
+            size_t aspect;
+        };
+        const auto run = [&](const Round& round) {
+            std::vector<NestPass> trials;
+            if (round.pick == starts.size()) {
+                trials.push_back(nest(items, bin, distance, moreAspects[round.aspect], nullptr, 0, n,
+                                      n - best.fill.parts, nullptr, stopped));
+                return trials;
+            }
+            const NestPass& base = starts[round.pick];
+            for (size_t spill = round.back; spill < base.order.size() && !stopped(); ++spill) {
+                const size_t left = base.order[spill];
+                if (base.items[left].binId() == 0)
+                    continue;
+                trials.push_back(nest(items, bin, distance, base.aspect, &base, spill - round.back, left,
+                                      n - base.fill.parts - 1, nullptr, stopped));
+                if (trials.back().complete && trials.back().fill.parts > base.fill.parts)
+                    break;
+            }
+            return trials;
+        };
+        // Rounds run as many at a time as there are threads: those a single thread would run next
+        // if none of them placed a part more. Their results are then taken in that order with
+        // the checks it would make; after the first round that changes a start, the others are
+        // dropped and planned again.
+        while (best.fill.parts < n && placements < budget && !stopped()) {
+            std::vector<Round> plan;
+            std::vector<size_t> turns = depth;
+            for (size_t aspect = nextAspect; plan.size() < width;) {
+                const size_t pick = choose(turns);
+                if ((pick == starts.size() || turns[pick] > kShallowTurns) && aspect < moreAspects.size()) {
+                    // The start it adds decides the rounds after it.
+                    plan.push_back(Round{starts.size(), 0, aspect});
+                    break;
+                }
+                if (pick == starts.size())
+                    break;
+                plan.push_back(Round{pick, turns[pick]++, 0});
+            }
+            if (plan.empty())
                 break;
-            // Progress runs once over the first passes; the nester counts the items left in its
-            // pass. The passes for a leftover part report none.
-            std::function<void(unsigned)> passProgress;
-            if (progress && pass < passes)
-                passProgress = [&progress, pass, passes, n](unsigned remaining) {
-                    const size_t done = pass * n + (n - std::min<size_t>(remaining, n));
-                    progress(static_cast<unsigned>(n - std::max<size_t>(1, done / passes)));
-                };
-            std::vector<Item> trial = items;
-            AutoArranger<Box> arranger(bin, toUnits(spacing) + 2 * kGapAllowance, std::move(passProgress), stopped,
-                                       aspects[pass]);
-            const size_t trialBins = arranger(trial.begin(), trial.end());
-            const PlateFill fill = plateFill(trial);
-            if (pass == 0 || fill.betterThan(best)) {
-                best = fill;
-                binCount = trialBins;
-                kept = std::move(trial);
+            std::vector<std::vector<NestPass>> outcomes(plan.size());
+            arena.execute(
+                [&] { tbb::parallel_for(size_t(0), plan.size(), [&](size_t j) { outcomes[j] = run(plan[j]); }); });
+            bool changed = false;
+            for (size_t j = 0; j < plan.size() && !changed; ++j) {
+                if (j > 0 && !(best.fill.parts < n && placements < budget && !stopped()))
+                    break;
+                std::vector<NestPass>& trials = outcomes[j];
+                if (plan[j].pick == starts.size()) {
+                    ++nextAspect;
+                    NestPass& trial = trials.front();
+                    placements += trial.nested;
+                    if (!trial.complete)
+                        continue;
+                    if (trial.fill.betterThan(best.fill))
+                        best = trial;
+                    starts.push_back(std::move(trial));
+                    depth.push_back(1);
+                    changed = true;
+                    continue;
+                }
+                const size_t pick = plan[j].pick;
+                ++depth[pick];
+                const size_t before = starts[pick].fill.parts;
+                for (size_t k = 0; k < trials.size() && (k == 0 || (placements < budget && !stopped())); ++k) {
+                    NestPass& trial = trials[k];
+                    placements += trial.nested;
+                    if (!trial.complete || trial.fill.parts <= before)
+                        continue;
+                    if (trial.fill.betterThan(best.fill))
+                        best = trial;
+                    starts[pick] = std::move(trial);
+                    depth[pick] = 1;
+                    changed = true;
+                    break;
+                }
             }
         }
-        if (!kept.empty())
-            items = std::move(kept);
+        if (!best.items.empty()) {
+            items = std::move(best.items);
+            binCount = best.bins;
+        }
     } catch (const std::exception& e) {
         // The nester leaves its items half placed when it throws: none of them is moved.
         told.notArranged += static_cast<int>(items.size());

@@ -31,10 +31,12 @@ public:
     // millimetres between them (none between a model and the plate's edge), each with its
     // supports' outline and reach (KivoGenerateNFP), so that each lies wholly on the plate, by
     // the world boxes the work area judges (applyResult). The nesting runs with the pile kept in
-    // the plate's proportions, square, and measured by its area, then, while a model is left
-    // over, with a few other proportions until one run takes them all; it keeps the run with
-    // more models on the plate, then the denser pile. What
-    // does not fit goes to further plates laid out 1.2 plate widths apart along x (all are
+    // the plate's proportions, square, and measured by its area. While a model is left over
+    // and the set is near what the plate holds, it retries with the left model nested a few
+    // turns earlier over the pile as it stood then, and with a few other proportions, until one
+    // run takes them all or the retries have nested the set a bounded number of times. It keeps
+    // the run with more models on the plate, then the denser pile. What does not fit goes to
+    // further plates laid out 1.2 plate widths apart along x (all are
     // applied unless `firstBinOnly`). Models whose outline or position has a coordinate that is
     // not finite or lies beyond ±214 748 mm are left out and keep their place.
     //
@@ -43,12 +45,14 @@ public:
     // is caught, and none of its models is moved. `report`, when given, counts the models left
     // off the plate and those left where they were, and keeps what the nester threw.
     //
-    // `progress` is called on this thread after each placed item; `stop` is asked on this thread
-    // between items and on the nester's own threads while it searches for an item's place, so it
-    // must be safe to call from any thread.
+    // The passes and retries run side by side on `threads` threads (0: the cores this process may
+    // run on), this one among them; the arrangement is the same for any number.
+    //
+    // `progress` is called on this thread only, after items it placed; `stop` is asked on every
+    // thread of the nesting, so it must be safe to call from any thread.
     static bool arrange(const KivoArrangeScene& scene, KivoPostureMap& postures, double spacing, bool firstBinOnly,
                         std::function<void(unsigned)> progress, std::function<bool()> stop,
-                        KivoArrangeReport* report = nullptr);
+                        KivoArrangeReport* report = nullptr, int threads = 0);
 
     // Writes one packed bin into the posture map: `instances` are the nested models in item
     // order, `batchOffset` integer units added to x. With a plate size (the first bin), each

@@ -1,7 +1,8 @@
 // The nesting against the plate: models that fit land wholly on it, by the float world boxes the
 // work area judges them with and without any tolerance, the others wholly beside it and are
 // counted; sets of the corpus's recipe near the limit land whole; outlines the nester cannot take, and whatever it throws, leave models where
-// they were and are reported; a cancel reaches the search for one item's place.
+// they were and are reported; a cancel reaches the search for one item's place; one thread and
+// several give the same arrangement.
 #include "../../tools/partgen/KivoArrangeRecipe.h"
 #include "KivoGenerateNFP.h"
 #include "KivoMeshFixtures.h"
@@ -254,12 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
         // this plate; the 31 need most of it in both directions.
         FitCase{"the first 10 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 10); }},
         FitCase{"the first 31 corpus parts", 192, 120, 2.0, [](KivoArrangeScene& s) { addCorpusParts(s, 31); }},
-        // Sets of the corpus's recipe with other seeds, which the arrangement was not tuned on,
-        // each the most parts the peer fits whole: one part more and it fits no longer.
+        // Sets of the corpus's recipe with other seeds, each the most parts the peer fits whole:
+        // one part more and it fits no longer.
         FitCase{"34 recipe parts of seed 10, near the limit", 192, 120, 2.0,
                 [](KivoArrangeScene& s) { addRecipeParts(s, 10, 34); }},
         FitCase{"26 recipe parts of seed 19, near the limit", 192, 120, 2.0,
                 [](KivoArrangeScene& s) { addRecipeParts(s, 19, 26); }},
+        // Fewer, larger parts: the peer fits these 23 whole, and with one part left over the
+        // greedy placement had no room for the last large one.
+        FitCase{"23 recipe parts of seed 41, near the limit", 192, 120, 2.0,
+                [](KivoArrangeScene& s) { addRecipeParts(s, 41, 23); }},
         FitCase{"a tall, narrow plate with 5 mm spacing", 40, 150, 5.0,
                 [](KivoArrangeScene& s) {
                     for (int i = 0; i < 8; ++i)
@@ -407,4 +412,37 @@ TEST(KivoPlaceStrategy, aCancelReachesTheSearchForOneItemsPlace)
     EXPECT_FALSE(complete) << "the run reports that it was stopped";
     EXPECT_TRUE(postures.isEmpty()) << "a stopped run nests nothing";
     EXPECT_LE(placedItems, 2) << "no item is searched for after the cancel";
+}
+
+// The passes and retries run side by side, but each is judged in the order one thread would run
+// them: the same parts land in the same places on one thread as on several. Seed 41 leaves a part
+// over in every first pass and lands whole only through the retries; seed 11 needs them too.
+TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
+{
+    for (const auto& set : {std::make_pair(41u, 23), std::make_pair(11u, 36)}) {
+        KivoArrangeScene scene = plate(192, 120);
+        addRecipeParts(scene, set.first, set.second);
+        std::vector<KivoPostureMap> results;
+        std::vector<KivoArrangeReport> reports;
+        for (int threads : {1, 2, 5}) {
+            KivoPostureMap postures;
+            KivoArrangeReport report;
+            EXPECT_TRUE(KivoPlaceStrategy::arrange(
+                scene, postures, 2.0, false, nullptr, [] { return false; }, &report, threads))
+                << "seed " << set.first << " lands whole on " << threads << " threads";
+            results.push_back(postures);
+            reports.push_back(report);
+        }
+        for (size_t k = 1; k < results.size(); ++k) {
+            EXPECT_EQ(reports[k].offPlate, reports[0].offPlate) << "seed " << set.first;
+            ASSERT_EQ(results[k].size(), results[0].size()) << "seed " << set.first;
+            for (auto it = results[0].cbegin(); it != results[0].cend(); ++it) {
+                const auto other = results[k].constFind(it.key());
+                ASSERT_NE(other, results[k].cend());
+                // Exactly: a different pile would move some part by far more than any rounding.
+                EXPECT_EQ(other->first, it->first) << "seed " << set.first << ", run " << k;
+                EXPECT_EQ(other->second, it->second) << "seed " << set.first << ", run " << k;
+            }
+        }
+    }
 }
