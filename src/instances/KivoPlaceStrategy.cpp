@@ -239,6 +239,13 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             ++told.notArranged;
             continue;
         }
+        // A model seen edge-on from above (a line or a point) has no outline to nest, and the
+        // box of an empty outline is not a box: it goes aside like a part too big for the plate.
+        if (path.size() < 3) {
+            moveAside(input, d, postures);
+            ++told.offPlate;
+            continue;
+        }
         Item item = makeItem(std::move(path));
         item.translation(Point(static_cast<Coord>(std::trunc(input.position.x())) * 10000,
                                static_cast<Coord>(std::trunc(input.position.y())) * 10000));
