@@ -306,6 +306,9 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                     return nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped);
                 });
             });
+        // The last placements may all have come on other threads: the count they reached is told.
+        if (passProgress && !trials.empty() && !stopped())
+            progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, placed / passes))));
         for (size_t pass = 0; pass < trials.size(); ++pass) {
             NestPass& trial = trials[pass];
             if (pass > 0 && trial.spilled > n - best.fill.parts)
