@@ -19,9 +19,11 @@ constexpr int kSloped = kStacked;
 
 struct Mesh
 {
-    QSharedPointer<QVector<QVector3D>> vertices = QSharedPointer<QVector<QVector3D>>::create();
-    QSharedPointer<QVector<QVector3D>> normals = QSharedPointer<QVector<QVector3D>>::create();
-    QSharedPointer<QVector<unsigned int>> indices = QSharedPointer<QVector<unsigned int>>::create();
+    // Owned from the start rather than through create(): GCC 12 sees create()'s clean-up path
+    // inlined into every test body and warns of an uninitialised pointer that cannot happen.
+    QSharedPointer<QVector<QVector3D>> vertices{new QVector<QVector3D>};
+    QSharedPointer<QVector<QVector3D>> normals{new QVector<QVector3D>};
+    QSharedPointer<QVector<unsigned int>> indices{new QVector<unsigned int>};
 
     void add(const QVector3D& a, const QVector3D& b, const QVector3D& c)
     {
