@@ -32,6 +32,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 KivoCreateSupportStrategy::KivoCreateSupportStrategy()
     : m_container(QSharedPointer<KivoGroup>::create())
     , m_instanceList(spSupportInstanceList::create())
@@ -345,10 +349,18 @@ void KivoCreateSupportStrategy::generateFacePoints()
 {
     if (!m_currentModel)
         return;
-    KivoCollectFacePoint visitor;
-    visitor.setTouchPointVec(m_touchPoints);
-    m_currentModel->accept(visitor);
-    m_touchPoints = visitor.touchPoints();
+    {
+        KivoCollectFacePoint visitor;
+        visitor.setTouchPointVec(m_touchPoints);
+        m_currentModel->accept(visitor);
+        m_touchPoints = visitor.touchPoints();
+    }
+#ifdef __GLIBC__
+    // The passes' meshes and face lists, freed now, came from the heap (the allocator serves
+    // blocks of that size from it once a larger one was freed) and would stay resident, under
+    // everything the later steps allocate, until the process ends.
+    malloc_trim(0);
+#endif
 }
 
 void KivoCreateSupportStrategy::filterAllPoint()
