@@ -52,10 +52,7 @@ KivoCreateSupportStrategy::~KivoCreateSupportStrategy() = default;
 void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
 {
     m_currentModel = model;
-    {
-        std::lock_guard<std::mutex> lock(m_gridMutex);
-        m_grid.reset();
-    }
+    releaseTriangleGrid();
     if (!model)
         return;
     const KivoBoundingBoxf box = model->computeBoundingBox(QMatrix4x4());
@@ -67,6 +64,8 @@ void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
 
 void KivoCreateSupportStrategy::GenerateSupportsFromTreeData(KivoSupportFactory* factory, bool baseFromParameters)
 {
+    // No test follows: the grid's memory serves the support parts built next.
+    releaseTriangleGrid();
     // Touch balls belong at the container's front. Inserting each at index 0 would move every
     // child already there (quadratic in the support count), so the nodes are collected and the
     // container is filled once, in the same final order.
@@ -494,6 +493,18 @@ bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& d
 bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
 {
     return !castWayDown(top, radius).invalid;
+}
+
+qint64 KivoCreateSupportStrategy::triangleGridBytes()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    return m_grid ? m_grid->geometryBytes() : 0;
+}
+
+void KivoCreateSupportStrategy::releaseTriangleGrid()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    m_grid.reset();
 }
 
 std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid()
