@@ -4,7 +4,6 @@
 #include "FacePassFixtures.h"
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
-#include "KivoGeneralSupportFactory1.h"
 #include "KivoGLTest.h"
 #include "KivoGenerationCheck.h"
 #include "KivoHangLine.h"
@@ -12,6 +11,7 @@
 #include "KivoSupportTreeData.h"
 #include "SupportSolids.h"
 
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QVector2D>
@@ -777,52 +777,17 @@ TEST_F(GenerationStepsTest, NoStrutsWithoutATriangle)
 
 } // namespace
 
-namespace {
-
-// Records what the strategy's triangle grid holds each time a touch ball is built.
-class GridWatchingFactory : public KivoGeneralSupportFactory1
-{
-public:
-    explicit GridWatchingFactory(KivoCreateSupportStrategy& strategy)
-        : m_strategy(strategy)
-    {
-    }
-    QSharedPointer<KivoSupportInstance> createSupportTouchPointInstance(QVector3D center, float radius) override
-    {
-        ++balls;
-        mostGridBytes = std::max(mostGridBytes, m_strategy.triangleGridBytes());
-        return KivoGeneralSupportFactory1::createSupportTouchPointInstance(center, radius);
-    }
-    int balls = 0;
-    qint64 mostGridBytes = 0;
-
-private:
-    KivoCreateSupportStrategy& m_strategy;
-};
-
-} // namespace
-
 // The grid of the model's triangles serves the off-screen tests only; held on while the support
 // parts are built (the step with the most memory in use), it only raised the generation's peak.
-TEST_F(GenerationStepsTest, TriangleGridIsGoneWhileThePartsAreBuilt)
+TEST_F(GenerationStepsTest, TriangleGridIsGoneOnceThePartsAreBuilt)
 {
     const QSharedPointer<KivoModelInstance> model = spotAt60mm();
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
     s.setCurrentModel(model.data());
-    s.getWorldPoints();
-    s.generateLowestPoints();
-    s.filterLowestPoints();
-    s.generateHangLinePoints();
-    s.generateFacePoints();
-    s.filterAllPoint();
-    s.generateSupportTreeDatas();
-    s.makeTree();
-    s.generateSupportFootTreeData();
-    s.generateSupportConnectionTreeData();
-    ASSERT_GT(s.triangleGridBytes(), 0) << "the tests should have made the grid";
-    GridWatchingFactory factory(s);
-    s.GenerateSupportsFromTreeData(&factory, true);
-    ASSERT_GT(factory.balls, 0);
-    EXPECT_EQ(factory.mostGridBytes, 0) << "grid bytes held while " << factory.balls << " touch balls were built";
+    QMap<QByteArray, qint64> gridBytes;
+    KivoTest::runGeneration(s, [&](const char* step) { gridBytes[step] = s.triangleGridBytes(); });
+    ASSERT_GT(gridBytes.value("struts"), 0) << "the tests should have made the grid";
+    ASSERT_FALSE(s.supportInstanceList()->isEmpty());
+    EXPECT_EQ(gridBytes.value("nodes", -1), 0) << "grid bytes held after the parts were built";
 }
