@@ -54,6 +54,8 @@ void KivoCollectFacePoint::apply(KivoModelData& node)
 
 QSharedPointer<KivoModelData> KivoCollectFacePoint::passMesh()
 {
+    ++m_passMeshesMade;
+    m_passMeshesAtOnce = std::max(m_passMeshesAtOnce, m_lastPassMesh.isNull() ? 1 : 2);
     auto indices = QSharedPointer<QVector<unsigned int>>::create();
     auto colors = QSharedPointer<QVector<QVector4D>>::create();
     indices->reserve(3 * m_leftCount);
@@ -75,6 +77,7 @@ QSharedPointer<KivoModelData> KivoCollectFacePoint::passMesh()
     mesh->setVertexArray(m_vertexArray);
     mesh->setIndiceArray(indices);
     mesh->setColorArray(colors);
+    m_lastPassMesh = mesh;
     return mesh;
 }
 
@@ -456,8 +459,10 @@ void KivoCollectFacePoint::calcImagePoint(int step, float radius, QRect& rect, Q
 void KivoCollectFacePoint::updateFaceIndex(QSharedPointer<KivoModelData>& mesh,
                                            QSharedPointer<KivoModelInstance>& instance, KivoModelInstance&)
 {
-    // The old mesh and its buffers go before the new one is built.
+    // The old mesh and its buffers go before the new one is built: assigned over, the old one
+    // would be released only once the new one had been built beside it.
     instance->removeChild(mesh);
+    mesh.reset();
     mesh = passMesh();
     instance->addChild(mesh);
 }

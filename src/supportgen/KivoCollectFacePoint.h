@@ -82,6 +82,10 @@ public:
     // that mesh drew: what the passes cost per downward face.
     qint64 passMeshBytes() const { return m_passMeshBytes; }
     int passMeshFaces() const { return m_passMeshFaces; }
+    // How many pass meshes were made, and the most that were alive at once (each with its arrays
+    // and its buffers in the driver).
+    int passMeshesMade() const { return m_passMeshesMade; }
+    int passMeshesAtOnce() const { return m_passMeshesAtOnce; }
 
 private:
     // The sample points of an image: every step pixels from (x0, y0), columns by rows of them.
@@ -126,4 +130,7 @@ private:
     KivoBoundingBoxf m_box;
     qint64 m_passMeshBytes = 0;
     int m_passMeshFaces = 0;
+    int m_passMeshesMade = 0;
+    int m_passMeshesAtOnce = 0;
+    QWeakPointer<KivoModelData> m_lastPassMesh;
 };

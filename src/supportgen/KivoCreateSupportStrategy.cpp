@@ -32,6 +32,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 KivoCreateSupportStrategy::KivoCreateSupportStrategy()
     : m_container(QSharedPointer<KivoGroup>::create())
     , m_instanceList(spSupportInstanceList::create())
@@ -48,10 +52,7 @@ KivoCreateSupportStrategy::~KivoCreateSupportStrategy() = default;
 void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
 {
     m_currentModel = model;
-    {
-        std::lock_guard<std::mutex> lock(m_gridMutex);
-        m_grid.reset();
-    }
+    releaseTriangleGrid();
     if (!model)
         return;
     const KivoBoundingBoxf box = model->computeBoundingBox(QMatrix4x4());
@@ -63,6 +64,8 @@ void KivoCreateSupportStrategy::setCurrentModel(KivoModelInstance* model)
 
 void KivoCreateSupportStrategy::GenerateSupportsFromTreeData(KivoSupportFactory* factory, bool baseFromParameters)
 {
+    // No test follows: the grid's memory serves the support parts built next.
+    releaseTriangleGrid();
     // Touch balls belong at the container's front. Inserting each at index 0 would move every
     // child already there (quadratic in the support count), so the nodes are collected and the
     // container is filled once, in the same final order.
@@ -345,10 +348,18 @@ void KivoCreateSupportStrategy::generateFacePoints()
 {
     if (!m_currentModel)
         return;
-    KivoCollectFacePoint visitor;
-    visitor.setTouchPointVec(m_touchPoints);
-    m_currentModel->accept(visitor);
-    m_touchPoints = visitor.touchPoints();
+    {
+        KivoCollectFacePoint visitor;
+        visitor.setTouchPointVec(m_touchPoints);
+        m_currentModel->accept(visitor);
+        m_touchPoints = visitor.touchPoints();
+    }
+#ifdef __GLIBC__
+    // The passes' meshes and face lists, freed now, came from the heap (the allocator serves
+    // blocks of that size from it once a larger one was freed) and would stay resident, under
+    // everything the later steps allocate, until the process ends.
+    malloc_trim(0);
+#endif
 }
 
 void KivoCreateSupportStrategy::filterAllPoint()
@@ -482,6 +493,18 @@ bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& d
 bool KivoCreateSupportStrategy::bodyWayDownOpen(const QVector3D& top, float radius)
 {
     return !castWayDown(top, radius).invalid;
+}
+
+qint64 KivoCreateSupportStrategy::triangleGridBytes()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    return m_grid ? m_grid->geometryBytes() : 0;
+}
+
+void KivoCreateSupportStrategy::releaseTriangleGrid()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    m_grid.reset();
 }
 
 std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid()

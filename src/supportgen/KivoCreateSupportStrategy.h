@@ -116,6 +116,8 @@ public:
     void setHangLinePoints(const QVector<QVector3D>& points) { m_hangLinePoints = points; }
     const QVector<QSharedPointer<TouchPoint>>& touchPoints() const { return m_touchPoints; }
     void setTouchPoints(const QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
+    // Bytes of model geometry the off-screen tests' triangle grid holds now; 0 when none is held.
+    qint64 triangleGridBytes();
 
     // Further references to the results.
     spKivoGroup supportContainer() const { return m_container; }
@@ -173,6 +175,7 @@ private:
     bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);
     // The model's triangles in world coordinates, binned; made at first use, by any thread.
     std::shared_ptr<const KivoTriangleGrid> triangleGrid();
+    void releaseTriangleGrid();
     // A ray test's hit lies where the ray it was taken along meets the plane of the face the
     // test's width saw: off that face where the ray passed beside it, in the air or inside the
     // model. Moves `point` onto the surface straight below it (the first face that looks up,

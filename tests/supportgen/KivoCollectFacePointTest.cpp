@@ -229,7 +229,9 @@ TEST_F(CollectFacePointTest, LargeSlopedFacesAreHeldWithinTheSpacingEverywhere)
 
 // The passes draw a mesh of the downward faces left. It needs a vertex number and an id colour
 // per corner; the model's own positions serve it, so a copy of them per corner (and the
-// normals the face program never reads) only adds to the generation's peak.
+// normals the face program never reads) only adds to the generation's peak. Each pass's mesh
+// replaces the one before: the two side by side would hold the first pass's arrays and buffers
+// while the second's are built.
 TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
 {
     const std::pair<const char*, QSharedPointer<KivoModelInstance>> models[] = {
@@ -249,6 +251,8 @@ TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
         const qint64 perCorner = sizeof(unsigned int) + sizeof(QVector4D);
         EXPECT_LE(visitor.passMeshBytes(), 3 * perCorner * visitor.passMeshFaces())
             << visitor.passMeshBytes() / visitor.passMeshFaces() << " bytes per face";
+        ASSERT_GE(visitor.passMeshesMade(), 2) << "the model should take more than one pass";
+        EXPECT_EQ(visitor.passMeshesAtOnce(), 1) << "of " << visitor.passMeshesMade() << " pass meshes";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "KivoSupportTreeData.h"
 #include "SupportSolids.h"
 
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QVector2D>
@@ -775,3 +776,18 @@ TEST_F(GenerationStepsTest, NoStrutsWithoutATriangle)
 }
 
 } // namespace
+
+// The grid of the model's triangles serves the off-screen tests only; held on while the support
+// parts are built (the step with the most memory in use), it only raised the generation's peak.
+TEST_F(GenerationStepsTest, TriangleGridIsGoneOnceThePartsAreBuilt)
+{
+    const QSharedPointer<KivoModelInstance> model = spotAt60mm();
+    ASSERT_TRUE(model) << "model file missing";
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    QMap<QByteArray, qint64> gridBytes;
+    KivoTest::runGeneration(s, [&](const char* step) { gridBytes[step] = s.triangleGridBytes(); });
+    ASSERT_GT(gridBytes.value("struts"), 0) << "the tests should have made the grid";
+    ASSERT_FALSE(s.supportInstanceList()->isEmpty());
+    EXPECT_EQ(gridBytes.value("nodes", -1), 0) << "grid bytes held after the parts were built";
+}
