@@ -8,7 +8,8 @@
 // opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
 // by layer on its 3D and its 2D page until each layer is painted (BM_PreviewStep: mean and 95th
 // percentile per step, the part of a step spent painting the page, the growth of resident memory
-// over the steps and the process's peak; OpenGL is started once before the cases, as the work
+// over the steps, the growth per step over the second half of them (a page that keeps something
+// per step shows there; a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started once before the cases, as the work
 // view has started it when the preview opens).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 // Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
@@ -341,7 +342,12 @@ void BM_PreviewStep(benchmark::State& state)
     std::vector<double> steps;
     double painting = 0.0;
     QElapsedTimer timer;
+    // Memory at half way: what grows after it grows with the steps, not with the cache filling.
+    const size_t half = size_t(state.max_iterations / 2);
+    long residentHalfWay = 0;
     for (auto _ : state) {
+        if (steps.size() == half)
+            residentHalfWay = KivoBench::residentKibibytes();
         timer.start();
         n = n % layers + 1;
         view.slider()->setValue(n);
@@ -355,7 +361,10 @@ void BM_PreviewStep(benchmark::State& state)
     state.counters["mean_ms"] = std::accumulate(steps.begin(), steps.end(), 0.0) / double(steps.size());
     state.counters["p95_ms"] = percentile(steps, 0.95);
     state.counters["paint_ms"] = painting / double(steps.size());
-    state.counters["rss_growth_MiB"] = double(KivoBench::residentKibibytes() - residentBefore) / 1024.0;
+    const long residentAfter = KivoBench::residentKibibytes();
+    state.counters["rss_growth_MiB"] = double(residentAfter - residentBefore) / 1024.0;
+    state.counters["late_KiB_per_step"] =
+        double(residentAfter - residentHalfWay) / double(std::max<size_t>(1, steps.size() - half));
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
     // The package slab's texels across, reduced from the screen's to what the page shows.
     if (page3D && state.range(0) == 0)
@@ -380,7 +389,7 @@ BENCHMARK(BM_PreviewStep)
     ->Args({1, 1})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(100);
+    ->Iterations(200);
 
 int main(int argc, char** argv)
 {

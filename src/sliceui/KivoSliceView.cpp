@@ -25,13 +25,34 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr int kTitleMargin = 5;
 // A slab reduced further would show blocks even on a small page.
 constexpr int kMostReduction = 16;
+
+// to[i] = max(to[i], from[i]). Written out because the compiler at -O2 leaves this loop a byte
+// at a time, and it is most of what reducing a 3840 x 2400 mask costs.
+void maximumInto(uchar* to, const uchar* from, size_t n)
+{
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_max_epu8(a, b));
+    }
+#endif
+    for (; x < n; ++x)
+        to[x] = std::max(to[x], from[x]);
+}
 
 // The mask as the 3D page's texture takes it: rows bottom-up, and at most `texels` in size, reduced
 // by the largest power of two that keeps it at least that large, each texel the brightest pixel of
@@ -49,17 +70,14 @@ QImage slabImage(const QImage& mask, const QSize& texels)
     const int width = (grey.width() + factor - 1) / factor;
     const int height = (grey.height() + factor - 1) / factor;
     QImage slab(width, height, QImage::Format_Grayscale8);
-    // Rows first (an element-wise maximum the compiler vectorises), then the columns of the
+    // Rows first (an element-wise maximum, sixteen bytes at a time), then the columns of the
     // merged row: each source byte is read once.
     std::vector<uchar> merged(size_t(grey.width()));
     for (int row = 0; row < height; ++row) {
-        std::fill(merged.begin(), merged.end(), uchar(0));
         const int last = std::min(grey.height(), (row + 1) * factor);
-        for (int y = row * factor; y < last; ++y) {
-            const uchar* from = grey.constScanLine(y);
-            for (size_t x = 0; x < merged.size(); ++x)
-                merged[x] = std::max(merged[x], from[x]);
-        }
+        std::memcpy(merged.data(), grey.constScanLine(row * factor), merged.size());
+        for (int y = row * factor + 1; y < last; ++y)
+            maximumInto(merged.data(), grey.constScanLine(y), merged.size());
         uchar* to = slab.scanLine(height - 1 - row);
         for (int x = 0; x < width; ++x) {
             const auto block = merged.cbegin() + x * factor;
