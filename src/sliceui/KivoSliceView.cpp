@@ -22,10 +22,13 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -86,6 +89,32 @@ QImage slabImage(const QImage& mask, const QSize& texels)
     }
     return slab;
 }
+
+// The mask buffers of the workers reading for the 3D page, each in use by one of them at a time.
+class MaskBuffers
+{
+public:
+    QImage take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty())
+            return QImage();
+        QImage mask = std::move(m_free.back());
+        m_free.pop_back();
+        return mask;
+    }
+    void give(QImage mask)
+    {
+        if (mask.isNull())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(mask));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QImage> m_free;
+};
 
 } // namespace
 
@@ -284,14 +313,16 @@ KivoLayerCache::Reader KivoSliceView::makeReader() const
     if (isPackage()) {
         const KivoPackageLayerReader reader(m_sliceFileName, QSize(property.resolutionX(), property.resolutionY()));
         if (page3D) {
-            // The screen-sized mask is only a step toward the slab: one buffer, decoded into
-            // again for each layer, rather than 9 MB allocated and faulted in per step.
-            const QSharedPointer<QImage> mask(new QImage);
-            return [reader, texels = m_slabTexels, mask](int n) {
+            // The screen-sized mask is only a step toward the slab: a buffer per worker, decoded
+            // into again for each layer, rather than 9 MB allocated and faulted in per step.
+            const auto masks = QSharedPointer<MaskBuffers>::create();
+            return [reader, texels = m_slabTexels, masks](int n) {
+                QImage mask = masks->take();
                 Layer layer;
-                layer.result = reader.readLayer(n, mask.data());
-                if (!mask->isNull())
-                    layer.image = slabImage(*mask, texels);
+                layer.result = reader.readLayer(n, &mask);
+                if (!mask.isNull())
+                    layer.image = slabImage(mask, texels);
+                masks->give(std::move(mask));
                 return layer;
             };
         }
@@ -490,6 +521,32 @@ void KivoSliceView::paintEvent(QPaintEvent* event)
 {
     KivoShadowPainter::paintMeasuredDialog(this, kTitleHeight);
     QDialog::paintEvent(event);
+}
+
+void KivoSliceView::setVisible(bool visible)
+{
+    // The 3D page draws into its own buffer, without samples on a software renderer; the window
+    // it is composed into takes the default format, and with the start-up's 4 samples that
+    // composition alone cost llvmpipe 84 of a frame's 107 ms. A widget's window gets its format
+    // when it is made, on the first show, and from the default format only: so the default is
+    // swapped for that one call, on this (the GUI) thread.
+    if (!visible || (windowHandle() && windowHandle()->handle())) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    const QSurfaceFormat asked = QSurfaceFormat::defaultFormat();
+    const int samples = KivoSlice3DViewer::samplesFor(KivoSlice3DViewer::rendererName(), asked.samples());
+    if (samples == asked.samples()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    QSurfaceFormat format = asked;
+    format.setSamples(samples);
+    if (QWindow* window = windowHandle())
+        window->setFormat(format);
+    QSurfaceFormat::setDefaultFormat(format);
+    QDialog::setVisible(visible);
+    QSurfaceFormat::setDefaultFormat(asked);
 }
 
 void KivoSliceView::showEvent(QShowEvent* event)
