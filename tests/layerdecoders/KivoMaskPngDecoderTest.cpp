@@ -3,8 +3,8 @@
 // complete, honest grey PNG (the general reader then decides, so it must never be one Qt refuses).
 #include "KivoMaskPng.h"
 #include "KivoMaskPngDecoder.h"
+#include "SliceUiTestSupport.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -80,15 +80,6 @@ QByteArray everyFilterRows(int width, int height)
     return raw;
 }
 
-QByteArray savedByQt(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Circles of white spans, as the rasteriser hands the slicer's mask writer a layer.
 QByteArray spanMask(int width, int height)
 {
@@ -122,7 +113,7 @@ QImage drawnLayer(int width, int height)
     return image;
 }
 
-struct AgreeCase
+struct PngCase
 {
     const char* name;
     QByteArray png;
@@ -132,15 +123,15 @@ TEST(MaskPngDecoderTest, GivesQtsPixelsOnMasksAndFilteredGreyPngs)
 {
     const int w = 37;
     const int h = 23;
-    const AgreeCase cases[] = {
+    const PngCase cases[] = {
         {"the slicer's mask of spans, 3840 wide", spanMask(3840, 480)},
         {"the slicer's mask of a drawn layer, odd width", KivoMaskPng::encodeImage(drawnLayer(641, 401))},
         {"every filter type over three data chunks, ancillary chunks before them",
          greyPng(w, h, everyFilterRows(w, h), 3, chunk("tEXt", QByteArray("Comment\0x", 9)) + chunk("pHYs", QByteArray(9, '\1')))},
         {"one pixel", greyPng(1, 1, QByteArray("\0\x80", 2))},
-        {"Qt's own grey PNG", savedByQt(drawnLayer(130, 70))},
+        {"Qt's own grey PNG", SliceUiTest::png(drawnLayer(130, 70))},
     };
-    for (const AgreeCase& c : cases) {
+    for (const PngCase& c : cases) {
         const QImage expected = QImage::fromData(c.png, "PNG");
         ASSERT_FALSE(expected.isNull()) << c.name << ": Qt reads it";
         QImage image;
@@ -175,12 +166,6 @@ TEST(MaskPngDecoderTest, DecodesIntoAnUnsharedImageOfTheSameSize)
     EXPECT_TRUE(image == QImage::fromData(first, "PNG"));
 }
 
-struct RefuseCase
-{
-    const char* name;
-    QByteArray png;
-};
-
 TEST(MaskPngDecoderTest, LeavesEverythingButACompleteGreyPngToTheGeneralReader)
 {
     const int w = 40;
@@ -196,7 +181,7 @@ TEST(MaskPngDecoderTest, LeavesEverythingButACompleteGreyPngToTheGeneralReader)
     badFilter[0] = 5;
     QImage rgb(w, h, QImage::Format_RGB888);
     rgb.fill(Qt::red);
-    const RefuseCase cases[] = {
+    const PngCase cases[] = {
         {"the stream cut short", greyPng(w, h, rows, 1, {}, stream.left(stream.size() / 2))},
         {"rows missing from a whole stream", greyPng(w, h, rows.left(rows.size() - (w + 1)))},
         {"a row more than the header states", greyPng(w, h, rows + QByteArray(w + 1, '\0'))},
@@ -208,7 +193,7 @@ TEST(MaskPngDecoderTest, LeavesEverythingButACompleteGreyPngToTheGeneralReader)
         {"the file cut inside a chunk", good.left(good.size() - 20)},
         {"only the signature", good.left(8)},
         {"not a PNG", QByteArray("GIF89a and more bytes than a signature")},
-        {"RGB", savedByQt(rgb)},
+        {"RGB", SliceUiTest::png(rgb)},
         {"1-bit grey", QByteArray("\x89PNG\r\n\x1a\n", 8) + header(8, 1, 1) + chunk("IDAT", zlibOf(QByteArray(2, '\0')))
                            + chunk("IEND", {})},
         {"interlaced", QByteArray("\x89PNG\r\n\x1a\n", 8) + header(1, 1, 8, 0, 1)
@@ -218,7 +203,7 @@ TEST(MaskPngDecoderTest, LeavesEverythingButACompleteGreyPngToTheGeneralReader)
                                                  + chunk("IEND", {})},
         {"a zero width", greyPng(0, h, rows)},
     };
-    for (const RefuseCase& c : cases) {
+    for (const PngCase& c : cases) {
         QImage image;
         EXPECT_EQ(KivoMaskPngDecoder::decode(c.png.constData(), size_t(c.png.size()), &image),
                   KivoMaskPngDecoder::NotDecoded)
