@@ -6,7 +6,8 @@
 // layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
 // (BM_PackageLastLayer, direct entry lookup). The preview dialog itself, opened as the work area
 // opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
-// by layer on its 3D and its 2D page until each layer is painted (BM_PreviewStep: mean and 95th
+// by layer on its 3D and its 2D page until each layer is painted, on the 3D page until a frame
+// drawn after it is on screen (BM_PreviewStep: mean and 95th
 // percentile per step, the part of a step spent painting the page, the growth of resident memory
 // over the steps, the growth per step over the second half of them (a page that keeps something
 // per step shows there; a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started once before the cases, as the work
@@ -339,6 +340,9 @@ void BM_PreviewStep(benchmark::State& state)
         state.SkipWithError("the first layer was not shown");
         return;
     }
+    int swaps = 0;
+    if (page3D)
+        QObject::connect(view.slice3DViewer(), &QOpenGLWidget::frameSwapped, &view, [&swaps] { ++swaps; });
     std::vector<double> steps;
     double painting = 0.0;
     QElapsedTimer timer;
@@ -354,7 +358,12 @@ void BM_PreviewStep(benchmark::State& state)
         while (view.shownLayer() != n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 shown = timer.nsecsElapsed();
+        const int swapsShown = swaps;
         page->repaint();
+        // The 3D page's repaint may leave its frame to the event loop (a frame still being put on
+        // screen defers the next): the step ends when a frame drawn after the layer was shown is.
+        while (page3D && swaps == swapsShown && timer.nsecsElapsed() - shown < 2000000000LL)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         steps.push_back(timer.nsecsElapsed() / 1e6);
         painting += (timer.nsecsElapsed() - shown) / 1e6;
     }
