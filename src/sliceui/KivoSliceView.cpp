@@ -527,9 +527,9 @@ void KivoSliceView::setVisible(bool visible)
 {
     // The 3D page draws into its own buffer, without samples on a software renderer; the window
     // it is composed into takes the default format, and with the start-up's 4 samples that
-    // composition alone cost llvmpipe 84 of a frame's 107 ms. A widget's window gets its format
-    // when it is made, on the first show, and from the default format only: so the default is
-    // swapped for that one call, on this (the GUI) thread.
+    // composition cost llvmpipe a quarter of each step on a scanned model. A widget's window gets
+    // its format when it is made, on the first show, and from the default format only: so the
+    // default is swapped for that one call, on this (the GUI) thread.
     if (!visible || (windowHandle() && windowHandle()->handle())) {
         QDialog::setVisible(visible);
         return;
