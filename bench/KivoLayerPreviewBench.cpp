@@ -6,9 +6,11 @@
 // layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
 // (BM_PackageLastLayer, direct entry lookup). The preview dialog itself, opened as the work area
 // opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
-// by layer on its 3D and its 2D page until each layer is painted (BM_PreviewStep: mean and 95th
+// by layer on its 3D and its 2D page until each layer is painted, on the 3D page until a frame
+// drawn after it is on screen (BM_PreviewStep: mean and 95th
 // percentile per step, the part of a step spent painting the page, the growth of resident memory
-// over the steps and the process's peak; OpenGL is started once before the cases, as the work
+// over the steps, the growth per step over the second half of them (a page that keeps something
+// per step shows there; a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started once before the cases, as the work
 // view has started it when the preview opens).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 // Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
@@ -338,24 +340,40 @@ void BM_PreviewStep(benchmark::State& state)
         state.SkipWithError("the first layer was not shown");
         return;
     }
+    int swaps = 0;
+    if (page3D)
+        QObject::connect(view.slice3DViewer(), &QOpenGLWidget::frameSwapped, &view, [&swaps] { ++swaps; });
     std::vector<double> steps;
     double painting = 0.0;
     QElapsedTimer timer;
+    // Memory at half way: what grows after it grows with the steps, not with the cache filling.
+    const size_t half = size_t(state.max_iterations / 2);
+    long residentHalfWay = 0;
     for (auto _ : state) {
+        if (steps.size() == half)
+            residentHalfWay = KivoBench::residentKibibytes();
         timer.start();
         n = n % layers + 1;
         view.slider()->setValue(n);
         while (view.shownLayer() != n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 shown = timer.nsecsElapsed();
+        const int swapsShown = swaps;
         page->repaint();
+        // The 3D page's repaint may leave its frame to the event loop (a frame still being put on
+        // screen defers the next): the step ends when a frame drawn after the layer was shown is.
+        while (page3D && swaps == swapsShown && timer.nsecsElapsed() - shown < 2000000000LL)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         steps.push_back(timer.nsecsElapsed() / 1e6);
         painting += (timer.nsecsElapsed() - shown) / 1e6;
     }
     state.counters["mean_ms"] = std::accumulate(steps.begin(), steps.end(), 0.0) / double(steps.size());
     state.counters["p95_ms"] = percentile(steps, 0.95);
     state.counters["paint_ms"] = painting / double(steps.size());
-    state.counters["rss_growth_MiB"] = double(KivoBench::residentKibibytes() - residentBefore) / 1024.0;
+    const long residentAfter = KivoBench::residentKibibytes();
+    state.counters["rss_growth_MiB"] = double(residentAfter - residentBefore) / 1024.0;
+    state.counters["late_KiB_per_step"] =
+        double(residentAfter - residentHalfWay) / double(std::max<size_t>(1, steps.size() - half));
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
     // The package slab's texels across, reduced from the screen's to what the page shows.
     if (page3D && state.range(0) == 0)
@@ -380,7 +398,7 @@ BENCHMARK(BM_PreviewStep)
     ->Args({1, 1})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(100);
+    ->Iterations(200);
 
 int main(int argc, char** argv)
 {

@@ -15,6 +15,8 @@ find_package(EXPAT REQUIRED)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(NLOPT REQUIRED IMPORTED_TARGET nlopt)
+# Whole-buffer inflate of the layer masks' PNG streams in the layer preview.
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_library(GLU_LIBRARY GLU REQUIRED)
 
 if(KIVO_BUILD_TESTS)

@@ -6,8 +6,10 @@
 
 KivoLayerCache::KivoLayerCache(QObject* parent)
     : QObject(parent)
-    , m_thread([this] { run(); })
 {
+    const int workers = std::thread::hardware_concurrency() > 1 ? kWorkers : 1;
+    for (int i = 0; i < workers; ++i)
+        m_threads.emplace_back([this] { run(); });
 }
 
 KivoLayerCache::~KivoLayerCache()
@@ -17,7 +19,8 @@ KivoLayerCache::~KivoLayerCache()
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void KivoLayerCache::setReader(Reader reader)
@@ -38,6 +41,7 @@ void KivoLayerCache::resetLocked()
 {
     ++m_generation;
     m_wanted.clear();
+    m_reading.clear();
     m_entries.clear();
     m_recent.clear();
     m_current = 0;
@@ -50,7 +54,7 @@ bool KivoLayerCache::layer(int n, Layer* layer)
     m_current = n;
     m_wanted.clear();
     const auto want = [this](int k) {
-        if (k >= 1 && (m_layerCount == 0 || k <= m_layerCount) && !m_entries.contains(k))
+        if (k >= 1 && (m_layerCount == 0 || k <= m_layerCount) && !m_entries.contains(k) && !m_reading.contains(k))
             m_wanted.push_back(k);
     };
     want(n);
@@ -65,9 +69,10 @@ bool KivoLayerCache::layer(int n, Layer* layer)
         m_recent.removeOne(n);
         m_recent.append(n);
     }
+    const bool wanted = !m_wanted.empty();
     lock.unlock();
-    if (!m_wanted.empty())
-        m_wake.notify_one();
+    if (wanted)
+        m_wake.notify_all();
     return cached;
 }
 
@@ -110,15 +115,17 @@ void KivoLayerCache::run()
             return;
         const int n = m_wanted.front();
         m_wanted.pop_front();
-        if (m_entries.contains(n))
+        if (m_entries.contains(n) || m_reading.contains(n))
             continue;
         const Reader reader = m_reader;
         const quint64 generation = m_generation;
+        m_reading.insert(n);
         lock.unlock();
         const Layer layer = reader ? reader(n) : Layer();
         lock.lock();
         if (generation != m_generation)
-            continue;
+            continue; // resetLocked() has forgotten what was being read
+        m_reading.remove(n);
         insertLocked(n, layer);
         // Queued to this object's (the GUI) thread; dropped if the cache is gone by then.
         QMetaObject::invokeMethod(

@@ -13,18 +13,23 @@
 // flipped top to bottom and reduced to the texels the page can show, or the triangulated slab.
 // Handing a new reader drops what the old one made.
 //
-// Memory: at most kCapacity layers, the one farthest from the current layer dropped first (the
-// least recently used of equals); a package layer for the 2D page is one screen-sized image, about
-// 9 MB at 3840 x 2400 grey, and for the 3D page a sixteenth of that or less once zoomed out.
+// Memory: at most kCapacity layers, and the kWorkers being read; the one farthest from the
+// current layer is dropped first (the least recently used of equals). A package layer for the 2D
+// page is one screen-sized image, about 9 MB at 3840 x 2400 grey, and for the 3D page a sixteenth
+// of that or less once zoomed out.
 //
-// Threads: every call on the GUI thread; the reader runs on the worker, alone, and must touch no
-// GUI object. The destructor waits for the layer being read, if any.
+// Threads: every call on the GUI thread. The reader runs on up to kWorkers worker threads at
+// once, each on another layer, and must touch no GUI object; what its copies share they must
+// guard. Two workers because a step on the 3D page costs a layer's decode and a frame, each most
+// of a core on a software renderer: one worker left the decode of the next layer as the limit of
+// every step. The destructor waits for the layers being read, if any.
 #include "KivoPackageLayerReader.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QVector3D>
 #include <QVector>
@@ -34,6 +39,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class KivoLayerCache : public QObject
 {
@@ -41,6 +47,7 @@ class KivoLayerCache : public QObject
 public:
     static constexpr int kCapacity = 6;
     static constexpr int kAhead = 3;
+    static constexpr int kWorkers = 2;
 
     struct Layer
     {
@@ -51,7 +58,7 @@ public:
         // NoPackage: the job file cannot be opened.
         KivoPackageLayerReader::Result result = KivoPackageLayerReader::Shown;
     };
-    // Layer n (1-based), on the worker thread.
+    // Layer n (1-based), on a worker thread.
     using Reader = std::function<Layer(int n)>;
 
     explicit KivoLayerCache(QObject* parent = nullptr);
@@ -85,7 +92,9 @@ private:
     int m_layerCount = 0;
     int m_current = 0;
     std::deque<int> m_wanted;
+    // Layers a worker is reading, so that no other worker reads them too.
+    QSet<int> m_reading;
     QHash<int, Layer> m_entries;
     QList<int> m_recent; // least recently used first
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };

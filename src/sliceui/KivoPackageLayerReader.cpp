@@ -1,5 +1,7 @@
 #include "KivoPackageLayerReader.h"
 
+#include "KivoMaskPngDecoder.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -103,6 +105,11 @@ KivoPackageLayerReader::Result KivoPackageLayerReader::readLayer(int n, QImage* 
         bytes.append(chunk, int(got));
         if (bytes.size() > cap)
             return Refused;
+    }
+    // The masks this application writes take the fast road; any other PNG the general one.
+    if (KivoMaskPngDecoder::decode(bytes.constData(), size_t(bytes.size()), &decoded) == KivoMaskPngDecoder::Decoded) {
+        *image = std::move(decoded);
+        return Shown;
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -9,6 +9,9 @@
 // inflates to gigabytes costs at most that cap in memory and time, and a header that lies about
 // the size is refused without a decode.
 //
+// A mask as the slicer writes it (8-bit grey) is decoded by KivoMaskPngDecoder in one inflate
+// call; any other PNG, and any mask that road does not take whole, by Qt's PNG reader.
+//
 // No state is shared between calls: each read opens the archive on its own, so separate readers
 // (or one reader from one thread at a time) may run on any thread. QImage only.
 #include <QImage>

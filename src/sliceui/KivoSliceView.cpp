@@ -22,16 +22,40 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr int kTitleMargin = 5;
 // A slab reduced further would show blocks even on a small page.
 constexpr int kMostReduction = 16;
+
+// to[i] = max(to[i], from[i]). Written out because the compiler at -O2 leaves this loop a byte
+// at a time, and it is most of what reducing a 3840 x 2400 mask costs.
+void maximumInto(uchar* to, const uchar* from, size_t n)
+{
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_max_epu8(a, b));
+    }
+#endif
+    for (; x < n; ++x)
+        to[x] = std::max(to[x], from[x]);
+}
 
 // The mask as the 3D page's texture takes it: rows bottom-up, and at most `texels` in size, reduced
 // by the largest power of two that keeps it at least that large, each texel the brightest pixel of
@@ -49,17 +73,14 @@ QImage slabImage(const QImage& mask, const QSize& texels)
     const int width = (grey.width() + factor - 1) / factor;
     const int height = (grey.height() + factor - 1) / factor;
     QImage slab(width, height, QImage::Format_Grayscale8);
-    // Rows first (an element-wise maximum the compiler vectorises), then the columns of the
+    // Rows first (an element-wise maximum, sixteen bytes at a time), then the columns of the
     // merged row: each source byte is read once.
     std::vector<uchar> merged(size_t(grey.width()));
     for (int row = 0; row < height; ++row) {
-        std::fill(merged.begin(), merged.end(), uchar(0));
         const int last = std::min(grey.height(), (row + 1) * factor);
-        for (int y = row * factor; y < last; ++y) {
-            const uchar* from = grey.constScanLine(y);
-            for (size_t x = 0; x < merged.size(); ++x)
-                merged[x] = std::max(merged[x], from[x]);
-        }
+        std::memcpy(merged.data(), grey.constScanLine(row * factor), merged.size());
+        for (int y = row * factor + 1; y < last; ++y)
+            maximumInto(merged.data(), grey.constScanLine(y), merged.size());
         uchar* to = slab.scanLine(height - 1 - row);
         for (int x = 0; x < width; ++x) {
             const auto block = merged.cbegin() + x * factor;
@@ -68,6 +89,32 @@ QImage slabImage(const QImage& mask, const QSize& texels)
     }
     return slab;
 }
+
+// The mask buffers of the workers reading for the 3D page, each in use by one of them at a time.
+class MaskBuffers
+{
+public:
+    QImage take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty())
+            return QImage();
+        QImage mask = std::move(m_free.back());
+        m_free.pop_back();
+        return mask;
+    }
+    void give(QImage mask)
+    {
+        if (mask.isNull())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(mask));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QImage> m_free;
+};
 
 } // namespace
 
@@ -266,14 +313,16 @@ KivoLayerCache::Reader KivoSliceView::makeReader() const
     if (isPackage()) {
         const KivoPackageLayerReader reader(m_sliceFileName, QSize(property.resolutionX(), property.resolutionY()));
         if (page3D) {
-            // The screen-sized mask is only a step toward the slab: one buffer, decoded into
-            // again for each layer, rather than 9 MB allocated and faulted in per step.
-            const QSharedPointer<QImage> mask(new QImage);
-            return [reader, texels = m_slabTexels, mask](int n) {
+            // The screen-sized mask is only a step toward the slab: a buffer per worker, decoded
+            // into again for each layer, rather than 9 MB allocated and faulted in per step.
+            const auto masks = QSharedPointer<MaskBuffers>::create();
+            return [reader, texels = m_slabTexels, masks](int n) {
+                QImage mask = masks->take();
                 Layer layer;
-                layer.result = reader.readLayer(n, mask.data());
-                if (!mask->isNull())
-                    layer.image = slabImage(*mask, texels);
+                layer.result = reader.readLayer(n, &mask);
+                if (!mask.isNull())
+                    layer.image = slabImage(mask, texels);
+                masks->give(std::move(mask));
                 return layer;
             };
         }
@@ -472,6 +521,32 @@ void KivoSliceView::paintEvent(QPaintEvent* event)
 {
     KivoShadowPainter::paintMeasuredDialog(this, kTitleHeight);
     QDialog::paintEvent(event);
+}
+
+void KivoSliceView::setVisible(bool visible)
+{
+    // The 3D page draws into its own buffer, without samples on a software renderer; the window
+    // it is composed into takes the default format, and with the start-up's 4 samples that
+    // composition cost llvmpipe a quarter of each step on a scanned model. A widget's window gets
+    // its format when it is made, on the first show, and from the default format only: so the
+    // default is swapped for that one call, on this (the GUI) thread.
+    if (!visible || (windowHandle() && windowHandle()->handle())) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    const QSurfaceFormat asked = QSurfaceFormat::defaultFormat();
+    const int samples = KivoSlice3DViewer::samplesFor(KivoSlice3DViewer::rendererName(), asked.samples());
+    if (samples == asked.samples()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    QSurfaceFormat format = asked;
+    format.setSamples(samples);
+    if (QWindow* window = windowHandle())
+        window->setFormat(format);
+    QSurfaceFormat::setDefaultFormat(format);
+    QDialog::setVisible(visible);
+    QSurfaceFormat::setDefaultFormat(asked);
 }
 
 void KivoSliceView::showEvent(QShowEvent* event)

@@ -88,6 +88,10 @@ public:
     // the new page shows one).
     int shownLayer() const { return m_shownLayer; }
 
+    // The first show makes the window: on a software renderer without the multisampling the
+    // start-up asks of every window (see the source), elsewhere as asked.
+    void setVisible(bool visible) override;
+
 public slots:
     void showLayerImage(int layerIndex);
     void showLayerInfo();

@@ -1,6 +1,9 @@
 // libFuzzer target of the layer preview's decoders: arbitrary bytes as a layer of either
-// encoding, with a divisor or factor from the first byte, and as the head of a job file.
+// encoding, with a divisor or factor from the first byte, as the head of a job file, and as a
+// package layer's PNG for the mask decoder (into a buffer kept from one input to the next, as
+// stepping keeps it).
 #include "KivoLayerDecoder.h"
+#include "KivoMaskPngDecoder.h"
 
 #include <QByteArray>
 
@@ -20,5 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)elements;
     volatile float version = KivoLayerDecoder::readVersion(bytes);
     (void)version;
+    static QImage mask;
+    KivoMaskPngDecoder::decode(reinterpret_cast<const char*>(data), size, &mask);
     return 0;
 }

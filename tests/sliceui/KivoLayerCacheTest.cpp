@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace SliceUiTest;
 
@@ -70,12 +75,11 @@ TEST_F(LayerCacheTest, DecodesOffTheCallerPrefetchesAheadAndStaysBounded)
     const QImage& image = layer.image;
     const KivoPackageLayerReader::Result& result = layer.result;
     EXPECT_FALSE(cache.layer(10, &layer)) << "a layer never decoded is not read by the caller";
-    // The one behind is decoded last.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(9); })) << "the layer behind follows";
-    for (int n = 10; n <= 10 + KivoLayerCache::kAhead; ++n)
-        EXPECT_TRUE(cache.isCached(n)) << "the layers ahead follow the one asked for: " << n;
     EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 + KivoLayerCache::kAhead; }))
         << "each decoded layer is reported";
+    EXPECT_TRUE(cache.isCached(9)) << "the layer behind follows";
+    for (int n = 10; n <= 10 + KivoLayerCache::kAhead; ++n)
+        EXPECT_TRUE(cache.isCached(n)) << "the layers ahead follow the one asked for: " << n;
     ASSERT_TRUE(cache.layer(11, &layer)) << "a prefetched layer is there at once";
     EXPECT_EQ(result, KivoPackageLayerReader::Shown);
     EXPECT_TRUE(showsLayer(image, 11));
@@ -98,6 +102,45 @@ TEST_F(LayerCacheTest, DecodesOffTheCallerPrefetchesAheadAndStaysBounded)
     ASSERT_FALSE(cache.layer(3, &layer));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cache.layer(3, &layer); }));
     EXPECT_EQ(result, KivoPackageLayerReader::NoPackage);
+}
+
+// The layer asked for and the one after it are read at the same time, by two workers, and no
+// layer is read twice.
+TEST(LayerCacheWorkers, TwoLayersAreReadAtOnceAndNoneTwice)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int reading = 0;
+    int most = 0;
+    QVector<int> read;
+    KivoLayerCache cache;
+    cache.setLayerCount(kLayers);
+    cache.setReader([&](int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        read << n;
+        most = std::max(most, ++reading);
+        changed.notify_all();
+        // Held until another read runs beside it, or long enough to say none will.
+        changed.wait_for(lock, std::chrono::seconds(2), [&] { return most >= 2; });
+        --reading;
+        return KivoLayerCache::Layer();
+    });
+    KivoLayerCache::Layer layer;
+    cache.layer(10, &layer);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int n = 9; n <= 10 + KivoLayerCache::kAhead; ++n) {
+                if (!cache.isCached(n))
+                    return false;
+            }
+            return true;
+        },
+        30000));
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(most, std::thread::hardware_concurrency() > 1 ? 2 : 1)
+        << "layers read at the same time";
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (QVector<int>{9, 10, 11, 12, 13})) << "each layer read once";
 }
 
 TEST_F(LayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)

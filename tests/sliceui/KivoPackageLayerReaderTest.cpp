@@ -81,6 +81,38 @@ TEST_F(PackageReaderTest, DecodesIntoTheBufferItIsHanded)
     EXPECT_TRUE(image.isNull()) << "no entry: no image, whatever was handed in";
 }
 
+// The slicer's masks are 8-bit grey: they take the mask decoder's road, which must show what Qt's
+// reader shows, reuse the buffer as well, and refuse what Qt's reader refuses.
+TEST_F(PackageReaderTest, GreyMasksShowWhatQtsReaderShows)
+{
+    QImage mask(40, 24, QImage::Format_Grayscale8);
+    mask.fill(Qt::black);
+    for (int y = 3; y < 20; ++y)
+        for (int x = y; x < 36; x += 3)
+            mask.setPixel(x, y, qRgb(255, 255, 255));
+    QImage other = mask.mirrored(true, false);
+    const QByteArray first = png(mask);
+    QByteArray cut = png(other);
+    cut.truncate(cut.size() - 20); // inside the image data: the stream ends short of the rows
+    const QString path = dir.filePath(QStringLiteral("grey.kcode"));
+    ASSERT_TRUE(writePackage(path, {{QStringLiteral("1.png"), first},
+                                    {QStringLiteral("2.png"), png(other)},
+                                    {QStringLiteral("3.png"), cut}}));
+    ASSERT_TRUE(QImage::fromData(cut, "PNG").isNull()) << "Qt's reader refuses the cut mask";
+
+    const KivoPackageLayerReader reader(path, QSize(40, 24));
+    QImage image;
+    ASSERT_EQ(reader.readLayer(1, &image), KivoPackageLayerReader::Shown);
+    EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
+    EXPECT_TRUE(image == mask);
+    const uchar* buffer = image.constBits();
+    ASSERT_EQ(reader.readLayer(2, &image), KivoPackageLayerReader::Shown);
+    EXPECT_EQ(image.constBits(), buffer) << "layer 2 decoded into layer 1's buffer";
+    EXPECT_TRUE(image == other);
+    EXPECT_EQ(reader.readLayer(3, &image), KivoPackageLayerReader::Refused);
+    EXPECT_TRUE(image.isNull());
+}
+
 TEST_F(PackageReaderTest, MissingEntryAndUnreadablePackage)
 {
     const KivoPackageLayerReader reader(package);

@@ -7,6 +7,7 @@
 #include "KivoPrinterType.h"
 #include "KivoSlice3DViewer.h"
 #include "KivoSliceLayer.h"
+#include "KivoSliceView.h"
 #include "KivoTestModels.h"
 #include "KivoWorldViewTransfrom.h"
 
@@ -17,6 +18,7 @@
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,26 @@ TEST(Slice3DViewerSamples, SoftwareRenderersDrawWithoutMultisampling)
     EXPECT_EQ(samples, KivoSlice3DViewer::samplesFor(renderer, 4))
         << renderer.constData() << ": the samples of the frame buffer the page draws into";
     EXPECT_FALSE(viewer.grabFramebuffer().isNull()) << "the page still draws";
+}
+
+// The 3D page is drawn into its own buffer and then composed into the preview's window; a window
+// that took the start-up's 4 samples made that composition cost more than the page itself.
+TEST(Slice3DViewerSamples, ThePreviewWindowTakesTheSamplesThePageTakes)
+{
+    ASSERT_EQ(QSurfaceFormat::defaultFormat().samples(), 4) << "the test main asks what the start-up asks";
+    const QByteArray renderer = KivoSlice3DViewer::rendererName();
+    ASSERT_FALSE(renderer.isEmpty());
+    KivoSliceView view;
+    view.resize(1024, 720);
+    view.setPrinterType(KivoPrinterType::MORVO);
+    view.setSliceInstances({});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(view.windowHandle());
+    EXPECT_EQ(view.windowHandle()->format().samples() > 0, KivoSlice3DViewer::samplesFor(renderer, 4) > 0)
+        << renderer.constData() << ": the preview window's samples";
+    EXPECT_EQ(QSurfaceFormat::defaultFormat().samples(), 4) << "every other window keeps the start-up's samples";
+    EXPECT_FALSE(view.slice3DViewer()->grabFramebuffer().isNull()) << "the page still draws";
 }
 
 } // namespace

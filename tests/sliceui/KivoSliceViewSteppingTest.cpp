@@ -283,8 +283,13 @@ TEST(SliceViewTaggedStepping, TheLayersAroundTheOneShownAreReadAhead)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.slider()->setValue(5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownLayer() == 5; })) << row.page;
+        // Every one of them: two workers finish them in no fixed order.
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            return view.layerCache()->isCached(4) && view.layerCache()->isCached(5 + KivoLayerCache::kAhead);
+            for (int n = 4; n <= 5 + KivoLayerCache::kAhead; ++n) {
+                if (!view.layerCache()->isCached(n))
+                    return false;
+            }
+            return true;
         })) << row.page
             << ": the layers ahead and the one behind are read";
 
