@@ -1,6 +1,6 @@
 #pragma once
-// Two halves of one job, one on a second thread: the mesh passes of a load split their work this
-// way on the two cores a desktop at least has.
+// Two halves of one job, one on a second thread: the readers and mesh passes of a load split
+// their work this way on the two cores a desktop at least has.
 #include <atomic>
 #include <exception>
 #include <system_error>
