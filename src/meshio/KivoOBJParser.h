@@ -84,8 +84,8 @@ private:
     // One block's lines parsed apart from the others: what does not depend on the blocks before
     // it (vertices, face sizes, the face index words as numbers) is found there; resolving the
     // indices, which needs the vertex count and the last index before the block, is left to the
-    // ordered merge.
-    struct Block
+    // ordered merge. A cache line of its own: the two threads grow their blocks side by side.
+    struct alignas(64) Block
     {
         std::vector<QVector3D> vertices;
         std::vector<std::size_t> starts;   // within this block's corners
