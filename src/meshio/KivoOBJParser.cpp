@@ -278,13 +278,18 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
 
 bool KivoOBJParser::loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces)
 {
-    // Two blocks at a time: the later on a second thread, both merged in order on this one. The
-    // buffer is cut after a logical line, the rest carried to the next round.
+    // Two blocks at a time, cut after a logical line, the rest of the buffer carried to the next
+    // round. The later block is parsed on a second thread; this one merges the later block of
+    // the round before, then parses and merges the earlier block, which is made smaller by about
+    // what a merge costs, so the merges (in file order) add no round of their own.
+    constexpr std::size_t kEarlierPercent = 43;
     std::vector<char> buffer(2 * m_blockBytes);
     std::size_t held = 0;
     bool atEnd = false;
     qint64 consumed = 0;
-    Block blocks[2];
+    Block earlier;
+    Block later[2];
+    Block* waiting = nullptr; // the later block of the round before, parsed, not merged
     std::atomic<bool> stop{false};
     while (!atEnd || held > 0) {
         while (!atEnd && held < buffer.size()) {
@@ -298,21 +303,31 @@ bool KivoOBJParser::loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, 
         const std::size_t cut = atEnd ? held : lastLineEnd(data, held);
         if (cut == 0)
             return false;
-        const std::size_t middle = nextLineEnd(data, cut / 2, cut);
+        const std::size_t middle = nextLineEnd(data, cut * kEarlierPercent / 100, cut);
+        Block& next = waiting == &later[0] ? later[1] : later[0];
+        Block* const previous = waiting;
         const bool parsed = KivoTwoThreads::runBoth(
-            stop, [&] { return parseBlock(data + middle, data + cut, blocks[1]); },
-            [&] { return parseBlock(data, data + middle, blocks[0]); });
+            stop, [&] { return parseBlock(data + middle, data + cut, next); },
+            [&] {
+                if (previous)
+                    mergeBlock(*previous, vertices, faces);
+                if (!parseBlock(data, data + middle, earlier))
+                    return false;
+                mergeBlock(earlier, vertices, faces);
+                return true;
+            });
         m_control.pollCancel("Loading is cancaled.", true);
         if (!parsed)
             m_control.cancelled("Loading is cancaled.", true);
-        mergeBlock(blocks[0], vertices, faces);
-        mergeBlock(blocks[1], vertices, faces);
+        waiting = &next;
         consumed += qint64(cut);
         if (m_fileSize > 0)
             m_control.report(0.8 * double(consumed) / double(m_fileSize));
         std::memmove(buffer.data(), buffer.data() + cut, held - cut);
         held -= cut;
     }
+    if (waiting)
+        mergeBlock(*waiting, vertices, faces);
     return true;
 }
 
