@@ -24,8 +24,8 @@ class KivoModelData;
 class KivoMeshBuilder
 {
 public:
-    // From this many half edges (about 87,000 triangles) buildHalfEdges runs on two threads; below
-    // it a thread's start costs more than it saves.
+    // From this many half edges (about 87,000 triangles) buildHalfEdges runs on two threads;
+    // smaller meshes, built in a few milliseconds, keep to one.
     static constexpr std::size_t kParallelHalfEdges = 1 << 18;
 
     // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
