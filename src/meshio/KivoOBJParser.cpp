@@ -5,6 +5,7 @@
 #include "KivoLogCategories.h"
 #include "KivoNumberText.h"
 #include "KivoTextScanner.h"
+#include "KivoTwoThreads.h"
 #include "TriangleFunctor.h"
 #include "TriangleIndexFunctor.h"
 
@@ -12,8 +13,11 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -54,6 +58,71 @@ void splitWords(std::string_view line, std::vector<std::string_view>& words)
             ++p;
         words.emplace_back(start, std::min<std::size_t>(std::size_t(p - start), KivoTextScanner::kMaxWord));
     }
+}
+
+// The vertex of a "v" line. Missing numbers are 0, so the vertex numbering of the file holds.
+QVector3D vertexOfLine(const std::vector<std::string_view>& words)
+{
+    float xyz[3] = {0.0f, 0.0f, 0.0f};
+    for (std::size_t i = 1; i < 4 && i < words.size(); ++i)
+        xyz[i - 1] = KivoNumberText::wholeFloatOrZero(words[i]);
+    return QVector3D(xyz[0], xyz[1], xyz[2]);
+}
+
+// The number of a face word: 1-based, negative counting back from the vertices so far, 0 for
+// "the corner before" (no number, or one outside the int range).
+std::int64_t faceNumber(std::string_view word)
+{
+    std::int64_t n = 0;
+    if (!KivoNumberText::wholeInt64(firstIndexPart(word), n) || n < std::numeric_limits<int>::min()
+        || n > std::numeric_limits<int>::max())
+        n = 0;
+    return n;
+}
+
+// A block's face corner before the merge: the kind in the low two bits, a value above them.
+enum CornerKind : std::int64_t
+{
+    kPreviousCorner = 0, // as the corner before it
+    kAbsoluteCorner = 1, // value: the 0-based vertex
+    kRelativeCorner = 2, // value: the 0-based vertex counted from the block's first vertex
+};
+std::int64_t encodeCorner(std::int64_t value, CornerKind kind)
+{
+    return value * 4 + kind;
+}
+
+// Whether the line that ends at data[q] (a line feed) goes on in the next one: its last word is
+// "\". data[0] starts a line.
+bool continuedBefore(const char* data, std::size_t q)
+{
+    std::size_t i = q;
+    while (i > 0 && data[i - 1] != '\n' && KivoTextScanner::isSpace(data[i - 1]))
+        --i;
+    return i > 0 && data[i - 1] == '\\' && (i == 1 || KivoTextScanner::isSpace(data[i - 2]));
+}
+
+// The end of the last logical line that ends within data[0, size), 0 when none does.
+std::size_t lastLineEnd(const char* data, std::size_t size)
+{
+    for (std::size_t q = size; q-- > 0;)
+        if (data[q] == '\n' && !continuedBefore(data, q))
+            return q + 1;
+    return 0;
+}
+
+// The end of the first logical line that ends at or after `from`, `limit` at most.
+std::size_t nextLineEnd(const char* data, std::size_t from, std::size_t limit)
+{
+    for (std::size_t q = from; q < limit; ++q) {
+        const void* feed = std::memchr(data + q, '\n', limit - q);
+        if (!feed)
+            break;
+        q = std::size_t(static_cast<const char*>(feed) - data);
+        if (!continuedBefore(data, q))
+            return q + 1;
+    }
+    return limit;
 }
 
 // The fewest bytes a vertex line ("v 0 0 0") and a triangle line ("f 1 2 3") take, each with its
@@ -149,6 +218,21 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         KivoLargeArray::reserveForText(faces.corners, m_fileSize, kMinLineBytes, m_control.triangleLimit(), 3);
     }
 
+    m_parsedInBlocks = false;
+    if (!file.isSequential() && m_fileSize > qint64(m_blockBytes) && std::thread::hardware_concurrency() > 1) {
+        if (loadInBlocks(file, vertices, faces)) {
+            m_parsedInBlocks = true;
+            return;
+        }
+        vertices.resize(0);
+        faces.corners.clear();
+        faces.starts.clear();
+        m_hasPrevious = false;
+        m_previousIndex = 0;
+        if (!file.seek(0))
+            m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
+    }
+
     KivoTextScanner scanner(file);
     std::string text;
     std::vector<std::pair<quint32, quint32> > spans;
@@ -192,39 +276,147 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     }
 }
 
+bool KivoOBJParser::loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces)
+{
+    // Two blocks at a time, cut after a logical line, the rest of the buffer carried to the next
+    // round. The later block is parsed on a second thread; this one merges the later block of
+    // the round before, then parses and merges the earlier block, which is made smaller by about
+    // what a merge costs, so the merges (in file order) add no round of their own.
+    constexpr std::size_t kEarlierPercent = 43;
+    std::vector<char> buffer(2 * m_blockBytes);
+    std::size_t held = 0;
+    bool atEnd = false;
+    qint64 consumed = 0;
+    Block earlier;
+    Block later[2];
+    Block* waiting = nullptr; // the later block of the round before, parsed, not merged
+    std::atomic<bool> stop{false};
+    while (!atEnd || held > 0) {
+        while (!atEnd && held < buffer.size()) {
+            const qint64 got = file.read(buffer.data() + held, qint64(buffer.size() - held));
+            if (got <= 0)
+                atEnd = true;
+            else
+                held += std::size_t(got);
+        }
+        const char* data = buffer.data();
+        const std::size_t cut = atEnd ? held : lastLineEnd(data, held);
+        if (cut == 0)
+            return false;
+        const std::size_t middle = nextLineEnd(data, cut * kEarlierPercent / 100, cut);
+        Block& next = waiting == &later[0] ? later[1] : later[0];
+        Block* const previous = waiting;
+        const bool parsed = KivoTwoThreads::runBoth(
+            stop, [&] { return parseBlock(data + middle, data + cut, next); },
+            [&] {
+                if (previous)
+                    mergeBlock(*previous, vertices, faces);
+                if (!parseBlock(data, data + middle, earlier))
+                    return false;
+                mergeBlock(earlier, vertices, faces);
+                return true;
+            });
+        m_control.pollCancel("Loading is cancaled.", true);
+        if (!parsed)
+            m_control.cancelled("Loading is cancaled.", true);
+        waiting = &next;
+        consumed += qint64(cut);
+        if (m_fileSize > 0)
+            m_control.report(0.8 * double(consumed) / double(m_fileSize));
+        std::memmove(buffer.data(), buffer.data() + cut, held - cut);
+        held -= cut;
+    }
+    if (waiting)
+        mergeBlock(*waiting, vertices, faces);
+    return true;
+}
+
+bool KivoOBJParser::parseBlock(const char* begin, const char* end, Block& block) const
+{
+    block.clear();
+    std::vector<std::string_view> words, pending;
+    auto interpret = [&block](const std::vector<std::string_view>& line) {
+        if (line[0] == "v") {
+            block.vertices.push_back(vertexOfLine(line));
+        } else if (line[0] == "f") {
+            block.starts.push_back(block.corners.size());
+            for (std::size_t i = 1; i < line.size(); ++i) {
+                const std::int64_t n = faceNumber(line[i]);
+                block.corners.push_back(n > 0   ? encodeCorner(n - 1, kAbsoluteCorner)
+                                        : n < 0 ? encodeCorner(n + std::int64_t(block.vertices.size()), kRelativeCorner)
+                                                : encodeCorner(0, kPreviousCorner));
+            }
+        }
+    };
+    std::size_t lines = 0;
+    for (const char* p = begin; p < end;) {
+        if ((++lines & 0xFFF) == 0 && m_control.isCancelled())
+            return false;
+        const void* feed = std::memchr(p, '\n', std::size_t(end - p));
+        const char* const lineEnd = feed ? static_cast<const char*>(feed) : end;
+        words.clear();
+        splitWords(std::string_view(p, std::size_t(lineEnd - p)), words);
+        p = feed ? lineEnd + 1 : end;
+        // Continuations as the line walk takes them; a block never ends inside one.
+        const bool continued = !words.empty() && words.back() == "\\";
+        if (continued)
+            words.pop_back();
+        if (continued || !pending.empty()) {
+            pending.insert(pending.end(), words.begin(), words.end());
+            if (continued)
+                continue;
+            if (!pending.empty())
+                interpret(pending);
+            pending.clear();
+        } else if (!words.empty()) {
+            interpret(words);
+        }
+    }
+    return true;
+}
+
+void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices, FaceList& faces)
+{
+    const qint64 vertexBase = vertices.size();
+    if (!block.vertices.empty()) {
+        m_control.checkVertexCount(vertexBase + qint64(block.vertices.size()));
+        vertices.resize(int(vertexBase + qint64(block.vertices.size())));
+        std::copy(block.vertices.begin(), block.vertices.end(), vertices.begin() + int(vertexBase));
+    }
+    const std::size_t cornerBase = faces.corners.size();
+    for (const std::size_t start : block.starts)
+        faces.starts.push_back(cornerBase + start);
+    for (const std::int64_t corner : block.corners) {
+        const std::int64_t kind = corner & 3;
+        const std::int64_t value = (corner - kind) / 4;
+        faces.corners.push_back(kind == kAbsoluteCorner   ? resolveCorner(value, true)
+                                : kind == kRelativeCorner ? resolveCorner(value + vertexBase, true)
+                                                          : resolveCorner(m_previousIndex, m_hasPrevious));
+    }
+}
+
+quint32 KivoOBJParser::resolveCorner(qint64 resolved, bool known)
+{
+    m_previousIndex = resolved;
+    m_hasPrevious = known;
+    return known && resolved >= 0 && resolved < qint64(kNoVertex) ? quint32(resolved) : kNoVertex;
+}
+
 void KivoOBJParser::interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices,
                                   FaceList& faces)
 {
     if (words.empty())
         return;
     if (words[0] == "v") {
-        // Missing numbers are 0, so the vertex numbering of the file holds.
-        float xyz[3] = {0.0f, 0.0f, 0.0f};
-        for (std::size_t i = 1; i < 4 && i < words.size(); ++i)
-            xyz[i - 1] = KivoNumberText::wholeFloatOrZero(words[i]);
         m_control.checkVertexCount(qint64(vertices.size()) + 1);
-        vertices.append(QVector3D(xyz[0], xyz[1], xyz[2]));
+        vertices.append(vertexOfLine(words));
     } else if (words[0] == "f") {
         faces.starts.push_back(faces.corners.size());
         for (std::size_t i = 1; i < words.size(); ++i) {
-            std::int64_t n = 0;
-            if (!KivoNumberText::wholeInt64(firstIndexPart(words[i]), n) || n < std::numeric_limits<int>::min()
-                || n > std::numeric_limits<int>::max())
-                n = 0;
-            qint64 resolved;
-            bool known = true;
-            if (n > 0) {
-                resolved = n - 1;
-            } else if (n < 0) {
-                resolved = n + vertices.size();
-            } else {
-                resolved = m_previousIndex;
-                known = m_hasPrevious;
-            }
-            m_previousIndex = resolved;
-            m_hasPrevious = known;
-            const bool fits = known && resolved >= 0 && resolved < qint64(kNoVertex);
-            faces.corners.push_back(fits ? quint32(resolved) : kNoVertex);
+            const std::int64_t n = faceNumber(words[i]);
+            faces.corners.push_back(n > 0   ? resolveCorner(n - 1, true)
+                                    : n < 0 ? resolveCorner(n + vertices.size(), true)
+                                            : resolveCorner(m_previousIndex, m_hasPrevious));
         }
     }
 }

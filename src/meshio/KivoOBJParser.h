@@ -52,7 +52,16 @@ public:
     KivoRawMesh read(QIODevice& file);
 
     // The steps of read, public for tests.
+    // A file larger than one block (not a sequential device) is parsed a block at a time on two
+    // threads, with the same result as the line-by-line walk; a logical line that does not fit
+    // two blocks sends the whole file back to that walk.
     void loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces);
+    // The block size of the two-thread parse; tests make it small, so that lines, continuations
+    // and relative indices fall across block edges.
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 21;
+    void setBlockBytes(std::size_t bytes) { m_blockBytes = bytes < 1 ? 1 : bytes; }
+    // Whether the last loadOBJ took the two-thread parse to its end.
+    bool parsedInBlocks() const { return m_parsedInBlocks; }
     void trianglateMesh(const FaceList& faces, const QVector<QVector3D>& vertices, QVector<unsigned int>& indices);
     // The unit vertex normals (the unweighted sum of the unit normals of the faces around each
     // vertex) of the `wanted` vertices, in their order; zero for -1 or a vertex without faces.
@@ -72,6 +81,27 @@ public:
     std::uint64_t insideTests() const { return m_insideTests; }
 
 private:
+    // One block's lines parsed apart from the others: what does not depend on the blocks before
+    // it (vertices, face sizes, the face index words as numbers) is found there; resolving the
+    // indices, which needs the vertex count and the last index before the block, is left to the
+    // ordered merge. A cache line of its own: the two threads grow their blocks side by side.
+    struct alignas(64) Block
+    {
+        std::vector<QVector3D> vertices;
+        std::vector<std::size_t> starts;   // within this block's corners
+        std::vector<std::int64_t> corners; // encoded by encodeCorner
+        void clear()
+        {
+            vertices.clear();
+            starts.clear();
+            corners.clear();
+        }
+    };
+    bool loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces);
+    // False when the cancel flag was seen; runs on either thread.
+    bool parseBlock(const char* begin, const char* end, Block& block) const;
+    void mergeBlock(const Block& block, QVector<QVector3D>& vertices, FaceList& faces);
+    quint32 resolveCorner(qint64 resolved, bool known);
     void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
     void cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const;
     // False, with nothing appended, for a face over kMaxJaggedCorners that no fan from its last
@@ -86,4 +116,6 @@ private:
     std::size_t m_droppedFaces = 0;
     std::size_t m_fannedFaces = 0;
     std::uint64_t m_insideTests = 0;
+    std::size_t m_blockBytes = kBlockBytes;
+    bool m_parsedInBlocks = false;
 };

@@ -417,28 +417,36 @@ std::string_view KivoXmlPullReader::text() const
     return arenaView(m_current->name, m_current->length);
 }
 
-std::string_view KivoXmlPullReader::attribute(std::string_view name) const
+const KivoXmlPullReader::Attribute* KivoXmlPullReader::findAttribute(std::string_view name) const
 {
     if (!m_current || m_token != StartElement)
-        return std::string_view();
-    for (std::uint32_t i = 0; i < m_current->attributeCount; ++i) {
-        const Attribute& a = m_batch->attributes[m_current->firstAttribute + i];
-        if (arenaView(a.name, a.nameLength) == name)
-            return arenaView(a.value, a.valueLength);
+        return nullptr;
+    // Attribute names of a mesh file are a letter or a few and every vertex asks for three: a
+    // byte loop instead of a call to memcmp per attribute (a twentieth of a 3MF load).
+    const char* const arena = m_batch->arena.data();
+    const Attribute* a = m_batch->attributes.data() + m_current->firstAttribute;
+    for (const Attribute* const end = a + m_current->attributeCount; a != end; ++a) {
+        if (a->nameLength != name.size())
+            continue;
+        const char* stored = arena + a->name;
+        std::size_t i = 0;
+        while (i < name.size() && stored[i] == name[i])
+            ++i;
+        if (i == name.size())
+            return a;
     }
-    return std::string_view();
+    return nullptr;
+}
+
+std::string_view KivoXmlPullReader::attribute(std::string_view name) const
+{
+    const Attribute* a = findAttribute(name);
+    return a ? arenaView(a->value, a->valueLength) : std::string_view();
 }
 
 bool KivoXmlPullReader::hasAttribute(std::string_view name) const
 {
-    if (!m_current || m_token != StartElement)
-        return false;
-    for (std::uint32_t i = 0; i < m_current->attributeCount; ++i) {
-        const Attribute& a = m_batch->attributes[m_current->firstAttribute + i];
-        if (arenaView(a.name, a.nameLength) == name)
-            return true;
-    }
-    return false;
+    return findAttribute(name) != nullptr;
 }
 
 std::string_view KivoXmlPullReader::readElementText()

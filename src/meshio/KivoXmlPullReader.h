@@ -159,6 +159,7 @@ private:
     // Takes the next chunk's tokens; false once the input has ended.
     bool fill();
     std::string_view arenaView(std::uint32_t offset, std::uint32_t length) const;
+    const Attribute* findAttribute(std::string_view name) const;
 
     const KivoReadControl& m_control;
     const Parsing m_parsing;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace ReaderFixtures;
@@ -528,4 +529,113 @@ TEST(KivoOBJParser, aFaceLineLongerThanTheReadBlockReadsWhole)
     EXPECT_EQ(steps.faces.cornerCount(0), std::size_t(n));
     EXPECT_EQ(faceOf(steps, 1), (std::vector<quint32>{0, 1, 2})) << "the line after it";
     EXPECT_EQ(steps.indices.size(), 3 * (n - 2) + 3);
+}
+
+namespace {
+
+// loadOBJ with a given block size for the two-thread parse (0: one block larger than the file,
+// so the line walk reads it).
+struct Loaded
+{
+    QVector<QVector3D> vertices;
+    KivoOBJParser::FaceList faces;
+    bool inBlocks = false;
+};
+
+Loaded loadWithBlocks(QByteArray text, std::size_t blockBytes, const std::atomic<bool>* cancel = nullptr,
+                      qint64 outputLimit = 0)
+{
+    QBuffer buffer(&text);
+    KivoReadControl control(QStringLiteral("memory"), nullptr,
+                            [cancel] { return cancel && cancel->load(); });
+    if (outputLimit > 0)
+        control.setOutputLimit(outputLimit);
+    KivoOBJParser parser(control);
+    parser.setBlockBytes(blockBytes > 0 ? blockBytes : std::size_t(text.size()) + 1);
+    Loaded loaded;
+    parser.loadOBJ(buffer, loaded.vertices, loaded.faces);
+    loaded.inBlocks = parser.parsedInBlocks();
+    return loaded;
+}
+
+// Every kind of line a block edge can fall into: CRLF ends, comments, continued vertex and face
+// lines (one continued onto a blank line), relative indices reaching back past earlier vertices,
+// a face naming vertices that come later, "previous corner" indices at the start of a face,
+// numbers past the int range, index forms with slashes, a last line without a line end.
+QByteArray blockEdgeText()
+{
+    const QByteArray round = "# a comment line\r\n"
+                             "v 0 0 0\r\n"
+                             "v 1.5 0 0\n"
+                             "v 0 1 0 \\\n"
+                             "\n"
+                             "v 0 0 \\\n"
+                             "  1\n"
+                             "f 1 2 3\n"
+                             "f -1 -2 -3\r\n"
+                             "f 0 2 3\n"
+                             "f 1 2 \\\n"
+                             "3 \\\n"
+                             "4\n"
+                             "f 7 8 9\n"
+                             "v 2 2 2\nv 3 3 3\nv 4 4 4\nv 5 5 5\nv 6 6 6\n"
+                             "f -1 -5 0 x\n"
+                             "\n\n   \t\n"
+                             "f 1/2/3 4//5 6/7\n"
+                             "f 99999999999 1 2\n"
+                             "f -99999 1 2\n"
+                             "vn 0 0 1\n"
+                             "f 1 2 3 4 5\n";
+    QByteArray text;
+    for (int i = 0; i < 12; ++i)
+        text += round;
+    return text + "f 0 -1 -4";
+}
+
+} // namespace
+
+TEST(KivoOBJParser, blocksParsedApartGiveWhatTheLineWalkGives)
+{
+    const QByteArray text = blockEdgeText();
+    const Loaded walked = loadWithBlocks(text, 0);
+    ASSERT_FALSE(walked.inBlocks);
+    ASSERT_GT(walked.faces.size(), 100u);
+    int parsedInBlocks = 0;
+    // Every block size up to a few lines: each line end, continuation and blank line lands on a
+    // block edge somewhere; a logical line longer than two blocks sends the file back to the walk.
+    for (std::size_t bytes = 1; bytes <= 96; ++bytes) {
+        SCOPED_TRACE(testing::Message() << "block of " << bytes << " bytes");
+        const Loaded blocked = loadWithBlocks(text, bytes);
+        parsedInBlocks += blocked.inBlocks ? 1 : 0;
+        if (bytes >= 32) {
+            EXPECT_TRUE(blocked.inBlocks) << "every logical line fits two blocks";
+        }
+        ASSERT_EQ(blocked.vertices, walked.vertices);
+        ASSERT_EQ(blocked.faces.starts, walked.faces.starts);
+        ASSERT_EQ(blocked.faces.corners, walked.faces.corners);
+    }
+    EXPECT_GT(parsedInBlocks, 60);
+}
+
+TEST(KivoOBJParser, blocksParsedApartStillRefuseAndCancel)
+{
+    const QByteArray text = blockEdgeText();
+    const qint64 vertices = loadWithBlocks(text, 0).vertices.size();
+    for (const std::size_t bytes : {std::size_t(40), std::size_t(256)}) {
+        SCOPED_TRACE(testing::Message() << "block of " << bytes << " bytes");
+        EXPECT_EQ(loadWithBlocks(text, bytes, nullptr, vertices).vertices.size(), vertices) << "at the limit";
+        try {
+            loadWithBlocks(text, bytes, nullptr, vertices - 1);
+            ADD_FAILURE() << "one vertex past the limit loaded";
+        } catch (KivoMeshReadStatus status) {
+            EXPECT_EQ(status, KivoMeshReadStatus::Unreadable);
+        }
+        const std::atomic<bool> cancel{true};
+        try {
+            loadWithBlocks(text, bytes, &cancel);
+            ADD_FAILURE() << "a cancelled parse finished";
+        } catch (KivoMeshReadStatus status) {
+            EXPECT_EQ(status, KivoMeshReadStatus::Cancelled);
+        }
+    }
 }

@@ -8,8 +8,10 @@
 #include "KivoPrimitiveWalk.h"
 #include "KivoProgressHandler.h"
 #include "KivoTriangleCheckFunctor.h"
+#include "KivoTwoThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <thread>
@@ -74,6 +76,10 @@ void throwIfCancelled(const TriangleIndexFunctor<KivoTopologyFunctor>& functor)
 // an edge map grown edge by edge, the half edges are grouped by start vertex once (a counting
 // sort, 4 bytes per half edge), and each half edge finds its first carrier and its twin among the
 // few half edges leaving its two ends. Returns false when a directed edge repeats.
+// On a large mesh this was the longest pass of a load and ran alone while the other core had
+// only the normals to make, so it runs on two threads: the half edges are written beside the
+// counting sort (both only read the indices), then each thread searches the twins of one half;
+// a thread's repeats are in ascending order, so the overlap map gets them as one thread would.
 bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
                           std::vector<HalfEdge>& halfEdges, QMultiMap<unsigned int, unsigned int>& overlap)
 {
@@ -81,63 +87,96 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
     const std::size_t vertices = vertexCount(model);
     const unsigned int* to = model.getIndexArray()->constData();
     auto from = [to](std::size_t h) { return to[h % 3 == 0 ? h + 2 : h - 1]; };
+    const bool apart = count >= KivoMeshBuilder::kParallelHalfEdges && std::thread::hardware_concurrency() > 1;
+    std::atomic<bool> stop{false};
+    auto stopped = [&functor, &stop] {
+        return functor.cancelFlag.load(std::memory_order_relaxed) || stop.load(std::memory_order_relaxed);
+    };
+    auto runBoth = [&](auto&& side, auto&& main) {
+        if (!apart)
+            return main() && side();
+        return KivoTwoThreads::runBoth(stop, side, main);
+    };
 
     // Each half edge written once: a resize would write every one of them before this does.
-    KivoLargeArray::reserve(halfEdges, count);
-    for (std::size_t h = 0; h < count; ++h) {
-        HalfEdge edge;
-        edge.vertex = to[h];
-        edge.next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
-        halfEdges.push_back(edge);
-    }
-    throwIfCancelled(functor);
-
+    auto writeHalfEdges = [&] {
+        KivoLargeArray::reserve(halfEdges, count);
+        for (std::size_t h = 0; h < count; ++h) {
+            HalfEdge edge;
+            edge.vertex = to[h];
+            edge.next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+            halfEdges.push_back(edge);
+        }
+        return !stopped();
+    };
     // start[v] .. start[v + 1]: the half edges leaving v, in ascending order.
-    std::vector<std::uint32_t> start(vertices + 1, 0);
-    for (std::size_t h = 0; h < count; ++h)
-        ++start[to[h]];
-    std::uint32_t sum = 0;
-    for (std::size_t v = 0; v < vertices; ++v) {
-        sum += start[v];
-        start[v] = sum;
-    }
-    start[vertices] = static_cast<std::uint32_t>(count);
+    std::vector<std::uint32_t> start;
     std::vector<std::uint32_t> leaving;
-    KivoLargeArray::reserve(leaving, count);
-    leaving.resize(count);
-    for (std::size_t h = count; h-- > 0;)
-        leaving[--start[from(h)]] = static_cast<std::uint32_t>(h);
-    reportStep(functor, 0.4f);
+    auto groupByStart = [&] {
+        start.assign(vertices + 1, 0);
+        for (std::size_t h = 0; h < count; ++h)
+            ++start[to[h]];
+        std::uint32_t sum = 0;
+        for (std::size_t v = 0; v < vertices; ++v) {
+            sum += start[v];
+            start[v] = sum;
+        }
+        start[vertices] = static_cast<std::uint32_t>(count);
+        KivoLargeArray::reserve(leaving, count);
+        leaving.resize(count);
+        for (std::size_t h = count; h-- > 0;)
+            leaving[--start[from(h)]] = static_cast<std::uint32_t>(h);
+        return !stopped();
+    };
+    const bool grouped = runBoth(writeHalfEdges, groupByStart);
     throwIfCancelled(functor);
+    if (!grouped) // only the cancel flag stops a side
+        throw static_cast<PrimitiveIndexFunctor::ProcessStatus>(0);
+    reportStep(functor, 0.4f);
 
-    bool unique = true;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats;
+    using Repeats = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     constexpr std::size_t kPollInterval = 1 << 16;
-    for (std::size_t h = 0; h < count; ++h) {
-        if (h % kPollInterval == 0 && h > 0) {
-            reportStep(functor, 0.4f + 0.6f * static_cast<float>(h) / static_cast<float>(count));
-            throwIfCancelled(functor);
-        }
-        const std::uint32_t a = from(h), b = to[h];
-        // h itself is among them, so the walk ends.
-        const std::uint32_t* out = leaving.data() + start[a];
-        while (to[*out] != b)
-            ++out;
-        if (*out != h) {
-            repeats.emplace_back(*out, static_cast<std::uint32_t>(h));
-            unique = false;
-            continue;
-        }
-        for (const std::uint32_t *back = leaving.data() + start[b], *backEnd = leaving.data() + start[b + 1];
-             back != backEnd; ++back)
-            if (to[*back] == a) {
-                halfEdges[h].twin = *back;
-                break;
+    // The twins of half edges begin .. end-1; poll(h) is called every kPollInterval half edges and
+    // returns false to stop.
+    auto findTwins = [&](std::size_t begin, std::size_t end, Repeats& repeats, auto&& poll) {
+        for (std::size_t h = begin; h < end; ++h) {
+            if ((h - begin) % kPollInterval == 0 && h > begin && !poll(h))
+                return false;
+            const std::uint32_t a = from(h), b = to[h];
+            // h itself is among them, so the walk ends.
+            const std::uint32_t* out = leaving.data() + start[a];
+            while (to[*out] != b)
+                ++out;
+            if (*out != h) {
+                repeats.emplace_back(*out, static_cast<std::uint32_t>(h));
+                continue;
             }
-    }
-    for (const auto& repeat : repeats)
-        overlap.insert(repeat.first, repeat.second);
-    return unique;
+            for (const std::uint32_t *back = leaving.data() + start[b], *backEnd = leaving.data() + start[b + 1];
+                 back != backEnd; ++back)
+                if (to[*back] == a) {
+                    halfEdges[h].twin = *back;
+                    break;
+                }
+        }
+        return true;
+    };
+    const std::size_t split = apart ? count / 2 : count;
+    Repeats repeats[2];
+    const bool searched = runBoth([&] { return findTwins(split, count, repeats[1], [&](std::size_t) { return !stopped(); }); },
+                                  [&] {
+                                      return findTwins(0, split, repeats[0], [&](std::size_t h) {
+                                          reportStep(functor, 0.4f + 0.6f * static_cast<float>(h) / static_cast<float>(split));
+                                          throwIfCancelled(functor);
+                                          return !stop.load(std::memory_order_relaxed);
+                                      });
+                                  });
+    throwIfCancelled(functor);
+    if (!searched)
+        throw static_cast<PrimitiveIndexFunctor::ProcessStatus>(0);
+    for (const Repeats& list : repeats)
+        for (const auto& repeat : list)
+            overlap.insert(repeat.first, repeat.second);
+    return repeats[0].empty() && repeats[1].empty();
 }
 } // namespace
 

@@ -17,12 +17,17 @@
 #include <QVector>
 
 #include <atomic>
+#include <cstddef>
 
 class KivoModelData;
 
 class KivoMeshBuilder
 {
 public:
+    // From this many half edges (about 87,000 triangles) buildHalfEdges runs on two threads;
+    // smaller meshes, built in a few milliseconds, keep to one.
+    static constexpr std::size_t kParallelHalfEdges = 1 << 18;
+
     // Replaces the vertex and index arrays by welded ones. Throws PrimitiveFunctor::ProcessStatus
     // 0 when cancelled; the mesh keeps its arrays then. A large soup is welded on two threads
     // (KivoParallelWeld), with the same result.
@@ -46,7 +51,8 @@ public:
     // was seen set.
     static QSharedPointer<QVector<QVector4D>> pickColors(int triangles, const std::atomic<bool>* cancel = nullptr);
     // Builds the half edges and the overlap map and returns whether every half edge has a twin.
-    // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled; the mesh keeps its arrays then.
+    // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled (after every thread it started
+    // has stopped); the mesh keeps its arrays then.
     static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
     // One face per triangle, face k starting at half edge 3k.
     static void generateFaces(KivoModelData& model);

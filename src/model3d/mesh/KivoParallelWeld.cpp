@@ -1,6 +1,7 @@
 #include "KivoParallelWeld.h"
 
 #include "KivoLargeArray.h"
+#include "KivoTwoThreads.h"
 #include "KivoVertexWeldMap.h"
 
 #include <algorithm>
@@ -422,44 +423,6 @@ bool allFinite(const QVector3D* positions, std::size_t begin, std::size_t end)
     return infinite == 0;
 }
 
-// Runs side() on a second thread and main() on this one (one after the other when no thread can be
-// started); returns whether both finished. Throws what either threw, after both stopped.
-template <class Side, class Main> bool runBoth(std::atomic<bool>& stop, Side&& side, Main&& main)
-{
-    std::exception_ptr sideFailure;
-    bool sideFinished = false;
-    auto runSide = [&] {
-        try {
-            sideFinished = side();
-        } catch (...) {
-            sideFailure = std::current_exception();
-        }
-        if (!sideFinished)
-            stop.store(true, std::memory_order_relaxed);
-    };
-    std::thread helper;
-    try {
-        helper = std::thread(runSide);
-    } catch (const std::system_error&) {
-        // No thread to be had: the same work, one part after the other.
-        return main() && side();
-    }
-    bool mainFinished = false;
-    try {
-        mainFinished = main();
-    } catch (...) {
-        stop.store(true, std::memory_order_relaxed);
-        helper.join();
-        throw;
-    }
-    if (!mainFinished)
-        stop.store(true, std::memory_order_relaxed);
-    helper.join();
-    if (sideFailure)
-        std::rethrow_exception(sideFailure);
-    return mainFinished && sideFinished;
-}
-
 } // namespace
 
 int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount, const unsigned int* indices,
@@ -479,7 +442,7 @@ int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount,
     // Checked before anything is written: `out` may be the caller's indices.
     bool finite[2] = {false, false};
     const std::size_t half = vertexCount / 2;
-    if (!runBoth(
+    if (!KivoTwoThreads::runBoth(
             stop, [&] { return (finite[1] = allFinite(positions, half, vertexCount)) || true; },
             [&] { return (finite[0] = allFinite(positions, 0, half)) || true; }))
         throw static_cast<PrimitiveFunctor::ProcessStatus>(0);
@@ -499,7 +462,7 @@ int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount,
         before(static_cast<int>(std::int64_t(t) * corners / (2 * std::int64_t(std::max(split, 1)))));
         return mainPoll();
     };
-    bool finished = runBoth(
+    bool finished = KivoTwoThreads::runBoth(
         stop,
         [&] {
             return collectRange(in, split, triangles, tables[1], false, skipped[1], [&](int) { return sidePoll(); });
@@ -508,7 +471,7 @@ int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount,
     std::vector<std::uint32_t> nearEarlier[2];
     if (finished) {
         ParallelWeldTasks tasks(in, split, triangles);
-        finished = runBoth(
+        finished = KivoTwoThreads::runBoth(
             stop, [&] { return tasks.run(nearEarlier[1], sidePoll); },
             [&] { return tasks.run(nearEarlier[0], mainPoll); });
     }

@@ -2,6 +2,7 @@
 #include "KivoGenNormalFunctor.h"
 #include "KivoGeneratePickColorFunctor.h"
 #include "KivoMeshBuilder.h"
+#include "KivoProgressHandler.h"
 #include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
 #include "KivoTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -304,6 +306,49 @@ TEST(KivoMeshBuilder, CancelledPassesLeaveTheMeshAndResetTheFunctor)
 
 namespace {
 
+// Sets the cancel flag at the first report, as a user's cancel arrives while a pass runs.
+class CancelAtFirstReport : public KivoProgressHandler
+{
+public:
+    explicit CancelAtFirstReport(std::atomic<bool>& flag)
+        : m_flag(flag)
+    {
+    }
+    void update(float) override { m_flag.store(true); }
+    void updateStep(float fraction) override
+    {
+        ++reports;
+        KivoProgressHandler::updateStep(fraction);
+    }
+    int reports = 0;
+
+private:
+    std::atomic<bool>& m_flag;
+};
+
+} // namespace
+
+TEST(KivoMeshBuilder, ACancelWhileTheHalfEdgesAreBuiltOnTwoThreadsStopsThePass)
+{
+    const Meshes::IndexedMesh sphere = Meshes::uvSphere(440, 220);
+    KivoModelData model;
+    model.setVertexArray(shared(sphere.vertices));
+    model.setIndiceArray(shared(sphere.indices));
+    ASSERT_GE(std::size_t(sphere.indices.size()), 2 * KivoMeshBuilder::kParallelHalfEdges);
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    CancelAtFirstReport handler(topology.cancelFlag);
+    handler.setStepCount(1);
+    topology.progressHandler = &handler;
+    topology.currentStep = 1;
+    topology.stepCount = 1;
+    EXPECT_THROW(KivoMeshBuilder::buildHalfEdges(model, topology), PrimitiveIndexFunctor::ProcessStatus);
+    EXPECT_LE(handler.reports, 2) << "the pass stops at the first poll after the flag is set";
+    EXPECT_EQ(model.getHalfEdgeArray(), nullptr);
+    EXPECT_EQ(topology.halfEdges, nullptr);
+}
+
+namespace {
+
 // What the passes give when every triangle goes through the per-triangle functors one by one:
 // the reference for the direct paths the builder takes on meshes whose triangles are all valid.
 struct FunctorPasses
@@ -371,6 +416,11 @@ TEST(KivoMeshBuilder, DirectPassesGiveWhatTheFunctorsGive)
     withBadIndex[3 * 150 + 1] = 40; // names no vertex: the functors skip the triangle
     QVector<unsigned int> withDegenerate = tangledTriangles(300, 40, 11);
     withDegenerate[3 * 20 + 2] = withDegenerate[3 * 20];
+    // Past the size where the half edges are built on two threads: a closed sphere whose
+    // directed edges repeat in both halves of the half edges and across them.
+    const Meshes::IndexedMesh large = Meshes::uvSphere(300, 160);
+    QVector<unsigned int> largeTangled = tangledTriangles(20000, 40, 5) + large.indices + tangledTriangles(20000, 40, 9);
+    ASSERT_GE(std::size_t(largeTangled.size()), KivoMeshBuilder::kParallelHalfEdges);
 
     struct Case
     {
@@ -385,6 +435,8 @@ TEST(KivoMeshBuilder, DirectPassesGiveWhatTheFunctorsGive)
         {"tangled triangles", scattered, tangledTriangles(600, 40, 3)},
         {"tangled triangles with a bad index", scattered, withBadIndex},
         {"tangled triangles with a degenerate one", scattered, withDegenerate},
+        {"large closed sphere", large.vertices, large.indices},
+        {"large sphere among tangled triangles", large.vertices, largeTangled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
