@@ -35,6 +35,12 @@ using Shapes = libnest2d::nfp::Shapes<libnest2d::PolygonImpl>;
 using SpatElement = std::pair<Box, unsigned>;
 using SpatIndex = boost::geometry::index::rtree<SpatElement, boost::geometry::index::rstar<16, 4, 4, 32>>;
 
+// Evaluations each local search of the placer may take. Let run (the library's 650), a search
+// along a no-fit outline took about 80 on average to settle to the unit; cut at 35, the piles of
+// the recipe sets tuned on were as dense, the placements cost less than half as much, and two
+// near-limit sets landed whole in the first passes where they had needed the retries.
+constexpr unsigned kSearchEvaluations = 35;
+
 // An item is big above this share of the bin's area.
 constexpr double kBigItemShare = 0.02;
 
@@ -258,7 +264,9 @@ public:
         placementConfig.rotations = {0.0};
         placementConfig.alignment = PConfig::Alignment::CENTER;
         placementConfig.starting_point = PConfig::Alignment::CENTER;
-        placementConfig.accuracy = 0.65f;
+        // Read as the evaluation limit of each local search only (NfpEdgeCache spaces the
+        // starts); the half keeps the library's floor of 1000 × accuracy off a rounding edge.
+        placementConfig.accuracy = (kSearchEvaluations + 0.5f) / 1000.0f;
         placementConfig.explore_holes = false;
         placementConfig.parallel = true;
         placementConfig.before_packing = [this](const Shapes& merged, const ItemGroup& packed,
@@ -335,8 +343,9 @@ public:
     double objective(const Box& bin, const Item& item) const
     {
         // The nester asks for a stop only between items, and the search for one item's place
-        // runs hundreds of local searches of up to 650 evaluations each. A constant score ends
-        // each of them within a few evaluations, so a cancel is seen inside that search.
+        // runs hundreds of local searches of up to kSearchEvaluations evaluations each. A
+        // constant score ends each of them within a few evaluations, so a cancel is seen inside
+        // that search.
         if (stopRequested && stopRequested())
             return 0.0;
         double score = 0.0;

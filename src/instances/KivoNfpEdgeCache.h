@@ -43,9 +43,14 @@ public:
     {
     }
 
-    // Share of the outline's vertices the local searches start from, in [0, 1]; the stride
-    // between starts grows as it falls.
-    void accuracy(double a) { m_accuracy = a; }
+    // How densely the local searches start along the outline, in (0, 1]: the stride between
+    // start vertices grows as it falls (at 1 every vertex is a start).
+    static constexpr float kStartAccuracy = 0.65f;
+
+    // The placer hands its accuracy both to this cache, to space the starts, and to every local
+    // search, as its limit of 1000 × accuracy evaluations. The starts keep kStartAccuracy, so
+    // that the arranger may set that limit alone.
+    void accuracy(double) {}
 
     // The point at `share` (0 to 1) of the outline's length from its first vertex.
     Vertex coords(double share) const { return coords(m_contour, share); }
@@ -113,7 +118,7 @@ private:
             return o.starts;
         const size_t n = o.ends.size();
         const size_t stride = std::max<size_t>(
-            1, static_cast<size_t>(std::round(n / std::pow(n, std::pow(m_accuracy, 1.0 / 3.0)))));
+            1, static_cast<size_t>(std::round(n / std::pow(n, std::pow(static_cast<double>(kStartAccuracy), 1.0 / 3.0)))));
         o.starts.reserve(n / stride + 1);
         o.starts.push_back(0.0);
         for (size_t i = 0; i + 1 < n; i += stride)
@@ -123,7 +128,6 @@ private:
 
     Outline m_contour;
     std::vector<Outline> m_holes;
-    double m_accuracy = 1.0;
 };
 
 } // namespace KivoArrange

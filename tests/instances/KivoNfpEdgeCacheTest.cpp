@@ -87,19 +87,17 @@ TEST(KivoNfpEdgeCache, givesTheLibrarysPointAtEveryShareOfTheOutline)
 TEST(KivoNfpEdgeCache, startsEachLocalSearchFromADifferentShare)
 {
     for (const OutlineCase& c : outlines()) {
-        for (const double accuracy : {0.65, 1.0, 0.2}) {
-            Cache cache(c.shape);
-            cache.accuracy(accuracy);
-            const std::vector<double>& starts = cache.corners();
-            ASSERT_FALSE(starts.empty()) << c.name;
-            EXPECT_EQ(starts.front(), 0.0) << c.name << ": the first vertex is a start";
-            for (size_t i = 1; i < starts.size(); ++i)
-                EXPECT_LT(starts[i - 1], starts[i])
-                    << c.name << ", accuracy " << accuracy << ": start " << i << " repeats or goes back";
-            EXPECT_LT(starts.back(), 1.0) << c.name << ": the closing vertex is the first one again";
-        }
+        Cache cache(c.shape);
+        // As the placer does; the evaluation limit it stands for must not thin out the starts.
+        cache.accuracy(0.035);
+        const std::vector<double>& starts = cache.corners();
+        ASSERT_FALSE(starts.empty()) << c.name;
+        EXPECT_EQ(starts.front(), 0.0) << c.name << ": the first vertex is a start";
+        for (size_t i = 1; i < starts.size(); ++i)
+            EXPECT_LT(starts[i - 1], starts[i]) << c.name << ": start " << i << " repeats or goes back";
+        EXPECT_LT(starts.back(), 1.0) << c.name << ": the closing vertex is the first one again";
     }
-    // At full accuracy every vertex but the closing one starts a search.
-    Cache triangle(outlines().front().shape);
-    EXPECT_EQ(triangle.corners().size(), 3u);
+    // Every vertex of a triangle starts a search; the 37 edges of the ring, every other one.
+    EXPECT_EQ(Cache(outlines()[0].shape).corners().size(), 3u);
+    EXPECT_EQ(Cache(outlines()[1].shape).corners().size(), 19u);
 }
