@@ -459,7 +459,7 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
         int count;
         long long evaluations;
     };
-    for (const WorkCase& c : {WorkCase{41u, 23, 900000}, WorkCase{11u, 36, 900000}}) {
+    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 600000}}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, c.seed, c.count);
         std::atomic<long long> checks{0};
@@ -467,7 +467,6 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
         EXPECT_TRUE(KivoPlaceStrategy::arrange(
             scene, postures, 2.0, false, nullptr, [&checks] { return ++checks < 0; }, nullptr, 1))
             << "seed " << c.seed << " lands whole";
-        std::printf("seed %u: %lld\n", c.seed, checks.load());
         EXPECT_LT(checks.load(), c.evaluations) << "seed " << c.seed << ": evaluations of the arrangement";
     }
 }
