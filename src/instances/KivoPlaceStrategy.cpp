@@ -265,13 +265,16 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     // The placement is greedy, and how the score measures the pile decides what it leaves: a pile
     // kept in the plate's proportions uses the whole plate when the parts nearly fill it, a square
     // one packs a few parts tighter, and one measured by its area alone (aspect 0) takes the
-    // proportions its parts pack best in. All are nested and the best kept: more parts on the
-    // plate, then the denser pile. A square plate needs no separate square pass.
+    // proportions its parts pack best in; a pile a little deeper than wide often packs tighter
+    // still. All are nested and the best kept: more parts on the plate, then the denser pile. A
+    // square plate needs no separate square pass. On two cores four passes take about the time
+    // of three.
     const double plateAspect = w / d;
     std::vector<double> aspects = {plateAspect};
     if (std::fabs(plateAspect - 1.0) > 1e-3)
         aspects.push_back(1.0);
     aspects.push_back(0.0);
+    aspects.push_back(0.9);
     const size_t passes = aspects.size();
     const size_t n = items.size();
     const Coord distance = toUnits(spacing) + 2 * kGapAllowance;
@@ -329,7 +332,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         // The retries end when every part is placed, when no start has a turn left to go back
         // to, or when they have nested as many parts as the set holds, `kRetryRounds` times over.
         size_t placements = 0;
-        const std::vector<double> moreAspects = {0.75, 2.0, 0.9, 1.3, 0.6};
+        const std::vector<double> moreAspects = {0.75, 2.0, 1.3, 0.6};
         size_t nextAspect = 0;
         std::vector<size_t> depth(starts.size(), 1);
         const size_t budget =

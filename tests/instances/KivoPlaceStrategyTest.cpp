@@ -415,11 +415,11 @@ TEST(KivoPlaceStrategy, aCancelReachesTheSearchForOneItemsPlace)
 }
 
 // The passes and retries run side by side, but each is judged in the order one thread would run
-// them: the same parts land in the same places on one thread as on several. Seeds 41 and 29 leave
+// them: the same parts land in the same places on one thread as on several. Seeds 41 and 51 leave
 // a part over in every first pass and land whole only through the retries.
 TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
 {
-    for (const auto& set : {std::make_pair(41u, 23), std::make_pair(29u, 37)}) {
+    for (const auto& set : {std::make_pair(41u, 23), std::make_pair(51u, 35)}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, set.first, set.second);
         std::vector<KivoPostureMap> results;
