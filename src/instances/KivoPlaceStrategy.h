@@ -46,8 +46,9 @@ public:
     // is caught, and none of its models is moved. `report`, when given, counts the models left
     // off the plate and those left where they were, and keeps what the nester threw.
     //
-    // The passes and retries run side by side on `threads` threads (0: the cores this process may
-    // run on), this one among them; the arrangement is the same for any number.
+    // The first passes run side by side on `threads` threads (0: the cores this process may run
+    // on), this one among them, and the retries one after another with their searches spread
+    // over those threads; the arrangement is the same for any number.
     //
     // `progress` is called on this thread only, after items it placed; `stop` is asked on every
     // thread of the nesting, so it must be safe to call from any thread.
