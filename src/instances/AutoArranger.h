@@ -10,8 +10,10 @@
 #include <libnest2d/libnest2d.hpp>
 #include <libnest2d/utils/boost_alg.hpp>
 #pragma pop_macro("emit")
+#include "KivoNfpEdgeCache.h"
 
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,12 @@ using ItemGroup = std::vector<std::reference_wrapper<Item>>;
 using Shapes = libnest2d::nfp::Shapes<libnest2d::PolygonImpl>;
 using SpatElement = std::pair<Box, unsigned>;
 using SpatIndex = boost::geometry::index::rtree<SpatElement, boost::geometry::index::rstar<16, 4, 4, 32>>;
+
+// Evaluations each local search of the placer may take. Let run (the library's 650), a search
+// along a no-fit outline took about 80 on average to settle to the unit; cut at 35, the piles of
+// the recipe sets tuned on were as dense, the placements cost less than half as much, and two
+// near-limit sets landed whole in the first passes where they had needed the retries.
+constexpr unsigned kSearchEvaluations = 35;
 
 // An item is big above this share of the bin's area.
 constexpr double kBigItemShare = 0.02;
@@ -89,11 +97,13 @@ inline Box shapesBox(const Shapes& shapes)
     return box;
 }
 
-// Perimeter of the convex hull of the points (monotone chain).
-inline double hullPerimeter(std::vector<Point> points)
+// The convex hull of the points (monotone chain): its corners from the lowest x (then y) around
+// counter-clockwise and back to the first, without points on its edges. Points inside the hull
+// of others may be left out of `points` without changing it.
+inline std::vector<Point> convexHull(std::vector<Point> points)
 {
     if (points.size() < 2)
-        return 0.0;
+        return points;
     std::sort(points.begin(), points.end(),
               [](const Point& a, const Point& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
     const auto cross = [](const Point& o, const Point& a, const Point& b) {
@@ -113,10 +123,29 @@ inline double hullPerimeter(std::vector<Point> points)
             hull.pop_back();
         hull.push_back(points[i]);
     }
+    return hull;
+}
+
+// Perimeter of the convex hull of the points.
+inline double hullPerimeter(std::vector<Point> points)
+{
+    if (points.size() < 2)
+        return 0.0;
+    const std::vector<Point> hull = convexHull(std::move(points));
     double length = 0.0;
     for (size_t i = 1; i < hull.size(); ++i)
         length += pointDistance(hull[i - 1], hull[i]);
     return length;
+}
+
+// The corners of the hull of the shapes' contours: the pile's part of every last item's hull,
+// worked out once per placement instead of once per candidate position.
+inline std::vector<Point> shapesHull(const Shapes& shapes)
+{
+    std::vector<Point> points;
+    for (const libnest2d::PolygonImpl& shape : shapes)
+        points.insert(points.end(), shape.Contour.begin(), shape.Contour.end());
+    return convexHull(std::move(points));
 }
 
 // A nesting item from an outline in integer units, in either orientation: the library packs
@@ -143,11 +172,11 @@ inline Item makeItem(std::vector<Point> path)
 // measured against: the pile's size in the score is the larger of its width and depth scaled to
 // that shape; with a `pileAspect` of 0 it is the square root of the pile box's area, which lets
 // the pile take whatever proportions pack tightest. Reads its arguments only, so the placer may
-// call it from several threads at once.
+// call it from several threads at once. `pileHull`, when given, is shapesHull(mergedPile).
 inline std::tuple<double, Box> objfunc(const Box& bin, double pileAspect, const Shapes& mergedPile, const Box& pileBox,
                                        const ItemGroup& items, const Item& item, double binArea, double norm,
                                        const SpatIndex& bigItemIndex, const SpatIndex& allItemIndex,
-                                       const ItemGroup& remaining)
+                                       const ItemGroup& remaining, const std::vector<Point>* pileHull = nullptr)
 {
     const Box ibb = item.boundingBox();
     const Box full = boxUnion(pileBox, ibb);
@@ -171,8 +200,11 @@ inline std::tuple<double, Box> objfunc(const Box& bin, double pileAspect, const 
         if (remaining.empty()) {
             // The last item: keep the whole pile's outline short.
             std::vector<Point> points;
-            for (const libnest2d::PolygonImpl& shape : mergedPile)
-                points.insert(points.end(), shape.Contour.begin(), shape.Contour.end());
+            if (pileHull)
+                points = *pileHull;
+            else
+                for (const libnest2d::PolygonImpl& shape : mergedPile)
+                    points.insert(points.end(), shape.Contour.begin(), shape.Contour.end());
             const libnest2d::PolygonImpl& own = item.transformedShape();
             points.insert(points.end(), own.Contour.begin(), own.Contour.end());
             const double circ = hullPerimeter(std::move(points)) / norm;
@@ -182,24 +214,22 @@ inline std::tuple<double, Box> objfunc(const Box& bin, double pileAspect, const 
             const double shape = std::sqrt(pileAspect);
             const double density = pileAspect > 0.0 ? std::max(boxWidth(full) / shape, boxHeight(full) * shape) / norm
                                                     : std::sqrt(boxWidth(full) * boxHeight(full)) / norm;
-            std::vector<SpatElement> hits;
+            // Visited in place: a list of the hits would be allocated on every evaluation.
+            size_t hits = 0;
+            double alignment = 1.0;
             const SpatIndex& index = big ? bigItemIndex : allItemIndex;
-            index.query(boost::geometry::index::intersects(ibb), std::back_inserter(hits));
-            if (hits.empty()) {
-                score = 0.5 * dist + 0.5 * density;
-            } else {
-                double alignment = 1.0;
-                for (const SpatElement& hit : hits) {
-                    const Item& p = items[hit.second];
-                    const double packedArea = p.area();
-                    if (std::fabs(1.0 - packedArea / itemArea) < 1e-6) {
-                        const Box bb = boxUnion(p.boundingBox(), ibb);
-                        const double bbArea = boxWidth(bb) * boxHeight(bb);
-                        alignment = std::min(alignment, 1.0 - (itemArea + packedArea) / bbArea);
-                    }
-                }
-                score = 0.4 * dist + 0.4 * density + 0.2 * alignment;
-            }
+            index.query(boost::geometry::index::intersects(ibb),
+                        boost::make_function_output_iterator([&](const SpatElement& hit) {
+                            ++hits;
+                            const Item& p = items[hit.second];
+                            const double packedArea = p.area();
+                            if (std::fabs(1.0 - packedArea / itemArea) < 1e-6) {
+                                const Box bb = boxUnion(p.boundingBox(), ibb);
+                                const double bbArea = boxWidth(bb) * boxHeight(bb);
+                                alignment = std::min(alignment, 1.0 - (itemArea + packedArea) / bbArea);
+                            }
+                        }));
+            score = hits == 0 ? 0.5 * dist + 0.5 * density : 0.4 * dist + 0.4 * density + 0.2 * alignment;
         }
     } else {
         // A small item while big ones stand: keep it close to the big ones.
@@ -234,7 +264,9 @@ public:
         placementConfig.rotations = {0.0};
         placementConfig.alignment = PConfig::Alignment::CENTER;
         placementConfig.starting_point = PConfig::Alignment::CENTER;
-        placementConfig.accuracy = 0.65f;
+        // Read as the evaluation limit of each local search only (NfpEdgeCache spaces the
+        // starts); the half keeps the library's floor of 1000 × accuracy off a rounding edge.
+        placementConfig.accuracy = (kSearchEvaluations + 0.5f) / 1000.0f;
         placementConfig.explore_holes = false;
         placementConfig.parallel = true;
         placementConfig.before_packing = [this](const Shapes& merged, const ItemGroup& packed,
@@ -261,6 +293,8 @@ public:
         packedItems = packed;
         remainingItems = remaining;
         pileBox = shapesBox(mergedPile);
+        // Only the last item's score reads it.
+        pileHull = remaining.empty() ? shapesHull(mergedPile) : std::vector<Point>();
         bigItemIndex.clear();
         allItemIndex.clear();
         for (unsigned i = 0; i < packedItems.size(); ++i) {
@@ -282,6 +316,7 @@ protected:
     double norm;
     Shapes mergedPile;
     Box pileBox;
+    std::vector<Point> pileHull;
     ItemGroup remainingItems;
     ItemGroup packedItems;
     // Also asked by the objective, on the placer's threads.
@@ -308,14 +343,15 @@ public:
     double objective(const Box& bin, const Item& item) const
     {
         // The nester asks for a stop only between items, and the search for one item's place
-        // runs hundreds of local searches of up to 650 evaluations each. A constant score ends
-        // each of them within a few evaluations, so a cancel is seen inside that search.
+        // runs hundreds of local searches of up to kSearchEvaluations evaluations each. A
+        // constant score ends each of them within a few evaluations, so a cancel is seen inside
+        // that search.
         if (stopRequested && stopRequested())
             return 0.0;
         double score = 0.0;
         Box full;
         std::tie(score, full) = objfunc(bin, pileAspect, mergedPile, pileBox, packedItems, item, binArea, norm,
-                                        bigItemIndex, allItemIndex, remainingItems);
+                                        bigItemIndex, allItemIndex, remainingItems, &pileHull);
         const double miss =
             std::max(0.0, boxWidth(full) - boxWidth(bin)) + std::max(0.0, boxHeight(full) - boxHeight(bin));
         if (miss > 0.0)

@@ -265,24 +265,26 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     // The placement is greedy, and how the score measures the pile decides what it leaves: a pile
     // kept in the plate's proportions uses the whole plate when the parts nearly fill it, a square
     // one packs a few parts tighter, and one measured by its area alone (aspect 0) takes the
-    // proportions its parts pack best in. All are nested and the best kept: more parts on the
-    // plate, then the denser pile. A square plate needs no separate square pass.
+    // proportions its parts pack best in; a pile a little deeper than wide often packs tighter
+    // still. All are nested and the best kept: more parts on the plate, then the denser pile. A
+    // square plate needs no separate square pass. On two cores four passes take about the time
+    // of three.
     const double plateAspect = w / d;
     std::vector<double> aspects = {plateAspect};
     if (std::fabs(plateAspect - 1.0) > 1e-3)
         aspects.push_back(1.0);
     aspects.push_back(0.0);
+    aspects.push_back(0.9);
     const size_t passes = aspects.size();
     const size_t n = items.size();
     const Coord distance = toUnits(spacing) + 2 * kGapAllowance;
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
     size_t binCount = 0;
-    // The passes and the retries below run side by side on the arena's threads; each result is
-    // then judged in the order a single thread would have run them, so the arrangement is the
-    // same however many threads there are and however they are timed.
+    // The first passes run side by side on the arena's threads and are judged in their order; the
+    // retries below run one after another, each nesting's local searches spread over the threads,
+    // so the arrangement is the same however many threads there are and however they are timed.
     tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
-    const size_t width = static_cast<size_t>(std::max(1, arena.max_concurrency()));
     try {
         NestPass best;
         std::vector<NestPass> starts;
@@ -329,77 +331,23 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         // The retries end when every part is placed, when no start has a turn left to go back
         // to, or when they have nested as many parts as the set holds, `kRetryRounds` times over.
         size_t placements = 0;
-        const std::vector<double> moreAspects = {0.75, 2.0, 0.9, 1.3, 0.6};
+        const std::vector<double> moreAspects = {0.75, 2.0, 1.3, 0.6};
         size_t nextAspect = 0;
         std::vector<size_t> depth(starts.size(), 1);
         const size_t budget =
             needsRetries(items, best.fill, boxWidth(plateBox) * boxHeight(plateBox)) ? kRetryRounds * n : 0;
-        // The start a single thread would go back from next: the fewest turns back first.
-        const auto choose = [&starts](const std::vector<size_t>& turns) {
-            size_t pick = starts.size();
-            for (size_t k = 0; k < starts.size(); ++k)
-                if (turns[k] <= starts[k].order.size() && (pick == starts.size() || turns[k] < turns[pick]))
-                    pick = k;
-            return pick;
-        };
-        // One round: a pass of other proportions, or the retries going back `back` turns from a
-        // start, each left part in turn until one places a part more.
-        struct Round
-        {
-            size_t pick;
-            size_t back;
-            size_t aspect;
-        };
-        const auto run = [&](const Round& round) {
-            std::vector<NestPass> trials;
-            if (round.pick == starts.size()) {
-                trials.push_back(nest(items, bin, distance, moreAspects[round.aspect], nullptr, 0, n,
-                                      n - best.fill.parts, nullptr, stopped));
-                return trials;
-            }
-            const NestPass& base = starts[round.pick];
-            for (size_t spill = round.back; spill < base.order.size() && !stopped(); ++spill) {
-                const size_t left = base.order[spill];
-                if (base.items[left].binId() == 0)
-                    continue;
-                trials.push_back(nest(items, bin, distance, base.aspect, &base, spill - round.back, left,
-                                      n - base.fill.parts - 1, nullptr, stopped));
-                if (trials.back().complete && trials.back().fill.parts > base.fill.parts)
-                    break;
-            }
-            return trials;
-        };
-        // Rounds run as many at a time as there are threads: those a single thread would run next
-        // if none of them placed a part more. Their results are then taken in that order with
-        // the checks it would make; after the first round that changes a start, the others are
-        // dropped and planned again.
-        while (best.fill.parts < n && placements < budget && !stopped()) {
-            std::vector<Round> plan;
-            std::vector<size_t> turns = depth;
-            for (size_t aspect = nextAspect; plan.size() < width;) {
-                const size_t pick = choose(turns);
-                if ((pick == starts.size() || turns[pick] > kShallowTurns) && aspect < moreAspects.size()) {
-                    // The start it adds decides the rounds after it.
-                    plan.push_back(Round{starts.size(), 0, aspect});
-                    break;
-                }
-                if (pick == starts.size())
-                    break;
-                plan.push_back(Round{pick, turns[pick]++, 0});
-            }
-            if (plan.empty())
-                break;
-            std::vector<std::vector<NestPass>> outcomes(plan.size());
-            arena.execute(
-                [&] { tbb::parallel_for(size_t(0), plan.size(), [&](size_t j) { outcomes[j] = run(plan[j]); }); });
-            bool changed = false;
-            for (size_t j = 0; j < plan.size() && !changed; ++j) {
-                if (j > 0 && !(best.fill.parts < n && placements < budget && !stopped()))
-                    break;
-                std::vector<NestPass>& trials = outcomes[j];
-                if (plan[j].pick == starts.size()) {
-                    ++nextAspect;
-                    NestPass& trial = trials.front();
+        // The retries run one after another on this thread; each nesting spreads its local
+        // searches over the arena's threads.
+        const auto goOn = [&] { return best.fill.parts < n && placements < budget && !stopped(); };
+        arena.execute([&] {
+            while (goOn()) {
+                size_t pick = starts.size();
+                for (size_t k = 0; k < starts.size(); ++k)
+                    if (depth[k] <= starts[k].order.size() && (pick == starts.size() || depth[k] < depth[pick]))
+                        pick = k;
+                if ((pick == starts.size() || depth[pick] > kShallowTurns) && nextAspect < moreAspects.size()) {
+                    NestPass trial = nest(items, bin, distance, moreAspects[nextAspect++], nullptr, 0, n,
+                                          n - best.fill.parts, nullptr, stopped);
                     placements += trial.nested;
                     if (!trial.complete)
                         continue;
@@ -407,14 +355,25 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                         best = trial;
                     starts.push_back(std::move(trial));
                     depth.push_back(1);
-                    changed = true;
                     continue;
                 }
-                const size_t pick = plan[j].pick;
-                ++depth[pick];
+                if (pick == starts.size())
+                    break;
+                // Each part the start left off the plate, from `back` turns before it, until one
+                // retry places a part more.
+                const size_t back = depth[pick]++;
                 const size_t before = starts[pick].fill.parts;
-                for (size_t k = 0; k < trials.size() && (k == 0 || (placements < budget && !stopped())); ++k) {
-                    NestPass& trial = trials[k];
+                bool first = true;
+                for (size_t spill = back; spill < starts[pick].order.size() && !stopped(); ++spill) {
+                    const NestPass& base = starts[pick];
+                    const size_t left = base.order[spill];
+                    if (base.items[left].binId() == 0)
+                        continue;
+                    if (!first && placements >= budget)
+                        break;
+                    first = false;
+                    NestPass trial = nest(items, bin, distance, base.aspect, &base, spill - back, left,
+                                          n - base.fill.parts - 1, nullptr, stopped);
                     placements += trial.nested;
                     if (!trial.complete || trial.fill.parts <= before)
                         continue;
@@ -422,11 +381,10 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                         best = trial;
                     starts[pick] = std::move(trial);
                     depth[pick] = 1;
-                    changed = true;
                     break;
                 }
             }
-        }
+        });
         if (!best.items.empty()) {
             items = std::move(best.items);
             binCount = best.bins;

@@ -31,7 +31,8 @@ public:
     // millimetres between them (none between a model and the plate's edge), each with its
     // supports' outline and reach (KivoGenerateNFP), so that each lies wholly on the plate, by
     // the world boxes the work area judges (applyResult). The nesting runs with the pile kept in
-    // the plate's proportions, square, and measured by its area. While a model is left over
+    // the plate's proportions, square, measured by its area, and a little deeper than wide
+    // (0.9). While a model is left over
     // and the set is near what the plate holds, it retries with the left model nested a few
     // turns earlier over the pile as it stood then, and with a few other proportions, until one
     // run takes them all or the retries have nested the set a bounded number of times. It keeps
@@ -45,8 +46,9 @@ public:
     // is caught, and none of its models is moved. `report`, when given, counts the models left
     // off the plate and those left where they were, and keeps what the nester threw.
     //
-    // The passes and retries run side by side on `threads` threads (0: the cores this process may
-    // run on), this one among them; the arrangement is the same for any number.
+    // The first passes run side by side on `threads` threads (0: the cores this process may run
+    // on), this one among them, and the retries one after another with their searches spread
+    // over those threads; the arrangement is the same for any number.
     //
     // `progress` is called on this thread only, after items it placed; `stop` is asked on every
     // thread of the nesting, so it must be safe to call from any thread.

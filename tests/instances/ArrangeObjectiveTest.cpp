@@ -124,3 +124,25 @@ TEST(ArrangeObjective, overrunningTheBinCostsTheSquareOfTheMiss)
     EXPECT_NEAR(arranger.objective(kBin, outside) - pile.score(outside, remaining), 100.0 * 100.0, 1e-6)
         << "a pile 100 units wider than the bin adds 100²";
 }
+
+TEST(ArrangeObjective, theLastItemIsScoredAlikeFromThePilesHull)
+{
+    // Points inside the pile's hull and on its edges are dropped from the hull the score reads;
+    // the score must not move by a bit, or the arrangement would.
+    Pile pile;
+    for (Coord x : {0, 100, 200})
+        for (Coord y : {0, 100})
+            pile.add(square(x, y));
+    pile.add(makeItem({Point(300, 0), Point(371, 13), Point(333, 177)}));
+    pile.index();
+    const std::vector<Point> hull = shapesHull(pile.merged);
+    EXPECT_LT(hull.size(), 20u) << "the hull keeps the pile's outer corners only";
+    for (const Item& candidate : {square(-100, 250, 50), square(150, 40, 20), square(390, 90, 70)}) {
+        const double fromShapes =
+            std::get<0>(objfunc(kBin, 1.0, pile.merged, pile.box, pile.group, candidate, kBinArea, kNorm, pile.big,
+                                pile.all, ItemGroup()));
+        const double fromHull = std::get<0>(objfunc(kBin, 1.0, pile.merged, pile.box, pile.group, candidate, kBinArea,
+                                                    kNorm, pile.big, pile.all, ItemGroup(), &hull));
+        EXPECT_EQ(fromHull, fromShapes) << "candidate at " << candidate.boundingBox().minCorner().X;
+    }
+}

@@ -415,11 +415,11 @@ TEST(KivoPlaceStrategy, aCancelReachesTheSearchForOneItemsPlace)
 }
 
 // The passes and retries run side by side, but each is judged in the order one thread would run
-// them: the same parts land in the same places on one thread as on several. Seed 41 leaves a part
-// over in every first pass and lands whole only through the retries; seed 11 needs them too.
+// them: the same parts land in the same places on one thread as on several. Seeds 41 and 51 leave
+// a part over in every first pass and land whole only through the retries.
 TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
 {
-    for (const auto& set : {std::make_pair(41u, 23), std::make_pair(11u, 36)}) {
+    for (const auto& set : {std::make_pair(41u, 23), std::make_pair(51u, 35)}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, set.first, set.second);
         std::vector<KivoPostureMap> results;
@@ -444,5 +444,29 @@ TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
                 EXPECT_EQ(other->second, it->second) << "seed " << set.first << ", run " << k;
             }
         }
+    }
+}
+
+// The work of an arrangement, counted by the nester's stop checks: the score asks for one on
+// every evaluation. Near-limit sets that a single pass lands, or a shallow retry, must not cost
+// what running every local search to the end and hundreds of retry placements cost (several
+// million evaluations for seed 41). On one thread, so no pass runs on speculation.
+TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
+{
+    struct WorkCase
+    {
+        quint32 seed;
+        int count;
+        long long evaluations;
+    };
+    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 600000}}) {
+        KivoArrangeScene scene = plate(192, 120);
+        addRecipeParts(scene, c.seed, c.count);
+        std::atomic<long long> checks{0};
+        KivoPostureMap postures;
+        EXPECT_TRUE(KivoPlaceStrategy::arrange(
+            scene, postures, 2.0, false, nullptr, [&checks] { return ++checks < 0; }, nullptr, 1))
+            << "seed " << c.seed << " lands whole";
+        EXPECT_LT(checks.load(), c.evaluations) << "seed " << c.seed << ": evaluations of the arrangement";
     }
 }
