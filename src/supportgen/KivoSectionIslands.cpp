@@ -455,20 +455,48 @@ KivoSectionIslands::KivoSectionIslands(const std::vector<QVector3D>& points, con
         }
     }
     m_edgeCount = int(edges.size());
+    for (size_t t = 0; t < m_corners.size() / 3; ++t) {
+        if (highestOf(t) - lowestOf(t) > kShort)
+            m_tall.push_back(t);
+        else
+            m_shortByLowest.push_back(t);
+    }
+    std::sort(m_shortByLowest.begin(), m_shortByLowest.end(),
+              [&](size_t a, size_t b) { return lowestOf(a) < lowestOf(b); });
+    m_shortLowest.reserve(m_shortByLowest.size());
+    for (const size_t t : m_shortByLowest)
+        m_shortLowest.push_back(lowestOf(t));
 }
 
 
 std::vector<size_t> KivoSectionIslands::crossing(double height) const
 {
+    // Short triangles are looked up by their lowest corner, in the window a short one can reach
+    // down from; the few tall ones are all tried.
     std::vector<size_t> out;
-    for (size_t t = 0; t < m_corners.size() / 3; ++t) {
-        const float a = m_points[m_corners[3 * t]].z();
-        const float b = m_points[m_corners[3 * t + 1]].z();
-        const float c = m_points[m_corners[3 * t + 2]].z();
-        if (double(std::min({a, b, c})) <= height && double(std::max({a, b, c})) >= height)
+    const auto first = std::lower_bound(m_shortLowest.cbegin(), m_shortLowest.cend(), float(height - kShort));
+    const auto last = std::upper_bound(first, m_shortLowest.cend(), float(height));
+    for (auto it = first; it != last; ++it) {
+        const size_t t = m_shortByLowest[size_t(it - m_shortLowest.cbegin())];
+        if (double(highestOf(t)) >= height)
             out.push_back(t);
     }
+    for (const size_t t : m_tall)
+        if (double(lowestOf(t)) <= height && double(highestOf(t)) >= height)
+            out.push_back(t);
     return out;
+}
+
+float KivoSectionIslands::lowestOf(size_t t) const
+{
+    return std::min({m_points[m_corners[3 * t]].z(), m_points[m_corners[3 * t + 1]].z(),
+                     m_points[m_corners[3 * t + 2]].z()});
+}
+
+float KivoSectionIslands::highestOf(size_t t) const
+{
+    return std::max({m_points[m_corners[3 * t]].z(), m_points[m_corners[3 * t + 1]].z(),
+                     m_points[m_corners[3 * t + 2]].z()});
 }
 
 bool KivoSectionIslands::fills(const QVector3D& p) const

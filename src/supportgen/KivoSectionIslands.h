@@ -53,10 +53,17 @@ public:
     bool fills(const QVector3D& p) const;
 
 private:
+    // The triangles a layer at `height` cuts, for one layer's slicing.
     std::vector<size_t> crossing(double height) const;
+    float lowestOf(size_t t) const;
+    float highestOf(size_t t) const;
+    static constexpr float kShort = 1.0f; // mm of height
 
     std::vector<QVector3D> m_points;            // welded
     std::vector<unsigned int> m_corners;        // three per triangle, into m_points
     std::vector<int> m_edges;                   // three per triangle: the edge from corner i to i + 1
     int m_edgeCount = 0;
+    std::vector<size_t> m_shortByLowest; // triangles no taller than kShort, by their lowest corner
+    std::vector<float> m_shortLowest;    // their lowest corners, in that order
+    std::vector<size_t> m_tall;
 };
