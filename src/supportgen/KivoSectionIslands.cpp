@@ -509,6 +509,23 @@ bool KivoSectionIslands::fills(const QVector3D& p) const
     return winding({double(p.x()), double(p.y())}, w.loops, w.boxes) != 0;
 }
 
+std::vector<std::vector<QVector2D>> KivoSectionIslands::loops(double height) const
+{
+    std::vector<std::vector<QVector2D>> out;
+    if (m_corners.empty())
+        return out;
+    Work w(m_edgeCount);
+    sliceLayer(m_points, m_corners, m_edges, height, crossing(height), w);
+    for (const auto& loop : w.loops) {
+        std::vector<QVector2D> plan;
+        plan.reserve(loop.size());
+        for (const Point2& p : loop)
+            plan.push_back(QVector2D(float(p.x), float(p.y)));
+        out.push_back(std::move(plan));
+    }
+    return out;
+}
+
 std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smallest,
                                                                     const std::function<void()>& layerDone) const
 {

@@ -52,6 +52,10 @@ public:
     // material under something that stands there. Slices that one layer; any thread.
     bool fills(const QVector3D& p) const;
 
+    // The closed loops a slicer fills at `height`: the cut's chains, open ones joined across
+    // the closing gap, those that cannot close left out; to be filled by nonzero winding.
+    std::vector<std::vector<QVector2D>> loops(double height) const;
+
 private:
     // The triangles a layer at `height` cuts, for one layer's slicing.
     std::vector<size_t> crossing(double height) const;
