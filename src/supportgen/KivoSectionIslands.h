@@ -11,9 +11,11 @@
 // at Z 0, and reports each region of a layer that nothing lit in the layer below meets.
 //
 // Cost: one pass over the triangles per layer they cross (a sweep over triangles sorted by their
-// lowest corner), a polygon union per layer, and per region of a layer a point-in-polygon test
-// against the layer below; only a region that test cannot place (an island, or one that slid off
-// its vertices) pays a polygon intersection. Pure computation on its inputs; any thread.
+// lowest corner) to chain the layer's loops, then per loop a few corners tested by winding
+// against the layer below and back. Only a layer with loops those tests cannot settle, together
+// large enough to count, pays a polygon union of it and of the layer below and their
+// intersection: on the teapot and the rocker arm a third of the time a union per layer took.
+// Pure computation on its inputs, immutable once made; any thread.
 #include <QVector2D>
 #include <QVector3D>
 
