@@ -455,17 +455,18 @@ KivoSectionIslands::KivoSectionIslands(const std::vector<QVector3D>& points, con
         }
     }
     m_edgeCount = int(edges.size());
-    for (size_t t = 0; t < m_corners.size() / 3; ++t) {
-        if (highestOf(t) - lowestOf(t) > kShort)
+    std::vector<float> lowest(m_corners.size() / 3);
+    for (size_t t = 0; t < lowest.size(); ++t) {
+        lowest[t] = lowestOf(t);
+        if (highestOf(t) - lowest[t] > kShort)
             m_tall.push_back(t);
         else
             m_shortByLowest.push_back(t);
     }
-    std::sort(m_shortByLowest.begin(), m_shortByLowest.end(),
-              [&](size_t a, size_t b) { return lowestOf(a) < lowestOf(b); });
+    std::sort(m_shortByLowest.begin(), m_shortByLowest.end(), [&](size_t a, size_t b) { return lowest[a] < lowest[b]; });
     m_shortLowest.reserve(m_shortByLowest.size());
     for (const size_t t : m_shortByLowest)
-        m_shortLowest.push_back(lowestOf(t));
+        m_shortLowest.push_back(lowest[t]);
 }
 
 
