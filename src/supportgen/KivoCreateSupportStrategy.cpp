@@ -13,6 +13,7 @@
 #include "KivoRendSupportFilterFaceVisitor.h"
 #include "KivoRenderInfo.h"
 #include "KivoRenderPool.h"
+#include "KivoSectionIslands.h"
 #include "KivoSupportFactory.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
@@ -410,6 +411,47 @@ void KivoCreateSupportStrategy::filterAllPoint()
         addTouch(q);
         cancelCheck(m_taskCanceled);
     }
+    holdSectionIslands();
+}
+
+void KivoCreateSupportStrategy::holdSectionIslands()
+{
+    if (!m_currentModel)
+        return;
+    // A ball reaches an island when it comes within a layer of it.
+    const float reach = KivoSupportParam::Instance()->supportTouchPointRadius() + KivoSectionIslands::kLayerHeight;
+    const auto islands = sections()->islands(0.05f, [this] { cancelCheck(m_taskCanceled); });
+    for (const KivoSectionIslands::Island& island : islands) {
+        if (island.onSurface.empty())
+            continue;
+        const bool reached = std::any_of(m_touchPoints.cbegin(), m_touchPoints.cend(), [&](const auto& touch) {
+            const QVector3D p = touch->getTouchPoint();
+            const float dz = p.z() - island.z;
+            if (std::fabs(dz) > reach)
+                return false;
+            const float d = island.planDistance(p.toVector2D());
+            return d * d + dz * dz <= reach * reach;
+        });
+        if (reached)
+            continue;
+        // The point of the outline nearest the middle of its box keeps the ball inside the island
+        // rather than at the end of a long thin one.
+        QVector2D low = island.outlines[0].front();
+        QVector2D high = low;
+        for (const QVector2D& p : island.outlines[0]) {
+            low = QVector2D(std::min(low.x(), p.x()), std::min(low.y(), p.y()));
+            high = QVector2D(std::max(high.x(), p.x()), std::max(high.y(), p.y()));
+        }
+        const QVector2D middle = (low + high) / 2;
+        const QVector3D point = *std::min_element(
+            island.onSurface.cbegin(), island.onSurface.cend(), [&](const QVector3D& a, const QVector3D& b) {
+                return (a.toVector2D() - middle).lengthSquared() < (b.toVector2D() - middle).lengthSquared();
+            });
+        auto touch = QSharedPointer<TouchPoint>::create();
+        touch->setTouchPoint(point);
+        touch->setNormal(QVector3D(0, 0, -1));
+        m_touchPoints.append(touch);
+    }
 }
 
 void KivoCreateSupportStrategy::isConflict(QVector3D a, QVector3D b, float width, bool& conflict,
@@ -505,6 +547,16 @@ void KivoCreateSupportStrategy::releaseTriangleGrid()
 {
     std::lock_guard<std::mutex> lock(m_gridMutex);
     m_grid.reset();
+    m_sections.reset();
+}
+
+std::shared_ptr<const KivoSectionIslands> KivoCreateSupportStrategy::sections()
+{
+    const std::shared_ptr<const KivoTriangleGrid> grid = triangleGrid();
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    if (!m_sections)
+        m_sections = std::make_shared<const KivoSectionIslands>(grid->points(), grid->corners());
+    return m_sections;
 }
 
 std::shared_ptr<const KivoTriangleGrid> KivoCreateSupportStrategy::triangleGrid()
@@ -587,6 +639,11 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
             ontoSurface(start.z(), point, faceNormal);
         if (!hit || invalid || point.z() >= p.z() - 0.25f * b || p.distanceToPoint(point) <= r
             || faceNormal.z() < kSeatNormalZ)
+            return false;
+        // A face of an open sheet the slicer leaves unfilled under it holds no pin: its lower
+        // ball would start a layer in the air.
+        const auto filledUnder = [&](float depth) { return sections()->fills(point - QVector3D(0, 0, depth)); };
+        if (!filledUnder(0.25f * b) && !filledUnder(0.5f * b) && !filledUnder(b))
             return false;
         // The ray ran from beside the point (a touch radius out along its normal); the pin runs
         // from the point itself, which on a steep face may graze the wall below it. Its length

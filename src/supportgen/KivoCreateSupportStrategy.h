@@ -30,6 +30,7 @@
 #include <vector>
 
 class KivoRenderPool;
+class KivoSectionIslands;
 class KivoTriangleGrid;
 class KivoSupportTreeData;
 template <typename P> class DelaunayTriangulator;
@@ -68,7 +69,8 @@ public:
     void generateHangLinePoints() override;
     // Points on downward faces, from an off-screen render.
     void generateFacePoints() override;
-    // Thins the face points and merges in the hang and hang-line points as touch points.
+    // Thins the face points and merges in the hang and hang-line points as touch points, then
+    // adds one on each island of the model's sliced layers that no touch ball reaches.
     void filterAllPoint() override;
     // A chain (touch, head, joint, body) for every usable touch point.
     virtual void generateSupportTreeDatas();
@@ -148,6 +150,13 @@ private:
                     std::vector<Strut>& struts);
     void addStruts(const std::vector<Strut>& struts);
     void forEachTest(int count, const std::function<void(int)>& test);
+    // Where a slicer closes an open section across a narrow mouth, or joins overlapping pieces, a
+    // layer can start a region in the air that no face looks down on and no hang point lies
+    // under: the samplers miss it and it prints adrift. Each such island (see
+    // KivoSectionIslands) that no touch ball reaches gets a touch point on its outline where the
+    // model's faces bound it, at its first layer, pointing down, so that the ordinary chain
+    // holds it from below.
+    void holdSectionIslands();
     // Is the model clear of a head from touch point p along `direction`, at its real size: the
     // cone from q r wide at p to the body's width, and the joint ball at its end? The touch
     // ball's first r is left out.
@@ -175,7 +184,10 @@ private:
     bool mayShowModel(const QVector3D& eye, const QVector3D& direction, float depth, float width);
     // The model's triangles in world coordinates, binned; made at first use, by any thread.
     std::shared_ptr<const KivoTriangleGrid> triangleGrid();
+    // Lets go of the grid and the sections made from it.
     void releaseTriangleGrid();
+    // The model's sections as a slicer fills them; made at first use, by any thread.
+    std::shared_ptr<const KivoSectionIslands> sections();
     // A ray test's hit lies where the ray it was taken along meets the plane of the face the
     // test's width saw: off that face where the ray passed beside it, in the air or inside the
     // model. Moves `point` onto the surface straight below it (the first face that looks up,
@@ -206,4 +218,5 @@ private:
     QVector<QSharedPointer<KivoSupportInstance>> m_pendingBack;
     std::mutex m_gridMutex;
     std::shared_ptr<const KivoTriangleGrid> m_grid;
+    std::shared_ptr<const KivoSectionIslands> m_sections;
 };

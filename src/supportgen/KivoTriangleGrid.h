@@ -37,6 +37,10 @@ public:
             + qint64(m_corners.capacity()) * qint64(sizeof(unsigned int));
     }
 
+    // The triangles: three corners per triangle, into the points, as the meshes index them.
+    const std::vector<QVector3D>& points() const { return m_points; }
+    const std::vector<unsigned int>& corners() const { return m_corners; }
+
     // Whether some triangle meets the view box (see above). A box it cannot judge (a direction
     // that is not a unit vector, a size that is not a positive finite number) counts as met.
     bool meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const;

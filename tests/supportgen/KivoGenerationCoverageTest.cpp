@@ -95,11 +95,13 @@ std::string describeIslands(const std::vector<Island>& islands, const KivoCreate
 // hanging vertex within s of a touch point, 99 % of the overhang area within s and nothing
 // farther than 2 s, over the faces within 60 degrees of straight down (what the generation
 // samples) and over the steeper ones within 45 degrees (normal Z below -cos 45°), or only over
-// those given.
+// those given. The islands are counted on the model's columns and, with `slicerFill`, also on
+// its layers filled as a slicer fills them.
 const float kWithin60 = 0.5f;
 const float kWithin45 = float(M_SQRT1_2);
 void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
-                                 std::initializer_list<float> overhangs = {kWithin60, kWithin45})
+                                 std::initializer_list<float> overhangs = {kWithin60, kWithin45},
+                                 bool slicerFill = false)
 {
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
@@ -127,6 +129,9 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
     EXPECT_FALSE(s.supportInstanceList()->isEmpty());
     // Printed with its supports, no layer starts anything in the air.
     EXPECT_EQ(describeIslands(printedIslands(*model, s), s), "");
+    if (slicerFill) {
+        EXPECT_EQ(describeIslands(printedIslands(*model, s, 0.05f, true), s), "") << "filled as a slicer fills it";
+    }
 }
 
 // Closed and smooth.
@@ -145,10 +150,12 @@ TEST_F(GenerationCoverageTest, SuzanneAt60mmIsHeldEverywhereItHangs)
 // Open, with a lid whose rim is a ring of downward faces narrower than the face sampling's step.
 // Where that ring slopes 50-60 degrees from down it sits in the gap between lid and pot, too
 // narrow for any head (10.2 mm from the nearest touch point at worst), so only the steeper
-// overhang is held to the goals there.
+// overhang is held to the goals there. Its spout and handle pass open into the pot: a slicer
+// closes their sections across the narrow mouths and starts regions in the air where no face
+// looks down, and those are held too.
 TEST_F(GenerationCoverageTest, TeapotAt60mmIsHeldEverywhereItHangs)
 {
-    expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("teapot.obj")), {kWithin45});
+    expectHeldEverywhereItHangs(corpusAt60mm(QStringLiteral("teapot.obj")), {kWithin45}, true);
 }
 
 // 69,666 triangles of scanned fur, ears standing up and a chin over the chest.

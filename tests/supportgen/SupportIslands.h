@@ -18,6 +18,7 @@
 // it where the faces crossed below wind round it (nonzero winding).
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGenerationCheck.h"
+#include "KivoSectionIslands.h"
 #include "KivoSupportData.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportTreeData.h"
@@ -137,13 +138,11 @@ public:
     float x(int column) const { return low[0] + float(column) * step; }
     float y(int row) const { return low[1] + float(row) * step; }
 
-    // Lights the pixels of `mask` (one per column) in `layer`; layers come lowest first, before
-    // any add().
-    void addLayer(int layer, const std::vector<unsigned char>& mask)
+    // Lights the given pixels (column numbers, each once) in `layer`; layers come lowest first,
+    // before any add().
+    void addLayer(int layer, const std::vector<size_t>& pixels)
     {
-        for (size_t c = 0; c < mask.size(); ++c) {
-            if (!mask[c])
-                continue;
+        for (const size_t c : pixels) {
             auto& list = spans[c];
             if (!list.empty() && list.back().second + 1 >= layer)
                 list.back().second = std::max(list.back().second, layer);
@@ -256,159 +255,37 @@ private:
     std::vector<std::vector<std::pair<int, int>>> spans;
 };
 
-// Open ends farther apart than this are not joined.
-constexpr float kClosingGap = 2.0f;
-
 // Lights the model's layers as a slicer fills them where parts overlap and sections are open: each
-// layer's cut of the whole mesh (its corners joined by position) is chained into loops along the
-// mesh's edges; a chain that ends at an open edge is joined to the nearest start of the open
-// chains (its own start included) within the closing gap, then also to the nearest end, until it
-// closes, and is dropped when it cannot; the loops are filled by nonzero winding, so pieces that
-// overlap are joined. Where a piece is open, a layer can start a region in the air that no face
-// looks down on (a narrow mouth closed across).
+// layer's closed loops as KivoSectionIslands chains and joins them, filled by nonzero winding, so
+// pieces that overlap are joined. Where a piece is open, a layer can start a region in the air
+// that no face looks down on (a narrow mouth closed across).
 inline void addSlicedModel(Columns& columns, const std::vector<Triangle>& triangles)
 {
-    // Corners joined by position.
-    std::vector<std::array<int, 3>> corner(triangles.size());
-    std::vector<QVector3D> points;
-    {
-        std::unordered_map<long long, int> ids;
-        for (size_t t = 0; t < triangles.size(); ++t)
-            for (int i = 0; i < 3; ++i) {
-                const QVector3D& v = i == 0 ? triangles[t].a : i == 1 ? triangles[t].b : triangles[t].c;
-                long long key = 0;
-                for (int k = 0; k < 3; ++k)
-                    key = key * 2000003LL + (long long)std::llround(v[k] * 1e4f);
-                const auto found = ids.emplace(key, int(points.size()));
-                if (found.second)
-                    points.push_back(v);
-                corner[t][size_t(i)] = found.first->second;
-            }
-    }
+    std::vector<QVector3D> corners;
+    corners.reserve(triangles.size() * 3);
     float bottom = std::numeric_limits<float>::max();
     float top = std::numeric_limits<float>::lowest();
-    for (const QVector3D& p : points) {
-        bottom = std::min(bottom, p.z());
-        top = std::max(top, p.z());
-    }
+    for (const Triangle& t : triangles)
+        for (const QVector3D& v : {t.a, t.b, t.c}) {
+            corners.push_back(v);
+            bottom = std::min(bottom, v.z());
+            top = std::max(top, v.z());
+        }
+    std::vector<unsigned int> order(corners.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = unsigned(i);
+    const KivoSectionIslands sections(corners, order);
     const float step = Columns::step;
     const int nx = columns.columns();
     const int ny = columns.rows();
-    std::vector<unsigned char> mask;
-    struct Segment
-    {
-        long long from, to; // the mesh edges it starts and ends on
-        QVector2D a, b;
-    };
-    const auto edgeKey = [](int p, int q) { return (long long)std::min(p, q) * 4000000LL + std::max(p, q); };
+    std::vector<size_t> lit;
     for (int layer = std::max(0, int(std::floor(bottom / step - 0.5f))); (float(layer) + 0.5f) * step <= top; ++layer) {
         const float z = (float(layer) + 0.5f) * step;
-        mask.assign(size_t(nx) * size_t(ny), 0);
+        lit.clear();
         {
-            std::vector<Segment> segments;
-            for (size_t t = 0; t < triangles.size(); ++t) {
-                const auto& c = corner[t];
-                const QVector3D& p0 = points[size_t(c[0])];
-                const QVector3D& p1 = points[size_t(c[1])];
-                const QVector3D& p2 = points[size_t(c[2])];
-                const QVector3D* v[3] = {&p0, &p1, &p2};
-                std::vector<std::pair<long long, QVector2D>> cuts;
-                for (int i = 0; i < 3; ++i) {
-                    const QVector3D& p = *v[i];
-                    const QVector3D& q = *v[(i + 1) % 3];
-                    if ((p.z() >= z) == (q.z() >= z))
-                        continue;
-                    const float f = (z - p.z()) / (q.z() - p.z());
-                    const QVector3D at = p + f * (q - p);
-                    cuts.push_back({edgeKey(c[size_t(i)], c[size_t((i + 1) % 3)]), QVector2D(at.x(), at.y())});
-                }
-                if (cuts.size() != 2)
-                    continue;
-                // Outside on the right: along (-n.y, n.x) for an outward normal n.
-                const QVector3D n = QVector3D::crossProduct(p1 - p0, p2 - p0);
-                const QVector2D along(-n.y(), n.x());
-                if (QVector2D::dotProduct(cuts[1].second - cuts[0].second, along) < 0)
-                    std::swap(cuts[0], cuts[1]);
-                segments.push_back({cuts[0].first, cuts[1].first, cuts[0].second, cuts[1].second});
-            }
-            if (segments.empty())
+            const std::vector<std::vector<QVector2D>> loops = sections.loops(double(z));
+            if (loops.empty())
                 continue;
-            std::unordered_map<long long, size_t> startingOn;
-            std::unordered_set<long long> endingOn;
-            for (size_t i = 0; i < segments.size(); ++i) {
-                startingOn.emplace(segments[i].from, i);
-                endingOn.insert(segments[i].to);
-            }
-            std::vector<bool> used(segments.size(), false);
-            const auto follow = [&](size_t i) {
-                std::vector<QVector2D> chain{segments[i].a};
-                while (!used[i]) {
-                    used[i] = true;
-                    chain.push_back(segments[i].b);
-                    const auto next = startingOn.find(segments[i].to);
-                    if (next == startingOn.end())
-                        break;
-                    i = next->second;
-                }
-                return chain;
-            };
-            std::vector<std::vector<QVector2D>> loops;
-            std::vector<std::vector<QVector2D>> open;
-            for (size_t i = 0; i < segments.size(); ++i)
-                if (!used[i] && !endingOn.count(segments[i].from))
-                    open.push_back(follow(i));
-            for (size_t i = 0; i < segments.size(); ++i)
-                if (!used[i])
-                    loops.push_back(follow(i));
-            // Open chains joined end to the nearest start within the gap until each closes, then
-            // also to the nearest end (one of them turned round); what does not close is dropped.
-            for (const bool turning : {false, true}) {
-                std::vector<std::vector<QVector2D>> left;
-                std::vector<bool> taken(open.size(), false);
-                for (size_t i = 0; i < open.size(); ++i) {
-                    if (taken[i])
-                        continue;
-                    taken[i] = true;
-                    std::vector<QVector2D> chain = std::move(open[i]);
-                    for (;;) {
-                        float best = kClosingGap;
-                        size_t nearest = open.size();
-                        bool turn = false;
-                        bool closes = (chain.back() - chain.front()).length() <= best;
-                        if (closes)
-                            best = (chain.back() - chain.front()).length();
-                        for (size_t j = 0; j < open.size(); ++j) {
-                            if (taken[j])
-                                continue;
-                            for (const bool reversed : {false, true}) {
-                                if (reversed && !turning)
-                                    continue;
-                                const float d = (chain.back() - (reversed ? open[j].back() : open[j].front())).length();
-                                if (d < best) {
-                                    best = d;
-                                    nearest = j;
-                                    turn = reversed;
-                                    closes = false;
-                                }
-                            }
-                        }
-                        if (closes) {
-                            loops.push_back(std::move(chain));
-                            break;
-                        }
-                        if (nearest == open.size()) {
-                            left.push_back(std::move(chain));
-                            break;
-                        }
-                        taken[nearest] = true;
-                        if (turn)
-                            chain.insert(chain.end(), open[nearest].rbegin(), open[nearest].rend());
-                        else
-                            chain.insert(chain.end(), open[nearest].begin(), open[nearest].end());
-                    }
-                }
-                open = std::move(left);
-            }
             // Nonzero winding, row by row, at the pixels' centres.
             std::unordered_map<int, std::vector<std::pair<float, int>>> rows;
             for (const auto& loop : loops)
@@ -438,11 +315,11 @@ inline void addSlicedModel(Columns& columns, const std::vector<Triangle>& triang
                         continue;
                     const int from = std::max(0, int(std::ceil((crossings[i].first - columns.x(0)) / step)));
                     for (int x = from; x < nx && columns.x(x) < crossings[i + 1].first; ++x)
-                        mask[size_t(r) * size_t(nx) + size_t(x)] = 1;
+                        lit.push_back(size_t(r) * size_t(nx) + size_t(x));
                 }
             }
         }
-        columns.addLayer(layer, mask);
+        columns.addLayer(layer, lit);
     }
 }
 

@@ -1,0 +1,617 @@
+#include "KivoSectionIslands.h"
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// Clipper works on integers: nanometres keep a section's corners apart and a plate's worth of
+// them far inside the 64-bit range.
+constexpr double kScale = 1e6;
+
+IntPoint toInt(double x, double y)
+{
+    return IntPoint(cInt(std::llround(x * kScale)), cInt(std::llround(y * kScale)));
+}
+
+QVector2D toPlan(const IntPoint& p)
+{
+    return QVector2D(float(double(p.X) / kScale), float(double(p.Y) / kScale));
+}
+
+struct PointHash
+{
+    size_t operator()(const IntPoint& p) const
+    {
+        return std::hash<long long>()(p.X * 0x9E3779B97F4A7C15LL ^ p.Y);
+    }
+};
+
+// A filled region of a layer: its outer outline first, then its holes.
+struct Region
+{
+    Paths outlines;
+    cInt low[2] = {0, 0};
+    cInt high[2] = {0, 0};
+    double area = 0; // mm²
+
+    bool boxMeets(const Region& other) const
+    {
+        return low[0] <= other.high[0] && other.low[0] <= high[0] && low[1] <= other.high[1]
+            && other.low[1] <= high[1];
+    }
+    // On the outline counts as inside: a region that only touches one below rests on it.
+    bool holds(const IntPoint& p) const
+    {
+        if (ClipperLib::PointInPolygon(p, outlines[0]) == 0)
+            return false;
+        for (size_t h = 1; h < outlines.size(); ++h)
+            if (ClipperLib::PointInPolygon(p, outlines[h]) == 1)
+                return false;
+        return true;
+    }
+};
+
+void collectRegions(const ClipperLib::PolyNode& node, std::vector<Region>& out)
+{
+    for (const ClipperLib::PolyNode* outer : node.Childs) {
+        if (outer->Contour.size() < 3)
+            continue;
+        Region r;
+        r.outlines.push_back(outer->Contour);
+        double area = std::fabs(ClipperLib::Area(outer->Contour));
+        for (const ClipperLib::PolyNode* hole : outer->Childs) {
+            r.outlines.push_back(hole->Contour);
+            area -= std::fabs(ClipperLib::Area(hole->Contour));
+            collectRegions(*hole, out);
+        }
+        r.area = area / (kScale * kScale);
+        r.low[0] = r.high[0] = outer->Contour[0].X;
+        r.low[1] = r.high[1] = outer->Contour[0].Y;
+        for (const IntPoint& p : outer->Contour) {
+            r.low[0] = std::min(r.low[0], p.X);
+            r.high[0] = std::max(r.high[0], p.X);
+            r.low[1] = std::min(r.low[1], p.Y);
+            r.high[1] = std::max(r.high[1], p.Y);
+        }
+        out.push_back(std::move(r));
+    }
+}
+
+// Whether `r` meets any of `below`. Neighbouring layers differ little, so a few of one outline's
+// corners inside the other settle nearly every region; the rest are intersected.
+bool meetsAny(const Region& r, const std::vector<Region>& below)
+{
+    const auto someCornerHeld = [](const Path& corners, const Region& by) {
+        const size_t n = corners.size();
+        const size_t stride = std::max<size_t>(1, n / 16);
+        for (size_t i = 0; i < n; i += stride)
+            if (by.holds(corners[i]))
+                return true;
+        return false;
+    };
+    std::vector<const Region*> near;
+    for (const Region& b : below) {
+        if (!r.boxMeets(b))
+            continue;
+        if (someCornerHeld(r.outlines[0], b) || someCornerHeld(b.outlines[0], r))
+            return true;
+        near.push_back(&b);
+    }
+    if (near.empty())
+        return false;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(r.outlines, ClipperLib::ptSubject, true);
+    for (const Region* b : near)
+        clipper.AddPaths(b->outlines, ClipperLib::ptClip, true);
+    Paths common;
+    clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return !common.empty();
+}
+
+struct Segment
+{
+    int from, to; // the mesh edges it starts and ends on
+    double a[2], b[2];
+};
+
+struct Point2
+{
+    double x, y;
+};
+
+double gap(const Point2& p, const Point2& q)
+{
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+struct LoopBox
+{
+    double low[2], high[2];
+    double area; // by the loop's direction
+
+    explicit LoopBox(const std::vector<Point2>& loop)
+        : low{loop.front().x, loop.front().y}
+        , high{loop.front().x, loop.front().y}
+        , area(0)
+    {
+        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+            low[0] = std::min(low[0], loop[i].x);
+            low[1] = std::min(low[1], loop[i].y);
+            high[0] = std::max(high[0], loop[i].x);
+            high[1] = std::max(high[1], loop[i].y);
+            area += (loop[j].x - loop[i].x) * (loop[j].y + loop[i].y) / 2;
+        }
+    }
+    bool holds(const Point2& p) const { return low[0] <= p.x && p.x <= high[0] && low[1] <= p.y && p.y <= high[1]; }
+    bool meets(const LoopBox& o) const
+    {
+        return low[0] <= o.high[0] && o.low[0] <= high[0] && low[1] <= o.high[1] && o.low[1] <= high[1];
+    }
+};
+
+struct Work
+{
+    std::vector<Segment> segments;
+    std::vector<int> startingOn; // per mesh edge, the segment that starts on it, or -1
+    std::vector<char> endingOn;  // per mesh edge, whether a segment ends on it
+    std::vector<char> used;
+    std::vector<std::vector<Point2>> loops;
+    std::vector<std::vector<Point2>> open;
+    std::vector<LoopBox> boxes; // one per loop
+
+    explicit Work(int edges)
+        : startingOn(size_t(edges), -1)
+        , endingOn(size_t(edges), 0)
+    {
+    }
+};
+
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
+void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
+                const std::vector<int>& edges, double height, const std::vector<size_t>& crossing, Work& w)
+{
+    // The cut: a segment per triangle crossed, its outside on the right.
+    w.segments.clear();
+    for (const size_t t : crossing) {
+        const QVector3D& p0 = points[corners[3 * t]];
+        const QVector3D& p1 = points[corners[3 * t + 1]];
+        const QVector3D& p2 = points[corners[3 * t + 2]];
+        const QVector3D* v[3] = {&p0, &p1, &p2};
+        Segment s{-1, -1, {0, 0}, {0, 0}};
+        int cuts = 0;
+        for (int i = 0; i < 3 && cuts < 3; ++i) {
+            const QVector3D& p = *v[i];
+            const QVector3D& q = *v[(i + 1) % 3];
+            if ((double(p.z()) >= height) == (double(q.z()) >= height))
+                continue;
+            const double f = (height - double(p.z())) / (double(q.z()) - double(p.z()));
+            double* at = cuts == 0 ? s.a : s.b;
+            at[0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
+            at[1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
+            (cuts == 0 ? s.from : s.to) = edges[3 * t + size_t(i)];
+            ++cuts;
+        }
+        if (cuts != 2)
+            continue;
+        const QVector3D n = QVector3D::crossProduct(p1 - p0, p2 - p0);
+        if ((s.b[0] - s.a[0]) * double(-n.y()) + (s.b[1] - s.a[1]) * double(n.x()) < 0) {
+            std::swap(s.a, s.b);
+            std::swap(s.from, s.to);
+        }
+        w.segments.push_back(s);
+    }
+
+    // Chains along the mesh's edges; those that end at an open edge are joined below.
+    for (size_t i = 0; i < w.segments.size(); ++i) {
+        if (w.startingOn[size_t(w.segments[i].from)] < 0)
+            w.startingOn[size_t(w.segments[i].from)] = int(i);
+        w.endingOn[size_t(w.segments[i].to)] = 1;
+    }
+    w.used.assign(w.segments.size(), 0);
+    const auto follow = [&](size_t i) {
+        std::vector<Point2> chain{{w.segments[i].a[0], w.segments[i].a[1]}};
+        while (!w.used[i]) {
+            w.used[i] = 1;
+            chain.push_back({w.segments[i].b[0], w.segments[i].b[1]});
+            const int following = w.startingOn[size_t(w.segments[i].to)];
+            if (following < 0)
+                break;
+            i = size_t(following);
+        }
+        return chain;
+    };
+    w.loops.clear();
+    w.open.clear();
+    for (size_t i = 0; i < w.segments.size(); ++i)
+        if (!w.used[i] && !w.endingOn[size_t(w.segments[i].from)])
+            w.open.push_back(follow(i));
+    for (size_t i = 0; i < w.segments.size(); ++i)
+        if (!w.used[i])
+            w.loops.push_back(follow(i));
+    for (const Segment& s : w.segments) {
+        w.startingOn[size_t(s.from)] = -1;
+        w.endingOn[size_t(s.to)] = 0;
+    }
+    // An open chain's end goes to the nearest start within the gap (its own closes it), then,
+    // for what is left, also to the nearest end with that chain turned round; what still
+    // does not close is dropped.
+    for (const bool turning : {false, true}) {
+        std::vector<std::vector<Point2>> left;
+        std::vector<char> taken(w.open.size(), 0);
+        for (size_t i = 0; i < w.open.size(); ++i) {
+            if (taken[i])
+                continue;
+            taken[i] = 1;
+            std::vector<Point2> chain = std::move(w.open[i]);
+            for (;;) {
+                double best = KivoSectionIslands::kClosingGap;
+                size_t nearest = w.open.size();
+                bool turn = false;
+                bool closes = gap(chain.back(), chain.front()) <= best;
+                if (closes)
+                    best = gap(chain.back(), chain.front());
+                for (size_t j = 0; j < w.open.size(); ++j) {
+                    if (taken[j])
+                        continue;
+                    for (const bool reversed : {false, true}) {
+                        if (reversed && !turning)
+                            continue;
+                        const double d = gap(chain.back(), reversed ? w.open[j].back() : w.open[j].front());
+                        if (d < best) {
+                            best = d;
+                            nearest = j;
+                            turn = reversed;
+                            closes = false;
+                        }
+                    }
+                }
+                if (closes) {
+                    w.loops.push_back(std::move(chain));
+                    break;
+                }
+                if (nearest == w.open.size()) {
+                    left.push_back(std::move(chain));
+                    break;
+                }
+                taken[nearest] = 1;
+                if (turn)
+                    chain.insert(chain.end(), w.open[nearest].rbegin(), w.open[nearest].rend());
+                else
+                    chain.insert(chain.end(), w.open[nearest].begin(), w.open[nearest].end());
+            }
+        }
+        w.open = std::move(left);
+    }
+
+    w.boxes.clear();
+    for (const auto& loop : w.loops)
+        w.boxes.push_back(LoopBox(loop));
+}
+
+// The layer's filled regions: its loops filled by nonzero winding.
+std::vector<Region> fill(const std::vector<std::vector<Point2>>& loops)
+{
+    std::vector<Region> regions;
+    if (loops.empty())
+        return regions;
+    Paths paths;
+    paths.reserve(loops.size());
+    for (const auto& loop : loops) {
+        Path path;
+        path.reserve(loop.size());
+        for (const Point2& p : loop)
+            path.push_back(toInt(p.x, p.y));
+        paths.push_back(std::move(path));
+    }
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::PolyTree filled;
+    clipper.Execute(ClipperLib::ctUnion, filled, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    collectRegions(filled, regions);
+    return regions;
+}
+
+// How many times the loops wind round `p` (by their direction).
+int winding(const Point2& p, const std::vector<std::vector<Point2>>& loops, const std::vector<LoopBox>& boxes)
+{
+    int total = 0;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        if (!boxes[l].holds(p))
+            continue;
+        const auto& loop = loops[l];
+        for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+            const Point2& a = loop[j];
+            const Point2& b = loop[i];
+            const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            if (a.y <= p.y) {
+                if (b.y > p.y && side > 0)
+                    ++total;
+            } else if (b.y <= p.y && side < 0) {
+                --total;
+            }
+        }
+    }
+    return total;
+}
+
+// Whether `p` lies inside the one loop (even-odd).
+bool insideLoop(const Point2& p, const std::vector<Point2>& loop)
+{
+    bool in = false;
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        const Point2& a = loop[i];
+        const Point2& b = loop[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+// Up to 16 corners of the loop, spread along it.
+template <typename F> bool anySampledCorner(const std::vector<Point2>& loop, F&& f)
+{
+    const size_t stride = std::max<size_t>(1, loop.size() / 16);
+    for (size_t i = 0; i < loop.size(); i += stride)
+        if (f(loop[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+float KivoSectionIslands::Island::planDistance(const QVector2D& p) const
+{
+    if (outlines.empty())
+        return std::numeric_limits<float>::max();
+    const auto crossings = [&](const std::vector<QVector2D>& ring) {
+        bool in = false;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const QVector2D& a = ring[i];
+            const QVector2D& b = ring[j];
+            if ((a.y() > p.y()) != (b.y() > p.y())
+                && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+                in = !in;
+        }
+        return in;
+    };
+    bool inside = crossings(outlines[0]);
+    for (size_t h = 1; inside && h < outlines.size(); ++h)
+        inside = !crossings(outlines[h]);
+    if (inside)
+        return 0.0f;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& ring : outlines)
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const QVector2D ab = ring[i] - ring[j];
+            const float length2 = QVector2D::dotProduct(ab, ab);
+            const float t =
+                length2 > 0 ? std::clamp(QVector2D::dotProduct(p - ring[j], ab) / length2, 0.0f, 1.0f) : 0.0f;
+            best = std::min(best, (p - (ring[j] + t * ab)).length());
+        }
+    return best;
+}
+
+KivoSectionIslands::KivoSectionIslands(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners)
+{
+    for (const QVector3D& p : points)
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
+            return; // nothing can be sliced of it
+    struct Key
+    {
+        long long v[3];
+        bool operator==(const Key& o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<long long>()((k.v[0] * 73856093LL) ^ (k.v[1] * 19349663LL) ^ (k.v[2] * 83492791LL));
+        }
+    };
+    // Corners within a tenth of a micrometre are one: what a mesh file's seams leave apart.
+    std::unordered_map<Key, unsigned int, KeyHash> ids;
+    std::vector<unsigned int> welded(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        Key k;
+        for (int c = 0; c < 3; ++c)
+            k.v[c] = std::llround(double(points[i][c]) * 1e4);
+        const auto found = ids.emplace(k, unsigned(m_points.size()));
+        if (found.second)
+            m_points.push_back(points[i]);
+        welded[i] = found.first->second;
+    }
+    std::unordered_map<unsigned long long, int> edges;
+    const size_t triangles = corners.size() / 3;
+    m_corners.reserve(triangles * 3);
+    m_edges.reserve(triangles * 3);
+    for (size_t t = 0; t < triangles; ++t) {
+        unsigned int c[3];
+        bool valid = true;
+        for (int i = 0; i < 3; ++i) {
+            valid = valid && corners[3 * t + size_t(i)] < points.size();
+            c[i] = valid ? welded[corners[3 * t + size_t(i)]] : 0;
+        }
+        if (!valid)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            const unsigned int p = c[i];
+            const unsigned int q = c[(i + 1) % 3];
+            const unsigned long long key = (static_cast<unsigned long long>(std::min(p, q)) << 32) | std::max(p, q);
+            m_corners.push_back(c[i]);
+            m_edges.push_back(edges.emplace(key, int(edges.size())).first->second);
+        }
+    }
+    m_edgeCount = int(edges.size());
+    std::vector<float> lowest(m_corners.size() / 3);
+    for (size_t t = 0; t < lowest.size(); ++t) {
+        lowest[t] = lowestOf(t);
+        if (highestOf(t) - lowest[t] > kShort)
+            m_tall.push_back(t);
+        else
+            m_shortByLowest.push_back(t);
+    }
+    std::sort(m_shortByLowest.begin(), m_shortByLowest.end(), [&](size_t a, size_t b) { return lowest[a] < lowest[b]; });
+    m_shortLowest.reserve(m_shortByLowest.size());
+    for (const size_t t : m_shortByLowest)
+        m_shortLowest.push_back(lowest[t]);
+}
+
+
+std::vector<size_t> KivoSectionIslands::crossing(double height) const
+{
+    // Short triangles are looked up by their lowest corner, in the window a short one can reach
+    // down from; the few tall ones are all tried.
+    std::vector<size_t> out;
+    const auto first = std::lower_bound(m_shortLowest.cbegin(), m_shortLowest.cend(), float(height - kShort));
+    const auto last = std::upper_bound(first, m_shortLowest.cend(), float(height));
+    for (auto it = first; it != last; ++it) {
+        const size_t t = m_shortByLowest[size_t(it - m_shortLowest.cbegin())];
+        if (double(highestOf(t)) >= height)
+            out.push_back(t);
+    }
+    for (const size_t t : m_tall)
+        if (double(lowestOf(t)) <= height && double(highestOf(t)) >= height)
+            out.push_back(t);
+    return out;
+}
+
+float KivoSectionIslands::lowestOf(size_t t) const
+{
+    return std::min({m_points[m_corners[3 * t]].z(), m_points[m_corners[3 * t + 1]].z(),
+                     m_points[m_corners[3 * t + 2]].z()});
+}
+
+float KivoSectionIslands::highestOf(size_t t) const
+{
+    return std::max({m_points[m_corners[3 * t]].z(), m_points[m_corners[3 * t + 1]].z(),
+                     m_points[m_corners[3 * t + 2]].z()});
+}
+
+bool KivoSectionIslands::fills(const QVector3D& p) const
+{
+    if (m_corners.empty() || !std::isfinite(p.z()))
+        return false;
+    const double height = (std::floor(double(p.z()) / double(kLayerHeight) - 0.5) + 0.5) * double(kLayerHeight);
+    Work w(m_edgeCount);
+    sliceLayer(m_points, m_corners, m_edges, height, crossing(height), w);
+    return winding({double(p.x()), double(p.y())}, w.loops, w.boxes) != 0;
+}
+
+std::vector<std::vector<QVector2D>> KivoSectionIslands::loops(double height) const
+{
+    std::vector<std::vector<QVector2D>> out;
+    if (m_corners.empty())
+        return out;
+    Work w(m_edgeCount);
+    sliceLayer(m_points, m_corners, m_edges, height, crossing(height), w);
+    for (const auto& loop : w.loops) {
+        std::vector<QVector2D> plan;
+        plan.reserve(loop.size());
+        for (const Point2& p : loop)
+            plan.push_back(QVector2D(float(p.x), float(p.y)));
+        out.push_back(std::move(plan));
+    }
+    return out;
+}
+
+std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smallest,
+                                                                    const std::function<void()>& layerDone) const
+{
+    std::vector<Island> out;
+    const size_t triangles = m_corners.size() / 3;
+    if (triangles == 0)
+        return out;
+    const auto z = [&](size_t t, int i) { return double(m_points[m_corners[3 * t + size_t(i)]].z()); };
+    std::vector<size_t> byLowest(triangles);
+    std::iota(byLowest.begin(), byLowest.end(), size_t(0));
+    std::vector<double> lowest(triangles);
+    std::vector<double> highest(triangles);
+    double top = std::numeric_limits<double>::lowest();
+    double bottom = std::numeric_limits<double>::max();
+    for (size_t t = 0; t < triangles; ++t) {
+        lowest[t] = std::min({z(t, 0), z(t, 1), z(t, 2)});
+        highest[t] = std::max({z(t, 0), z(t, 1), z(t, 2)});
+        top = std::max(top, highest[t]);
+        bottom = std::min(bottom, lowest[t]);
+    }
+    std::sort(byLowest.begin(), byLowest.end(), [&](size_t a, size_t b) { return lowest[a] < lowest[b]; });
+
+    const double step = kLayerHeight;
+    std::vector<size_t> active;
+    size_t next = 0;
+    Work w(m_edgeCount);
+    std::vector<std::vector<Point2>> belowLoops;
+    std::vector<LoopBox> belowBoxes;
+    for (int layer = std::max(0, int(std::ceil(bottom / step - 0.5))); (double(layer) + 0.5) * step <= top; ++layer) {
+        const double height = (double(layer) + 0.5) * step;
+        while (next < byLowest.size() && lowest[byLowest[next]] <= height)
+            active.push_back(byLowest[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](size_t t) { return highest[t] < height; }),
+                     active.end());
+        sliceLayer(m_points, m_corners, m_edges, height, active, w);
+        // Neighbouring layers differ little: a loop rests on the layer below when some of its
+        // corners lie in what that layer fills, or when some corners of a loop below lie inside
+        // it where this layer fills. Only what that cannot settle, if large enough to count, is
+        // filled and intersected with the layer below.
+        double unsettled = 0;
+        if (layer > 0)
+            for (size_t l = 0; l < w.loops.size(); ++l) {
+                const std::vector<Point2>& loop = w.loops[l];
+                if (anySampledCorner(loop, [&](const Point2& p) { return winding(p, belowLoops, belowBoxes) != 0; }))
+                    continue;
+                bool under = false;
+                for (size_t b = 0; !under && b < belowLoops.size(); ++b)
+                    under = belowBoxes[b].meets(w.boxes[l]) && anySampledCorner(belowLoops[b], [&](const Point2& p) {
+                                return w.boxes[l].holds(p) && insideLoop(p, loop) && winding(p, w.loops, w.boxes) != 0;
+                            });
+                if (!under)
+                    unsettled += std::fabs(w.boxes[l].area);
+            }
+        if (unsettled >= double(smallest)) {
+            const std::vector<Region> below = fill(belowLoops);
+            for (const Region& r : fill(w.loops)) {
+                if (r.area < double(smallest) || meetsAny(r, below))
+                    continue;
+                Island island;
+                island.z = float(height);
+                island.area = float(r.area);
+                for (const Path& ring : r.outlines) {
+                    std::vector<QVector2D> plan;
+                    plan.reserve(ring.size());
+                    for (const IntPoint& p : ring)
+                        plan.push_back(toPlan(p));
+                    island.outlines.push_back(std::move(plan));
+                }
+                std::unordered_set<IntPoint, PointHash> outline;
+                for (const Path& ring : r.outlines)
+                    outline.insert(ring.begin(), ring.end());
+                std::unordered_set<IntPoint, PointHash> seen;
+                for (const Segment& s : w.segments)
+                    for (const double* end : {s.a, s.b}) {
+                        const IntPoint p = toInt(end[0], end[1]);
+                        if (outline.count(p) && seen.insert(p).second)
+                            island.onSurface.push_back(QVector3D(float(end[0]), float(end[1]), float(height)));
+                    }
+                out.push_back(std::move(island));
+            }
+        }
+        std::swap(belowLoops, w.loops);
+        std::swap(belowBoxes, w.boxes);
+        if (layerDone)
+            layerDone();
+    }
+    return out;
+}

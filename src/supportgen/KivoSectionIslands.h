@@ -1,0 +1,75 @@
+#pragma once
+// Where a model's layers, sliced as a slicer fills them, start a region in the air: the islands
+// a generation must hold besides the faces that look down.
+//
+// A slicer cuts each layer through the whole mesh, chains the cut's segments along the mesh's
+// edges, joins the ends of chains it cannot close to the nearest start within a closing gap
+// (2 mm), drops what still does not close, and fills what is left by nonzero winding, so pieces
+// that overlap are joined. Where a model is open (overlapping sheets, a mouth left open) a layer
+// can thus start a region that no face looks down on, and the face and hang samplers never see
+// it. This slices the model the same way, 0.05 mm layers sliced at their middles with the plate
+// at Z 0, and reports each region of a layer that nothing lit in the layer below meets.
+//
+// Cost: one pass over the triangles per layer they cross (a sweep over triangles sorted by their
+// lowest corner) to chain the layer's loops, then per loop a few corners tested by winding
+// against the layer below and back. Only a layer with loops those tests cannot settle, together
+// large enough to count, pays a polygon union of it and of the layer below and their
+// intersection: on the teapot and the rocker arm a third of the time a union per layer took.
+// Pure computation on its inputs, immutable once made; any thread.
+#include <QVector2D>
+#include <QVector3D>
+
+#include <functional>
+#include <vector>
+
+class KivoSectionIslands
+{
+public:
+    struct Island
+    {
+        float z = 0;    // the layer's slicing height
+        float area = 0; // mm², holes taken out
+        // The region's outlines in plan: the outer one first, then its holes.
+        std::vector<std::vector<QVector2D>> outlines;
+        // Points of its outline that lie on the model's faces (not on a gap closed across), at the
+        // layer's height.
+        std::vector<QVector3D> onSurface;
+
+        // The plan distance from `p` to the region: 0 inside it.
+        float planDistance(const QVector2D& p) const;
+    };
+
+    static constexpr float kLayerHeight = 0.05f;
+    static constexpr float kClosingGap = 2.0f;
+
+    // The triangles as world corners: `corners` holds three indices into `points` per triangle.
+    // Corners at the same position are joined, so a mesh whose faces share no vertex chains too.
+    KivoSectionIslands(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners);
+
+    // The islands of at least `smallest` mm², lowest first. The first layer stands on the plate
+    // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel).
+    std::vector<Island> islands(float smallest = 0.05f, const std::function<void()>& layerDone = {}) const;
+
+    // Whether the layer sliced nearest below `p` fills `p`'s place in plan: whether a slicer puts
+    // material under something that stands there. Slices that one layer; any thread.
+    bool fills(const QVector3D& p) const;
+
+    // The closed loops a slicer fills at `height`: the cut's chains, open ones joined across
+    // the closing gap, those that cannot close left out; to be filled by nonzero winding.
+    std::vector<std::vector<QVector2D>> loops(double height) const;
+
+private:
+    // The triangles a layer at `height` cuts, for one layer's slicing.
+    std::vector<size_t> crossing(double height) const;
+    float lowestOf(size_t t) const;
+    float highestOf(size_t t) const;
+    static constexpr float kShort = 1.0f; // mm of height
+
+    std::vector<QVector3D> m_points;            // welded
+    std::vector<unsigned int> m_corners;        // three per triangle, into m_points
+    std::vector<int> m_edges;                   // three per triangle: the edge from corner i to i + 1
+    int m_edgeCount = 0;
+    std::vector<size_t> m_shortByLowest; // triangles no taller than kShort, by their lowest corner
+    std::vector<float> m_shortLowest;    // their lowest corners, in that order
+    std::vector<size_t> m_tall;
+};

@@ -1,0 +1,169 @@
+// The islands of a model's layers as a slicer fills them, and the touch points generation adds on
+// those no touch ball reaches.
+#include "FacePassFixtures.h"
+#include "GenerationFixtures.h"
+#include "KivoCreateSupportStrategy.h"
+#include "KivoSectionIslands.h"
+#include "TouchPoint.h"
+
+#include <QVector2D>
+#include <QVector3D>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using KivoTest::Meshes::IndexedMesh;
+
+// A sheet bent into a U standing on its open side from Z 1 to 3: walls at x = 0, y = 4 and
+// x = mouth, open along y = 0. Its faces are upright, so none looks down.
+IndexedMesh uSheet(float mouth)
+{
+    const QVector2D corners[] = {{0, 0}, {0, 4}, {mouth, 4}, {mouth, 0}};
+    IndexedMesh m;
+    for (const QVector2D& c : corners) {
+        m.vertices << QVector3D(c, 1.0f) << QVector3D(c, 3.0f);
+    }
+    for (unsigned int i = 0; i < 3; ++i) {
+        const unsigned int p0 = 2 * i, p1 = 2 * i + 1, q0 = 2 * i + 2, q1 = 2 * i + 3;
+        m.indices << p0 << q0 << q1 << p0 << q1 << p1;
+    }
+    return m;
+}
+
+// Every triangle with corners of its own, as a file of separate facets gives them.
+IndexedMesh unshared(const IndexedMesh& m)
+{
+    IndexedMesh out;
+    for (const unsigned int i : m.indices) {
+        out.indices << unsigned(out.vertices.size());
+        out.vertices << m.vertices[int(i)];
+    }
+    return out;
+}
+
+KivoSectionIslands sectionsOf(const IndexedMesh& m)
+{
+    return KivoSectionIslands(std::vector<QVector3D>(m.vertices.cbegin(), m.vertices.cend()),
+                              std::vector<unsigned int>(m.indices.cbegin(), m.indices.cend()));
+}
+
+} // namespace
+
+TEST(SectionIslandsTest, RegionsThatStartInTheAir)
+{
+    using FacePassTest::box;
+    using FacePassTest::merged;
+    const struct
+    {
+        const char* name;
+        IndexedMesh mesh;
+        std::vector<std::pair<float, float>> islands; // first layer's height, area
+    } rows[] = {
+        {"a box on the plate", box({0, 0, 0}, {10, 10, 10}), {}},
+        {"a box in the air", box({0, 0, 2}, {10, 10, 10}), {{2.025f, 100.0f}}},
+        {"its facets apart", unshared(box({0, 0, 2}, {10, 10, 10})), {{2.025f, 100.0f}}},
+        {"a box standing on another", merged(box({0, 0, 0}, {10, 10, 5}), box({2, 2, 5}, {8, 8, 10})), {}},
+        {"a box beside another, in the air", merged(box({0, 0, 0}, {10, 10, 5}), box({20, 0, 5}, {25, 5, 10})),
+         {{5.025f, 25.0f}}},
+        // The slicer closes the U across its mouth: a floor in the air that no face looks down on.
+        {"a U with a narrow mouth", uSheet(1.5f), {{1.025f, 6.0f}}},
+        // Too wide to close: the open section is dropped and nothing is filled.
+        {"a U with a wide mouth", uSheet(3.0f), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto found = sectionsOf(row.mesh).islands();
+        ASSERT_EQ(found.size(), row.islands.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found[i].z, row.islands[i].first, 1e-4f);
+            EXPECT_NEAR(found[i].area, row.islands[i].second, 0.01f);
+            EXPECT_FALSE(found[i].onSurface.empty()) << "an island bounded by faces has points on them";
+        }
+    }
+}
+
+// The points an island offers for a touch point lie on the model's faces, at the island's layer,
+// never on the gap a slicer closed across.
+TEST(SectionIslandsTest, AnIslandsSurfacePointsLieOnItsFaces)
+{
+    const float mouth = 1.5f;
+    const auto found = sectionsOf(uSheet(mouth)).islands();
+    ASSERT_EQ(found.size(), 1u);
+    for (const QVector3D& p : found[0].onSurface) {
+        const bool onAWall =
+            std::fabs(p.x()) < 1e-4f || std::fabs(p.x() - mouth) < 1e-4f || std::fabs(p.y() - 4.0f) < 1e-4f;
+        EXPECT_TRUE(onAWall) << p.x() << ", " << p.y();
+        EXPECT_FLOAT_EQ(p.z(), found[0].z);
+    }
+    EXPECT_FLOAT_EQ(found[0].planDistance(QVector2D(mouth / 2, 2.0f)), 0.0f) << "inside";
+    EXPECT_NEAR(found[0].planDistance(QVector2D(mouth / 2, -1.0f)), 1.0f, 1e-4f) << "a millimetre off the mouth";
+}
+
+TEST(SectionIslandsTest, FillsWhatASlicerFills)
+{
+    const struct
+    {
+        const char* name;
+        IndexedMesh mesh;
+        QVector3D point;
+        bool filled;
+    } rows[] = {
+        {"inside a box", FacePassTest::box({0, 0, 0}, {10, 10, 10}), {5, 5, 5}, true},
+        {"beside a box", FacePassTest::box({0, 0, 0}, {10, 10, 10}), {12, 5, 5}, false},
+        {"above a box", FacePassTest::box({0, 0, 0}, {10, 10, 10}), {5, 5, 10.2f}, false},
+        {"in a U closed across its mouth", uSheet(1.5f), {0.75f, 2, 2}, true},
+        {"in a U too wide to close", uSheet(3.0f), {1.5f, 2, 2}, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(sectionsOf(row.mesh).fills(row.point), row.filled) << row.name;
+}
+
+// filterAllPoint adds a touch point on an island no touch ball reaches: on the U's wall at its
+// first layer, pointing down; one already there holds it, and a U the slicer leaves open gets
+// none.
+TEST(SectionIslandsTest, FilterAllPointHoldsAnIslandNoTouchBallReaches)
+{
+    GenerationTest::ParamGuard guard;
+    guard.p->setSupportTouchPointRadius(0.5f, false);
+    guard.p->setSupportPointSpace(4.8f, false);
+    const auto touchAt = [](const QVector3D& p) {
+        auto t = QSharedPointer<TouchPoint>::create();
+        t->setTouchPoint(p);
+        t->setNormal(QVector3D(0, 0, -1));
+        return t;
+    };
+    const struct
+    {
+        const char* name;
+        float mouth;
+        QVector<QSharedPointer<TouchPoint>> given;
+        int added;
+    } rows[] = {
+        {"nothing reaches it", 1.5f, {}, 1},
+        {"a ball far above", 1.5f, {touchAt({0.75f, 4.0f, 2.0f})}, 1},
+        {"a ball at its first layer", 1.5f, {touchAt({0.75f, 4.0f, 1.2f})}, 0},
+        {"no island", 3.0f, {}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QSharedPointer<KivoModelInstance> model = FacePassTest::place(uSheet(row.mouth));
+        KivoCreateSupportStrategy s;
+        s.setCurrentModel(model.data());
+        s.setTouchPoints(row.given);
+        s.filterAllPoint();
+        ASSERT_EQ(s.touchPoints().size(), row.given.size() + row.added);
+        if (row.added == 0)
+            continue;
+        const TouchPoint& added = *s.touchPoints().last();
+        const QVector3D p = added.getTouchPoint();
+        EXPECT_NEAR(p.z(), 1.025f, 1e-3f) << "at the island's first layer";
+        EXPECT_TRUE(std::fabs(p.x()) < 1e-3f || std::fabs(p.x() - row.mouth) < 1e-3f || std::fabs(p.y() - 4) < 1e-3f)
+            << "on a wall, at " << p.x() << ", " << p.y();
+        EXPECT_EQ(added.getNormal(), QVector3D(0, 0, -1));
+    }
+}
