@@ -55,6 +55,7 @@ public:
         // A tagged layer's slab for the 3D page: vertices in millimetres, three indices a triangle.
         QSharedPointer<QVector<QVector3D>> slabVertices;
         QSharedPointer<QVector<unsigned int>> slabIndices;
+        QSharedPointer<QVector<QVector3D>> slabRim;
         // NoPackage: the job file cannot be opened.
         KivoPackageLayerReader::Result result = KivoPackageLayerReader::Shown;
     };

@@ -2,17 +2,20 @@
 
 #include "KivoClipGroup.h"
 #include "KivoColorSetting.h"
+#include "KivoDrawable.h"
 #include "KivoGroup.h"
 #include "KivoModelInstance.h"
 #include "KivoOutline.h"
 #include "KivoPrinterProperty.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoProgram.h"
+#include "KivoRenderInfo.h"
 #include "KivoRenderSceneVistor.h"
 #include "KivoSliceLayer.h"
 #include "KivoStateSet.h"
 #include "KivoSupportInstance.h"
 #include "KivoTessellator.h"
+#include "KivoTriangleBuffer.h"
 #include "KivoTriangleIndicesFunctor.h"
 #include "KivoViewSettingsUtils.h"
 #include "KivoWorldViewTransfrom.h"
@@ -22,15 +25,19 @@
 
 #include <QMouseEvent>
 #include <QOffscreenSurface>
+#include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QRect>
 #include <QSurfaceFormat>
+#include <QVector2D>
 #include <QVector4D>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -62,7 +69,87 @@ void addUniform(KivoStateSet& set, const char* name, const T& value, unsigned in
     set.addUniform(QSharedPointer<Uniform>::create(QString::fromLatin1(name), value), flag);
 }
 
+// The points of the edges that belong to one triangle only, two a segment, each the way its
+// triangle runs (a line's pixels depend on its direction): where the filled area ends. Edges
+// are told apart by their vertex indices, so an edge whose twin has its own copies of the
+// points counts as rim too; that only draws a line the stencil hides.
+QSharedPointer<QVector<QVector3D>> rimOf(const QVector<QVector3D>& vertices, const QVector<unsigned int>& indices)
+{
+    struct Edge
+    {
+        std::uint64_t key;
+        unsigned int from;
+        unsigned int to;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(size_t(indices.size()));
+    for (int t = 0; t + 2 < indices.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const unsigned int a = indices[t + e];
+            const unsigned int b = indices[t + (e + 1) % 3];
+            const std::uint64_t key = a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+            edges.push_back({key, a, b});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.key < r.key; });
+    auto rim = QSharedPointer<QVector<QVector3D>>::create();
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i + 1;
+        while (j < edges.size() && edges[j].key == edges[i].key)
+            ++j;
+        if (j - i == 1) {
+            rim->append(vertices[int(edges[i].from)]);
+            rim->append(vertices[int(edges[i].to)]);
+        }
+        i = j;
+    }
+    return rim;
+}
+
 } // namespace
+
+// The slab's rim segments as GL lines, for the outline's rim pass.
+class KivoSlice3DViewer::SlabRim : public KivoDrawable
+{
+public:
+    void setSegments(const QSharedPointer<QVector<QVector3D>>& points)
+    {
+        m_points = points;
+        m_dirty = true;
+    }
+
+    void draw(KivoRenderInfo& renderInfo) override
+    {
+        if (m_dirty) {
+            m_count = m_points ? m_points->size() - m_points->size() % 2 : 0;
+            if (m_count > 0)
+                KivoTriangleBuffer::refill(m_buffer, m_points->constData(), m_count * int(sizeof(QVector3D)));
+            m_dirty = false;
+        }
+        QOpenGLShaderProgram* program = renderInfo.getProgram();
+        const int position = program ? program->attributeLocation("a_position") : -1;
+        if (position < 0 || m_count == 0)
+            return;
+        m_buffer.bind();
+        program->enableAttributeArray(position);
+        program->setAttributeBuffer(position, GL_FLOAT, 0, 3, int(sizeof(QVector3D)));
+        const int texcoord = program->attributeLocation("a_texcoord");
+        if (texcoord >= 0) {
+            program->disableAttributeArray(texcoord);
+            program->setAttributeValue(texcoord, QVector2D(0.0f, 0.0f));
+        }
+        program->setUniformValue("isImage", static_cast<GLint>(0));
+        QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_LINES, 0, m_count);
+        program->disableAttributeArray(position);
+        m_buffer.release();
+    }
+
+private:
+    QSharedPointer<QVector<QVector3D>> m_points;
+    QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
+    int m_count = 0;
+    bool m_dirty = true;
+};
 
 KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     : QOpenGLWidget(parent)
@@ -75,6 +162,7 @@ KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     , m_supportGroup(QSharedPointer<KivoGroup>::create())
     , m_outline(QSharedPointer<KivoOutline>::create())
     , m_sliceLayer(QSharedPointer<KivoSliceLayer>::create())
+    , m_slabRim(QSharedPointer<SlabRim>::create())
 {
     QSurfaceFormat surface = format();
     const int samples = samplesFor(rendererName(), surface.samples());
@@ -116,6 +204,7 @@ void KivoSlice3DViewer::releaseGL()
     m_supportGroup.reset();
     m_outline.reset();
     m_sliceLayer.reset();
+    m_slabRim.reset();
     doneCurrent();
 }
 
@@ -206,6 +295,7 @@ void KivoSlice3DViewer::setImage(const QImage& image, float height)
     m_sliceLayer->setVertexArray(vertices);
     m_sliceLayer->setIndexArray(indices);
     m_sliceLayer->setImage(image);
+    m_outline->setRim({});
     m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, height));
     update();
 }
@@ -217,7 +307,7 @@ void KivoSlice3DViewer::setLayerPolygons(const QVector<QVector<QVector3D>>& poly
 
 KivoSlice3DViewer::SlabMesh KivoSlice3DViewer::triangulate(const QVector<QVector<QVector3D>>& polygons)
 {
-    SlabMesh mesh{QSharedPointer<QVector<QVector3D>>::create(), QSharedPointer<QVector<unsigned int>>::create()};
+    SlabMesh mesh{QSharedPointer<QVector<QVector3D>>::create(), QSharedPointer<QVector<unsigned int>>::create(), {}};
     QVector<QSharedPointer<QVector<unsigned int>>> contours;
     contours.reserve(polygons.size());
     for (const QVector<QVector3D>& polygon : polygons) {
@@ -236,6 +326,7 @@ KivoSlice3DViewer::SlabMesh KivoSlice3DViewer::triangulate(const QVector<QVector
         functor.drawElements(unsigned(primitive.type), primitive.indices->size(), primitive.indices->constData());
         *mesh.indices += functor.indices;
     }
+    mesh.rim = rimOf(*mesh.vertices, *mesh.indices);
     return mesh;
 }
 
@@ -243,6 +334,8 @@ void KivoSlice3DViewer::setLayerMesh(const SlabMesh& mesh, float height)
 {
     m_sliceLayer->setVertexArray(mesh.vertices);
     m_sliceLayer->setIndexArray(mesh.indices);
+    m_slabRim->setSegments(mesh.rim);
+    m_outline->setRim(mesh.rim ? m_slabRim : QSharedPointer<SlabRim>());
     m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, height));
     update();
 }

@@ -56,11 +56,14 @@ public:
     // non-zero rule; contours of fewer than 3 points add nothing.
     void setLayerPolygons(const QVector<QVector<QVector3D>>& polygons, float height);
 
-    // A tagged layer's slab as triangles: three indices a triangle into the vertices.
+    // A tagged layer's slab as triangles: three indices a triangle into the vertices. The rim is
+    // the edges of one triangle only (the filled area's boundary), two points a segment; the
+    // outline draws just these around the slab, or every triangle's edges when it is null.
     struct SlabMesh
     {
         QSharedPointer<QVector<QVector3D>> vertices;
         QSharedPointer<QVector<unsigned int>> indices;
+        QSharedPointer<QVector<QVector3D>> rim;
     };
     // The polygons filled by the non-zero rule. Any thread: each call has its own tessellator.
     static SlabMesh triangulate(const QVector<QVector<QVector3D>>& polygons);
@@ -85,6 +88,7 @@ public:
     float aspectRatio() const { return m_aspectRatio; }
     KivoWorldViewTransfrom* camera() const { return m_camera.data(); }
     KivoSliceLayer* sliceLayer() const { return m_sliceLayer.data(); }
+    KivoOutline* outline() const { return m_outline.data(); }
     KivoClipGroup* clipGroup() const { return m_clipGroup.data(); }
     KivoGroup* modelGroup() const { return m_modelGroup.data(); }
     KivoGroup* supportGroup() const { return m_supportGroup.data(); }
@@ -111,6 +115,8 @@ private:
     void buildProjection();
     void releaseGL();
 
+    class SlabRim;
+
     float m_initialDistance = 0.0f;
     float m_currentDistance = 0.0f;
     float m_previousDistance = 0.0f;
@@ -133,4 +139,5 @@ private:
     QSharedPointer<KivoGroup> m_supportGroup;
     QSharedPointer<KivoOutline> m_outline;
     QSharedPointer<KivoSliceLayer> m_sliceLayer;
+    QSharedPointer<SlabRim> m_slabRim;
 };

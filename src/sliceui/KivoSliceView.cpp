@@ -350,6 +350,7 @@ KivoLayerCache::Reader KivoSliceView::makeReader() const
                 KivoLayerDecoder::layerPolygons(outline, factor, pixelToMm, record.planeHeight));
             layer.slabVertices = slab.vertices;
             layer.slabIndices = slab.indices;
+            layer.slabRim = slab.rim;
         } else
             layer.image = KivoLayerDecoder::renderLayer(outline, property, factor);
         return layer;
@@ -399,7 +400,7 @@ bool KivoSliceView::showLayer(int n, const KivoSliceWoker::LayerInfo& record, co
     else if (isPackage())
         m_pSlice3DViewer->setImage(layer.image, record.planeHeight);
     else
-        m_pSlice3DViewer->setLayerMesh({layer.slabVertices, layer.slabIndices}, record.planeHeight);
+        m_pSlice3DViewer->setLayerMesh({layer.slabVertices, layer.slabIndices, layer.slabRim}, record.planeHeight);
     return true;
 }
 

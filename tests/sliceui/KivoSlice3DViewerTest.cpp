@@ -20,6 +20,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +54,28 @@ QSharedPointer<KivoModelInstance> box(const QVector3D& size, const QVector3D& bo
 QVector<QVector3D> square(float half, float z)
 {
     return {{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+}
+
+// A regular polygon of `sides` corners, counter-clockwise, as a tagged layer's prism section.
+QVector<QVector3D> ring(const QVector3D& centre, float radius, int sides)
+{
+    QVector<QVector3D> points;
+    for (int i = 0; i < sides; ++i) {
+        const double angle = 2.0 * M_PI * i / sides;
+        points.append(centre + QVector3D(float(radius * std::cos(angle)), float(radius * std::sin(angle)), 0.0f));
+    }
+    return points;
+}
+
+// A grid of sixteen-sided prism sections, `columns` by `rows`, 3 mm across.
+QVector<QVector<QVector3D>> prismLayer(int columns, int rows, float z)
+{
+    QVector<QVector<QVector3D>> polygons;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r)
+            polygons.append(ring(QVector3D(-30.0f + 8.0f * c, -20.0f + 5.5f * r, z), 1.5f, 16));
+    }
+    return polygons;
 }
 
 class Slice3DViewerTest : public ::testing::Test
@@ -145,6 +170,98 @@ TEST_F(Slice3DViewerTest, PolygonsOfFewerThanThreePointsAddNothing)
     EXPECT_TRUE(viewer.sliceLayer()->getIndexArray()->isEmpty());
     viewer.setLayerPolygons({square(5, 1)}, 1.0f);
     EXPECT_EQ(viewer.sliceLayer()->getIndexArray()->size(), 6) << "a square is two triangles";
+}
+
+// The rim is the filled area's boundary: every side of every contour, split where the
+// tessellator splits it, and no edge between two triangles.
+TEST(Slice3DViewerSlab, RimHoldsTheBoundaryEdgesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        QVector<QVector<QVector3D>> polygons;
+        float boundaryLength;
+    };
+    QVector<QVector3D> hole = square(2, 0);
+    std::reverse(hole.begin(), hole.end());
+    QVector<QVector3D> shifted = square(5, 0);
+    for (QVector3D& point : shifted)
+        point += QVector3D(5, 5, 0);
+    const float ringSide = float(2.0 * 1.5 * std::sin(M_PI / 16));
+    const Case cases[] = {
+        {"one square", {square(5, 0)}, 40.0f},
+        {"a square with a square hole", {square(5, 0), hole}, 40.0f + 16.0f},
+        {"two squares overlapping at a corner: their union's outline", {square(5, 0), shifted}, 60.0f},
+        {"twelve sixteen-sided prisms", prismLayer(4, 3, 0), 12 * 16 * ringSide},
+        {"nothing", {}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KivoSlice3DViewer::SlabMesh mesh = KivoSlice3DViewer::triangulate(c.polygons);
+        ASSERT_TRUE(mesh.rim);
+        ASSERT_EQ(mesh.rim->size() % 2, 0);
+        const int triangleEdges = mesh.indices->size();
+        const int segments = mesh.rim->size() / 2;
+        float length = 0.0f;
+        for (int i = 0; i < mesh.rim->size(); i += 2)
+            length += (mesh.rim->at(i + 1) - mesh.rim->at(i)).length();
+        EXPECT_NEAR(length, c.boundaryLength, 1e-3f) << "no inner edge, no side left out";
+        if (triangleEdges > 0) {
+            EXPECT_LT(segments, triangleEdges) << "inner edges are not drawn";
+        }
+    }
+    const KivoSlice3DViewer::SlabMesh prisms = KivoSlice3DViewer::triangulate(prismLayer(20, 20, 0));
+    EXPECT_EQ(prisms.rim->size() / 2, 400 * 16) << "a prism's section has 16 sides";
+    EXPECT_EQ(prisms.indices->size() / 3, 400 * 14) << "each drawn as 14 triangles: 42 edges before";
+}
+
+// Drawing only the rim segments instead of every triangle's edges leaves the page as it was,
+// but for the pixel an inner edge's wide line may reach past a corner: no pixel of the rim
+// moves, and what goes is next to the rim.
+TEST_F(Slice3DViewerTest, RimSegmentsDrawTheSlabsWireframeButForCornerPixels)
+{
+    for (int i = 0; i < 20; ++i)
+        wheel(120);
+    const KivoSlice3DViewer::SlabMesh mesh = KivoSlice3DViewer::triangulate(prismLayer(20, 20, 10));
+    const QColor rimColour = QColor::fromRgbF(0.4, 0.4, 0.4);
+    for (int view = 0; view < 2; ++view) {
+        SCOPED_TRACE(view == 0 ? "from the front" : "orbited");
+        viewer.setLayerMesh({mesh.vertices, mesh.indices, nullptr}, 10.0f);
+        const QImage wireframe = frame();
+        viewer.setLayerMesh(mesh, 10.0f);
+        const QImage rim = frame();
+        ASSERT_EQ(rim.size(), wireframe.size());
+        const auto isRim = [&](int x, int y) {
+            return rim.rect().contains(x, y) && near(rim.pixelColor(x, y), rimColour, 2);
+        };
+        int rimPixels = 0;
+        int gone = 0;
+        int added = 0;
+        int astray = 0;
+        for (int y = 0; y < rim.height(); ++y) {
+            for (int x = 0; x < rim.width(); ++x) {
+                rimPixels += isRim(x, y) ? 1 : 0;
+                if (rim.pixel(x, y) == wireframe.pixel(x, y))
+                    continue;
+                if (!near(wireframe.pixelColor(x, y), rimColour, 40) || isRim(x, y)) {
+                    ++added;
+                    continue;
+                }
+                ++gone;
+                bool besideRim = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx)
+                        besideRim = besideRim || isRim(x + dx, y + dy);
+                }
+                astray += besideRim ? 0 : 1;
+            }
+        }
+        EXPECT_GT(rimPixels, 400 * 10) << "the rim shows around every prism";
+        EXPECT_EQ(added, 0) << "the rim draws nothing the wireframe did not";
+        EXPECT_EQ(astray, 0) << "a pixel no longer drawn is next to the rim";
+        EXPECT_LT(gone, 2 * 400) << "a corner pixel or two a prism";
+        drag(Qt::RightButton, QPoint(200, 150), QPoint(260, 110));
+    }
 }
 
 TEST_F(Slice3DViewerTest, ZoomLimits)

@@ -1,5 +1,6 @@
 #include "KivoOutline.h"
 
+#include "KivoRenderSceneVistor.h"
 #include "KivoStencil.h"
 #include "LineWidth.h"
 #include "PolygonMode.h"
@@ -51,11 +52,36 @@ void KivoOutline::setColor(const QVector4D& color)
         m_technique->setColor(color);
 }
 
+const QSharedPointer<KivoOutline::OutlineTechnique>& KivoOutline::technique()
+{
+    if (!m_technique) {
+        m_technique = QSharedPointer<OutlineTechnique>::create();
+        m_technique->setWidth(m_width);
+        m_technique->setColor(m_color);
+    }
+    return m_technique;
+}
+
 bool KivoOutline::defineTechniques()
 {
-    m_technique = QSharedPointer<OutlineTechnique>::create();
-    addTechnique(m_technique);
-    m_technique->setWidth(m_width);
-    m_technique->setColor(m_color);
+    addTechnique(technique());
     return true;
+}
+
+void KivoOutline::traverse(KivoNodeVistor& visitor)
+{
+    KivoRenderSceneVistor* render = visitor.asRenderSceneVistor();
+    if (!m_rim || !render) {
+        KivoEffect::traverse(visitor);
+        return;
+    }
+    OutlineTechnique& passes = *technique();
+    if (passes.getNumPasses() == 0)
+        passes.definePasses();
+    render->pushStateSet(passes.getPass(0).data());
+    inheritedTraverse(visitor);
+    render->popStateSet();
+    render->pushStateSet(passes.getPass(1).data());
+    m_rim->accept(visitor);
+    render->popStateSet();
 }

@@ -34,10 +34,21 @@ public:
     void setColor(const QVector4D& color);
     const QVector4D& getColor() const { return m_color; }
 
+    // Drawn in the rim pass instead of the children (say their silhouette's edges as lines);
+    // null: the children's own wireframe. Wide lines are what a software renderer pays for most,
+    // and of a mesh's edges only those on its silhouette can reach past the stencil.
+    void setRim(const QSharedPointer<KivoNode>& rim) { m_rim = rim; }
+    const QSharedPointer<KivoNode>& getRim() const { return m_rim; }
+
+    void traverse(KivoNodeVistor& visitor) override;
+
 protected:
     bool defineTechniques() override;
 
 private:
+    const QSharedPointer<OutlineTechnique>& technique();
+
+    QSharedPointer<KivoNode> m_rim;
     float m_width = 1.0f;
     QVector4D m_color{1.0f, 1.0f, 1.0f, 1.0f};
     QSharedPointer<OutlineTechnique> m_technique;

@@ -127,3 +127,29 @@ TEST_F(OutlineRenderTest, PassesKeepTheWidthTheyWereBuiltWith)
     EXPECT_TRUE(near(pixel(15, kSize / 2), 255, 255, 255)) << "rim 3 wide, white";
     EXPECT_TRUE(near(pixel(12, kSize / 2), 0, 0, 0)) << "not 9 wide";
 }
+
+TEST_F(OutlineRenderTest, ARimNodeIsDrawnInTheRimPassInsteadOfTheChildren)
+{
+    // The rim node here is a larger square, so its lines fall where the children's would not.
+    auto rim = QSharedPointer<TriangleDrawable>::create(square(-0.7f, -0.7f, 0.7f, 0.7f));
+    outline->setRim(rim);
+    outline->setWidth(6);
+    outline->setColor(QVector4D(1, 0, 0, 1));
+    renderFrame(*root);
+    EXPECT_EQ(drawable->drawCount, 1) << "the children only mark";
+    EXPECT_EQ(rim->drawCount, 1);
+    EXPECT_TRUE(near(pixel(kSize / 2, kSize / 2), 0, 0, 255));
+    EXPECT_TRUE(near(pixel(14, kSize / 2), 255, 255, 255)) << "no line along the children's edge";
+    EXPECT_TRUE(near(pixel(10, kSize / 2), 255, 0, 0)) << "the rim node's line, red";
+
+    CountingVisitor counting;
+    outline->accept(counting);
+    EXPECT_EQ(counting.drawables, 1) << "other visitors meet the children, not the rim";
+
+    outline->setRim({});
+    clear(QVector4D(1, 1, 1, 1));
+    renderFrame(*root);
+    EXPECT_EQ(drawable->drawCount, 3) << "without a rim node the children draw both passes again";
+    EXPECT_TRUE(near(pixel(14, kSize / 2), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(10, kSize / 2), 255, 255, 255));
+}
