@@ -277,6 +277,31 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     aspects.push_back(0.9);
     const size_t passes = aspects.size();
     const size_t n = items.size();
+    // The nester packs the largest outline first. Long parts packed first instead lie along the
+    // pile's edges, and the shorter ones fill the gaps between them; over the recipe sets a pile
+    // of either order is now and then the denser. Nested in the plate's proportions and by area
+    // only, those two gained the most over the recipe sets; nesting every proportion in both
+    // orders took twice the time. The longest-first passes only compete for the best pile: the retries go back
+    // over piles packed largest first.
+    std::vector<Item> longestFirst = items;
+    {
+        const auto longestSide = [&items](size_t i) {
+            const Box bb = items[i].boundingBox();
+            return std::max(boxWidth(bb), boxHeight(bb));
+        };
+        std::vector<size_t> rank(n);
+        for (size_t i = 0; i < n; ++i)
+            rank[i] = i;
+        std::stable_sort(rank.begin(), rank.end(), [&](size_t a, size_t b) {
+            const double la = longestSide(a), lb = longestSide(b);
+            return la != lb ? la > lb : items[a].area() > items[b].area();
+        });
+        // The nester sorts by priority before area.
+        for (size_t r = 0; r < n; ++r)
+            longestFirst[rank[r]].priority(static_cast<int>(n - r));
+    }
+    const std::vector<double> longestFirstAspects = {plateAspect, 0.0};
+    const size_t firstPasses = passes + longestFirstAspects.size();
     const Coord distance = toUnits(spacing) + 2 * kGapAllowance;
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
@@ -294,23 +319,31 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         std::atomic<size_t> placed(0);
         std::function<void(unsigned)> passProgress;
         if (progress)
-            passProgress = [&progress, &placed, caller, passes, n](unsigned) {
+            passProgress = [&progress, &placed, caller, firstPasses, n](unsigned) {
                 const size_t done = ++placed;
                 if (std::this_thread::get_id() == caller)
-                    progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, done / passes))));
+                    progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, done / firstPasses))));
             };
         // Each pass runs whole; one that left more parts off than the best of the passes before
         // it can no longer beat it, and is dropped as a single thread would have cut it short.
         std::vector<NestPass> trials;
         if (!items.empty() && !stopped())
             arena.execute([&] {
-                trials = nestAll(passes, [&](size_t k) {
-                    return nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped);
+                trials = nestAll(firstPasses, [&](size_t k) {
+                    return k < passes ? nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped)
+                                      : nest(longestFirst, bin, distance, longestFirstAspects[k - passes], nullptr, 0,
+                                             n, n, passProgress, stopped);
                 });
             });
         // The last placements may all have come on other threads: the count they reached is told.
         if (passProgress && !trials.empty() && !stopped())
-            progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, placed / passes))));
+            progress(static_cast<unsigned>(n - std::min(n, std::max<size_t>(1, placed / firstPasses))));
+        std::vector<NestPass> longestFirstTrials;
+        if (trials.size() > passes) {
+            longestFirstTrials.assign(std::make_move_iterator(trials.begin() + passes),
+                                      std::make_move_iterator(trials.end()));
+            trials.resize(passes);
+        }
         for (size_t pass = 0; pass < trials.size(); ++pass) {
             NestPass& trial = trials[pass];
             if (pass > 0 && trial.spilled > n - best.fill.parts)
@@ -320,6 +353,9 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             if (trial.complete)
                 starts.push_back(std::move(trial));
         }
+        for (NestPass& trial : longestFirstTrials)
+            if (trial.fill.betterThan(best.fill))
+                best = std::move(trial);
         // Near the limit the greedy placement often leaves a part that had no room left when its
         // turn came. Nested a few turns earlier it may find room, and the parts after it fit around
         // it: the pile of the parts before that turn is kept as it stood, and only the rest is

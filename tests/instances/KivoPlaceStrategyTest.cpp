@@ -16,6 +16,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <QFile>
+#include <QPolygonF>
 #include <QRandomGenerator>
 #include <QtMath>
 
@@ -468,5 +469,38 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
             scene, postures, 2.0, false, nullptr, [&checks] { return ++checks < 0; }, nullptr, 1))
             << "seed " << c.seed << " lands whole";
         EXPECT_LT(checks.load(), c.evaluations) << "seed " << c.seed << ": evaluations of the arrangement";
+    }
+}
+
+// How much of the pile's box the parts' outlines cover, by the outlines the postures give. Piles
+// packed largest first left these sets a little looser than the peer's; the floors are what
+// packing the long parts first as well reaches on them.
+TEST(KivoPlaceStrategy, recipeSetsPackToTheDensityOfTheBetterPackingOrder)
+{
+    struct DensityCase
+    {
+        quint32 seed;
+        int count;
+        double floor;
+    };
+    for (const DensityCase& c : {DensityCase{6u, 32, 0.662}, DensityCase{45u, 29, 0.671}}) {
+        KivoArrangeScene scene = plate(192, 120);
+        addRecipeParts(scene, c.seed, c.count);
+        KivoPostureMap postures;
+        EXPECT_TRUE(KivoPlaceStrategy::arrange(
+            scene, postures, 2.0, false, nullptr, [] { return false; }, nullptr))
+            << "seed " << c.seed << " lands whole";
+        double area = 0;
+        QRectF box;
+        for (const KivoArrangeInput& input : scene.items) {
+            const ClipperLib::Path path = placed(input, postures);
+            area += std::fabs(ClipperLib::Area(path)) / (kUnits * kUnits);
+            QPolygonF outline;
+            for (const ClipperLib::IntPoint& p : path)
+                outline << QPointF(p.X / kUnits, p.Y / kUnits);
+            box = box.isNull() ? outline.boundingRect() : box.united(outline.boundingRect());
+        }
+        const double density = area / (box.width() * box.height());
+        EXPECT_GE(density, c.floor) << "seed " << c.seed << "/" << c.count;
     }
 }
