@@ -317,7 +317,15 @@ TEST_F(StoreDispatchTest, ListFailuresShowTheMessageOrGoBack)
 
     // Wishlist failure: with Back hidden the box and the category list, with Back shown only the
     // category list.
+    // The category listing each round asks for comes late, as on a loaded machine. Its page hides
+    // Back, so the next round shows Back only once that listing has been handled.
+    KivoServiceStandin::Reply lateList = KivoTest::replyOf("application/json", kDispatchList);
+    lateList.delayMs = 200;
+    service.setReply("POST", "/product/category", lateList);
+    ModelController* controller = ModelController::getInstance();
     for (const bool backShown : {false, true}) {
+        KivoTest::drainReplies();
+        ASSERT_TRUE(KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); }));
         boxes.clear();
         service.clearRequests();
         store->titleUi()->returnButton()->setVisible(backShown);
