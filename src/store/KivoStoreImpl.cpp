@@ -215,15 +215,28 @@ void Impl::boundReply(QNetworkReply* reply, int timeoutMs, bool afterUpload)
 {
     // The body waits in the reply until its end: it is bounded while it arrives. The network
     // thread reads ahead of this one; without a buffer limit it would hold far more than the
-    // bound by the time the abort comes.
-    reply->setReadBufferSize(kMaxReplyBytes + 1);
+    // bound by the time the abort comes (about 100 MB on loopback). That thread only takes a limit
+    // once the request has started there: one set before is dropped, so it is set again once the
+    // queued start has run, and again with the headers for a request that starts later (an upload
+    // buffered first). A full buffer stops the transfer up to one socket read short of the limit,
+    // so the limit lies well past the bound: the body always grows past the bound.
+    constexpr qint64 kReadLimit = 2 * kMaxReplyBytes;
+    reply->setReadBufferSize(kReadLimit);
+    QTimer::singleShot(0, reply, [reply] { reply->setReadBufferSize(kReadLimit); });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        reply->setReadBufferSize(kReadLimit);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > kMaxReplyBytes)
             giveUp(reply, "larger than the reply size limit");
     });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxReplyBytes)
+            giveUp(reply, "larger than the reply size limit");
+    });
+    // Progress is reported at most every 100 ms, and a full read buffer stops the transfer: the
+    // last of the body may come with no progress report after it.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kMaxReplyBytes)
             giveUp(reply, "larger than the reply size limit");
     });
     if (timeoutMs <= 0)

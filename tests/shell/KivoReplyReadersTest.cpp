@@ -221,18 +221,32 @@ TEST_F(ReplyReadersTest, EveryReaderGivesUpAnUnboundedOrSilentReply)
 {
     // Far more than the bound, so a reader without it reads on until the stand-in stops or its
     // time-out ends it. The stand-in's count is more than the reader took: besides the bound in
-    // the reply, Qt's network thread reads ahead of it and the kernel's socket buffers hold more
-    // (together up to 55 MiB seen under load), so a quarter of the cap is the line.
+    // the reply, whose read buffer holds up to twice the bound, Qt's network thread holds as much
+    // again, the kernel's socket buffers hold more and the stand-in writes a few chunks ahead. A
+    // request whose read buffer limit never reached the network thread read 90-150 MB here before
+    // it was given up.
     const qint64 cap = 512 * 1024 * 1024;
     service.setUnboundedCap(cap);
-    const qint64 maxTaken = cap / 4;
-    ASSERT_LT(2 * KivoStore::Impl::kMaxReplyBytes + loopbackBufferBytes(), maxTaken)
-        << "this machine's socket buffers hide a read past the bound";
+    const qint64 maxTaken = 4 * KivoStore::Impl::kMaxReplyBytes + loopbackBufferBytes() + 4 * 64 * 1024;
+    ASSERT_LT(maxTaken, cap / 2) << "this machine's socket buffers hide a read past the bound";
     s_previousHandler = qInstallMessageHandler(countGivenUp);
     for (const Reader& reader : readers()) {
         for (const Fault fault : {Fault::Unbounded, Fault::Silent}) {
             const char* faultName = fault == Fault::Unbounded ? "unbounded" : "silent";
             service.setReply("POST", reader.path, KivoServiceStandin::faultReply(fault, reader.successBody));
+            // The stand-in counts every endless reply together, and the one the last reader gave
+            // up goes on being written until the stand-in sees that connection closed: under load
+            // that tail landed in the next reader's count.
+            const bool previousClosed = QTest::qWaitFor(
+                [&] {
+                    for (QTcpSocket* socket : service.findChildren<QTcpSocket*>())
+                        if (socket->state() == QAbstractSocket::ConnectedState)
+                            return false;
+                    return true;
+                },
+                kEndWaitMs);
+            EXPECT_TRUE(previousClosed) << reader.name << ", " << faultName
+                                        << ": the last reply's connection is still open";
             const qint64 sentBefore = service.unboundedBytesSent();
             s_givenUp = 0;
             bool cut = false;
