@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-typedef KivoMaskPng::Span Span;
+typedef KivoMaskRaster::Span Span;
 
 // `kept` ∩ (`row` with every span narrowed by `inset` at each side that is not the image's border),
 // into `out`.
@@ -76,7 +77,7 @@ KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, i
     rows.resize(static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < crossings.size();) {
         const int row = crossings[i].row;
-        std::vector<KivoMaskPng::Span>& out = rows[static_cast<std::size_t>(row)];
+        std::vector<Span>& out = rows[static_cast<std::size_t>(row)];
         int winding = 0;
         double enter = 0.0;
         for (; i < crossings.size() && crossings[i].row == row; ++i) {
@@ -131,4 +132,30 @@ KivoMaskRaster::Rows KivoMaskRaster::eroded(const Rows& rows, double outline, in
         out[static_cast<std::size_t>(y)] = kept;
     }
     return out;
+}
+
+QImage KivoMaskRaster::image(const QVector<QPolygonF>& polygons, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage mask(width, height, QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return mask;
+    mask.fill(0);
+    paint(spans(polygons, width, height), &mask);
+    return mask;
+}
+
+void KivoMaskRaster::paint(const Rows& rows, QImage* mask)
+{
+    const int height = std::min(mask->height(), static_cast<int>(rows.size()));
+    for (int y = 0; y < height; ++y) {
+        uchar* line = mask->scanLine(y);
+        for (const Span& span : rows[static_cast<std::size_t>(y)]) {
+            const int begin = std::max(0, span.begin);
+            const int end = std::min(mask->width(), span.end);
+            if (begin < end)
+                std::memset(line + begin, 255, static_cast<std::size_t>(end - begin));
+        }
+    }
 }
