@@ -64,8 +64,10 @@ KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, i
             // where two edges meet.
             const double first = std::ceil(top.y() - 0.5);
             const double last = std::ceil(bottom.y() - 0.5) - 1.0;
-            const int from = static_cast<int>(std::max(0.0, first));
-            const int to = static_cast<int>(std::min(static_cast<double>(height - 1), last));
+            // Clamped before the conversion: a row number past int's range would wrap, and a
+            // polygon far below the mask would then be walked from row INT_MIN.
+            const int from = static_cast<int>(std::min(static_cast<double>(height), std::max(0.0, first)));
+            const int to = static_cast<int>(std::max(-1.0, std::min(static_cast<double>(height - 1), last)));
             if (from > to)
                 continue;
             const double slope = (bottom.x() - top.x()) / (bottom.y() - top.y());
