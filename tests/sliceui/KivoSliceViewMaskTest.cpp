@@ -127,7 +127,10 @@ TEST(SliceView2DOfAScan, ALayerIsTheSlicersMaskOfItInBothFormatsAndInDetail)
     {
         const char* printer;
         const char* format;
-    } rows[] = {{"MORVO", "format one (pixels x slice scale)"}, {"MORVO 2 PRO", "format two (micrometres)"}};
+        int sliceScale; // the printer's supersampling: the detail image's factor
+    } rows[] = {{"MORVO", "format one (pixels)", 1},
+                {"MORVO 2 PRO", "format two (micrometres)", 1},
+                {"MORVO J", "format one, supersampled (pixels x 4)", 4}};
     for (const auto& row : rows) {
         const ScanJob job = sliceScan(row.printer, 0.5);
         ASSERT_TRUE(job.task.layers && job.task.layers->size() > 20)
@@ -153,7 +156,10 @@ TEST(SliceView2DOfAScan, ALayerIsTheSlicersMaskOfItInBothFormatsAndInDetail)
         view->changeDetailOrGeneral(true);
         const QImage detail = shownImage(*view);
         const QImage detailMask = slicerMask(job, n, true);
-        EXPECT_GT(detail.width(), view->imageViewer()->sceneRect().width() / 2) << row.format;
+        ASSERT_EQ(job.task.layers->at(n - 1).sliceScale, row.sliceScale) << row.format;
+        const KivoPrinterProperty property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(job.printer);
+        EXPECT_EQ(detail.size(), QSize(property.resolutionX(), property.resolutionY()) * row.sliceScale)
+            << row.format << ": the detail image is at the slice scale";
         EXPECT_EQ(differingPixels(detail, detailMask), 0) << row.format << ": the detail image of layer " << n;
         view->close();
         QFile::remove(job.task.filePath);
