@@ -87,13 +87,7 @@ void BM_LayerImagesWriter(benchmark::State& state)
 // The layer mask of `polygons` as an image, from the rasteriser's spans.
 QImage maskImage(const QVector<QPolygonF>& polygons)
 {
-    QImage mask(kWidth, kHeight, QImage::Format_Grayscale8);
-    mask.fill(0);
-    const KivoMaskRaster::Rows rows = KivoMaskRaster::spans(polygons, kWidth, kHeight);
-    for (int y = 0; y < kHeight && y < static_cast<int>(rows.size()); ++y)
-        for (const KivoMaskPng::Span& span : rows[static_cast<std::size_t>(y)])
-            std::memset(mask.scanLine(y) + span.begin, 255, static_cast<std::size_t>(span.end - span.begin));
-    return mask;
+    return KivoMaskRaster::image(polygons, kWidth, kHeight);
 }
 
 void BM_ZlibLevel9(benchmark::State& state)

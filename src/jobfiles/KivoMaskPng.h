@@ -12,6 +12,8 @@
 //
 // Failure contract: an empty byte array for a size of zero or below, or one whose raw rows would
 // not fit the format's 32-bit lengths; nothing else fails. No state; safe on any thread.
+#include "KivoMaskRaster.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -21,12 +23,8 @@
 class KivoMaskPng
 {
 public:
-    // White pixels [begin, end) of one row, sorted and not overlapping.
-    struct Span
-    {
-        int begin;
-        int end;
-    };
+    // White pixels [begin, end) of one row, sorted and not overlapping: the rasteriser's spans.
+    typedef KivoMaskRaster::Span Span;
     // rows[y] holds the spans of row y; rows past the vector's end are black.
     static QByteArray encodeSpans(int width, int height, const std::vector<std::vector<Span>>& rows);
     // The image's pixels, converted to 8-bit grey first when in another format.

@@ -1,7 +1,8 @@
 #include "KivoLayerDecoder.h"
 
+#include "KivoMaskRaster.h"
+
 #include <QFile>
-#include <QPainter>
 #include <QPolygonF>
 #include <QVector3D>
 
@@ -199,16 +200,9 @@ QPainterPath KivoLayerDecoder::decodeLayer(const QByteArray& bytes, float versio
 
 QImage KivoLayerDecoder::renderLayer(const QPainterPath& path, const KivoPrinterProperty& property, int factor)
 {
-    QImage image(property.resolutionX() * factor, property.resolutionY() * factor, QImage::Format_RGB888);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    painter.drawPath(path);
-    return image;
+    // The decoders build polygons only, so the sub-paths are the decoded polygons as they were.
+    return KivoMaskRaster::image(path.toSubpathPolygons().toVector(), property.resolutionX() * factor,
+                                 property.resolutionY() * factor);
 }
 
 QVector<QVector<QVector3D>> KivoLayerDecoder::layerPolygons(const QPainterPath& path, int factor,

@@ -47,7 +47,9 @@ public:
                                     const QTransform& mmToPixel, int* factor);
 
     // White layer on black, (resolutionX x factor) by (resolutionY x factor), row 0 at the build
-    // area's -y edge.
+    // area's -y edge: the mask the printer exposes, filled as the slicer fills it (KivoMaskRaster:
+    // 8-bit grey, a pixel lit when its centre is inside, no antialiasing). A null image when the
+    // size cannot be allocated.
     static QImage renderLayer(const QPainterPath& path, const KivoPrinterProperty& property, int factor);
 
     // The path's sub-paths in millimetres at `height`.

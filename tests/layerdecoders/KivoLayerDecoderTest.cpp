@@ -172,7 +172,7 @@ TEST(LayerDecoder, RenderedImageAndSupersampling)
     QPainterPath path = KivoLayerDecoder::decodeLayer(layer, 1.0f, false, 2, QTransform(), &factor);
     QImage image = KivoLayerDecoder::renderLayer(path, printer, factor);
     EXPECT_EQ(image.size(), QSize(40, 20));
-    EXPECT_EQ(image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(image.format(), QImage::Format_Grayscale8) << "the mask's format, as the slicer writes masks";
     EXPECT_EQ(image.pixelColor(6, 5), QColor(Qt::white)) << "stored (8..24, 4..20) / 2 covers pixel (6, 5)";
     EXPECT_EQ(image.pixelColor(13, 5), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(6, 12), QColor(Qt::black)) << "row 0 is the -y edge, not flipped";

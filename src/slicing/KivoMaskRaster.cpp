@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-typedef KivoMaskPng::Span Span;
+typedef KivoMaskRaster::Span Span;
 
 // `kept` ∩ (`row` with every span narrowed by `inset` at each side that is not the image's border),
 // into `out`.
@@ -63,8 +64,10 @@ KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, i
             // where two edges meet.
             const double first = std::ceil(top.y() - 0.5);
             const double last = std::ceil(bottom.y() - 0.5) - 1.0;
-            const int from = static_cast<int>(std::max(0.0, first));
-            const int to = static_cast<int>(std::min(static_cast<double>(height - 1), last));
+            // Clamped before the conversion: a row number past int's range would wrap, and a
+            // polygon far below the mask would then be walked from row INT_MIN.
+            const int from = static_cast<int>(std::min(static_cast<double>(height), std::max(0.0, first)));
+            const int to = static_cast<int>(std::max(-1.0, std::min(static_cast<double>(height - 1), last)));
             if (from > to)
                 continue;
             const double slope = (bottom.x() - top.x()) / (bottom.y() - top.y());
@@ -76,7 +79,7 @@ KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, i
     rows.resize(static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < crossings.size();) {
         const int row = crossings[i].row;
-        std::vector<KivoMaskPng::Span>& out = rows[static_cast<std::size_t>(row)];
+        std::vector<Span>& out = rows[static_cast<std::size_t>(row)];
         int winding = 0;
         double enter = 0.0;
         for (; i < crossings.size() && crossings[i].row == row; ++i) {
@@ -131,4 +134,30 @@ KivoMaskRaster::Rows KivoMaskRaster::eroded(const Rows& rows, double outline, in
         out[static_cast<std::size_t>(y)] = kept;
     }
     return out;
+}
+
+QImage KivoMaskRaster::image(const QVector<QPolygonF>& polygons, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    QImage mask(width, height, QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return mask;
+    mask.fill(0);
+    paint(spans(polygons, width, height), &mask);
+    return mask;
+}
+
+void KivoMaskRaster::paint(const Rows& rows, QImage* mask)
+{
+    const int height = std::min(mask->height(), static_cast<int>(rows.size()));
+    for (int y = 0; y < height; ++y) {
+        uchar* line = mask->scanLine(y);
+        for (const Span& span : rows[static_cast<std::size_t>(y)]) {
+            const int begin = std::max(0, span.begin);
+            const int end = std::min(mask->width(), span.end);
+            if (begin < end)
+                std::memset(line + begin, 255, static_cast<std::size_t>(end - begin));
+        }
+    }
 }
