@@ -27,6 +27,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QRect>
 #include <QSurfaceFormat>
@@ -43,6 +44,14 @@ namespace {
 
 constexpr float kMinDistance = 18.0f;
 constexpr float kMaxDistance = 3500.0f;
+
+// The scene's parts as node masks: what the kept scene holds, and the slab drawn over it.
+constexpr unsigned int kTrayPart = 1u;
+constexpr unsigned int kModelsPart = 2u;
+constexpr unsigned int kSlabPart = 4u;
+// A band starts this many pixels' worth of millimetres below the kept height: the cut polygons of
+// the two draws then overlap instead of leaving a crack where their rounding differs.
+constexpr float kBandOverlapPixels = 2.0f;
 
 QVector3D rgb(int r, int g, int b)
 {
@@ -179,6 +188,9 @@ KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     m_clipGroup->addChild(m_supportGroup);
     m_camera->addChild(m_outline);
     m_outline->addChild(m_sliceLayer);
+    m_tray->setNodeMask(kTrayPart);
+    m_clipGroup->setNodeMask(kModelsPart);
+    m_outline->setNodeMask(kSlabPart);
     m_outline->setColor(QVector4D(0.4f, 0.4f, 0.4f, 1.0f));
     m_outline->setWidth(2.0f);
     setupViewSetting(QStringLiteral("MORVO"));
@@ -196,6 +208,7 @@ void KivoSlice3DViewer::releaseGL()
     if (!context())
         return;
     makeCurrent();
+    m_keptScene.reset();
     m_root.reset();
     m_camera.reset();
     m_tray.reset();
@@ -225,6 +238,7 @@ void KivoSlice3DViewer::setupViewSetting(const QString& type)
     m_tray->setMarginX(marginX);
     m_tray->setMarginY(marginY);
     m_tray->build();
+    sceneChanged();
     updateFrustumWidthAndHeight();
     emit viewScaleChanged();
 }
@@ -270,6 +284,7 @@ void KivoSlice3DViewer::setSlicedInst(const QVector<QSharedPointer<KivoModelInst
     m_modelGroup->removeChildren(0, unsigned(m_modelGroup->getNumChildren()));
     for (const auto& instance : instances)
         m_modelGroup->addChild(instance);
+    sceneChanged();
     update();
 }
 
@@ -282,6 +297,7 @@ void KivoSlice3DViewer::setSlicedSupports(const SupportMap& supports)
         for (const auto& support : *it.value())
             m_supportGroup->addChild(support);
     }
+    sceneChanged();
     update();
 }
 
@@ -382,6 +398,12 @@ void KivoSlice3DViewer::initializeGL()
     initSceneNodeStateSet();
     initSliceLayerStateSet();
     m_renderVisitor->initFunctionsProc();
+    // A new context (the widget moved to another window) starts without a kept scene; the old
+    // buffer went with its context.
+    m_keptScene.reset();
+    m_keptValid = false;
+    m_canKeepScene =
+        QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
 }
 
 void KivoSlice3DViewer::initRootNodeStateSet()
@@ -441,18 +463,91 @@ void KivoSlice3DViewer::resizeGL(int w, int h)
     emit viewScaleChanged();
 }
 
-void KivoSlice3DViewer::paintGL()
+void KivoSlice3DViewer::drawScene(unsigned int parts)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    buildProjection();
     KivoRenderSceneVistor& visitor = *m_renderVisitor;
     visitor.reset();
+    visitor.setTraversalMask(parts);
     visitor.pushProjectionMatrix(m_projection);
     visitor.pushModelViewMatrix(m_modelView);
     m_root->accept(visitor);
     visitor.popModelViewMatrix();
     visitor.popProjectionMatrix();
     visitor.ClearAllStateSet();
+    visitor.setTraversalMask(~0u);
+}
+
+bool KivoSlice3DViewer::prepareKeptScene()
+{
+    if (!m_canKeepScene)
+        return false;
+    const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
+    if (size.isEmpty())
+        return false;
+    if (m_keptScene && m_keptScene->size() == size)
+        return true;
+    m_keptScene.reset();
+    m_keptValid = false;
+    // The copy to the page takes buffers of one kind: the page's own is made the same way, with
+    // the samples the page takes.
+    GLint pageSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &pageSamples);
+    QOpenGLFramebufferObjectFormat kind;
+    kind.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    kind.setSamples(format().samples() > 0 ? format().samples() : 0);
+    auto buffer = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    GLint keptSamples = -1;
+    if (buffer->isValid() && buffer->bind()) {
+        glGetIntegerv(GL_SAMPLES, &keptSamples);
+        context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    }
+    if (keptSamples != pageSamples) {
+        m_canKeepScene = false;
+        return false;
+    }
+    m_keptScene = std::move(buffer);
+    return true;
+}
+
+void KivoSlice3DViewer::paintGL()
+{
+    buildProjection();
+    constexpr GLbitfield kAllBuffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (!prepareKeptScene()) {
+        glClear(kAllBuffers);
+        drawScene(kTrayPart | kModelsPart | kSlabPart);
+        ++m_fullSceneDraws;
+        return;
+    }
+    QMatrix4x4 camera;
+    m_camera->computeLocalToWorldMatrix(camera);
+    const QMatrix4x4 view = m_projection * m_modelView * camera;
+    const QVector4D plane = m_clipGroup->getClipPlane();
+    // Only a cut at a layer height (everything at or below it stays) grows by a band.
+    const auto isLayerCut = [](const QVector4D& p) { return p.toVector3D() == QVector3D(0.0f, 0.0f, -1.0f); };
+    const bool sameScene = m_keptValid && m_keptGeneration == m_sceneGeneration && m_keptView == view;
+    m_keptScene->bind();
+    if (sameScene && plane == m_keptPlane) {
+        // The kept scene is what shows: a repaint of the same layer.
+    } else if (sameScene && isLayerCut(plane) && isLayerCut(m_keptPlane) && plane.w() > m_keptPlane.w()) {
+        const float mmPerPixel = m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
+        const float bandFloor = m_keptPlane.w() - kBandOverlapPixels * mmPerPixel;
+        m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
+        drawScene(kModelsPart);
+        m_clipGroup->setSecondClipPlane(QVector4D());
+    } else {
+        glClear(kAllBuffers);
+        drawScene(kTrayPart | kModelsPart);
+        ++m_fullSceneDraws;
+    }
+    m_keptValid = true;
+    m_keptGeneration = m_sceneGeneration;
+    m_keptView = view;
+    m_keptPlane = plane;
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    const QRect whole(QPoint(0, 0), m_keptScene->size());
+    QOpenGLFramebufferObject::blitFramebuffer(nullptr, whole, m_keptScene.get(), whole, kAllBuffers, GL_NEAREST);
+    drawScene(kSlabPart);
 }
 
 void KivoSlice3DViewer::mousePressEvent(QMouseEvent* event)

@@ -78,6 +78,27 @@ QVector<QVector<QVector3D>> prismLayer(int columns, int rows, float z)
     return polygons;
 }
 
+// The zoom goes toward the last mouse position, so the cursor is moved there first; (200, 225)
+// is the plate origin of a 400 x 300 page, which then stays in place.
+void wheelOn(KivoSlice3DViewer& viewer, int delta, const QPoint& at = QPoint(200, 225))
+{
+    QMouseEvent move(QEvent::MouseMove, at, viewer.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &move);
+    QWheelEvent event(QPointF(at), QPointF(viewer.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&viewer, &event);
+}
+
+void dragOn(KivoSlice3DViewer& viewer, Qt::MouseButton button, const QPoint& from, const QPoint& to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, viewer.mapToGlobal(from), button, button, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &press);
+    QMouseEvent move(QEvent::MouseMove, to, viewer.mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewer.mapToGlobal(to), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &release);
+}
+
 class Slice3DViewerTest : public ::testing::Test
 {
 protected:
@@ -92,27 +113,8 @@ protected:
 
     QImage frame() { return viewer.grabFramebuffer().scaled(viewer.size()); }
 
-    // The zoom goes toward the last mouse position, so the cursor is moved there first; (200, 225)
-    // is the plate origin, which then stays in place.
-    void wheel(int delta, const QPoint& at = QPoint(200, 225))
-    {
-        QMouseEvent move(QEvent::MouseMove, at, viewer.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &move);
-        QWheelEvent event(QPointF(at), QPointF(viewer.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&viewer, &event);
-    }
-
-    void drag(Qt::MouseButton button, const QPoint& from, const QPoint& to)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, from, viewer.mapToGlobal(from), button, button, Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &press);
-        QMouseEvent move(QEvent::MouseMove, to, viewer.mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, to, viewer.mapToGlobal(to), button, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &release);
-    }
+    void wheel(int delta, const QPoint& at = QPoint(200, 225)) { wheelOn(viewer, delta, at); }
+    void drag(Qt::MouseButton button, const QPoint& from, const QPoint& to) { dragOn(viewer, button, from, to); }
 
     KivoSlice3DViewer viewer;
 };
@@ -160,6 +162,80 @@ TEST_F(Slice3DViewerTest, SlabAtTheLayerHeightAndModelsCutAboveIt)
     EXPECT_TRUE(near(image.pixelColor(imageSlab), kSlab, 20)) << describe(image.pixelColor(imageSlab));
     viewer.setSlicedInst({});
     EXPECT_EQ(viewer.modelGroup()->getNumChildren(), 0);
+}
+
+// Pixels of two frames of one size whose colours differ visibly.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += near(a.pixelColor(x, y), b.pixelColor(x, y), 24) ? 0 : 1;
+    }
+    return count;
+}
+
+// Stepping up draws only the band between the last layer and the new one over the kept scene; a
+// step down, an orbit or new models draw it all again. Whatever the path, the frame is the one a
+// page showing that layer from the start draws: the reference below only ever draws in full.
+TEST_F(Slice3DViewerTest, SteppedFramesEqualFramesDrawnFromScratch)
+{
+    KivoSlice3DViewer reference;
+    reference.setPrinterType(KivoPrinterType::MORVO);
+    reference.resize(viewer.size());
+    reference.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+    for (int i = 0; i < 30; ++i) {
+        wheel(120);
+        wheelOn(reference, 120);
+    }
+    // A box taller than the steps, cut open: its inside shows around a smaller slab.
+    const auto model = box(QVector3D(20, 20, 40), QVector3D(0, 0, 0));
+    viewer.setSlicedInst({model});
+    const auto show = [&](float height) {
+        viewer.setLayerPolygons({square(6, height)}, height);
+        return frame();
+    };
+    const auto scratch = [&](float height) {
+        reference.setSlicedInst({model});
+        reference.setLayerPolygons({square(6, height)}, height);
+        const int before = reference.fullSceneDraws();
+        const QImage image = reference.grabFramebuffer().scaled(reference.size());
+        EXPECT_GT(reference.fullSceneDraws(), before) << "the reference draws every frame in full";
+        return image;
+    };
+    const int pixels = viewer.width() * viewer.height();
+    const int tolerance = pixels / 1000;
+
+    show(5.0f);
+    const int drawsAtStart = viewer.fullSceneDraws();
+    QImage stepped;
+    for (float height = 5.25f; height <= 15.0f; height += 0.25f)
+        stepped = show(height);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart) << "forty steps up drew bands only";
+    const QImage drawnAt15 = scratch(15.0f);
+    EXPECT_GT(differingPixels(drawnAt15, scratch(5.0f)), 20 * tolerance) << "the steps change what shows";
+    EXPECT_LE(differingPixels(stepped, drawnAt15), tolerance) << "after steps up to 15 mm";
+
+    const QImage down = show(9.0f);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a step down draws the scene again";
+    EXPECT_LE(differingPixels(down, scratch(9.0f)), tolerance) << "after a step down to 9 mm";
+
+    drag(Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
+    dragOn(reference, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
+    QImage orbited = frame();
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "an orbit draws the scene again";
+    EXPECT_LE(differingPixels(orbited, scratch(9.0f)), tolerance) << "orbited at 9 mm";
+    for (float height = 9.5f; height <= 12.0f; height += 0.5f)
+        orbited = show(height);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2);
+    EXPECT_LE(differingPixels(orbited, scratch(12.0f)), tolerance) << "orbited, after steps up to 12 mm";
+
+    viewer.setSlicedInst({});
+    reference.setSlicedInst({});
+    reference.setLayerPolygons({square(6, 12.5f)}, 12.5f);
+    EXPECT_LE(differingPixels(show(12.5f), reference.grabFramebuffer().scaled(reference.size())), tolerance)
+        << "models taken away are gone at the next step";
 }
 
 TEST_F(Slice3DViewerTest, PolygonsOfFewerThanThreePointsAddNothing)
