@@ -75,7 +75,8 @@ public:
         QSharedPointer<QVector<unsigned int>> indices;
         QSharedPointer<QVector<QVector3D>> rim;
     };
-    // The polygons filled by the non-zero rule. Any thread: each call has its own tessellator.
+    // The polygons filled by the non-zero rule: a convex contour whose bounds meet no other's as a
+    // fan of its points, the rest tessellated. Any thread: each call has its own tessellator.
     static SlabMesh triangulate(const QVector<QVector<QVector3D>>& polygons);
     // The same as setLayerPolygons, with the triangulation done beforehand.
     void setLayerMesh(const SlabMesh& mesh, float height);

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +292,101 @@ TEST(Slice3DViewerSlab, RimHoldsTheBoundaryEdgesOnly)
     const KivoSlice3DViewer::SlabMesh prisms = KivoSlice3DViewer::triangulate(prismLayer(20, 20, 0));
     EXPECT_EQ(prisms.rim->size() / 2, 400 * 16) << "a prism's section has 16 sides";
     EXPECT_EQ(prisms.indices->size() / 3, 400 * 14) << "each drawn as 14 triangles: 42 edges before";
+}
+
+// The slab's triangles cover what the non-zero rule fills, whether a contour is fanned or
+// tessellated: both drawn at 20 pixels a millimetre, they differ at most along the edges.
+TEST(Slice3DViewerSlab, TrianglesFillWhatTheNonZeroRuleFills)
+{
+    const auto shifted = [](QVector<QVector3D> points, const QVector3D& by) {
+        for (QVector3D& point : points)
+            point += by;
+        return points;
+    };
+    const auto reversed = [](QVector<QVector3D> points) {
+        std::reverse(points.begin(), points.end());
+        return points;
+    };
+    const auto closed = [](QVector<QVector3D> points) { return points << points.first(); };
+    QVector<QVector3D> star;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = 4.0 * M_PI * i / 5 + M_PI / 2;
+        star.append(QVector3D(float(4.0 * std::cos(angle)), float(4.0 * std::sin(angle)), 0.0f));
+    }
+    const QVector<QVector3D> ell = {{-4, -4, 0}, {4, -4, 0}, {4, -1, 0}, {-1, -1, 0}, {-1, 4, 0}, {-4, 4, 0}};
+    const QVector<QVector3D> collinear = {{-3, -3, 0}, {0, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}};
+    const struct
+    {
+        const char* name;
+        QVector<QVector<QVector3D>> polygons;
+    } cases[] = {
+        {"a square", {square(3, 0)}},
+        {"a square running clockwise", {reversed(square(3, 0))}},
+        {"a closed sixteen-gon, its first point repeated at the end", {closed(ring({}, 4.0f, 16))}},
+        {"points along a side", {collinear}},
+        {"a five-pointed star: turns one way, winds twice", {star}},
+        {"an L: not convex", {ell}},
+        {"a square with a hole", {square(4, 0), reversed(square(2, 0))}},
+        {"two squares overlapping", {square(3, 0), shifted(square(3, 0), {2, 2, 0})}},
+        {"a square inside another, same way round", {square(4, 0), square(2, 0)}},
+        {"squares whose boxes touch", {square(2, 0), shifted(square(2, 0), {4, 0, 0})}},
+        {"a row of prism sections", prismLayer(3, 1, 0)},
+    };
+    constexpr double kScale = 20.0;
+    const auto canvas = [] {
+        QImage image(800, 800, QImage::Format_Grayscale8);
+        image.fill(0);
+        return image;
+    };
+    const auto painterOn = [&](QImage& image) {
+        auto painter = std::make_unique<QPainter>(&image);
+        painter->translate(400, 400);
+        painter->scale(kScale, kScale);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Qt::white);
+        return painter;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage expected = canvas();
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        int perimeter = 0;
+        for (const QVector<QVector3D>& polygon : c.polygons) {
+            QPolygonF outline;
+            for (const QVector3D& point : polygon)
+                outline << point.toPointF();
+            path.addPolygon(outline);
+            path.closeSubpath();
+            for (int i = 0; i < polygon.size(); ++i)
+                perimeter += int((polygon[(i + 1) % polygon.size()] - polygon[i]).length() * kScale) + 1;
+        }
+        painterOn(expected)->drawPath(path);
+
+        const KivoSlice3DViewer::SlabMesh mesh = KivoSlice3DViewer::triangulate(c.polygons);
+        QImage actual = canvas();
+        {
+            const auto painter = painterOn(actual);
+            for (int t = 0; t + 2 < mesh.indices->size(); t += 3) {
+                const QPointF corners[3] = {mesh.vertices->at(int(mesh.indices->at(t))).toPointF(),
+                                            mesh.vertices->at(int(mesh.indices->at(t + 1))).toPointF(),
+                                            mesh.vertices->at(int(mesh.indices->at(t + 2))).toPointF()};
+                painter->drawPolygon(corners, 3);
+            }
+        }
+        int filled = 0;
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            const uchar* e = expected.constScanLine(y);
+            const uchar* a = actual.constScanLine(y);
+            for (int x = 0; x < expected.width(); ++x) {
+                filled += e[x] ? 1 : 0;
+                differing += (e[x] != 0) != (a[x] != 0) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(filled, 0);
+        EXPECT_LE(differing, perimeter) << "of " << filled << " pixels filled";
+    }
 }
 
 // Drawing only the rim segments instead of every triangle's edges leaves the page as it was,
