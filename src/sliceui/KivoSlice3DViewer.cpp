@@ -621,13 +621,13 @@ bool KivoSlice3DViewer::prepareKeptScene()
         return true;
     m_keptScene.reset();
     m_keptValid = false;
-    // The copy to the page takes buffers of one kind: the page's own is made the same way, with
-    // the samples the page takes.
+    // The copy to the page takes buffers of one kind: the page's own (bound while it paints) is
+    // made the same way, with the samples it has; the context's format does not tell them.
     GLint pageSamples = 0;
     glGetIntegerv(GL_SAMPLES, &pageSamples);
     QOpenGLFramebufferObjectFormat kind;
     kind.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    kind.setSamples(format().samples() > 0 ? format().samples() : 0);
+    kind.setSamples(pageSamples);
     auto buffer = std::make_unique<QOpenGLFramebufferObject>(size, kind);
     GLint keptSamples = -1;
     if (buffer->isValid() && buffer->bind()) {

@@ -179,25 +179,39 @@ int differingPixels(const QImage& a, const QImage& b)
 }
 
 // Stepping up draws only the band between the last layer and the new one over the kept scene; a
-// step down, an orbit or new models draw it all again. Whatever the path, the frame is the one a
-// page showing that layer from the start draws: the reference below only ever draws in full.
-TEST_F(Slice3DViewerTest, SteppedFramesEqualFramesDrawnFromScratch)
+// step down, an orbit, a resize or new models draw it all again. Whatever the path, the frame is
+// the one a page showing that layer from the start draws: the reference only ever draws in full.
+// Without samples (what a software renderer takes) and with the 4 hardware takes, as the kept
+// scene must be copied between buffers of one kind.
+class Slice3DViewerSteppingTest : public ::testing::TestWithParam<int>
 {
-    KivoSlice3DViewer reference;
-    reference.setPrinterType(KivoPrinterType::MORVO);
-    reference.resize(viewer.size());
-    reference.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
-    for (int i = 0; i < 30; ++i) {
-        wheel(120);
-        wheelOn(reference, 120);
+protected:
+    void open(KivoSlice3DViewer& viewer)
+    {
+        QSurfaceFormat format = viewer.format();
+        format.setSamples(GetParam());
+        viewer.setFormat(format);
+        viewer.setPrinterType(KivoPrinterType::MORVO);
+        viewer.resize(400, 300);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        for (int i = 0; i < 30; ++i)
+            wheelOn(viewer, 120);
     }
+};
+
+TEST_P(Slice3DViewerSteppingTest, SteppedFramesEqualFramesDrawnFromScratch)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    open(viewer);
+    open(reference);
     // A box taller than the steps, cut open: its inside shows around a smaller slab.
     const auto model = box(QVector3D(20, 20, 40), QVector3D(0, 0, 0));
     viewer.setSlicedInst({model});
     const auto show = [&](float height) {
         viewer.setLayerPolygons({square(6, height)}, height);
-        return frame();
+        return viewer.grabFramebuffer().scaled(viewer.size());
     };
     const auto scratch = [&](float height) {
         reference.setSlicedInst({model});
@@ -207,8 +221,7 @@ TEST_F(Slice3DViewerTest, SteppedFramesEqualFramesDrawnFromScratch)
         EXPECT_GT(reference.fullSceneDraws(), before) << "the reference draws every frame in full";
         return image;
     };
-    const int pixels = viewer.width() * viewer.height();
-    const int tolerance = pixels / 1000;
+    const int tolerance = viewer.width() * viewer.height() / 1000;
 
     show(5.0f);
     const int drawsAtStart = viewer.fullSceneDraws();
@@ -224,9 +237,9 @@ TEST_F(Slice3DViewerTest, SteppedFramesEqualFramesDrawnFromScratch)
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a step down draws the scene again";
     EXPECT_LE(differingPixels(down, scratch(9.0f)), tolerance) << "after a step down to 9 mm";
 
-    drag(Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
+    dragOn(viewer, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
     dragOn(reference, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
-    QImage orbited = frame();
+    QImage orbited = show(9.0f);
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "an orbit draws the scene again";
     EXPECT_LE(differingPixels(orbited, scratch(9.0f)), tolerance) << "orbited at 9 mm";
     for (float height = 9.5f; height <= 12.0f; height += 0.5f)
@@ -234,12 +247,24 @@ TEST_F(Slice3DViewerTest, SteppedFramesEqualFramesDrawnFromScratch)
     EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2);
     EXPECT_LE(differingPixels(orbited, scratch(12.0f)), tolerance) << "orbited, after steps up to 12 mm";
 
+    viewer.resize(360, 280);
+    reference.resize(360, 280);
+    QTest::qWait(50);
+    show(12.0f);
+    const QImage resized = show(13.0f);
+    EXPECT_LE(differingPixels(resized, scratch(13.0f)), tolerance) << "resized, then a step up";
+
     viewer.setSlicedInst({});
     reference.setSlicedInst({});
-    reference.setLayerPolygons({square(6, 12.5f)}, 12.5f);
-    EXPECT_LE(differingPixels(show(12.5f), reference.grabFramebuffer().scaled(reference.size())), tolerance)
+    reference.setLayerPolygons({square(6, 13.5f)}, 13.5f);
+    EXPECT_LE(differingPixels(show(13.5f), reference.grabFramebuffer().scaled(reference.size())), tolerance)
         << "models taken away are gone at the next step";
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Single") : std::string("FourSamples");
+                         });
 
 TEST_F(Slice3DViewerTest, PolygonsOfFewerThanThreePointsAddNothing)
 {
