@@ -632,7 +632,7 @@ bool KivoSlice3DViewer::prepareKeptScene()
     GLint keptSamples = -1;
     if (buffer->isValid() && buffer->bind()) {
         glGetIntegerv(GL_SAMPLES, &keptSamples);
-        context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        QOpenGLFramebufferObject::bindDefault();
     }
     if (keptSamples != pageSamples) {
         m_canKeepScene = false;
@@ -677,7 +677,7 @@ void KivoSlice3DViewer::paintGL()
     m_keptGeneration = m_sceneGeneration;
     m_keptView = view;
     m_keptPlane = plane;
-    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    QOpenGLFramebufferObject::bindDefault();
     const QRect whole(QPoint(0, 0), m_keptScene->size());
     QOpenGLFramebufferObject::blitFramebuffer(nullptr, whole, m_keptScene.get(), whole, kAllBuffers, GL_NEAREST);
     drawScene(kSlabPart);
