@@ -659,16 +659,17 @@ void KivoSlice3DViewer::paintGL()
     // Only a cut at a layer height (everything at or below it stays) grows by a band.
     const auto isLayerCut = [](const QVector4D& p) { return p.toVector3D() == QVector3D(0.0f, 0.0f, -1.0f); };
     const bool sameScene = m_keptValid && m_keptGeneration == m_sceneGeneration && m_keptView == view;
+    // A repaint of the same layer draws nothing into the kept scene.
+    const bool keptShows = sameScene && plane == m_keptPlane;
+    const bool stepUp = sameScene && isLayerCut(plane) && isLayerCut(m_keptPlane) && plane.w() > m_keptPlane.w();
     m_keptScene->bind();
-    if (sameScene && plane == m_keptPlane) {
-        // The kept scene is what shows: a repaint of the same layer.
-    } else if (sameScene && isLayerCut(plane) && isLayerCut(m_keptPlane) && plane.w() > m_keptPlane.w()) {
+    if (stepUp) {
         const float mmPerPixel = m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
         const float bandFloor = m_keptPlane.w() - kBandOverlapPixels * mmPerPixel;
         m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
         drawScene(kModelsPart);
         m_clipGroup->setSecondClipPlane(QVector4D());
-    } else {
+    } else if (!keptShows) {
         glClear(kAllBuffers);
         drawScene(kTrayPart | kModelsPart);
         ++m_fullSceneDraws;
