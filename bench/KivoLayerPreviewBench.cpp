@@ -2,7 +2,8 @@
 // 3840 x 2400 printer (first encoding, sliceScale 2): decoding alone (BM_DecodeLayer) and filling
 // the decoded path (BM_FillLayer), each at image factor 1 (general) and 2 (detail); a whole job of
 // --layers layers (default 500) decoded and filled layer by layer from its file
-// (BM_TaggedJobLayers, time per layer). A 2000-layer package: stepping through its first 200
+// (BM_TaggedJobLayers, time per layer); a tagged layer's contours made into the 3D page's slab
+// (BM_SlabTriangulate). A 2000-layer package: stepping through its first 200
 // layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
 // (BM_PackageLastLayer, direct entry lookup). The preview dialog itself, opened as the work area
 // opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
@@ -146,6 +147,33 @@ void BM_TaggedJobLayers(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
         ++n;
     }
+}
+
+// A tagged layer's slab for the 3D page, triangulated from its contours: range(0) 0 the 400
+// sixteen-sided prism sections of the contour job (3 mm across, on the job's 8 x 5.5 mm grid), 1
+// the 200 circles of 500 points of the synthetic layer above, in millimetres.
+void BM_SlabTriangulate(benchmark::State& state)
+{
+    QVector<QVector<QVector3D>> polygons;
+    const bool prismSections = state.range(0) == 0;
+    const int count = prismSections ? 400 : kPolygons;
+    const int sides = prismSections ? 16 : kPoints;
+    for (int p = 0; p < count; ++p) {
+        const QVector3D centre = prismSections ? QVector3D((p % 20 - 9.5f) * 8.0f, (p / 20 - 9.5f) * 5.5f, 6.0f)
+                                               : QVector3D((p % 20 - 9.5f) * 9.6f, (p / 20 - 4.5f) * 12.0f, 6.0f);
+        const float radius = prismSections ? 1.5f : 3.0f;
+        QVector<QVector3D> points;
+        for (int i = 0; i <= sides; ++i) { // closed, as the decoder hands its subpaths
+            const double a = 2 * M_PI * (i % sides) / sides;
+            points << centre + QVector3D(radius * float(std::cos(a)), radius * float(std::sin(a)), 0.0f);
+        }
+        polygons << points;
+    }
+    for (auto _ : state) {
+        KivoSlice3DViewer::SlabMesh mesh = KivoSlice3DViewer::triangulate(polygons);
+        benchmark::DoNotOptimize(mesh.indices->constData());
+    }
+    state.SetLabel(prismSections ? "400 prism sections x 16" : "200 circles x 500");
 }
 
 QByteArray pngBytes(const QImage& image)
@@ -390,6 +418,7 @@ void BM_PreviewStep(benchmark::State& state)
 BENCHMARK(BM_DecodeLayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillLayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TaggedJobLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlabTriangulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageLastLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewStep)

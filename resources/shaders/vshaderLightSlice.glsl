@@ -1,6 +1,6 @@
 #version 120
 // Lit models of the layer viewer. The eye-space position is also the clip vertex, so the clip
-// group's plane (given in eye coordinates) cuts the models at the layer height.
+// group's planes (given in eye coordinates) cut the models at the layer height.
 attribute vec3 a_position;
 attribute vec3 a_normal;
 uniform mat4 modelView;

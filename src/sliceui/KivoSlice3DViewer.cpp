@@ -27,6 +27,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QRect>
 #include <QSurfaceFormat>
@@ -43,6 +44,14 @@ namespace {
 
 constexpr float kMinDistance = 18.0f;
 constexpr float kMaxDistance = 3500.0f;
+
+// The scene's parts as node masks: what the kept scene holds, and the slab drawn over it.
+constexpr unsigned int kTrayPart = 1u;
+constexpr unsigned int kModelsPart = 2u;
+constexpr unsigned int kSlabPart = 4u;
+// A band starts this many pixels' worth of millimetres below the kept height: the cut polygons of
+// the two draws then overlap instead of leaving a crack where their rounding differs.
+constexpr float kBandOverlapPixels = 2.0f;
 
 QVector3D rgb(int r, int g, int b)
 {
@@ -104,6 +113,102 @@ QSharedPointer<QVector<QVector3D>> rimOf(const QVector<QVector3D>& vertices, con
         i = j;
     }
     return rim;
+}
+
+// One contour of a tagged layer: its points' indices into the slab's vertices.
+struct Contour
+{
+    std::vector<unsigned int> indices;
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+    bool fannable = false;
+};
+
+// Convex and simple: every turn the same way (straight ones aside), and the edges' x and y
+// directions each turn back at most twice around the loop (a star turns one way too, but winds
+// more than once).
+bool isConvex(const QVector<QVector3D>& vertices, const std::vector<unsigned int>& indices)
+{
+    const size_t n = indices.size();
+    if (n < 3)
+        return false;
+    const auto sign = [](float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); };
+    // Where one coordinate of the edges' direction last pointed, and how often it turned back.
+    struct Heading
+    {
+        int last = 0;
+        int flips = 0;
+        void see(int now)
+        {
+            if (now != 0 && last != 0 && now != last)
+                ++flips;
+            last = now != 0 ? now : last;
+        }
+    };
+    Heading x;
+    Heading y;
+    int turn = 0;
+    // Twice around, so that the direction before the first edge is known on the second lap;
+    // only the second lap's flips count.
+    for (size_t lap = 0; lap < 2; ++lap) {
+        x.flips = y.flips = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const QVector3D& a = vertices[int(indices[i])];
+            const QVector3D& b = vertices[int(indices[(i + 1) % n])];
+            const QVector3D& c = vertices[int(indices[(i + 2) % n])];
+            const float ex = b.x() - a.x();
+            const float ey = b.y() - a.y();
+            const int cross = sign(ex * (c.y() - b.y()) - ey * (c.x() - b.x()));
+            if (cross != 0 && turn != 0 && cross != turn)
+                return false;
+            turn = cross != 0 ? cross : turn;
+            x.see(sign(ex));
+            y.see(sign(ey));
+        }
+    }
+    return turn != 0 && x.flips <= 2 && y.flips <= 2;
+}
+
+// A contour can be drawn as a fan of its own points when it is convex and its bounding box meets
+// no other contour's: the non-zero rule then fills exactly its inside, whichever way it runs. A
+// prism's section is that; GLU's general tessellation of it cost several times the fan.
+void markFannable(const QVector<QVector3D>& vertices, std::vector<Contour>& contours)
+{
+    std::vector<size_t> order;
+    order.reserve(contours.size());
+    for (size_t i = 0; i < contours.size(); ++i) {
+        Contour& contour = contours[i];
+        if (contour.indices.size() < 3)
+            continue;
+        const QVector3D& first = vertices[int(contour.indices[0])];
+        contour.minX = contour.maxX = first.x();
+        contour.minY = contour.maxY = first.y();
+        for (unsigned int index : contour.indices) {
+            const QVector3D& p = vertices[int(index)];
+            contour.minX = std::min(contour.minX, p.x());
+            contour.maxX = std::max(contour.maxX, p.x());
+            contour.minY = std::min(contour.minY, p.y());
+            contour.maxY = std::max(contour.maxY, p.y());
+        }
+        contour.fannable = true;
+        order.push_back(i);
+    }
+    // Boxes that meet, touching included, by a sweep along x.
+    std::sort(order.begin(), order.end(), [&](size_t l, size_t r) { return contours[l].minX < contours[r].minX; });
+    for (size_t a = 0; a < order.size(); ++a) {
+        Contour& left = contours[order[a]];
+        for (size_t b = a + 1; b < order.size() && contours[order[b]].minX <= left.maxX; ++b) {
+            Contour& right = contours[order[b]];
+            if (right.minY <= left.maxY && left.minY <= right.maxY)
+                left.fannable = right.fannable = false;
+        }
+    }
+    for (Contour& contour : contours) {
+        if (contour.fannable)
+            contour.fannable = isConvex(vertices, contour.indices);
+    }
 }
 
 } // namespace
@@ -179,6 +284,9 @@ KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     m_clipGroup->addChild(m_supportGroup);
     m_camera->addChild(m_outline);
     m_outline->addChild(m_sliceLayer);
+    m_tray->setNodeMask(kTrayPart);
+    m_clipGroup->setNodeMask(kModelsPart);
+    m_outline->setNodeMask(kSlabPart);
     m_outline->setColor(QVector4D(0.4f, 0.4f, 0.4f, 1.0f));
     m_outline->setWidth(2.0f);
     setupViewSetting(QStringLiteral("MORVO"));
@@ -196,6 +304,7 @@ void KivoSlice3DViewer::releaseGL()
     if (!context())
         return;
     makeCurrent();
+    m_keptScene.reset();
     m_root.reset();
     m_camera.reset();
     m_tray.reset();
@@ -225,6 +334,7 @@ void KivoSlice3DViewer::setupViewSetting(const QString& type)
     m_tray->setMarginX(marginX);
     m_tray->setMarginY(marginY);
     m_tray->build();
+    sceneChanged();
     updateFrustumWidthAndHeight();
     emit viewScaleChanged();
 }
@@ -270,6 +380,7 @@ void KivoSlice3DViewer::setSlicedInst(const QVector<QSharedPointer<KivoModelInst
     m_modelGroup->removeChildren(0, unsigned(m_modelGroup->getNumChildren()));
     for (const auto& instance : instances)
         m_modelGroup->addChild(instance);
+    sceneChanged();
     update();
 }
 
@@ -282,6 +393,7 @@ void KivoSlice3DViewer::setSlicedSupports(const SupportMap& supports)
         for (const auto& support : *it.value())
             m_supportGroup->addChild(support);
     }
+    sceneChanged();
     update();
 }
 
@@ -308,25 +420,62 @@ void KivoSlice3DViewer::setLayerPolygons(const QVector<QVector<QVector3D>>& poly
 KivoSlice3DViewer::SlabMesh KivoSlice3DViewer::triangulate(const QVector<QVector<QVector3D>>& polygons)
 {
     SlabMesh mesh{QSharedPointer<QVector<QVector3D>>::create(), QSharedPointer<QVector<unsigned int>>::create(), {}};
-    QVector<QSharedPointer<QVector<unsigned int>>> contours;
-    contours.reserve(polygons.size());
+    // Every point goes into the one vertex array; each contour keeps its points' indices there,
+    // the closing repeat of the first point and other repeats left out.
+    std::vector<Contour> contours;
+    contours.reserve(size_t(polygons.size()));
+    int points = 0;
+    for (const QVector<QVector3D>& polygon : polygons)
+        points += polygon.size();
+    mesh.vertices->reserve(points);
+    mesh.indices->reserve(3 * points);
     for (const QVector<QVector3D>& polygon : polygons) {
-        auto contour = QSharedPointer<QVector<unsigned int>>::create();
-        contour->reserve(polygon.size());
+        Contour contour;
+        contour.indices.reserve(size_t(polygon.size()));
         for (const QVector3D& point : polygon) {
-            contour->append(unsigned(mesh.vertices->size()));
+            const unsigned int index = unsigned(mesh.vertices->size());
             mesh.vertices->append(point);
+            if (contour.indices.empty() || mesh.vertices->at(int(contour.indices.back())) != point)
+                contour.indices.push_back(index);
         }
-        contours.append(contour);
+        while (contour.indices.size() > 1
+               && (*mesh.vertices)[int(contour.indices.back())] == (*mesh.vertices)[int(contour.indices.front())])
+            contour.indices.pop_back();
+        contours.push_back(std::move(contour));
     }
-    KivoTessellator tessellator;
-    tessellator.retessellatePolygons(mesh.vertices, contours);
-    for (const KivoTessellator::TessellatedPrimitive& primitive : qAsConst(tessellator.results)) {
-        TriangleIndexFunctor<KivoTriangleIndicesFunctor> functor;
-        functor.drawElements(unsigned(primitive.type), primitive.indices->size(), primitive.indices->constData());
-        *mesh.indices += functor.indices;
+    markFannable(*mesh.vertices, contours);
+
+    // A fan's rim is its contour, each side the way its triangle runs; the tessellated rest share
+    // no vertex with the fans, so their rim is found apart.
+    QVector<QVector3D> fanRim;
+    fanRim.reserve(2 * points);
+    QVector<QSharedPointer<QVector<unsigned int>>> tessellated;
+    for (const Contour& contour : contours) {
+        if (contour.fannable) {
+            const size_t n = contour.indices.size();
+            for (size_t i = 1; i + 1 < n; ++i)
+                *mesh.indices << contour.indices[0] << contour.indices[i] << contour.indices[i + 1];
+            for (size_t i = 0; i < n; ++i)
+                fanRim << mesh.vertices->at(int(contour.indices[i]))
+                       << mesh.vertices->at(int(contour.indices[(i + 1) % n]));
+        } else if (contour.indices.size() >= 3) {
+            tessellated.append(QSharedPointer<QVector<unsigned int>>::create(
+                QVector<unsigned int>(contour.indices.begin(), contour.indices.end())));
+        }
     }
-    mesh.rim = rimOf(*mesh.vertices, *mesh.indices);
+    QVector<unsigned int> tessellatedIndices;
+    if (!tessellated.isEmpty()) {
+        KivoTessellator tessellator;
+        tessellator.retessellatePolygons(mesh.vertices, tessellated);
+        for (const KivoTessellator::TessellatedPrimitive& primitive : qAsConst(tessellator.results)) {
+            TriangleIndexFunctor<KivoTriangleIndicesFunctor> functor;
+            functor.drawElements(unsigned(primitive.type), primitive.indices->size(), primitive.indices->constData());
+            tessellatedIndices += functor.indices;
+        }
+    }
+    mesh.rim = rimOf(*mesh.vertices, tessellatedIndices);
+    mesh.rim->append(fanRim);
+    *mesh.indices += tessellatedIndices;
     return mesh;
 }
 
@@ -382,6 +531,12 @@ void KivoSlice3DViewer::initializeGL()
     initSceneNodeStateSet();
     initSliceLayerStateSet();
     m_renderVisitor->initFunctionsProc();
+    // A new context (the widget moved to another window) starts without a kept scene; the old
+    // buffer went with its context.
+    m_keptScene.reset();
+    m_keptValid = false;
+    m_canKeepScene =
+        QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
 }
 
 void KivoSlice3DViewer::initRootNodeStateSet()
@@ -441,18 +596,92 @@ void KivoSlice3DViewer::resizeGL(int w, int h)
     emit viewScaleChanged();
 }
 
-void KivoSlice3DViewer::paintGL()
+void KivoSlice3DViewer::drawScene(unsigned int parts)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    buildProjection();
     KivoRenderSceneVistor& visitor = *m_renderVisitor;
     visitor.reset();
+    visitor.setTraversalMask(parts);
     visitor.pushProjectionMatrix(m_projection);
     visitor.pushModelViewMatrix(m_modelView);
     m_root->accept(visitor);
     visitor.popModelViewMatrix();
     visitor.popProjectionMatrix();
     visitor.ClearAllStateSet();
+    visitor.setTraversalMask(~0u);
+}
+
+bool KivoSlice3DViewer::prepareKeptScene()
+{
+    if (!m_canKeepScene)
+        return false;
+    const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
+    if (size.isEmpty())
+        return false;
+    if (m_keptScene && m_keptScene->size() == size)
+        return true;
+    m_keptScene.reset();
+    m_keptValid = false;
+    // The copy to the page takes buffers of one kind: the page's own (bound while it paints) is
+    // made the same way, with the samples it has; the context's format does not tell them.
+    GLint pageSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &pageSamples);
+    QOpenGLFramebufferObjectFormat kind;
+    kind.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    kind.setSamples(pageSamples);
+    auto buffer = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    GLint keptSamples = -1;
+    if (buffer->isValid() && buffer->bind()) {
+        glGetIntegerv(GL_SAMPLES, &keptSamples);
+        QOpenGLFramebufferObject::bindDefault();
+    }
+    if (keptSamples != pageSamples) {
+        m_canKeepScene = false;
+        return false;
+    }
+    m_keptScene = std::move(buffer);
+    return true;
+}
+
+void KivoSlice3DViewer::paintGL()
+{
+    buildProjection();
+    constexpr GLbitfield kAllBuffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (!prepareKeptScene()) {
+        glClear(kAllBuffers);
+        drawScene(kTrayPart | kModelsPart | kSlabPart);
+        ++m_fullSceneDraws;
+        return;
+    }
+    QMatrix4x4 camera;
+    m_camera->computeLocalToWorldMatrix(camera);
+    const QMatrix4x4 view = m_projection * m_modelView * camera;
+    const QVector4D plane = m_clipGroup->getClipPlane();
+    // Only a cut at a layer height (everything at or below it stays) grows by a band.
+    const auto isLayerCut = [](const QVector4D& p) { return p.toVector3D() == QVector3D(0.0f, 0.0f, -1.0f); };
+    const bool sameScene = m_keptValid && m_keptGeneration == m_sceneGeneration && m_keptView == view;
+    // A repaint of the same layer draws nothing into the kept scene.
+    const bool keptShows = sameScene && plane == m_keptPlane;
+    const bool stepUp = sameScene && isLayerCut(plane) && isLayerCut(m_keptPlane) && plane.w() > m_keptPlane.w();
+    m_keptScene->bind();
+    if (stepUp) {
+        const float mmPerPixel = m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
+        const float bandFloor = m_keptPlane.w() - kBandOverlapPixels * mmPerPixel;
+        m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
+        drawScene(kModelsPart);
+        m_clipGroup->setSecondClipPlane(QVector4D());
+    } else if (!keptShows) {
+        glClear(kAllBuffers);
+        drawScene(kTrayPart | kModelsPart);
+        ++m_fullSceneDraws;
+    }
+    m_keptValid = true;
+    m_keptGeneration = m_sceneGeneration;
+    m_keptView = view;
+    m_keptPlane = plane;
+    QOpenGLFramebufferObject::bindDefault();
+    const QRect whole(QPoint(0, 0), m_keptScene->size());
+    QOpenGLFramebufferObject::blitFramebuffer(nullptr, whole, m_keptScene.get(), whole, kAllBuffers, GL_NEAREST);
+    drawScene(kSlabPart);
 }
 
 void KivoSlice3DViewer::mousePressEvent(QMouseEvent* event)

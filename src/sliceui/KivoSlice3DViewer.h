@@ -13,6 +13,14 @@
 // the samples the application asks for. A package layer's texture needs no more texels than the
 // build area covers on screen (slabPixels()); the opener reduces the mask to that off the GUI
 // thread, and a tagged layer arrives triangulated (triangulate() runs on any thread).
+//
+// The cut models are most of a frame's fragments, and stepping up only adds to them: the tray and
+// the cut models are kept in a buffer of the page's size (colour, depth and stencil, the samples
+// the page takes), and a step up draws into it just the band between the kept height and the new
+// one; each frame then copies that buffer to the page and draws the slab over it. The scene is
+// drawn in full on a step down, a change of the camera, the size, the printer or the models, and
+// wherever the copy between buffers is missing. What shows equals a full redraw: every fragment of
+// the cut scene competes by depth as if drawn at once.
 #include <QMap>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_2_1>
@@ -21,6 +29,7 @@
 #include <QSharedPointer>
 #include <QSize>
 #include <QVector3D>
+#include <QVector4D>
 #include <QVector>
 
 #include <memory>
@@ -34,6 +43,7 @@ class KivoSliceLayer;
 class KivoSupportInstance;
 class KivoWorldViewTransfrom;
 class KivoWorldViewTray;
+class QOpenGLFramebufferObject;
 
 class KivoSlice3DViewer : public QOpenGLWidget, protected QOpenGLFunctions_2_1
 {
@@ -65,7 +75,8 @@ public:
         QSharedPointer<QVector<unsigned int>> indices;
         QSharedPointer<QVector<QVector3D>> rim;
     };
-    // The polygons filled by the non-zero rule. Any thread: each call has its own tessellator.
+    // The polygons filled by the non-zero rule: a convex contour whose bounds meet no other's as a
+    // fan of its points, the rest tessellated. Any thread: each call has its own tessellator.
     static SlabMesh triangulate(const QVector<QVector<QVector3D>>& polygons);
     // The same as setLayerPolygons, with the triangulation done beforehand.
     void setLayerMesh(const SlabMesh& mesh, float height);
@@ -83,6 +94,9 @@ public:
     void updateFrustumWidthAndHeight();
     void manipulateCamera();
     static float cameraDistanceGammaFilter(float d);
+
+    // How often the models and the tray were drawn in full, not as a band over the kept scene.
+    int fullSceneDraws() const { return m_fullSceneDraws; }
 
     float currentDistance() const { return m_currentDistance; }
     float aspectRatio() const { return m_aspectRatio; }
@@ -114,6 +128,12 @@ private:
     void initSliceLayerStateSet();
     void buildProjection();
     void releaseGL();
+    // The parts of the scene the mask names, with the current matrices.
+    void drawScene(unsigned int parts);
+    // The kept scene's buffer at the page's size; false when the page draws without one.
+    bool prepareKeptScene();
+    // Whatever the kept scene holds is no longer what the models show.
+    void sceneChanged() { ++m_sceneGeneration; }
 
     class SlabRim;
 
@@ -140,4 +160,14 @@ private:
     QSharedPointer<KivoOutline> m_outline;
     QSharedPointer<KivoSliceLayer> m_sliceLayer;
     QSharedPointer<SlabRim> m_slabRim;
+
+    std::unique_ptr<QOpenGLFramebufferObject> m_keptScene;
+    bool m_canKeepScene = false;
+    bool m_keptValid = false;
+    // What the kept scene was drawn with: the view, the scene's generation, the clip plane.
+    QMatrix4x4 m_keptView;
+    quint64 m_keptGeneration = 0;
+    QVector4D m_keptPlane;
+    quint64 m_sceneGeneration = 0;
+    int m_fullSceneDraws = 0;
 };

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,27 @@ QVector<QVector<QVector3D>> prismLayer(int columns, int rows, float z)
     return polygons;
 }
 
+// The zoom goes toward the last mouse position, so the cursor is moved there first; (200, 225)
+// is the plate origin of a 400 x 300 page, which then stays in place.
+void wheelOn(KivoSlice3DViewer& viewer, int delta, const QPoint& at = QPoint(200, 225))
+{
+    QMouseEvent move(QEvent::MouseMove, at, viewer.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &move);
+    QWheelEvent event(QPointF(at), QPointF(viewer.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&viewer, &event);
+}
+
+void dragOn(KivoSlice3DViewer& viewer, Qt::MouseButton button, const QPoint& from, const QPoint& to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, viewer.mapToGlobal(from), button, button, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &press);
+    QMouseEvent move(QEvent::MouseMove, to, viewer.mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewer.mapToGlobal(to), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &release);
+}
+
 class Slice3DViewerTest : public ::testing::Test
 {
 protected:
@@ -92,27 +116,8 @@ protected:
 
     QImage frame() { return viewer.grabFramebuffer().scaled(viewer.size()); }
 
-    // The zoom goes toward the last mouse position, so the cursor is moved there first; (200, 225)
-    // is the plate origin, which then stays in place.
-    void wheel(int delta, const QPoint& at = QPoint(200, 225))
-    {
-        QMouseEvent move(QEvent::MouseMove, at, viewer.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &move);
-        QWheelEvent event(QPointF(at), QPointF(viewer.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&viewer, &event);
-    }
-
-    void drag(Qt::MouseButton button, const QPoint& from, const QPoint& to)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, from, viewer.mapToGlobal(from), button, button, Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &press);
-        QMouseEvent move(QEvent::MouseMove, to, viewer.mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, to, viewer.mapToGlobal(to), button, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(&viewer, &release);
-    }
+    void wheel(int delta, const QPoint& at = QPoint(200, 225)) { wheelOn(viewer, delta, at); }
+    void drag(Qt::MouseButton button, const QPoint& from, const QPoint& to) { dragOn(viewer, button, from, to); }
 
     KivoSlice3DViewer viewer;
 };
@@ -161,6 +166,105 @@ TEST_F(Slice3DViewerTest, SlabAtTheLayerHeightAndModelsCutAboveIt)
     viewer.setSlicedInst({});
     EXPECT_EQ(viewer.modelGroup()->getNumChildren(), 0);
 }
+
+// Pixels of two frames of one size whose colours differ visibly.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += near(a.pixelColor(x, y), b.pixelColor(x, y), 24) ? 0 : 1;
+    }
+    return count;
+}
+
+// Stepping up draws only the band between the last layer and the new one over the kept scene; a
+// step down, an orbit, a resize or new models draw it all again. Whatever the path, the frame is
+// the one a page showing that layer from the start draws: the reference only ever draws in full.
+// Without samples (what a software renderer takes) and with the 4 hardware takes, as the kept
+// scene must be copied between buffers of one kind.
+class Slice3DViewerSteppingTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void open(KivoSlice3DViewer& viewer)
+    {
+        QSurfaceFormat format = viewer.format();
+        format.setSamples(GetParam());
+        viewer.setFormat(format);
+        viewer.setPrinterType(KivoPrinterType::MORVO);
+        viewer.resize(400, 300);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        for (int i = 0; i < 30; ++i)
+            wheelOn(viewer, 120);
+    }
+};
+
+TEST_P(Slice3DViewerSteppingTest, SteppedFramesEqualFramesDrawnFromScratch)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    open(viewer);
+    open(reference);
+    // A box taller than the steps, cut open: its inside shows around a smaller slab.
+    const auto model = box(QVector3D(20, 20, 40), QVector3D(0, 0, 0));
+    viewer.setSlicedInst({model});
+    const auto show = [&](float height) {
+        viewer.setLayerPolygons({square(6, height)}, height);
+        return viewer.grabFramebuffer().scaled(viewer.size());
+    };
+    const auto scratch = [&](float height) {
+        reference.setSlicedInst({model});
+        reference.setLayerPolygons({square(6, height)}, height);
+        const int before = reference.fullSceneDraws();
+        const QImage image = reference.grabFramebuffer().scaled(reference.size());
+        EXPECT_GT(reference.fullSceneDraws(), before) << "the reference draws every frame in full";
+        return image;
+    };
+    const int tolerance = viewer.width() * viewer.height() / 1000;
+
+    show(5.0f);
+    const int drawsAtStart = viewer.fullSceneDraws();
+    QImage stepped;
+    for (float height = 5.25f; height <= 15.0f; height += 0.25f)
+        stepped = show(height);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart) << "forty steps up drew bands only";
+    const QImage drawnAt15 = scratch(15.0f);
+    EXPECT_GT(differingPixels(drawnAt15, scratch(5.0f)), 20 * tolerance) << "the steps change what shows";
+    EXPECT_LE(differingPixels(stepped, drawnAt15), tolerance) << "after steps up to 15 mm";
+
+    const QImage down = show(9.0f);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a step down draws the scene again";
+    EXPECT_LE(differingPixels(down, scratch(9.0f)), tolerance) << "after a step down to 9 mm";
+
+    dragOn(viewer, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
+    dragOn(reference, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
+    QImage orbited = show(9.0f);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2) << "an orbit draws the scene again";
+    EXPECT_LE(differingPixels(orbited, scratch(9.0f)), tolerance) << "orbited at 9 mm";
+    for (float height = 9.5f; height <= 12.0f; height += 0.5f)
+        orbited = show(height);
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 2);
+    EXPECT_LE(differingPixels(orbited, scratch(12.0f)), tolerance) << "orbited, after steps up to 12 mm";
+
+    viewer.resize(360, 280);
+    reference.resize(360, 280);
+    QTest::qWait(50);
+    show(12.0f);
+    const QImage resized = show(13.0f);
+    EXPECT_LE(differingPixels(resized, scratch(13.0f)), tolerance) << "resized, then a step up";
+
+    viewer.setSlicedInst({});
+    reference.setSlicedInst({});
+    reference.setLayerPolygons({square(6, 13.5f)}, 13.5f);
+    EXPECT_LE(differingPixels(show(13.5f), reference.grabFramebuffer().scaled(reference.size())), tolerance)
+        << "models taken away are gone at the next step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Single") : std::string("FourSamples");
+                         });
 
 TEST_F(Slice3DViewerTest, PolygonsOfFewerThanThreePointsAddNothing)
 {
@@ -213,6 +317,101 @@ TEST(Slice3DViewerSlab, RimHoldsTheBoundaryEdgesOnly)
     const KivoSlice3DViewer::SlabMesh prisms = KivoSlice3DViewer::triangulate(prismLayer(20, 20, 0));
     EXPECT_EQ(prisms.rim->size() / 2, 400 * 16) << "a prism's section has 16 sides";
     EXPECT_EQ(prisms.indices->size() / 3, 400 * 14) << "each drawn as 14 triangles: 42 edges before";
+}
+
+// The slab's triangles cover what the non-zero rule fills, whether a contour is fanned or
+// tessellated: both drawn at 20 pixels a millimetre, they differ at most along the edges.
+TEST(Slice3DViewerSlab, TrianglesFillWhatTheNonZeroRuleFills)
+{
+    const auto shifted = [](QVector<QVector3D> points, const QVector3D& by) {
+        for (QVector3D& point : points)
+            point += by;
+        return points;
+    };
+    const auto reversed = [](QVector<QVector3D> points) {
+        std::reverse(points.begin(), points.end());
+        return points;
+    };
+    const auto closed = [](QVector<QVector3D> points) { return points << points.first(); };
+    QVector<QVector3D> star;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = 4.0 * M_PI * i / 5 + M_PI / 2;
+        star.append(QVector3D(float(4.0 * std::cos(angle)), float(4.0 * std::sin(angle)), 0.0f));
+    }
+    const QVector<QVector3D> ell = {{-4, -4, 0}, {4, -4, 0}, {4, -1, 0}, {-1, -1, 0}, {-1, 4, 0}, {-4, 4, 0}};
+    const QVector<QVector3D> collinear = {{-3, -3, 0}, {0, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}};
+    const struct
+    {
+        const char* name;
+        QVector<QVector<QVector3D>> polygons;
+    } cases[] = {
+        {"a square", {square(3, 0)}},
+        {"a square running clockwise", {reversed(square(3, 0))}},
+        {"a closed sixteen-gon, its first point repeated at the end", {closed(ring({}, 4.0f, 16))}},
+        {"points along a side", {collinear}},
+        {"a five-pointed star: turns one way, winds twice", {star}},
+        {"an L: not convex", {ell}},
+        {"a square with a hole", {square(4, 0), reversed(square(2, 0))}},
+        {"two squares overlapping", {square(3, 0), shifted(square(3, 0), {2, 2, 0})}},
+        {"a square inside another, same way round", {square(4, 0), square(2, 0)}},
+        {"squares whose boxes touch", {square(2, 0), shifted(square(2, 0), {4, 0, 0})}},
+        {"a row of prism sections", prismLayer(3, 1, 0)},
+    };
+    constexpr double kScale = 20.0;
+    const auto canvas = [] {
+        QImage image(800, 800, QImage::Format_Grayscale8);
+        image.fill(0);
+        return image;
+    };
+    const auto painterOn = [&](QImage& image) {
+        auto painter = std::make_unique<QPainter>(&image);
+        painter->translate(400, 400);
+        painter->scale(kScale, kScale);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Qt::white);
+        return painter;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage expected = canvas();
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        int perimeter = 0;
+        for (const QVector<QVector3D>& polygon : c.polygons) {
+            QPolygonF outline;
+            for (const QVector3D& point : polygon)
+                outline << point.toPointF();
+            path.addPolygon(outline);
+            path.closeSubpath();
+            for (int i = 0; i < polygon.size(); ++i)
+                perimeter += int((polygon[(i + 1) % polygon.size()] - polygon[i]).length() * kScale) + 1;
+        }
+        painterOn(expected)->drawPath(path);
+
+        const KivoSlice3DViewer::SlabMesh mesh = KivoSlice3DViewer::triangulate(c.polygons);
+        QImage actual = canvas();
+        {
+            const auto painter = painterOn(actual);
+            for (int t = 0; t + 2 < mesh.indices->size(); t += 3) {
+                const QPointF corners[3] = {mesh.vertices->at(int(mesh.indices->at(t))).toPointF(),
+                                            mesh.vertices->at(int(mesh.indices->at(t + 1))).toPointF(),
+                                            mesh.vertices->at(int(mesh.indices->at(t + 2))).toPointF()};
+                painter->drawPolygon(corners, 3);
+            }
+        }
+        int filled = 0;
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            const uchar* e = expected.constScanLine(y);
+            const uchar* a = actual.constScanLine(y);
+            for (int x = 0; x < expected.width(); ++x) {
+                filled += e[x] ? 1 : 0;
+                differing += (e[x] != 0) != (a[x] != 0) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(filled, 0);
+        EXPECT_LE(differing, perimeter) << "of " << filled << " pixels filled";
+    }
 }
 
 // Drawing only the rim segments instead of every triangle's edges leaves the page as it was,
