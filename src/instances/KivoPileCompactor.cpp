@@ -87,18 +87,12 @@ Outline grow(Outline outline, double by)
     return grown;
 }
 
-// Coordinates in which a slide runs toward smaller u: (u, v) of a point.
+// Coordinates in which a slide runs toward smaller u, v across it: the sides of a box in them.
 struct Frame
 {
     bool alongX;
     bool towardMin;
 
-    double u(const Point& p) const
-    {
-        const double c = alongX ? p.x : p.y;
-        return towardMin ? c : -c;
-    }
-    double v(const Point& p) const { return alongX ? p.y : p.x; }
     double uMin(const Box& b) const { return alongX ? (towardMin ? b.minX : -b.maxX) : (towardMin ? b.minY : -b.maxY); }
     double uMax(const Box& b) const { return alongX ? (towardMin ? b.maxX : -b.minX) : (towardMin ? b.maxY : -b.minY); }
     double vMin(const Box& b) const { return alongX ? b.minY : b.minX; }
@@ -342,7 +336,7 @@ void KivoPileCompactor::compact(bool towardMinX, bool towardMinY)
 bool KivoPileCompactor::refit(bool towardMinX, bool towardMinY)
 {
     const Frame fx{true, towardMinX}, fy{false, towardMinY};
-    bool shrank = false;
+    bool moved = false;
     std::vector<size_t> far;
     {
         const Box b = boxOfPresent();
@@ -427,7 +421,7 @@ bool KivoPileCompactor::refit(bool towardMinX, bool towardMinY)
         }
         move(p, bestX - part.shiftX, bestY - part.shiftY);
         part.present = true;
-        shrank = shrank || bestX != homeX || bestY != homeY;
+        moved = moved || bestX != homeX || bestY != homeY;
     }
-    return shrank;
+    return moved;
 }

@@ -49,7 +49,7 @@ constexpr int kRefits = 3;
 // A set that lands whole is nested again on a plate this much narrower, and on one this much
 // shallower: near the limit the pile the nester leaves takes the whole plate, and a tighter one
 // that still holds every part is often found on a smaller plate. Over the recipe sets 3 % gained
-// the most; 1 % and 2 % less.
+// the most, 2 % less.
 constexpr double kSmallerPlate = 0.97;
 // The retries for a part left off the plate nest at most this many times as many parts as the
 // set holds: a set that does not fit at all cannot make them run on.
@@ -359,7 +359,6 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             longestFirst[rank[r]].priority(static_cast<int>(n - r));
     }
     const std::vector<double> longestFirstAspects = {plateAspect, 0.0};
-    const std::vector<double> smallerPlateAspects = {plateAspect, 0.0};
     const size_t firstPasses = passes + longestFirstAspects.size();
     const Coord distance = toUnits(spacing) + 2 * kGapAllowance;
 
@@ -511,10 +510,10 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                                                 Point(c.X + shrunkW + margin, c.Y + halfD + margin)),
                                             Box(Point(c.X - halfW - margin, c.Y - shrunkD - margin),
                                                 Point(c.X + halfW + margin, c.Y + shrunkD + margin))};
-                const size_t kinds = smallerPlateAspects.size();
-                smaller = nestAll(2 * kinds, [&](size_t k) {
-                    NestPass pass = nest(items, smallerBins[k / kinds], distance, smallerPlateAspects[k % kinds],
-                                         nullptr, 0, n, 0, nullptr, stopped);
+                // Measured by its area alone, the pile takes whatever proportions the smaller
+                // plate leaves it; in the plate's proportions it gained less and took as long.
+                smaller = nestAll(2, [&](size_t k) {
+                    NestPass pass = nest(items, smallerBins[k], distance, 0.0, nullptr, 0, n, 0, nullptr, stopped);
                     if (pass.complete && pass.bins == 1 && pass.fill.parts == n) {
                         compactPlatePile(pass.items, margin);
                         pass.fill = plateFill(pass.items);

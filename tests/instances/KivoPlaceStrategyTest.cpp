@@ -451,8 +451,8 @@ TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
 // The work of an arrangement, counted by the nester's stop checks: the score asks for one on
 // every evaluation. Near-limit sets that a single pass lands, or a shallow retry, must not cost
 // what running every local search to the end and hundreds of retry placements cost (several
-// million evaluations for seed 41). A set that lands whole is nested four times more on smaller
-// plates to tighten its pile, which costs seed 11 about a tenth more. On one thread, so no pass
+// million evaluations for seed 41). A set that lands whole is nested twice more, on smaller
+// plates, to tighten its pile, which takes seed 11 just past 600 000. On one thread, so no pass
 // runs on speculation.
 TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
 {
@@ -462,7 +462,7 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
         int count;
         long long evaluations;
     };
-    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 800000}}) {
+    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 650000}}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, c.seed, c.count);
         std::atomic<long long> checks{0};
