@@ -82,10 +82,13 @@ struct SetSpec
 // one part more and one less). Seeds 1-6 came first; 10, 11 and 29 are among seeds 7-30 those the
 // arrangement fitted a part fewer of, 41 and 45 those among seeds 31-50. Seeds 51-60 were added
 // after the retries for a part left over were written and were not used to shape them: each at
-// the limit, and two of them also a few parts below it.
-std::vector<SetSpec> g_sets = {{0, 10},  {0, 31},  {0, 50},  {1, 39},  {2, 33},  {3, 34},  {4, 32},  {5, 28},  {6, 32},
-                               {10, 34}, {11, 36}, {29, 37}, {41, 23}, {45, 29}, {51, 35}, {52, 31}, {53, 26}, {53, 22},
-                               {54, 30}, {55, 28}, {56, 28}, {57, 29}, {58, 27}, {58, 23}, {59, 33}, {60, 38}};
+// the limit, and two of them also a few parts below it. The pile tightening after the nesting was
+// shaped on the sets up to seed 60; seeds 61-65, at the limit, were added after it and only
+// checked.
+std::vector<SetSpec> g_sets = {{0, 10},  {0, 31},  {0, 50},  {1, 39},  {2, 33},  {3, 34},  {4, 32},  {5, 28},
+                               {6, 32},  {10, 34}, {11, 36}, {29, 37}, {41, 23}, {45, 29}, {51, 35}, {52, 31},
+                               {53, 26}, {53, 22}, {54, 30}, {55, 28}, {56, 28}, {57, 29}, {58, 27}, {58, 23},
+                               {59, 33}, {60, 38}, {61, 26}, {62, 32}, {63, 30}, {64, 31}, {65, 32}};
 
 std::string setName(quint32 seed, int count)
 {

@@ -2,6 +2,7 @@
 
 #include "AutoArranger.h"
 #include "KivoGenerateNFP.h"
+#include "KivoPileCompactor.h"
 
 #include <QMatrix4x4>
 #include <QQuaternion>
@@ -42,6 +43,14 @@ constexpr KivoArrange::Coord kGapAllowance = 10;
 // How far back a retry goes before a pass of other pile proportions is tried too, in turns of the
 // packing order.
 constexpr size_t kShallowTurns = 4;
+// Refits of a compacted pile, each followed by another slide; more rarely shrank the recipe piles
+// further.
+constexpr int kRefits = 3;
+// A set that lands whole is nested again on a plate this much narrower, and on one this much
+// shallower: near the limit the pile the nester leaves takes the whole plate, and a tighter one
+// that still holds every part is often found on a smaller plate. Over the recipe sets 3 % gained
+// the most, 2 % less.
+constexpr double kSmallerPlate = 0.97;
 // The retries for a part left off the plate nest at most this many times as many parts as the
 // set holds: a set that does not fit at all cannot make them run on.
 constexpr size_t kRetryRounds = 25;
@@ -167,6 +176,55 @@ template <class Pass> std::vector<NestPass> nestAll(size_t count, const Pass& pa
     std::vector<NestPass> passes(count);
     tbb::parallel_for(size_t(0), count, [&](size_t k) { passes[k] = pass(k); });
     return passes;
+}
+
+// The nester never moves a part once placed, so its piles keep gaps that later parts left
+// unused. The plate's pile is slid together toward each corner of its box in turn, the parts near
+// its far sides refitted after each slide, and the smallest box is kept, centred where the nester
+// centred the pile. The parts keep the nester's clearance and the box only shrinks, so the pile
+// stays on the plate.
+void compactPlatePile(std::vector<KivoArrange::Item>& items, KivoArrange::Coord clearance)
+{
+    using namespace KivoArrange;
+    std::vector<size_t> onPlate;
+    std::vector<KivoPileCompactor::Outline> outlines;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].binId() != 0)
+            continue;
+        const libnest2d::PolygonImpl& shape = items[i].transformedShape();
+        KivoPileCompactor::Outline outline;
+        for (const Point& p : shape.Contour)
+            outline.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
+        if (outline.size() > 1 && outline.front().x == outline.back().x && outline.front().y == outline.back().y)
+            outline.pop_back();
+        onPlate.push_back(i);
+        outlines.push_back(std::move(outline));
+    }
+    if (onPlate.size() < 2)
+        return;
+    const KivoPileCompactor start(outlines, static_cast<double>(clearance));
+    const KivoPileCompactor::Box was = start.box();
+    KivoPileCompactor best = start;
+    for (int corner = 0; corner < 4; ++corner) {
+        KivoPileCompactor pile = start;
+        pile.compact(corner & 1, corner & 2);
+        for (int r = 0; r < kRefits && pile.refit(corner & 1, corner & 2); ++r)
+            pile.compact(corner & 1, corner & 2);
+        if (pile.box().area() < best.box().area())
+            best = pile;
+    }
+    if (!(best.box().area() < was.area()))
+        return;
+    const KivoPileCompactor::Box now = best.box();
+    // Where the nester had centred the pile's box.
+    const double dx = std::round((was.minX + was.maxX) / 2.0 - (now.minX + now.maxX) / 2.0);
+    const double dy = std::round((was.minY + was.maxY) / 2.0 - (now.minY + now.maxY) / 2.0);
+    for (size_t k = 0; k < onPlate.size(); ++k) {
+        Item& item = items[onPlate[k]];
+        const Point t = item.translation();
+        item.translation(
+            Point(t.X + static_cast<Coord>(best.shiftX(k) + dx), t.Y + static_cast<Coord>(best.shiftY(k) + dy)));
+    }
 }
 
 // The model's extent along y under its attitude, scale and mirroring.
@@ -355,7 +413,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         }
         for (NestPass& trial : longestFirstTrials)
             if (trial.fill.betterThan(best.fill))
-                best = std::move(trial);
+                best = trial;
         // Near the limit the greedy placement often leaves a part that had no room left when its
         // turn came. Nested a few turns earlier it may find room, and the parts after it fit around
         // it: the pile of the parts before that turn is kept as it stood, and only the rest is
@@ -421,6 +479,54 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                 }
             }
         });
+        // Every pile that holds as many parts as the best is compacted, and the densest after
+        // that wins. A set that lands whole is also nested on a plate a little narrower and one a
+        // little shallower, which some sets fill as wholly and more tightly; those piles are
+        // compacted too. All of it runs side by side and is judged in order, as the first passes.
+        if (!best.items.empty() && !stopped()) {
+            std::vector<NestPass*> rivals = {&best};
+            for (std::vector<NestPass>* group : {&starts, &longestFirstTrials})
+                for (NestPass& pass : *group)
+                    if (pass.fill.parts == best.fill.parts && pass.fill.density != best.fill.density)
+                        rivals.push_back(&pass);
+            std::vector<NestPass> smaller;
+            NestPass* densest = rivals.front();
+            arena.execute([&] {
+                tbb::parallel_for(size_t(0), rivals.size(), [&](size_t k) {
+                    compactPlatePile(rivals[k]->items, margin);
+                    rivals[k]->fill = plateFill(rivals[k]->items);
+                });
+                for (NestPass* rival : rivals)
+                    if (rival->fill.betterThan(densest->fill))
+                        densest = rival;
+                if (densest->fill.parts < n || stopped())
+                    return;
+                const Point c = boxCenter(bin);
+                const Coord halfW = static_cast<Coord>(boxWidth(plateBox) / 2.0);
+                const Coord halfD = static_cast<Coord>(boxHeight(plateBox) / 2.0);
+                const Coord shrunkW = static_cast<Coord>(boxWidth(plateBox) * kSmallerPlate / 2.0);
+                const Coord shrunkD = static_cast<Coord>(boxHeight(plateBox) * kSmallerPlate / 2.0);
+                const Box smallerBins[2] = {Box(Point(c.X - shrunkW - margin, c.Y - halfD - margin),
+                                                Point(c.X + shrunkW + margin, c.Y + halfD + margin)),
+                                            Box(Point(c.X - halfW - margin, c.Y - shrunkD - margin),
+                                                Point(c.X + halfW + margin, c.Y + shrunkD + margin))};
+                // Measured by its area alone, the pile takes whatever proportions the smaller
+                // plate leaves it; in the plate's proportions it gained less and took as long.
+                smaller = nestAll(2, [&](size_t k) {
+                    NestPass pass = nest(items, smallerBins[k], distance, 0.0, nullptr, 0, n, 0, nullptr, stopped);
+                    if (pass.complete && pass.bins == 1 && pass.fill.parts == n) {
+                        compactPlatePile(pass.items, margin);
+                        pass.fill = plateFill(pass.items);
+                    }
+                    return pass;
+                });
+            });
+            for (NestPass& pass : smaller)
+                if (pass.complete && pass.bins == 1 && pass.fill.parts == n && pass.fill.betterThan(densest->fill))
+                    densest = &pass;
+            if (densest != &best)
+                best = std::move(*densest);
+        }
         if (!best.items.empty()) {
             items = std::move(best.items);
             binCount = best.bins;

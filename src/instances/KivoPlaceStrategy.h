@@ -35,10 +35,14 @@ public:
     // (0.9). While a model is left over
     // and the set is near what the plate holds, it retries with the left model nested a few
     // turns earlier over the pile as it stood then, and with a few other proportions, until one
-    // run takes them all or the retries have nested the set a bounded number of times. It keeps
-    // the run with more models on the plate, then the denser pile. What does not fit goes to
-    // further plates laid out 1.2 plate widths apart along x (all are
-    // applied unless `firstBinOnly`). Models whose outline or position has a coordinate that is
+    // run takes them all or the retries have nested the set a bounded number of times. The piles
+    // with the most models on the plate are then tightened: slid together toward each corner of
+    // their box, the models near its far sides taken out and put back where the box comes out
+    // smaller (KivoPileCompactor), and recentred; a set that lands whole is also nested, by area
+    // only, on a plate 3 % narrower and on one 3 % shallower, and those piles tightened too. It
+    // keeps the pile with more models on the plate, then the denser one. What does not fit goes
+    // to further plates laid out 1.2 plate widths apart along x (all are applied unless
+    // `firstBinOnly`). Models whose outline or position has a coordinate that is
     // not finite or lies beyond ±214 748 mm are left out and keep their place.
     //
     // Returns true when every nested model went to the one plate; false, writing no nested
@@ -46,9 +50,9 @@ public:
     // is caught, and none of its models is moved. `report`, when given, counts the models left
     // off the plate and those left where they were, and keeps what the nester threw.
     //
-    // The first passes run side by side on `threads` threads (0: the cores this process may run
-    // on), this one among them, and the retries one after another with their searches spread
-    // over those threads; the arrangement is the same for any number.
+    // The first passes and the tightening run side by side on `threads` threads (0: the cores
+    // this process may run on), this one among them, and the retries one after another with their
+    // searches spread over those threads; the arrangement is the same for any number.
     //
     // `progress` is called on this thread only, after items it placed; `stop` is asked on every
     // thread of the nesting, so it must be safe to call from any thread.
