@@ -160,10 +160,17 @@ TEST(TriangleGrid, NumbersEachEdgeAsTheHalfEdgesPairIt)
         KivoTest::Meshes::IndexedMesh mesh;
         std::function<void(std::vector<HalfEdge>&)> spoil;
         bool known;
-        int open; // edges only one triangle gives
+        int open;                               // edges only one triangle gives
+        KivoTest::Meshes::IndexedMesh second{}; // a second mesh under the instance
     } rows[] = {
         {"a closed box", box({0, 0, 0}, {10, 10, 10}), {}, true, 0},
         {"two closed boxes", merged(box({0, 0, 0}, {10, 10, 10}), box({20, 0, 0}, {25, 5, 5})), {}, true, 0},
+        {"a closed box and an open one, two meshes",
+         box({0, 0, 0}, {10, 10, 10}),
+         {},
+         true,
+         4,
+         KivoTest::Meshes::openBox(5.0f)},
         {"a box without its top", KivoTest::Meshes::openBox(10.0f), {}, true, 4},
         {"half edges ending elsewhere", box({0, 0, 0}, {10, 10, 10}),
          [](std::vector<HalfEdge>& h) { std::swap(h[0].vertex, h[1].vertex); }, false, 0},
@@ -174,6 +181,8 @@ TEST(TriangleGrid, NumbersEachEdgeAsTheHalfEdgesPairIt)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QSharedPointer<KivoModelInstance> model = placedWith(row.mesh, row.spoil);
+        if (!row.second.indices.isEmpty())
+            model->addChild(KivoTest::complete(row.second));
         const KivoTriangleGrid grid(*model);
         ASSERT_EQ(grid.edgesKnown(), row.known);
         if (!row.known)
