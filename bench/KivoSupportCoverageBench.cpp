@@ -42,10 +42,12 @@
 #include "KivoPeakMemory.h"
 #include "KivoRenderInfo.h"
 #include "KivoRenderPool.h"
+#include "KivoSectionIslands.h"
 #include "KivoSupportData.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
+#include "KivoTriangleGrid.h"
 #include "SupportIslands.h"
 
 #include <QByteArray>
@@ -268,6 +270,16 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     for (int i = 0; i < steps.size(); ++i)
         std::printf(" %s %ld/%ld", steps[i].first, stepMemory[i].first, stepMemory[i].second);
     std::printf(" after_check %ld/%ld\n", residentKibibytes(), peakKibibytes());
+    {
+        // What the sections generation makes hold beside the triangle grid they read, and what
+        // a copy welded from the grid's corners would hold; after generation, off its peak.
+        const auto grid = std::make_shared<const KivoTriangleGrid>(model);
+        const KivoSectionIslands sections(grid);
+        const KivoSectionIslands copied(grid->points(), grid->corners());
+        std::printf("%s: held_bytes triangle_grid_geometry %lld sections %lld sections_from_a_welded_copy %lld\n",
+                    qPrintable(name), static_cast<long long>(grid->geometryBytes()),
+                    static_cast<long long>(sections.heldBytes()), static_cast<long long>(copied.heldBytes()));
+    }
     std::printf("%s: candidates %d rejected %d supports %d feet %d struts %d seats %d parts_volume_mm3 %.1f\n",
                 qPrintable(name), report.candidates, report.rejected, report.supports, report.feet, report.struts,
                 report.seats, partsVolume);

@@ -67,6 +67,12 @@ void KivoCreateSupportStrategy::GenerateSupportsFromTreeData(KivoSupportFactory*
 {
     // No test follows: the grid's memory serves the support parts built next.
     releaseTriangleGrid();
+#ifdef __GLIBC__
+    // What the steps freed lies in the heap among blocks still in use, so the allocator keeps it
+    // resident; the parts' meshes do not fill it again. Handed back, it stops counting against
+    // the process from here on (5 MB on the scanned bunny).
+    malloc_trim(0);
+#endif
     // Touch balls belong at the container's front. Inserting each at index 0 would move every
     // child already there (quadratic in the support count), so the nodes are collected and the
     // container is filled once, in the same final order.
@@ -305,9 +311,13 @@ void KivoCreateSupportStrategy::generateLowestPoints()
 {
     if (!m_currentModel)
         return;
-    KivoCollectHangLineVisitor visitor(m_worldPoints, 65.0);
-    m_currentModel->accept(visitor);
-    m_hangPoints = visitor.getHangPointList();
+    {
+        KivoCollectHangLineVisitor visitor(m_worldPoints, 65.0);
+        m_currentModel->accept(visitor);
+        m_hangPoints = visitor.getHangPointList();
+    }
+    // Nothing after the hang point search reads them.
+    m_worldPoints = QVector<QVector3D>();
 }
 
 void KivoCreateSupportStrategy::filterLowestPoints()
@@ -543,10 +553,22 @@ qint64 KivoCreateSupportStrategy::triangleGridBytes()
     return m_grid ? m_grid->geometryBytes() : 0;
 }
 
+qint64 KivoCreateSupportStrategy::sectionIslandsBytes()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
+    return m_sections ? m_sections->heldBytes() : 0;
+}
+
 void KivoCreateSupportStrategy::releaseTriangleGrid()
 {
     std::lock_guard<std::mutex> lock(m_gridMutex);
     m_grid.reset();
+    m_sections.reset();
+}
+
+void KivoCreateSupportStrategy::releaseSections()
+{
+    std::lock_guard<std::mutex> lock(m_gridMutex);
     m_sections.reset();
 }
 
@@ -555,7 +577,7 @@ std::shared_ptr<const KivoSectionIslands> KivoCreateSupportStrategy::sections()
     const std::shared_ptr<const KivoTriangleGrid> grid = triangleGrid();
     std::lock_guard<std::mutex> lock(m_gridMutex);
     if (!m_sections)
-        m_sections = std::make_shared<const KivoSectionIslands>(grid->points(), grid->corners());
+        m_sections = std::make_shared<const KivoSectionIslands>(grid);
     return m_sections;
 }
 
@@ -686,6 +708,8 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         if (headClear(p, plan.normal))
             plan.conflict = false;
     });
+    // The little supports' seats were the sections' last use.
+    releaseSections();
 
     for (int i = 0; i < count; ++i) {
         const Plan& plan = plans[size_t(i)];

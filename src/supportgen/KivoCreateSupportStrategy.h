@@ -59,7 +59,8 @@ public:
     void setTreeDataList(const QList<QSharedPointer<KivoSupportTreeData>>& records) { m_records = records; }
     const QList<QSharedPointer<KivoSupportTreeData>>& treeDataList() const { return m_records; }
 
-    // Candidate points: the model's vertices in world coordinates.
+    // Candidate points: the model's vertices in world coordinates; held until
+    // generateLowestPoints has read them.
     virtual void getWorldPoints();
     // Hanging vertices with their hang lines.
     void generateLowestPoints() override;
@@ -120,6 +121,9 @@ public:
     void setTouchPoints(const QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
     // Bytes of model geometry the off-screen tests' triangle grid holds now; 0 when none is held.
     qint64 triangleGridBytes();
+    // Bytes the model's sections (see holdSectionIslands) hold besides that grid; 0 when none
+    // are held. They are made by filterAllPoint and let go once the chains are made.
+    qint64 sectionIslandsBytes();
 
     // Further references to the results.
     spKivoGroup supportContainer() const { return m_container; }
@@ -188,6 +192,7 @@ private:
     void releaseTriangleGrid();
     // The model's sections as a slicer fills them; made at first use, by any thread.
     std::shared_ptr<const KivoSectionIslands> sections();
+    void releaseSections();
     // A ray test's hit lies where the ray it was taken along meets the plane of the face the
     // test's width saw: off that face where the ray passed beside it, in the air or inside the
     // model. Moves `point` onto the surface straight below it (the first face that looks up,

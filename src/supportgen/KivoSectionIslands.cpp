@@ -1,11 +1,12 @@
 #include "KivoSectionIslands.h"
 
+#include "KivoTriangleGrid.h"
+
 #include <clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -179,9 +180,11 @@ struct Work
     }
 };
 
-// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it.
-void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners,
-                const std::vector<int>& edges, double height, const std::vector<size_t>& crossing, Work& w)
+// One layer's loops, and its cut's segments, into `w`, from the triangles that cross it;
+// `edgeOf(t, i)` numbers triangle t's edge from corner i to i + 1.
+template <typename EdgeOf>
+void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners, const EdgeOf& edgeOf,
+                double height, const std::vector<size_t>& crossing, Work& w)
 {
     // The cut: a segment per triangle crossed, its outside on the right.
     w.segments.clear();
@@ -201,7 +204,7 @@ void sliceLayer(const std::vector<QVector3D>& points, const std::vector<unsigned
             double* at = cuts == 0 ? s.a : s.b;
             at[0] = double(p.x()) + f * (double(q.x()) - double(p.x()));
             at[1] = double(p.y()) + f * (double(q.y()) - double(p.y()));
-            (cuts == 0 ? s.from : s.to) = edges[3 * t + size_t(i)];
+            (cuts == 0 ? s.from : s.to) = edgeOf(t, i);
             ++cuts;
         }
         if (cuts != 2)
@@ -404,11 +407,29 @@ float KivoSectionIslands::Island::planDistance(const QVector2D& p) const
     return best;
 }
 
+KivoSectionIslands::KivoSectionIslands(std::shared_ptr<const KivoTriangleGrid> grid)
+{
+    if (!grid)
+        return;
+    if (!grid->edgesKnown()) {
+        weld(grid->points(), grid->corners());
+        index();
+        return;
+    }
+    m_grid = std::move(grid);
+    m_points = &m_grid->points();
+    m_corners = &m_grid->corners();
+    index();
+}
+
 KivoSectionIslands::KivoSectionIslands(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners)
 {
-    for (const QVector3D& p : points)
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
-            return; // nothing can be sliced of it
+    weld(points, corners);
+    index();
+}
+
+void KivoSectionIslands::weld(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners)
+{
     struct Key
     {
         long long v[3];
@@ -421,22 +442,29 @@ KivoSectionIslands::KivoSectionIslands(const std::vector<QVector3D>& points, con
             return std::hash<long long>()((k.v[0] * 73856093LL) ^ (k.v[1] * 19349663LL) ^ (k.v[2] * 83492791LL));
         }
     };
-    // Corners within a tenth of a micrometre are one: what a mesh file's seams leave apart.
+    // Corners within a tenth of a micrometre are one: what a mesh file's seams leave apart. A
+    // corner that is no point stays apart (its triangles are left out).
     std::unordered_map<Key, unsigned int, KeyHash> ids;
     std::vector<unsigned int> welded(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
+        const QVector3D& p = points[i];
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z())) {
+            welded[i] = unsigned(m_ownPoints.size());
+            m_ownPoints.push_back(p);
+            continue;
+        }
         Key k;
         for (int c = 0; c < 3; ++c)
-            k.v[c] = std::llround(double(points[i][c]) * 1e4);
-        const auto found = ids.emplace(k, unsigned(m_points.size()));
+            k.v[c] = std::llround(double(p[c]) * 1e4);
+        const auto found = ids.emplace(k, unsigned(m_ownPoints.size()));
         if (found.second)
-            m_points.push_back(points[i]);
+            m_ownPoints.push_back(p);
         welded[i] = found.first->second;
     }
     std::unordered_map<unsigned long long, int> edges;
     const size_t triangles = corners.size() / 3;
-    m_corners.reserve(triangles * 3);
-    m_edges.reserve(triangles * 3);
+    m_ownCorners.reserve(triangles * 3);
+    m_ownEdges.reserve(triangles * 3);
     for (size_t t = 0; t < triangles; ++t) {
         unsigned int c[3];
         bool valid = true;
@@ -450,25 +478,61 @@ KivoSectionIslands::KivoSectionIslands(const std::vector<QVector3D>& points, con
             const unsigned int p = c[i];
             const unsigned int q = c[(i + 1) % 3];
             const unsigned long long key = (static_cast<unsigned long long>(std::min(p, q)) << 32) | std::max(p, q);
-            m_corners.push_back(c[i]);
-            m_edges.push_back(edges.emplace(key, int(edges.size())).first->second);
+            m_ownCorners.push_back(c[i]);
+            m_ownEdges.push_back(edges.emplace(key, int(edges.size())).first->second);
         }
     }
-    m_edgeCount = int(edges.size());
-    std::vector<float> lowest(m_corners.size() / 3);
-    for (size_t t = 0; t < lowest.size(); ++t) {
-        lowest[t] = lowestOf(t);
-        if (highestOf(t) - lowest[t] > kShort)
-            m_tall.push_back(t);
-        else
-            m_shortByLowest.push_back(t);
-    }
-    std::sort(m_shortByLowest.begin(), m_shortByLowest.end(), [&](size_t a, size_t b) { return lowest[a] < lowest[b]; });
-    m_shortLowest.reserve(m_shortByLowest.size());
-    for (const size_t t : m_shortByLowest)
-        m_shortLowest.push_back(lowest[t]);
+    m_ownEdgeCount = int(edges.size());
 }
 
+void KivoSectionIslands::index()
+{
+    const size_t triangles = m_corners->size() / 3;
+    std::vector<float> lowest(triangles);
+    for (size_t t = 0; t < triangles; ++t) {
+        if (!usable(t))
+            continue;
+        lowest[t] = lowestOf(t);
+        if (highestOf(t) - lowest[t] > kShort)
+            m_tall.push_back(unsigned(t));
+        else
+            m_shortByLowest.push_back(unsigned(t));
+    }
+    std::sort(m_shortByLowest.begin(), m_shortByLowest.end(),
+              [&](unsigned int a, unsigned int b) { return lowest[a] < lowest[b]; });
+    m_shortLowest.reserve(m_shortByLowest.size());
+    for (const unsigned int t : m_shortByLowest)
+        m_shortLowest.push_back(lowest[t]);
+    m_shortByLowest.shrink_to_fit();
+    m_tall.shrink_to_fit();
+}
+
+bool KivoSectionIslands::usable(size_t t) const
+{
+    for (size_t k = 0; k < 3; ++k) {
+        const QVector3D& p = (*m_points)[(*m_corners)[3 * t + k]];
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
+            return false;
+    }
+    return true;
+}
+
+int KivoSectionIslands::edge(size_t t, int i) const
+{
+    return m_grid ? m_grid->edge(t, i) : m_ownEdges[3 * t + size_t(i)];
+}
+
+int KivoSectionIslands::edgeCount() const
+{
+    return m_grid ? m_grid->edgeCount() : m_ownEdgeCount;
+}
+
+qint64 KivoSectionIslands::heldBytes() const
+{
+    const auto bytes = [](const auto& v) { return qint64(v.capacity()) * qint64(sizeof(v[0])); };
+    return bytes(m_ownPoints) + bytes(m_ownCorners) + bytes(m_ownEdges) + bytes(m_shortByLowest) + bytes(m_shortLowest)
+        + bytes(m_tall);
+}
 
 std::vector<size_t> KivoSectionIslands::crossing(double height) const
 {
@@ -490,33 +554,37 @@ std::vector<size_t> KivoSectionIslands::crossing(double height) const
 
 float KivoSectionIslands::lowestOf(size_t t) const
 {
-    return std::min({m_points[m_corners[3 * t]].z(), m_points[m_corners[3 * t + 1]].z(),
-                     m_points[m_corners[3 * t + 2]].z()});
+    const std::vector<QVector3D>& p = *m_points;
+    const std::vector<unsigned int>& c = *m_corners;
+    return std::min({p[c[3 * t]].z(), p[c[3 * t + 1]].z(), p[c[3 * t + 2]].z()});
 }
 
 float KivoSectionIslands::highestOf(size_t t) const
 {
-    return std::max({m_points[m_corners[3 * t]].z(), m_points[m_corners[3 * t + 1]].z(),
-                     m_points[m_corners[3 * t + 2]].z()});
+    const std::vector<QVector3D>& p = *m_points;
+    const std::vector<unsigned int>& c = *m_corners;
+    return std::max({p[c[3 * t]].z(), p[c[3 * t + 1]].z(), p[c[3 * t + 2]].z()});
 }
 
 bool KivoSectionIslands::fills(const QVector3D& p) const
 {
-    if (m_corners.empty() || !std::isfinite(p.z()))
+    if (m_corners->empty() || !std::isfinite(p.z()))
         return false;
     const double height = (std::floor(double(p.z()) / double(kLayerHeight) - 0.5) + 0.5) * double(kLayerHeight);
-    Work w(m_edgeCount);
-    sliceLayer(m_points, m_corners, m_edges, height, crossing(height), w);
+    Work w(edgeCount());
+    sliceLayer(
+        *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, height, crossing(height), w);
     return winding({double(p.x()), double(p.y())}, w.loops, w.boxes) != 0;
 }
 
 std::vector<std::vector<QVector2D>> KivoSectionIslands::loops(double height) const
 {
     std::vector<std::vector<QVector2D>> out;
-    if (m_corners.empty())
+    if (m_corners->empty())
         return out;
-    Work w(m_edgeCount);
-    sliceLayer(m_points, m_corners, m_edges, height, crossing(height), w);
+    Work w(edgeCount());
+    sliceLayer(
+        *m_points, *m_corners, [this](size_t t, int i) { return edge(t, i); }, height, crossing(height), w);
     for (const auto& loop : w.loops) {
         std::vector<QVector2D> plan;
         plan.reserve(loop.size());
@@ -531,37 +599,44 @@ std::vector<KivoSectionIslands::Island> KivoSectionIslands::islands(float smalle
                                                                     const std::function<void()>& layerDone) const
 {
     std::vector<Island> out;
-    const size_t triangles = m_corners.size() / 3;
-    if (triangles == 0)
-        return out;
-    const auto z = [&](size_t t, int i) { return double(m_points[m_corners[3 * t + size_t(i)]].z()); };
-    std::vector<size_t> byLowest(triangles);
-    std::iota(byLowest.begin(), byLowest.end(), size_t(0));
-    std::vector<double> lowest(triangles);
-    std::vector<double> highest(triangles);
-    double top = std::numeric_limits<double>::lowest();
-    double bottom = std::numeric_limits<double>::max();
+    const size_t triangles = m_corners->size() / 3;
+    // Heights as the corners give them: a float compares with a layer's double height as it
+    // would widened.
+    std::vector<unsigned int> byLowest;
+    byLowest.reserve(triangles);
+    std::vector<float> lowest(triangles);
+    std::vector<float> highest(triangles);
+    float top = std::numeric_limits<float>::lowest();
+    float bottom = std::numeric_limits<float>::max();
     for (size_t t = 0; t < triangles; ++t) {
-        lowest[t] = std::min({z(t, 0), z(t, 1), z(t, 2)});
-        highest[t] = std::max({z(t, 0), z(t, 1), z(t, 2)});
+        if (!usable(t))
+            continue;
+        byLowest.push_back(unsigned(t));
+        lowest[t] = lowestOf(t);
+        highest[t] = highestOf(t);
         top = std::max(top, highest[t]);
         bottom = std::min(bottom, lowest[t]);
     }
-    std::sort(byLowest.begin(), byLowest.end(), [&](size_t a, size_t b) { return lowest[a] < lowest[b]; });
+    if (byLowest.empty())
+        return out;
+    std::sort(byLowest.begin(), byLowest.end(), [&](unsigned int a, unsigned int b) { return lowest[a] < lowest[b]; });
 
     const double step = kLayerHeight;
     std::vector<size_t> active;
     size_t next = 0;
-    Work w(m_edgeCount);
+    Work w(edgeCount());
+    const auto edgeOf = [this](size_t t, int i) { return edge(t, i); };
     std::vector<std::vector<Point2>> belowLoops;
     std::vector<LoopBox> belowBoxes;
-    for (int layer = std::max(0, int(std::ceil(bottom / step - 0.5))); (double(layer) + 0.5) * step <= top; ++layer) {
+    for (int layer = std::max(0, int(std::ceil(double(bottom) / step - 0.5)));
+         (double(layer) + 0.5) * step <= double(top); ++layer) {
         const double height = (double(layer) + 0.5) * step;
-        while (next < byLowest.size() && lowest[byLowest[next]] <= height)
+        while (next < byLowest.size() && double(lowest[byLowest[next]]) <= height)
             active.push_back(byLowest[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [&](size_t t) { return highest[t] < height; }),
-                     active.end());
-        sliceLayer(m_points, m_corners, m_edges, height, active, w);
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [&](size_t t) { return double(highest[t]) < height; }),
+            active.end());
+        sliceLayer(*m_points, *m_corners, edgeOf, height, active, w);
         // Neighbouring layers differ little: a loop rests on the layer below when some of its
         // corners lie in what that layer fills, or when some corners of a loop below lie inside
         // it where this layer fills. Only what that cannot settle, if large enough to count, is

@@ -15,12 +15,19 @@
 // against the layer below and back. Only a layer with loops those tests cannot settle, together
 // large enough to count, pays a polygon union of it and of the layer below and their
 // intersection: on the teapot and the rocker arm a third of the time a union per layer took.
+// Memory: made from a triangle grid (as generation makes it) it reads the grid's corners and the
+// meshes' half edges where they lie and holds only its index of the triangles by height, 8 bytes
+// a triangle; a layer's work arrays take 5 bytes per half edge while it is sliced.
 // Pure computation on its inputs, immutable once made; any thread.
 #include <QVector2D>
 #include <QVector3D>
+#include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class KivoTriangleGrid;
 
 class KivoSectionIslands
 {
@@ -42,9 +49,20 @@ public:
     static constexpr float kLayerHeight = 0.05f;
     static constexpr float kClosingGap = 2.0f;
 
+    // The grid's triangles, read where the grid holds them (it is kept), joined along the edges
+    // the meshes' half edges pair. A grid whose edges are not known is taken as the constructor
+    // below takes its points and corners, into a copy.
+    explicit KivoSectionIslands(std::shared_ptr<const KivoTriangleGrid> grid);
     // The triangles as world corners: `corners` holds three indices into `points` per triangle.
     // Corners at the same position are joined, so a mesh whose faces share no vertex chains too.
     KivoSectionIslands(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners);
+    // Points into its own members or the grid's.
+    KivoSectionIslands(const KivoSectionIslands&) = delete;
+    KivoSectionIslands& operator=(const KivoSectionIslands&) = delete;
+
+    // Bytes it holds besides the grid it reads: its index of the triangles by height, and the
+    // copy of the model the second constructor makes.
+    qint64 heldBytes() const;
 
     // The islands of at least `smallest` mm², lowest first. The first layer stands on the plate
     // and starts none. `layerDone`, when given, is called after each layer (to throw on a cancel).
@@ -59,17 +77,30 @@ public:
     std::vector<std::vector<QVector2D>> loops(double height) const;
 
 private:
+    // The welded copy of the triangles, with its edges.
+    void weld(const std::vector<QVector3D>& points, const std::vector<unsigned int>& corners);
+    // Sorts the usable triangles into the short and the tall ones.
+    void index();
+    // A triangle with a corner that is no point is left out of every layer.
+    bool usable(size_t t) const;
+    int edge(size_t t, int i) const;
+    int edgeCount() const;
     // The triangles a layer at `height` cuts, for one layer's slicing.
     std::vector<size_t> crossing(double height) const;
     float lowestOf(size_t t) const;
     float highestOf(size_t t) const;
     static constexpr float kShort = 1.0f; // mm of height
 
-    std::vector<QVector3D> m_points;            // welded
-    std::vector<unsigned int> m_corners;        // three per triangle, into m_points
-    std::vector<int> m_edges;                   // three per triangle: the edge from corner i to i + 1
-    int m_edgeCount = 0;
-    std::vector<size_t> m_shortByLowest; // triangles no taller than kShort, by their lowest corner
-    std::vector<float> m_shortLowest;    // their lowest corners, in that order
-    std::vector<size_t> m_tall;
+    // The grid read in place, when it is (its edges known).
+    std::shared_ptr<const KivoTriangleGrid> m_grid;
+    // The model's triangles: the grid's, or the welded copy below.
+    const std::vector<QVector3D>* m_points = &m_ownPoints;
+    const std::vector<unsigned int>* m_corners = &m_ownCorners;
+    std::vector<QVector3D> m_ownPoints;
+    std::vector<unsigned int> m_ownCorners; // three per triangle, into m_ownPoints
+    std::vector<int> m_ownEdges;            // three per triangle: the edge from corner i to i + 1
+    int m_ownEdgeCount = 0;
+    std::vector<unsigned int> m_shortByLowest; // triangles no taller than kShort, by their lowest corner
+    std::vector<float> m_shortLowest;          // their lowest corners, in that order
+    std::vector<unsigned int> m_tall;
 };

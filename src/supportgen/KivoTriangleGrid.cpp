@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -18,6 +19,15 @@ namespace {
 class CornerCollector : public KivoNodeVistor
 {
 public:
+    // Per mesh met: its first triangle in the corner list, and its half edges when they follow
+    // its triangles (null otherwise).
+    struct MeshEdges
+    {
+        size_t firstTriangle;
+        QSharedPointer<std::vector<HalfEdge>> halfEdges;
+    };
+    std::vector<MeshEdges> meshes;
+
     CornerCollector(std::vector<QVector3D>& points, std::vector<unsigned int>& corners)
         : KivoNodeVistor(VisitChildren)
         , m_points(points)
@@ -47,13 +57,41 @@ public:
             m_points.push_back(m_world.map(v));
         const int count = indices->size() - indices->size() % 3;
         m_corners.reserve(m_corners.size() + size_t(count));
+        const size_t firstTriangle = m_corners.size() / 3;
+        bool everyTriangle = true;
         for (int i = 0; i < count; i += 3) {
             const unsigned int a = (*indices)[i];
             const unsigned int b = (*indices)[i + 1];
             const unsigned int c = (*indices)[i + 2];
             if (a < limit && b < limit && c < limit)
                 m_corners.insert(m_corners.end(), {unsigned(base + a), unsigned(base + b), unsigned(base + c)});
+            else
+                everyTriangle = false;
         }
+        const QSharedPointer<std::vector<HalfEdge>> halfEdges = node.halfEdgeArrayPointer();
+        meshes.push_back({firstTriangle,
+                          everyTriangle && follows(halfEdges.data(), *indices, count)
+                              ? halfEdges
+                              : QSharedPointer<std::vector<HalfEdge>>()});
+    }
+
+    // Whether half edge k ends at corner k and its twin runs back along it, for every corner: the
+    // half edges a load builds for triangles with three different corners.
+    static bool follows(const std::vector<HalfEdge>* halfEdges, const QVector<unsigned int>& indices, int count)
+    {
+        if (!halfEdges || halfEdges->size() != size_t(count))
+            return false;
+        const std::vector<HalfEdge>& h = *halfEdges;
+        for (int k = 0; k < count; ++k) {
+            const unsigned int from = indices[k - k % 3 + (k % 3 + 2) % 3];
+            if (h[size_t(k)].vertex != indices[k])
+                return false;
+            const std::uint32_t twin = h[size_t(k)].twin;
+            if (twin != HalfEdge::kNone
+                && (twin >= h.size() || h[twin].twin != std::uint32_t(k) || h[twin].vertex != from))
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -111,7 +149,33 @@ KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance)
     CornerCollector collector(m_points, m_corners);
     instance.accept(collector);
     m_corners.shrink_to_fit();
+    m_edgesKnown = !collector.meshes.empty();
+    for (const CornerCollector::MeshEdges& mesh : collector.meshes) {
+        if (!mesh.halfEdges) {
+            m_edgesKnown = false;
+            break;
+        }
+        m_edgeRuns.push_back({mesh.firstTriangle, m_edgeCount, mesh.halfEdges});
+        m_edgeCount += int(mesh.halfEdges->size());
+    }
+    if (!m_edgesKnown) {
+        m_edgeRuns.clear();
+        m_edgeCount = 0;
+    }
     bin();
+}
+
+int KivoTriangleGrid::edge(size_t t, int i) const
+{
+    auto run = m_edgeRuns.cend() - 1;
+    if (m_edgeRuns.size() > 1)
+        run = std::upper_bound(m_edgeRuns.cbegin(), m_edgeRuns.cend(), t,
+                               [](size_t triangle, const EdgeRun& r) { return triangle < r.firstTriangle; })
+            - 1;
+    // Half edge 3k + d runs from corner d - 1 to corner d: the edge from corner i is half edge i + 1.
+    const std::uint32_t self = std::uint32_t(3 * (t - run->firstTriangle) + size_t((i + 1) % 3));
+    const std::uint32_t twin = (*run->halfEdges)[self].twin;
+    return run->firstEdge + int(twin == HalfEdge::kNone ? self : std::min(self, twin));
 }
 
 KivoTriangleGrid::KivoTriangleGrid(const QVector<QVector3D>& corners)

@@ -13,6 +13,9 @@
 // The box test is exact up to a small margin that errs on the side of drawing.
 //
 // Immutable once built; read from any thread.
+#include "HalfEdge.h"
+
+#include <QSharedPointer>
 #include <QVector3D>
 #include <QVector>
 
@@ -41,6 +44,16 @@ public:
     const std::vector<QVector3D>& points() const { return m_points; }
     const std::vector<unsigned int>& corners() const { return m_corners; }
 
+    // The edges between the triangles, as the meshes' half edges pair them: edge(t, i) numbers
+    // the edge from corner i to corner i + 1 of triangle t, below edgeCount(), with the number
+    // the triangle across it gives the same edge; an open edge, or one a third triangle repeats,
+    // has a number of its own. Known only when each mesh's half edges follow its triangles as a
+    // load builds them (never for the corner-list constructor); edge() needs them known. Reads
+    // the meshes' arrays, which the grid keeps.
+    bool edgesKnown() const { return m_edgesKnown; }
+    int edgeCount() const { return m_edgeCount; }
+    int edge(size_t t, int i) const;
+
     // Whether some triangle meets the view box (see above). A box it cannot judge (a direction
     // that is not a unit vector, a size that is not a positive finite number) counts as met.
     bool meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const;
@@ -68,4 +81,14 @@ private:
     bool m_unjudged = false;
     std::vector<int> m_cellStart; // per cell, into m_items; one more entry at the end
     std::vector<int> m_items;     // triangle numbers, by cell
+    // One per mesh: its first triangle here and its first edge number.
+    struct EdgeRun
+    {
+        size_t firstTriangle = 0;
+        int firstEdge = 0;
+        QSharedPointer<std::vector<HalfEdge>> halfEdges;
+    };
+    std::vector<EdgeRun> m_edgeRuns;
+    int m_edgeCount = 0;
+    bool m_edgesKnown = false;
 };

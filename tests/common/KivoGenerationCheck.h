@@ -252,6 +252,7 @@ inline GenerationRun runGeneration(KivoCreateSupportStrategy& s, const std::func
     s.generateFacePoints();
     done("faces");
     s.filterAllPoint();
+    done("points");
     run.candidates = s.touchPoints().size();
     s.generateSupportTreeDatas();
     done("chains");

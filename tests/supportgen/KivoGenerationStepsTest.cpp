@@ -791,3 +791,26 @@ TEST_F(GenerationStepsTest, TriangleGridIsGoneOnceThePartsAreBuilt)
     ASSERT_FALSE(s.supportInstanceList()->isEmpty());
     EXPECT_EQ(gridBytes.value("nodes", -1), 0) << "grid bytes held after the parts were built";
 }
+
+// The world points serve the hang point search and the sections the chains' seats; neither is
+// read after that, and both were held on to the end of the model.
+TEST_F(GenerationStepsTest, WorldPointsAndSectionsGoOnceRead)
+{
+    const QSharedPointer<KivoModelInstance> model = spotAt60mm();
+    ASSERT_TRUE(model) << "model file missing";
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.getWorldPoints();
+    ASSERT_FALSE(s.worldPoints().isEmpty());
+    s.generateLowestPoints();
+    ASSERT_FALSE(s.hangPoints().isEmpty());
+    EXPECT_TRUE(s.worldPoints().isEmpty()) << "world points held after the hang point search";
+    s.filterLowestPoints();
+    s.generateHangLinePoints();
+    s.generateFacePoints();
+    s.filterAllPoint();
+    ASSERT_GT(s.sectionIslandsBytes(), 0) << "the sections serve the chains";
+    s.generateSupportTreeDatas();
+    ASSERT_FALSE(s.treeDataList().isEmpty());
+    EXPECT_EQ(s.sectionIslandsBytes(), 0) << "sections held after the chains were made";
+}

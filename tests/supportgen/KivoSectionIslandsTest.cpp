@@ -4,12 +4,15 @@
 #include "GenerationFixtures.h"
 #include "KivoCreateSupportStrategy.h"
 #include "KivoSectionIslands.h"
+#include "KivoTriangleGrid.h"
 #include "TouchPoint.h"
 
 #include <QVector2D>
 #include <QVector3D>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,31 @@ KivoSectionIslands sectionsOf(const IndexedMesh& m)
                               std::vector<unsigned int>(m.indices.cbegin(), m.indices.cend()));
 }
 
+// The same mesh finished as a load finishes it, placed, and read through the triangle grid of
+// its instance as generation reads it: the mesh's own half edges join the triangles.
+struct PlacedSections
+{
+    explicit PlacedSections(const IndexedMesh& m)
+        : model(FacePassTest::place(m))
+        , grid(std::make_shared<const KivoTriangleGrid>(*model))
+        , sections(grid)
+    {
+    }
+    QSharedPointer<KivoModelInstance> model;
+    std::shared_ptr<const KivoTriangleGrid> grid;
+    KivoSectionIslands sections;
+};
+
+// One more triangle, away from the rest, with a corner that is no point.
+IndexedMesh withAStrayCorner(IndexedMesh m)
+{
+    const unsigned int first = unsigned(m.vertices.size());
+    m.vertices << QVector3D(40, 40, 3) << QVector3D(42, 40, 3)
+               << QVector3D(41, std::numeric_limits<float>::quiet_NaN(), 5);
+    m.indices << first << first + 1 << first + 2;
+    return m;
+}
+
 } // namespace
 
 TEST(SectionIslandsTest, RegionsThatStartInTheAir)
@@ -68,23 +96,58 @@ TEST(SectionIslandsTest, RegionsThatStartInTheAir)
         {"a box in the air", box({0, 0, 2}, {10, 10, 10}), {{2.025f, 100.0f}}},
         {"its facets apart", unshared(box({0, 0, 2}, {10, 10, 10})), {{2.025f, 100.0f}}},
         {"a box standing on another", merged(box({0, 0, 0}, {10, 10, 5}), box({2, 2, 5}, {8, 8, 10})), {}},
-        {"a box beside another, in the air", merged(box({0, 0, 0}, {10, 10, 5}), box({20, 0, 5}, {25, 5, 10})),
+        {"a box beside another, in the air",
+         merged(box({0, 0, 0}, {10, 10, 5}), box({20, 0, 5}, {25, 5, 10})),
          {{5.025f, 25.0f}}},
         // The slicer closes the U across its mouth: a floor in the air that no face looks down on.
         {"a U with a narrow mouth", uSheet(1.5f), {{1.025f, 6.0f}}},
         // Too wide to close: the open section is dropped and nothing is filled.
         {"a U with a wide mouth", uSheet(3.0f), {}},
+        // Only the stray triangle is left out, not the model.
+        {"a box in the air, and a triangle with a corner that is no point",
+         withAStrayCorner(box({0, 0, 2}, {10, 10, 10})),
+         {{2.025f, 100.0f}}},
+        {"a U with a narrow mouth, and a triangle with a corner that is no point",
+         withAStrayCorner(uSheet(1.5f)),
+         {{1.025f, 6.0f}}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto found = sectionsOf(row.mesh).islands();
-        ASSERT_EQ(found.size(), row.islands.size());
-        for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_NEAR(found[i].z, row.islands[i].first, 1e-4f);
-            EXPECT_NEAR(found[i].area, row.islands[i].second, 0.01f);
-            EXPECT_FALSE(found[i].onSurface.empty()) << "an island bounded by faces has points on them";
+        const auto check = [&](const std::vector<KivoSectionIslands::Island>& found) {
+            ASSERT_EQ(found.size(), row.islands.size());
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_NEAR(found[i].z, row.islands[i].first, 1e-4f);
+                EXPECT_NEAR(found[i].area, row.islands[i].second, 0.01f);
+                EXPECT_FALSE(found[i].onSurface.empty()) << "an island bounded by faces has points on them";
+            }
+        };
+        {
+            SCOPED_TRACE(std::string(row.name) + ", from its corners");
+            check(sectionsOf(row.mesh).islands());
+        }
+        {
+            SCOPED_TRACE(std::string(row.name) + ", placed, through its half edges");
+            const PlacedSections placed(row.mesh);
+            EXPECT_EQ(placed.sections.heldBytes() > 0, !row.mesh.indices.isEmpty());
+            check(placed.sections.islands());
         }
     }
+}
+
+// Generation slices the model from the triangle grid the off-screen tests already hold, joined
+// by the mesh's half edges: what the sections add to it is their index by height, not a second
+// copy of the model.
+TEST(SectionIslandsTest, PlacedSectionsHoldNoCopyOfTheModel)
+{
+    const QSharedPointer<KivoModelInstance> model = GenerationTest::spotAt60mm();
+    ASSERT_TRUE(model) << "model file missing";
+    GenerationTest::ParamGuard guard;
+    KivoCreateSupportStrategy s;
+    s.setCurrentModel(model.data());
+    s.filterAllPoint();
+    const qint64 grid = s.triangleGridBytes();
+    ASSERT_GT(grid, 0) << "the sections are made from the grid";
+    EXPECT_GT(s.sectionIslandsBytes(), 0) << "the sections are held until the chains are made";
+    EXPECT_LT(s.sectionIslandsBytes(), grid / 2) << "bytes held besides the grid's " << grid;
 }
 
 // The points an island offers for a touch point lie on the model's faces, at the island's layer,
@@ -119,8 +182,11 @@ TEST(SectionIslandsTest, FillsWhatASlicerFills)
         {"in a U closed across its mouth", uSheet(1.5f), {0.75f, 2, 2}, true},
         {"in a U too wide to close", uSheet(3.0f), {1.5f, 2, 2}, false},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(sectionsOf(row.mesh).fills(row.point), row.filled) << row.name;
+    for (const auto& row : rows) {
+        EXPECT_EQ(sectionsOf(row.mesh).fills(row.point), row.filled) << row.name << ", from its corners";
+        EXPECT_EQ(PlacedSections(row.mesh).sections.fills(row.point), row.filled)
+            << row.name << ", placed, through its half edges";
+    }
 }
 
 // filterAllPoint adds a touch point on an island no touch ball reaches: on the U's wall at its

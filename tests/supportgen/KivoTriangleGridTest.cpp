@@ -2,7 +2,9 @@
 // against the real off-screen tests on the corpus "spot", that a test whose view box no triangle
 // meets shows nothing (so skipping its draw changes no answer), while it still skips most tests
 // that look into empty space.
+#include "FacePassFixtures.h"
 #include "GenerationFixtures.h"
+#include "HalfEdge.h"
 #include "KivoConflictVisitor.h"
 #include "KivoGLTest.h"
 #include "KivoIntersectFaceVisitor.h"
@@ -11,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -129,6 +134,82 @@ TEST(TriangleGrid, HoldsEachVertexOnceAndNumbersPerTriangle)
     const qint64 triangles = grid.triangleCount();
     EXPECT_LE(grid.geometryBytes(), vertices * qint64(sizeof(QVector3D)) + triangles * 3 * qint64(sizeof(unsigned int)))
         << vertices << " vertices, " << triangles << " triangles";
+}
+
+// The model's sections chain a layer's cut along the edges the grid numbers from the meshes'
+// half edges: both triangles at an edge must give it the same number, and only that edge that
+// number. Half edges that do not follow the triangles leave the edges unknown.
+TEST(TriangleGrid, NumbersEachEdgeAsTheHalfEdgesPairIt)
+{
+    using FacePassTest::box;
+    using FacePassTest::merged;
+    const auto placedWith = [](const KivoTest::Meshes::IndexedMesh& m,
+                               const std::function<void(std::vector<HalfEdge>&)>& spoil) {
+        QSharedPointer<KivoModelInstance> model = FacePassTest::place(m, QVector3D(0, 0, 1), 2);
+        if (spoil) {
+            KivoModelData* mesh = model->getModelData();
+            auto copy = QSharedPointer<std::vector<HalfEdge>>::create(*mesh->getHalfEdgeArray());
+            spoil(*copy);
+            mesh->setHalfEdgeArray(copy);
+        }
+        return model;
+    };
+    const struct
+    {
+        const char* name;
+        KivoTest::Meshes::IndexedMesh mesh;
+        std::function<void(std::vector<HalfEdge>&)> spoil;
+        bool known;
+        int open;                               // edges only one triangle gives
+        KivoTest::Meshes::IndexedMesh second{}; // a second mesh under the instance
+    } rows[] = {
+        {"a closed box", box({0, 0, 0}, {10, 10, 10}), {}, true, 0},
+        {"two closed boxes", merged(box({0, 0, 0}, {10, 10, 10}), box({20, 0, 0}, {25, 5, 5})), {}, true, 0},
+        {"a closed box and an open one, two meshes",
+         box({0, 0, 0}, {10, 10, 10}),
+         {},
+         true,
+         4,
+         KivoTest::Meshes::openBox(5.0f)},
+        {"a box without its top", KivoTest::Meshes::openBox(10.0f), {}, true, 4},
+        {"half edges ending elsewhere", box({0, 0, 0}, {10, 10, 10}),
+         [](std::vector<HalfEdge>& h) { std::swap(h[0].vertex, h[1].vertex); }, false, 0},
+        {"a twin not pointing back", box({0, 0, 0}, {10, 10, 10}),
+         [](std::vector<HalfEdge>& h) { h[h[0].twin].twin = HalfEdge::kNone; }, false, 0},
+        {"a half edge short", box({0, 0, 0}, {10, 10, 10}), [](std::vector<HalfEdge>& h) { h.pop_back(); }, false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QSharedPointer<KivoModelInstance> model = placedWith(row.mesh, row.spoil);
+        if (!row.second.indices.isEmpty())
+            model->addChild(KivoTest::complete(row.second));
+        const KivoTriangleGrid grid(*model);
+        ASSERT_EQ(grid.edgesKnown(), row.known);
+        if (!row.known)
+            continue;
+        // Each number, and the corners it joins.
+        std::map<int, std::vector<std::pair<unsigned int, unsigned int>>> uses;
+        for (int t = 0; t < grid.triangleCount(); ++t)
+            for (int i = 0; i < 3; ++i) {
+                const int e = grid.edge(size_t(t), i);
+                ASSERT_GE(e, 0);
+                ASSERT_LT(e, grid.edgeCount());
+                const unsigned int a = grid.corners()[size_t(3 * t + i)];
+                const unsigned int b = grid.corners()[size_t(3 * t + (i + 1) % 3)];
+                uses[e].push_back({std::min(a, b), std::max(a, b)});
+            }
+        int open = 0;
+        for (const auto& use : uses) {
+            EXPECT_LE(use.second.size(), 2u) << "edge " << use.first;
+            if (use.second.size() == 2)
+                EXPECT_EQ(use.second[0], use.second[1]) << "edge " << use.first << " joins different corners";
+            open += use.second.size() == 1;
+        }
+        EXPECT_EQ(open, row.open);
+        EXPECT_EQ(int(uses.size()), (3 * grid.triangleCount() + row.open) / 2);
+    }
+    EXPECT_FALSE(KivoTriangleGrid(QVector<QVector3D>{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}).edgesKnown())
+        << "corners alone name no edges";
 }
 
 } // namespace
