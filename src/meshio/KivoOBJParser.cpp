@@ -183,7 +183,8 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
     {
         FaceList faces;
         loadOBJ(file, *vertices, faces);
-        trianglateMesh(faces, *vertices, *indices);
+        if (!takeTriangles(faces, quint32(vertices->size()), *indices))
+            trianglateMesh(faces, *vertices, *indices);
     }
     if (m_droppedFaces > 0 && indices->isEmpty())
         m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable face."));
@@ -383,15 +384,19 @@ void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices,
         vertices.resize(int(vertexBase + qint64(block.vertices.size())));
         std::copy(block.vertices.begin(), block.vertices.end(), vertices.begin() + int(vertexBase));
     }
-    const std::size_t cornerBase = faces.corners.size();
+    const std::size_t cornerBase = std::size_t(faces.corners.size());
     for (const std::size_t start : block.starts)
         faces.starts.push_back(cornerBase + start);
+    if (block.corners.empty())
+        return;
+    faces.corners.resize(int(cornerBase + block.corners.size()));
+    quint32* out = faces.corners.data() + cornerBase;
     for (const std::int64_t corner : block.corners) {
         const std::int64_t kind = corner & 3;
         const std::int64_t value = (corner - kind) / 4;
-        faces.corners.push_back(kind == kAbsoluteCorner   ? resolveCorner(value, true)
-                                : kind == kRelativeCorner ? resolveCorner(value + vertexBase, true)
-                                                          : resolveCorner(m_previousIndex, m_hasPrevious));
+        *out++ = kind == kAbsoluteCorner ? resolveCorner(value, true)
+            : kind == kRelativeCorner    ? resolveCorner(value + vertexBase, true)
+                                         : resolveCorner(m_previousIndex, m_hasPrevious);
     }
 }
 
@@ -431,8 +436,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
     const std::size_t faceCount = faces.size();
     const quint32 vertexCount = quint32(vertices.size());
     // A face of m corners gives m - 2 triangles.
-    if (faces.corners.size() > 2 * faceCount) {
-        const qint64 triangles = qint64(faces.corners.size() - 2 * faceCount);
+    if (std::size_t(faces.corners.size()) > 2 * faceCount) {
+        const qint64 triangles = qint64(std::size_t(faces.corners.size()) - 2 * faceCount);
         KivoLargeArray::reserve(indices, std::size_t(3 * qMin(triangles, m_control.triangleLimit())));
     }
     int counter = 0;
@@ -469,6 +474,31 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         }
     }
     qCDebug(kivoMesh) << " triangleate end.....";
+}
+
+bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<unsigned int>& indices)
+{
+    const std::size_t faceCount = faces.size();
+    if (faceCount == 0 || std::size_t(faces.corners.size()) != 3 * faceCount)
+        return false;
+    for (std::size_t k = 0; k < faceCount; ++k)
+        if (faces.starts[k] != 3 * k)
+            return false;
+    for (const quint32 corner : faces.corners)
+        if (corner >= vertexCount)
+            return false;
+    m_control.pollCancel("task is canceled!");
+    // The largest count the face-by-face walk checks.
+    m_control.checkVertexCount(qint64(faceCount) + 2);
+    m_earFailures = 0;
+    m_droppedFaces = 0;
+    m_fannedFaces = 0;
+    m_insideTests = 0;
+    indices = std::move(faces.corners);
+    faces.corners = QVector<quint32>();
+    faces.starts.clear();
+    m_control.report(1.0);
+    return true;
 }
 
 void KivoOBJParser::cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const
