@@ -1,5 +1,6 @@
 #include "Kivo3MFParser.h"
 
+#include "KivoInflatingReader.h"
 #include "KivoLargeArray.h"
 #include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
@@ -112,7 +113,7 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
         part.remove(0, 1);
     if (part.isEmpty() || !zip.isOpen() || !zip.setCurrentFile(part))
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
-    QuaZipFile entry(&zip);
+    KivoInflatingReader entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
 
