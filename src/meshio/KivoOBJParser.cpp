@@ -125,6 +125,26 @@ std::size_t nextLineEnd(const char* data, std::size_t from, std::size_t limit)
     return limit;
 }
 
+// The word that starts at or after p, up to end; empty at the end of the line.
+std::string_view nextWord(const char*& p, const char* end)
+{
+    while (p < end && KivoTextScanner::isSpace(*p))
+        ++p;
+    const char* const start = p;
+    while (p < end && !KivoTextScanner::isSpace(*p))
+        ++p;
+    return std::string_view(start, std::size_t(p - start));
+}
+
+// Whether the line's last word is "\": the line goes on in the next one.
+bool endsContinued(const char* begin, const char* end)
+{
+    const char* q = end;
+    while (q > begin && KivoTextScanner::isSpace(q[-1]))
+        --q;
+    return q > begin && q[-1] == '\\' && (q - 1 == begin || KivoTextScanner::isSpace(q[-2]));
+}
+
 // The fewest bytes a vertex line ("v 0 0 0") and a triangle line ("f 1 2 3") take, each with its
 // line end.
 constexpr qint64 kMinLineBytes = 8;
@@ -332,6 +352,44 @@ bool KivoOBJParser::loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, 
     return true;
 }
 
+bool KivoOBJParser::parseCommonLine(const char* begin, const char* end, Block& block)
+{
+    // What splitWords and the interpretation give, without the word list: a line that goes on in
+    // the next one or has a word the scanner would cut is left to them.
+    if (endsContinued(begin, end))
+        return false;
+    const char* p = begin;
+    const std::string_view keyword = nextWord(p, end);
+    if (keyword.size() != 1 || (keyword[0] != 'v' && keyword[0] != 'f'))
+        return false;
+    if (keyword[0] == 'v') {
+        float xyz[3] = {0.0f, 0.0f, 0.0f};
+        for (float& value : xyz) {
+            const std::string_view word = nextWord(p, end);
+            if (word.size() > std::size_t(KivoTextScanner::kMaxWord))
+                return false;
+            if (!word.empty())
+                value = KivoNumberText::wholeFloatOrZero(word);
+        }
+        block.vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
+        return true;
+    }
+    const std::size_t first = block.corners.size();
+    block.starts.push_back(first);
+    for (std::string_view word = nextWord(p, end); !word.empty(); word = nextWord(p, end)) {
+        if (word.size() > std::size_t(KivoTextScanner::kMaxWord)) {
+            block.corners.resize(first);
+            block.starts.pop_back();
+            return false;
+        }
+        const std::int64_t n = faceNumber(word);
+        block.corners.push_back(n > 0       ? encodeCorner(n - 1, kAbsoluteCorner)
+                                    : n < 0 ? encodeCorner(n + std::int64_t(block.vertices.size()), kRelativeCorner)
+                                            : encodeCorner(0, kPreviousCorner));
+    }
+    return true;
+}
+
 bool KivoOBJParser::parseBlock(const char* begin, const char* end, Block& block) const
 {
     block.clear();
@@ -355,6 +413,10 @@ bool KivoOBJParser::parseBlock(const char* begin, const char* end, Block& block)
             return false;
         const void* feed = std::memchr(p, '\n', std::size_t(end - p));
         const char* const lineEnd = feed ? static_cast<const char*>(feed) : end;
+        if (pending.empty() && parseCommonLine(p, lineEnd, block)) {
+            p = feed ? lineEnd + 1 : end;
+            continue;
+        }
         words.clear();
         splitWords(std::string_view(p, std::size_t(lineEnd - p)), words);
         p = feed ? lineEnd + 1 : end;

@@ -99,6 +99,9 @@ private:
         }
     };
     bool loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces);
+    // A vertex or face line that needs no continuation into `block`, as parseBlock's word walk
+    // takes it; false, with `block` unchanged, for every other line.
+    static bool parseCommonLine(const char* begin, const char* end, Block& block);
     // False when the cancel flag was seen; runs on either thread.
     bool parseBlock(const char* begin, const char* end, Block& block) const;
     void mergeBlock(const Block& block, QVector<QVector3D>& vertices, FaceList& faces);

@@ -585,7 +585,18 @@ QByteArray blockEdgeText()
                              "f 99999999999 1 2\n"
                              "f -99999 1 2\n"
                              "vn 0 0 1\n"
-                             "f 1 2 3 4 5\n";
+                             "f 1 2 3 4 5\n"
+                             "v 1e-3 -2.5E+2 +7\n"
+                             "v 1 2\n"
+                             "v 1 2 3 4 \\\n"
+                             "5\n"
+                             "v\t-0 -inf inf\r\n"
+                             "v 1.5x 0x10 1e400\n"
+                             "f\t1\v2\f3\r\n"
+                             "v\n"
+                             "f\n"
+                             "f 1 2 3 \\\n"
+                             "\n";
     QByteArray text;
     for (int i = 0; i < 12; ++i)
         text += round;
