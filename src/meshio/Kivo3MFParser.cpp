@@ -1,5 +1,6 @@
 #include "Kivo3MFParser.h"
 
+#include "KivoInflatingReader.h"
 #include "KivoLargeArray.h"
 #include "KivoNumberText.h"
 #include "KivoXmlNavigator.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -111,7 +113,7 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
         part.remove(0, 1);
     if (part.isEmpty() || !zip.isOpen() || !zip.setCurrentFile(part))
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
-    QuaZipFile entry(&zip);
+    KivoInflatingReader entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
 
@@ -293,6 +295,8 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
         m_emitted.check(m_control);
         items.emplace_back(id, parseTransform(m_xml.attribute(kTransform)));
     }
+    if (items.size() == 1 && takeWholeMesh(items[0].first, items[0].second, out))
+        return;
     KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices - before.vertices));
     KivoLargeArray::reserve(*indices, std::size_t(3 * (m_emitted.triangles - before.triangles)));
     for (const auto& item : items)
@@ -301,6 +305,34 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
         m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
     out.vertices = vertices;
     out.indices = indices;
+}
+
+bool Kivo3MFParser::takeWholeMesh(quint32 id, const QMatrix4x4& matrix, KivoRawMesh& out)
+{
+    // map() hands a point back as it is only for a matrix that knows itself the identity: the
+    // arithmetic of an explicit identity turns -0 into +0.
+    const QVector3D negativeZero(-0.0f, -0.0f, -0.0f);
+    if (!std::signbit(matrix.map(negativeZero).x()))
+        return false;
+    const auto found = m_objects.find(id);
+    if (found == m_objects.end() || found->second.meshes.size() != 1 || !found->second.components.empty())
+        return false;
+    const Mesh& mesh = found->second.meshes.front();
+    const unsigned int count = unsigned(mesh.vertices->size());
+    if (mesh.indices->size() % 3 != 0)
+        return false;
+    for (const unsigned int index : *mesh.indices)
+        if (index >= count)
+            return false;
+    // What loadObject checks on its way.
+    ++m_placements;
+    m_control.pollCancel("task is canceled");
+    m_control.checkVertexCount(mesh.vertices->size());
+    m_control.checkTriangleCount(mesh.indices->size() / 3);
+    m_droppedTriangles = 0;
+    out.vertices = mesh.vertices;
+    out.indices = mesh.indices;
+    return true;
 }
 
 void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVector3D>& vertices,

@@ -1,5 +1,6 @@
 #include "KivoAMFParser.h"
 
+#include "KivoInflatingReader.h"
 #include "KivoLargeArray.h"
 #include "KivoLogCategories.h"
 #include "KivoNumberText.h"
@@ -73,7 +74,7 @@ KivoRawMesh KivoAMFParser::read(QIODevice& file)
             qCDebug(kivoMesh) << "is a zip file!";
             if (!zip.goToFirstFile())
                 m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is an empty ZIP archive."));
-            QuaZipFile entry(&zip);
+            KivoInflatingReader entry(&zip);
             if (!entry.open(QIODevice::ReadOnly))
                 m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
             KivoRawMesh mesh = parseAMFFile(entry, entry.usize());

@@ -125,6 +125,26 @@ std::size_t nextLineEnd(const char* data, std::size_t from, std::size_t limit)
     return limit;
 }
 
+// The word that starts at or after p, up to end; empty at the end of the line.
+std::string_view nextWord(const char*& p, const char* end)
+{
+    while (p < end && KivoTextScanner::isSpace(*p))
+        ++p;
+    const char* const start = p;
+    while (p < end && !KivoTextScanner::isSpace(*p))
+        ++p;
+    return std::string_view(start, std::size_t(p - start));
+}
+
+// Whether the line's last word is "\": the line goes on in the next one.
+bool endsContinued(const char* begin, const char* end)
+{
+    const char* q = end;
+    while (q > begin && KivoTextScanner::isSpace(q[-1]))
+        --q;
+    return q > begin && q[-1] == '\\' && (q - 1 == begin || KivoTextScanner::isSpace(q[-2]));
+}
+
 // The fewest bytes a vertex line ("v 0 0 0") and a triangle line ("f 1 2 3") take, each with its
 // line end.
 constexpr qint64 kMinLineBytes = 8;
@@ -183,7 +203,8 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
     {
         FaceList faces;
         loadOBJ(file, *vertices, faces);
-        trianglateMesh(faces, *vertices, *indices);
+        if (!takeTriangles(faces, quint32(vertices->size()), *indices))
+            trianglateMesh(faces, *vertices, *indices);
     }
     if (m_droppedFaces > 0 && indices->isEmpty())
         m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable face."));
@@ -331,6 +352,44 @@ bool KivoOBJParser::loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, 
     return true;
 }
 
+bool KivoOBJParser::parseCommonLine(const char* begin, const char* end, Block& block)
+{
+    // What splitWords and the interpretation give, without the word list: a line that goes on in
+    // the next one or has a word the scanner would cut is left to them.
+    if (endsContinued(begin, end))
+        return false;
+    const char* p = begin;
+    const std::string_view keyword = nextWord(p, end);
+    if (keyword.size() != 1 || (keyword[0] != 'v' && keyword[0] != 'f'))
+        return false;
+    if (keyword[0] == 'v') {
+        float xyz[3] = {0.0f, 0.0f, 0.0f};
+        for (float& value : xyz) {
+            const std::string_view word = nextWord(p, end);
+            if (word.size() > std::size_t(KivoTextScanner::kMaxWord))
+                return false;
+            if (!word.empty())
+                value = KivoNumberText::wholeFloatOrZero(word);
+        }
+        block.vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
+        return true;
+    }
+    const std::size_t first = block.corners.size();
+    block.starts.push_back(first);
+    for (std::string_view word = nextWord(p, end); !word.empty(); word = nextWord(p, end)) {
+        if (word.size() > std::size_t(KivoTextScanner::kMaxWord)) {
+            block.corners.resize(first);
+            block.starts.pop_back();
+            return false;
+        }
+        const std::int64_t n = faceNumber(word);
+        block.corners.push_back(n > 0       ? encodeCorner(n - 1, kAbsoluteCorner)
+                                    : n < 0 ? encodeCorner(n + std::int64_t(block.vertices.size()), kRelativeCorner)
+                                            : encodeCorner(0, kPreviousCorner));
+    }
+    return true;
+}
+
 bool KivoOBJParser::parseBlock(const char* begin, const char* end, Block& block) const
 {
     block.clear();
@@ -354,6 +413,10 @@ bool KivoOBJParser::parseBlock(const char* begin, const char* end, Block& block)
             return false;
         const void* feed = std::memchr(p, '\n', std::size_t(end - p));
         const char* const lineEnd = feed ? static_cast<const char*>(feed) : end;
+        if (pending.empty() && parseCommonLine(p, lineEnd, block)) {
+            p = feed ? lineEnd + 1 : end;
+            continue;
+        }
         words.clear();
         splitWords(std::string_view(p, std::size_t(lineEnd - p)), words);
         p = feed ? lineEnd + 1 : end;
@@ -383,15 +446,19 @@ void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices,
         vertices.resize(int(vertexBase + qint64(block.vertices.size())));
         std::copy(block.vertices.begin(), block.vertices.end(), vertices.begin() + int(vertexBase));
     }
-    const std::size_t cornerBase = faces.corners.size();
+    const std::size_t cornerBase = std::size_t(faces.corners.size());
     for (const std::size_t start : block.starts)
         faces.starts.push_back(cornerBase + start);
+    if (block.corners.empty())
+        return;
+    faces.corners.resize(int(cornerBase + block.corners.size()));
+    quint32* out = faces.corners.data() + cornerBase;
     for (const std::int64_t corner : block.corners) {
         const std::int64_t kind = corner & 3;
         const std::int64_t value = (corner - kind) / 4;
-        faces.corners.push_back(kind == kAbsoluteCorner   ? resolveCorner(value, true)
-                                : kind == kRelativeCorner ? resolveCorner(value + vertexBase, true)
-                                                          : resolveCorner(m_previousIndex, m_hasPrevious));
+        *out++ = kind == kAbsoluteCorner ? resolveCorner(value, true)
+            : kind == kRelativeCorner    ? resolveCorner(value + vertexBase, true)
+                                         : resolveCorner(m_previousIndex, m_hasPrevious);
     }
 }
 
@@ -431,8 +498,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
     const std::size_t faceCount = faces.size();
     const quint32 vertexCount = quint32(vertices.size());
     // A face of m corners gives m - 2 triangles.
-    if (faces.corners.size() > 2 * faceCount) {
-        const qint64 triangles = qint64(faces.corners.size() - 2 * faceCount);
+    if (std::size_t(faces.corners.size()) > 2 * faceCount) {
+        const qint64 triangles = qint64(std::size_t(faces.corners.size()) - 2 * faceCount);
         KivoLargeArray::reserve(indices, std::size_t(3 * qMin(triangles, m_control.triangleLimit())));
     }
     int counter = 0;
@@ -469,6 +536,31 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         }
     }
     qCDebug(kivoMesh) << " triangleate end.....";
+}
+
+bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<unsigned int>& indices)
+{
+    const std::size_t faceCount = faces.size();
+    if (faceCount == 0 || std::size_t(faces.corners.size()) != 3 * faceCount)
+        return false;
+    for (std::size_t k = 0; k < faceCount; ++k)
+        if (faces.starts[k] != 3 * k)
+            return false;
+    for (const quint32 corner : faces.corners)
+        if (corner >= vertexCount)
+            return false;
+    m_control.pollCancel("task is canceled!");
+    // The largest count the face-by-face walk checks.
+    m_control.checkVertexCount(qint64(faceCount) + 2);
+    m_earFailures = 0;
+    m_droppedFaces = 0;
+    m_fannedFaces = 0;
+    m_insideTests = 0;
+    indices = std::move(faces.corners);
+    faces.corners = QVector<quint32>();
+    faces.starts.clear();
+    m_control.report(1.0);
+    return true;
 }
 
 void KivoOBJParser::cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const

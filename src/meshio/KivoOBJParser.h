@@ -34,12 +34,13 @@ public:
     // The faces of a file in file order, each a run of 0-based vertex indices.
     struct FaceList
     {
-        std::vector<quint32> corners;
+        // The triangle list itself when every face is a usable triangle: then it is handed over.
+        QVector<quint32> corners;
         std::vector<std::size_t> starts; // first corner of each face; corners.size() ends the last
         std::size_t size() const { return starts.size(); }
         std::size_t cornerCount(std::size_t face) const
         {
-            return (face + 1 < starts.size() ? starts[face + 1] : corners.size()) - starts[face];
+            return (face + 1 < starts.size() ? starts[face + 1] : std::size_t(corners.size())) - starts[face];
         }
         const quint32* face(std::size_t face) const { return corners.data() + starts[face]; }
     };
@@ -98,11 +99,17 @@ private:
         }
     };
     bool loadInBlocks(QIODevice& file, QVector<QVector3D>& vertices, FaceList& faces);
+    // A vertex or face line that needs no continuation into `block`, as parseBlock's word walk
+    // takes it; false, with `block` unchanged, for every other line.
+    static bool parseCommonLine(const char* begin, const char* end, Block& block);
     // False when the cancel flag was seen; runs on either thread.
     bool parseBlock(const char* begin, const char* end, Block& block) const;
     void mergeBlock(const Block& block, QVector<QVector3D>& vertices, FaceList& faces);
     quint32 resolveCorner(qint64 resolved, bool known);
     void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
+    // What trianglateMesh gives when every face is a triangle whose corners name vertices: the
+    // corners themselves, taken over without a copy. False, with nothing changed, otherwise.
+    bool takeTriangles(FaceList& faces, quint32 vertexCount, QVector<unsigned int>& indices);
     void cutQuad(const quint32* f, const QVector<QVector3D>& vertices, QVector<unsigned int>& out) const;
     // False, with nothing appended, for a face over kMaxJaggedCorners that no fan from its last
     // corner cuts.

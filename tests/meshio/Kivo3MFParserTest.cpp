@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 using namespace ReaderFixtures;
 
 namespace {
@@ -248,4 +253,52 @@ TEST(Kivo3MFParser, nonFiniteCoordinatesDropTheirTriangles)
     ASSERT_EQ(mixed.status, -1);
     EXPECT_EQ(mixed.mesh.triangleCount(), 1);
     EXPECT_EQ(parse3MF(package(model(inf, item(2)))).status, 1) << "nothing usable remains";
+}
+
+// A single item placing a mesh object gives the same soup as the first of two items placing it,
+// which copies it point by point: signed zeros, dropped triangles and transforms alike.
+TEST(Kivo3MFParser, aSingleItemGivesWhatEachOfTwoItemsGives)
+{
+    auto signedZeros = [](const QByteArray& secondTriangle) {
+        return "<object id=\"1\" type=\"model\"><mesh><vertices>"
+               "<vertex x=\"-0\" y=\"0\" z=\"-0.0\"/><vertex x=\"1\" y=\"-0\" z=\"0\"/>"
+               "<vertex x=\"0\" y=\"1\" z=\"-0\"/><vertex x=\"1\" y=\"1\" z=\"-0\"/></vertices>"
+               "<triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/><triangle "
+            + secondTriangle
+            + "/>"
+              "<triangle v1=\"1\" v2=\"3\" v3=\"2\"/></triangles></mesh></object>";
+    };
+    const QByteArray usable = signedZeros("v1=\"3\" v2=\"0\" v3=\"1\""),
+                     broken = signedZeros("v1=\"1\" v2=\"7\" v3=\"2\"");
+    auto bits = [](const QVector<QVector3D>& points) {
+        std::vector<std::uint32_t> out;
+        for (const QVector3D& p : points)
+            for (int axis = 0; axis < 3; ++axis) {
+                const float v = p[axis];
+                std::uint32_t b;
+                std::memcpy(&b, &v, sizeof b);
+                out.push_back(b);
+            }
+        return out;
+    };
+    for (const QByteArray& object : {usable, broken})
+        for (const QByteArray& transform : {QByteArray(), QByteArray("1 0 0 0 1 0 0 0 1 0 0 0"),
+                                            QByteArray("1 0 0 0 1 0 0 0 1 5 0 0"), QByteArray("not a transform")}) {
+            SCOPED_TRACE(testing::Message()
+                         << (object == usable ? "usable" : "broken") << " " << transform.constData());
+            const Outcome single = parse3MF(package(model(object, item(1, transform))));
+            const Outcome twice = parse3MF(package(model(object, item(1, transform) + item(1, transform))));
+            ASSERT_EQ(single.status, -1);
+            ASSERT_EQ(twice.status, -1);
+            ASSERT_EQ(2 * single.mesh.vertices->size(), twice.mesh.vertices->size());
+            ASSERT_EQ(2 * single.mesh.indices->size(), twice.mesh.indices->size());
+            EXPECT_EQ(bits(*single.mesh.vertices), bits(twice.mesh.vertices->mid(0, single.mesh.vertices->size())));
+            EXPECT_EQ(*single.mesh.indices, twice.mesh.indices->mid(0, single.mesh.indices->size()));
+            EXPECT_EQ(single.mesh.triangleCount(), object == usable ? 3 : 2)
+                << "a triangle naming no vertex is dropped";
+        }
+    const Outcome plain = parse3MF(package(model(usable, item(1))));
+    const Outcome identity = parse3MF(package(model(usable, item(1, "1 0 0 0 1 0 0 0 1 0 0 0"))));
+    EXPECT_TRUE(std::signbit((*plain.mesh.vertices)[0].x())) << "no transform keeps -0";
+    EXPECT_FALSE(std::signbit((*identity.mesh.vertices)[0].x())) << "an explicit identity computes +0";
 }

@@ -585,7 +585,18 @@ QByteArray blockEdgeText()
                              "f 99999999999 1 2\n"
                              "f -99999 1 2\n"
                              "vn 0 0 1\n"
-                             "f 1 2 3 4 5\n";
+                             "f 1 2 3 4 5\n"
+                             "v 1e-3 -2.5E+2 +7\n"
+                             "v 1 2\n"
+                             "v 1 2 3 4 \\\n"
+                             "5\n"
+                             "v\t-0 -inf inf\r\n"
+                             "v 1.5x 0x10 1e400\n"
+                             "f\t1\v2\f3\r\n"
+                             "v\n"
+                             "f\n"
+                             "f 1 2 3 \\\n"
+                             "\n";
     QByteArray text;
     for (int i = 0; i < 12; ++i)
         text += round;
@@ -636,6 +647,53 @@ TEST(KivoOBJParser, blocksParsedApartStillRefuseAndCancel)
             ADD_FAILURE() << "a cancelled parse finished";
         } catch (KivoMeshReadStatus status) {
             EXPECT_EQ(status, KivoMeshReadStatus::Cancelled);
+        }
+    }
+}
+
+// A file of usable triangles only hands its corner list over as the index array; anything else
+// goes face by face. Both must give what the face-by-face walk gives, refusals included.
+TEST(KivoOBJParser, readGivesTheFaceWalksTrianglesWhateverTheFaces)
+{
+    const QByteArray tetrahedron = kFourVertices + "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"triangles", tetrahedron},
+        {"relative and slashed indices", kFourVertices + "f -4 -2 -3\nf 1/1 2/2 4/4\nf 1//1 4 3\nf 2 3 4\n"},
+        {"a corner naming no vertex", tetrahedron + "f 1 2 9\n"},
+        {"a face of two corners", tetrahedron + "f 1 2\n"},
+        {"a quad among triangles", tetrahedron + "f 1 2 3 4\n"},
+        {"no faces", kFourVertices},
+    };
+    for (const auto& c : cases) {
+        for (const qint64 limit : {qint64(0), qint64(6), qint64(5)}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", output limit " << limit);
+            auto outcome = [&](bool whole) {
+                QByteArray text = c.text;
+                QBuffer buffer(&text);
+                KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+                if (limit > 0)
+                    control.setOutputLimit(limit);
+                KivoOBJParser parser(control);
+                try {
+                    if (whole)
+                        return *parser.read(buffer).indices;
+                    QVector<QVector3D> vertices;
+                    KivoOBJParser::FaceList faces;
+                    QVector<unsigned int> indices;
+                    parser.loadOBJ(buffer, vertices, faces);
+                    parser.trianglateMesh(faces, vertices, indices);
+                    if (!indices.isEmpty())
+                        KivoOBJParser::flipNormalsOutside(vertices, indices);
+                    return indices;
+                } catch (KivoMeshReadStatus status) {
+                    return QVector<unsigned int>{0xDEAD0000u + unsigned(status)};
+                }
+            };
+            EXPECT_EQ(outcome(true), outcome(false));
         }
     }
 }

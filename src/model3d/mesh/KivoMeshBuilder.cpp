@@ -75,13 +75,15 @@ void throwIfCancelled(const TriangleIndexFunctor<KivoTopologyFunctor>& functor)
 // every later carrier gets no twin and goes into the overlap map under the first one. Instead of
 // an edge map grown edge by edge, the half edges are grouped by start vertex once (a counting
 // sort, 4 bytes per half edge), and each half edge finds its first carrier and its twin among the
-// few half edges leaving its two ends. Returns false when a directed edge repeats.
+// few half edges leaving its two ends. Returns false when a directed edge repeats; `twinless` is
+// set when some half edge gets no twin (a repeat, or an edge without its reverse).
 // On a large mesh this was the longest pass of a load and ran alone while the other core had
 // only the normals to make, so it runs on two threads: the half edges are written beside the
 // counting sort (both only read the indices), then each thread searches the twins of one half;
 // a thread's repeats are in ascending order, so the overlap map gets them as one thread would.
 bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
-                          std::vector<HalfEdge>& halfEdges, QMultiMap<unsigned int, unsigned int>& overlap)
+                          std::vector<HalfEdge>& halfEdges, QMultiMap<unsigned int, unsigned int>& overlap,
+                          bool& twinless)
 {
     const std::size_t count = 3 * std::size_t(walkedTriangles(model));
     const std::size_t vertices = vertexCount(model);
@@ -138,7 +140,7 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
     constexpr std::size_t kPollInterval = 1 << 16;
     // The twins of half edges begin .. end-1; poll(h) is called every kPollInterval half edges and
     // returns false to stop.
-    auto findTwins = [&](std::size_t begin, std::size_t end, Repeats& repeats, auto&& poll) {
+    auto findTwins = [&](std::size_t begin, std::size_t end, Repeats& repeats, bool& missing, auto&& poll) {
         for (std::size_t h = begin; h < end; ++h) {
             if ((h - begin) % kPollInterval == 0 && h > begin && !poll(h))
                 return false;
@@ -151,32 +153,38 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
                 repeats.emplace_back(*out, static_cast<std::uint32_t>(h));
                 continue;
             }
-            for (const std::uint32_t *back = leaving.data() + start[b], *backEnd = leaving.data() + start[b + 1];
-                 back != backEnd; ++back)
-                if (to[*back] == a) {
-                    halfEdges[h].twin = *back;
-                    break;
-                }
+            const std::uint32_t* back = leaving.data() + start[b];
+            const std::uint32_t* const backEnd = leaving.data() + start[b + 1];
+            while (back != backEnd && to[*back] != a)
+                ++back;
+            if (back != backEnd)
+                halfEdges[h].twin = *back;
+            else
+                missing = true;
         }
         return true;
     };
     const std::size_t split = apart ? count / 2 : count;
     Repeats repeats[2];
-    const bool searched = runBoth([&] { return findTwins(split, count, repeats[1], [&](std::size_t) { return !stopped(); }); },
-                                  [&] {
-                                      return findTwins(0, split, repeats[0], [&](std::size_t h) {
-                                          reportStep(functor, 0.4f + 0.6f * static_cast<float>(h) / static_cast<float>(split));
-                                          throwIfCancelled(functor);
-                                          return !stop.load(std::memory_order_relaxed);
-                                      });
-                                  });
+    bool missing[2] = {false, false};
+    const bool searched = runBoth(
+        [&] { return findTwins(split, count, repeats[1], missing[1], [&](std::size_t) { return !stopped(); }); },
+        [&] {
+            return findTwins(0, split, repeats[0], missing[0], [&](std::size_t h) {
+                reportStep(functor, 0.4f + 0.6f * static_cast<float>(h) / static_cast<float>(split));
+                throwIfCancelled(functor);
+                return !stop.load(std::memory_order_relaxed);
+            });
+        });
     throwIfCancelled(functor);
     if (!searched)
         throw static_cast<PrimitiveIndexFunctor::ProcessStatus>(0);
     for (const Repeats& list : repeats)
         for (const auto& repeat : list)
             overlap.insert(repeat.first, repeat.second);
-    return repeats[0].empty() && repeats[1].empty();
+    const bool unique = repeats[0].empty() && repeats[1].empty();
+    twinless = !unique || missing[0] || missing[1];
+    return unique;
 }
 } // namespace
 
@@ -331,10 +339,13 @@ bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<
     functor.halfEdges = halfEdges.get();
     functor.overlapMap = overlap.data();
     functor.vertexCount = vertexCount(model);
+    // Unknown until the half edges are looked at, unless the direct build tells.
+    bool twinless = true, told = false;
     try {
         throwIfCancelled(functor);
         if (allTrianglesValid(model)) {
-            functor.closed = buildHalfEdgesDirect(model, functor, *halfEdges, *overlap);
+            functor.closed = buildHalfEdgesDirect(model, functor, *halfEdges, *overlap, twinless);
+            told = true;
         } else {
             const int count = indexCount(model);
             halfEdges->reserve(count);
@@ -346,11 +357,14 @@ bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<
         throw;
     }
     bool closed = functor.closed;
-    for (const HalfEdge& edge : *halfEdges)
-        if (edge.twin == HalfEdge::kNone) {
-            closed = false;
-            break;
-        }
+    if (told)
+        closed = closed && !twinless;
+    else
+        for (const HalfEdge& edge : *halfEdges)
+            if (edge.twin == HalfEdge::kNone) {
+                closed = false;
+                break;
+            }
     reset(functor);
     model.setHalfEdgeArray(halfEdges);
     model.setOverlapTriangle(overlap);
