@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -51,7 +52,8 @@ bool KivoInflatingReader::open(OpenMode mode)
         auto stream = std::make_unique<Stream>();
         // Negative window bits: a bare deflate stream, as an archive entry holds it.
         if (inflateInit2(&stream->z, -MAX_WBITS) == Z_OK) {
-            stream->rest = qint64(info.uncompressedSize);
+            // A zip64 size past qint64 would turn negative and lift the cap on each read.
+            stream->rest = qint64(qMin<quint64>(info.uncompressedSize, quint64(std::numeric_limits<qint64>::max())));
             m_stream = std::move(stream);
             return QIODevice::open(ReadOnly | Unbuffered);
         }

@@ -27,7 +27,8 @@ public:
     qint64 usize() const;
 
 protected:
-    // -1 once the deflate stream is broken or its input ends before the stream does.
+    // -1 once the deflate stream is broken. The end of the entry's compressed bytes ends the read
+    // (0) as the library ends it, stream finished or not: a cut entry shows in what reads it.
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 

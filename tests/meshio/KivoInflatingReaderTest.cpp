@@ -116,3 +116,42 @@ TEST(KivoInflatingReader, aDamagedOrCutEntryReadsAsAnErrorAsWithTheLibrary)
         EXPECT_TRUE(ours.bytes.startsWith(text.left(1000))) << "what comes before the damage is the text";
     }
 }
+
+// A zip64 record may state any 64-bit size: one past what a signed size holds is taken as no
+// limit, never as a negative one that lifts the cap on each read.
+TEST(KivoInflatingReader, aStatedSizePastTheSignedRangeReadsTheEntryAsTheLibraryDoes)
+{
+    const QByteArray text = document();
+    QByteArray archive = zip({{"model.amf", text}});
+    const auto put16 = [&archive](int at, quint16 v) {
+        archive[at] = char(v & 0xFF);
+        archive[at + 1] = char(v >> 8);
+    };
+    const auto get16 = [&archive](int at) { return quint16(quint8(archive[at]) | (quint8(archive[at + 1]) << 8)); };
+    const int local = 0, central = archive.indexOf("PK\x01\x02");
+    ASSERT_GT(central, 0);
+    // Sizes come from the central record alone once the entry says a descriptor follows it.
+    put16(local + 6, get16(local + 6) | 8);
+    put16(central + 8, get16(central + 8) | 8);
+    for (int i = 0; i < 4; ++i)
+        archive[central + 24 + i] = char(0xFF); // the size is in the zip64 record
+    const int nameLength = get16(central + 28), extraLength = get16(central + 30);
+    const QByteArray zip64("\x01\x00\x08\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12);
+    archive.insert(central + 46 + nameLength + extraLength, zip64);
+    put16(central + 30, quint16(extraLength + zip64.size()));
+    const int end = archive.indexOf("PK\x05\x06");
+    ASSERT_GT(end, central);
+    const quint32 directorySize = quint32(quint8(archive[end + 12])) | (quint32(quint8(archive[end + 13])) << 8)
+        | (quint32(quint8(archive[end + 14])) << 16) | (quint32(quint8(archive[end + 15])) << 24);
+    const quint32 grown = directorySize + quint32(zip64.size());
+    for (int i = 0; i < 4; ++i)
+        archive[end + 12 + i] = char((grown >> (8 * i)) & 0xFF);
+
+    const Read library = readEntry(archive, qint64(1) << 17, true);
+    ASSERT_TRUE(library.opened);
+    ASSERT_EQ(library.bytes, text) << "the library should read the patched entry whole";
+    const Read ours = readEntry(archive, qint64(1) << 17, false);
+    EXPECT_TRUE(ours.opened);
+    EXPECT_FALSE(ours.failed);
+    EXPECT_EQ(ours.bytes, text);
+}
