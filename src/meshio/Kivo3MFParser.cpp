@@ -286,6 +286,9 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
     // much is refused before it takes the memory.
     std::vector<std::pair<quint32, QMatrix4x4>> items;
     const KivoEmissionCost before = m_emitted;
+    // Only an item without a transform may hand its object's arrays over as they are: any
+    // transform, an explicit identity included, goes through the placement's arithmetic.
+    bool untransformed = false;
     while (m_nav->readToEndElement(kBuild)) {
         if (m_xml.name() != kItem)
             continue;
@@ -293,9 +296,11 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
         int lowestCut = INT_MAX;
         m_emitted.add(countObject(id, 0, lowestCut));
         m_emitted.check(m_control);
-        items.emplace_back(id, parseTransform(m_xml.attribute(kTransform)));
+        const std::string_view transform = m_xml.attribute(kTransform);
+        untransformed = transform.empty();
+        items.emplace_back(id, parseTransform(transform));
     }
-    if (items.size() == 1 && takeWholeMesh(items[0].first, items[0].second, out))
+    if (items.size() == 1 && untransformed && takeWholeMesh(items[0].first, out))
         return;
     KivoLargeArray::reserve(*vertices, std::size_t(m_emitted.vertices - before.vertices));
     KivoLargeArray::reserve(*indices, std::size_t(3 * (m_emitted.triangles - before.triangles)));
@@ -307,13 +312,8 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
     out.indices = indices;
 }
 
-bool Kivo3MFParser::takeWholeMesh(quint32 id, const QMatrix4x4& matrix, KivoRawMesh& out)
+bool Kivo3MFParser::takeWholeMesh(quint32 id, KivoRawMesh& out)
 {
-    // map() hands a point back as it is only for a matrix that knows itself the identity: the
-    // arithmetic of an explicit identity turns -0 into +0.
-    const QVector3D negativeZero(-0.0f, -0.0f, -0.0f);
-    if (!std::signbit(matrix.map(negativeZero).x()))
-        return false;
     const auto found = m_objects.find(id);
     if (found == m_objects.end() || found->second.meshes.size() != 1 || !found->second.components.empty())
         return false;

@@ -74,7 +74,7 @@ private:
     // What loadObject gives for a single placement of a mesh object without components and
     // without a transform, every triangle usable: the object's own arrays, not a copy. False,
     // with nothing changed, otherwise.
-    bool takeWholeMesh(quint32 id, const QMatrix4x4& matrix, KivoRawMesh& out);
+    bool takeWholeMesh(quint32 id, KivoRawMesh& out);
     void loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
                     int depth);
     // What loadObject(id) at `depth` will emit, walking the tree as it does. `lowestCut` gets

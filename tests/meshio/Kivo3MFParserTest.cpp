@@ -282,8 +282,10 @@ TEST(Kivo3MFParser, aSingleItemGivesWhatEachOfTwoItemsGives)
         return out;
     };
     for (const QByteArray& object : {usable, broken})
-        for (const QByteArray& transform : {QByteArray(), QByteArray("1 0 0 0 1 0 0 0 1 0 0 0"),
-                                            QByteArray("1 0 0 0 1 0 0 0 1 5 0 0"), QByteArray("not a transform")}) {
+        for (const QByteArray& transform :
+             {QByteArray(), QByteArray("1 0 0 0 1 0 0 0 1 0 0 0"), QByteArray("1 0 0 0 1 0 0 0 1 5 0 0"),
+              QByteArray("1 0 0 0 1 0 0 0 1 -20 5 0"), QByteArray("2 0 0 0 2 0 0 0 2 -0 0 0"),
+              QByteArray("not a transform")}) {
             SCOPED_TRACE(testing::Message()
                          << (object == usable ? "usable" : "broken") << " " << transform.constData());
             const Outcome single = parse3MF(package(model(object, item(1, transform))));
