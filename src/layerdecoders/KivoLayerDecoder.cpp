@@ -3,9 +3,12 @@
 #include "KivoMaskRaster.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QPolygonF>
 #include <QVector3D>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -201,8 +204,33 @@ QPainterPath KivoLayerDecoder::decodeLayer(const QByteArray& bytes, float versio
 QImage KivoLayerDecoder::renderLayer(const QPainterPath& path, const KivoPrinterProperty& property, int factor)
 {
     // The decoders build polygons only, so the sub-paths are the decoded polygons as they were.
-    return KivoMaskRaster::image(path.toSubpathPolygons().toVector(), property.resolutionX() * factor,
-                                 property.resolutionY() * factor);
+    const QVector<QPolygonF> polygons = path.toSubpathPolygons().toVector();
+    const int width = property.resolutionX() * factor, height = property.resolutionY() * factor;
+    // The slicer's fill keeps an entry for every row an edge crosses. A job file is outside
+    // input: a contour of a million edges zigzagging over every row would need tens of gigabytes
+    // there. Past the bound the layer is filled by QPainter's aliased scanline fill, which holds
+    // a row at a time and lights the same pixel centres; a slicer's layer stays far below it.
+    double crossings = 0.0;
+    for (const QPolygonF& polygon : polygons)
+        for (int i = 0; i < polygon.size(); ++i) {
+            const double a = polygon[i].y(), b = polygon[(i + 1) % polygon.size()].y();
+            if (std::isfinite(a) && std::isfinite(b))
+                crossings += std::min<double>(height, std::max(0.0, std::max(a, b)))
+                    - std::min<double>(height, std::max(0.0, std::min(a, b))) + 1.0;
+        }
+    if (crossings <= kMaxFillCrossings || width <= 0 || height <= 0)
+        return KivoMaskRaster::image(polygons, width, height);
+    QImage image(width, height, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return image;
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    QPainterPath filled = path;
+    filled.setFillRule(Qt::WindingFill);
+    painter.drawPath(filled);
+    return image;
 }
 
 QVector<QVector<QVector3D>> KivoLayerDecoder::layerPolygons(const QPainterPath& path, int factor,

@@ -46,6 +46,8 @@ public:
     static QPainterPath decodeLayer(const QByteArray& bytes, float version, bool detail, int sliceScale,
                                     const QTransform& mmToPixel, int* factor);
 
+    // Edge row crossings past which a layer is not filled by the slicer's fill (see renderLayer).
+    static constexpr double kMaxFillCrossings = 4e6;
     // White layer on black, (resolutionX x factor) by (resolutionY x factor), row 0 at the build
     // area's -y edge: the mask the printer exposes, filled as the slicer fills it (KivoMaskRaster:
     // 8-bit grey, a pixel lit when its centre is inside, no antialiasing). A null image when the

@@ -1,6 +1,7 @@
 // The two layer decoders over hand-built bytes, the version record, the pixel mapping of both
 // encodings, rendering (winding fill, supersampling) and the byte range of a tagged layer.
 #include "KivoLayerDecoder.h"
+#include "KivoMaskRaster.h"
 #include "SliceUiTestSupport.h"
 
 #include <QTemporaryDir>
@@ -181,6 +182,36 @@ TEST(LayerDecoder, RenderedImageAndSupersampling)
     EXPECT_EQ(image.size(), QSize(80, 40));
     EXPECT_EQ(image.pixelColor(12, 10), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(30, 10), QColor(Qt::black));
+}
+
+// A layer from a job file may hold any contour. One whose edges cross far more rows than a
+// slicer's layer does is filled without an entry per crossing, and shows the same pixels.
+TEST(LayerDecoder, AContourCrossingEveryRowManyTimesShowsTheSamePixels)
+{
+    const KivoPrinterProperty printer(640, 400, 100, 50.0f);
+    QPainterPath path;
+    QPolygonF comb;
+    const int teeth = 6000; // 12,000 edges over 400 rows: past the bound of crossings
+    for (int i = 0; i < teeth; ++i) {
+        const double x = 20.0 + 600.0 * i / teeth;
+        comb << QPointF(x, -5.0) << QPointF(x + 0.05, 405.0);
+    }
+    comb << QPointF(620.0, 405.0) << QPointF(20.0, 420.0);
+    path.addPolygon(comb);
+    path.setFillRule(Qt::WindingFill);
+    ASSERT_GT(2.0 * teeth * 400, KivoLayerDecoder::kMaxFillCrossings);
+    const QImage shown = KivoLayerDecoder::renderLayer(path, printer, 1);
+    const QImage slicer = KivoMaskRaster::image(path.toSubpathPolygons().toVector(), 640, 400);
+    ASSERT_EQ(shown.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(shown.size(), slicer.size());
+    int differ = 0, lit = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            differ += shown.constScanLine(y)[x] != slicer.constScanLine(y)[x];
+            lit += slicer.constScanLine(y)[x] != 0;
+        }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(differ, 0) << "of " << lit << " lit pixels";
 }
 
 TEST(LayerDecoder, NestedPolygonsByOrientation)
