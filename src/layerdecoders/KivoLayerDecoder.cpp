@@ -7,8 +7,6 @@
 #include <QPolygonF>
 #include <QVector3D>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -210,15 +208,7 @@ QImage KivoLayerDecoder::renderLayer(const QPainterPath& path, const KivoPrinter
     // input: a contour of a million edges zigzagging over every row would need tens of gigabytes
     // there. Past the bound the layer is filled by QPainter's aliased scanline fill, which holds
     // a row at a time and lights the same pixel centres; a slicer's layer stays far below it.
-    double crossings = 0.0;
-    for (const QPolygonF& polygon : polygons)
-        for (int i = 0; i < polygon.size(); ++i) {
-            const double a = polygon[i].y(), b = polygon[(i + 1) % polygon.size()].y();
-            if (std::isfinite(a) && std::isfinite(b))
-                crossings += std::min<double>(height, std::max(0.0, std::max(a, b)))
-                    - std::min<double>(height, std::max(0.0, std::min(a, b))) + 1.0;
-        }
-    if (crossings <= kMaxFillCrossings || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || KivoMaskRaster::crossingCount(polygons, height) <= kMaxFillCrossings)
         return KivoMaskRaster::image(polygons, width, height);
     QImage image(width, height, QImage::Format_Grayscale8);
     if (image.isNull())

@@ -40,7 +40,43 @@ struct Crossing
     bool operator<(const Crossing& other) const { return row != other.row ? row < other.row : x < other.x; }
 };
 
+// The rows [from, to] whose centre line y + 0.5 lies in [top, bottom) of an edge, within the
+// mask: each crossing counted once where two edges meet. Empty when from > to.
+void crossedRows(double top, double bottom, int height, int* from, int* to)
+{
+    const double first = std::ceil(top - 0.5);
+    const double last = std::ceil(bottom - 0.5) - 1.0;
+    // Clamped before the conversion: a row number past int's range would wrap, and a polygon far
+    // below the mask would then be walked from row INT_MIN.
+    *from = static_cast<int>(std::min(static_cast<double>(height), std::max(0.0, first)));
+    *to = static_cast<int>(std::max(-1.0, std::min(static_cast<double>(height - 1), last)));
+}
+
+bool finiteEdge(const QPointF& p, const QPointF& q)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(q.x()) && std::isfinite(q.y());
+}
+
 } // namespace
+
+qint64 KivoMaskRaster::crossingCount(const QVector<QPolygonF>& polygons, int height)
+{
+    qint64 count = 0;
+    for (const QPolygonF& polygon : polygons) {
+        const int n = polygon.size();
+        for (int i = 0; i < n; ++i) {
+            const QPointF& p = polygon[i];
+            const QPointF& q = polygon[(i + 1) % n];
+            if (!finiteEdge(p, q) || p.y() == q.y())
+                continue;
+            int from = 0, to = 0;
+            crossedRows(std::min(p.y(), q.y()), std::max(p.y(), q.y()), height, &from, &to);
+            if (from <= to)
+                count += to - from + 1;
+        }
+    }
+    return count;
+}
 
 KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, int width, int height)
 {
@@ -53,21 +89,15 @@ KivoMaskRaster::Rows KivoMaskRaster::spans(const QVector<QPolygonF>& polygons, i
         for (int i = 0; i < n; ++i) {
             const QPointF& p = polygon[i];
             const QPointF& q = polygon[(i + 1) % n];
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
+            if (!finiteEdge(p, q))
                 continue;
             if (p.y() == q.y())
                 continue;
             const int direction = q.y() > p.y() ? 1 : -1;
             const QPointF& top = direction > 0 ? p : q;
             const QPointF& bottom = direction > 0 ? q : p;
-            // Rows whose centre line y + 0.5 lies in [top, bottom): each crossing counted once
-            // where two edges meet.
-            const double first = std::ceil(top.y() - 0.5);
-            const double last = std::ceil(bottom.y() - 0.5) - 1.0;
-            // Clamped before the conversion: a row number past int's range would wrap, and a
-            // polygon far below the mask would then be walked from row INT_MIN.
-            const int from = static_cast<int>(std::min(static_cast<double>(height), std::max(0.0, first)));
-            const int to = static_cast<int>(std::max(-1.0, std::min(static_cast<double>(height - 1), last)));
+            int from = 0, to = 0;
+            crossedRows(top.y(), bottom.y(), height, &from, &to);
             if (from > to)
                 continue;
             const double slope = (bottom.x() - top.x()) / (bottom.y() - top.y());

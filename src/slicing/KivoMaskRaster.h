@@ -28,6 +28,9 @@ public:
     typedef std::vector<std::vector<Span>> Rows;
 
     static Rows spans(const QVector<QPolygonF>& polygons, int width, int height);
+    // The entries spans() keeps while it works for these polygons on a mask `height` rows tall:
+    // one per row an edge crosses. Cost: one pass over the edges.
+    static qint64 crossingCount(const QVector<QPolygonF>& polygons, int height);
 
     // The mask as an 8-bit grey image of `width` x `height`: 255 on the spans of spans(), 0
     // elsewhere. A null image for a size of zero or below, or when the image cannot be allocated.

@@ -199,7 +199,8 @@ TEST(LayerDecoder, AContourCrossingEveryRowManyTimesShowsTheSamePixels)
     comb << QPointF(620.0, 405.0) << QPointF(20.0, 420.0);
     path.addPolygon(comb);
     path.setFillRule(Qt::WindingFill);
-    ASSERT_GT(2.0 * teeth * 400, KivoLayerDecoder::kMaxFillCrossings);
+    ASSERT_GT(KivoMaskRaster::crossingCount(path.toSubpathPolygons().toVector(), 400),
+              KivoLayerDecoder::kMaxFillCrossings);
     const QImage shown = KivoLayerDecoder::renderLayer(path, printer, 1);
     const QImage slicer = KivoMaskRaster::image(path.toSubpathPolygons().toVector(), 640, 400);
     ASSERT_EQ(shown.format(), QImage::Format_Grayscale8);
