@@ -201,8 +201,9 @@ TEST(TriangleGrid, NumbersEachEdgeAsTheHalfEdgesPairIt)
         int open = 0;
         for (const auto& use : uses) {
             EXPECT_LE(use.second.size(), 2u) << "edge " << use.first;
-            if (use.second.size() == 2)
+            if (use.second.size() == 2) {
                 EXPECT_EQ(use.second[0], use.second[1]) << "edge " << use.first << " joins different corners";
+            }
             open += use.second.size() == 1;
         }
         EXPECT_EQ(open, row.open);
