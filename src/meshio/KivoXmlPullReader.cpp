@@ -19,11 +19,8 @@
 namespace {
 // Separates the namespace from the local name in expat's names; no name contains it.
 constexpr char kSeparator = '\n';
-// Chunks in flight: read and waiting for expat, and parsed and waiting for the caller. Enough
-// for each stage to work while the next one does; together they bound how far reading runs
-// ahead of the cancel flag (five chunks).
-constexpr int kInputChunks = 2;
-constexpr int kBatches = 3;
+constexpr int kInputChunks = KivoXmlPullReader::kChunksAhead / 2;
+constexpr int kBatches = KivoXmlPullReader::kChunksAhead - kInputChunks;
 // Chunks read and parsed on the caller's thread before the two threads start: a small document
 // (nearly every 3MF relationships part, small models) costs no thread and no hand-over.
 constexpr int kInlineChunks = 4;
@@ -49,10 +46,9 @@ public:
         , m_filtered(filtered)
         , m_parser(XML_ParserCreateNS(nullptr, kSeparator))
     {
-        for (Chunk& chunk : m_chunks) {
-            chunk.bytes.resize(kChunk);
+        // Sized when first read into: a small document uses one or two of them.
+        for (Chunk& chunk : m_chunks)
             m_emptyChunks.push_back(&chunk);
-        }
         for (Batch& batch : m_batches)
             m_free.push_back(&batch);
         if (m_parser) {
@@ -136,6 +132,8 @@ private:
     // Reads and filters one chunk and queues it for expat; false after the end of the input.
     bool readChunk(Chunk& chunk)
     {
+        if (chunk.bytes.empty())
+            chunk.bytes.resize(kChunk);
         const qint64 read = m_device ? m_device->read(chunk.bytes.data(), kChunk) : -1;
         chunk.finished = read <= 0;
         m_input += chunk.finished ? 0 : read;

@@ -6,7 +6,7 @@
 // views stay valid until the next call of readNext(). After an XML error or a truncated
 // document every token read before the error is still delivered, then Invalid.
 //
-// Reading the device and parsing run ahead on two threads of the reader's own, a few chunks at
+// Reading the device and parsing run ahead on two threads of the reader's own, sixteen chunks each at
 // most: one reads (inflating an archive entry) and drops the whitespace right after tags
 // (KivoXmlSpaceFilter; an element's text never starts with it), the other runs expat, while the
 // caller's thread turns the tokens into a mesh. On two cores a large file then costs about as
@@ -55,6 +55,13 @@ public:
     // Input read and parsed at a time: big enough that the handler calls dominate, small enough
     // that the tokens of one chunk stay in the cache.
     static constexpr int kChunk = 1 << 17;
+    // Chunks the two threads may hold ahead of the caller, half read and waiting for the parser,
+    // half parsed and waiting for the caller; with the chunk each stage works on, they bound how
+    // far the input runs ahead of the caller's look at the cancel flag. The three stages share
+    // two cores on a small machine, so each is off its core for whole time slices: with two or
+    // three chunks between them a stage ran dry or full within a slice and waited, and a large
+    // archive model took half as long again (3,000-10,000 context switches a load).
+    static constexpr int kChunksAhead = 32;
     // The longest token expat may hold unfinished; no model has an attribute or a comment
     // anywhere near this long.
     static constexpr qint64 kMaxToken = 1 << 20;

@@ -6,6 +6,7 @@
 // between two looks at the cancel flag, and how far it got before it refused a token.
 #include "Kivo3MFParser.h"
 #include "KivoAMFParser.h"
+#include "KivoXmlPullReader.h"
 #include "ReaderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,12 @@ namespace {
 
 constexpr qint64 kKiB = 1024;
 constexpr qint64 kMiB = 1024 * kKiB;
-// The cancel flag is looked at at least this often, counted in bytes of input (the reader parses
-// a few chunks ahead of the thread that looks at it).
-constexpr qint64 kPollSpacing = kMiB;
+// The cancel flag is looked at at least this often, counted in bytes of input: the reader's
+// threads read and parse a bounded number of chunks ahead of the thread that looks at it, and
+// each stage holds one more as it works.
+constexpr qint64 kPollSpacing = qint64(KivoXmlPullReader::kChunksAhead + 3) * KivoXmlPullReader::kChunk;
 // A token too long to read is refused before this much input is consumed, whatever its length.
-constexpr qint64 kRefusedWithin = 2 * kMiB;
+constexpr qint64 kRefusedWithin = KivoXmlPullReader::kMaxToken + kPollSpacing;
 
 // An in-memory file that counts the bytes read from it, on whichever thread reads it.
 class TracedBuffer : public QBuffer
@@ -208,21 +210,21 @@ TEST_P(KivoXmlLongToken, costIsBoundedAndCancelIsSeen)
 INSTANTIATE_TEST_SUITE_P(
     Readers, KivoXmlLongToken,
     testing::Values(LongCase{"ThreeMFAttributeHalfMiB", Format::ThreeMF, Kind::Attribute, kMiB / 2, false},
-                    LongCase{"ThreeMFAttribute4MiB", Format::ThreeMF, Kind::Attribute, 4 * kMiB, true},
-                    LongCase{"ThreeMFAttribute16MiB", Format::ThreeMF, Kind::Attribute, 16 * kMiB, true},
+                    LongCase{"ThreeMFAttribute8MiB", Format::ThreeMF, Kind::Attribute, 8 * kMiB, true},
+                    LongCase{"ThreeMFAttribute32MiB", Format::ThreeMF, Kind::Attribute, 32 * kMiB, true},
                     LongCase{"ThreeMFCommentHalfMiB", Format::ThreeMF, Kind::Comment, kMiB / 2, false},
-                    LongCase{"ThreeMFComment8MiB", Format::ThreeMF, Kind::Comment, 8 * kMiB, true},
-                    LongCase{"ThreeMFWhitespace8MiB", Format::ThreeMF, Kind::Whitespace, 8 * kMiB, false},
-                    LongCase{"ThreeMFRelationship8MiB", Format::ThreeMF, Kind::Relationship, 8 * kMiB, true},
+                    LongCase{"ThreeMFComment16MiB", Format::ThreeMF, Kind::Comment, 16 * kMiB, true},
+                    LongCase{"ThreeMFWhitespace16MiB", Format::ThreeMF, Kind::Whitespace, 16 * kMiB, false},
+                    LongCase{"ThreeMFRelationship16MiB", Format::ThreeMF, Kind::Relationship, 16 * kMiB, true},
                     LongCase{"AMFAttributeHalfMiB", Format::AMF, Kind::Attribute, kMiB / 2, false},
-                    LongCase{"AMFAttribute4MiB", Format::AMF, Kind::Attribute, 4 * kMiB, true},
-                    LongCase{"AMFAttribute16MiB", Format::AMF, Kind::Attribute, 16 * kMiB, true},
-                    LongCase{"AMFComment8MiB", Format::AMF, Kind::Comment, 8 * kMiB, true},
-                    LongCase{"AMFWhitespace8MiB", Format::AMF, Kind::Whitespace, 8 * kMiB, false},
+                    LongCase{"AMFAttribute8MiB", Format::AMF, Kind::Attribute, 8 * kMiB, true},
+                    LongCase{"AMFAttribute32MiB", Format::AMF, Kind::Attribute, 32 * kMiB, true},
+                    LongCase{"AMFComment16MiB", Format::AMF, Kind::Comment, 16 * kMiB, true},
+                    LongCase{"AMFWhitespace16MiB", Format::AMF, Kind::Whitespace, 16 * kMiB, false},
                     // A number's text is read whole; padded to megabytes it is no number.
                     LongCase{"AMFNumberTextHalfMiB", Format::AMF, Kind::NumberText, kMiB / 2, false},
-                    LongCase{"AMFNumberText8MiB", Format::AMF, Kind::NumberText, 8 * kMiB, true},
-                    LongCase{"AMFNumberSpace8MiB", Format::AMF, Kind::NumberSpace, 8 * kMiB, false}),
+                    LongCase{"AMFNumberText16MiB", Format::AMF, Kind::NumberText, 16 * kMiB, true},
+                    LongCase{"AMFNumberSpace16MiB", Format::AMF, Kind::NumberSpace, 16 * kMiB, false}),
     [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
 
 TEST(KivoXmlDeepNesting, prefixedElementsNestedDeepReadAndCancel)
