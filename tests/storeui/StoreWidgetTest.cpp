@@ -550,12 +550,16 @@ struct ListeningTiles : NotifyRecorder
     ~ListeningTiles() override { ModelController::getInstance()->unRegisterDelegate(this); }
 };
 
-// Late replies to the set-up's requests (a listing among them) would stand in for the test's own.
-void settleReplies()
+// Late replies to earlier requests (a listing among them) would stand in for the test's own. The
+// client hands a listing over before the controller has read it off the GUI thread, and acting on
+// a reply may ask the service again: only when neither holds a reply at the same moment is
+// nothing left to come. False when replies were still pending after the time.
+bool settleReplies()
 {
-    KivoTest::drainReplies();
+    const KivoStore::Impl* client = KivoStore::HttpOper::getInstance()->impl();
     ModelController* controller = ModelController::getInstance();
-    KivoTest::waitUntil([controller] { return !controller->hasPendingReplies(); });
+    return KivoTest::waitUntil(
+        [client, controller] { return client->pendingCount() == 0 && !controller->hasPendingReplies(); });
 }
 
 QByteArray oneItemListing(const char* name)
@@ -765,6 +769,9 @@ TEST_F(StoreDispatchTest, EachReplyKindWithGoodAndBadBodies)
     NotifyRecorder tiles;
     controller->registerDelegate(&tiles);
     for (const auto& row : rows) {
+        // What an earlier row's handling asked for (a detail page's reviews, the cart after a
+        // removal) is answered with a listing: a row starts once those are read and acted on.
+        EXPECT_TRUE(settleReplies()) << row.name << ": replies to earlier requests still pending";
         detailPage->setVisible(false);
         grid->setVisible(true);
         grid->setModelType(eShowDiffTypeModel);
@@ -803,7 +810,6 @@ TEST_F(StoreDispatchTest, EachReplyKindWithGoodAndBadBodies)
         } else {
             EXPECT_EQ(detailPage->CommitTotal(), -7) << row.name << ": the review count is not this reply's";
         }
-        KivoTest::drainReplies();
     }
     controller->unRegisterDelegate(&tiles);
 }
