@@ -94,6 +94,11 @@ quint64 HttpOper::answeringRequestId() const
     return m_pImpl->answering();
 }
 
+quint64 HttpOper::lastRequestIdOf(HttpOper::OperType type) const
+{
+    return m_pImpl->lastSerialOf(type);
+}
+
 void HttpOper::requireCompareUserPrinter(const QString& serialNumber, const QString& email)
 {
     m_pImpl->requireCompareUserPrinter(eRequireCompareUserPrinter, serialNumber, email);

@@ -127,6 +127,9 @@ public:
     // answer (server body, failure or time-out) is being broadcast now (0 for none).
     quint64 lastRequestId() const;
     quint64 answeringRequestId() const;
+    // The id of the routed request of this type sent last, whoever sent it (0 for none): an
+    // answer of that type is to an earlier one when answeringRequestId() is not this id.
+    quint64 lastRequestIdOf(HttpOper::OperType type) const;
 
     // Stores the store-list filter: the model name, the sort text ("Newest", "Popular", "Price",
     // "Best Rated"; any other text keeps the current condition) and the price range.

@@ -193,6 +193,7 @@ void Impl::sendRouted(HttpOper::OperType type, const QNetworkRequest& request, c
         reply = m_pManager->sendCustomRequest(request, verb, body);
     const quint64 serial = m_nextSerial++;
     reply->setProperty(kSerialProperty, serial);
+    m_lastSerialOf.insert(type, serial);
 
     Pending pending;
     pending.reply = reply;

@@ -208,11 +208,13 @@ private:
     QNetworkAccessManager* m_pManager = nullptr;
     QHash<quint64, Pending> m_replyMap;
     quint64 m_nextSerial = 1;
+    QHash<int, quint64> m_lastSerialOf; // by request type
     // The routed request whose answer is being broadcast; 0 outside a broadcast.
     quint64 m_answering = 0;
 
 public:
     quint64 lastSerial() const { return m_nextSerial - 1; }
+    quint64 lastSerialOf(HttpOper::OperType type) const { return m_lastSerialOf.value(type); }
     quint64 answering() const { return m_answering; }
     int m_standardTimeoutMs = kStandardTimeoutMs;
     int m_paymentTimeoutMs = kPaymentTimeoutMs;

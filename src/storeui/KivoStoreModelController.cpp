@@ -132,10 +132,23 @@ ModelController::ListPlace ModelController::listPlaceOf(HttpOper::OperType type)
     }
 }
 
+bool ModelController::answersAnEarlierRequest(HttpOper::OperType type)
+{
+    if (type != HttpOper::eRequireModelDetail && type != HttpOper::eRequireCommentList)
+        return false;
+    const HttpOper* client = HttpOper::getInstance();
+    const quint64 answering = client->answeringRequestId();
+    return answering != 0 && answering != client->lastRequestIdOf(type);
+}
+
 void ModelController::httpRequireResult(HttpOper::OperType type, const QByteArray& body)
 {
     // Replies that come before the frame has handed over its pages are dropped.
     if (!pagesHandedOver())
+        return;
+    // Checked before a listing drops an older one: a late review page must not displace the
+    // current one being read.
+    if (answersAnEarlierRequest(type))
         return;
     const ListPlace place = listPlaceOf(type);
     if (place == ListPlace::None && !handlerOf(type))

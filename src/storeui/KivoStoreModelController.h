@@ -26,6 +26,11 @@ namespace KivoStore {
 // records of the page shown are built here. Replies still act in the order they came: any reply that comes while a listing
 // is read waits behind it, except a newer listing for the same place (the grid, the wishlist, the
 // reviews), which drops the older one, read or waiting, unseen.
+//
+// The detail page shows one model at a time, so a detail or review answer acts only when it
+// answers the latest request of its kind: an earlier one is for a model (or a review page) the
+// user has left, however late it comes. A reply handed in outside the client's broadcast carries
+// no request and is taken as the latest.
 class ModelController : public QObject, public User::UserDelegate, public HttpOper::HttpDelegate
 {
     Q_OBJECT
@@ -99,6 +104,9 @@ private:
     static Handler handlerOf(KivoStore::HttpOper::OperType type);
     static ListPlace listPlaceOf(KivoStore::HttpOper::OperType type);
     bool pagesHandedOver() const { return m_pModelView && m_pTitleUI && m_pModelDetail; }
+    // True for a detail or review answer (or time-out) to an earlier request than the latest
+    // of its kind; read during the client's broadcast only.
+    static bool answersAnEarlierRequest(KivoStore::HttpOper::OperType type);
     // Acts on the waiting replies in order until one is a listing, which is then read.
     void runPendingReplies();
     void startListRead(const PendingReply& reply);

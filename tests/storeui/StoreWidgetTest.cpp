@@ -1,12 +1,14 @@
 // The store page frame and the dispatch table against the service stand-in: replies of each
 // kind reach their page, boxes appear only while the page shows, and the automatic login reads
 // its password from the credential store.
+#include "CommentWidget.h"
 #include "KivoMemoryCredentialStore.h"
 #include "KivoModalAnswerer.h"
 #include "KivoStandinReplies.h"
 #include "KivoStoreBuyCar.h"
 #include "KivoStoreCarModel.h"
 #include "KivoStoreCommentModel.h"
+#include "KivoStoreDetailModel.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreModelController.h"
 #include "KivoStoreModelManager.h"
@@ -31,6 +33,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using KivoStore::HttpOper;
 using KivoStore::ModelController;
@@ -684,6 +688,123 @@ TEST_F(StoreDispatchTest, ANewerListingWinsAndOtherRepliesKeepTheirPlace)
     EXPECT_EQ(grid->tileAt(0, 0)->nameLabel()->text(), "Listed");
     EXPECT_TRUE(store->modelDetail()->isVisible()) << "the later reply's page";
     EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(boxes.boxes().size(), 0) << boxes.describe();
+}
+
+namespace {
+
+QByteArray detailOf(const QString& entityId)
+{
+    return R"({"code":1,"msg":"ok","data":[{"entity_id":)" + entityId.toUtf8() + R"(,"name":"M)" + entityId.toUtf8()
+        + R"(","sku":"s","price":1,"imgs":[],"summary":[{"author_name":"Ann"}]}]})";
+}
+
+QByteArray reviewsOf(int total, const char* nickname)
+{
+    return R"({"code":1,"msg":"ok","total":)" + QByteArray::number(total) + R"(,"data":[{"review_id":"1","title":"t",)"
+        + R"("nickname":")" + nickname + R"("}]})";
+}
+
+} // namespace
+
+// A user who leaves a model before its details or reviews have come and opens another sees only
+// the other's: the first model's late answers change nothing on the page.
+TEST_F(StoreDispatchTest, LateAnswersForAModelLeftNeverShowOnTheNextOne)
+{
+    // Model 1's answers come late when asked to; model 2 has 12 reviews, model 1 three.
+    constexpr int kLateMs = 700;
+    struct Late
+    {
+        bool detail = false;
+        bool reviews = false;
+    };
+    auto late = std::make_shared<Late>();
+    service.setHandler("POST", "/product/detail", [late](const KivoServiceStandin::Request& request) {
+        const QString id = KivoTest::field(request, "entity_id");
+        KivoServiceStandin::Reply reply = KivoTest::replyOf("application/json", detailOf(id));
+        reply.delayMs = id == "1" && late->detail ? kLateMs : 0;
+        return reply;
+    });
+    service.setHandler("POST", "/review/index", [late](const KivoServiceStandin::Request& request) {
+        const bool first = KivoTest::field(request, "entity_id") == "1";
+        KivoServiceStandin::Reply reply =
+            KivoTest::replyOf("application/json", first ? reviewsOf(3, "Ann") : reviewsOf(12, "Bob"));
+        reply.delayMs = first && late->reviews ? kLateMs : 0;
+        return reply;
+    });
+    QVector<QByteArray> answered; // path and model of every reply the service has sent
+    QObject listening;
+    QObject::connect(&service, &KivoServiceStandin::replySent, &listening,
+                     [&answered](const KivoServiceStandin::Request& request) {
+                         answered << request.path + ' ' + KivoTest::field(request, "entity_id").toUtf8();
+                     });
+    ModelView* grid = store->modelView();
+    ModelDetailWidget* detailPage = store->modelDetail();
+    const auto showing = [detailPage](int entityId) {
+        return detailPage->isVisible() && detailPage->model() && detailPage->model()->entity_id() == entityId;
+    };
+    const auto showingWithReviews = [&](int entityId, int total) {
+        return showing(entityId) && detailPage->CommitTotal() == total;
+    };
+    // Back lists the category again (it asks twice); once both answers are read, the new names
+    // are on the tiles to click.
+    const KivoStore::Impl* client = HttpOper::getInstance()->impl();
+    ModelController* controller = ModelController::getInstance();
+    int listing = 0;
+    const auto goBack = [&] {
+        const int inFlight = client->pendingCount();
+        const QByteArray again = "again " + QByteArray::number(++listing);
+        service.setReply("POST", "/product/category",
+                         KivoTest::replyOf("application/json",
+                                           R"({"code":1,"msg":"ok","total":2,"data":[{"entity_id":1,"name":"A",)"
+                                           R"("sku":"a","price":1},{"entity_id":2,"name":")"
+                                               + again + R"(","sku":"b","price":2}]})"));
+        store->titleUi()->returnButton()->click();
+        return KivoTest::waitUntil([&] {
+            return client->pendingCount() <= inFlight && !controller->hasPendingReplies() && grid->isVisible()
+                && grid->tileAt(0, 1)->nameLabel()->text() == QLatin1String(again);
+        });
+    };
+
+    // Opens model 2 and waits for its page and reviews, then for model 1's late answer (the
+    // service's reply sent, then read and acted on).
+    const auto openSecondBefore = [&](const QByteArray& lateAnswer) -> testing::AssertionResult {
+        QTest::mouseClick(grid->tileAt(0, 1)->imageLabel(), Qt::LeftButton);
+        if (!KivoTest::waitUntil([&] { return showingWithReviews(2, 12); }))
+            return testing::AssertionFailure() << "model 2 never showed: " << boxes.describe();
+        if (answered.contains(lateAnswer))
+            return testing::AssertionFailure() << lateAnswer.constData() << " came before model 2 was open";
+        if (!KivoTest::waitUntil([&] { return answered.contains(lateAnswer); }) || !settleReplies())
+            return testing::AssertionFailure() << lateAnswer.constData() << " never came";
+        return testing::AssertionSuccess();
+    };
+
+    // Model 1's reviews are still on their way when the user goes back and opens model 2.
+    late->reviews = true;
+    QTest::mouseClick(grid->tileAt(0, 0)->imageLabel(), Qt::LeftButton);
+    ASSERT_TRUE(KivoTest::waitUntil([&] { return showing(1); })) << boxes.describe();
+    ASSERT_TRUE(goBack());
+    ASSERT_TRUE(openSecondBefore("/review/index 1"));
+    EXPECT_TRUE(showingWithReviews(2, 12)) << "model 2's page keeps its own review count";
+    ASSERT_FALSE(detailPage->commentWidgets().isEmpty());
+    EXPECT_TRUE(detailPage->commentWidgets()[0]->authorLabel()->text().contains("Bob"))
+        << detailPage->commentWidgets()[0]->authorLabel()->text().toStdString();
+
+    // Model 1's details are still on their way when the user closes the overlay with a press
+    // outside it and opens model 2.
+    late->reviews = false;
+    late->detail = true;
+    ASSERT_TRUE(goBack());
+    answered.clear();
+    service.clearRequests();
+    QTest::mouseClick(grid->tileAt(0, 0)->imageLabel(), Qt::LeftButton);
+    ASSERT_TRUE(asked("/product/detail"));
+    WaitWidget::getInstance()->close();
+    ASSERT_TRUE(openSecondBefore("/product/detail 1"));
+    EXPECT_TRUE(showingWithReviews(2, 12)) << "model 2 stays open";
+    EXPECT_FALSE(grid->isVisible());
+    for (const auto& request : KivoTest::requestsTo(service, "/review/index"))
+        EXPECT_EQ(KivoTest::field(request, "entity_id"), "2") << "no reviews asked for the model left";
     EXPECT_EQ(boxes.boxes().size(), 0) << boxes.describe();
 }
 
