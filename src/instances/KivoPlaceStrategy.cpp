@@ -46,6 +46,10 @@ constexpr size_t kShallowTurns = 4;
 // Refits of a compacted pile, each followed by another slide; more rarely shrank the recipe piles
 // further.
 constexpr int kRefits = 3;
+// Rounds of sliding toward the four corners, each from the smallest pile of the round before: a
+// pile slid toward one corner lets parts that stopped it settle toward another. Rounds end early
+// once none shrinks the box; over the recipe sets a fifth round rarely gained.
+constexpr int kCompactRounds = 5;
 // A set that lands whole is nested again on a plate this much narrower, and on one this much
 // shallower: near the limit the pile the nester leaves takes the whole plate, and a tighter one
 // that still holds every part is often found on a smaller plate. Over the recipe sets 3 % gained
@@ -205,13 +209,18 @@ void compactPlatePile(std::vector<KivoArrange::Item>& items, KivoArrange::Coord 
     const KivoPileCompactor start(outlines, static_cast<double>(clearance));
     const KivoPileCompactor::Box was = start.box();
     KivoPileCompactor best = start;
-    for (int corner = 0; corner < 4; ++corner) {
-        KivoPileCompactor pile = start;
-        pile.compact(corner & 1, corner & 2);
-        for (int r = 0; r < kRefits && pile.refit(corner & 1, corner & 2); ++r)
+    for (int round = 0; round < kCompactRounds; ++round) {
+        const KivoPileCompactor from = best;
+        for (int corner = 0; corner < 4; ++corner) {
+            KivoPileCompactor pile = from;
             pile.compact(corner & 1, corner & 2);
-        if (pile.box().area() < best.box().area())
-            best = pile;
+            for (int r = 0; r < kRefits && pile.refit(corner & 1, corner & 2); ++r)
+                pile.compact(corner & 1, corner & 2);
+            if (pile.box().area() < best.box().area())
+                best = pile;
+        }
+        if (!(best.box().area() < from.box().area()))
+            break;
     }
     if (!(best.box().area() < was.area()))
         return;
@@ -225,6 +234,45 @@ void compactPlatePile(std::vector<KivoArrange::Item>& items, KivoArrange::Coord 
         item.translation(
             Point(t.X + static_cast<Coord>(best.shiftX(k) + dx), t.Y + static_cast<Coord>(best.shiftY(k) + dy)));
     }
+}
+
+// The items mirrored across the y axis, where they stand and in the order the nester takes them.
+std::vector<KivoArrange::Item> mirroredItems(const std::vector<KivoArrange::Item>& items)
+{
+    using namespace KivoArrange;
+    std::vector<Item> mirrored;
+    mirrored.reserve(items.size());
+    for (const Item& item : items) {
+        std::vector<Point> path;
+        path.reserve(item.rawShape().Contour.size());
+        for (const Point& p : item.rawShape().Contour)
+            path.emplace_back(-p.X, p.Y);
+        Item m = makeItem(std::move(path));
+        const Point t = item.translation();
+        m.translation(Point(-t.X, t.Y));
+        m.rotation(0.0);
+        m.priority(item.priority());
+        mirrored.push_back(std::move(m));
+    }
+    return mirrored;
+}
+
+// A pass over mirroredItems(items), mirrored back: the same pile of `items`, part for part, since
+// a shape mirrored and moved by t, mirrored again, is the shape moved by t mirrored.
+NestPass unmirrored(NestPass pass, const std::vector<KivoArrange::Item>& items)
+{
+    using namespace KivoArrange;
+    std::vector<Item> back = items;
+    for (size_t i = 0; i < back.size(); ++i) {
+        const Point t = pass.items[i].translation();
+        back[i].translation(Point(-t.X, t.Y));
+        back[i].binId(pass.items[i].binId());
+    }
+    for (Point& p : pass.packedAt)
+        p.X = -p.X;
+    pass.items = std::move(back);
+    pass.fill = plateFill(pass.items);
+    return pass;
 }
 
 // The model's extent along y under its attitude, scale and mirroring.
@@ -359,7 +407,10 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             longestFirst[rank[r]].priority(static_cast<int>(n - r));
     }
     const std::vector<double> longestFirstAspects = {plateAspect, 0.0};
-    const size_t firstPasses = passes + longestFirstAspects.size();
+    // The nester is not symmetric: the same parts mirrored pack into another pile, which mirrored
+    // back is as much a pile of the set. Longest first and by area only, it gained the most.
+    const std::vector<Item> mirroredLongestFirst = mirroredItems(longestFirst);
+    const size_t firstPasses = passes + longestFirstAspects.size() + 1;
     const Coord distance = toUnits(spacing) + 2 * kGapAllowance;
 
     const std::function<bool()> stopped = stop ? stop : [] { return false; };
@@ -388,9 +439,13 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         if (!items.empty() && !stopped())
             arena.execute([&] {
                 trials = nestAll(firstPasses, [&](size_t k) {
-                    return k < passes ? nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped)
-                                      : nest(longestFirst, bin, distance, longestFirstAspects[k - passes], nullptr, 0,
-                                             n, n, passProgress, stopped);
+                    if (k < passes)
+                        return nest(items, bin, distance, aspects[k], nullptr, 0, n, n, passProgress, stopped);
+                    if (k < passes + longestFirstAspects.size())
+                        return nest(longestFirst, bin, distance, longestFirstAspects[k - passes], nullptr, 0, n, n,
+                                    passProgress, stopped);
+                    return unmirrored(
+                        nest(mirroredLongestFirst, bin, distance, 0.0, nullptr, 0, n, n, passProgress, stopped), items);
                 });
             });
         // The last placements may all have come on other threads: the count they reached is told.

@@ -32,13 +32,13 @@ public:
     // supports' outline and reach (KivoGenerateNFP), so that each lies wholly on the plate, by
     // the world boxes the work area judges (applyResult). The nesting runs with the pile kept in
     // the plate's proportions, square, measured by its area, and a little deeper than wide
-    // (0.9). While a model is left over
+    // (0.9), and with the longest parts first, also mirrored. While a model is left over
     // and the set is near what the plate holds, it retries with the left model nested a few
     // turns earlier over the pile as it stood then, and with a few other proportions, until one
     // run takes them all or the retries have nested the set a bounded number of times. The piles
     // with the most models on the plate are then tightened: slid together toward each corner of
     // their box, the models near its far sides taken out and put back where the box comes out
-    // smaller (KivoPileCompactor), and recentred; a set that lands whole is also nested, by area
+    // smaller (KivoPileCompactor), in rounds from the smallest box so far, and recentred; a set that lands whole is also nested, by area
     // only, on a plate 3 % narrower and on one 3 % shallower, and those piles tightened too. It
     // keeps the pile with more models on the plate, then the denser one. What does not fit goes
     // to further plates laid out 1.2 plate widths apart along x (all are applied unless

@@ -452,8 +452,8 @@ TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
 // every evaluation. Near-limit sets that a single pass lands, or a shallow retry, must not cost
 // what running every local search to the end and hundreds of retry placements cost (several
 // million evaluations for seed 41). A set that lands whole is nested twice more, on smaller
-// plates, to tighten its pile, which takes seed 11 just past 600 000. On one thread, so no pass
-// runs on speculation.
+// plates, to tighten its pile, and every set once more mirrored among the first passes, which
+// takes seed 11 to about 690 000. On one thread, so no pass runs on speculation.
 TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
 {
     struct WorkCase
@@ -462,7 +462,7 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
         int count;
         long long evaluations;
     };
-    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 650000}}) {
+    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 750000}}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, c.seed, c.count);
         std::atomic<long long> checks{0};
@@ -476,8 +476,7 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
 
 // How much of the pile's box the parts' outlines cover, by the outlines the postures give. The
 // floors are the densities prusa-slicer's arrangement reaches on the same parts and plate, which
-// the nester's piles alone fell short of on these near-limit sets; seed 45's is what packing the
-// long parts first reached (the peer's 0.689 is not reached yet).
+// the nester's piles alone fell short of on these near-limit sets.
 TEST(KivoPlaceStrategy, nearLimitRecipeSetsPackAsDenselyAsThePeer)
 {
     struct DensityCase
@@ -487,7 +486,7 @@ TEST(KivoPlaceStrategy, nearLimitRecipeSetsPackAsDenselyAsThePeer)
         double floor;
     };
     for (const DensityCase& c : {DensityCase{6u, 32, 0.670}, DensityCase{10u, 34, 0.685}, DensityCase{41u, 23, 0.701},
-                                 DensityCase{53u, 26, 0.683}, DensityCase{45u, 29, 0.671}}) {
+                                 DensityCase{53u, 26, 0.683}, DensityCase{45u, 29, 0.689}}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, c.seed, c.count);
         KivoPostureMap postures;
