@@ -186,16 +186,17 @@ KivoPileCompactor::KivoPileCompactor(const std::vector<Outline>& outlines, doubl
     : m_clearance(clearance)
 {
     m_parts.reserve(outlines.size());
-    for (const Outline& outline : outlines) {
+    auto sides = std::make_shared<std::vector<Sides>>(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        const Outline grown = grow(outlines[i], clearance);
         Part part;
-        part.outline = outline;
-        part.grown = grow(outline, clearance);
-        part.box = boxOf(part.outline);
-        part.grownBox = boxOf(part.grown);
+        part.box = boxOf(outlines[i]);
+        part.grownBox = boxOf(grown);
         for (int c = 0; c < 4; ++c)
-            part.chains[c] = sideChain(part.grown, c < 2, c % 2 == 0);
-        m_parts.push_back(std::move(part));
+            (*sides)[i].chains[c] = sideChain(grown, c < 2, c % 2 == 0);
+        m_parts.push_back(part);
     }
+    m_sides = std::move(sides);
 }
 
 Box KivoPileCompactor::box() const
@@ -215,9 +216,6 @@ Box KivoPileCompactor::boxOfPresent() const
 void KivoPileCompactor::move(size_t index, double dx, double dy)
 {
     Part& part = m_parts[index];
-    for (Outline* outline : {&part.outline, &part.grown})
-        for (Point& p : *outline)
-            p.x += dx, p.y += dy;
     for (Box* b : {&part.box, &part.grownBox}) {
         b->minX += dx, b->maxX += dx;
         b->minY += dy, b->maxY += dy;
@@ -230,8 +228,10 @@ void KivoPileCompactor::move(size_t index, double dx, double dy)
 // larger u), infinite for the side the other does not lie on, both -infinity when they overlap
 // in the middle of their band. Over the band the gap is linear between the corners of the two
 // sides that face each other.
-std::pair<double, double> KivoPileCompactor::gaps(const Part& moving, const Part& other, Direction dir) const
+std::pair<double, double> KivoPileCompactor::gaps(size_t movingIndex, size_t otherIndex, Direction dir) const
 {
+    const Part& moving = m_parts[movingIndex];
+    const Part& other = m_parts[otherIndex];
     const Frame f{dir.alongX, dir.towardMin};
     const double lo = std::max(f.vMin(moving.grownBox), f.vMin(other.grownBox));
     const double hi = std::min(f.vMax(moving.grownBox), f.vMax(other.grownBox));
@@ -241,24 +241,34 @@ std::pair<double, double> KivoPileCompactor::gaps(const Part& moving, const Part
     const double mu = dir.alongX ? moving.shiftX : moving.shiftY, mv = dir.alongX ? moving.shiftY : moving.shiftX;
     const double ou = dir.alongX ? other.shiftX : other.shiftY, ov = dir.alongX ? other.shiftY : other.shiftX;
     const int base = dir.alongX ? 0 : 2;
-    const std::vector<Point>& mLeast = moving.chains[base];
-    const std::vector<Point>& mMost = moving.chains[base + 1];
-    const std::vector<Point>& oLeast = other.chains[base];
-    const std::vector<Point>& oMost = other.chains[base + 1];
+    const std::vector<Point>* mChains = (*m_sides)[movingIndex].chains;
+    const std::vector<Point>* oChains = (*m_sides)[otherIndex].chains;
+    const std::vector<Point>& mLeast = mChains[base];
+    const std::vector<Point>& mMost = mChains[base + 1];
+    const std::vector<Point>& oLeast = oChains[base];
+    const std::vector<Point>& oMost = oChains[base + 1];
     // Outlines apart keep one order on every line of their band: one line in the middle tells
-    // which side the other lies on, and only that side's gap is worked out.
-    const double mid = (lo + hi) / 2.0;
-    const double mLo = chainAt(mLeast, mid - mv) + mu, mHi = chainAt(mMost, mid - mv) + mu;
-    const double oLo = chainAt(oLeast, mid - ov) + ou, oHi = chainAt(oMost, mid - ov) + ou;
+    // which side the other lies on, and only that side's gap is worked out. Boxes apart along u
+    // tell it without that line.
+    const Frame plain{dir.alongX, true};
+    bool before = plain.uMax(other.grownBox) <= plain.uMin(moving.grownBox);
+    bool after = !before && plain.uMin(other.grownBox) >= plain.uMax(moving.grownBox);
+    if (!before && !after) {
+        const double mid = (lo + hi) / 2.0;
+        const double mLo = chainAt(mLeast, mid - mv) + mu, mHi = chainAt(mMost, mid - mv) + mu;
+        const double oLo = chainAt(oLeast, mid - ov) + ou, oHi = chainAt(oMost, mid - ov) + ou;
+        before = oHi <= mLo + kTouching;
+        after = !before && oLo >= mHi - kTouching;
+    }
     double first = -kInfinity, second = -kInfinity; // the other toward smaller x (or y), larger
-    if (oHi <= mLo + kTouching)
+    if (before)
         first = leastDifference(mLeast, mu, mv, oMost, ou, ov, lo, hi), second = kInfinity;
-    else if (oLo >= mHi - kTouching)
+    else if (after)
         second = leastDifference(oLeast, ou, ov, mMost, mu, mv, lo, hi), first = kInfinity;
     return dir.towardMin ? std::make_pair(first, second) : std::make_pair(second, first);
 }
 
-double KivoPileCompactor::gap(const Part& moving, const Part& other, Direction dir) const
+double KivoPileCompactor::gap(size_t moving, size_t other, Direction dir) const
 {
     const std::pair<double, double> g = gaps(moving, other, dir);
     if (g.first == kInfinity)
@@ -291,7 +301,7 @@ double KivoPileCompactor::slideRoom(size_t index, Direction dir, const Box& limi
     for (const auto& candidate : near) {
         if (candidate.first >= room)
             break;
-        room = std::min(room, gap(moving, m_parts[candidate.second], dir));
+        room = std::min(room, gap(index, candidate.second, dir));
         if (room <= 0.0)
             return 0.0;
     }
@@ -308,7 +318,7 @@ double KivoPileCompactor::slide(size_t index, Direction dir, const Box& limits)
     return room;
 }
 
-void KivoPileCompactor::compact(bool towardMinX, bool towardMinY)
+bool KivoPileCompactor::compact(bool towardMinX, bool towardMinY)
 {
     const Box limits = boxOfPresent();
     const Frame fx{true, towardMinX}, fy{false, towardMinY};
@@ -329,8 +339,9 @@ void KivoPileCompactor::compact(bool towardMinX, bool towardMinY)
             moved = std::max(moved, slide(i, Direction{false, towardMinY}, limits));
         }
         if (moved < 1.0)
-            break;
+            return true;
     }
+    return false;
 }
 
 bool KivoPileCompactor::refit(bool towardMinX, bool towardMinY)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,10 @@
 //
 // Cost: a slide tests the part against the parts whose band it crosses, nearest first, each
 // pair in O(v log v) for outlines of v corners (their sides are kept as chains over the other
-// axis); a refit tries about four starts per other part for each part it takes out. Plain value
-// type: copy it to try another corner; one thread at a time.
+// axis); a refit tries about four starts per other part for each part it takes out. Value type:
+// copy it to try another corner. Copies share the sides of the outlines, which nothing changes
+// after construction, so copies may work on different threads at once; each copy on one thread
+// at a time.
 class KivoPileCompactor
 {
 public:
@@ -43,7 +46,8 @@ public:
 
     // Slides the parts toward the corner (towardMinX ? min x : max x, towardMinY ? min y : max y)
     // of the pile's current box, in rounds until a round moves no part by more than a unit.
-    void compact(bool towardMinX, bool towardMinY);
+    // Returns true when it got there: sliding toward that corner again would move nothing.
+    bool compact(bool towardMinX, bool towardMinY);
     // Takes out each part near the far sides of the box from that corner and puts it back where the
     // pile's box is smallest; returns true when a part moved.
     bool refit(bool towardMinX, bool towardMinY);
@@ -58,15 +62,16 @@ public:
 private:
     struct Part
     {
-        Outline outline;
-        Outline grown;
         Box box;
         Box grownBox;
         double shiftX = 0.0;
         double shiftY = 0.0;
         bool present = true;
-        // The grown outline's sides where it stood at the start, as functions (v, u): least x and
-        // most x over y, least y and most y over x.
+    };
+    // The grown outline's sides where the part stood at the start, as functions (v, u): least x
+    // and most x over y, least y and most y over x. They never change, so copies share them.
+    struct Sides
+    {
         std::vector<Point> chains[4];
     };
 
@@ -80,14 +85,15 @@ private:
     // How far the part may slide in `dir` before its grown outline meets another's or its box the
     // near side of `limits`; 0 when it already overlaps a part on that side.
     double slideRoom(size_t moving, Direction dir, const Box& limits) const;
-    std::pair<double, double> gaps(const Part& moving, const Part& other, Direction dir) const;
-    double gap(const Part& moving, const Part& other, Direction dir) const;
+    std::pair<double, double> gaps(size_t moving, size_t other, Direction dir) const;
+    double gap(size_t moving, size_t other, Direction dir) const;
     // Slides the part as far as it goes in `dir`, by whole units; returns how far.
     double slide(size_t part, Direction dir, const Box& limits);
     void move(size_t part, double dx, double dy);
     Box boxOfPresent() const;
 
     std::vector<Part> m_parts;
+    std::shared_ptr<const std::vector<Sides>> m_sides;
     double m_clearance;
     // Scratch of slideRoom, kept to spare an allocation per slide.
     mutable std::vector<std::pair<double, size_t>> m_near;

@@ -47,9 +47,12 @@ constexpr size_t kShallowTurns = 4;
 // further.
 constexpr int kRefits = 3;
 // Rounds of sliding toward the four corners, each from the smallest pile of the round before: a
-// pile slid toward one corner lets parts that stopped it settle toward another. Rounds end early
-// once none shrinks the box; over the recipe sets a fifth round rarely gained.
+// pile slid toward one corner lets parts that stopped it settle toward another. Every pile gets
+// one; the two densest after that go on for up to five, ending early once a round shrinks the
+// box no more. Over the recipe sets that kept nearly all of what five rounds for every pile gained
+// (seed 45's 29 parts took four to pass the peer), for about half their added work.
 constexpr int kCompactRounds = 5;
+constexpr size_t kSettledPiles = 2;
 // A set that lands whole is nested again on a plate this much narrower, and on one this much
 // shallower: near the limit the pile the nester leaves takes the whole plate, and a tighter one
 // that still holds every part is often found on a smaller plate. Over the recipe sets 3 % gained
@@ -184,10 +187,10 @@ template <class Pass> std::vector<NestPass> nestAll(size_t count, const Pass& pa
 
 // The nester never moves a part once placed, so its piles keep gaps that later parts left
 // unused. The plate's pile is slid together toward each corner of its box in turn, the parts near
-// its far sides refitted after each slide, and the smallest box is kept, centred where the nester
-// centred the pile. The parts keep the nester's clearance and the box only shrinks, so the pile
-// stays on the plate.
-void compactPlatePile(std::vector<KivoArrange::Item>& items, KivoArrange::Coord clearance)
+// its far sides refitted after each slide, and the smallest box is kept; with more `rounds`, again
+// from that box. The pile ends centred where the nester centred it. The parts keep the nester's
+// clearance and the box only shrinks, so the pile stays on the plate.
+void compactPlatePile(std::vector<KivoArrange::Item>& items, KivoArrange::Coord clearance, int rounds)
 {
     using namespace KivoArrange;
     std::vector<size_t> onPlate;
@@ -209,16 +212,35 @@ void compactPlatePile(std::vector<KivoArrange::Item>& items, KivoArrange::Coord 
     const KivoPileCompactor start(outlines, static_cast<double>(clearance));
     const KivoPileCompactor::Box was = start.box();
     KivoPileCompactor best = start;
-    for (int round = 0; round < kCompactRounds; ++round) {
+    // The corner the best pile came to rest toward, if it did: a slide and a refit toward it would
+    // move nothing, so the next round leaves it out.
+    int settled = -1;
+    for (int round = 0; round < rounds; ++round) {
         const KivoPileCompactor from = best;
-        for (int corner = 0; corner < 4; ++corner) {
-            KivoPileCompactor pile = from;
-            pile.compact(corner & 1, corner & 2);
-            for (int r = 0; r < kRefits && pile.refit(corner & 1, corner & 2); ++r)
-                pile.compact(corner & 1, corner & 2);
-            if (pile.box().area() < best.box().area())
-                best = pile;
-        }
+        // The corners start from the same pile, so they run side by side and are judged in order.
+        std::vector<KivoPileCompactor> piles(4, from);
+        bool still[4] = {false, false, false, false};
+        tbb::parallel_for(0, 4, [&](int corner) {
+            if (corner == settled)
+                return;
+            KivoPileCompactor& pile = piles[static_cast<size_t>(corner)];
+            // At rest when the last slide settled and a refit after it moved nothing.
+            still[corner] = pile.compact(corner & 1, corner & 2);
+            for (int r = 0;; ++r) {
+                if (r == kRefits) {
+                    still[corner] = false;
+                    break;
+                }
+                if (!pile.refit(corner & 1, corner & 2))
+                    break;
+                still[corner] = pile.compact(corner & 1, corner & 2);
+            }
+        });
+        for (int corner = 0; corner < 4; ++corner)
+            if (piles[static_cast<size_t>(corner)].box().area() < best.box().area()) {
+                best = piles[static_cast<size_t>(corner)];
+                settled = still[corner] ? corner : -1;
+            }
         if (!(best.box().area() < from.box().area()))
             break;
     }
@@ -548,7 +570,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
             NestPass* densest = rivals.front();
             arena.execute([&] {
                 tbb::parallel_for(size_t(0), rivals.size(), [&](size_t k) {
-                    compactPlatePile(rivals[k]->items, margin);
+                    compactPlatePile(rivals[k]->items, margin, 1);
                     rivals[k]->fill = plateFill(rivals[k]->items);
                 });
                 for (NestPass* rival : rivals)
@@ -570,15 +592,30 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                 smaller = nestAll(2, [&](size_t k) {
                     NestPass pass = nest(items, smallerBins[k], distance, 0.0, nullptr, 0, n, 0, nullptr, stopped);
                     if (pass.complete && pass.bins == 1 && pass.fill.parts == n) {
-                        compactPlatePile(pass.items, margin);
+                        compactPlatePile(pass.items, margin, 1);
                         pass.fill = plateFill(pass.items);
                     }
                     return pass;
                 });
             });
+            std::vector<NestPass*> densestFirst = rivals;
             for (NestPass& pass : smaller)
-                if (pass.complete && pass.bins == 1 && pass.fill.parts == n && pass.fill.betterThan(densest->fill))
-                    densest = &pass;
+                if (pass.complete && pass.bins == 1 && pass.fill.parts == n)
+                    densestFirst.push_back(&pass);
+            std::stable_sort(densestFirst.begin(), densestFirst.end(),
+                             [](const NestPass* a, const NestPass* b) { return a->fill.betterThan(b->fill); });
+            densestFirst.resize(std::min(densestFirst.size(), kSettledPiles));
+            if (!stopped())
+                arena.execute([&] {
+                    tbb::parallel_for(size_t(0), densestFirst.size(), [&](size_t k) {
+                        compactPlatePile(densestFirst[k]->items, margin, kCompactRounds);
+                        densestFirst[k]->fill = plateFill(densestFirst[k]->items);
+                    });
+                });
+            densest = densestFirst.front();
+            for (NestPass* pass : densestFirst)
+                if (pass->fill.betterThan(densest->fill))
+                    densest = pass;
             if (densest != &best)
                 best = std::move(*densest);
         }
