@@ -162,7 +162,15 @@ double leastDifference(const std::vector<Point>& a, double au, double av, const 
         const double t = std::clamp((v - vOff - p.x) / (q.x - p.x), 0.0, 1.0);
         return p.y + t * (q.y - p.y) + uOff;
     };
-    size_t i = 0, j = 0;
+    // The walk starts at the corner before lo, found by halving: the band is often a short stretch
+    // of a long side. Same test as `seek`, so the same corner.
+    const auto start = [lo](const std::vector<Point>& c, double off) {
+        if (c.size() < 2)
+            return size_t(0);
+        const auto past = std::partition_point(c.begin() + 1, c.end(), [&](const Point& p) { return p.x + off <= lo; });
+        return static_cast<size_t>(past - c.begin()) - 1;
+    };
+    size_t i = start(a, av), j = start(b, bv);
     double least = kInfinity;
     for (double v = lo;;) {
         i = seek(a, av, i, v);

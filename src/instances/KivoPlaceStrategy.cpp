@@ -48,11 +48,10 @@ constexpr size_t kShallowTurns = 4;
 constexpr int kRefits = 3;
 // Rounds of sliding toward the four corners, each from the smallest pile of the round before: a
 // pile slid toward one corner lets parts that stopped it settle toward another. Every pile gets
-// one; the two densest after that go on for up to five, ending early once a round shrinks the
-// box no more. Over the recipe sets that kept nearly all of what five rounds for every pile gained
-// (seed 45's 29 parts took four to pass the peer), for about half their added work.
+// one; the densest after that goes on for up to five, ending early once a round shrinks the box
+// no more (seed 45's 29 parts took four to pass the peer). Over the recipe sets five rounds for
+// every pile gained a little more on a few sets, for about three times the work of one.
 constexpr int kCompactRounds = 5;
-constexpr size_t kSettledPiles = 2;
 // A set that lands whole is nested again on a plate this much narrower, and on one this much
 // shallower: near the limit the pile the nester leaves takes the whole plate, and a tighter one
 // that still holds every part is often found on a smaller plate. Over the recipe sets 3 % gained
@@ -407,10 +406,11 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
     const size_t n = items.size();
     // The nester packs the largest outline first. Long parts packed first instead lie along the
     // pile's edges, and the shorter ones fill the gaps between them; over the recipe sets a pile
-    // of either order is now and then the denser. Nested in the plate's proportions and by area
-    // only, those two gained the most over the recipe sets; nesting every proportion in both
-    // orders took twice the time. The longest-first passes only compete for the best pile: the retries go back
-    // over piles packed largest first.
+    // of either order is now and then the denser. Long parts first are nested in the plate's
+    // proportions, and by area only over the set mirrored (below); by area only over the set as
+    // it stands, they gave no recipe set its densest pile once the mirrored pass was there.
+    // Nesting every proportion in both orders took twice the time. The longest-first passes only
+    // compete for the best pile: the retries go back over piles packed largest first.
     std::vector<Item> longestFirst = items;
     {
         const auto longestSide = [&items](size_t i) {
@@ -428,7 +428,7 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
         for (size_t r = 0; r < n; ++r)
             longestFirst[rank[r]].priority(static_cast<int>(n - r));
     }
-    const std::vector<double> longestFirstAspects = {plateAspect, 0.0};
+    const std::vector<double> longestFirstAspects = {plateAspect};
     // The nester is not symmetric: the same parts mirrored pack into another pile, which mirrored
     // back is as much a pile of the set. Longest first and by area only, it gained the most.
     const std::vector<Item> mirroredLongestFirst = mirroredItems(longestFirst);
@@ -598,24 +598,14 @@ bool KivoPlaceStrategy::arrange(const KivoArrangeScene& scene, KivoPostureMap& p
                     return pass;
                 });
             });
-            std::vector<NestPass*> densestFirst = rivals;
             for (NestPass& pass : smaller)
-                if (pass.complete && pass.bins == 1 && pass.fill.parts == n)
-                    densestFirst.push_back(&pass);
-            std::stable_sort(densestFirst.begin(), densestFirst.end(),
-                             [](const NestPass* a, const NestPass* b) { return a->fill.betterThan(b->fill); });
-            densestFirst.resize(std::min(densestFirst.size(), kSettledPiles));
+                if (pass.complete && pass.bins == 1 && pass.fill.parts == n && pass.fill.betterThan(densest->fill))
+                    densest = &pass;
             if (!stopped())
                 arena.execute([&] {
-                    tbb::parallel_for(size_t(0), densestFirst.size(), [&](size_t k) {
-                        compactPlatePile(densestFirst[k]->items, margin, kCompactRounds);
-                        densestFirst[k]->fill = plateFill(densestFirst[k]->items);
-                    });
+                    compactPlatePile(densest->items, margin, kCompactRounds);
+                    densest->fill = plateFill(densest->items);
                 });
-            densest = densestFirst.front();
-            for (NestPass* pass : densestFirst)
-                if (pass->fill.betterThan(densest->fill))
-                    densest = pass;
             if (densest != &best)
                 best = std::move(*densest);
         }

@@ -38,8 +38,9 @@ public:
     // run takes them all or the retries have nested the set a bounded number of times. The piles
     // with the most models on the plate are then tightened: slid together toward each corner of
     // their box, the models near its far sides taken out and put back where the box comes out
-    // smaller (KivoPileCompactor), in rounds from the smallest box so far, and recentred; a set that lands whole is also nested, by area
-    // only, on a plate 3 % narrower and on one 3 % shallower, and those piles tightened too. It
+    // smaller (KivoPileCompactor), and recentred; a set that lands whole is also nested, by area
+    // only, on a plate 3 % narrower and on one 3 % shallower, and those piles tightened too; the
+    // densest of all is tightened on in rounds, each from the smallest box so far. It
     // keeps the pile with more models on the plate, then the denser one. What does not fit goes
     // to further plates laid out 1.2 plate widths apart along x (all are applied unless
     // `firstBinOnly`). Models whose outline or position has a coordinate that is

@@ -50,8 +50,10 @@ TEST(KivoPileCompactor, partsSlideTogetherToTwiceTheClearanceTowardTheCorner)
          {Corner{"toward min x, min y", true, true, {0, -20, 320, 80}, {{0, -20}, {-40, -50}, {-180, 0}}},
           Corner{"toward max x, max y", false, false, {180, 30, 500, 130}, {{180, 30}, {140, 0}, {0, 50}}}}) {
         KivoPileCompactor pile(row, 5.0);
-        pile.compact(c.minX, c.minY);
+        EXPECT_TRUE(pile.compact(c.minX, c.minY)) << c.name << ": three squares settle in a few rounds";
         expectPileBox(pile.box(), c.box, c.name);
+        // At rest: sliding toward the same corner again moves nothing.
+        EXPECT_TRUE(pile.compact(c.minX, c.minY)) << c.name;
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(pile.shiftX(i), c.shifts[i][0]) << c.name << ", square " << i;
             EXPECT_EQ(pile.shiftY(i), c.shifts[i][1]) << c.name << ", square " << i;

@@ -452,8 +452,8 @@ TEST(KivoPlaceStrategy, theArrangementIsTheSameOnOneThreadAsOnSeveral)
 // every evaluation. Near-limit sets that a single pass lands, or a shallow retry, must not cost
 // what running every local search to the end and hundreds of retry placements cost (several
 // million evaluations for seed 41). A set that lands whole is nested twice more, on smaller
-// plates, to tighten its pile, and every set once more mirrored among the first passes, which
-// takes seed 11 to about 690 000. On one thread, so no pass runs on speculation.
+// plates, to tighten its pile, which takes seed 11 just past 600 000. On one thread, so no pass
+// runs on speculation.
 TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
 {
     struct WorkCase
@@ -462,7 +462,7 @@ TEST(KivoPlaceStrategy, nearLimitSetsLandWholeWithinABoundedNumberOfEvaluations)
         int count;
         long long evaluations;
     };
-    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 750000}}) {
+    for (const WorkCase& c : {WorkCase{41u, 23, 600000}, WorkCase{11u, 36, 650000}}) {
         KivoArrangeScene scene = plate(192, 120);
         addRecipeParts(scene, c.seed, c.count);
         std::atomic<long long> checks{0};
