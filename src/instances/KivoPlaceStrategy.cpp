@@ -48,9 +48,9 @@ constexpr size_t kShallowTurns = 4;
 constexpr int kRefits = 3;
 // Rounds of sliding toward the four corners, each from the smallest pile of the round before: a
 // pile slid toward one corner lets parts that stopped it settle toward another. Every pile gets
-// one; the densest after that goes on for up to five, ending early once a round shrinks the box
-// no more (seed 45's 29 parts took four to pass the peer). Over the recipe sets five rounds for
-// every pile gained a little more on a few sets, for about three times the work of one.
+// one; the densest after that goes on for up to five more, ending early once a round shrinks the
+// box no more (seed 45's 29 parts took four in all to pass the peer). Over the recipe sets five
+// rounds for every pile gained a little more on a few sets, for about three times the work of one.
 constexpr int kCompactRounds = 5;
 // A set that lands whole is nested again on a plate this much narrower, and on one this much
 // shallower: near the limit the pile the nester leaves takes the whole plate, and a tighter one
