@@ -41,10 +41,41 @@ double distance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
+// Whether every point lies within `tolerance` of one straight line (the line through the two that
+// lie farthest apart).
+bool onOneLine(const std::vector<QPointF>& points, double tolerance)
+{
+    double widest = -1.0;
+    std::size_t a = 0, b = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            const double d = distance(points[i], points[j]);
+            if (d > widest) {
+                widest = d;
+                a = i;
+                b = j;
+            }
+        }
+    if (widest <= tolerance)
+        return true;
+    const QPointF along = (points[b] - points[a]) / widest;
+    for (const QPointF& p : points) {
+        const QPointF off = p - points[a];
+        if (std::fabs(off.x() * along.y() - off.y() * along.x()) > tolerance)
+            return false;
+    }
+    return true;
+}
+
 // Links the ends left free by the close gaps to the free starts, nearest pair first, whatever the
 // gap, as long as the pairing is plain: no other free start near the end and no other free end
-// near the start. Stops at the first pair in doubt, leaving the rest open.
-void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, std::vector<int>& link, std::vector<int>& linked)
+// near the start. At the first pair in doubt the rest stay open, unless every end and start still
+// free lies on one line (an outline cut open along a plane: a flat cut, the rim of an opening):
+// then every chord runs along that line, and however the ends pair the loops cover the same ground
+// (a point off the line is inside or not by the crossings of a ray along the line, which meets
+// the chains only), so they are linked nearest first.
+void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double threshold, std::vector<int>& link,
+                    std::vector<int>& linked)
 {
     std::vector<int> ends, starts;
     for (int i = 0; i < static_cast<int>(chains.size()); ++i) {
@@ -56,6 +87,7 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, std::vector
     // Every pass looks at every pair; a plane with more holes than this is not one to guess on.
     if (ends.empty() || ends.size() > KivoContourChainer::kMaxPlainPairs)
         return;
+    bool anyPairing = false;
     while (!ends.empty()) {
         double best = std::numeric_limits<double>::infinity();
         std::size_t bestEnd = 0, bestStart = 0;
@@ -68,13 +100,26 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, std::vector
                     bestStart = s;
                 }
             }
-        const double doubt = KivoContourChainer::kPlainRatio * best;
-        for (std::size_t s = 0; s < starts.size(); ++s)
-            if (s != bestStart && distance(chains[ends[bestEnd]].back(), chains[starts[s]].front()) <= doubt)
-                return;
-        for (std::size_t e = 0; e < ends.size(); ++e)
-            if (e != bestEnd && distance(chains[ends[e]].back(), chains[starts[bestStart]].front()) <= doubt)
-                return;
+        if (!anyPairing) {
+            const double doubt = KivoContourChainer::kPlainRatio * best;
+            bool inDoubt = false;
+            for (std::size_t s = 0; s < starts.size() && !inDoubt; ++s)
+                inDoubt = s != bestStart && distance(chains[ends[bestEnd]].back(), chains[starts[s]].front()) <= doubt;
+            for (std::size_t e = 0; e < ends.size() && !inDoubt; ++e)
+                inDoubt = e != bestEnd && distance(chains[ends[e]].back(), chains[starts[bestStart]].front()) <= doubt;
+            if (inDoubt) {
+                // The tracer drops a point closer than `threshold` to the one before, so a chain's
+                // last point may stop that far short of the rim.
+                std::vector<QPointF> free;
+                for (const int e : ends)
+                    free.push_back(chains[e].back());
+                for (const int s : starts)
+                    free.push_back(chains[s].front());
+                if (!onOneLine(free, threshold))
+                    return;
+                anyPairing = true;
+            }
+        }
         link[ends[bestEnd]] = starts[bestStart];
         linked[starts[bestStart]] = ends[bestEnd];
         ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(bestEnd));
@@ -168,7 +213,7 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
         }
     }
 
-    closePlainGaps(chains, link, linked);
+    closePlainGaps(chains, threshold, link, linked);
 
     int open = 0;
     std::vector<char> done(static_cast<std::size_t>(m), 0);

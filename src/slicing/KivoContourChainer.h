@@ -6,7 +6,9 @@
 // across gaps of at most kMaxGap, shortest gap first. What is still open after that is closed end
 // to nearest start whatever the gap (the two rims of a wide hole, an open base), but only where
 // the pairing is plain: when another start lies nearly as close to the end, or another end to the
-// start, a chord could as well cut across the model, and the chains are left open.
+// start, a chord could as well cut across the model, and the chains are left open. Only where all
+// the ends still open lie on one line (a model cut flat, the rim of an opening) is any pairing
+// taken, since every chord then runs along that line and each pairing fills the same ground.
 //
 // Pure geometry on plain values; no allocation per point beyond the output.
 #include <QPointF>

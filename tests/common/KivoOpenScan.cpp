@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace KivoTest::OpenScan {
 
@@ -21,6 +23,7 @@ namespace {
 constexpr double kBaseHeight = 2.0;
 const double kBaseSlope = std::tan(8.0 * M_PI / 180.0);
 constexpr double kEarsHeight = 50.0;
+constexpr float kEarHoleHeight = 49.0f;
 const double kEarsSlope = std::tan(10.0 * M_PI / 180.0);
 
 double aboveBase(const QVector3D& v)
@@ -63,6 +66,34 @@ Meshes::IndexedMesh scannedBunny()
     const QVector3D centre((low.x() + high.x()) / 2, (low.y() + high.y()) / 2, low.z());
     for (QVector3D& v : m.vertices)
         v = (v - centre) * scale;
+    return m;
+}
+
+Meshes::IndexedMesh objFile(const QString& path)
+{
+    Meshes::IndexedMesh m;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return m;
+    std::map<std::tuple<float, float, float>, unsigned> shared;
+    QVector<unsigned> numbers; // the file's vertex numbers, from 1, to the shared ones
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+        if (fields.first() == "v" && fields.size() >= 4) {
+            const QVector3D v(fields[1].toFloat(), fields[2].toFloat(), fields[3].toFloat());
+            const auto placed = shared.emplace(std::make_tuple(v.x(), v.y(), v.z()), unsigned(m.vertices.size()));
+            if (placed.second)
+                m.vertices << v;
+            numbers << placed.first->second;
+        } else if (fields.first() == "f") {
+            QVector<unsigned> corners;
+            for (int k = 1; k < fields.size(); ++k)
+                corners << numbers.value(fields[k].split('/').first().toInt() - 1);
+            for (int k = 2; k < corners.size(); ++k)
+                if (corners[0] != corners[k - 1] && corners[k - 1] != corners[k] && corners[k] != corners[0])
+                    m.indices << corners[0] << corners[k - 1] << corners[k];
+        }
+    }
     return m;
 }
 
@@ -183,8 +214,20 @@ CutScan cutScan()
         }
         holes << left << right;
     }
-    cut = withoutTriangles(cut, [&holes](const QVector3D& centre) {
-        return std::any_of(holes.cbegin(), holes.cend(),
+    // And a hole through the left ear, both its sides: the planes through it leave four ends at
+    // the corners of a window about as wide as the ear is thick, which pair as well across the
+    // ear as along it.
+    QVector3D ear;
+    int earCorners = 0;
+    for (const QVector3D& v : cut.vertices)
+        if (std::fabs(v.z() - kEarHoleHeight) < 0.5f && v.x() < -15.0f && v.y() > 5.0f) {
+            ear += v;
+            ++earCorners;
+        }
+    scan.earHole = earCorners > 0 ? ear / float(earCorners) : QVector3D(0, 0, -1000);
+    cut = withoutTriangles(cut, [&holes, &scan](const QVector3D& centre) {
+        return (centre - scan.earHole).length() < kEarHoleRadius
+            || std::any_of(holes.cbegin(), holes.cend(),
                            [&centre](const QVector3D& hole) { return (centre - hole).length() < 0.5f; });
     });
     float low = FLT_MAX;
@@ -192,6 +235,7 @@ CutScan cutScan()
         low = std::min(low, cut.vertices[int(i)].z());
     scan.drop = low;
     scan.open = setDown(cut);
+    scan.earHole.setZ(scan.earHole.z() - low);
     for (QVector3D& v : scan.whole.vertices)
         v.setZ(v.z() - low);
     return scan;

@@ -11,6 +11,7 @@
 #include "KivoMeshFixtures.h"
 
 #include <QPolygonF>
+#include <QString>
 #include <QVector3D>
 
 #include <functional>
@@ -23,6 +24,10 @@ extern const char* const kBunnyFile;
 // The bunny as the file holds it, turned z up, scaled to 60 mm, centred on x = y = 0 and set down
 // on z = 0. Empty when the file cannot be read.
 Meshes::IndexedMesh scannedBunny();
+
+// The triangles of a plain OBJ file (its polygons cut into fans), corners at one position shared,
+// as the file places them. Empty when the file cannot be read.
+Meshes::IndexedMesh objFile(const QString& path);
 
 // The part of `m` where `side` is at least 0 (a plane's signed distance), triangles cut along the
 // plane; the cut is left open. Vertices of a cut edge are shared by both triangles of the edge.
@@ -38,6 +43,7 @@ Meshes::IndexedMesh setDown(Meshes::IndexedMesh m);
 Meshes::IndexedMesh filled(Meshes::IndexedMesh m);
 
 // The open scan described above, standing on z = 0, with what a repair would restore.
+constexpr float kEarHoleRadius = 2.5f;
 struct CutScan
 {
     Meshes::IndexedMesh open;
@@ -45,6 +51,9 @@ struct CutScan
     Meshes::IndexedMesh whole;
     // How far the cut scan was moved down to stand on z = 0, mm.
     double drop = 0.0;
+    // The faces within kEarHoleRadius of this point (where the open scan stands) are taken out of
+    // an ear, on both its sides.
+    QVector3D earHole;
 
     // The part of the plane at `z` that the two cuts keep (x up to a line across the plane): the
     // repaired scan's section at z is the whole scan's section inside it.

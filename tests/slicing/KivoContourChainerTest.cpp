@@ -1,5 +1,6 @@
 // Joining the open pieces of a plane into loops: exact joins whatever their length, each open end
-// to the start plainly nearest it whatever the gap, nothing where the pairing is in doubt.
+// to the start plainly nearest it whatever the gap, any pairing where every end lies on one line,
+// nothing where the pairing is in doubt.
 #include "KivoContourChainer.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,24 @@ TEST(ContourChainer, PiecesJoinIntoLoopsWhereThePairingIsPlain)
          100.0},
         {"two walls whose ends are as near their own starts as each other's: left open",
          {{{{0, 0}, {10, 0}}, 1, kNone}, {{{10, 10}, {0, 10}}, 2, kNone}},
+         false,
+         0,
+         2,
+         0.0},
+        {"a lid on the rim of an opening: every end on the rim's line, so any pairing fills the same",
+         {{{{0, 10}, {0, 0}, {10, 0}, {10, 10}}, 1, kNone}, {{{7, 10}, {7, 12}, {3, 12}, {3, 10}}, 2, kNone}},
+         false,
+         1,
+         0,
+         108.0},
+        {"ends a threshold off the line count as on it",
+         {{{{0, 10}, {0, 0}, {10, 0}, {10, 10.03}}, 1, kNone}, {{{7, 10}, {7, 12}, {3, 12}, {3, 10.02}}, 2, kNone}},
+         false,
+         1,
+         0,
+         108.0 + 0.5 * (0.03 * 3 + 0.02 * 3)},
+        {"the lid's ends lifted off the rim: in doubt, left open",
+         {{{{0, 10}, {0, 0}, {10, 0}, {10, 10}}, 1, kNone}, {{{7, 10.5}, {7, 12}, {3, 12}, {3, 10.5}}, 2, kNone}},
          false,
          0,
          2,

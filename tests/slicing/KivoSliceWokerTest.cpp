@@ -7,6 +7,7 @@
 #include "KivoCrossOS.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -390,6 +392,46 @@ TEST_F(SliceJob, AmbiguousOpenLayersAreRefusedWithTheirHeight)
     EXPECT_EQ(run(), 0);
 }
 
+TEST_F(SliceJob, TheOpenTeapotKeepsItsPotOnEveryLayer)
+{
+    // The corpus teapot, unrepaired, lying on its side at 60 mm: the planes near the pot's opening
+    // cut both the pot and its lid open along the opening's rim, four ends on one line that pair
+    // as well pot to lid as each to itself. Either way the same ground is filled; leaving them open
+    // dropped the whole pot from three layers on each side.
+    KivoTest::Meshes::IndexedMesh teapot = KivoTest::OpenScan::objFile(KivoTest::corpusDir() + "/obj/teapot.obj");
+    ASSERT_EQ(teapot.triangleCount(), 6320) << "the corpus teapot";
+    QVector3D low(FLT_MAX, FLT_MAX, FLT_MAX), high = -low;
+    for (const QVector3D& v : teapot.vertices)
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], v[i]);
+            high[i] = std::max(high[i], v[i]);
+        }
+    const float scale = 60.0f / std::max({high.x() - low.x(), high.y() - low.y(), high.z() - low.z()});
+    for (QVector3D& v : teapot.vertices)
+        v = (v - QVector3D((low.x() + high.x()) / 2, (low.y() + high.y()) / 2, low.z())) * scale;
+    scene->input.models = {sliceMesh(teapot)};
+    setRange(0.05, double(high.z() - low.z()) * scale, {workerSegment(0.05)});
+    ASSERT_EQ(run(), 0) << worker->lastError().toStdString();
+    EXPECT_TRUE(task.openLayers.isEmpty()) << task.openLayers.size() << " layers left open, the first "
+                                           << (task.openLayers.isEmpty() ? -1 : task.openLayers.first());
+    EXPECT_TRUE(task.notes.isEmpty()) << task.notes.join(QLatin1Char('\n')).toStdString();
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>>& layers = worker->modelLayers();
+    const QVector<double> planes = worker->planeHeights();
+    ASSERT_GT(layers.size(), 700);
+    // The sections of a teapot grow and shrink smoothly at this spacing: no layer loses or gains
+    // more than a twentieth of its area (and a few square millimetres) against the one below.
+    double below = 0;
+    for (int k = 0; k < layers.size(); ++k) {
+        double sum = 0;
+        for (const QPolygonF& loop : layers[k])
+            sum += area(loop);
+        EXPECT_LE(std::fabs(std::fabs(sum) - below), 0.05 * std::max(std::fabs(sum), below) + 5.0)
+            << "area " << std::fabs(sum) << " mm2 against " << below << " below, at " << planes[k] << " mm";
+        below = std::fabs(sum);
+    }
+}
+
 // Keeps the layers a package job hands over, writes nothing.
 class RecordingPackage : public IKivoJobPackageOutput
 {
@@ -419,10 +461,12 @@ private:
 
 TEST_F(SliceJob, AnOpenScanSlicesLayerByLayer)
 {
-    // The scanned bunny with its base cut away by two planes and a few faces taken out: on some
-    // planes of the cut's band the open ends can pair more than one way. The job is made in every
-    // format with those layers holding what closed, the summary names them and why, and every
-    // other layer is its repaired twin's: the whole scan's section inside the band the cuts keep.
+    // The scanned bunny with its base cut away by two planes, a few faces taken out near the cut
+    // and a hole through an ear: on the planes through the ear's hole the open ends can pair more
+    // than one way. The job is made in every format with those layers holding what closed, the
+    // summary names them and why, and every other layer is its repaired twin's: the whole scan's
+    // section inside the band the cuts keep, the cut's band included, where the ends lie on the
+    // cut's line.
     const KivoTest::OpenScan::CutScan scan = KivoTest::OpenScan::cutScan();
     ASSERT_GT(scan.open.triangleCount(), 60000) << "the scan is read from " << KivoTest::OpenScan::kBunnyFile;
     float top = 0;
@@ -484,7 +528,8 @@ TEST_F(SliceJob, AnOpenScanSlicesLayerByLayer)
         // base to the outer rim: the same region as the twin's hole, drawn as one loop.
         const bool crossed = scan.kept(planes[k]).boundingRect().right() < section.boundingRect().right();
         if (openLayers.contains(k)) {
-            EXPECT_TRUE(crossed) << "left open only where a cut crosses, at " << planes[k] << " mm";
+            EXPECT_LE(std::fabs(planes[k] - double(scan.earHole.z())), double(KivoTest::OpenScan::kEarHoleRadius))
+                << "left open only through the ear's hole, at " << planes[k] << " mm";
             continue;
         }
         band += crossed;
