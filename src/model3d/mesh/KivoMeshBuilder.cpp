@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <thread>
@@ -186,6 +187,72 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
     twinless = !unique || missing[0] || missing[1];
     return unique;
 }
+
+// The weld of an indexed mesh (OBJ, 3MF, AMF), where each vertex is named from about six corners:
+// each vertex is welded once, in the order of its first corner, and the corners take its number.
+// The weld answers a position as it did the first time (a later stored position never wins over
+// an earlier one), so the numbers are those of the corner by corner weld, for a sixth of the
+// lookups. Returns the corners written, or -1 with nothing written and `map` untouched where only
+// the corner by corner weld gives the answer (a coordinate that is not finite).
+int weldVerticesOnce(const QVector3D* vertex, unsigned int limit, const unsigned int* in, int count, unsigned int* out,
+                     QVector<QVector3D>& welded, KivoVertexWeldMap& map,
+                     KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus>& before,
+                     const std::atomic<bool>& cancelFlag)
+{
+    constexpr std::uint32_t kUnseen = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> number(limit, kUnseen);
+    std::vector<std::uint32_t> order;
+    order.reserve(std::size_t(limit) + 2);
+    for (int k = 0; k + 2 < count; k += 3) {
+        before(k);
+        const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
+        if (a >= limit || b >= limit || c >= limit)
+            continue;
+        for (const unsigned int corner : {a, b, c})
+            if (number[corner] == kUnseen) {
+                const QVector3D& p = vertex[corner];
+                if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
+                    return -1;
+                number[corner] = static_cast<std::uint32_t>(order.size());
+                order.push_back(corner);
+            }
+    }
+    if (order.empty())
+        return 0;
+    // Whole triangles for the weld: a repeat of the last vertex only gets its number again.
+    while (order.size() % 3 != 0)
+        order.push_back(order.back());
+    // Each vertex's place in `order` is kept; the weld writes the numbers over `order` itself. Its
+    // progress was the pass above, so it only looks for a cancel.
+    const int distinct = static_cast<int>(order.size());
+    KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus> quiet(nullptr, 0, 0, distinct, cancelFlag);
+    int got = -1;
+    if (distinct >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1)
+        got = KivoParallelWeld::weld(vertex, limit, order.data(), distinct, order.data(), welded, map, quiet,
+                                     cancelFlag, true);
+    if (got < 0) {
+        map.reserve(order.size() + 16);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i % 65536 == 0)
+                quiet(static_cast<int>(i));
+            order[i] = map.findOrInsert(vertex[order[i]], static_cast<std::uint32_t>(map.size()));
+        }
+        const std::vector<QVector3D>& positions = map.positions();
+        KivoLargeArray::reserve(welded, positions.size());
+        welded.resize(static_cast<int>(positions.size()));
+        std::copy(positions.begin(), positions.end(), welded.begin());
+    }
+    int written = 0;
+    for (int k = 0; k + 2 < count; k += 3) {
+        const unsigned int a = in[k], b = in[k + 1], c = in[k + 2];
+        if (a >= limit || b >= limit || c >= limit)
+            continue;
+        out[written++] = order[number[a]];
+        out[written++] = order[number[b]];
+        out[written++] = order[number[c]];
+    }
+    return written;
+}
 } // namespace
 
 void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor,
@@ -215,7 +282,11 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
             const unsigned int* in = model.getIndexArray()->constData();
             KivoVertexWeldMap& map = functor.vertexMap;
             int written = -1;
-            if (count >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1) {
+            if (std::size_t(limit) * 2 <= std::size_t(count)) {
+                written = weldVerticesOnce(vertex, limit, in, count, out, welded, map, before, functor.cancelFlag);
+                weldedApart = written >= 0;
+            }
+            if (!weldedApart && count >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1) {
                 written =
                     KivoParallelWeld::weld(vertex, limit, in, count, out, welded, map, before, functor.cancelFlag);
                 weldedApart = written >= 0;

@@ -427,7 +427,7 @@ bool allFinite(const QVector3D* positions, std::size_t begin, std::size_t end)
 
 int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount, const unsigned int* indices,
                            int indexCount, unsigned int* out, QVector<QVector3D>& vertices, KivoVertexWeldMap& map,
-                           Checkpoint& before, const std::atomic<bool>& cancelFlag)
+                           Checkpoint& before, const std::atomic<bool>& cancelFlag, bool distinctCorners)
 {
     const int triangles = indexCount / 3;
     const int corners = 3 * triangles;
@@ -453,8 +453,9 @@ int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount,
     // The second thread takes the later triangles.
     const int split = static_cast<int>(std::int64_t(triangles) * kSplitPercent / 100);
     // A closed soup has about one distinct position per two triangles.
-    tables[0].allocate(std::size_t(split) / 2);
-    tables[1].allocate(std::size_t(triangles - split) / 2);
+    const auto expected = [&](int count) { return distinctCorners ? 3 * std::size_t(count) : std::size_t(count) / 2; };
+    tables[0].allocate(expected(split));
+    tables[1].allocate(expected(triangles - split));
     const ParallelWeldInput in{positions, vertexCount, indices, out, tables};
     bool skipped[2] = {false, false};
     // The first half of the progress; the ordered pass reports the second.

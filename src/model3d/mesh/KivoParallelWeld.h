@@ -45,7 +45,9 @@ public:
     // there are 2^30 corners or vertices or more. Throws what `before` throws, and ProcessStatus 0
     // when `cancelFlag` stopped the second thread, after both threads have stopped; `out` may then
     // be partly written.
+    // `distinctCorners` tells that the corners name different vertices (mostly at different
+    // positions), where a soup repeats each position about six times: the tables are sized for it.
     static int weld(const QVector3D* positions, unsigned int vertexCount, const unsigned int* indices, int indexCount,
                     unsigned int* out, QVector<QVector3D>& vertices, KivoVertexWeldMap& map, Checkpoint& before,
-                    const std::atomic<bool>& cancelFlag);
+                    const std::atomic<bool>& cancelFlag, bool distinctCorners = false);
 };

@@ -8,6 +8,7 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -276,5 +277,62 @@ TEST(KivoParallelWeld, TheBuilderWeldsLargeSoupsOnTwoThreadsWithTheSameResult)
         KivoMeshBuilder::weld(model, welder, run.inPlace ? &soupStorage : nullptr);
         expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, run.name);
         EXPECT_TRUE(welder.vertexMap.empty()) << run.name << ": the functor is reset for the next mesh";
+    }
+}
+
+TEST(KivoParallelWeld, IndexedMeshesWeldEachVertexOnceWithTheSameResult)
+{
+    // An indexed mesh names each vertex from several corners; the builder welds each vertex once,
+    // at its first corner. Vertices at awkward positions (near and exact repeats under other
+    // numbers, signed zeros), corners naming them near their own place and anywhere, a triangle
+    // naming no vertex and a trailing corner: below and above the size where the vertices are
+    // welded on two threads, copying and in place, and with a NaN vertex.
+    struct Size
+    {
+        const char* name;
+        int vertices, corners;
+    };
+    for (const Size& size : {Size{"small", 9000, 54000},
+                             Size{"two threads", KivoParallelWeld::kMinCorners + 3000,
+                                  int(2.2 * (KivoParallelWeld::kMinCorners + 3000))}}) {
+        const QVector<QVector3D> vertices = awkwardSoup(size.vertices / 3, 77);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        QVector<unsigned int> indices;
+        // Every vertex is named, most first near their own place.
+        for (int k = 0; k < size.corners; ++k) {
+            const int own = int(std::int64_t(k) * vertices.size() / size.corners);
+            const int near = std::clamp(own - 4 + int(unit(random) * 8), 0, vertices.size() - 1);
+            indices << unsigned(k % 3 == 0 && unit(random) < 0.5f ? own
+                                    : unit(random) < 0.1f         ? int(unit(random) * vertices.size())
+                                                                  : near);
+        }
+        indices[3 * 1000 + 1] = unsigned(vertices.size()) + 3;
+        indices << 7u;
+        QVector<QVector3D> withNaN = vertices;
+        withNaN[vertices.size() / 2].setZ(std::numeric_limits<float>::quiet_NaN());
+        struct Run
+        {
+            const char* name;
+            const QVector<QVector3D>& positions;
+            bool inPlace;
+        };
+        for (const Run& run :
+             {Run{"copying", vertices, false}, Run{"in place", vertices, true}, Run{"NaN, in place", withNaN, true}}) {
+            const std::string what = std::string(size.name) + ", " + run.name;
+            const WeldOutcome expected = functorWeld(run.positions, indices);
+            KivoModelData model;
+            QVector<QVector3D> ownVertices = run.positions;
+            ownVertices.detach();
+            QVector<unsigned int> ownIndices = indices;
+            ownIndices.detach();
+            model.setVertexArray(QSharedPointer<QVector<QVector3D>>::create(std::move(ownVertices)));
+            model.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(std::move(ownIndices)));
+            TriangleFunctor<KivoUnifyVertFunctor> welder;
+            QVector<QVector3D> storage;
+            KivoMeshBuilder::weld(model, welder, run.inPlace ? &storage : nullptr);
+            expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, what.c_str());
+            EXPECT_TRUE(welder.vertexMap.empty()) << what << ": the functor is reset for the next mesh";
+        }
     }
 }
