@@ -17,6 +17,8 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(NLOPT REQUIRED IMPORTED_TARGET nlopt)
 # Whole-buffer inflate of the layer masks' PNG streams in the layer preview.
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# Streaming inflate of the zipped model files (3MF, AMF), about two and a half times zlib's pace.
+pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
 find_library(GLU_LIBRARY GLU REQUIRED)
 
 if(KIVO_BUILD_TESTS)
