@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -798,29 +799,39 @@ bool KivoOBJParser::flipNormalsOutside(const QVector<QVector3D>& vertices, QVect
         QVector3D(-1, 1, 1).normalized(), QVector3D(-1, -1, 1).normalized(), QVector3D(1, -1, 1).normalized(),
     };
     constexpr float kSin5Degrees = 0.087155744f;
-    // The lowest and highest vertex along each direction, -1 where there is none.
-    QVector<int> extremes;
-    for (const QVector3D& d : directions) {
-        int lowest = -1, highest = -1;
-        float low = 0.0f, high = 0.0f;
-        for (int i = 0; i < vertices.size(); ++i) {
-            const float h = QVector3D::dotProduct(vertices[i], d);
+    // The lowest and highest vertex along each direction, -1 where there is none. All directions
+    // in one pass over the vertices (seven passes were a tenth of a large file's read); the
+    // heights are QVector3D::dotProduct's, term by term.
+    constexpr int kDirections = int(std::size(directions));
+    int lowest[kDirections], highest[kDirections];
+    float low[kDirections], high[kDirections];
+    std::fill(std::begin(lowest), std::end(lowest), -1);
+    std::fill(std::begin(highest), std::end(highest), -1);
+    std::fill(std::begin(low), std::end(low), 0.0f);
+    std::fill(std::begin(high), std::end(high), 0.0f);
+    for (int i = 0; i < vertices.size(); ++i) {
+        const QVector3D& v = vertices[i];
+        for (int k = 0; k < kDirections; ++k) {
+            const QVector3D& d = directions[k];
+            const float h = v.x() * d.x() + v.y() * d.y() + v.z() * d.z();
             if (!std::isfinite(h))
                 continue; // a corner of a dropped triangle
-            if (lowest < 0) {
-                lowest = highest = i;
-                low = high = h;
-            } else if (h < low) {
-                low = h;
-                lowest = i;
+            if (lowest[k] < 0) {
+                lowest[k] = highest[k] = i;
+                low[k] = high[k] = h;
+            } else if (h < low[k]) {
+                low[k] = h;
+                lowest[k] = i;
             }
-            if (h > high) {
-                high = h;
-                highest = i;
+            if (h > high[k]) {
+                high[k] = h;
+                highest[k] = i;
             }
         }
-        extremes << lowest << highest;
     }
+    QVector<int> extremes;
+    for (int k = 0; k < kDirections; ++k)
+        extremes << lowest[k] << highest[k];
     const QVector<QVector3D> normals = vertexNormals(vertices, indices, extremes);
     int votes = 0;
     for (int k = 0; k < int(std::size(directions)); ++k) {
