@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -23,6 +24,7 @@ constexpr int kReportInterval = 20480;
 constexpr qint64 kHeaderSize = 84;
 constexpr qint64 kFacetSize = 50;
 constexpr qint64 kFacetNumbers = 48;
+constexpr std::uint32_t kExponentBits = 0x7F800000u;
 
 bool isFacetWord(std::string_view word)
 {
@@ -82,7 +84,10 @@ KivoRawMesh KivoSTLParser::read(QIODevice& file)
     }
     if (isBinary(file)) {
         KivoRawMesh mesh = loadBinaryFile(file);
-        m_control.dropNonFinite(mesh);
+        // The read looked at every coordinate already: a second pass over them is only needed
+        // when one was not finite.
+        if (m_binaryNonFinite)
+            m_control.dropNonFinite(mesh);
         return mesh;
     }
     // Told apart for the user: nothing at all, a binary file cut short (its count announces more
@@ -219,6 +224,7 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
         return empty;
     }
 
+    m_binaryNonFinite = false;
     const qint64 expected = qMax<qint64>(0, (m_fileSize - kHeaderSize + kFacetSize - 1) / kFacetSize);
     m_control.checkVertexCount(3 * expected);
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
@@ -232,6 +238,7 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
         std::size_t(qBound<qint64>(kFacetSize, m_fileSize - kHeaderSize, kBlockFacets * kFacetSize)));
     qint64 held = 0;
     int counter = 0;
+    bool nonFinite = false;
     auto takeFacet = [&](const char* record) {
         m_control.pollCancel("task is canceled");
         if (++counter > kReportInterval) {
@@ -245,6 +252,13 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
         }
         float numbers[9];
         std::memcpy(numbers, record + 12, sizeof(numbers));
+        std::uint32_t bits[9];
+        std::memcpy(bits, record + 12, sizeof(bits));
+        // An infinity or a NaN has every exponent bit set.
+        std::uint32_t exponents = 0;
+        for (const std::uint32_t b : bits)
+            exponents |= ((qFromLittleEndian(b) & kExponentBits) == kExponentBits);
+        nonFinite |= exponents != 0;
         QVector3D* out = vertices->data() + 3 * facets;
         for (int c = 0; c < 3; ++c)
             out[c] = QVector3D(qFromLittleEndian(numbers[3 * c]), qFromLittleEndian(numbers[3 * c + 1]),
@@ -270,6 +284,7 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
         takeFacet(block.data());
     }
     vertices->resize(int(3 * facets));
+    m_binaryNonFinite = nonFinite;
     qCDebug(kivoMesh) << "readFile is finished";
     KivoRawMesh mesh;
     mesh.indices = soupIndices(vertices->size());

@@ -35,4 +35,6 @@ private:
 
     const KivoReadControl& m_control;
     qint64 m_fileSize = 0;
+    // Whether the last binary read met a coordinate that is not finite.
+    bool m_binaryNonFinite = false;
 };
