@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,37 @@ QVector<QVector3D> awkwardSoup(int triangles, std::uint32_t seed)
         soup << p;
     }
     return soup;
+}
+
+// The builder's weld against the functor walk on the same arrays: copying, in place (writing over
+// the indices as a load does) and, in place, on positions with a NaN, which the builder leaves to
+// the corner by corner weld.
+void expectBuilderWeldsAsTheFunctor(const QVector<QVector3D>& positions, const QVector<QVector3D>& withNaN,
+                                    const QVector<unsigned int>& indices, const std::string& prefix)
+{
+    struct Run
+    {
+        const char* name;
+        const QVector<QVector3D>& positions;
+        bool inPlace;
+    };
+    for (const Run& run :
+         {Run{"copying", positions, false}, Run{"in place", positions, true}, Run{"NaN, in place", withNaN, true}}) {
+        const std::string what = prefix + run.name;
+        const WeldOutcome expected = functorWeld(run.positions, indices);
+        KivoModelData model;
+        QVector<QVector3D> ownPositions = run.positions;
+        ownPositions.detach();
+        QVector<unsigned int> ownIndices = indices;
+        ownIndices.detach();
+        model.setVertexArray(QSharedPointer<QVector<QVector3D>>::create(std::move(ownPositions)));
+        model.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(std::move(ownIndices)));
+        TriangleFunctor<KivoUnifyVertFunctor> welder;
+        QVector<QVector3D> storage;
+        KivoMeshBuilder::weld(model, welder, run.inPlace ? &storage : nullptr);
+        expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, what.c_str());
+        EXPECT_TRUE(welder.vertexMap.empty()) << what << ": the functor is reset for the next mesh";
+    }
 }
 
 // Records the step fractions it is given and raises the cancel flag at the report named, as the
@@ -256,28 +288,7 @@ TEST(KivoParallelWeld, TheBuilderWeldsLargeSoupsOnTwoThreadsWithTheSameResult)
     indices << 3u;
     QVector<QVector3D> withNaN = soup;
     withNaN[400000].setY(std::numeric_limits<float>::quiet_NaN());
-    struct Run
-    {
-        const char* name;
-        const QVector<QVector3D>& positions;
-        bool inPlace;
-    };
-    for (const Run& run :
-         {Run{"copying", soup, false}, Run{"in place", soup, true}, Run{"NaN, in place", withNaN, true}}) {
-        const WeldOutcome expected = functorWeld(run.positions, indices);
-        KivoModelData model;
-        QVector<QVector3D> ownSoup = run.positions;
-        ownSoup.detach();
-        QVector<unsigned int> ownIndices = indices;
-        ownIndices.detach();
-        model.setVertexArray(QSharedPointer<QVector<QVector3D>>::create(std::move(ownSoup)));
-        model.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(std::move(ownIndices)));
-        TriangleFunctor<KivoUnifyVertFunctor> welder;
-        QVector<QVector3D> soupStorage;
-        KivoMeshBuilder::weld(model, welder, run.inPlace ? &soupStorage : nullptr);
-        expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, run.name);
-        EXPECT_TRUE(welder.vertexMap.empty()) << run.name << ": the functor is reset for the next mesh";
-    }
+    expectBuilderWeldsAsTheFunctor(soup, withNaN, indices, "");
 }
 
 TEST(KivoParallelWeld, IndexedMeshesWeldEachVertexOnceWithTheSameResult)
@@ -311,28 +322,6 @@ TEST(KivoParallelWeld, IndexedMeshesWeldEachVertexOnceWithTheSameResult)
         indices << 7u;
         QVector<QVector3D> withNaN = vertices;
         withNaN[vertices.size() / 2].setZ(std::numeric_limits<float>::quiet_NaN());
-        struct Run
-        {
-            const char* name;
-            const QVector<QVector3D>& positions;
-            bool inPlace;
-        };
-        for (const Run& run :
-             {Run{"copying", vertices, false}, Run{"in place", vertices, true}, Run{"NaN, in place", withNaN, true}}) {
-            const std::string what = std::string(size.name) + ", " + run.name;
-            const WeldOutcome expected = functorWeld(run.positions, indices);
-            KivoModelData model;
-            QVector<QVector3D> ownVertices = run.positions;
-            ownVertices.detach();
-            QVector<unsigned int> ownIndices = indices;
-            ownIndices.detach();
-            model.setVertexArray(QSharedPointer<QVector<QVector3D>>::create(std::move(ownVertices)));
-            model.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(std::move(ownIndices)));
-            TriangleFunctor<KivoUnifyVertFunctor> welder;
-            QVector<QVector3D> storage;
-            KivoMeshBuilder::weld(model, welder, run.inPlace ? &storage : nullptr);
-            expectSameWeld({*model.getVertexArray(), *model.getIndexArray()}, expected, what.c_str());
-            EXPECT_TRUE(welder.vertexMap.empty()) << what << ": the functor is reset for the next mesh";
-        }
+        expectBuilderWeldsAsTheFunctor(vertices, withNaN, indices, std::string(size.name) + ", ");
     }
 }
