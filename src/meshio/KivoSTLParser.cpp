@@ -9,7 +9,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
-#include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -24,7 +24,6 @@ constexpr int kReportInterval = 20480;
 constexpr qint64 kHeaderSize = 84;
 constexpr qint64 kFacetSize = 50;
 constexpr qint64 kFacetNumbers = 48;
-constexpr std::uint32_t kExponentBits = 0x7F800000u;
 
 bool isFacetWord(std::string_view word)
 {
@@ -252,17 +251,12 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
         }
         float numbers[9];
         std::memcpy(numbers, record + 12, sizeof(numbers));
-        std::uint32_t bits[9];
-        std::memcpy(bits, record + 12, sizeof(bits));
-        // An infinity or a NaN has every exponent bit set.
-        std::uint32_t exponents = 0;
-        for (const std::uint32_t b : bits)
-            exponents |= ((qFromLittleEndian(b) & kExponentBits) == kExponentBits);
-        nonFinite |= exponents != 0;
         QVector3D* out = vertices->data() + 3 * facets;
         for (int c = 0; c < 3; ++c)
             out[c] = QVector3D(qFromLittleEndian(numbers[3 * c]), qFromLittleEndian(numbers[3 * c + 1]),
                                qFromLittleEndian(numbers[3 * c + 2]));
+        for (int c = 0; c < 3; ++c)
+            nonFinite |= !(std::isfinite(out[c].x()) && std::isfinite(out[c].y()) && std::isfinite(out[c].z()));
         ++facets;
     };
     for (;;) {

@@ -87,7 +87,7 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double thre
     // Every pass looks at every pair; a plane with more holes than this is not one to guess on.
     if (ends.empty() || ends.size() > KivoContourChainer::kMaxPlainPairs)
         return;
-    bool anyPairing = false;
+    bool alongOneLine = false;
     while (!ends.empty()) {
         double best = std::numeric_limits<double>::infinity();
         std::size_t bestEnd = 0, bestStart = 0;
@@ -100,7 +100,7 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double thre
                     bestStart = s;
                 }
             }
-        if (!anyPairing) {
+        if (!alongOneLine) {
             const double doubt = KivoContourChainer::kPlainRatio * best;
             bool inDoubt = false;
             for (std::size_t s = 0; s < starts.size() && !inDoubt; ++s)
@@ -117,7 +117,7 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double thre
                     free.push_back(chains[s].front());
                 if (!onOneLine(free, threshold))
                     return;
-                anyPairing = true;
+                alongOneLine = true;
             }
         }
         link[ends[bestEnd]] = starts[bestStart];

@@ -40,23 +40,12 @@ double belowEars(const QVector3D& v)
 
 Meshes::IndexedMesh scannedBunny()
 {
-    Meshes::IndexedMesh m;
-    QFile file(QString::fromLatin1(kBunnyFile));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    Meshes::IndexedMesh m = objFile(QString::fromLatin1(kBunnyFile));
+    if (m.vertices.isEmpty())
         return m;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 4)
-            continue;
-        if (fields[0] == "v") {
-            // The file is y up; turned about x so that y becomes z.
-            m.vertices << QVector3D(fields[1].toFloat(), -fields[3].toFloat(), fields[2].toFloat());
-        } else if (fields[0] == "f") {
-            for (int k = 1; k <= 3; ++k)
-                m.indices << fields[k].split('/').first().toUInt() - 1;
-        }
-    }
+    // The file is y up; turned about x so that y becomes z.
+    for (QVector3D& v : m.vertices)
+        v = QVector3D(v.x(), -v.z(), v.y());
     QVector3D low(FLT_MAX, FLT_MAX, FLT_MAX), high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (const QVector3D& v : m.vertices) {
         low = QVector3D(std::min(low.x(), v.x()), std::min(low.y(), v.y()), std::min(low.z(), v.z()));

@@ -188,6 +188,15 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
     return unique;
 }
 
+// The weld map's positions, in their numbers' order, as a vertex array.
+void copyPositions(const KivoVertexWeldMap& map, QVector<QVector3D>& vertices)
+{
+    const std::vector<QVector3D>& positions = map.positions();
+    KivoLargeArray::reserve(vertices, positions.size());
+    vertices.resize(static_cast<int>(positions.size()));
+    std::copy(positions.begin(), positions.end(), vertices.begin());
+}
+
 // The weld of an indexed mesh (OBJ, 3MF, AMF), where each vertex is named from about six corners:
 // each vertex is welded once, in the order of its first corner, and the corners take its number.
 // The weld answers a position as it did the first time (a later stored position never wins over
@@ -237,10 +246,7 @@ int weldVerticesOnce(const QVector3D* vertex, unsigned int limit, const unsigned
                 quiet(static_cast<int>(i));
             order[i] = map.findOrInsert(vertex[order[i]], static_cast<std::uint32_t>(map.size()));
         }
-        const std::vector<QVector3D>& positions = map.positions();
-        KivoLargeArray::reserve(welded, positions.size());
-        welded.resize(static_cast<int>(positions.size()));
-        std::copy(positions.begin(), positions.end(), welded.begin());
+        copyPositions(map, welded);
     }
     int written = 0;
     for (int k = 0; k + 2 < count; k += 3) {
@@ -324,10 +330,7 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
     if (weldedApart) {
         *vertices = std::move(welded);
     } else {
-        const std::vector<QVector3D>& positions = functor.vertexMap.positions();
-        KivoLargeArray::reserve(*vertices, positions.size());
-        vertices->resize(static_cast<int>(positions.size()));
-        std::copy(positions.begin(), positions.end(), vertices->begin());
+        copyPositions(functor.vertexMap, *vertices);
     }
     reset(functor);
     if (soupStorage && model.getVertexArray())
