@@ -10,8 +10,10 @@
 
 #include <QDir>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,6 +204,42 @@ TEST(KivoMeshBuilder, NormalsAreUnitFaceNormalsPerCornerAndZeroWhenDegenerate)
     EXPECT_EQ(*model.getNormalArray(),
               (QVector<QVector3D>{QVector3D(0, 0, 1), QVector3D(0, 0, 1), QVector3D(0, 0, 1), QVector3D(), QVector3D(),
                                   QVector3D()}));
+}
+
+// The normal of a triangle is Qt's own, bit for bit: the cross product of its two edges from the
+// first corner, normalized by QVector3D::normalize (which leaves a vector of about unit length or
+// about none as it is). Tiny, huge, nearly unit, flat and sliver triangles, then random ones.
+TEST(KivoMeshBuilder, NormalsHaveQtsBits)
+{
+    auto qtNormal = [](const QVector3D& p, const QVector3D& q, const QVector3D& r) {
+        QVector3D n = QVector3D::crossProduct(q - p, r - p);
+        n.normalize();
+        return n;
+    };
+    auto sameBits = [](const QVector3D& a, const QVector3D& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<std::array<QVector3D, 3>> triangles = {
+        {QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0)},         // already unit
+        {QVector3D(0, 0, 0), QVector3D(1e-7f, 0, 0), QVector3D(0, 1e-7f, 0)}, // about no length
+        {QVector3D(0, 0, 0), QVector3D(1e-3f, 0, 0), QVector3D(0, 2e-3f, 0)}, // small, normalized
+        {QVector3D(0, 0, 0), QVector3D(1.0000001f, 0, 0), QVector3D(0, 1, 0)},
+        {QVector3D(-1e18f, 3, 2), QVector3D(1e18f, -4, 5), QVector3D(7, 1e18f, -1e18f)},
+        {QVector3D(1, 2, 3), QVector3D(2, 4, 6), QVector3D(3, 6, 9)}, // flat
+        {QVector3D(10.1f, 20.2f, 30.3f), QVector3D(10.1000004f, 20.2f, 30.3f), QVector3D(-5, 7.25f, 0.001f)},
+    };
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1 << 24) * 200.0f - 100.0f;
+    };
+    for (int i = 0; i < 100000; ++i)
+        triangles.push_back(
+            {QVector3D(next(), next(), next()), QVector3D(next(), next(), next()), QVector3D(next(), next(), next())});
+    for (const auto& t : triangles) {
+        const QVector3D ours = KivoGenNormalFunctor::normalOf(t[0], t[1], t[2]);
+        const QVector3D qt = qtNormal(t[0], t[1], t[2]);
+        ASSERT_TRUE(sameBits(ours, qt)) << ours.x() << ' ' << ours.y() << ' ' << ours.z() << " against " << qt.x()
+                                        << ' ' << qt.y() << ' ' << qt.z();
+    }
 }
 
 TEST(KivoMeshBuilder, TwinsLinkOppositeDirectedEdges)
