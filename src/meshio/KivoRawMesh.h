@@ -16,6 +16,9 @@ struct KivoRawMesh
     QSharedPointer<QVector<unsigned int> > indices;
     bool hasUnit = false;
     QString unit;
+    // Set by a reader that looked at every coordinate of `vertices` as it read them and found
+    // each one finite, so that nothing after it need look again.
+    bool finite = false;
 
     int triangleCount() const { return indices ? indices->size() / 3 : 0; }
 

@@ -87,6 +87,7 @@ KivoRawMesh KivoSTLParser::read(QIODevice& file)
         // when one was not finite.
         if (m_binaryNonFinite)
             m_control.dropNonFinite(mesh);
+        mesh.finite = !m_binaryNonFinite;
         return mesh;
     }
     // Told apart for the user: nothing at all, a binary file cut short (its count announces more

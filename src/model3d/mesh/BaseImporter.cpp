@@ -15,6 +15,7 @@ BaseImporter::~BaseImporter() = default;
 void BaseImporter::readFile(const QString& path, KivoModelData* model)
 {
     model->setValueUnit(KivoSharedConstants::UNIT_MILLIMETER);
+    m_lastReadFinite = false;
     internalReadFile(path, model);
     qCInfo(kivoMesh).noquote() << "Loading model:" << path;
 }

@@ -61,10 +61,17 @@ public:
     void setCancelFlag(const std::atomic<bool>* flag) { m_cancelFlag = flag; }
     bool isCancelled() const;
 
+    // Whether the last readFile saw every vertex position it stored finite (a binary STL's read
+    // looks at each coordinate as it converts it); false where the importer did not look. The
+    // loader's weld then need not look again.
+    bool lastReadFinite() const { return m_lastReadFinite; }
+
 protected:
     // Reads the file into model (at least its vertex and index arrays, through the setters) or
     // throws ImportStatus.
     virtual void internalReadFile(const QString& path, KivoModelData* model) = 0;
+    // For internalReadFile: what lastReadFinite tells.
+    void setLastReadFinite(bool finite) { m_lastReadFinite = finite; }
 
     // Throws Cancelled, after a debug line "task is canceled", when the cancel flag is set.
     void checkCancel() const;
@@ -81,4 +88,5 @@ protected:
 private:
     KivoProgressHandler* m_progressHandler = nullptr;
     const std::atomic<bool>* m_cancelFlag = nullptr;
+    bool m_lastReadFinite = false;
 };

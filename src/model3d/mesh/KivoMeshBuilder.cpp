@@ -83,8 +83,8 @@ void throwIfCancelled(const TriangleIndexFunctor<KivoTopologyFunctor>& functor)
 // counting sort (both only read the indices), then each thread searches the twins of one half;
 // a thread's repeats are in ascending order, so the overlap map gets them as one thread would.
 bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
-                          std::vector<HalfEdge>& halfEdges, QMultiMap<unsigned int, unsigned int>& overlap,
-                          bool& twinless)
+                          std::vector<HalfEdge>& halfEdges, std::vector<HalfEdge>* frame,
+                          QMultiMap<unsigned int, unsigned int>& overlap, bool& twinless)
 {
     const std::size_t count = 3 * std::size_t(walkedTriangles(model));
     const std::size_t vertices = vertexCount(model);
@@ -103,6 +103,12 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
 
     // Each half edge written once: a resize would write every one of them before this does.
     auto writeHalfEdges = [&] {
+        if (frame && frame->size() == count) {
+            halfEdges.swap(*frame);
+            for (std::size_t h = 0; h < count; ++h)
+                halfEdges[h].vertex = to[h];
+            return !stopped();
+        }
         KivoLargeArray::reserve(halfEdges, count);
         for (std::size_t h = 0; h < count; ++h) {
             HalfEdge edge;
@@ -237,8 +243,9 @@ int weldVerticesOnce(const QVector3D* vertex, unsigned int limit, const unsigned
     KivoPrimitiveWalk::Checkpoint<PrimitiveFunctor::ProcessStatus> quiet(nullptr, 0, 0, distinct, cancelFlag);
     int got = -1;
     if (distinct >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1)
+        // Every vertex it is handed was seen finite above.
         got = KivoParallelWeld::weld(vertex, limit, order.data(), distinct, order.data(), welded, map, quiet,
-                                     cancelFlag, true);
+                                     cancelFlag, true, true);
     if (got < 0) {
         map.reserve(order.size() + 16);
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -262,7 +269,7 @@ int weldVerticesOnce(const QVector3D* vertex, unsigned int limit, const unsigned
 } // namespace
 
 void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor,
-                           QVector<QVector3D>* soupStorage)
+                           QVector<QVector3D>* soupStorage, bool finite)
 {
     // The walk of TriangleFunctor<KivoUnifyVertFunctor> over the index array (same progress,
     // cancellation and skipped triangles), writing the vertex numbers straight into a sized array;
@@ -293,8 +300,8 @@ void KivoMeshBuilder::weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFu
                 weldedApart = written >= 0;
             }
             if (!weldedApart && count >= KivoParallelWeld::kMinCorners && std::thread::hardware_concurrency() > 1) {
-                written =
-                    KivoParallelWeld::weld(vertex, limit, in, count, out, welded, map, before, functor.cancelFlag);
+                written = KivoParallelWeld::weld(vertex, limit, in, count, out, welded, map, before, functor.cancelFlag,
+                                                 false, finite);
                 weldedApart = written >= 0;
             }
             if (!weldedApart) {
@@ -406,7 +413,39 @@ QSharedPointer<QVector<QVector4D>> KivoMeshBuilder::pickColors(int triangles, co
     return colors;
 }
 
-bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor)
+KivoMeshBuilder::CountArrays KivoMeshBuilder::countArrays(int triangles, const std::atomic<bool>* cancel)
+{
+    CountArrays arrays;
+    arrays.triangles = triangles;
+    arrays.colors = pickColors(triangles, cancel);
+    if (!arrays.colors)
+        return {};
+    const std::size_t count = 3 * std::size_t(triangles);
+    arrays.halfEdges = QSharedPointer<std::vector<HalfEdge>>::create();
+    std::vector<HalfEdge>& halfEdges = *arrays.halfEdges;
+    KivoLargeArray::reserve(halfEdges, count);
+    // In blocks, as the colours: a cancel is seen before the next block's pages are touched.
+    constexpr std::size_t kBlock = std::size_t(3) << 16;
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return {};
+        const std::size_t last = std::min(count, first + kBlock);
+        for (std::size_t h = first; h < last; ++h) {
+            HalfEdge edge;
+            edge.next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+            halfEdges.push_back(edge);
+        }
+    }
+    arrays.faces = QSharedPointer<std::vector<FacetTri>>::create();
+    KivoLargeArray::reserve(*arrays.faces, std::size_t(triangles));
+    arrays.faces->resize(std::size_t(triangles));
+    for (int t = 0; t < triangles; ++t)
+        (*arrays.faces)[std::size_t(t)].firstHalfEdge = static_cast<std::uint32_t>(3 * t);
+    return arrays;
+}
+
+bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
+                                     QSharedPointer<std::vector<HalfEdge>> frame)
 {
     auto halfEdges = QSharedPointer<std::vector<HalfEdge>>::create();
     auto overlap = QSharedPointer<QMultiMap<unsigned int, unsigned int>>::create();
@@ -418,7 +457,7 @@ bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<
     try {
         throwIfCancelled(functor);
         if (allTrianglesValid(model)) {
-            functor.closed = buildHalfEdgesDirect(model, functor, *halfEdges, *overlap, twinless);
+            functor.closed = buildHalfEdgesDirect(model, functor, *halfEdges, frame.data(), *overlap, twinless);
             told = true;
         } else {
             const int count = indexCount(model);
@@ -445,11 +484,15 @@ bool KivoMeshBuilder::buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<
     return closed;
 }
 
-void KivoMeshBuilder::generateFaces(KivoModelData& model)
+void KivoMeshBuilder::generateFaces(KivoModelData& model, QSharedPointer<std::vector<FacetTri>> ahead)
 {
     // Every walked triangle gets its face, valid or not.
-    auto faces = QSharedPointer<std::vector<FacetTri>>::create();
     const int triangles = walkedTriangles(model);
+    if (ahead && ahead->size() == std::size_t(triangles)) {
+        model.setFaceArray(ahead);
+        return;
+    }
+    auto faces = QSharedPointer<std::vector<FacetTri>>::create();
     KivoLargeArray::reserve(*faces, std::size_t(triangles));
     faces->resize(std::size_t(triangles));
     for (int t = 0; t < triangles; ++t)
@@ -458,8 +501,12 @@ void KivoMeshBuilder::generateFaces(KivoModelData& model)
 }
 
 bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
-                                     QVector<QVector3D>&& normalStorage, QSharedPointer<QVector<QVector4D>> colors)
+                                     QVector<QVector3D>&& normalStorage, CountArrays ahead)
 {
+    // Made for another count (triangles dropped since), the arrays are no use.
+    if (ahead.triangles != walkedTriangles(model))
+        ahead = CountArrays();
+    const QSharedPointer<QVector<QVector4D>> colors = ahead.colors;
     const bool colorsReady = colors && colors->size() == 3 * walkedTriangles(model);
     // The two sides read the shared vertex and index arrays and each set arrays of their own.
     std::exception_ptr sideFailure;
@@ -474,8 +521,8 @@ bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<
     });
     bool closed = false;
     try {
-        closed = buildHalfEdges(model, functor);
-        generateFaces(model);
+        closed = buildHalfEdges(model, functor, std::move(ahead.halfEdges));
+        generateFaces(model, std::move(ahead.faces));
     } catch (...) {
         side.join();
         throw;

@@ -18,8 +18,22 @@
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 class KivoModelData;
+
+// The arrays of a mesh that depend on its triangle count alone, made ahead of the passes that need
+// them: the face-id colours, the half edges with only their `next` links (no vertex, no twin yet)
+// and the faces. Together they are about half of a loaded mesh's fresh memory, whose pages the
+// kernel faults in and zeroes one by one, so a load makes them on the second core while its read
+// leaves that core idle.
+struct KivoMeshCountArrays
+{
+    int triangles = 0;
+    QSharedPointer<QVector<QVector4D>> colors;
+    QSharedPointer<std::vector<HalfEdge>> halfEdges;
+    QSharedPointer<std::vector<FacetTri>> faces;
+};
 
 class KivoMeshBuilder
 {
@@ -36,8 +50,9 @@ public:
     // cancelled weld leaves the index array unusable), and the old positions array is moved into
     // *soupStorage, whose allocation the normals can take over (completePasses). Fresh pages
     // cost a kernel fault and zeroing each, a large part of a load.
+    // `finite` states that every position of the vertex array is finite (the reader looked).
     static void weld(KivoModelData& model, TriangleFunctor<KivoUnifyVertFunctor>& functor,
-                     QVector<QVector3D>* soupStorage = nullptr);
+                     QVector<QVector3D>* soupStorage = nullptr, bool finite = false);
     // Keeps only triangles with three different corners that all name a vertex of the mesh;
     // unused vertices stay.
     static void dropDegenerateTriangles(KivoModelData& model);
@@ -50,22 +65,30 @@ public:
     // on the count alone, so a load makes them beside its read or its weld. Null when `cancel`
     // was seen set.
     static QSharedPointer<QVector<QVector4D>> pickColors(int triangles, const std::atomic<bool>* cancel = nullptr);
+
+    using CountArrays = KivoMeshCountArrays;
+    // The arrays of KivoMeshCountArrays for `triangles` triangles; all null when `cancel` was seen set.
+    static CountArrays countArrays(int triangles, const std::atomic<bool>* cancel = nullptr);
+
     // Builds the half edges and the overlap map and returns whether every half edge has a twin.
     // Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled (after every thread it started
-    // has stopped); the mesh keeps its arrays then.
-    static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor);
-    // One face per triangle, face k starting at half edge 3k.
-    static void generateFaces(KivoModelData& model);
+    // has stopped); the mesh keeps its arrays then. `frame`, when it holds the half edges of
+    // exactly the mesh's triangle count as countArrays makes them, is filled in instead of a fresh
+    // array.
+    static bool buildHalfEdges(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
+                               QSharedPointer<std::vector<HalfEdge>> frame = {});
+    // One face per triangle, face k starting at half edge 3k; `ahead` is taken when it holds
+    // exactly the mesh's triangle count of faces.
+    static void generateFaces(KivoModelData& model, QSharedPointer<std::vector<FacetTri>> ahead = {});
 
     // The passes after centring: normals and face-id colours on a second thread while this one
     // builds the half edges (with `functor`, as buildHalfEdges) and the faces; the same arrays
     // as running them one after the other. Returns whether the mesh is closed; throws what
     // either side threw, after both have stopped.
-    // `normalStorage` as for generateNormals; `colors`, when it holds the colours of exactly the
-    // mesh's triangle count (pickColors), is taken instead of making them again.
+    // `normalStorage` as for generateNormals; each of the arrays `ahead` made for exactly the
+    // mesh's triangle count is taken instead of making it again.
     static bool completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,
-                               QVector<QVector3D>&& normalStorage = QVector<QVector3D>(),
-                               QSharedPointer<QVector<QVector4D>> colors = {});
+                               QVector<QVector3D>&& normalStorage = QVector<QVector3D>(), CountArrays ahead = {});
 
     // Every pass in load order with fresh functors, without progress or cancellation; returns
     // whether the mesh is closed.

@@ -80,7 +80,7 @@ void KivoModelLoader::reset()
 }
 
 bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
-                                   QVector<QVector3D>&& normalStorage, QSharedPointer<QVector<QVector4D>> colors)
+                                   QVector<QVector3D>&& normalStorage, KivoMeshBuilder::CountArrays ahead)
 {
     KivoMeshBuilder::dropDegenerateTriangles(mesh);
     m_topology.progressHandler = handler;
@@ -88,7 +88,7 @@ bool KivoModelLoader::completeMesh(KivoModelData& mesh, KivoProgressHandler* han
     m_topology.stepCount = subSteps;
     bool closed = false;
     try {
-        closed = KivoMeshBuilder::completePasses(mesh, m_topology, std::move(normalStorage), std::move(colors));
+        closed = KivoMeshBuilder::completePasses(mesh, m_topology, std::move(normalStorage), std::move(ahead));
     } catch (...) {
         m_topology.progressHandler = nullptr;
         throw;
@@ -137,13 +137,13 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         handler->setStep(3 * i + 1);
         importer->setProgressHandler(handler.get());
         auto mesh = QSharedPointer<KivoModelData>::create();
-        // The face-id colours depend on the triangle count alone: made beside the read when the
+        // The arrays that depend on the triangle count alone: made beside the read when the
         // importer can tell the count (a binary STL's read leaves the second core idle), else
         // beside the weld for the count a soup usually keeps; used only when the count holds.
-        std::future<QSharedPointer<QVector<QVector4D>>> colors;
+        std::future<KivoMeshBuilder::CountArrays> ahead;
         const qint64 announced = importer->announcedTriangles(file);
         if (announced > 0 && announced <= std::numeric_limits<int>::max() / 3)
-            colors = std::async(std::launch::async, &KivoMeshBuilder::pickColors, int(announced), &m_cancelFlag);
+            ahead = std::async(std::launch::async, &KivoMeshBuilder::countArrays, int(announced), &m_cancelFlag);
         KivoReadControl::takeLastFailure();
         try {
             importer->readFile(file, mesh.data());
@@ -173,14 +173,14 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             // The importer handed its arrays over (nothing else holds them): the weld may write
             // over them, and the soup's positions array takes the normals.
             QVector<QVector3D> soupPositions;
-            if (!colors.valid())
-                colors = std::async(std::launch::async, &KivoMeshBuilder::pickColors,
-                                    mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0, nullptr);
-            KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions);
+            if (!ahead.valid())
+                ahead = std::async(std::launch::async, &KivoMeshBuilder::countArrays,
+                                   mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0, nullptr);
+            KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions, importer->lastReadFinite());
             m_welder.progressHandler = nullptr;
             mesh->correctVertexArray();
             handler->setStep(3 * i + 3);
-            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions), colors.get());
+            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions), ahead.get());
         } catch (PrimitiveFunctor::ProcessStatus) {
             m_welder.progressHandler = nullptr;
             emit taskCanceled();

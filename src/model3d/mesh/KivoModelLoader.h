@@ -4,6 +4,7 @@
 // of loadModelFinished, loadSceneFinished, taskCanceled or loadedFailed, and nothing thrown
 // inside a run leaves a slot.
 #include "KivoLoadedModel.h"
+#include "KivoMeshBuilder.h"
 #include "KivoSceneReadResult.h"
 #include "KivoTopologyFunctor.h"
 #include "KivoUnifyVertFunctor.h"
@@ -104,7 +105,7 @@ public:
     // mesh is closed. Throws PrimitiveIndexFunctor::ProcessStatus 0 when cancelled.
     bool completeMesh(KivoModelData& mesh, KivoProgressHandler* handler, int subStep, int subSteps,
                       QVector<QVector3D>&& normalStorage = QVector<QVector3D>(),
-                      QSharedPointer<QVector<QVector4D>> colors = {});
+                      KivoMeshBuilder::CountArrays ahead = {});
 
 public slots:
     void loadModels(QStringList files);

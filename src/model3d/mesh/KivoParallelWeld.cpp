@@ -48,8 +48,9 @@ std::int64_t parallelWeldCell(double v)
     return KivoVertexWeldMap::cellOfScaled(v * kParallelWeldInverseCell);
 }
 
-// The hash of the cell holding p; its low bits name p's home slot.
-std::uint64_t homeHash(const QVector3D& p)
+// The hash of the cell holding p; its low bits name p's home slot. Asked for about every other
+// corner, and the compiler would otherwise leave it a call.
+__attribute__((always_inline)) inline std::uint64_t homeHash(const QVector3D& p)
 {
     return KivoVertexWeldMap::cellHash(parallelWeldCell(p.x()), parallelWeldCell(p.y()), parallelWeldCell(p.z()));
 }
@@ -427,7 +428,7 @@ bool allFinite(const QVector3D* positions, std::size_t begin, std::size_t end)
 
 int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount, const unsigned int* indices,
                            int indexCount, unsigned int* out, QVector<QVector3D>& vertices, KivoVertexWeldMap& map,
-                           Checkpoint& before, const std::atomic<bool>& cancelFlag, bool distinctCorners)
+                           Checkpoint& before, const std::atomic<bool>& cancelFlag, bool distinctCorners, bool finite)
 {
     const int triangles = indexCount / 3;
     const int corners = 3 * triangles;
@@ -440,14 +441,16 @@ int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount,
     auto mainPoll = [&] { return !stop.load(std::memory_order_relaxed); };
 
     // Checked before anything is written: `out` may be the caller's indices.
-    bool finite[2] = {false, false};
-    const std::size_t half = vertexCount / 2;
-    if (!KivoTwoThreads::runBoth(
-            stop, [&] { return (finite[1] = allFinite(positions, half, vertexCount)) || true; },
-            [&] { return (finite[0] = allFinite(positions, 0, half)) || true; }))
-        throw static_cast<PrimitiveFunctor::ProcessStatus>(0);
-    if (!finite[0] || !finite[1])
-        return -1;
+    if (!finite) {
+        bool halves[2] = {false, false};
+        const std::size_t half = vertexCount / 2;
+        if (!KivoTwoThreads::runBoth(
+                stop, [&] { return (halves[1] = allFinite(positions, half, vertexCount)) || true; },
+                [&] { return (halves[0] = allFinite(positions, 0, half)) || true; }))
+            throw static_cast<PrimitiveFunctor::ProcessStatus>(0);
+        if (!halves[0] || !halves[1])
+            return -1;
+    }
 
     ParallelWeldTable tables[2];
     // The second thread takes the later triangles.

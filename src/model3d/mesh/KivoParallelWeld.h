@@ -47,7 +47,8 @@ public:
     // be partly written.
     // `distinctCorners` tells that the corners name different vertices (mostly at different
     // positions), where a soup repeats each position about six times: the tables are sized for it.
+    // `finite` states that every position is finite, so that the weld need not look.
     static int weld(const QVector3D* positions, unsigned int vertexCount, const unsigned int* indices, int indexCount,
                     unsigned int* out, QVector<QVector3D>& vertices, KivoVertexWeldMap& map, Checkpoint& before,
-                    const std::atomic<bool>& cancelFlag, bool distinctCorners = false);
+                    const std::atomic<bool>& cancelFlag, bool distinctCorners = false, bool finite = false);
 };

@@ -2,7 +2,7 @@
 // The bridge from a file parser to an importer: runs the parser on the importer's file with its
 // progress handler and its cancel flag, turns the parser's stop into the importer's
 // status, and only after a whole read hands the arrays and the unit to the mesh, so a read that
-// throws leaves the mesh as it was.
+// throws leaves the mesh as it was. Returns whether the parser saw every position finite.
 #include "BaseImporter.h"
 #include "KivoModelData.h"
 #include "KivoRawMesh.h"
@@ -15,7 +15,7 @@
 
 namespace KivoParserImport {
 
-template <class Parser> void run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model)
+template <class Parser> bool run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model)
 {
     file.setFileName(path);
     const KivoReadControl control(path, importer.getProgressHandler(), [&importer] { return importer.isCancelled(); });
@@ -37,6 +37,7 @@ template <class Parser> void run(QFile& file, const QString& path, const BaseImp
     }
     if (mesh.hasUnit)
         model->setValueUnit(mesh.unit);
+    return mesh.finite;
 }
 
 } // namespace KivoParserImport

@@ -25,5 +25,5 @@ qint64 KivoSTLImporter::announcedTriangles(const QString& path) const
 
 void KivoSTLImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    KivoParserImport::run<KivoSTLParser>(m_file, path, *this, model);
+    setLastReadFinite(KivoParserImport::run<KivoSTLParser>(m_file, path, *this, model));
 }

@@ -165,10 +165,23 @@ void expectTheRule(const QString& path, const Expected& expected)
     const std::vector<HalfEdge>& halfEdges = *mesh->getHalfEdgeArray();
     ASSERT_EQ(halfEdges.size(), std::size_t(3 * triangles));
     for (int h = 0; h < 3 * triangles; ++h) {
-        ASSERT_EQ(halfEdges[std::size_t(h)].vertex, indices[h]) << h;
-        ASSERT_EQ(halfEdges[std::size_t(h)].next, unsigned(h % 3 == 2 ? h - 2 : h + 1)) << h;
-        ASSERT_EQ(halfEdges[std::size_t(h)].flag, 0) << h;
+        const HalfEdge& edge = halfEdges[std::size_t(h)];
+        ASSERT_EQ(edge.vertex, indices[h]) << h;
+        ASSERT_EQ(edge.next, unsigned(h % 3 == 2 ? h - 2 : h + 1)) << h;
+        ASSERT_EQ(edge.flag, 0) << h;
     }
+    // The twins and the closed flag as the half edges of the rule's arrays give them, built alone.
+    KivoModelData reference;
+    reference.setVertexArray(QSharedPointer<QVector<QVector3D>>::create(expected.vertices));
+    reference.setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(expected.indices));
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    EXPECT_EQ(info.items[0].closed, KivoMeshBuilder::buildHalfEdges(reference, topology));
+    for (int h = 0; h < 3 * triangles; ++h)
+        ASSERT_EQ(halfEdges[std::size_t(h)].twin, (*reference.getHalfEdgeArray())[std::size_t(h)].twin) << h;
+    const std::vector<FacetTri>& faces = *mesh->getFaceArray();
+    ASSERT_EQ(faces.size(), std::size_t(triangles));
+    for (int t = 0; t < triangles; ++t)
+        ASSERT_EQ(faces[std::size_t(t)].firstHalfEdge, unsigned(3 * t)) << t;
     EXPECT_EQ(mesh->getNormalArray()->size(), 3 * triangles);
 }
 
@@ -249,11 +262,45 @@ TEST(KivoLoadRoad, OnlyABinarySTLWhoseSizeMatchesItsHeaderAnnouncesItsTriangles)
     EXPECT_EQ(importer.announcedTriangles(dir.filePath("missing.stl")), -1);
 }
 
+// The weld skips its own look for coordinates that are not finite only where the read looked at
+// every one: a binary STL whose coordinates are all finite. Each read tells afresh.
+TEST(KivoLoadRoad, OnlyABinarySTLReadWithEveryCoordinateFiniteSparesTheWeldItsLook)
+{
+    const QVector<QVector3D> cube = ReaderFixtures::cubeSoup();
+    QVector<QVector3D> withNaN = cube;
+    withNaN[4].setZ(std::numeric_limits<float>::quiet_NaN());
+    QVector<QVector3D> withInfinity = cube;
+    withInfinity[30].setX(-std::numeric_limits<float>::infinity());
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        bool finite;
+    };
+    const Case cases[] = {
+        {"binary", ReaderFixtures::binarySTL(cube), true},
+        {"binary with a NaN", ReaderFixtures::binarySTL(withNaN), false},
+        {"binary again", ReaderFixtures::binarySTL(cube), true},
+        {"binary with an infinity", ReaderFixtures::binarySTL(withInfinity), false},
+        {"ascii", ReaderFixtures::asciiSTL(cube), false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KivoSTLImporter importer;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".stl");
+        write(path, c.bytes);
+        KivoModelData mesh;
+        importer.readFile(path, &mesh);
+        EXPECT_EQ(importer.lastReadFinite(), c.finite) << c.name;
+    }
+}
+
 TEST(KivoLoadRoad, ColoursMadeBesideTheReadStopAtTheLoadersCancel)
 {
     std::atomic<bool> cancel{true};
-    EXPECT_TRUE(KivoMeshBuilder::pickColors(1 << 22, &cancel).isNull())
-        << "a cancelled load does not wait for the colours of the count it was announced";
+    EXPECT_TRUE(KivoMeshBuilder::countArrays(1 << 22, &cancel).colors.isNull())
+        << "a cancelled load does not wait for the arrays of the count it was announced";
     cancel = false;
     const QSharedPointer<QVector<QVector4D>> colors = KivoMeshBuilder::pickColors(70000, &cancel);
     ASSERT_FALSE(colors.isNull());

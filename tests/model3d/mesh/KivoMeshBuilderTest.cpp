@@ -589,19 +589,47 @@ TEST(KivoMeshBuilder, ALoadReusesTheSoupArraysWithTheSameResult)
         ASSERT_EQ((*reusing->getHalfEdgeArray())[h].twin, (*copying->getHalfEdgeArray())[h].twin) << h;
 }
 
-TEST(KivoMeshBuilder, ColoursMadeAheadAreTakenOnlyForTheRightTriangleCount)
+// What a load makes ahead for the count a reader announced is taken only where the count held,
+// and gives the arrays the passes make themselves.
+TEST(KivoMeshBuilder, ArraysMadeAheadAreTakenOnlyForTheRightTriangleCount)
 {
     const Meshes::IndexedMesh cube = Meshes::cube();
+    auto cubeModel = [&cube] {
+        auto model = QSharedPointer<KivoModelData>::create();
+        model->setVertexArray(shared(cube.vertices));
+        model->setIndiceArray(shared(cube.indices));
+        return model;
+    };
+    TriangleIndexFunctor<KivoTopologyFunctor> topology;
+    const QSharedPointer<KivoModelData> plain = cubeModel();
+    ASSERT_TRUE(KivoMeshBuilder::completePasses(*plain, topology));
     for (const int madeFor : {12, 13}) {
-        KivoModelData model;
-        model.setVertexArray(shared(cube.vertices));
-        model.setIndiceArray(shared(cube.indices));
-        const QSharedPointer<QVector<QVector4D>> ahead = KivoMeshBuilder::pickColors(madeFor);
-        TriangleIndexFunctor<KivoTopologyFunctor> topology;
-        EXPECT_TRUE(KivoMeshBuilder::completePasses(model, topology, QVector<QVector3D>(), ahead));
-        EXPECT_EQ(model.colorArrayPointer() == ahead, madeFor == 12) << madeFor;
-        ASSERT_EQ(model.getColorArray()->size(), 36) << madeFor;
-        for (int corner = 0; corner < 36; ++corner)
-            EXPECT_EQ((*model.getColorArray())[corner], KivoGeneratePickColorFunctor::colorOf(corner / 3));
+        const QSharedPointer<KivoModelData> model = cubeModel();
+        KivoMeshBuilder::CountArrays ahead = KivoMeshBuilder::countArrays(madeFor);
+        ASSERT_EQ(ahead.triangles, madeFor);
+        const QSharedPointer<QVector<QVector4D>> colors = ahead.colors;
+        const QSharedPointer<std::vector<FacetTri>> faces = ahead.faces;
+        const HalfEdge* frame = ahead.halfEdges->data();
+        EXPECT_TRUE(KivoMeshBuilder::completePasses(*model, topology, QVector<QVector3D>(), std::move(ahead)));
+        const bool taken = madeFor == 12;
+        EXPECT_EQ(model->colorArrayPointer() == colors, taken) << madeFor;
+        EXPECT_EQ(model->faceArrayPointer() == faces, taken) << madeFor;
+        EXPECT_EQ(model->getHalfEdgeArray()->data() == frame, taken) << madeFor;
+
+        EXPECT_EQ(*model->getColorArray(), *plain->getColorArray()) << madeFor;
+        ASSERT_EQ(model->getFaceArray()->size(), plain->getFaceArray()->size()) << madeFor;
+        for (std::size_t f = 0; f < plain->getFaceArray()->size(); ++f)
+            EXPECT_EQ((*model->getFaceArray())[f].firstHalfEdge, (*plain->getFaceArray())[f].firstHalfEdge);
+        ASSERT_EQ(model->getHalfEdgeArray()->size(), plain->getHalfEdgeArray()->size()) << madeFor;
+        for (std::size_t h = 0; h < plain->getHalfEdgeArray()->size(); ++h) {
+            const HalfEdge& got = (*model->getHalfEdgeArray())[h];
+            const HalfEdge& want = (*plain->getHalfEdgeArray())[h];
+            EXPECT_TRUE(got.vertex == want.vertex && got.twin == want.twin && got.next == want.next
+                        && got.flag == want.flag)
+                << madeFor << " half edge " << h;
+        }
     }
+    std::atomic<bool> cancel{true};
+    const KivoMeshBuilder::CountArrays cancelled = KivoMeshBuilder::countArrays(12, &cancel);
+    EXPECT_TRUE(cancelled.colors.isNull() && cancelled.halfEdges.isNull() && cancelled.faces.isNull());
 }
