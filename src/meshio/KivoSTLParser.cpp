@@ -240,7 +240,10 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     int counter = 0;
     bool nonFinite = false;
     auto takeFacet = [&](const char* record) {
-        m_control.pollCancel("task is canceled");
+        // A look at the flag is a call through the importer; every 4,096 facets is a fraction of
+        // a millisecond apart.
+        if ((facets & 0xFFF) == 0)
+            m_control.pollCancel("task is canceled");
         if (++counter > kReportInterval) {
             reportPosition(kHeaderSize + kFacetSize * facets);
             counter = 0;

@@ -461,9 +461,11 @@ int KivoParallelWeld::weld(const QVector3D* positions, unsigned int vertexCount,
     tables[1].allocate(expected(triangles - split));
     const ParallelWeldInput in{positions, vertexCount, indices, out, tables};
     bool skipped[2] = {false, false};
-    // The first half of the progress; the ordered pass reports the second.
+    // The first half of the progress; the ordered pass reports the second. Asked before every
+    // triangle, so a multiplication stands in for a division.
+    const double collectScale = double(corners) / (2.0 * double(std::max(split, 1)));
     auto collectPoll = [&](int t) {
-        before(static_cast<int>(std::int64_t(t) * corners / (2 * std::int64_t(std::max(split, 1)))));
+        before(static_cast<int>(double(t) * collectScale));
         return mainPoll();
     };
     bool finished = KivoTwoThreads::runBoth(
