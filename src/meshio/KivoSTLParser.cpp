@@ -239,6 +239,8 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
     qint64 held = 0;
     int counter = 0;
     bool nonFinite = false;
+    // Taken once: QVector::data() looks at the sharing count on every call.
+    QVector3D* stored = vertices->data();
     auto takeFacet = [&](const char* record) {
         // A look at the flag is a call through the importer; every 4,096 facets is a fraction of
         // a millisecond apart.
@@ -252,10 +254,11 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
             // The device gave more than its size promised.
             m_control.checkVertexCount(3 * (facets + 1));
             vertices->resize(int(3 * (facets + 1)));
+            stored = vertices->data();
         }
         float numbers[9];
         std::memcpy(numbers, record + 12, sizeof(numbers));
-        QVector3D* out = vertices->data() + 3 * facets;
+        QVector3D* out = stored + 3 * facets;
         for (int c = 0; c < 3; ++c)
             out[c] = QVector3D(qFromLittleEndian(numbers[3 * c]), qFromLittleEndian(numbers[3 * c + 1]),
                                qFromLittleEndian(numbers[3 * c + 2]));

@@ -150,6 +150,24 @@ TEST(KivoSTLParser, shortLastBinaryFacet)
     }
 }
 
+// A device that gives more facets than its size announces: the read keeps every one of them.
+TEST(KivoSTLParser, facetsPastTheAnnouncedSizeAreKept)
+{
+    class ShortSizedBuffer : public QBuffer
+    {
+    public:
+        using QBuffer::QBuffer;
+        qint64 size() const override { return 84 + 50; }
+    };
+    QByteArray bytes = binarySTL(threeFacets());
+    ShortSizedBuffer buffer(&bytes);
+    KivoReadControl control(QStringLiteral("memory"), nullptr, nullptr);
+    KivoSTLParser parser(control);
+    const KivoRawMesh mesh = parser.loadBinaryFile(buffer);
+    EXPECT_EQ(*mesh.vertices, threeFacets());
+    EXPECT_EQ(mesh.triangleCount(), 3);
+}
+
 TEST(KivoSTLParser, cancelFlagThrowsCancelledForBothForms)
 {
     const std::atomic<bool> cancel{true};

@@ -56,6 +56,15 @@ bool allTrianglesValid(const KivoModelData& model)
     return true;
 }
 
+// The `next` links of half edges first .. last-1 (half edge 3t+d is followed by 3t+(d+1)%3).
+// Written over a resized array: the byte-wide flag of a half edge may alias anything, so pushing
+// them back one by one reloads the vector's end after every store, at twice the time.
+void writeNextLinks(HalfEdge* edges, std::size_t first, std::size_t last)
+{
+    for (std::size_t h = first; h < last; ++h)
+        edges[h].next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+}
+
 void reportStep(const TriangleIndexFunctor<KivoTopologyFunctor>& functor, float fraction)
 {
     if (!functor.progressHandler)
@@ -101,21 +110,17 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
         return KivoTwoThreads::runBoth(stop, side, main);
     };
 
-    // Each half edge written once: a resize would write every one of them before this does.
     auto writeHalfEdges = [&] {
         if (frame && frame->size() == count) {
             halfEdges.swap(*frame);
-            for (std::size_t h = 0; h < count; ++h)
-                halfEdges[h].vertex = to[h];
-            return !stopped();
+        } else {
+            KivoLargeArray::reserve(halfEdges, count);
+            halfEdges.resize(count);
+            writeNextLinks(halfEdges.data(), 0, count);
         }
-        KivoLargeArray::reserve(halfEdges, count);
-        for (std::size_t h = 0; h < count; ++h) {
-            HalfEdge edge;
-            edge.vertex = to[h];
-            edge.next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
-            halfEdges.push_back(edge);
-        }
+        HalfEdge* edge = halfEdges.data();
+        for (std::size_t h = 0; h < count; ++h)
+            edge[h].vertex = to[h];
         return !stopped();
     };
     // start[v] .. start[v + 1]: the half edges leaving v, in ascending order.
@@ -430,11 +435,8 @@ KivoMeshBuilder::CountArrays KivoMeshBuilder::countArrays(int triangles, const s
         if (cancel && cancel->load(std::memory_order_relaxed))
             return {};
         const std::size_t last = std::min(count, first + kBlock);
-        for (std::size_t h = first; h < last; ++h) {
-            HalfEdge edge;
-            edge.next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
-            halfEdges.push_back(edge);
-        }
+        halfEdges.resize(last);
+        writeNextLinks(halfEdges.data(), first, last);
     }
     arrays.faces = QSharedPointer<std::vector<FacetTri>>::create();
     KivoLargeArray::reserve(*arrays.faces, std::size_t(triangles));
