@@ -65,6 +65,17 @@ void writeNextLinks(HalfEdge* edges, std::size_t first, std::size_t last)
         edges[h].next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
 }
 
+// One face per triangle, face t starting at half edge 3t.
+QSharedPointer<std::vector<FacetTri>> facesOf(int triangles)
+{
+    auto faces = QSharedPointer<std::vector<FacetTri>>::create();
+    KivoLargeArray::reserve(*faces, std::size_t(triangles));
+    faces->resize(std::size_t(triangles));
+    for (int t = 0; t < triangles; ++t)
+        (*faces)[std::size_t(t)].firstHalfEdge = static_cast<std::uint32_t>(3 * t);
+    return faces;
+}
+
 void reportStep(const TriangleIndexFunctor<KivoTopologyFunctor>& functor, float fraction)
 {
     if (!functor.progressHandler)
@@ -438,11 +449,7 @@ KivoMeshBuilder::CountArrays KivoMeshBuilder::countArrays(int triangles, const s
         halfEdges.resize(last);
         writeNextLinks(halfEdges.data(), first, last);
     }
-    arrays.faces = QSharedPointer<std::vector<FacetTri>>::create();
-    KivoLargeArray::reserve(*arrays.faces, std::size_t(triangles));
-    arrays.faces->resize(std::size_t(triangles));
-    for (int t = 0; t < triangles; ++t)
-        (*arrays.faces)[std::size_t(t)].firstHalfEdge = static_cast<std::uint32_t>(3 * t);
+    arrays.faces = facesOf(triangles);
     return arrays;
 }
 
@@ -490,16 +497,7 @@ void KivoMeshBuilder::generateFaces(KivoModelData& model, QSharedPointer<std::ve
 {
     // Every walked triangle gets its face, valid or not.
     const int triangles = walkedTriangles(model);
-    if (ahead && ahead->size() == std::size_t(triangles)) {
-        model.setFaceArray(ahead);
-        return;
-    }
-    auto faces = QSharedPointer<std::vector<FacetTri>>::create();
-    KivoLargeArray::reserve(*faces, std::size_t(triangles));
-    faces->resize(std::size_t(triangles));
-    for (int t = 0; t < triangles; ++t)
-        (*faces)[std::size_t(t)].firstHalfEdge = static_cast<std::uint32_t>(3 * t);
-    model.setFaceArray(faces);
+    model.setFaceArray(ahead && ahead->size() == std::size_t(triangles) ? ahead : facesOf(triangles));
 }
 
 bool KivoMeshBuilder::completePasses(KivoModelData& model, TriangleIndexFunctor<KivoTopologyFunctor>& functor,

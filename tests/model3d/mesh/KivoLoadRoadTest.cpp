@@ -192,6 +192,20 @@ void write(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// Writes each case's bytes (`name`, `bytes`) to "<name>.stl" in a fresh folder and hands one
+// importer, the path and the case to `check`, in order.
+template <class Cases, class Check> void forEachSTLFile(const Cases& cases, Check&& check)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KivoSTLImporter importer;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".stl");
+        write(path, c.bytes);
+        check(importer, path, c);
+    }
+}
+
 } // namespace
 
 TEST(KivoLoadRoad, BinarySTLAndAMFWeldAsTheRuleOnCorpusAndAdversarialSoups)
@@ -251,15 +265,12 @@ TEST(KivoLoadRoad, OnlyABinarySTLWhoseSizeMatchesItsHeaderAnnouncesItsTriangles)
         {"header only", binary.left(80), -1},
         {"empty", QByteArray(), -1},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    KivoSTLImporter importer;
-    for (const Case& c : cases) {
-        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".stl");
-        write(path, c.bytes);
+    forEachSTLFile(cases, [](KivoSTLImporter& importer, const QString& path, const Case& c) {
         EXPECT_EQ(importer.announcedTriangles(path), c.announced) << c.name;
-    }
-    EXPECT_EQ(importer.announcedTriangles(dir.filePath("missing.stl")), -1);
+    });
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    EXPECT_EQ(KivoSTLImporter().announcedTriangles(empty.filePath("missing.stl")), -1);
 }
 
 // The weld skips its own look for coordinates that are not finite only where the read looked at
@@ -284,16 +295,11 @@ TEST(KivoLoadRoad, OnlyABinarySTLReadWithEveryCoordinateFiniteSparesTheWeldItsLo
         {"binary with an infinity", ReaderFixtures::binarySTL(withInfinity), false},
         {"ascii", ReaderFixtures::asciiSTL(cube), false},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    KivoSTLImporter importer;
-    for (const Case& c : cases) {
-        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".stl");
-        write(path, c.bytes);
+    forEachSTLFile(cases, [](KivoSTLImporter& importer, const QString& path, const Case& c) {
         KivoModelData mesh;
         importer.readFile(path, &mesh);
         EXPECT_EQ(importer.lastReadFinite(), c.finite) << c.name;
-    }
+    });
 }
 
 TEST(KivoLoadRoad, ColoursMadeBesideTheReadStopAtTheLoadersCancel)
