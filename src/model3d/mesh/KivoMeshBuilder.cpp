@@ -161,12 +161,17 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
 
     using Repeats = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     constexpr std::size_t kPollInterval = 1 << 16;
+    HalfEdge* const edges = halfEdges.data();
     // The twins of half edges begin .. end-1; poll(h) is called every kPollInterval half edges and
-    // returns false to stop.
+    // returns false to stop. A pair of twins is linked from its first half edge when both lie in
+    // the range, so the second one (already twinned) is not searched again; across the two
+    // threads' ranges each thread writes only its own half edges.
     auto findTwins = [&](std::size_t begin, std::size_t end, Repeats& repeats, bool& missing, auto&& poll) {
         for (std::size_t h = begin; h < end; ++h) {
             if ((h - begin) % kPollInterval == 0 && h > begin && !poll(h))
                 return false;
+            if (edges[h].twin != HalfEdge::kNone)
+                continue;
             const std::uint32_t a = from(h), b = to[h];
             // h itself is among them, so the walk ends.
             const std::uint32_t* out = leaving.data() + start[a];
@@ -180,10 +185,14 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
             const std::uint32_t* const backEnd = leaving.data() + start[b + 1];
             while (back != backEnd && to[*back] != a)
                 ++back;
-            if (back != backEnd)
-                halfEdges[h].twin = *back;
-            else
+            if (back != backEnd) {
+                edges[h].twin = *back;
+                // The reverse edge's first half edge takes h as its twin: h is the first of its own.
+                if (*back > h && *back < end)
+                    edges[*back].twin = static_cast<std::uint32_t>(h);
+            } else {
                 missing = true;
+            }
         }
         return true;
     };
