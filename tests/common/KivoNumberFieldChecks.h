@@ -67,6 +67,21 @@ inline QStringList fragmentButtons(QWidget* root)
     return fragments;
 }
 
+// Cut or overlapping texts and fragment buttons under root once its layout has settled: a
+// change that grows the window (shown controls, another language's texts) takes a few rounds of
+// events, and a busy X server answers the resize late. Waits until there are none, or 5 s.
+inline QStringList unreadableOnceSettled(QWidget* root)
+{
+    QStringList problems;
+    QTest::qWaitFor(
+        [&] {
+            problems = cutOrOverlappingTexts(root) + fragmentButtons(root);
+            return problems.isEmpty();
+        },
+        5000);
+    return problems;
+}
+
 // A spin box shows its value in the language's format and whole.
 inline void expectShownWhole(QAbstractSpinBox* box, const QString& number)
 {

@@ -331,7 +331,7 @@ TEST_F(KivoAdvancedSettingDlgTest, RowsStayBelowTheTitle)
                 continue;
             EXPECT_LE(widget->geometry().bottom(), dialog.height()) << widget->objectName().toStdString();
         }
-        const QStringList cut = KivoTest::cutOrOverlappingTexts(&dialog) + KivoTest::fragmentButtons(&dialog);
+        const QStringList cut = KivoTest::unreadableOnceSettled(&dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
         // The stored values are the ones shown, whole and in the language's format.
         KivoTest::expectShownWhole(dialog.findChild<QSpinBox*>(), QStringLiteral("12"));

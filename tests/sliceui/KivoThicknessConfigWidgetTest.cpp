@@ -430,9 +430,8 @@ TEST_F(ThicknessConfigWidget, ReadableWithTheValuesInUseInThreeLanguages)
         child<QSlider>("infillSlider")->setValue(10);
         panel->setThickness(0.05);
         exposureEdit()->setText(QLocale().toString(12.5, 'f', 1));
-        QApplication::processEvents();
 
-        const QStringList cut = KivoTest::cutOrOverlappingTexts(panel.get()) + KivoTest::fragmentButtons(panel.get());
+        const QStringList cut = KivoTest::unreadableOnceSettled(panel.get());
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
         const SliceInfo inUse = panel->currentInfo();
         EXPECT_EQ(child<QLabel>("infillLabel")->text(), QStringLiteral("100%"));

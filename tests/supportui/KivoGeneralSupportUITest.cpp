@@ -260,8 +260,7 @@ TEST_F(GeneralSupportUITest, ReadableWithTheValuesInUseInThreeLanguages)
             panel.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
             QTest::mouseClick(child<QPushButton>(panel, "pushButton_advanced"), Qt::LeftButton);
-            QApplication::processEvents();
-            const QStringList cut = KivoTest::cutOrOverlappingTexts(&panel) + KivoTest::fragmentButtons(&panel);
+            const QStringList cut = KivoTest::unreadableOnceSettled(&panel);
             EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 
             const struct

@@ -155,7 +155,7 @@ TEST_F(SupportPanelsTest, EditPanelReadableWithTheValuesInUseInThreeLanguages)
             KivoEditSupportUI panel;
             panel.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-            const QStringList cut = KivoTest::cutOrOverlappingTexts(&panel) + KivoTest::fragmentButtons(&panel);
+            const QStringList cut = KivoTest::unreadableOnceSettled(&panel);
             EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
             KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_Diameter"), QLocale().toString(1.5, 'f', 2));
             KivoTest::expectShownWhole(child<QDoubleSpinBox>(panel, "m_HeadLength"), QLocale().toString(1.8, 'f', 2));
