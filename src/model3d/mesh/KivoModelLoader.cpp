@@ -137,9 +137,11 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         handler->setStep(3 * i + 1);
         importer->setProgressHandler(handler.get());
         auto mesh = QSharedPointer<KivoModelData>::create();
-        // The arrays that depend on the triangle count alone: made beside the read when the
-        // importer can tell the count (a binary STL's read leaves the second core idle), else
-        // beside the weld for the count a soup usually keeps; used only when the count holds.
+        // The arrays that depend on the triangle count alone: all of them beside the read when
+        // the importer can tell the count (a binary STL's read leaves the second core idle), else
+        // only the colours beside the weld, for the count a soup usually keeps (the weld takes
+        // both cores, and the half edges' links beside it raised a large OBJ's peak memory by up
+        // to 5 %); used only when the count holds.
         std::future<KivoMeshBuilder::CountArrays> ahead;
         const qint64 announced = importer->announcedTriangles(file);
         if (announced > 0 && announced <= std::numeric_limits<int>::max() / 3)
@@ -174,8 +176,13 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             // over them, and the soup's positions array takes the normals.
             QVector<QVector3D> soupPositions;
             if (!ahead.valid())
-                ahead = std::async(std::launch::async, &KivoMeshBuilder::countArrays,
-                                   mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0, nullptr);
+                ahead = std::async(std::launch::async,
+                                   [triangles = mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0] {
+                                       KivoMeshBuilder::CountArrays colorsOnly;
+                                       colorsOnly.triangles = triangles;
+                                       colorsOnly.colors = KivoMeshBuilder::pickColors(triangles);
+                                       return colorsOnly;
+                                   });
             KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions, importer->lastReadFinite());
             m_welder.progressHandler = nullptr;
             mesh->correctVertexArray();
