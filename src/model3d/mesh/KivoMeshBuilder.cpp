@@ -59,10 +59,15 @@ bool allTrianglesValid(const KivoModelData& model)
 // The `next` links of half edges first .. last-1 (half edge 3t+d is followed by 3t+(d+1)%3).
 // Written over a resized array: the byte-wide flag of a half edge may alias anything, so pushing
 // them back one by one reloads the vector's end after every store, at twice the time.
+std::uint32_t nextLink(std::size_t h)
+{
+    return static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+}
+
 void writeNextLinks(HalfEdge* edges, std::size_t first, std::size_t last)
 {
     for (std::size_t h = first; h < last; ++h)
-        edges[h].next = static_cast<std::uint32_t>(h % 3 == 2 ? h - 2 : h + 1);
+        edges[h].next = nextLink(h);
 }
 
 // One face per triangle, face t starting at half edge 3t.
@@ -124,14 +129,18 @@ bool buildHalfEdgesDirect(const KivoModelData& model, TriangleIndexFunctor<KivoT
     auto writeHalfEdges = [&] {
         if (frame && frame->size() == count) {
             halfEdges.swap(*frame);
+            HalfEdge* edge = halfEdges.data();
+            for (std::size_t h = 0; h < count; ++h)
+                edge[h].vertex = to[h];
         } else {
             KivoLargeArray::reserve(halfEdges, count);
             halfEdges.resize(count);
-            writeNextLinks(halfEdges.data(), 0, count);
+            HalfEdge* edge = halfEdges.data();
+            for (std::size_t h = 0; h < count; ++h) {
+                edge[h].vertex = to[h];
+                edge[h].next = nextLink(h);
+            }
         }
-        HalfEdge* edge = halfEdges.data();
-        for (std::size_t h = 0; h < count; ++h)
-            edge[h].vertex = to[h];
         return !stopped();
     };
     // start[v] .. start[v + 1]: the half edges leaving v, in ascending order.
