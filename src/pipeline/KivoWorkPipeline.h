@@ -40,11 +40,11 @@
 #include <QThread>
 #include <QVector>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class IKivoPipelinePrompts;
+class KivoPipelineJob;
 class KivoCreateSupports;
 class KivoModelInstanceManager;
 class KivoModelLayout;
@@ -113,7 +113,8 @@ public:
     // The slicer itself, for tests that follow it on its own thread; pages go through the
     // requests and signals.
     KivoSliceWoker* sliceWorker() const { return m_sliceWorker; }
-    bool isOnePrintMode() const { return m_onePrintMode; }
+    // True while a one-click print runs, from its request until its end.
+    bool isOnePrintMode() const;
 
     // ---- Requests; each returns false (and does nothing) while another run is under way. ----
 
@@ -121,8 +122,8 @@ public:
     bool loadModels(const QStringList& files);
     // Loads one project with its supports and slice segments.
     bool loadProject(const QString& path);
-    // Writes a project file (info.fileName); saveEnded follows. The write's end does what
-    // setAfterSave asked for.
+    // Writes a project file (info.fileName); the write's end (jobFinished) does what setAfterSave
+    // asked for. A write that wrote nothing leaves the previous file and forgets what it was for.
     bool writeProject(const KivoDB::KivoSceneWriteInfo& info);
     // Writes the publishing window's project file; projectFilePrepared or
     // projectFilePreparationFailed follow.
@@ -215,66 +216,27 @@ signals:
     void sliceSettingsChanged(KivoSliceSettings settings);
 
 private:
-    // The steps of the runs: the workers' answers, taken to each run's end.
+    friend class KivoPipelineJob;
 
-    // The loader's and the repair's answers.
-    void onLoadingModelFinished(KivoModelLoader::ModelInfo modelInfo);
-    void onLoadSceneFinished(KivoModelLoader::SceneInfo sceneInfo);
-    void onLoadingCanceled();
-    void onLoadingFailed();
-    void repairFinished(KivoModelRepair::ModelInfo repairedItems);
-    void repairFailed();
-    // The two checks run on new mesh loads: the inch question and the fit to the build area.
-    void autoAdjustValueUnit(const KivoModelLoader::ModelInfo& info);
-    void adaptModel(const KivoModelLoader::ModelInfo& info);
-    // The project writer's answers.
-    void writeSceneFinished();
-    void onPrepareSceneFileFinished();
-    // The generation's end, finished, cancelled or failed: pushes its undo step or takes the
-    // removal back, and goes on with a one-click run only after a normal end.
-    void finishGeneration();
-    // The generation worker's report that the current run could not run (its context could not
-    // be made current); the run still ends with the worker's finish, which then takes it back.
-    void recordGenerationFailure(const QString& reason);
-    // The arranger's progress and its result, taken into the registry as one undo step.
-    void onArrangeProgress(int value);
-    void applyArrangement();
-    // A slicing run begins (the controls are taken) and is queued to the slicer with a copy of
-    // the settings in use; its end.
-    void beforeSlicing();
-    void requestSlicing();
-    void afterSlicing();
+    // What a command-line print asks for (setCommandLinePrint), waiting for the next mesh load.
+    struct CommandLinePrint
+    {
+        bool wanted = false;
+        QString resinType;
+        QString thickness;
+    };
 
     void runOnWorkerThread(QObject* worker);
-    void setJob(Job job);
-    // The job's end has been handled: the pipeline is free again.
-    void finishJob();
     // True when a request may start: nothing runs, or this kind was reserved.
     bool takeRequest(Job job);
+    // The run becomes the one under way and starts.
+    void startRun(std::shared_ptr<KivoPipelineJob> run);
+    // The run's end has been handled: the pipeline is free again.
+    void finishJob();
+    // Hands a worker's answer to the run under way when it is of that kind; false when it is not.
+    template <class Run, class Answer> bool toRun(Answer answer);
     IKivoPipelinePrompts* prompts() const;
-
-    void startModelLoad(const QStringList& files);
-    void startProjectLoad(const QString& path);
-    void startGeneration();
-    void startAutoArrange();
-    void startSlicingRun();
-    void placeRecords(const QVector<KivoLoadedModel>& records, bool keepLocation);
-    // Asks whether the defective models are to be repaired; true for Repair.
-    bool askToRepair(const QVector<KivoLoadedModel>& defective) const;
-    // Starts the slicing of a command-line print once its models are placed; false when there is
-    // none to start.
-    bool continueCommandLinePrint();
-    // A save that wrote nothing (cancelled or failed): the previous file stands, nothing pending
-    // runs and the scene stays unsaved.
-    void writeSceneEndedWithoutFile(bool failed);
-    void endOnePrint();
-    // A generation that did not reach the scene: the removal of the old supports is taken back
-    // and, with a reason, the user is told why.
-    void rollBackGeneration(const QString& reason);
-    // The slicer has ended a slicing run; tells why when it failed.
-    void reportSlicingOutcome();
-    // The slicer's answer: noted, told, and the run ended unless a page has ended it already.
-    void onSliceAnswered(int outcome);
+    QOpenGLContext* generationShareContext();
     void clearSceneNow();
 
     KivoModelInstanceManager* m_registry = nullptr;
@@ -298,41 +260,12 @@ private:
 
     Job m_job = Job::None;
     bool m_reserved = false;
+    // The run under way (null while a reserved run waits for its request), with its own inputs
+    // and state.
+    std::shared_ptr<KivoPipelineJob> m_run;
 
-    // Set from the start of a generation run until its end has been handled.
-    bool m_generating = false;
-    bool m_generationCanceled = false;
-    // The worker reached the end of a normal run (its undo command was pushed).
-    bool m_generationRan = false;
-    int m_generationModels = 0;
-    QString m_generationFailure;
-    // The run's removal and new supports, pushed here while it runs; the undo stack takes them
-    // as one step only when the run has ended normally.
-    std::unique_ptr<QUndoStack> m_generationStack;
-    bool m_onePrintMode = false;
-
-    // The slicer's answer to the current slicing run: -1 none yet, 0 finished, else its failure
-    // code, with the reason it gave.
-    int m_sliceOutcome = -1;
-    QString m_sliceError;
-    // Raised by cancelAll until the next slicing request: the slicer clears its own flag when a
-    // job starts, so a cancel that lands just before is raised again at its first report.
-    std::atomic<bool> m_sliceCancelWanted{false};
-    QMetaObject::Connection m_progressHook;
-
-    // The models of a load that wait for the repair of the others, with the project's segments.
-    QVector<KivoLoadedModel> m_pendingModels;
-    QVector<SliceSegment> m_pendingSegments;
-    int m_pendingSelectedSegment = -1;
-    bool m_pendingFromProject = false;
-
-    bool m_printAfterLoading = false;
-    QString m_printResinType;
-    QString m_printThickness;
-
+    CommandLinePrint m_commandLinePrint;
     KivoSliceSettings m_sliceSettings;
-
     AfterSave m_afterSave = AfterSaveNothing;
     QString m_projectToOpen;
-    bool m_preparingUploadFile = false;
 };
