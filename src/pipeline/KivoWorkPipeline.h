@@ -3,11 +3,18 @@
 // repair, project writing, support generation, slicing (with the job package), arrangement and
 // the STL export, over one model registry, its support manager and its undo stack.
 //
+// Each kind of run is a job object of its own (KivoPipelineJob: KivoLoadJob, KivoProjectWriteJob,
+// KivoStlExportJob, KivoGenerationJob, KivoArrangeJob, KivoSliceJob; a one-click print is an
+// arrangement, a generation and a slicing run handed on one to the next): the inputs it was given
+// at its request, its work on the worker thread, its end on the GUI thread. This object holds the
+// run under way and hands it the answers of its workers.
+//
 // Threads: one worker thread runs the loader, the repair, the project writer, the slicer, the
 // generation and the arranger one after another in request order (the STL export has a thread of
-// its own). Requests go to the workers by queued signals; their answers come back queued to this
-// object on the GUI thread, which takes each run to its end: the models placed, the follow-up
-// questions asked, what a save was for done, the generation's undo step closed.
+// its own). A run's work is queued to the worker thread ahead of the request signal below that
+// followers see; the workers' answers come back queued to this object on the GUI thread, where
+// the run takes them to its end: the models placed, the follow-up questions asked, what a save
+// was for done, the generation's undo step closed.
 //
 // One run at a time: from its request until its end has been handled the pipeline is busy, and
 // every request that would change the scene or the undo stack is refused meanwhile (the request
@@ -23,9 +30,9 @@
 // The slice settings in use (segments with their resin, thickness, exposure, cool-down, rise,
 // flicker and the rest, the heights, the printer type) are one value owned here. The page hands
 // the slider's and the panels' proposals to setSliceSettings, which takes or refuses them with a
-// reason; the slicer gets a copy with each slicing request and reads nothing else. The steps of
-// the runs (the workers' answers) are this object's own: a page starts runs only through the
-// requests below, each under the one-run rule.
+// reason; the slicer gets a copy with each slicing request and reads nothing else. The runs and
+// their steps are this library's own: a page starts runs only through the requests below, each
+// under the one-run rule.
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
