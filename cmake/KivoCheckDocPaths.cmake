@@ -1,10 +1,12 @@
-# Checks that the hand-written documentation names only files, folders and classes that exist:
-# README.md and docs/*.md.
+# Checks that the hand-written documentation names only files, folders, classes and members that
+# exist: README.md, docs/*.md and the comments of the headers under src/.
 #
-#   cmake -DKIVO_SOURCE_DIR=<repository> [-DKIVO_EXTRA_DOC_TEXT=<text>] -P KivoCheckDocPaths.cmake
+#   cmake -DKIVO_SOURCE_DIR=<repository> [-DKIVO_EXTRA_DOC_TEXT=<text>]
+#         [-DKIVO_EXTRA_HEADER_COMMENT=<text>] -P KivoCheckDocPaths.cmake
 #
-# KIVO_EXTRA_DOC_TEXT is read as one more line of a page (named "extra text"), for the check's own
-# test.
+# KIVO_EXTRA_DOC_TEXT is read as one more line of a page (named "extra text"), and
+# KIVO_EXTRA_HEADER_COMMENT as one more comment of a header (named "extra header comment"), for
+# the check's own tests.
 #
 # Three kinds of names are checked:
 # - a path that starts with a top-level folder of the repository (src/, tests/, bench/, tools/,
@@ -25,6 +27,14 @@
 #   nested type, an enumerator, a namespace or a test's name all count. CMake files are not
 #   searched: the check's own test spells stale names there. A CamelCase name from outside that
 #   the code never spells (a product, a book) is written without backticks.
+# The headers' comments are documentation too: a member name written in a comment of a header
+# under src/ (a lower camel case name with a capital after a small letter, each capital followed
+# by small letters or digits: `saveEnded`, setAfterSave(), writeTimeoutMs; or a data member,
+# m_sliceOutcome) must be spelled somewhere in the code outside comments (src/, tests/, tools/,
+# bench/, each line read up to its "//"), itself or with the data members' m_ before it, so a
+# comment that names a member removed or renamed since fails. Words such as macOS or dX are not
+# taken for members.
+#
 # Not checked: paths inside build folders (build/, build-fuzz/: they are not in the repository),
 # names with a glob or a placeholder (*, <...>, {...}, $), Qt resource paths (":/..."), addresses
 # (the path after a host), and a one-letter name (`X.h`), which stands for any name.
@@ -64,6 +74,18 @@ set(class_names "")
 set(name_part "[A-Za-z_][A-Za-z0-9_]*")
 set(camel_regex "^[A-Z][A-Za-z0-9_]*[a-z][A-Za-z0-9_]*$")
 
+# Notes a name met at where in <kind>_names, with its places in <kind>_where_<key> (key set to the
+# name's identifier), unless it is a file's name without its extension.
+macro(kivo_note_name kind name where)
+  string(MAKE_C_IDENTIFIER "${name}" key)
+  if(NOT in_tree_stem_${key})
+    if(NOT "${name}" IN_LIST ${kind}_names)
+      list(APPEND ${kind}_names "${name}")
+    endif()
+    list(APPEND ${kind}_where_${key} "${where}")
+  endif()
+endmacro()
+
 # Notes the class names of one line for the look-up at the end.
 function(kivo_note_class_names where line spans)
   set(names "")
@@ -85,14 +107,7 @@ function(kivo_note_class_names where line spans)
     if(NOT name MATCHES "${camel_regex}" OR NOT name MATCHES "^.[^A-Z]*[A-Z]" OR name MATCHES "^Q[A-Z]")
       continue()
     endif()
-    string(MAKE_C_IDENTIFIER "${name}" key)
-    if(in_tree_stem_${key})
-      continue()
-    endif()
-    if(NOT name IN_LIST class_names)
-      list(APPEND class_names ${name})
-    endif()
-    list(APPEND class_where_${key} "${where}")
+    kivo_note_name(class "${name}" "${where}")
     set(class_where_${key} "${class_where_${key}}" PARENT_SCOPE)
   endforeach()
   set(class_names "${class_names}" PARENT_SCOPE)
@@ -212,9 +227,71 @@ if(class_names)
   endforeach()
 endif()
 
+# The member names in the headers' comments, each with the lines that name it.
+set(member_regex "\\b(m_[a-z][A-Za-z0-9]*|[a-z][a-z0-9]*([A-Z][a-z0-9]+)+)\\b")
+execute_process(
+  COMMAND grep -rnoE --include=*.h "//.*" src
+  COMMAND grep -oE "^[^:]+:[0-9]+:|${member_regex}"
+  WORKING_DIRECTORY ${KIVO_SOURCE_DIR}
+  OUTPUT_VARIABLE comment_tokens
+  RESULTS_VARIABLE results)
+list(GET results 0 grep_result)
+if(NOT grep_result MATCHES "^[01]$")
+  message(FATAL_ERROR "grep over the headers failed (${grep_result}): their comments cannot be read")
+endif()
+if(DEFINED KIVO_EXTRA_HEADER_COMMENT)
+  string(REGEX MATCHALL "[A-Za-z0-9_]+" extra_words "${KIVO_EXTRA_HEADER_COMMENT}")
+  string(APPEND comment_tokens "\nextra header comment:1:\n")
+  foreach(word IN LISTS extra_words)
+    string(APPEND comment_tokens "${word}\n")
+  endforeach()
+endif()
+string(REPLACE "\n" ";" comment_tokens "${comment_tokens}")
+set(member_names "")
+set(where "")
+foreach(token IN LISTS comment_tokens)
+  if(token MATCHES ":[0-9]+:$")
+    string(REGEX REPLACE ":$" "" where "${token}")
+    continue()
+  endif()
+  if(NOT token MATCHES "^(m_[a-z][A-Za-z0-9]*|[a-z][a-z0-9]*([A-Z][a-z0-9]+)+)$")
+    continue()
+  endif()
+  kivo_note_name(member "${token}" "${where}")
+endforeach()
+if(member_names)
+  file(GLOB_RECURSE code_files ${KIVO_SOURCE_DIR}/src/*.h ${KIVO_SOURCE_DIR}/src/*.cpp ${KIVO_SOURCE_DIR}/src/*.ui
+    ${KIVO_SOURCE_DIR}/tests/*.h ${KIVO_SOURCE_DIR}/tests/*.cpp ${KIVO_SOURCE_DIR}/tools/*.h
+    ${KIVO_SOURCE_DIR}/tools/*.cpp ${KIVO_SOURCE_DIR}/bench/*.h ${KIVO_SOURCE_DIR}/bench/*.cpp)
+  set(patterns "")
+  foreach(name IN LISTS member_names)
+    list(APPEND patterns -e ${name} -e m_${name})
+  endforeach()
+  execute_process(
+    COMMAND sed -e "s://.*$::" ${code_files}
+    COMMAND grep -owF ${patterns}
+    COMMAND sort -u
+    OUTPUT_VARIABLE spelled
+    RESULTS_VARIABLE results)
+  list(GET results 1 grep_result)
+  if(NOT grep_result MATCHES "^[01]$")
+    message(FATAL_ERROR "grep over the code failed (${grep_result}): the member names cannot be looked up")
+  endif()
+  string(REPLACE "\n" ";" spelled "${spelled}")
+  foreach(name IN LISTS member_names)
+    if(NOT name IN_LIST spelled AND NOT "m_${name}" IN_LIST spelled)
+      string(MAKE_C_IDENTIFIER "${name}" key)
+      list(REMOVE_DUPLICATES member_where_${key})
+      foreach(where IN LISTS member_where_${key})
+        string(APPEND failures "${where}: ${name} (a header comment's member) does not exist\n")
+      endforeach()
+    endif()
+  endforeach()
+endif()
+
 if(failures)
   message(NOTICE "${failures}")
-  message(FATAL_ERROR "The documentation names paths or classes that do not exist (listed above): name what "
-    "replaced them, or drop the sentence")
+  message(FATAL_ERROR "The documentation names paths, classes or members that do not exist (listed above): "
+    "name what replaced them, or drop the sentence")
 endif()
-message(STATUS "Every path, file name and class name the documentation names exists")
+message(STATUS "Every path, file name, class name and header comment's member the documentation names exists")

@@ -48,7 +48,7 @@ public:
     // Writes the critical message "Loading Error:" + subject + reason and throws
     // KivoMeshReadStatus::Unreadable. The subject is the file name unless given. Reasons are
     // source texts of the translation context "KivoReadControl" (mark them QT_TRANSLATE_NOOP);
-    // the translated reason is kept for lastFailure(). `number` fills a "%1" in the reason.
+    // the translated reason is kept for takeLastFailure(). `number` fills a "%1" in the reason.
     [[noreturn]] void fail(const char* reason) const;
     [[noreturn]] void fail(const QString& subject, const char* reason) const;
     [[noreturn]] void failWithNumber(const char* reason, qint64 number) const;
