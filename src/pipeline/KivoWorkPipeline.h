@@ -104,7 +104,7 @@ public:
     void setShareContextSource(std::function<QOpenGLContext*()> source) { m_shareContextSource = std::move(source); }
 
     // Raises the cancel flag of the loader, the project writer, the slicer, the generation, the
-    // arranger and the STL export. Only sets atomic flags.
+    // arranger and the STL export, and the run's own (a slicing run's). Only sets atomic flags.
     void cancelAll();
 
     // True from a run's request until its end has been handled.
