@@ -2,8 +2,7 @@
 
 #include "KivoNumberInput.h"
 
-KivoNumberPatternValidator::KivoNumberPatternValidator(const QRegExp& pattern, const QLocale& numbers,
-                                                       QObject* parent)
+KivoNumberPatternValidator::KivoNumberPatternValidator(const QRegExp& pattern, const QLocale& numbers, QObject* parent)
     : QRegExpValidator(pattern, parent)
     , m_numbers(numbers)
 {
