@@ -2206,6 +2206,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 <context>
     <name>KivoNumberFieldGuard</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
         <source>Not taken: allowed are %1.</source>
         <translation>No aceptado: se admite de %1.</translation>
     </message>

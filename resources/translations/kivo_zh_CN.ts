@@ -2206,6 +2206,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 <context>
     <name>KivoNumberFieldGuard</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
         <source>Not taken: allowed are %1.</source>
         <translation>未采用：允许的范围为 %1。</translation>
     </message>

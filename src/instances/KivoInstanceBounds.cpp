@@ -70,23 +70,28 @@ void KivoInstanceBounds::notifyAll() const
     notifier.allBoxChanged(allBoundingBox);
 }
 
+int KivoInstanceBounds::selectionUnitType() const
+{
+    const EntryList& selected = registry.selectedEntries();
+    if (selected.isEmpty())
+        return 2;
+    const QString unit = selected.first()->instance->getValueUnit();
+    int unitType = 2;
+    if (unit == QLatin1String("millimeter"))
+        unitType = 1;
+    else if (unit == QLatin1String("inch"))
+        unitType = 0;
+    for (const KivoModelInstanceManager::EntryPtr& entry : selected) {
+        if (entry->instance->getValueUnit() != unit)
+            return 2;
+    }
+    return unitType;
+}
+
 void KivoInstanceBounds::updateForSelection()
 {
     const EntryList& selected = registry.selectedEntries();
-    int unitType = 2;
-    if (!selected.isEmpty()) {
-        const QString unit = selected.first()->instance->getValueUnit();
-        if (unit == QLatin1String("millimeter"))
-            unitType = 1;
-        else if (unit == QLatin1String("inch"))
-            unitType = 0;
-        for (const KivoModelInstanceManager::EntryPtr& entry : selected) {
-            if (entry->instance->getValueUnit() != unit) {
-                unitType = 2;
-                break;
-            }
-        }
-    }
+    const int unitType = selectionUnitType();
     updateSelected();
     if (selected.isEmpty()) {
         notifier.ui(&KivoUIDelegate::onDeselectedModel);
@@ -120,6 +125,7 @@ NotifyScaleArgs KivoInstanceBounds::scaleArgs() const
     NotifyScaleArgs args;
     args.size = selectedBoundingBox.max - selectedBoundingBox.min;
     args.scaleRatio = ratio;
+    args.unitType = registry.selectedEntries().isEmpty() ? -1 : selectionUnitType();
     return args;
 }
 
@@ -142,17 +148,30 @@ void KivoInstanceBounds::refreshAfterScale(float newRatio)
     notifier.requestDraw();
 }
 
+void KivoInstanceBounds::refreshAfterRotate()
+{
+    updateSelected();
+    updateAll();
+    notifySizeAndPlace();
+    notifier.sceneDirtied();
+    notifier.requestDraw();
+}
+
 void KivoInstanceBounds::refreshAfterSupportChange()
 {
     updateAll();
     updateSelected();
+    notifySizeAndPlace();
+    notifier.sceneDirtied();
+    notifier.requestDraw();
+}
+
+void KivoInstanceBounds::notifySizeAndPlace() const
+{
     const NotifyScaleArgs args = scaleArgs();
     const QVector3D position = bottomCentre();
-    // Each panel hears both before the next one hears either.
     notifier.uiDelegates.forEach([&](KivoUIDelegate* delegate) {
         delegate->onScaledModel(args);
         delegate->onMovedModel(position);
     });
-    notifier.sceneDirtied();
-    notifier.requestDraw();
 }

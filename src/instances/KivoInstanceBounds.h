@@ -47,11 +47,18 @@ public:
     void notifyMoved() const;
     void refreshAfterMove();
     void refreshAfterScale(float newRatio);
+    // A rotation changes the selection's size as well as its place.
+    void refreshAfterRotate();
     void refreshAfterSupportChange();
-    // The selection's size (supports included) and the scale ratio.
+    // The selection's size (supports included), the scale ratio and the unit.
     NotifyScaleArgs scaleArgs() const;
 
 private:
+    // 0 inch, 1 millimetre, 2 mixed or nothing selected.
+    int selectionUnitType() const;
+    // Each panel hears the size and the place before the next one hears either.
+    void notifySizeAndPlace() const;
+
     KivoModelInstanceManager& manager;
     const KivoInstanceRegistry& registry;
     const KivoInstanceNotifier& notifier;

@@ -522,7 +522,7 @@ void KivoModelInstanceManager::updateUIForMove()
 
 void KivoModelInstanceManager::updateUIForRotate()
 {
-    bounds->refreshAfterMove();
+    bounds->refreshAfterRotate();
 }
 
 void KivoModelInstanceManager::updateUIForScale(float ratio)

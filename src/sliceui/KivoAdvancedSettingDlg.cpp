@@ -1,6 +1,7 @@
 #include "KivoAdvancedSettingDlg.h"
 
 #include "KivoAdvanceSettingModel.h"
+#include "KivoDoubleSpinBox.h"
 #include "KivoNumberFieldGuard.h"
 #include "KivoPrompts.h"
 #include "KivoSharedConstants.h"
@@ -105,7 +106,7 @@ void KivoAdvancedSettingDlg::init()
     m_pReportsFolder->setFixedSize(30, 20);
 
     for (QDoubleSpinBox** box : {&m_pOffsetX, &m_pOffsetY}) {
-        *box = new QDoubleSpinBox;
+        *box = new KivoDoubleSpinBox;
         (*box)->setDecimals(5);
         (*box)->setRange(0.9, 1.1);
         (*box)->setSingleStep(0.0001);

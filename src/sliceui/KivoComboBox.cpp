@@ -49,4 +49,8 @@ void KivoComboBox::buildLineEdit(const QString& picture)
     if (!isEditable())
         setEditable(true);
     setLineEdit(edit);
+    // An inline completion would put an entry's text ("0.01" after a typed "0") in the field as
+    // if typed; a number field holds only what the user typed.
+    if (m_validator)
+        setCompleter(nullptr);
 }

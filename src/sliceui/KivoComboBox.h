@@ -2,8 +2,8 @@
 // Combo box for values the user picks or types (layer thickness, cool-down, lift height), with a
 // unit picture at the right end of its text field. A validator given before the picture makes
 // the box editable with that validator; without one the text field is read-only. A typed entry
-// never becomes an item: the owner follows the edit text, and Return only picks an item whose
-// text the entry already is.
+// never becomes an item and nothing completes it: the owner takes the text when the entry ends,
+// and Return only picks an item whose text the entry already is.
 #include <QComboBox>
 
 class QLabel;

@@ -1,12 +1,12 @@
 #include "KivoShownNumber.h"
 
+#include "KivoNumberInput.h"
+
 namespace KivoShownNumber {
 
 QLocale locale()
 {
-    QLocale shown;
-    shown.setNumberOptions(QLocale::OmitGroupSeparator);
-    return shown;
+    return KivoNumberInput::locale();
 }
 
 QString text(double value, char format, int precision)

@@ -1,8 +1,10 @@
 #include "KivoThicknessConfigWidget.h"
 
 #include "KivoComboBox.h"
+#include "KivoDoubleSpinBox.h"
 #include "KivoLineEdit.h"
 #include "KivoNumberFieldGuard.h"
+#include "KivoNumberPatternValidator.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSelfDefineResin.h"
@@ -65,19 +67,44 @@ const char* const kHeightPattern = "^(0?[1-9]|1[0-5])$";
 
 // The exposure pattern admits texts on the way to a value ("", "0", ".0"); they are not values
 // of the field's range (0.1 to 25.5), so they are only intermediate.
-class ExposureValidator : public QRegExpValidator
+class ExposureValidator : public KivoNumberPatternValidator
 {
 public:
     explicit ExposureValidator(QObject* parent)
-        : QRegExpValidator(localePattern(kExposurePattern), parent)
+        : KivoNumberPatternValidator(localePattern(kExposurePattern), KivoShownNumber::locale(), parent)
     {
     }
 
     State validate(QString& input, int& position) const override
     {
-        const State state = QRegExpValidator::validate(input, position);
+        const State state = KivoNumberPatternValidator::validate(input, position);
         if (state == Acceptable && KivoThicknessConfigWidget::exposureOfText(input) < 0.0f)
             return Intermediate;
+        return state;
+    }
+};
+
+// The thickness pattern asks for three decimals ("0.050"), but the list shows its entries in the
+// shortest form ("0.05"): a typed text that names a thickness of the table's rule with at most
+// three decimals is a value too.
+class ThicknessValidator : public KivoNumberPatternValidator
+{
+public:
+    explicit ThicknessValidator(QObject* parent)
+        : KivoNumberPatternValidator(localePattern(kThicknessPattern), KivoShownNumber::locale(), parent)
+    {
+    }
+
+    State validate(QString& input, int& position) const override
+    {
+        const State state = KivoNumberPatternValidator::validate(input, position);
+        if (state != Intermediate)
+            return state;
+        const int sign = input.indexOf(KivoShownNumber::locale().decimalPoint());
+        bool ok = false;
+        const double value = KivoShownNumber::locale().toDouble(input, &ok);
+        if (ok && sign >= 0 && input.size() - sign - 1 <= 3 && KivoSliceSegmentRules::thicknessError(value).isEmpty())
+            return Acceptable;
         return state;
     }
 };
@@ -95,6 +122,18 @@ QString choiceText(const QComboBox* box, int value)
             return box->itemText(i);
     }
     return QString::number(value);
+}
+
+// The value an ended entry of a choice box stands for: an entry's own text ("Auto") is that
+// entry's value, never a number read from it; else a number of the range; else none (-2).
+int choiceValue(const QComboBox* box, const QString& text, int minimum, int maximum)
+{
+    const int item = box->findText(text);
+    if (item >= 0)
+        return box->itemData(item).toInt();
+    bool number = false;
+    const int value = text.toInt(&number);
+    return number && value >= minimum && value <= maximum ? value : -2;
 }
 
 QWidget* fieldRow(QWidget* parent, std::initializer_list<QWidget*> widgets)
@@ -176,7 +215,7 @@ void KivoThicknessConfigWidget::buildControls()
     m_rowFields[RowPreference] = fieldRow(m_basicPane, {m_preferenceBox, m_preferenceBtn});
     basic->addRow(m_rowLabels[RowPreference], m_rowFields[RowPreference]);
 
-    m_thicknessValidator = new QRegExpValidator(localePattern(kThicknessPattern), this);
+    m_thicknessValidator = new ThicknessValidator(this);
     m_thicknessBox = new KivoComboBox(m_basicPane);
     m_thicknessBox->setObjectName(QStringLiteral("thicknessBox"));
     m_thicknessBox->setFixedSize(175, 20);
@@ -259,7 +298,7 @@ void KivoThicknessConfigWidget::buildControls()
         return label;
     };
 
-    m_shrinkSpin = new QDoubleSpinBox(m_advancedPane);
+    m_shrinkSpin = new KivoDoubleSpinBox(m_advancedPane);
     m_shrinkSpin->setObjectName(QStringLiteral("shrinkSpin"));
     m_shrinkSpin->setFixedSize(110, 20);
     m_shrinkSpin->setSuffix(QStringLiteral("mm"));
@@ -409,18 +448,32 @@ void KivoThicknessConfigWidget::makeConnections()
             [this](int index) { on_sel_type(m_resinBox->itemText(index)); });
     connectPreferenceBox();
     connectThicknessBox();
-    connect(m_thicknessBox, &QComboBox::editTextChanged, this, &KivoThicknessConfigWidget::on_editChanged_thickness);
+    // A typed value is taken when the entry ends (Return, Enter, the focus leaving), never on the
+    // way: a half-typed "0.1" of "0.125" is no value the user chose. Picking an entry takes that
+    // entry's value even when it is the current one, whose index does not change.
+    connect(m_thicknessBox->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { on_editChanged_thickness(m_thicknessBox->lineEdit()->text()); });
+    connect(m_thicknessBox, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (m_thicknessBox->itemData(index).toString().toDouble() != m_info.thickness)
+            on_sel_thickness(m_thicknessBox->itemData(index).toString());
+    });
     connect(m_exposureEdit, &QLineEdit::textChanged, this, &KivoThicknessConfigWidget::onExposureEdited);
     connect(m_cooldownBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { onCooldownActived(m_cooldownBox->itemText(index)); });
-    connect(m_cooldownBox, &QComboBox::editTextChanged, this, &KivoThicknessConfigWidget::on_editChanged_cooldown);
+    connect(m_cooldownBox, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { onCooldownActived(m_cooldownBox->itemText(index)); });
+    connect(m_cooldownBox->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { on_editChanged_cooldown(m_cooldownBox->lineEdit()->text()); });
     connect(m_shrinkSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &KivoThicknessConfigWidget::onShrinkValueChanged);
     connect(m_speedBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { onSpeedActived(m_speedBox->itemText(index)); });
     connect(m_heightBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { onLiftHeightActived(m_heightBox->itemText(index)); });
-    connect(m_heightBox, &QComboBox::editTextChanged, this, &KivoThicknessConfigWidget::on_editChanged_height);
+    connect(m_heightBox, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { onLiftHeightActived(m_heightBox->itemText(index)); });
+    connect(m_heightBox->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { on_editChanged_height(m_heightBox->lineEdit()->text()); });
     connect(m_infillSlider, &QSlider::valueChanged, this, &KivoThicknessConfigWidget::onInfillValueChanged);
     connect(m_pauseBox, &QCheckBox::toggled, this, &KivoThicknessConfigWidget::onPauseChecked);
     connect(m_preferenceBtn, &QPushButton::clicked, this, &KivoThicknessConfigWidget::onPreferenceBtnClicked);
@@ -667,8 +720,10 @@ void KivoThicknessConfigWidget::setThickness(double thickness)
             found = true;
         }
     }
-    if (!found)
+    if (!found) {
         m_thicknessBox->setEditText(KivoShownNumber::locale().toString(thickness, 'f', 3));
+        on_editChanged_thickness(m_thicknessBox->currentText());
+    }
 }
 
 void KivoThicknessConfigWidget::setExposure(float exposure)
@@ -685,6 +740,7 @@ void KivoThicknessConfigWidget::setCooldown(int cooldown)
         }
     }
     m_cooldownBox->setEditText(QString::number(cooldown));
+    on_editChanged_cooldown(m_cooldownBox->currentText());
 }
 
 void KivoThicknessConfigWidget::setSpeed(int speed)
@@ -704,8 +760,10 @@ void KivoThicknessConfigWidget::setHeight(int height)
             found = true;
         }
     }
-    if (!found)
+    if (!found) {
         m_heightBox->setEditText(QString::number(height));
+        on_editChanged_height(m_heightBox->currentText());
+    }
 }
 
 void KivoThicknessConfigWidget::setResinType(int id)
@@ -766,7 +824,7 @@ void KivoThicknessConfigWidget::on_editChanged_thickness(const QString& text)
 {
     bool ok = false;
     const double value = KivoShownNumber::locale().toDouble(text, &ok);
-    if (!ok || !KivoSliceSegmentRules::thicknessError(value).isEmpty())
+    if (!ok || !KivoSliceSegmentRules::thicknessError(value).isEmpty() || value == m_info.thickness)
         return;
     m_info.thickness = value;
     publish();
@@ -796,7 +854,7 @@ void KivoThicknessConfigWidget::onCooldownActived(const QString&)
 {
     bool ok = false;
     const int cooldown = m_cooldownBox->currentData().toString().toInt(&ok);
-    if (!ok)
+    if (!ok || cooldown == m_info.cooldown)
         return;
     m_info.cooldown = cooldown;
     publish();
@@ -804,12 +862,9 @@ void KivoThicknessConfigWidget::onCooldownActived(const QString&)
 
 void KivoThicknessConfigWidget::on_editChanged_cooldown(const QString& text)
 {
-    if (text.isEmpty())
-        return;
     // A number the field does not take (a preset's 30 s) stays out; the field goes back.
-    bool number = false;
-    const int value = text.toInt(&number);
-    if (number && (value < 0 || value > 25))
+    const int value = choiceValue(m_cooldownBox, text, 0, 25);
+    if (value == -2 || value == m_info.cooldown)
         return;
     m_info.cooldown = value;
     publish();
@@ -831,7 +886,7 @@ void KivoThicknessConfigWidget::onLiftHeightActived(const QString&)
 {
     bool ok = false;
     const int height = m_heightBox->currentData().toInt(&ok);
-    if (!ok)
+    if (!ok || height == m_info.liftHeight)
         return;
     m_info.liftHeight = height;
     publish();
@@ -839,8 +894,8 @@ void KivoThicknessConfigWidget::onLiftHeightActived(const QString&)
 
 void KivoThicknessConfigWidget::on_editChanged_height(const QString& text)
 {
-    const int value = text.toInt();
-    if (text.isEmpty() || value < 1 || value > 15)
+    const int value = choiceValue(m_heightBox, text, 1, 15);
+    if (value == -2 || value == m_info.liftHeight)
         return;
     m_info.liftHeight = value;
     publish();

@@ -1,5 +1,6 @@
 #include "ThicknessEditDialog.h"
 
+#include "KivoDoubleSpinBox.h"
 #include "KivoFixedDialogFrame.h"
 #include "KivoPrompts.h"
 #include "KivoShownNumber.h"
@@ -41,7 +42,7 @@ QString separators()
 
 QDoubleSpinBox* exposureBox(const QString& name, double value, QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new KivoDoubleSpinBox(parent);
     box->setObjectName(name);
     box->setMinimumWidth(100);
     box->setDecimals(1);

@@ -86,6 +86,9 @@ void KivoLoginWin::init()
     m_pLogoLabel = new QLabel(m_pLoginPage);
     m_pLabelMessage = new QLabel(m_pLoginPage);
     m_pLabelMessage->setStyleSheet(QStringLiteral("color:red"));
+    // A message longer than the page's width wraps instead of being cut at both ends.
+    m_pLabelMessage->setWordWrap(true);
+    m_pLabelMessage->setAlignment(Qt::AlignCenter);
     m_pTitleLabel = new QLabel(tr("Login"), this);
     setWindowTitle(m_pTitleLabel->text());
     m_pTitleLabel->setObjectName(QStringLiteral("title_label"));
@@ -134,7 +137,7 @@ void KivoLoginWin::init()
     m_pLoginLayout->addWidget(m_pPasswordEdit, 0, Qt::AlignCenter);
     m_pLoginLayout->addWidget(m_pRememberMe, 100, Qt::AlignCenter);
     m_pLoginLayout->addSpacing(10);
-    m_pLoginLayout->addWidget(m_pLabelMessage, 0, Qt::AlignCenter);
+    m_pLoginLayout->addWidget(m_pLabelMessage);
     auto* row = new QHBoxLayout;
     row->addWidget(m_pBtnForgetPassword);
     row->addWidget(m_pBtnSignIn);

@@ -1,5 +1,7 @@
 #include "KivoEditSupportUI.h"
 
+#include "KivoDoubleSpinBox.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoSharedConstants.h"
 
 #include <QCheckBox>
@@ -22,12 +24,13 @@ QString editText(const char* source)
 
 QDoubleSpinBox* spinBox(const char* name, double low, double high)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new KivoDoubleSpinBox;
     box->setObjectName(QString::fromLatin1(name));
     box->setDecimals(2);
     box->setRange(low, high);
     box->setSingleStep(0.1);
     box->setSuffix(QStringLiteral(" mm"));
+    KivoNumberFieldGuard::forRange(box);
     return box;
 }
 

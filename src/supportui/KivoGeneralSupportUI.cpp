@@ -1,5 +1,8 @@
 #include "KivoGeneralSupportUI.h"
 
+#include "KivoDoubleSpinBox.h"
+#include "KivoNumberFieldGuard.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,13 +30,14 @@ QString generalText(const char* source)
 QDoubleSpinBox* spinBox(const QString& name, double low, double high, double step, double value,
                         const QString& suffix = QStringLiteral(" mm"))
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new KivoDoubleSpinBox;
     box->setObjectName(name);
     box->setDecimals(2);
     box->setRange(low, high);
     box->setSingleStep(step);
     box->setValue(value);
     box->setSuffix(suffix);
+    KivoNumberFieldGuard::forRange(box);
     return box;
 }
 

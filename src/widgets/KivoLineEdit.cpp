@@ -1,5 +1,6 @@
 #include "KivoLineEdit.h"
 
+#include "KivoNumberInput.h"
 #include "KivoPushButton.h"
 
 #include <QDoubleValidator>
@@ -9,6 +10,27 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+namespace {
+
+// A typed point is the decimal sign of a comma language; a group separator is never taken.
+class NumberValidator : public QDoubleValidator
+{
+public:
+    NumberValidator(double minimum, double maximum, int decimals, QObject* parent)
+        : QDoubleValidator(minimum, maximum, decimals, parent)
+    {
+    }
+
+    State validate(QString& text, int& position) const override
+    {
+        if (!KivoNumberInput::localize(text, locale()))
+            return Invalid;
+        return QDoubleValidator::validate(text, position);
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -65,8 +87,7 @@ KivoLineEdit::~KivoLineEdit() = default;
 
 void KivoLineEdit::setNumberLocale(const QLocale& locale)
 {
-    m_numbers = locale;
-    m_numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_numbers = KivoNumberInput::locale(locale);
 }
 
 double KivoLineEdit::number() const
@@ -83,7 +104,7 @@ void KivoLineEdit::setDoubleRange(float min, float max)
 {
     m_min = min;
     m_max = max;
-    auto* validator = new QDoubleValidator(min, max, 2, this);
+    auto* validator = new NumberValidator(min, max, 2, this);
     validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(m_numbers);
     setValidator(validator);

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 
 namespace {
@@ -60,8 +62,24 @@ void KivoMessageBox::initWidget()
 {
     // Wrapping first: sized while the message is still one line, the form would keep that line's
     // width as its minimum.
-    ui->m_pMessageboxLabelText->setWordWrap(true);
-    ui->m_pMessageboxLabelText->setAlignment(Qt::AlignTop);
+    QLabel* text = ui->m_pMessageboxLabelText;
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignTop);
+    // The message scrolls inside the box: a word longer than a line (a file path) or a text longer
+    // than the screen would otherwise widen the box past the screen or run off its bottom, and
+    // the end of it (the file name) would be lost.
+    if (QLayout* holder = text->parentWidget()->layout()) {
+        m_textArea = new QScrollArea(text->parentWidget());
+        m_textArea->setObjectName(QStringLiteral("m_pMessageboxTextArea"));
+        m_textArea->setFrameShape(QFrame::NoFrame);
+        m_textArea->setWidgetResizable(true);
+        m_textArea->setSizePolicy(text->sizePolicy());
+        m_textArea->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        delete holder->replaceWidget(text, m_textArea);
+        m_textArea->setWidget(text);
+        m_textArea->viewport()->setAutoFillBackground(false);
+        text->setAutoFillBackground(false);
+    }
     ui->m_pCBWidget->hide();
     adjustSize();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -71,12 +89,30 @@ void KivoMessageBox::initWidget()
 int KivoMessageBox::fittedWidth() const
 {
     ensurePolished();
-    // The layout's minimum width holds the longest word of the message (a file path cannot wrap)
-    // and the button row; the screen is the limit.
+    // The layout's minimum width holds the button row (the message scrolls where a word is
+    // longer than a line); the screen is the limit.
     int width = qMax(kBoxWidth, layout()->totalMinimumSize().width());
     if (const QScreen* shownOn = screen())
         width = qMin(width, shownOn->availableGeometry().width());
     return width;
+}
+
+void KivoMessageBox::fitText()
+{
+    if (!m_textArea)
+        return;
+    layout()->activate();
+    QLabel* text = ui->m_pMessageboxLabelText;
+    const int shownWidth = m_textArea->viewport()->width();
+    // The longest word sets the least width the label takes; past the viewport it scrolls.
+    const int textWidth = qMax(shownWidth, text->minimumSizeHint().width());
+    int height = text->heightForWidth(textWidth);
+    if (textWidth > shownWidth)
+        height += m_textArea->horizontalScrollBar()->sizeHint().height();
+    int most = 600;
+    if (const QScreen* shownOn = screen())
+        most = shownOn->availableGeometry().height() * 3 / 5;
+    m_textArea->setFixedHeight(qMin(height, most));
 }
 
 QSize KivoMessageBox::sizeHint() const
@@ -115,6 +151,7 @@ int KivoMessageBox::run(MsgType type, QWidget* parent, const QString& title, con
     box->setBoxType(type);
     box->ui->m_pCBWidget->setVisible(withCheckBox);
     box->setFixedWidth(box->fittedWidth());
+    box->fitText();
     // adjustSize() asks the size hint, whose height is the wrapped message's at that width.
     box->adjustSize();
     const int result = box->exec();

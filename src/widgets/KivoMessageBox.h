@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+class QScrollArea;
+
 namespace Ui {
 class KivoMessageBox;
 }
@@ -43,10 +45,13 @@ public:
     // Puts the kind's icon into the icon label; an unknown kind leaves it unchanged.
     void setBoxType(MsgType type);
     void initWidget();
-    // At least the designed 440 pixels; wider only for what cannot wrap, and never wider than the
-    // screen. The height follows the message wrapped at the box's width.
+    // At least the designed 440 pixels; wider only for the buttons, and never wider than the
+    // screen. The height follows the message wrapped at the box's width, up to three fifths of
+    // the screen; a longer message, or a word longer than a line, scrolls.
     QSize sizeHint() const override;
     int fittedWidth() const;
+    // Once the width is set: the message's area as high as the wrapped message, within the limit.
+    void fitText();
 
 public slots:
     void on_m_pMessageboxBtnClose_clicked();
@@ -74,6 +79,7 @@ private:
     static QString m_str_RegsItem;
 
     Ui::KivoMessageBox* ui;
+    QScrollArea* m_textArea = nullptr;
     bool m_bPressed = false;
     QPoint m_dragOffset;
 };

@@ -1,6 +1,8 @@
 #include "KivoNumberFieldGuard.h"
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,7 +17,13 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QLineEdit* field, const QString& rule
 {
     m_shownOn->setToolTip(m_rule);
     m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::inputRejected, this, &KivoNumberFieldGuard::refuse);
+    connect(m_field, &QLineEdit::inputRejected, this, [this] {
+        // Qt reports a text its box put in itself (the "Auto" entry picked) as rejected input;
+        // an entry's own text is a value, not a refused key.
+        const auto* box = qobject_cast<const QComboBox*>(m_field->parentWidget());
+        if (!box || box->findText(m_field->text()) < 0)
+            refuse();
+    });
 }
 
 KivoNumberFieldGuard::KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QString& rule)
@@ -27,6 +35,19 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QStr
     m_shownOn->setToolTip(m_rule);
     if (m_field)
         connect(m_field, &QLineEdit::inputRejected, this, &KivoNumberFieldGuard::refuse);
+}
+
+KivoNumberFieldGuard* KivoNumberFieldGuard::forRange(QDoubleSpinBox* spinBox)
+{
+    const QLocale numbers = spinBox->locale();
+    const int decimals = spinBox->decimals();
+    const QString unit = spinBox->suffix().trimmed();
+    QString rule = tr("%1 to %2")
+                       .arg(numbers.toString(spinBox->minimum(), 'f', decimals),
+                            numbers.toString(spinBox->maximum(), 'f', decimals));
+    if (!unit.isEmpty())
+        rule += QLatin1Char(' ') + unit;
+    return new KivoNumberFieldGuard(spinBox, rule);
 }
 
 void KivoNumberFieldGuard::refuse()

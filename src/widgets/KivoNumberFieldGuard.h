@@ -16,6 +16,7 @@
 #include <functional>
 
 class QAbstractSpinBox;
+class QDoubleSpinBox;
 class QLineEdit;
 
 class KivoNumberFieldGuard : public QObject
@@ -26,6 +27,8 @@ public:
     // text the field shows for the value in use.
     KivoNumberFieldGuard(QLineEdit* field, const QString& rule, std::function<QString()> inUse);
     KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QString& rule);
+    // A guard naming a decimal spin box's range as it stands, in the box's number format.
+    static KivoNumberFieldGuard* forRange(QDoubleSpinBox* spinBox);
 
     QString rule() const { return m_rule; }
     // The message of the last refusal, empty before the first one.

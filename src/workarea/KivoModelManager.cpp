@@ -76,8 +76,10 @@ void Ui_KivoModelManagerList::setupUi(QWidget* form)
 
 void Ui_KivoModelManagerList::retranslateUi(QWidget* form)
 {
-    form->setWindowTitle(QCoreApplication::translate("KivoModelManagerList", "Form"));
     m_pLabelTitle->setText(QCoreApplication::translate("KivoModelManagerList", " Model List"));
+    // The task bar and the window list name the pop-up by its own title, not by the form's
+    // placeholder.
+    form->setWindowTitle(m_pLabelTitle->text().trimmed());
     pushButton->setText(QString());
 }
 

@@ -1,6 +1,8 @@
 #include "KivoPositionWin.h"
 
 #include "IMoveModifyObserver.h"
+#include "KivoDoubleSpinBox.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoTextButton.h"
 #include "MoveCommand.h"
 #include "NotifySelectModelArgs.h"
@@ -19,7 +21,7 @@ namespace {
 QDoubleSpinBox* makeField(double minimum, double maximum, double step, int decimals, const QString& suffix,
                           double value)
 {
-    auto* field = new QDoubleSpinBox();
+    auto* field = new KivoDoubleSpinBox();
     field->setRange(minimum, maximum);
     field->setSingleStep(step);
     field->setDecimals(decimals);
@@ -29,6 +31,7 @@ QDoubleSpinBox* makeField(double minimum, double maximum, double step, int decim
     field->setKeyboardTracking(false);
     field->setAlignment(Qt::AlignCenter);
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    KivoNumberFieldGuard::forRange(field);
     return field;
 }
 

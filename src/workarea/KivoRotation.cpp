@@ -1,6 +1,8 @@
 #include "KivoRotation.h"
 
 #include "IRotateModifyObserver.h"
+#include "KivoDoubleSpinBox.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPushButton.h"
 #include "KivoTextButton.h"
 #include "RotateCommand.h"
@@ -17,14 +19,14 @@ namespace {
 // An angle field that takes a typed value beyond its range and clamps it when the value is
 // committed: a plain spin box refuses the key that would leave the range, so a typed 400 would
 // commit 40.
-class AngleField : public QDoubleSpinBox
+class AngleField : public KivoDoubleSpinBox
 {
 public:
-    using QDoubleSpinBox::QDoubleSpinBox;
+    using KivoDoubleSpinBox::KivoDoubleSpinBox;
 
     QValidator::State validate(QString& text, int& position) const override
     {
-        const QValidator::State state = QDoubleSpinBox::validate(text, position);
+        const QValidator::State state = KivoDoubleSpinBox::validate(text, position);
         if (state != QValidator::Invalid)
             return state;
         bool ok = false;
@@ -77,6 +79,7 @@ void KivoRotation::initWidget()
         field->setAlignment(Qt::AlignCenter);
         field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         field->setValue(0);
+        KivoNumberFieldGuard::forRange(field);
         m_fields[axis] = field;
     }
     m_alignButton = new KivoTextButton(this);

@@ -1,6 +1,8 @@
 #include "KivoSizeSetWin.h"
 
 #include "IScaleModifyObserver.h"
+#include "KivoDoubleSpinBox.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPushButton.h"
 #include "NotifyScaleArgs.h"
 #include "NotifySelectModelArgs.h"
@@ -21,7 +23,7 @@ const float kMillimetresPerInch = 25.4f;
 
 QDoubleSpinBox* makeField(QWidget* parent, double minimum, double step, int decimals, double value)
 {
-    auto* field = new QDoubleSpinBox(parent);
+    auto* field = new KivoDoubleSpinBox(parent);
     field->setRange(minimum, 1000);
     field->setSingleStep(step);
     field->setDecimals(decimals);
@@ -29,6 +31,7 @@ QDoubleSpinBox* makeField(QWidget* parent, double minimum, double step, int deci
     field->setKeyboardTracking(false);
     field->setAlignment(Qt::AlignCenter);
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    KivoNumberFieldGuard::forRange(field);
     return field;
 }
 
@@ -261,12 +264,11 @@ void KivoSizeSetWin::onNotHaveModel()
     setEnabled(false);
 }
 
-void KivoSizeSetWin::onSelectedModel(const NotifySelectModelArgs& args)
+void KivoSizeSetWin::showUnit(int unitType)
 {
     setSelectionWidgetsEnabled(true);
-    const QVector3D size = args.boundingBox.max - args.boundingBox.min;
     QString unit;
-    switch (args.unitType) {
+    switch (unitType) {
     case 0:
         unit = QStringLiteral("in");
         m_inButton->setChecked(true);
@@ -284,7 +286,12 @@ void KivoSizeSetWin::onSelectedModel(const NotifySelectModelArgs& args)
         break;
     }
     setSizeSuffix(QStringLiteral("  ") + unit);
-    updateSizeWithoutNotify(size);
+}
+
+void KivoSizeSetWin::onSelectedModel(const NotifySelectModelArgs& args)
+{
+    showUnit(args.unitType);
+    updateSizeWithoutNotify(args.boundingBox.max - args.boundingBox.min);
     updateScaleWithoutNotify(args.scaleRatio);
 }
 
@@ -303,6 +310,9 @@ void KivoSizeSetWin::onDeselectedModel()
 
 void KivoSizeSetWin::onScaledModel(const NotifyScaleArgs& args)
 {
+    // A unit change undone or redone comes as a scale: the unit shown follows it.
+    if (args.unitType >= 0)
+        showUnit(args.unitType);
     updateSizeWithoutNotify(args.size);
     updateScaleWithoutNotify(args.scaleRatio);
 }

@@ -63,6 +63,8 @@ private:
     void sendSize(int axis, double value);
     void sendUnit(int unitMode, const QString& suffix);
     void setSizeSuffix(const QString& suffix);
+    // The unit buttons and the size fields' suffix for a unit type of the notices.
+    void showUnit(int unitType);
     void setSelectionWidgetsEnabled(bool enabled);
 
     QLabel* m_titleLabel = nullptr;

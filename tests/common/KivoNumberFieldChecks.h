@@ -4,8 +4,10 @@
 // the slice and support panel suites include it.
 #include "KivoReadableCheck.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -55,6 +57,17 @@ inline void typeAndReturn(QLineEdit* field, const QString& text)
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Opens a box's list and clicks an entry, as a user picks one (the current one too).
+inline void pickEntry(QComboBox* box, int row)
+{
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_FALSE(view->isVisible()) << "the list closes on the pick";
 }
 
 // Push buttons drawn too narrow to show their picture: a fragment of a control.

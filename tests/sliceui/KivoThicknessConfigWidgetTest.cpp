@@ -5,12 +5,14 @@
 #include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoReadableCheck.h"
+#include "KivoShownNumber.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoThicknessConfigWidget.h"
 #include "SliceInfo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,8 +149,8 @@ TEST_F(ThicknessConfigWidget, Validators)
     } rows[] = {
         {thickness,
          "thickness",
-         {"0.050", "0.010", "0.015", "0.100", "0.495", "0.500"},
-         {"0.05", "0.005", "0.501", "0.510", "0.052", "1.000", "0.0500"}},
+         {"0.050", "0.010", "0.015", "0.100", "0.495", "0.500", "0.05", "0.1", "0.5"},
+         {"0.005", "0.501", "0.510", "0.052", "1.000", "0.0500", "0.", "0"}},
         {exposure,
          "exposure",
          {"25.5", ".5", "0.1", "2.5", "12", "19.9"},
@@ -294,23 +296,78 @@ TEST_F(ThicknessConfigWidget, EachControlChangePublishesOnce)
     EXPECT_EQ(published.count(), 1);
 }
 
-TEST_F(ThicknessConfigWidget, EditTextFirstThenTheEntry)
+// Picking an entry gives that entry's value, the current one too; its text ("Auto") is never read
+// as a number.
+TEST_F(ThicknessConfigWidget, PickingAnEntryGivesItsValueEvenTheCurrentOne)
 {
-    QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
-    cooldownBox()->setCurrentIndex(3); // "2"
-    published.clear();
-    cooldownBox()->setCurrentIndex(0); // "Auto"
-    QVector<int> cooldowns;
-    for (const auto& call : published)
-        cooldowns << call[0].value<SliceInfo>().cooldown;
-    EXPECT_EQ(cooldowns, (QVector<int>{0, -1})) << "edit text \"Auto\" stores 0, then the entry's -1";
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
+        QTest::mouseClick(child<QPushButton>("advancedButton"), Qt::LeftButton);
+        QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+        cooldownBox()->setCurrentIndex(3); // "2"
+        published.clear();
+        KivoTest::pickEntry(cooldownBox(), 0); // "Auto"
+        QVector<int> cooldowns;
+        for (const auto& call : published)
+            cooldowns << call[0].value<SliceInfo>().cooldown;
+        EXPECT_EQ(cooldowns, (QVector<int>{-1})) << "the entry's -1 at once, never 0 read from \"Auto\"";
 
-    heightBox()->setCurrentIndex(0);
-    EXPECT_EQ(panel->currentInfo().liftHeight, -1) << "Auto leaves -1";
-    published.clear();
-    heightBox()->lineEdit()->selectAll();
-    QTest::keyClicks(heightBox()->lineEdit(), "0");
-    EXPECT_EQ(panel->currentInfo().liftHeight, -1) << "typing 0 changes nothing";
+        const struct
+        {
+            const char* name;
+            KivoComboBox* box;
+            const char* typed;
+            int typedValue;
+            std::function<int()> inUse;
+        } rows[] = {
+            {"cool-down", cooldownBox(), "7", 7, [this] { return panel->currentInfo().cooldown; }},
+            {"rise height", heightBox(), "10", 10, [this] { return panel->currentInfo().liftHeight; }},
+        };
+        for (const auto& row : rows) {
+            row.box->setCurrentIndex(0);
+            ASSERT_EQ(row.inUse(), -1) << row.name;
+            KivoTest::typeAndReturn(row.box->lineEdit(), QString::fromLatin1(row.typed));
+            ASSERT_EQ(row.inUse(), row.typedValue) << row.name << ": typed";
+            ASSERT_EQ(row.box->currentIndex(), 0) << row.name << ": the list stays on its Auto row";
+            KivoTest::pickEntry(row.box, 0);
+            EXPECT_EQ(row.box->currentText(), row.box->itemText(0)) << row.name;
+            EXPECT_EQ(row.inUse(), -1) << row.name << ": the current entry picked again is its value";
+            EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("refusalLabel"))->isHidden())
+                << row.name << ": nothing was refused: "
+                << panel->findChild<QLabel*>(QStringLiteral("refusalLabel"))->text().toStdString();
+        }
+
+        heightBox()->lineEdit()->selectAll();
+        QTest::keyClicks(heightBox()->lineEdit(), "0");
+        EXPECT_EQ(panel->currentInfo().liftHeight, -1) << "typing 0 changes nothing";
+    });
+}
+
+// A typed value is taken only when the entry ends, and only as typed: nothing completes "0" into
+// an entry's text, and a refused key leaves the value in use and says so.
+TEST_F(ThicknessConfigWidget, NothingCompletesATypedThickness)
+{
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
+        panel->setThickness(0.1);
+        ASSERT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1);
+        QLineEdit* field = thicknessBox()->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "0");
+        EXPECT_EQ(field->text(), QStringLiteral("0")) << "the field holds what was typed";
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "nothing is in use before the entry ends";
+        QTest::keyClicks(field, "x");
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "a refused key";
+        EXPECT_TRUE(field->toolTip().contains(QLatin1String("0.5")) || field->toolTip().contains(QLatin1String("0,5")))
+            << "and says why: " << field->toolTip().toStdString();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.1) << "Return on \"0\" keeps 0.1";
+        EXPECT_EQ(field->text(), KivoShownNumber::locale().toString(0.1)) << "and shows it";
+
+        // Out of habit with a point, in every language: 0.05.
+        KivoTest::typeAndReturn(field, QStringLiteral("0.05"));
+        EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.05) << field->text().toStdString();
+        EXPECT_EQ(field->text(), KivoShownNumber::locale().toString(0.05)) << "shown in the language's sign";
+    });
 }
 
 TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
@@ -405,8 +462,7 @@ TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
         EXPECT_EQ(exposureEdit()->text(), shown("7.6")) << "stepping keeps the format";
         EXPECT_FLOAT_EQ(panel->currentInfo().exposure, 7.6f);
 
-        thicknessBox()->lineEdit()->selectAll();
-        QTest::keyClicks(thicknessBox()->lineEdit(), shown("0.125"));
+        KivoTest::typeAndReturn(thicknessBox()->lineEdit(), shown("0.125"));
         EXPECT_DOUBLE_EQ(panel->currentInfo().thickness, 0.125) << "typed thickness";
 
         SliceInfo segment = panel->currentInfo();

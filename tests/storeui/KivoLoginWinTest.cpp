@@ -1,6 +1,7 @@
 // The login dialog against the service stand-in, the remembered login and the symbol check.
 #include "KivoLoginWin.h"
 #include "KivoMemoryCredentialStore.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoServiceStandin.h"
 #include "KivoStoreUser.h"
 
@@ -288,4 +289,33 @@ TEST_F(LoginWinTest, SizeFollowsTheLocaleAndSymbolsAreChecked)
                  {"*", true},          {"?", true}, {"\"q\"", true}, {"<", true},   {">", true}};
     for (const auto& c : cases)
         EXPECT_EQ(KivoLoginWin::isContainsInvalidSymbol(c.text), c.invalid) << c.text;
+}
+
+// The failure texts are read whole in every language: the longest of them wraps inside the page
+// instead of being cut at both ends.
+TEST_F(LoginWinTest, FailureTextsAreReadWholeInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        dialog = std::make_unique<KivoLoginWin>();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        qputenv("KIVO_SERVICE_URL", "http://127.0.0.1:1");
+        type("ann@example.org", "pass word");
+        QPushButton* defaultButton = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisible())
+                defaultButton = button;
+        ASSERT_NE(defaultButton, nullptr) << "Sign in is the default button";
+        QTest::mouseClick(defaultButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->m_pLabelMessage->text().isEmpty(); }, 5000));
+        EXPECT_EQ(dialog->m_pLabelMessage->text(),
+                  QCoreApplication::translate("KivoLoginWin", "Failed to connect to server.Please try again later."));
+        const QStringList problems = KivoTest::unreadableOnceSettled(dialog.get());
+        dialog->grab().save(KivoTest::screenshotFolder() + "/login_failure"
+                            + (locale.isEmpty() ? QString() : "_" + locale) + ".png");
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
 }

@@ -6,9 +6,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
@@ -330,5 +334,51 @@ TEST_F(KivoMessageBoxTest, WindowIsNamedByItsTitleInThreeLanguages)
             EXPECT_EQ(windowTitle.toStdString(), c.expected.toStdString());
             EXPECT_FALSE(KivoTest::isPlaceholderTitle(windowTitle)) << windowTitle.toStdString();
         }
+    }
+}
+
+// A message is read whole: a file path longer than a line does not widen the box past its design
+// and can be scrolled to its end; a text longer than the screen scrolls instead of being cut.
+TEST_F(KivoMessageBoxTest, LongPathsAndLongTextsScrollInsideTheBox)
+{
+    const QString path = QStringLiteral("/home/someone/")
+        + QString(QStringLiteral("deeply_nested_folder/")).repeated(24) + QStringLiteral("bracket_final.kstl");
+    ASSERT_GT(path.size(), 500);
+    const struct
+    {
+        const char* name;
+        QString text;
+        bool wide;
+    } rows[] = {
+        {"long path", QStringLiteral("Failed to write the print job %1: the disk is full.").arg(path), true},
+        {"long text", QStringLiteral("A sentence of the message that goes on. ").repeated(50), false},
+    };
+    for (const auto& row : rows) {
+        Seen seen;
+        QString shown;
+        bool reachable = false;
+        int boxHeight = 0;
+        answer(seen, [&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("m_pMessageboxLabelText");
+            auto* area = box->findChild<QScrollArea*>("m_pMessageboxTextArea");
+            shown = label->text();
+            boxHeight = box->height();
+            if (area) {
+                // Everything the label holds lies in the area's scrollable range.
+                const QSize room = area->viewport()->size();
+                const int overX = label->width() - room.width();
+                const int overY = label->height() - room.height();
+                reachable = (overX <= 0 || area->horizontalScrollBar()->maximum() >= overX)
+                    && (overY <= 0 || area->verticalScrollBar()->maximum() >= overY)
+                    && label->width() >= label->minimumSizeHint().width();
+            }
+            click(box, "m_pMessageboxBtnYes");
+        });
+        KivoMessageBox::error(nullptr, QPoint(), "Error", row.text, "OK", nullptr);
+        EXPECT_EQ(shown.toStdString(), row.text.toStdString()) << row.name << ": the whole text";
+        EXPECT_EQ(seen.size.width(), 440) << row.name << ": the box keeps its width";
+        EXPECT_TRUE(reachable) << row.name << ": every part of the text can be scrolled to";
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        EXPECT_LT(boxHeight, screen->availableGeometry().height()) << row.name << ": the box fits the screen";
     }
 }

@@ -112,8 +112,9 @@ TEST(KivoLayoutSlice, BothPanelsFeedThePreferencesDialog)
     EXPECT_GT(dialog->treeModel()->rowCount(), 0) << "the dialog lists the resins of its models";
 }
 
-// The job is sliced with what the panels show: a thickness typed and ended by Return, then an
-// exposure and a cool-down typed the same way, read back from the written job's layer records.
+// The job is sliced with what the panels show: a thickness typed with a point and ended by Return,
+// an exposure typed the same way, a cool-down and a rise height typed and then set back to the
+// current "Auto" entry from the list, read back from the written job's layer records.
 TEST(KivoLayoutSlice, TheNextJobIsSlicedWithWhatThePanelShowsInThreeLanguages)
 {
     for (const QString& locale : tourLocales()) {
@@ -131,10 +132,22 @@ TEST(KivoLayoutSlice, TheNextJobIsSlicedWithWhatThePanelShowsInThreeLanguages)
         QComboBox* cooldown = upper->findChild<QComboBox*>(QStringLiteral("cooldownBox"));
         ASSERT_TRUE(thickness && exposure && cooldown);
 
-        typeAndReturn(thickness->lineEdit(), QLocale().toString(0.125, 'f', 3));
+        QComboBox* height = upper->findChild<QComboBox*>(QStringLiteral("heightBox"));
+        ASSERT_TRUE(height);
+        // A point, as typed out of habit or from the keypad: the decimal sign in every language.
+        typeAndReturn(thickness->lineEdit(), QStringLiteral("0.125"));
         typeAndReturn(exposure, QLocale().toString(9.0, 'f', 1));
+        // Typed, then the current "Auto" entry picked again: Auto is in use, not the typed value
+        // and not its text read as 0.
+        ASSERT_EQ(cooldown->currentIndex(), 0);
         typeAndReturn(cooldown->lineEdit(), QStringLiteral("7"));
+        pickEntry(cooldown, 0);
+        upper->findChild<QAbstractButton*>(QStringLiteral("advancedButton"))->click();
+        ASSERT_EQ(height->currentIndex(), 0);
+        typeAndReturn(height->lineEdit(), QStringLiteral("10"));
+        pickEntry(height, 0);
         EXPECT_EQ(exposure->text(), QLocale().toString(9.0, 'f', 1)) << "the panel shows 9 s";
+        EXPECT_EQ(cooldown->currentText(), cooldown->itemText(0));
 
         f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
         ASSERT_TRUE(f.waitForJob(120000));
@@ -143,7 +156,9 @@ TEST(KivoLayoutSlice, TheNextJobIsSlicedWithWhatThePanelShowsInThreeLanguages)
         const KivoSliceWoker::LayerInfo top = layers->last();
         EXPECT_FLOAT_EQ(top.thickness, 0.125f) << "the job's thickness is the typed one";
         EXPECT_FLOAT_EQ(top.exposure, 9.0f) << "the job's exposure is the one shown";
-        EXPECT_FLOAT_EQ(top.cooldown, 7.0f) << "the job's cool-down is the typed one";
+        EXPECT_FLOAT_EQ(top.cooldown, 2.0f) << "the job's cool-down is Auto's, as shown";
+        EXPECT_NE(top.liftHeight, 10) << "the job lifts Auto's height, not the typed 10 mm";
+        EXPECT_GT(top.liftHeight, 0);
         const QVector<SliceSegment> used = f.page->pipeline()->sliceSettings().segments;
         ASSERT_EQ(used.size(), 2);
         EXPECT_FLOAT_EQ(used[1].exposure, 9.0f) << "the settings in use are the panel's";

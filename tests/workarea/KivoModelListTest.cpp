@@ -254,3 +254,18 @@ TEST(KivoModelList, ArrowCursorIsChangedNotStacked)
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "one restore undoes the one override";
 }
+
+// The task bar and the window list name the pop-up by its title in every language, never by the
+// form's placeholder.
+TEST(KivoModelList, WindowIsNamedByItsTitleInThreeLanguages)
+{
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::ScopedLocale language(locale);
+        ASSERT_TRUE(language.ok());
+        KivoModelManager list;
+        const QString title = QCoreApplication::translate("KivoModelManagerList", " Model List").trimmed();
+        EXPECT_EQ(list.windowTitle().toStdString(), title.toStdString());
+        EXPECT_NE(list.windowTitle(), QStringLiteral("Form"));
+    }
+}
