@@ -467,9 +467,12 @@ void KivoLayout::wirePipeline()
     connect(pipeline, &KivoWorkPipeline::slicingFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
     connect(pipeline, &KivoWorkPipeline::previewImageWanted, m_worldView, &KivoWorldView::onSaveOverview);
 
-    // The slice settings: the slider proposes, the pipeline decides, the slider and the panels show.
+    // The slice settings: the slider (for itself and the panels) proposes, the pipeline decides, the
+    // slider and the panels show what it took.
     connect(colorSlider(), &KivoColorSlider::sliderInfoChanged, this, &KivoLayout::proposeSliceSettings);
     connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, this, &KivoLayout::showSliceSettings);
+    connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, KivoSceneInfoManager::getInstance(),
+            &KivoSceneInfoManager::onSliceInfoDirty);
     connect(colorSlider(), &KivoColorSlider::parametersRefused, this, [this](const QString& reason, bool upper) {
         (upper ? upperThicknessWidget() : lowerThicknessWidget())->showRefusal(reason);
     });
@@ -586,19 +589,16 @@ void KivoLayout::onBeforeSlicingModel()
 
 void KivoLayout::proposeSliceSettings(const SliderInfo& info)
 {
-    if (m_showingSliceSettings)
-        return;
     KivoSliceSettings settings = m_pipeline->sliceSettings();
     settings.segments = info.segments;
     settings.startHeight = info.startHeight;
     settings.endHeight = info.endHeight;
-    m_takingSliderSettings = true;
     const QString refused = m_pipeline->setSliceSettings(settings);
-    m_takingSliderSettings = false;
     if (refused.isEmpty())
         return;
     reportStatus(refused);
-    showSliceSettings(m_pipeline->sliceSettings());
+    // The slider and the panels go back to the settings in use, then say why.
+    colorSlider()->showSettings(m_pipeline->sliceSettings().sliderInfo());
     for (KivoThicknessConfigWidget* panel : {upperThicknessWidget(), lowerThicknessWidget()})
         panel->showRefusal(refused);
 }
@@ -606,15 +606,7 @@ void KivoLayout::proposeSliceSettings(const SliderInfo& info)
 void KivoLayout::showSliceSettings(const KivoSliceSettings& settings)
 {
     slicePanel()->onSliderInfoChanged();
-    if (m_takingSliderSettings)
-        return;
-    m_showingSliceSettings = true;
-    if (colorSlider()->setSegmentList(settings.segments))
-        colorSlider()->setSelected(colorSlider()->getSelected());
-    m_showingSliceSettings = false;
-    // The panels taking the segments over may leave the slider with values of their own (a
-    // resin's rows): what the slider shows is what is in use.
-    proposeSliceSettings(sliderProposal());
+    colorSlider()->showSettings(settings.sliderInfo());
 }
 
 SliderInfo KivoLayout::sliderProposal() const

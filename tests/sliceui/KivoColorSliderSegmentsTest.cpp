@@ -6,6 +6,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoSliderSettingsOwner.h"
 #include "SliceInfo.h"
 #include "SliderInfo.h"
 #include "SliderShowInfo.h"
@@ -77,6 +78,7 @@ protected:
     {
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
         slider = std::make_unique<KivoColorSlider>(nullptr, configModel());
+        SliceUiTest::takeEveryProposal(slider.get());
         slider->resize(43, 410);
     }
 
@@ -135,9 +137,10 @@ TEST_F(ColorSliderSegments, FirstHeightInsertsFirstThreeAndSelectsHandleOne)
     EXPECT_EQ(slider->getSelected(), 1);
     EXPECT_TRUE(log.downFlag) << "the lower panel edits the first-three segment";
     EXPECT_FALSE(log.upFlag);
-    EXPECT_EQ(log.count("info"), 2) << "insertion and the height each publish: " << log.names.join(',').toStdString();
-    EXPECT_EQ(log.names.first(), QStringLiteral("up"));
-    EXPECT_EQ(log.names.last(), QStringLiteral("height"));
+    // The owner of the settings takes the proposal and shows it before a later listener hears of
+    // it; the selection of handle 1 follows what is shown.
+    EXPECT_EQ(log.names, (QStringList{"showInfo", "info", "up", "down", "position", "height"}))
+        << "the insertion with the height is one proposal: " << log.names.join(',').toStdString();
     EXPECT_DOUBLE_EQ(log.lastHeight, 3 * t);
 
     // Later heights keep the boundaries' ratios but refit the first-three top.
@@ -359,7 +362,8 @@ TEST_F(ColorSliderSegments, ResinChangeTakesTheResinDefaultsEverywhere)
         EXPECT_EQ(segments[i].exposure, expected.exposure) << "segment " << i;
     }
     EXPECT_EQ(segments[2].downRatio, 0.5) << "ratios are not touched";
-    EXPECT_EQ(log.names, (QStringList{"up", "down"})) << "the panels take the new records; no publication";
+    EXPECT_EQ(log.count("info"), 1) << "one proposal for every segment: " << log.names.join(',').toStdString();
+    EXPECT_EQ(log.count("up"), 1) << "the panels are shown the records in use once";
     EXPECT_EQ(log.lastUp.resinId, dentalCast);
 
     log.names.clear();
@@ -474,7 +478,9 @@ TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
     log.names.clear();
     slider->onUpChangeParameter(info);
     EXPECT_EQ(slider->getSegmentList()[2].exposure, 9.5f);
-    EXPECT_EQ(log.names, (QStringList{"info", "showInfo"}));
+    EXPECT_EQ(log.count("info"), 1) << log.names.join(',').toStdString();
+    EXPECT_EQ(log.count("showInfo"), 1);
+    EXPECT_FLOAT_EQ(log.lastUp.exposure, 9.5f) << "the panel is shown the value in use";
 
     SliceInfo flicker;
     flicker.flicker = true;
@@ -482,7 +488,7 @@ TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
     flicker.flickerRatio = 2.0f;
     log.names.clear();
     slider->onInitFrinkValue(flicker);
-    EXPECT_TRUE(log.names.isEmpty()) << "flicker values ride along with the next publication";
+    EXPECT_EQ(log.count("info"), 1) << "flicker values are proposed at once: the slider keeps no copy of its own";
     for (const SliceSegment& segment : slider->getSegmentList())
         EXPECT_TRUE(segment.flicker && segment.flickerValue == 3.0f && segment.flickerRatio == 2.0f);
 }
