@@ -471,12 +471,13 @@ void KivoLayout::wirePipeline()
     // slider and the panels show what it took.
     connect(colorSlider(), &KivoColorSlider::sliderInfoChanged, this, &KivoLayout::proposeSliceSettings);
     connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, this, &KivoLayout::showSliceSettings);
-    connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, KivoSceneInfoManager::getInstance(),
-            &KivoSceneInfoManager::onSliceInfoDirty);
     connect(colorSlider(), &KivoColorSlider::parametersRefused, this, [this](const QString& reason, bool upper) {
         (upper ? upperThicknessWidget() : lowerThicknessWidget())->showRefusal(reason);
     });
     proposeSliceSettings(sliderProposal());
+    // After the first settings: a change the pipeline takes from then on is one of the project.
+    connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, KivoSceneInfoManager::getInstance(),
+            &KivoSceneInfoManager::onSliceInfoDirty);
     connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
             [this](const QString&, const QString& type) { m_slicedJobType = type; });
 }

@@ -501,6 +501,43 @@ TEST_F(ColorSliderSegments, ReportFactsNameTheFirstSegmentsResin)
     EXPECT_EQ(KivoMessageCollection::getInstance()->getResinType(), QStringLiteral("kDENTAL CAST"));
 }
 
+// Without an owner taking its proposals the slider shows what it was last given: an edit is a
+// proposal only, and the settings in use are shown without being proposed back.
+TEST(ColorSliderProposals, EditsProposeAndOnlyTheSettingsInUseAreShown)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    KivoColorSlider slider(nullptr, configModel());
+    SignalLog log(&slider);
+    slider.setModelHeight(20.0);
+    ASSERT_EQ(log.count("info"), 1);
+    const SliderInfo proposal = log.lastInfo;
+    ASSERT_EQ(proposal.segments.size(), 2) << "the first-three segment is asked for";
+    EXPECT_EQ(slider.getSegmentList().size(), 1) << "and not shown until it is in use";
+    EXPECT_EQ(log.count("showInfo"), 0);
+
+    log.names.clear();
+    slider.showSettings(proposal);
+    EXPECT_EQ(log.count("info"), 0) << "showing proposes nothing";
+    EXPECT_EQ(log.count("showInfo"), 1) << "the 3D view gets the bands in use";
+    ASSERT_EQ(slider.getSegmentList().size(), 2);
+    slider.setSelected(1);
+
+    SliceInfo edited = slider.spawnSliceInfo(1);
+    edited.exposure = 9.5f;
+    log.names.clear();
+    slider.onUpChangeParameter(edited);
+    ASSERT_EQ(log.count("info"), 1);
+    EXPECT_FLOAT_EQ(log.lastInfo.segments[1].exposure, 9.5f);
+    EXPECT_NE(slider.getSegmentList()[1].exposure, 9.5f) << "a refused or pending edit leaves the shown value";
+
+    log.names.clear();
+    slider.showSettings(log.lastInfo);
+    EXPECT_EQ(log.count("info"), 0);
+    EXPECT_EQ(log.count("up"), 1) << "the panels are shown the segments in use";
+    EXPECT_FLOAT_EQ(log.lastUp.exposure, 9.5f);
+    EXPECT_FLOAT_EQ(slider.getSegmentList()[1].exposure, 9.5f);
+}
+
 TEST(ColorSliderColours, TableAndInterpolation)
 {
     KivoColorSlider slider(nullptr, configModel());

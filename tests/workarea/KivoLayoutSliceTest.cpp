@@ -6,6 +6,7 @@
 #include "KivoLineEdit.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSceneInfoManager.h"
 #include "KivoSegmentsShowNode.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoSlicePreferenceDialog.h"
@@ -189,6 +190,7 @@ TEST(KivoLayoutSlice, AnExposureEditReachesThePipelineOnceAndThePanelsOnce)
     ASSERT_NE(exposure, nullptr);
     ASSERT_NE(f.page->pipeline()->sliceSettings().segments.value(1).exposure, 8.0f);
 
+    KivoSceneInfoManager::getInstance()->setSceneChanged(false);
     QSignalSpy taken(f.page->pipeline(), &KivoWorkPipeline::sliceSettingsChanged);
     QSignalSpy proposed(upper, &KivoThicknessConfigWidget::changeParameter);
     QSignalSpy upperShown(slider, &KivoColorSlider::changeUpViewParameter);
@@ -205,6 +207,7 @@ TEST(KivoLayoutSlice, AnExposureEditReachesThePipelineOnceAndThePanelsOnce)
     EXPECT_EQ(lowerShown.count(), 1) << "and so is the lower one";
     EXPECT_FLOAT_EQ(upper->currentInfo().exposure, 8.0f);
     EXPECT_FLOAT_EQ(slider->getSegmentList().value(1).exposure, 8.0f) << "the slider shows the value in use";
+    EXPECT_TRUE(KivoSceneInfoManager::getInstance()->isDirty()) << "a taken change is a change of the project";
 
     QSignalSpy named(f.page.get(), &KivoLayout::sliceFileNameChanged);
     f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
