@@ -29,6 +29,8 @@ constexpr int kSliceMode = 7;
 constexpr double kNoLineHeight = -500.0;
 // Millimetres between a boundary held at its limit and the plane it must not pass.
 constexpr double kPlaneMargin = 1e-9;
+// The one motor speed (low) the panels offer for the package printer.
+constexpr int kMorvoCSpeed = 10;
 
 void applyMorvoC(SliceSegment& segment)
 {
@@ -37,7 +39,7 @@ void applyMorvoC(SliceSegment& segment)
     segment.flicker = true;
     segment.flickerValue = 4.0f;
     segment.flickerRatio = 5.0f;
-    segment.speed = 10;
+    segment.speed = kMorvoCSpeed;
 }
 } // namespace
 
@@ -562,6 +564,7 @@ void KivoColorSlider::onResinTypeChanged(int id)
     const ResinSetting resin = m_model->getResinSetting(id);
     // Before the first model height segment 0 is an ordinary segment (the first-three one is
     // inserted below it later), so it takes the resin's other-layer parameters.
+    const bool morvoC = KivoPrinterTypeMgr::getInstance()->getPrinterType() == KivoPrinterType::MORVO_C;
     QVector<SliceSegment> segments = m_segments;
     for (int i = 0; i < segments.size(); ++i) {
         const SliceParameter& parameter =
@@ -571,6 +574,9 @@ void KivoColorSlider::onResinTypeChanged(int id)
         segment.pause = parameter.pause;
         segment.preferenceName = QStringLiteral("Default");
         segment.resinType = id;
+        // The panels fix this printer's motor speed; what they show is what the job gets.
+        if (morvoC)
+            segment.speed = kMorvoCSpeed;
     }
     propose(segments);
 }

@@ -116,11 +116,22 @@ TEST_F(ColorSliderSegments, MorvoCStartsWithFlickeringAndLowSpeed)
 {
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
     KivoColorSlider morvoC(nullptr, configModel());
+    SliceUiTest::takeEveryProposal(&morvoC);
     morvoC.setModelHeight(20.0);
+    ASSERT_EQ(morvoC.getSegmentList().size(), 2);
     for (const SliceSegment& segment : morvoC.getSegmentList()) {
         EXPECT_TRUE(segment.flicker);
         EXPECT_FLOAT_EQ(segment.flickerValue, 4.0f);
         EXPECT_FLOAT_EQ(segment.flickerRatio, 5.0f);
+        EXPECT_EQ(segment.speed, 10);
+    }
+    // The panels fix the speed of this printer; the defaults of a resin with another speed (a
+    // user's resin, say) do not move it.
+    const int dentalCast = 17;
+    ASSERT_NE(configModel()->getResinSetting(dentalCast).othersPreference.parameter.speed, 10);
+    morvoC.onResinTypeChanged(dentalCast);
+    for (const SliceSegment& segment : morvoC.getSegmentList()) {
+        EXPECT_EQ(segment.resinType, dentalCast);
         EXPECT_EQ(segment.speed, 10);
     }
 }
