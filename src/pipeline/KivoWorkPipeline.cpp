@@ -23,6 +23,7 @@
 #include <QOpenGLContext>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <initializer_list>
 
 template <class Run, class Answer> bool KivoWorkPipeline::toRun(Answer answer)
@@ -239,11 +240,33 @@ void KivoWorkPipeline::setAfterSave(AfterSave action)
         m_projectToOpen.clear();
 }
 
+namespace {
+
+bool sameSegment(const SliceSegment& a, const SliceSegment& b)
+{
+    return a.upRatio == b.upRatio && a.downRatio == b.downRatio && a.preferenceName == b.preferenceName
+        && a.resinType == b.resinType && a.thickness == b.thickness && a.exposure == b.exposure
+        && a.cooldown == b.cooldown && a.pixelShrink == b.pixelShrink && a.flicker == b.flicker
+        && a.flickerValue == b.flickerValue && a.flickerRatio == b.flickerRatio && a.ledPower == b.ledPower
+        && a.speed == b.speed && a.height == b.height && a.infill == b.infill && a.pause == b.pause && a.rvm == b.rvm;
+}
+
+bool sameSettings(const KivoSliceSettings& a, const KivoSliceSettings& b)
+{
+    return a.startHeight == b.startHeight && a.endHeight == b.endHeight && a.printerType == b.printerType
+        && std::equal(a.segments.cbegin(), a.segments.cend(), b.segments.cbegin(), b.segments.cend(), sameSegment);
+}
+
+} // namespace
+
 QString KivoWorkPipeline::setSliceSettings(const KivoSliceSettings& settings)
 {
     const QString error = settings.error();
     if (!error.isEmpty())
         return error;
+    // What is in use already changes nothing: no one is told, no project is marked as changed.
+    if (sameSettings(settings, m_sliceSettings))
+        return QString();
     m_sliceSettings = settings;
     emit sliceSettingsChanged(m_sliceSettings);
     return QString();

@@ -28,9 +28,10 @@
 // panels) it learns from the signals below.
 //
 // The slice settings in use (segments with their resin, thickness, exposure, cool-down, rise,
-// flicker and the rest, the heights, the printer type) are one value owned here. The page hands
-// the slider's and the panels' proposals to setSliceSettings, which takes or refuses them with a
-// reason; the slicer gets a copy with each slicing request and reads nothing else. The runs and
+// flicker and the rest, the heights, the printer type) are one value owned here, the only copy:
+// the page hands the slider's and the panels' proposals to setSliceSettings, which takes or
+// refuses them with a reason, and the slider and the panels show what sliceSettingsChanged
+// announces; the slicer gets a copy with each slicing request and reads nothing else. The runs and
 // their steps are this library's own: a page starts runs only through the requests below, each
 // under the one-run rule.
 #include "KivoModelLoader.h"
@@ -151,10 +152,10 @@ public:
 
     // The slice settings in use: what the next slicing run is given.
     const KivoSliceSettings& sliceSettings() const { return m_sliceSettings; }
-    // Takes settings for the next slicing runs: empty when taken (sliceSettingsChanged follows),
-    // else why not, in the user's language; the settings in use then stay as they were. Taken
-    // also while a run is under way (a project's segments arrive during its load): a slicing run
-    // keeps the copy it was given, and no other run reads them.
+    // Takes settings for the next slicing runs: empty when taken (sliceSettingsChanged follows
+    // unless they equal the ones in use), else why not, in the user's language; the settings in
+    // use then stay as they were. Taken also while a run is under way (a project's segments arrive
+    // during its load): a slicing run keeps the copy it was given, and no other run reads them.
     QString setSliceSettings(const KivoSliceSettings& settings);
     // The next mesh load is a command-line print with this resin (its exact name) and thickness
     // (the resin table's exact text); print false: an ordinary load. Cleared when the print

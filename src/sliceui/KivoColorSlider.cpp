@@ -29,6 +29,8 @@ constexpr int kSliceMode = 7;
 constexpr double kNoLineHeight = -500.0;
 // Millimetres between a boundary held at its limit and the plane it must not pass.
 constexpr double kPlaneMargin = 1e-9;
+// The one motor speed (low) the panels offer for the package printer.
+constexpr int kMorvoCSpeed = 10;
 
 void applyMorvoC(SliceSegment& segment)
 {
@@ -37,7 +39,7 @@ void applyMorvoC(SliceSegment& segment)
     segment.flicker = true;
     segment.flickerValue = 4.0f;
     segment.flickerRatio = 5.0f;
-    segment.speed = 10;
+    segment.speed = kMorvoCSpeed;
 }
 } // namespace
 
@@ -332,36 +334,50 @@ bool KivoColorSlider::setSegmentList(const QVector<SliceSegment>& segments)
         qWarning().noquote() << "layer segments refused:" << error;
         return false;
     }
-    m_segments = segments;
-    m_firstThreeInserted = true;
-    notifySliderInfo();
+    propose(segments);
+    return true;
+}
+
+void KivoColorSlider::showSettings(const SliderInfo& inUse)
+{
+    // Settings without segments (before the first proposal was taken) leave the defaults shown.
+    if (inUse.segments.isEmpty())
+        return;
+    m_segments = inUse.segments;
+    // A list of two or more segments carries its own first-three segment.
+    if (m_segments.size() >= 2)
+        m_firstThreeInserted = true;
     if (m_selected != -1 && !isValidHandle(m_selected))
         deSelected();
     updateHandleRange();
     updateHandleLayer();
+    emit sliderShowInfoChanged(spawnShowInfo());
+    if (m_selected != -1) {
+        emitViewParameters();
+        const double ratio = m_segments.at(m_selected).downRatio;
+        emit handlePositionChanged(ratioToPixelY(ratio));
+        emit handleHeightChanged(m_height * ratio);
+    }
     update();
-    return true;
 }
 
 void KivoColorSlider::resetSegments()
 {
-    bool removed = false;
+    QVector<SliceSegment> segments = m_segments;
     bool movedSelection = false;
-    while (m_segments.size() >= 4) {
-        const int index = m_segments.size() - 3;
+    while (segments.size() >= 4) {
+        const int index = segments.size() - 3;
         if (m_selected != -1 && index <= m_selected)
             movedSelection = true;
-        m_segments.remove(index);
-        removed = true;
+        segments.remove(index);
     }
-    if (!removed)
+    if (segments.size() == m_segments.size())
         return;
     // No height is left without a segment: the kept segment above segment 0 starts where it ends.
-    m_segments[1].downRatio = m_segments[0].upRatio;
+    segments[1].downRatio = segments[0].upRatio;
     if (movedSelection)
         deSelected();
-    notifySliderInfo();
-    update();
+    propose(segments);
 }
 
 void KivoColorSlider::onChanged(const KivoBoundingBoxf& box)
@@ -379,15 +395,13 @@ void KivoColorSlider::setModelHeight(double height)
         return;
     }
     m_height = height;
-    if (m_firstThreeInserted)
-        updateFirstThreeRatio();
-    else
+    if (m_firstThreeInserted) {
+        QVector<SliceSegment> segments = m_segments;
+        fitFirstThree(segments);
+        propose(segments);
+    } else {
         insertFirstThree();
-    updateHandleRange();
-    updateHandleLayer();
-    notifySliderInfo();
-    if (m_selected != -1)
-        emit handleHeightChanged(m_height * m_segments.at(m_selected).downRatio);
+    }
     update();
 }
 
@@ -414,26 +428,25 @@ void KivoColorSlider::insertFirstThree()
     const double top = firstThreeTop(t);
     segment.upRatio = top;
     segment.downRatio = 0.0;
-    m_segments.first().downRatio = top;
-    m_segments.insert(0, segment);
-    m_firstThreeInserted = true;
+    QVector<SliceSegment> segments = m_segments;
+    segments.first().downRatio = top;
+    segments.insert(0, segment);
+    propose(segments);
+    // Handle 1 exists once the list in use holds the first-three segment.
     setSelected(1);
-    notifySliderInfo();
 }
 
-void KivoColorSlider::updateFirstThreeRatio()
+void KivoColorSlider::fitFirstThree(QVector<SliceSegment>& segments)
 {
-    if (m_segments.size() < 2 || m_height <= 0.0)
+    if (segments.size() < 2 || m_height <= 0.0)
         return;
-    const double top = firstThreeTop(m_segments.first().thickness);
-    // Removed together: the caller publishes the result once.
-    while (m_segments.size() > 2 && m_segments.at(2).downRatio < top)
-        removeSegment(2);
-    m_segments[0].upRatio = top;
-    m_segments[0].downRatio = 0.0;
-    m_segments[1].downRatio = top;
-    if (m_selected != -1)
-        emit handleHeightChanged(m_height * m_segments.at(m_selected).downRatio);
+    const double top = firstThreeTop(segments.first().thickness);
+    // Removed together: the caller proposes the result once.
+    while (segments.size() > 2 && segments.at(2).downRatio < top)
+        removeSegment(segments, 2);
+    segments[0].upRatio = top;
+    segments[0].downRatio = 0.0;
+    segments[1].downRatio = top;
 }
 
 void KivoColorSlider::setHandleRatio(double ratio)
@@ -442,13 +455,10 @@ void KivoColorSlider::setHandleRatio(double ratio)
         return;
     // Never past the neighbours' other ends: the list stays ordered whatever the caller asked.
     ratio = qBound(m_segments.at(m_selected - 1).downRatio, ratio, m_segments.at(m_selected).upRatio);
-    m_segments[m_selected].downRatio = ratio;
-    m_segments[m_selected - 1].upRatio = ratio;
-    notifySliderInfo();
-    emit handlePositionChanged(ratioToPixelY(ratio));
-    emit handleHeightChanged(m_height * ratio);
-    updateHandleLayer();
-    updateHandleRange();
+    QVector<SliceSegment> segments = m_segments;
+    segments[m_selected].downRatio = ratio;
+    segments[m_selected - 1].upRatio = ratio;
+    propose(segments);
 }
 
 void KivoColorSlider::moveHandleWithin(double height)
@@ -467,35 +477,37 @@ void KivoColorSlider::moveHandleWithin(double height)
 
 void KivoColorSlider::addSegment(double ratio)
 {
-    for (int i = 0; i < m_segments.size(); ++i) {
-        SliceSegment& segment = m_segments[i];
+    QVector<SliceSegment> segments = m_segments;
+    for (int i = 0; i < segments.size(); ++i) {
+        SliceSegment& segment = segments[i];
         if (segment.downRatio < ratio && ratio < segment.upRatio) {
             SliceSegment upper = segment;
             upper.downRatio = ratio;
             segment.upRatio = ratio;
-            m_segments.insert(i + 1, upper);
+            segments.insert(i + 1, upper);
             break;
         }
     }
-    notifySliderInfo();
+    propose(segments);
 }
 
 void KivoColorSlider::deleteSegment(int index)
 {
-    if (removeSegment(index))
-        notifySliderInfo();
+    QVector<SliceSegment> segments = m_segments;
+    if (removeSegment(segments, index))
+        propose(segments);
 }
 
-bool KivoColorSlider::removeSegment(int index)
+bool KivoColorSlider::removeSegment(QVector<SliceSegment>& segments, int index)
 {
-    if (m_segments.size() <= 1 || index < 1 || index >= m_segments.size())
+    if (segments.size() <= 1 || index < 1 || index >= segments.size())
         return false;
     // Deleting the selected boundary, or one below it, would leave the selection naming another
     // boundary than the user chose: it is cleared instead.
     if (m_selected != -1 && index <= m_selected)
         deSelected();
-    m_segments[index - 1].upRatio = m_segments.at(index).upRatio;
-    m_segments.remove(index);
+    segments[index - 1].upRatio = segments.at(index).upRatio;
+    segments.remove(index);
     return true;
 }
 
@@ -517,29 +529,32 @@ void KivoColorSlider::onUpChangeParameter(SliceInfo sliceInfo)
 {
     if (m_selected == -1 || !acceptable(sliceInfo, true))
         return;
-    applyInfo(m_segments[m_selected], sliceInfo);
-    notifySliderInfo();
+    QVector<SliceSegment> segments = m_segments;
+    applyInfo(segments[m_selected], sliceInfo);
+    propose(segments);
 }
 
 void KivoColorSlider::onDownChangeParameter(SliceInfo sliceInfo)
 {
     if (m_selected <= 0 || !acceptable(sliceInfo, false))
         return;
-    applyInfo(m_segments[m_selected - 1], sliceInfo);
-    updateFirstThreeRatio();
-    updateHandleLayer();
-    updateHandleRange();
-    notifySliderInfo();
-    update();
+    QVector<SliceSegment> segments = m_segments;
+    applyInfo(segments[m_selected - 1], sliceInfo);
+    fitFirstThree(segments);
+    propose(segments);
 }
 
 void KivoColorSlider::onInitFrinkValue(SliceInfo sliceInfo)
 {
-    for (SliceSegment& segment : m_segments) {
+    if (m_segments.isEmpty())
+        return;
+    QVector<SliceSegment> segments = m_segments;
+    for (SliceSegment& segment : segments) {
         segment.flicker = sliceInfo.flicker;
         segment.flickerValue = sliceInfo.flickerValue;
         segment.flickerRatio = sliceInfo.flickerRatio;
     }
+    propose(segments);
 }
 
 void KivoColorSlider::onResinTypeChanged(int id)
@@ -549,18 +564,21 @@ void KivoColorSlider::onResinTypeChanged(int id)
     const ResinSetting resin = m_model->getResinSetting(id);
     // Before the first model height segment 0 is an ordinary segment (the first-three one is
     // inserted below it later), so it takes the resin's other-layer parameters.
-    for (int i = 0; i < m_segments.size(); ++i) {
+    const bool morvoC = KivoPrinterTypeMgr::getInstance()->getPrinterType() == KivoPrinterType::MORVO_C;
+    QVector<SliceSegment> segments = m_segments;
+    for (int i = 0; i < segments.size(); ++i) {
         const SliceParameter& parameter =
             i == 0 && m_firstThreeInserted ? resin.firstThreePreference.parameter : resin.othersPreference.parameter;
-        SliceSegment& segment = m_segments[i];
+        SliceSegment& segment = segments[i];
         KivoSliceSettings::applyParameter(segment, parameter);
         segment.pause = parameter.pause;
         segment.preferenceName = QStringLiteral("Default");
         segment.resinType = id;
+        // The panels fix this printer's motor speed; what they show is what the job gets.
+        if (morvoC)
+            segment.speed = kMorvoCSpeed;
     }
-    if (m_selected != -1)
-        emitViewParameters();
-    update();
+    propose(segments);
 }
 
 void KivoColorSlider::onChangedAllThickness(const QString& thickness)
@@ -578,18 +596,17 @@ void KivoColorSlider::onChangedAllThickness(const QString& thickness)
             flickerRatio = row.flickerRatio.toFloat();
         }
     }
+    QVector<SliceSegment> segments = m_segments;
     if (m_firstThreeInserted)
-        m_segments[0].thickness = value;
-    for (int i = 1; i < m_segments.size(); ++i) {
-        SliceSegment& segment = m_segments[i];
+        segments[0].thickness = value;
+    for (int i = 1; i < segments.size(); ++i) {
+        SliceSegment& segment = segments[i];
         segment.thickness = value;
         segment.exposure = exposure;
         segment.flickerValue = flickerValue;
         segment.flickerRatio = flickerRatio;
     }
-    if (m_selected != -1)
-        emitViewParameters();
-    update();
+    propose(segments);
 }
 
 void KivoColorSlider::onOperationModeChanged(int mode)
@@ -612,14 +629,13 @@ void KivoColorSlider::onCollectInfo()
     KivoMessageCollection::getInstance()->setResinType(m_model->getResinSetting(m_segments.first().resinType).name);
 }
 
-void KivoColorSlider::notifySliderInfo()
+void KivoColorSlider::propose(const QVector<SliceSegment>& segments)
 {
     SliderInfo info;
-    info.segments = m_segments;
-    info.startHeight = getFirstLayerHeight();
+    info.segments = segments;
+    info.startHeight = segments.isEmpty() ? 0.0 : segments.first().thickness / 2.0;
     info.endHeight = m_height;
     emit sliderInfoChanged(info);
-    emit sliderShowInfoChanged(spawnShowInfo());
 }
 
 SliderShowInfo KivoColorSlider::spawnShowInfo() const

@@ -10,9 +10,14 @@
 // an index that names no movable boundary (0, count or more, or one shifted by a deletion below
 // it) becomes "no selection", so no operation reads outside the segment list.
 //
-// Every change of the segments is published as a SliderInfo, a proposal to the slice settings
-// the page hands to the work pipeline (which owns the settings in use and gives them to the
-// slicer), followed by a SliderShowInfo (to the 3D view). GUI thread only.
+// The segments in use are not the slider's: they are part of the slice settings the work pipeline
+// owns. The slider shows them (showSettings, from the page on every change the pipeline takes)
+// and edits by proposing: every edit below builds the list it asks for from the one shown and
+// sends it as a SliderInfo (sliderInfoChanged), changing nothing itself. What the pipeline takes
+// comes back through showSettings, which repaints, gives the 3D view its SliderShowInfo and the
+// two panels the segments beside the selected boundary, and proposes nothing. Until a proposal has
+// been taken the slider shows one default segment. The selection and the model height are the
+// slider's own. GUI thread only.
 #include "KivoModelInstanceManager.h"
 #include "SliceInfo.h"
 #include "SliceParameter.h"
@@ -45,22 +50,25 @@ public:
     void setModelInstanceManager(KivoModelInstanceManager* manager);
 
     // Lists of fewer than two segments, and lists that break KivoSliceSegmentRules (logged), are
-    // ignored: false. Otherwise replaces the segments (the list carries its own first-three
-    // segment, so none is inserted later), notifies and repaints; a selection the new list has no
-    // boundary for is cleared.
+    // ignored: false. Otherwise proposes the list (it carries its own first-three segment, so none
+    // is inserted once it is shown).
     bool setSegmentList(const QVector<SliceSegment>& segments);
+    // The segments in use: replace the shown ones (a selection the list has no boundary for is
+    // cleared), repaint, and go to the 3D view and, with a selection, to the panels. Settings
+    // without segments leave the slider as it is. Proposes nothing.
+    void showSettings(const SliderInfo& inUse);
     QVector<SliceSegment> getSegmentList() const { return m_segments; }
     int getSelected() const { return m_selected; }
     // -1, or an index that names no boundary, clears the selection.
     void setSelected(int index);
     // Keeps segment 0 and the two top segments; the lower of the two kept top segments then starts
-    // where segment 0 ends. Notifies when segments were removed.
+    // where segment 0 ends. Proposes when segments were removed.
     void resetSegments();
     // Heights at or below 0 only repaint.
     void setModelHeight(double height);
     void onChanged(const KivoBoundingBoxf& box) override;
 
-    // Splits the segment that strictly contains the ratio; notifies in every case.
+    // Splits the segment that strictly contains the ratio; proposes in every case.
     void addSegment(double ratio);
     // Merges segment index into the one below; ignored for index < 1 or >= count.
     void deleteSegment(int index);
@@ -97,6 +105,7 @@ signals:
     void hideConfigureView();
     void handlePositionChanged(int height);
     void handleHeightChanged(double height);
+    // A proposal: the segments an edit asks for, with the heights they refer to.
     void sliderInfoChanged(SliderInfo info);
     // A panel's values were not taken (reason in the user's language; upper: the upper panel's);
     // the panels have been given the segments' values again.
@@ -128,11 +137,15 @@ private:
     void drawHandle(QPainter* painter);
     void drawNumber(QPainter* painter);
 
-    // deleteSegment without the notification; false when the index names no boundary.
-    bool removeSegment(int index);
+    // Removes a boundary from a list being proposed, clearing a selection at or above it; false
+    // when the index names no boundary.
+    bool removeSegment(QVector<SliceSegment>& segments, int index);
     void insertFirstThree();
-    void updateFirstThreeRatio();
-    void notifySliderInfo();
+    // The first-three segment of a list being proposed brought back to three of its layers;
+    // boundaries it then covers are removed.
+    void fitFirstThree(QVector<SliceSegment>& segments);
+    // Sends a list with the heights as a proposal to the settings in use.
+    void propose(const QVector<SliceSegment>& segments);
     // Whether a panel's values can go into a segment; when not, says why (parametersRefused).
     bool acceptable(const SliceInfo& info, bool upper);
     void emitViewParameters();

@@ -932,6 +932,23 @@ void KivoThicknessConfigWidget::onFlickerChecked(bool checked)
 
 void KivoThicknessConfigWidget::onChangeViewParameter(SliceInfo info, bool isFirstThree)
 {
+    // The panel's own edit, taken, comes back as the record it holds: its fields already show it,
+    // and an entry being typed stays as it is.
+    if (info == m_info && isFirstThree == m_isFirstThree)
+        return;
+    // Showing the record in use proposes nothing. The controls' slots still fill the lists that go
+    // with its resin and RVM mode; the record is then the shown one.
+    const QSize before = size();
+    {
+        const QSignalBlocker quiet(this);
+        showRecord(info, isFirstThree);
+    }
+    if (size() != before)
+        emit sizeChanged();
+}
+
+void KivoThicknessConfigWidget::showRecord(const SliceInfo& info, bool isFirstThree)
+{
     setPreference(info.preferenceName);
     setResinType(info.resinId);
     m_rvmBox->setChecked(info.rvm);
@@ -948,6 +965,7 @@ void KivoThicknessConfigWidget::onChangeViewParameter(SliceInfo info, bool isFir
     setHeight(info.liftHeight);
     m_infillSlider->setValue(info.infill);
     m_pauseBox->setChecked(info.pause);
+    m_info = info;
     m_isFirstThree = isFirstThree;
     updateTitle();
     settleFields();

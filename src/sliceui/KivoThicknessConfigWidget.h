@@ -2,8 +2,9 @@
 // One of the two floating slice parameter panels beside the layer slider. The upper panel (flag
 // true) edits the segment above the selected boundary, the lower panel (flag false) the one below
 // it. The panel keeps one SliceInfo record in step with its controls: every control slot stores
-// its field and publishes the record (changeParameter); setters only move controls and let the
-// slots do the rest, so the slider gets the record back field by field.
+// its field and proposes the record (changeParameter); setters only move controls and let the
+// slots do the rest. The record in use comes back through onChangeViewParameter, which shows it
+// and proposes nothing.
 //
 // Resin, thickness rows, named preferences and the RVM mode are tied together here: choosing a
 // resin refills the thickness and preference lists and applies the resin's default set, choosing
@@ -175,6 +176,8 @@ private:
     QString thicknessInUseText() const;
     void makeConnections();
     void publish();
+    // The controls and the record set to a segment in use.
+    void showRecord(const SliceInfo& info, bool isFirstThree);
     void setRowVisible(Row row, bool visible);
     void fillResinBox(const QString& printerType);
     void fillCooldownBox();

@@ -22,6 +22,14 @@ struct SliceInfo
     int infill = 0;     // tenths, 0 to 10
     bool pause = false;
     bool rvm = false;
+
+    bool operator==(const SliceInfo& o) const
+    {
+        return preferenceName == o.preferenceName && resinId == o.resinId && thickness == o.thickness
+            && exposure == o.exposure && cooldown == o.cooldown && pixelShrink == o.pixelShrink && flicker == o.flicker
+            && flickerValue == o.flickerValue && flickerRatio == o.flickerRatio && ledPower == o.ledPower
+            && speed == o.speed && liftHeight == o.liftHeight && infill == o.infill && pause == o.pause && rvm == o.rvm;
+    }
 };
 
 Q_DECLARE_METATYPE(SliceInfo)

@@ -467,13 +467,17 @@ void KivoLayout::wirePipeline()
     connect(pipeline, &KivoWorkPipeline::slicingFailed, slicePanel, &KivoSliceModelWidget::onSliceWorkFailed);
     connect(pipeline, &KivoWorkPipeline::previewImageWanted, m_worldView, &KivoWorldView::onSaveOverview);
 
-    // The slice settings: the slider proposes, the pipeline decides, the slider and the panels show.
+    // The slice settings: the slider (for itself and the panels) proposes, the pipeline decides, the
+    // slider and the panels show what it took.
     connect(colorSlider(), &KivoColorSlider::sliderInfoChanged, this, &KivoLayout::proposeSliceSettings);
     connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, this, &KivoLayout::showSliceSettings);
     connect(colorSlider(), &KivoColorSlider::parametersRefused, this, [this](const QString& reason, bool upper) {
         (upper ? upperThicknessWidget() : lowerThicknessWidget())->showRefusal(reason);
     });
     proposeSliceSettings(sliderProposal());
+    // After the first settings: a change the pipeline takes from then on is one of the project.
+    connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, KivoSceneInfoManager::getInstance(),
+            &KivoSceneInfoManager::onSliceInfoDirty);
     connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
             [this](const QString&, const QString& type) { m_slicedJobType = type; });
 }
@@ -586,19 +590,16 @@ void KivoLayout::onBeforeSlicingModel()
 
 void KivoLayout::proposeSliceSettings(const SliderInfo& info)
 {
-    if (m_showingSliceSettings)
-        return;
     KivoSliceSettings settings = m_pipeline->sliceSettings();
     settings.segments = info.segments;
     settings.startHeight = info.startHeight;
     settings.endHeight = info.endHeight;
-    m_takingSliderSettings = true;
     const QString refused = m_pipeline->setSliceSettings(settings);
-    m_takingSliderSettings = false;
     if (refused.isEmpty())
         return;
     reportStatus(refused);
-    showSliceSettings(m_pipeline->sliceSettings());
+    // The slider and the panels go back to the settings in use, then say why.
+    colorSlider()->showSettings(m_pipeline->sliceSettings().sliderInfo());
     for (KivoThicknessConfigWidget* panel : {upperThicknessWidget(), lowerThicknessWidget()})
         panel->showRefusal(refused);
 }
@@ -606,15 +607,7 @@ void KivoLayout::proposeSliceSettings(const SliderInfo& info)
 void KivoLayout::showSliceSettings(const KivoSliceSettings& settings)
 {
     slicePanel()->onSliderInfoChanged();
-    if (m_takingSliderSettings)
-        return;
-    m_showingSliceSettings = true;
-    if (colorSlider()->setSegmentList(settings.segments))
-        colorSlider()->setSelected(colorSlider()->getSelected());
-    m_showingSliceSettings = false;
-    // The panels taking the segments over may leave the slider with values of their own (a
-    // resin's rows): what the slider shows is what is in use.
-    proposeSliceSettings(sliderProposal());
+    colorSlider()->showSettings(settings.sliderInfo());
 }
 
 SliderInfo KivoLayout::sliderProposal() const

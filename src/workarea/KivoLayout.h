@@ -282,10 +282,6 @@ private:
     QString m_slicedJobType;
     // The slider's segments and heights as a proposal for the slice settings.
     SliderInfo sliderProposal() const;
-    // Set while the slider's proposal is being taken, and while the settings in use are being
-    // shown by the slider: neither echoes back to the other.
-    bool m_takingSliderSettings = false;
-    bool m_showingSliceSettings = false;
     int m_operationMode = 0;
     int m_handleHeight = 0;
     // Set when onSceneSave handed a write to the project writer.

@@ -8,10 +8,9 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelManager.h"
 #include "KivoOneClickPrintWidget.h"
-#include "KivoPrompts.h"
 #include "KivoPositionWin.h"
+#include "KivoPrompts.h"
 #include "KivoRotation.h"
-#include "KivoSceneInfoManager.h"
 #include "KivoSizeSetWin.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceModelWidget.h"
@@ -77,8 +76,6 @@ void KivoLayoutToolBuilder::buildSliceWidgets()
     slicePanel->hide();
     QObject::connect(slicePanel, &KivoSliceModelWidget::startPrint, page, &KivoLayout::startPrint);
     QObject::connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, page, &KivoLayout::sliceFileNameChanged);
-    QObject::connect(slider, &KivoColorSlider::sliderInfoChanged, KivoSceneInfoManager::getInstance(),
-                     &KivoSceneInfoManager::onSliceInfoDirty);
     QObject::connect(slider, &KivoColorSlider::handlePositionChanged, page, &KivoLayout::onHandlePositionChanged);
 
     auto* preferences = new KivoSlicePreferenceDialog(page);

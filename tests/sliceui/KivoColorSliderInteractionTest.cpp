@@ -5,6 +5,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoSliderSettingsOwner.h"
 #include "SliceInfo.h"
 #include "SliderInfo.h"
 
@@ -37,6 +38,7 @@ protected:
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
         slider =
             std::make_unique<KivoColorSlider>(nullptr, KivoSliceSettingManager::getInstance()->getSliceConfigModel());
+        SliceUiTest::takeEveryProposal(slider.get());
         slider->setFixedHeight(410);
         slider->onOperationModeChanged(7);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(slider.get()));

@@ -6,6 +6,7 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoSliderSettingsOwner.h"
 #include "SliceInfo.h"
 #include "SliderInfo.h"
 #include "SliderShowInfo.h"
@@ -77,6 +78,7 @@ protected:
     {
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
         slider = std::make_unique<KivoColorSlider>(nullptr, configModel());
+        SliceUiTest::takeEveryProposal(slider.get());
         slider->resize(43, 410);
     }
 
@@ -114,11 +116,22 @@ TEST_F(ColorSliderSegments, MorvoCStartsWithFlickeringAndLowSpeed)
 {
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
     KivoColorSlider morvoC(nullptr, configModel());
+    SliceUiTest::takeEveryProposal(&morvoC);
     morvoC.setModelHeight(20.0);
+    ASSERT_EQ(morvoC.getSegmentList().size(), 2);
     for (const SliceSegment& segment : morvoC.getSegmentList()) {
         EXPECT_TRUE(segment.flicker);
         EXPECT_FLOAT_EQ(segment.flickerValue, 4.0f);
         EXPECT_FLOAT_EQ(segment.flickerRatio, 5.0f);
+        EXPECT_EQ(segment.speed, 10);
+    }
+    // The panels fix the speed of this printer; the defaults of a resin with another speed (a
+    // user's resin, say) do not move it.
+    const int dentalCast = 17;
+    ASSERT_NE(configModel()->getResinSetting(dentalCast).othersPreference.parameter.speed, 10);
+    morvoC.onResinTypeChanged(dentalCast);
+    for (const SliceSegment& segment : morvoC.getSegmentList()) {
+        EXPECT_EQ(segment.resinType, dentalCast);
         EXPECT_EQ(segment.speed, 10);
     }
 }
@@ -135,9 +148,10 @@ TEST_F(ColorSliderSegments, FirstHeightInsertsFirstThreeAndSelectsHandleOne)
     EXPECT_EQ(slider->getSelected(), 1);
     EXPECT_TRUE(log.downFlag) << "the lower panel edits the first-three segment";
     EXPECT_FALSE(log.upFlag);
-    EXPECT_EQ(log.count("info"), 2) << "insertion and the height each publish: " << log.names.join(',').toStdString();
-    EXPECT_EQ(log.names.first(), QStringLiteral("up"));
-    EXPECT_EQ(log.names.last(), QStringLiteral("height"));
+    // The owner of the settings takes the proposal and shows it before a later listener hears of
+    // it; the selection of handle 1 follows what is shown.
+    EXPECT_EQ(log.names, (QStringList{"showInfo", "info", "up", "down", "position", "height"}))
+        << "the insertion with the height is one proposal: " << log.names.join(',').toStdString();
     EXPECT_DOUBLE_EQ(log.lastHeight, 3 * t);
 
     // Later heights keep the boundaries' ratios but refit the first-three top.
@@ -359,7 +373,8 @@ TEST_F(ColorSliderSegments, ResinChangeTakesTheResinDefaultsEverywhere)
         EXPECT_EQ(segments[i].exposure, expected.exposure) << "segment " << i;
     }
     EXPECT_EQ(segments[2].downRatio, 0.5) << "ratios are not touched";
-    EXPECT_EQ(log.names, (QStringList{"up", "down"})) << "the panels take the new records; no publication";
+    EXPECT_EQ(log.count("info"), 1) << "one proposal for every segment: " << log.names.join(',').toStdString();
+    EXPECT_EQ(log.count("up"), 1) << "the panels are shown the records in use once";
     EXPECT_EQ(log.lastUp.resinId, dentalCast);
 
     log.names.clear();
@@ -474,7 +489,9 @@ TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
     log.names.clear();
     slider->onUpChangeParameter(info);
     EXPECT_EQ(slider->getSegmentList()[2].exposure, 9.5f);
-    EXPECT_EQ(log.names, (QStringList{"info", "showInfo"}));
+    EXPECT_EQ(log.count("info"), 1) << log.names.join(',').toStdString();
+    EXPECT_EQ(log.count("showInfo"), 1);
+    EXPECT_FLOAT_EQ(log.lastUp.exposure, 9.5f) << "the panel is shown the value in use";
 
     SliceInfo flicker;
     flicker.flicker = true;
@@ -482,7 +499,7 @@ TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
     flicker.flickerRatio = 2.0f;
     log.names.clear();
     slider->onInitFrinkValue(flicker);
-    EXPECT_TRUE(log.names.isEmpty()) << "flicker values ride along with the next publication";
+    EXPECT_EQ(log.count("info"), 1) << "flicker values are proposed at once: the slider keeps no copy of its own";
     for (const SliceSegment& segment : slider->getSegmentList())
         EXPECT_TRUE(segment.flicker && segment.flickerValue == 3.0f && segment.flickerRatio == 2.0f);
 }
@@ -493,6 +510,43 @@ TEST_F(ColorSliderSegments, ReportFactsNameTheFirstSegmentsResin)
     slider->onResinTypeChanged(17);
     KivoMessageCollection::getInstance()->collectApplicationInfo();
     EXPECT_EQ(KivoMessageCollection::getInstance()->getResinType(), QStringLiteral("kDENTAL CAST"));
+}
+
+// Without an owner taking its proposals the slider shows what it was last given: an edit is a
+// proposal only, and the settings in use are shown without being proposed back.
+TEST(ColorSliderProposals, EditsProposeAndOnlyTheSettingsInUseAreShown)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    KivoColorSlider slider(nullptr, configModel());
+    SignalLog log(&slider);
+    slider.setModelHeight(20.0);
+    ASSERT_EQ(log.count("info"), 1);
+    const SliderInfo proposal = log.lastInfo;
+    ASSERT_EQ(proposal.segments.size(), 2) << "the first-three segment is asked for";
+    EXPECT_EQ(slider.getSegmentList().size(), 1) << "and not shown until it is in use";
+    EXPECT_EQ(log.count("showInfo"), 0);
+
+    log.names.clear();
+    slider.showSettings(proposal);
+    EXPECT_EQ(log.count("info"), 0) << "showing proposes nothing";
+    EXPECT_EQ(log.count("showInfo"), 1) << "the 3D view gets the bands in use";
+    ASSERT_EQ(slider.getSegmentList().size(), 2);
+    slider.setSelected(1);
+
+    SliceInfo edited = slider.spawnSliceInfo(1);
+    edited.exposure = 9.5f;
+    log.names.clear();
+    slider.onUpChangeParameter(edited);
+    ASSERT_EQ(log.count("info"), 1);
+    EXPECT_FLOAT_EQ(log.lastInfo.segments[1].exposure, 9.5f);
+    EXPECT_NE(slider.getSegmentList()[1].exposure, 9.5f) << "a refused or pending edit leaves the shown value";
+
+    log.names.clear();
+    slider.showSettings(log.lastInfo);
+    EXPECT_EQ(log.count("info"), 0);
+    EXPECT_EQ(log.count("up"), 1) << "the panels are shown the segments in use";
+    EXPECT_FLOAT_EQ(log.lastUp.exposure, 9.5f);
+    EXPECT_FLOAT_EQ(slider.getSegmentList()[1].exposure, 9.5f);
 }
 
 TEST(ColorSliderColours, TableAndInterpolation)

@@ -7,6 +7,7 @@
 #include "KivoSliceModelWidget.h"
 #include "KivoSlicePreferenceModel.h"
 #include "KivoSliceSettingManager.h"
+#include "KivoSliderSettingsOwner.h"
 #include "KivoThicknessConfigWidget.h"
 
 #include <QComboBox>
@@ -27,6 +28,7 @@ protected:
         KivoSliceConfigureModel* model = KivoSliceSettingManager::getInstance()->getSliceConfigModel();
         view = std::make_unique<QWidget>();
         slider = new KivoColorSlider(view.get(), model);
+        SliceUiTest::takeEveryProposal(slider);
         slicePanel = new KivoSliceModelWidget(view.get(), view.get());
         upper = new KivoThicknessConfigWidget(view.get(), model, true);
         lower = new KivoThicknessConfigWidget(view.get(), model, false);

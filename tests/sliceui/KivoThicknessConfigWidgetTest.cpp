@@ -468,12 +468,13 @@ TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
         SliceInfo segment = panel->currentInfo();
         segment.exposure = 4.1f;
         segment.thickness = 0.1;
+        published.clear();
         panel->onChangeViewParameter(segment, false);
         EXPECT_EQ(exposureEdit()->text(), shown("4.1"));
         EXPECT_EQ(thicknessBox()->currentText(), shown("0.1"));
         EXPECT_EQ(child<QDoubleSpinBox>("shrinkSpin")->text(), shown("0.000mm"));
-        ASSERT_FALSE(published.isEmpty());
-        EXPECT_EQ(published.last()[0].value<SliceInfo>().exposure, 4.1f) << "the slicer gets the value, not a text";
+        EXPECT_TRUE(published.isEmpty()) << "a segment in use is shown, not proposed back";
+        EXPECT_EQ(panel->currentInfo().exposure, 4.1f) << "the record holds the value, not a text";
         EXPECT_TRUE(exposureEdit()->toolTip().contains(shown("25.5"))) << exposureEdit()->toolTip().toStdString();
     }
 }
@@ -518,8 +519,8 @@ TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)
     QSignalSpy resin(panel.get(), &KivoThicknessConfigWidget::resinTypeChanged);
     panel->onChangeViewParameter(segment, true);
 
-    ASSERT_EQ(resin.count(), 1);
-    EXPECT_EQ(resin[0][0].toInt(), sgAmber);
+    EXPECT_TRUE(resin.isEmpty()) << "the resin of a segment in use is shown, not chosen again";
+    EXPECT_TRUE(published.isEmpty()) << "nor is the segment proposed back";
     const SliceInfo info = panel->currentInfo();
     EXPECT_EQ(info.resinId, sgAmber);
     EXPECT_DOUBLE_EQ(info.thickness, 0.025);
@@ -533,9 +534,7 @@ TEST_F(ThicknessConfigWidget, TakingOverASegmentOfAnotherResin)
     EXPECT_TRUE(info.pause);
     EXPECT_EQ(preferenceBox()->currentText(), QStringLiteral("Default"));
     EXPECT_TRUE(panel->isFirstThree());
-    ASSERT_FALSE(published.isEmpty());
-    EXPECT_EQ(published.last()[0].value<SliceInfo>().preferenceName, QStringLiteral("Default"));
-    EXPECT_EQ(thicknessBox()->currentText(), QStringLiteral("0.025"));
+    EXPECT_EQ(thicknessBox()->currentText(), QStringLiteral("0.025")) << "the list is the resin's";
 }
 
 TEST_F(ThicknessConfigWidget, ResetPublishesTheVisibleLedPower)

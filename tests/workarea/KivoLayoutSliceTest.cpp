@@ -6,6 +6,7 @@
 #include "KivoLineEdit.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSceneInfoManager.h"
 #include "KivoSegmentsShowNode.h"
 #include "KivoSliceModelWidget.h"
 #include "KivoSlicePreferenceDialog.h"
@@ -18,6 +19,7 @@
 #include "WorldViewState.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -36,6 +38,28 @@ struct SliceFixture : PageFixture
         page->onChangeOperationMode(7);
     }
 };
+
+// The exposure (s) a layer of a written job holds: the first byte of its parameter record, in
+// tenths, after the value record. -1 when the bytes at the offset are no parameter block (a layer
+// that repeats the previous one's parameters).
+float jobExposure(const QString& path, int fileOffset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0f;
+    const QByteArray bytes = file.readAll();
+    const bool wideTags = bytes.startsWith(QByteArray::fromHex("0BFFFFFF"));
+    const QByteArray valueTag = QByteArray::fromHex(wideTags ? "0AFFFFFF" : "0AFF");
+    const QByteArray parameterTag = QByteArray::fromHex(wideTags ? "1BFFFFFF" : "1BFF");
+    int at = fileOffset;
+    if (bytes.mid(at, valueTag.size()) != valueTag)
+        return -1.0f;
+    at += valueTag.size() + (wideTags ? 4 : 2);
+    if (bytes.mid(at, parameterTag.size()) != parameterTag)
+        return -1.0f;
+    at += parameterTag.size();
+    return at < bytes.size() ? quint8(bytes[at]) / 10.0f : -1.0f;
+}
 
 } // namespace
 
@@ -163,4 +187,50 @@ TEST(KivoLayoutSlice, TheNextJobIsSlicedWithWhatThePanelShowsInThreeLanguages)
         ASSERT_EQ(used.size(), 2);
         EXPECT_FLOAT_EQ(used[1].exposure, 9.0f) << "the settings in use are the panel's";
     }
+}
+
+// One exposure typed into the upper panel changes the settings in use once and is shown to each
+// panel once; nothing comes back as a further proposal, and the job written next holds it.
+TEST(KivoLayoutSlice, AnExposureEditReachesThePipelineOnceAndThePanelsOnce)
+{
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
+    JobsFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.loadFlat(1));
+    f.page->button("ToolSlice")->click();
+    KivoColorSlider* slider = f.page->colorSlider();
+    KivoThicknessConfigWidget* upper = f.page->upperThicknessWidget();
+    ASSERT_FALSE(upper->isHidden()) << "the first height selects the upper segment";
+    ASSERT_EQ(slider->getSelected(), 1);
+    auto* exposure = upper->findChild<KivoLineEdit*>(QStringLiteral("exposureEdit"));
+    ASSERT_NE(exposure, nullptr);
+    ASSERT_NE(f.page->pipeline()->sliceSettings().segments.value(1).exposure, 8.0f);
+
+    KivoSceneInfoManager::getInstance()->setSceneChanged(false);
+    QSignalSpy taken(f.page->pipeline(), &KivoWorkPipeline::sliceSettingsChanged);
+    QSignalSpy proposed(upper, &KivoThicknessConfigWidget::changeParameter);
+    QSignalSpy upperShown(slider, &KivoColorSlider::changeUpViewParameter);
+    QSignalSpy lowerShown(slider, &KivoColorSlider::changeDownViewParameter);
+    typeAndReturn(exposure, QStringLiteral("8"));
+
+    ASSERT_EQ(taken.count(), 1) << "one edit, one change of the settings in use";
+    const KivoSliceSettings inUse = taken[0][0].value<KivoSliceSettings>();
+    ASSERT_EQ(inUse.segments.size(), 2);
+    EXPECT_FLOAT_EQ(inUse.segments[1].exposure, 8.0f);
+    EXPECT_EQ(proposed.count(), 1) << "the panel shown the value in use proposes nothing back";
+    ASSERT_EQ(upperShown.count(), 1) << "the upper panel is shown the value in use once";
+    EXPECT_FLOAT_EQ(upperShown[0][0].value<SliceInfo>().exposure, 8.0f);
+    EXPECT_EQ(lowerShown.count(), 1) << "and so is the lower one";
+    EXPECT_FLOAT_EQ(upper->currentInfo().exposure, 8.0f);
+    EXPECT_FLOAT_EQ(slider->getSegmentList().value(1).exposure, 8.0f) << "the slider shows the value in use";
+    EXPECT_TRUE(KivoSceneInfoManager::getInstance()->isDirty()) << "a taken change is a change of the project";
+
+    QSignalSpy named(f.page.get(), &KivoLayout::sliceFileNameChanged);
+    f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("sliceButton"))->click();
+    ASSERT_TRUE(f.waitForJob(120000));
+    ASSERT_EQ(named.count(), 1);
+    const KivoSliceModelWidget::LayerList layers = f.page->slicePanel()->layerInfos();
+    ASSERT_TRUE(layers && layers->size() > 3);
+    // Layer 4 is the first above the first three: it opens the edited segment with its own block.
+    EXPECT_FLOAT_EQ(jobExposure(named[0][0].toString(), layers->at(3).fileOffset), 8.0f)
+        << "the job file holds the edited exposure";
 }
