@@ -125,9 +125,10 @@ KivoLogManager::KivoLogManager(QWidget* page)
                      .arg(QDir::toNativeSeparators(path), reason));
     });
     connect(m_pStore, &KivoLogDataStoreManager::writeFailed, this, [](const QString& path, const QString& reason) {
-        warnOnce(&s_writeFailureShown,
-                 tr("The print log %1 cannot store prints (%2). They are kept and written once it can be written again.")
-                     .arg(QDir::toNativeSeparators(path), reason));
+        warnOnce(
+            &s_writeFailureShown,
+            tr("The print log %1 cannot store prints (%2). They are kept and written once it can be written again.")
+                .arg(QDir::toNativeSeparators(path), reason));
     });
     connect(m_pClient, &KivoUploadingLogInfos::sendCommunicateResult, this, &KivoLogManager::procCommunicateResult);
     connect(m_pClient, &KivoUploadingLogInfos::sendSearchResult, this, &KivoLogManager::procSearchResult);
