@@ -388,7 +388,12 @@ TEST_F(PurchasedTest, FreshDownloadMovesThePartialFileAndPrintsWithKindZero)
     EXPECT_EQ(gear->getFilePath(), folder() + "/Gear_Q.kstl");
     EXPECT_EQ(control(1)->getFilePath(), folder() + "/Plain_.kstl") << "an address without '_'";
     QSignalSpy moved(&files, &KivoStandinFileServer::bodySent);
-    downloadRow(0);
+    {
+        // A refused job would show a box: answered here, so it fails the test instead of waiting.
+        PmBoxes boxes;
+        downloadRow(0);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    }
     EXPECT_TRUE(files.ranges().contains(QByteArray("bytes=0-"))) << "the first download asks from 0";
     EXPECT_FALSE(QFileInfo::exists(gear->partialPath()));
     EXPECT_EQ(pmReadAll(gear->getFilePath()), job);
