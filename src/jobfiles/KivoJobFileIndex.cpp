@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 quint8 byteAt(const QByteArray& data, int position)
@@ -60,12 +62,10 @@ bool usesKruvaZUnits(const QString& type)
            || type == QLatin1String("kRUVA 23") || type == QLatin1String("OKAP");
 }
 
-bool walkLayerFile(const QString& path, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout)
+// Where the walk of the layer records ended: at the summary trailer that ends the file (its
+// offset), or -1 when the bytes ran out first.
+int walkLayerBytes(const QByteArray& data, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
     const int size = data.size();
 
     const bool twoByte = layout.tagBytes == 2;
@@ -100,10 +100,54 @@ bool walkLayerFile(const QString& path, QVector<KivoSliceWoker::LayerInfo>& laye
             layer.fileOffset = p;
             layers.append(layer);
         } else if (word == layout.summaryTag && isSummaryTrailer(data, p, layout)) {
-            break;
+            return p;
         }
     }
+    return -1;
+}
+
+// The file's bytes without a copy where it can be mapped: a job of hundreds of megabytes is not
+// read into memory to be walked.
+class MappedFile
+{
+public:
+    explicit MappedFile(const QString& path)
+        : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly) || m_file.size() > std::numeric_limits<int>::max())
+            return;
+        m_open = true;
+        if (m_file.size() == 0)
+            return;
+        if (uchar* mapped = m_file.map(0, m_file.size()))
+            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(m_file.size()));
+        else
+            m_bytes = m_file.readAll();
+    }
+    bool isOpen() const { return m_open; }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes;
+    bool m_open = false;
+};
+
+bool walkLayerFile(const QString& path, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout)
+{
+    const MappedFile file(path);
+    if (!file.isOpen())
+        return false;
+    walkLayerBytes(file.bytes(), layers, layout);
     return true;
+}
+
+qint32 bigEndian32(const QByteArray& data, int position)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | byteAt(data, position + i);
+    return static_cast<qint32>(value);
 }
 
 } // namespace
@@ -116,6 +160,34 @@ bool KivoJobFileIndex::genSliceFileIndex(const QString& path, QSharedPointer<QVe
 bool KivoJobFileIndex::genSliceFileIndex2(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers)
 {
     return walkLayerFile(path, *layers, kFourByteLayout);
+}
+
+bool KivoJobFileIndex::isWholeLayerFile(const QString& path)
+{
+    const MappedFile file(path);
+    if (!file.isOpen())
+        return false;
+    const QByteArray& data = file.bytes();
+    // Format two opens with its version record; format one has none.
+    const bool formatTwo = data.size() >= 8 && wordAt(data, 0, 4) == 0xFFFFFF0Bu;
+    if (formatTwo && bigEndian32(data, 4) < 20)
+        return false;
+    const TagLayout& layout = formatTwo ? kFourByteLayout : kTwoByteLayout;
+    const int first = formatTwo ? 8 : 0;
+    // The first record is a layer's LED power or, in a job without layers, the print time.
+    const quint32 ledPowerTag = (layout.parameterTag & ~0xFFu) | 0x0Au;
+    if (data.size() < first + layout.tagBytes)
+        return false;
+    const quint32 firstTag = wordAt(data, first, layout.tagBytes);
+    if (firstTag != ledPowerTag && firstTag != layout.summaryTag)
+        return false;
+    QVector<KivoSliceWoker::LayerInfo> layers;
+    const int trailer = walkLayerBytes(data, layers, layout);
+    if (trailer < first)
+        return false;
+    // The layer count record is the trailer's last; every layer of it must have been walked.
+    const int countAt = trailer + 2 * (layout.tagBytes + 4) + layout.tagBytes;
+    return bigEndian32(data, countAt) == layers.size();
 }
 
 bool KivoJobFileIndex::genSliceFileIndexC(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers)

@@ -16,6 +16,14 @@ public:
     static bool genSliceFileIndex(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers);
     // Layer job file of the other printers (four-byte tags).
     static bool genSliceFileIndex2(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers);
+    // Whether the file is a whole layer job file, of either layout: format two opens with the
+    // version record (0B FF FF FF, version 2.0 or later) and has four-byte tags, format one has no
+    // version record and two-byte tags. Its first record is a layer's LED power (or, in a job
+    // without layers, the print time), the walk of its layer records ends at the three summary
+    // records that end the file, and their layer count is the number of layers walked. An HTML
+    // page, an archive, zeroed or cut data, or a file that cannot be opened are not. Reads the
+    // file once, mapped where it can be; safe on any thread.
+    static bool isWholeLayerFile(const QString& path);
     // Job package: the package reader's result.
     static bool genSliceFileIndexC(const QString& path, QSharedPointer<QVector<KivoSliceWoker::LayerInfo>> layers);
 };

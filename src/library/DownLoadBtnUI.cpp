@@ -1,5 +1,6 @@
 #include "DownLoadBtnUI.h"
 
+#include "KivoJobFileIndex.h"
 #include "KivoLogCategories.h"
 #include "KivoPrompts.h"
 #include "KivoPurchasePaths.h"
@@ -16,89 +17,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <climits>
+#include <QThread>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <climits>
+#include <memory>
 
 namespace {
-
-// Whether an end-of-central-directory record, with its comment, ends exactly at the file's end.
-// The unzip library forgives a record that is cut short, so a file missing its last bytes would
-// still open.
-bool dlEndRecordClosesFile(const QString& path)
-{
-    constexpr int kRecord = 22;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 tail = qMin<qint64>(file.size(), kRecord + 0xffff);
-    if (!file.seek(file.size() - tail))
-        return false;
-    const QByteArray bytes = file.read(tail);
-    for (int at = bytes.size() - kRecord; at >= 0; --at) {
-        if (bytes.at(at) != 'P' || bytes.at(at + 1) != 'K' || bytes.at(at + 2) != 5 || bytes.at(at + 3) != 6)
-            continue;
-        const int comment = uchar(bytes.at(at + 20)) | uchar(bytes.at(at + 21)) << 8;
-        if (at + kRecord + comment == bytes.size())
-            return true;
-    }
-    return false;
-}
-
-// Whether the file is a ZIP archive whose central directory reads through to its last entry:
-// a body cut anywhere loses the end record or leaves a directory that runs past the file.
-bool dlArchiveFrameWhole(const QString& path)
-{
-    if (!dlEndRecordClosesFile(path))
-        return false;
-    QuaZip archive(path);
-    if (!archive.open(QuaZip::mdUnzip))
-        return false;
-    const int entries = archive.getEntriesCount();
-    int seen = 0;
-    for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile())
-        ++seen;
-    const bool readable = archive.getZipError() == UNZ_OK && entries > 0 && seen == entries;
-    archive.close();
-    return readable;
-}
-
-// Whether the file is a job the printer can take: a whole archive frame, every entry reading to
-// its end with the checksum its header gives (an error page, zeroed or damaged data fail here),
-// and the layer job file among the entries. Reads the whole file once, a chunk at a time.
-bool dlIsJobArchive(const QString& path)
-{
-    if (!dlArchiveFrameWhole(path))
-        return false;
-    QuaZip archive(path);
-    if (!archive.open(QuaZip::mdUnzip))
-        return false;
-    bool jobEntry = false;
-    bool readable = true;
-    QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    for (bool more = archive.goToFirstFile(); more && readable; more = archive.goToNextFile()) {
-        const QString name = archive.getCurrentFileName();
-        if (name.endsWith(QLatin1Char('/')))
-            continue;
-        QuaZipFile entry(&archive);
-        if (!entry.open(QIODevice::ReadOnly)) {
-            readable = false;
-            break;
-        }
-        qint64 got = 0;
-        do
-            got = entry.read(chunk.data(), chunk.size());
-        while (got > 0);
-        // The checksum is compared when the entry is closed.
-        entry.close();
-        readable = got == 0 && entry.getZipError() == UNZ_OK;
-        jobEntry = jobEntry || name.endsWith(QLatin1String(".kstl"), Qt::CaseInsensitive);
-    }
-    readable = readable && archive.getZipError() == UNZ_OK;
-    archive.close();
-    return readable && jobEntry;
-}
 
 // "bytes <first>-<last>/<total>" or "bytes */<total>": first and last (-1 for "*") and total (-1
 // when unknown).
@@ -145,7 +69,14 @@ QWidget* dlCentredRow(QWidget* parent, const char* name, std::initializer_list<Q
     return area;
 }
 
+qint64 s_inlineCheckBytes = 4 * 1024 * 1024;
+
 } // namespace
+
+void DownLoadBtnUI::setInlineCheckBytes(qint64 bytes)
+{
+    s_inlineCheckBytes = bytes;
+}
 
 DownLoadBtnUI::DownLoadBtnUI(QWidget* parent)
     : QWidget(parent)
@@ -215,6 +146,17 @@ void DownLoadBtnUI::userLogout()
     m_isDownloading = false;
     if (m_reply)
         m_reply->close();
+    if (m_checking)
+        dropCheck();
+}
+
+void DownLoadBtnUI::dropCheck()
+{
+    // The check's result comes for a serial that is no longer awaited.
+    ++m_checkSerial;
+    m_checking = false;
+    m_isDownloading = false;
+    showIdle();
 }
 
 void DownLoadBtnUI::setSaveFilePath(const QString& folder)
@@ -409,9 +351,14 @@ bool DownLoadBtnUI::bodyComplete() const
     if (m_announcedTotal >= 0)
         return QFileInfo(m_partialPath).size() == m_announcedTotal;
     // Neither length nor range: chunked framing shows a body that was cut. Without it the close
-    // ended the body (HTTP/1.0 style), and a reset looks the same as a clean close from here, so
-    // only an archive that reads whole is taken.
-    return m_chunked || dlArchiveFrameWhole(m_partialPath);
+    // ended the body (HTTP/1.0 style) and a reset looks the same as a clean close from here: the
+    // job check then tells a whole file from a cut one (checkPartialFile).
+    return true;
+}
+
+bool DownLoadBtnUI::lengthKnown() const
+{
+    return m_announcedTotal >= 0 || m_chunked;
 }
 
 void DownLoadBtnUI::updateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
@@ -461,7 +408,7 @@ void DownLoadBtnUI::httpFinished()
     if (!cancelled && use == BodyUse::Range416) {
         const QFileInfo partial(m_partialPath);
         if (m_416Total >= 0 && partial.exists() && partial.size() == m_416Total) {
-            finishPartialFile();
+            checkPartialFile(true);
             return;
         }
     }
@@ -487,16 +434,44 @@ void DownLoadBtnUI::httpFinished()
         failBox(tr("the download ended before the whole file arrived"));
         return;
     }
-    finishPartialFile();
+    checkPartialFile(lengthKnown());
 }
 
-void DownLoadBtnUI::finishPartialFile()
+void DownLoadBtnUI::checkPartialFile(bool whole)
 {
-    if (!dlIsJobArchive(m_partialPath)) {
-        // The whole body came and is not a job: nothing to resume from, nothing to print.
-        QFile::remove(m_partialPath);
+    const QString path = m_partialPath;
+    const quint64 serial = ++m_checkSerial;
+    if (QFileInfo(path).size() <= s_inlineCheckBytes) {
+        finishPartialFile(serial, whole, KivoJobFileIndex::isWholeLayerFile(path));
+        return;
+    }
+    // A large job is walked off the GUI thread; the row shows its progress face meanwhile, and
+    // Cancel or a logout drop the result. The worker owns copies only, so the control may go.
+    m_checking = true;
+    auto isJob = std::make_shared<bool>(false);
+    QThread* worker = QThread::create([path, isJob] { *isJob = KivoJobFileIndex::isWholeLayerFile(path); });
+    worker->setObjectName(QStringLiteral("job-check"));
+    connect(worker, &QThread::finished, this,
+            [this, serial, whole, isJob] { finishPartialFile(serial, whole, *isJob); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void DownLoadBtnUI::finishPartialFile(quint64 serial, bool whole, bool isJob)
+{
+    if (serial != m_checkSerial || !m_isDownloading)
+        return;
+    m_checking = false;
+    if (!isJob) {
         m_isDownloading = false;
         showIdle();
+        if (!whole) {
+            // Ended by the close with no length: it may be the first part of the job.
+            failBox(tr("the download ended before the whole file arrived"));
+            return;
+        }
+        // The whole body came and is not a job: nothing to resume from, nothing to print.
+        QFile::remove(m_partialPath);
         failBox(tr("the file is not a print job"));
         return;
     }
@@ -524,6 +499,8 @@ void DownLoadBtnUI::on_m_pBtnCancelDownload_clicked()
 {
     if (m_reply)
         m_reply->close();
+    if (m_checking)
+        dropCheck();
     m_partial.close();
     if (!m_partialPath.isEmpty() && QFileInfo::exists(m_partialPath))
         QFile::remove(m_partialPath);

@@ -12,17 +12,18 @@
 // control's destruction; only Cancel deletes it. Everything runs on the GUI thread.
 //
 // Completion: the partial file is complete when every write succeeded and the file has the size
-// the answer announced (the Content-Range total of a 206, the Content-Length of a 200; a 200
-// ended by the close, with neither a length nor chunked framing, only when it is a ZIP archive
-// whose central directory reads whole). A body that ends short, a 206 that covers only part of
-// the rest, or a failed write keeps the partial file for a later resume, returns the row to
-// Download and says why. When the partial file cannot be opened the transfer is abandoned at
-// once instead of piling up in memory.
+// the answer announced (the Content-Range total of a 206, the Content-Length of a 200). A body
+// that ends short, a 206 that covers only part of the rest, or a failed write keeps the partial
+// file for a later resume, returns the row to Download and says why. When the partial file cannot
+// be opened the transfer is abandoned at once instead of piling up in memory.
 //
-// Only a job is offered for Print: whatever its framing, a complete file is moved into place only
-// when it is a ZIP archive whose end record closes the file, whose every entry reads back with its
-// checksum and which holds the layer job file (".kstl"). A complete file that fails (an error
-// page sent as a 200, an archive with damaged data) is deleted and the user told.
+// Only a job is offered for Print: a complete file is moved into place only when it is a whole
+// layer job file (KivoJobFileIndex::isWholeLayerFile: either format, its layer records walked to
+// the summary records that end it). One that fails (an error page sent as a 200, an archive,
+// zeroed data) is deleted and the user told; a 200 ended by the close with neither a length nor
+// chunked framing that fails may be a cut job, so it is kept for a resume. A file larger than
+// inlineCheckBytes is checked on a thread of its own while the row shows its progress face;
+// Cancel and logout drop that check's result.
 #include "KivoStoreUser.h"
 
 #include <QFile>
@@ -59,6 +60,10 @@ public:
     // Forgets a Download click whose terms were not agreed to.
     void clearAsking() { m_isAsking = false; }
     qint64 resumeOffset() const { return m_offset; }
+    // Finished files up to this size (4 MiB) are checked on the GUI thread, larger ones on a
+    // thread of their own; tests lower it.
+    static void setInlineCheckBytes(qint64 bytes);
+    bool isCheckingJob() const { return m_checking; }
 
     QWidget* m_UpWidget = nullptr;
     QWidget* m_MidWidget = nullptr;
@@ -101,7 +106,13 @@ private:
     void showDownloading();
     void showPresent();
     void failBox(const QString& reason);
-    void finishPartialFile();
+    // Checks the complete partial file (whole: its size was announced, or chunked framing
+    // showed its end) and then moves it into place or refuses it.
+    void checkPartialFile(bool whole);
+    void finishPartialFile(quint64 serial, bool whole, bool isJob);
+    // Forgets a running check and returns the row to Download.
+    void dropCheck();
+    bool lengthKnown() const;
     // Writes the bytes to the partial file; on a short write ends the transfer with the reason.
     bool writeBody(const QByteArray& bytes);
     // Ends the current transfer as failed: the reply is aborted from the event loop and its end
@@ -132,4 +143,6 @@ private:
     bool m_chunked = false;
     qint64 m_written = 0;
     QString m_failReason;
+    bool m_checking = false;
+    quint64 m_checkSerial = 0;
 };

@@ -838,8 +838,9 @@ QByteArray FactorySetting::postAndWait(const QNetworkRequest& request, const QBy
         reply->deleteLater();
         return QByteArray();
     }
-    *answered = true;
-    const QByteArray answer = reply->readAll();
+    // An HTTP error status is no answer, whatever its body says.
+    *answered = reply->error() == QNetworkReply::NoError;
+    const QByteArray answer = *answered ? reply->readAll() : QByteArray();
     reply->deleteLater();
     return answer;
 }

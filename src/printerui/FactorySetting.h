@@ -144,7 +144,8 @@ private:
     void buildWindow();
     void connectReplyLinks();
     void dropReplyLinks();
-    // Posts body and waits for the whole answer; empty when none came in time.
+    // Posts body and waits for the whole answer; empty (answered false) when none came in time or
+    // the reply ended with an error, an HTTP error status among them.
     QByteArray postAndWait(const QNetworkRequest& request, const QByteArray& body, bool* answered);
     static QString temperatureText(int value);
     static QString switchText(int value);

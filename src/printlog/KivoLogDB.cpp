@@ -24,6 +24,16 @@ bool isBusy(const QSqlError& error)
     return ok && (code == 5 || code == 6);                      // SQLITE_BUSY, SQLITE_LOCKED
 }
 
+// The record itself is at fault (a NOT NULL text missing, a value the column refuses): no later
+// try can store it. Every other refusal is the file's (damaged pages, a table of other columns,
+// a full disk, a read-only file) and may pass once the file is mended.
+bool isRecordFault(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 18 || code == 19 || code == 20 || code == 25); // TOOBIG, CONSTRAINT, MISMATCH, RANGE
+}
+
 const QString kTableName = QStringLiteral("PrintLogInfos");
 
 } // namespace
@@ -43,7 +53,8 @@ KivoLogDB::~KivoLogDB()
             m_pRetry->stop();
         writeUnwritten();
         for (const PrintLogInfos& lost : m_unwritten)
-            qCWarning(kivoPrintLog) << "print record" << lost.taskId << "not stored: the print log stayed locked";
+            qCWarning(kivoPrintLog) << "print record" << lost.taskId
+                                    << "not stored: the print log stayed locked or refused it:" << m_lastError.text();
     }
     m_db.close();
     // The handle must be gone before the connection can be withdrawn.
@@ -207,10 +218,17 @@ void KivoLogDB::needInsertPrintInfoToDb(PrintLogInfos data)
         writeUnwritten();
 }
 
+KivoLogDB::WriteResult KivoLogDB::failureOf(const QSqlError& error)
+{
+    if (isBusy(error))
+        return WriteResult::Busy;
+    return isRecordFault(error) ? WriteResult::Refused : WriteResult::FileRefused;
+}
+
 KivoLogDB::WriteResult KivoLogDB::writeRecord(const PrintLogInfos& data)
 {
     if (!m_tableReady && !createPrintLogTable())
-        return isBusy(m_lastError) ? WriteResult::Busy : WriteResult::Refused;
+        return failureOf(m_lastError);
     QSqlQuery find(m_db);
     bool found = find.prepare(QStringLiteral("SELECT STATUS FROM PrintLogInfos WHERE TASK_ID = :taskid"));
     if (found) {
@@ -219,7 +237,7 @@ KivoLogDB::WriteResult KivoLogDB::writeRecord(const PrintLogInfos& data)
     }
     if (!found) {
         m_lastError = find.lastError();
-        return isBusy(m_lastError) ? WriteResult::Busy : WriteResult::Refused;
+        return failureOf(m_lastError);
     }
     const bool stored = find.next();
     find.finish();
@@ -229,14 +247,14 @@ KivoLogDB::WriteResult KivoLogDB::writeRecord(const PrintLogInfos& data)
     PrintLogInfos record = data;
     if (stored ? updatePrintLogData(record) : insertPrintLogData(record))
         return WriteResult::Written;
-    return isBusy(m_lastError) ? WriteResult::Busy : WriteResult::Refused;
+    return failureOf(m_lastError);
 }
 
 void KivoLogDB::writeUnwritten()
 {
     while (!m_unwritten.isEmpty()) {
         const WriteResult result = writeRecord(m_unwritten.first());
-        if (result == WriteResult::Busy) {
+        if (result == WriteResult::Busy || result == WriteResult::FileRefused) {
             m_retryDelayMs = m_retryDelayMs == 0 ? kFirstRetryMs : qMin(2 * m_retryDelayMs, kLastRetryMs);
             if (!m_pRetry) {
                 m_pRetry = new QTimer(this);
@@ -244,8 +262,17 @@ void KivoLogDB::writeUnwritten()
                 connect(m_pRetry, &QTimer::timeout, this, &KivoLogDB::writeUnwritten);
             }
             m_pRetry->start(m_retryDelayMs);
-            qCInfo(kivoPrintLog) << "print log locked by another connection:" << m_unwritten.size() << "record(s) wait"
-                                 << m_retryDelayMs << "ms";
+            if (result == WriteResult::Busy) {
+                qCInfo(kivoPrintLog) << "print log locked by another connection:" << m_unwritten.size()
+                                     << "record(s) wait" << m_retryDelayMs << "ms";
+                return;
+            }
+            qCWarning(kivoPrintLog) << "print log refuses records:" << m_lastError.text() << "-" << m_unwritten.size()
+                                    << "record(s) wait" << m_retryDelayMs << "ms";
+            if (!m_writeFailureReported) {
+                m_writeFailureReported = true;
+                emit writeFailed(databasePath(), m_lastError.text());
+            }
             return;
         }
         if (result == WriteResult::Refused)

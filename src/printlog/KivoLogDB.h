@@ -23,8 +23,11 @@
 // Other stores (and other processes) write the same file. A record that meets their lock for
 // longer than the busy time-out is not dropped: it waits in memory, in arrival order, and is
 // written again with a growing delay (kFirstRetryMs doubling up to kLastRetryMs) and ahead of
-// every later record. A record the database refuses for any other reason (a constraint) is
-// dropped with a warning in the log.
+// every later record. So is a record the file refuses (damaged pages behind a valid header, a
+// table of that name with other columns, a read-only file or a full disk): it waits with the same
+// growing delay, and the first such refusal is told through writeFailed, once per store. Only a
+// record the database refuses for its own values (a constraint) is dropped, with a warning in
+// the log, since no later try could store it.
 class KivoLogDB : public QObject
 {
     Q_OBJECT
@@ -90,14 +93,19 @@ signals:
     void postUploadingPrintInfoData(QJsonObject data);
     // The database file and the reason it could not be opened.
     void openFailed(QString path, QString reason);
+    // The database file and the reason it refused a record, which waits for a later try; at the
+    // first such refusal of this store only.
+    void writeFailed(QString path, QString reason);
 
 private:
     enum class WriteResult
     {
         Written,
-        Busy,
-        Refused
+        Busy,        // another connection's lock: try again later
+        FileRefused, // the file's fault: try again later
+        Refused      // the record's own fault: dropped
     };
+    static WriteResult failureOf(const QSqlError& error);
     // The insert-or-update rule for one record.
     WriteResult writeRecord(const PrintLogInfos& data);
     // Writes the waiting records in order; on a lock, waits and tries again later.
@@ -123,4 +131,5 @@ private:
     bool m_tableReady = false;
     QTimer* m_pRetry = nullptr;
     int m_retryDelayMs = 0;
+    bool m_writeFailureReported = false;
 };

@@ -20,6 +20,7 @@ KivoLogDataStoreManager::KivoLogDataStoreManager(const QString& connectionName)
     connect(this, &KivoLogDataStoreManager::needRefusedPrintLog, m_pDb, &KivoLogDB::needRefusedPrintLog);
     connect(m_pDb, &KivoLogDB::postUploadingPrintInfoData, this, &KivoLogDataStoreManager::postUploadingPrintInfoData);
     connect(m_pDb, &KivoLogDB::openFailed, this, &KivoLogDataStoreManager::openFailed);
+    connect(m_pDb, &KivoLogDB::writeFailed, this, &KivoLogDataStoreManager::writeFailed);
     // The connection must be made on the thread that uses it: the first queued call opens it.
     QMetaObject::invokeMethod(m_pDb, &KivoLogDB::open, Qt::QueuedConnection);
     m_pThread->start(QThread::InheritPriority);

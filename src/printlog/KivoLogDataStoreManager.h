@@ -38,6 +38,8 @@ signals:
     void postUploadingPrintInfoData(QJsonObject data);
     // The database could not be opened (KivoLogDB::openFailed), delivered on the owner's thread.
     void openFailed(QString path, QString reason);
+    // A record was refused by the file and waits (KivoLogDB::writeFailed), on the owner's thread.
+    void writeFailed(QString path, QString reason);
 
 private:
     KivoLogDB* m_pDb = nullptr;

@@ -20,11 +20,22 @@
 
 bool KivoLogManager::s_quickUploadMode = false;
 bool KivoLogManager::s_openFailureShown = false;
+bool KivoLogManager::s_writeFailureShown = false;
 
 namespace {
 
 constexpr int kPageSize = 15;
 const char* const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+
+// A print-log warning the user sees once in the process, whichever window met the fault.
+void warnOnce(bool* shown, const QString& text)
+{
+    if (*shown)
+        return;
+    *shown = true;
+    KivoPrompts::instance()->warning(nullptr, QPoint(), KivoLogManager::tr("Print Log"), text,
+                                     KivoLogManager::tr("OK"));
+}
 
 // Seconds as hours:minutes:seconds, each part at least two digits.
 QString clockText(qint64 seconds)
@@ -109,14 +120,15 @@ KivoLogManager::KivoLogManager(QWidget* page)
             &KivoLogManager::postUploadingPrintInfoData);
     // Every printer page has a window on the same file: the user hears of a broken log once.
     connect(m_pStore, &KivoLogDataStoreManager::openFailed, this, [](const QString& path, const QString& reason) {
-        if (s_openFailureShown)
-            return;
-        s_openFailureShown = true;
-        KivoPrompts::instance()->warning(
-            nullptr, QPoint(), tr("Print Log"),
-            tr("The print log %1 cannot be opened (%2). Prints are not recorded until it is repaired or removed.")
-                .arg(QDir::toNativeSeparators(path), reason),
-            tr("OK"));
+        warnOnce(&s_openFailureShown,
+                 tr("The print log %1 cannot be opened (%2). Prints are not recorded until it is repaired or removed.")
+                     .arg(QDir::toNativeSeparators(path), reason));
+    });
+    connect(m_pStore, &KivoLogDataStoreManager::writeFailed, this, [](const QString& path, const QString& reason) {
+        warnOnce(
+            &s_writeFailureShown,
+            tr("The print log %1 cannot store prints (%2). They are kept and written once it can be written again.")
+                .arg(QDir::toNativeSeparators(path), reason));
     });
     connect(m_pClient, &KivoUploadingLogInfos::sendCommunicateResult, this, &KivoLogManager::procCommunicateResult);
     connect(m_pClient, &KivoUploadingLogInfos::sendSearchResult, this, &KivoLogManager::procSearchResult);

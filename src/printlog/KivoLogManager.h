@@ -108,4 +108,6 @@ private:
     static bool s_quickUploadMode;
     // Whether a window of this process has told the user that the print log cannot be opened.
     static bool s_openFailureShown;
+    // Whether a window of this process has told the user that the print log refuses records.
+    static bool s_writeFailureShown;
 };

@@ -699,8 +699,8 @@ void KivoMainWindow::upLoadFile(QString zipFile, QByteArray mPrintInfo)
     part("init", QByteArray(), "1");
     body += "--" + boundary + "--" + crlf;
 
-    QNetworkRequest request(KivoSharedConstants::URL_FILE_UPLOAD.toUrl());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
+    const QNetworkRequest request = KivoStore::Impl::makeRequest(KivoSharedConstants::URL_FILE_UPLOAD.toUrl(),
+                                                                 "multipart/form-data; boundary=" + boundary);
     KivoStore::Impl::boundReply(m_networkManager.post(request, body), KivoStore::Impl::kStandardTimeoutMs, true);
 }
 

@@ -38,8 +38,8 @@ void KivoSoftUpdate::run()
     QNetworkAccessManager manager;
     QEventLoop loop;
 
-    QNetworkRequest request(KivoSharedConstants::URL_APP_UPGRADE.toUrl());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QNetworkRequest request =
+        KivoStore::Impl::makeRequest(KivoSharedConstants::URL_APP_UPGRADE.toUrl(), "application/json");
     QNetworkReply* reply = manager.post(request, QJsonDocument(m_body).toJson(QJsonDocument::Compact));
     KivoStore::Impl::boundReply(reply, 0);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -129,7 +129,21 @@ QNetworkRequest Impl::makeRequest(const QUrl& url, const QByteArray& contentType
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(contentType));
+    askUndecoded(request);
     return request;
+}
+
+void Impl::askUndecoded(QNetworkRequest& request)
+{
+    // Without its own Accept-Encoding a request asks for gzip and the network thread inflates the
+    // body before anyone can count it: 4 MB on the wire became gigabytes in memory. A request that
+    // names an encoding is never decoded, so what boundReply counts is what is held.
+    request.setRawHeader("Accept-Encoding", "identity");
+}
+
+bool Impl::isUndecoded(const QNetworkRequest& request)
+{
+    return request.rawHeader("Accept-Encoding") == "identity";
 }
 
 QNetworkRequest Impl::makeRequest(const KivoServiceAddress& address, const QByteArray& contentType)
@@ -222,6 +236,15 @@ void Impl::boundReply(QNetworkReply* reply, int timeoutMs, bool afterUpload)
     // buffered first). A full buffer stops the transfer up to one socket read short of the limit,
     // so the limit lies well past the bound: the body always grows past the bound.
     constexpr qint64 kReadLimit = 2 * kMaxReplyBytes;
+    if (!isUndecoded(reply->request())) {
+        // A reader that did not ask for the body undecoded cannot be bounded: it fails at once,
+        // from the event loop so that its own handlers, connected after this call, see the end.
+        qCWarning(kivoStore).noquote() << "Reply from"
+                                       << reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
+                                       << "refused: its request lets the body be decoded";
+        QTimer::singleShot(0, reply, [reply] { giveUp(reply, "decoded body cannot be bounded"); });
+        return;
+    }
     reply->setReadBufferSize(kReadLimit);
     QTimer::singleShot(0, reply, [reply] { reply->setReadBufferSize(kReadLimit); });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {

@@ -25,7 +25,8 @@ namespace KivoStore {
 // timed out is aborted (so a silent server cannot make replies pile up) and gives no second
 // answer. Usage events, which nobody waits for, are aborted after the standard time-out too. A
 // routed reply may hold at most kMaxReplyBytes: a larger announced length or body ends it as a
-// connection failure. Redirects are never followed: a 3xx is an answer like any other (callers of
+// connection failure; the bound counts what is held, as every request asks for the body
+// undecoded. Redirects are never followed: a 3xx is an answer like any other (callers of
 // the unrouted fetches that want to follow one do so themselves).
 class Impl : public QObject
 {
@@ -156,7 +157,14 @@ public:
     // slow upload is not cut); 0 sets no time-out. The reply then ends with
     // OperationCanceledError and givenUp() tells that apart from a cancel by the user. Either
     // abort is logged with one message, whichever reader it was.
+    // The bound counts the bytes that arrive, so it holds only for a request that asked for the
+    // body undecoded (askUndecoded, which makeRequest does): any other reply is given up at once.
     static void boundReply(QNetworkReply* reply, int timeoutMs, bool afterUpload = false);
+    // Asks for the body as it is stored ("Accept-Encoding: identity"): the network stack then
+    // never inflates a compressed body, whatever the server sends. Every request of a reader
+    // that boundReply guards must carry it.
+    static void askUndecoded(QNetworkRequest& request);
+    static bool isUndecoded(const QNetworkRequest& request);
     static bool givenUp(const QNetworkReply* reply);
 
     // An address parsed with the tolerant mode.

@@ -111,8 +111,7 @@ void User::autoLogin(QString email, QString password)
 
     // A manager of its own, so the answer is not broadcast to the service client's listeners.
     auto manager = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    const QNetworkRequest request = Impl::makeRequest(url, "application/x-www-form-urlencoded");
     QNetworkReply* reply = manager->post(request, body);
     Impl::boundReply(reply, 0);
 

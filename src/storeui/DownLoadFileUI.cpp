@@ -2,6 +2,7 @@
 
 #include "KivoPrompts.h"
 #include "KivoShellAccess.h"
+#include "KivoStoreImpl.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +109,10 @@ void DownLoadFileUI::startRequest(QString url)
 {
     downloadFile(url);
     show();
-    m_pReply = m_qnam.get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request{QUrl(url)};
+    // The file is written as it was served; a compressed transfer would be inflated unseen.
+    KivoStore::Impl::askUndecoded(request);
+    m_pReply = m_qnam.get(request);
     connect(m_pReply, &QNetworkReply::finished, this, &DownLoadFileUI::httpFinished);
     connect(m_pReply, &QNetworkReply::readyRead, this, &DownLoadFileUI::httpReadyRead);
     connect(m_pReply, &QNetworkReply::downloadProgress, this, &DownLoadFileUI::updateDataReadProgress);

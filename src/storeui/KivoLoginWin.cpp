@@ -6,6 +6,7 @@
 #include "KivoRegisterWin.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreImpl.h"
+#include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
 #include "KivoTextButton.h"
 
@@ -184,6 +185,14 @@ void KivoLoginWin::showAnimation(bool show)
     m_animationGroup.start();
 }
 
+bool KivoLoginWin::isServiceEnvelope(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    int code = 0;
+    return document.isObject()
+        && KivoStore::JsonParse::readCode(document.object().value(QStringLiteral("code")), &code);
+}
+
 void KivoLoginWin::onLogin_clicked()
 {
     // The key path reaches here too; one attempt at a time.
@@ -199,8 +208,8 @@ void KivoLoginWin::onLogin_clicked()
     }
     KivoMessageCollection::getInstance()->setUserName(email);
 
-    QNetworkRequest request(KivoSharedConstants::URL_CUSTOMER_LOGIN.toUrl());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QNetworkRequest request =
+        KivoStore::Impl::makeRequest(KivoSharedConstants::URL_CUSTOMER_LOGIN.toUrl(), "application/json");
     QJsonObject body;
     body.insert(QStringLiteral("email"), QString::fromLatin1(email.toLocal8Bit().toBase64()));
     body.insert(QStringLiteral("password"), QString::fromLatin1(password.toLocal8Bit().toBase64()));
@@ -233,13 +242,17 @@ void KivoLoginWin::onLogin_clicked()
     // Only an answer the service gave in full and without an HTTP error is read as one: a
     // success body sent with an error status is no login, and no answer at all (refused, reset,
     // cut off, too large, too slow) is the network's fault, not the password's.
+    // Nor is a reply that is not the service's envelope (a JSON object with a number "code"): an
+    // HTML page, broken JSON or a redirect elsewhere says nothing about the password.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool httpError = status.isValid() && status.toInt() >= 400;
-    if (!reply->isFinished() || httpError || reply->error() != QNetworkReply::NoError) {
+    const bool answered = reply->isFinished() && reply->error() == QNetworkReply::NoError && status.isValid()
+        && status.toInt() / 100 == 2;
+    const QByteArray answer = answered ? reply->readAll() : QByteArray();
+    if (!answered || !isServiceEnvelope(answer)) {
         qCDebug(kivoStoreUi) << "ERROR--->" << reply->errorString();
         m_pLabelMessage->setText(tr("Failed to connect to server.Please try again later."));
         m_isLoginSuccess = 0;
-    } else if (QString msg; KivoStore::User::getInstance()->isLogSuccessful(reply->readAll(), msg)) {
+    } else if (QString msg; KivoStore::User::getInstance()->isLogSuccessful(answer, msg)) {
         m_isLoginSuccess = 1;
         remeberPassword(m_pRememberMe->isChecked());
         close();

@@ -30,6 +30,9 @@ public:
     void remeberPassword(bool remember);
     void drawShadow(QPainter& painter);
     static bool isContainsInvalidSymbol(const QString& text);
+    // Whether a body is the service's answer at all: a JSON object whose "code" is a number.
+    // Only such an answer can say that the e-mail or the password is wrong.
+    static bool isServiceEnvelope(const QByteArray& body);
 
     QLineEdit* nameEdit() const { return m_pNameEdit; }
     QLineEdit* passwordEdit() const { return m_pPasswordEdit; }

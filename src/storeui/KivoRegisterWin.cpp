@@ -126,8 +126,7 @@ void KivoRegisterWin::submit_clicked()
     body.insert(QStringLiteral("lastname"), m_pLastName->text());
     body.insert(QStringLiteral("email"), m_pEmail->text());
     body.insert(QStringLiteral("password"), m_pPassword->text());
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QNetworkRequest request = KivoStore::Impl::makeRequest(url, "application/json");
     if (!m_pNetwork)
         m_pNetwork = new QNetworkAccessManager(this);
     QNetworkReply* reply = m_pNetwork->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));

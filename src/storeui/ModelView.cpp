@@ -468,8 +468,8 @@ void ModelView::slot_requireFavoriteList(bool isSuccess)
         return;
     m_wishlistTileChecks = 0;
     QNetworkAccessManager manager;
-    QNetworkRequest request(KivoSharedConstants::URL_WISHLIST_INDEX.toUrl());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    const QNetworkRequest request = KivoStore::Impl::makeRequest(KivoSharedConstants::URL_WISHLIST_INDEX.toUrl(),
+                                                                 "application/x-www-form-urlencoded");
     // The session token goes along for services that check it; others ignore the field.
     const QByteArray body = QStringLiteral("start=0&num=40&customer_id=%1&token=%2")
                                 .arg(User::getInstance()->customer_id())

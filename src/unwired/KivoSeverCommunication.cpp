@@ -31,6 +31,7 @@ QByteArray KivoSeverCommunication::transfer(const QString& url, const QByteArray
     // Without a limit a peer that accepts the request and never answers would hold the caller
     // forever.
     request.setTransferTimeout(transferTimeoutMs());
+    KivoStore::Impl::askUndecoded(request);
     std::unique_ptr<QNetworkReply> reply;
     if (jsonBody) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));

@@ -4,6 +4,8 @@
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceTestScene.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using KivoSliceTest::JobFile;
@@ -60,6 +62,20 @@ TEST_F(JobFile, LayersReadBackThroughTheIndexReaders)
         EXPECT_TRUE(task.layers->at(1).sameAsPrevious);
         EXPECT_FALSE(task.layers->at(100).sameAsPrevious) << "the exposure changes with the second segment";
         EXPECT_TRUE(bytes.endsWith(c.tagBytes == 4 ? QByteArray::fromHex("2CFFFFFF000000C8") : QByteArray::fromHex("2CFF000000C8")));
+
+        // The slicer's file is a whole layer job; the same bytes cut short, or with a layer count
+        // that the layers do not make, are not.
+        EXPECT_TRUE(KivoJobFileIndex::isWholeLayerFile(task.filePath)) << c.name;
+        const QString spoilt = task.filePath + QStringLiteral(".spoilt");
+        for (const QByteArray& variant :
+             {bytes.left(bytes.size() - 1), bytes.left(bytes.size() / 2), bytes.left(bytes.size() - 1) + char(0xC9)}) {
+            QFile file(spoilt);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(variant);
+            file.close();
+            EXPECT_FALSE(KivoJobFileIndex::isWholeLayerFile(spoilt)) << c.name << ", " << variant.size() << " bytes";
+        }
+        QFile::remove(spoilt);
     }
     KivoPrinterTypeMgr::getInstance()->updatePrinterType(before.isNull() ? QString() : before);
 }

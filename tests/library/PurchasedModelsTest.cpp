@@ -7,6 +7,7 @@
 #include "DownLoadBtnUI.h"
 #include "DownloadPurchasedImgThread.h"
 #include "KivoCrossOS.h"
+#include "KivoLayerFileWriter.h"
 #include "KivoLibraryPrinters.h"
 #include "KivoLongListCheck.h"
 #include "KivoModalAnswerer.h"
@@ -49,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -79,7 +81,39 @@ QByteArray pmBytes(int size)
     return bytes;
 }
 
-// A ZIP archive of stored entries, each holding the given bytes.
+// A layer job as the slicer writes it, of at least size bytes: format two (the version record,
+// four-byte tags, micrometre points) or format one (two-byte tags, pixel points), one ring of 64
+// points per layer, every layer after the first with the same parameters, and the summary.
+QByteArray pmLayerJob(int size, bool formatOne = false)
+{
+    KivoLayerFileWriter::Layout layout;
+    layout.formatOne = formatOne;
+    layout.printerType = QStringLiteral("MORVO+");
+    layout.property = KivoPrinterProperty(2560, 1600, 200, 75.0f);
+    const KivoLayerFileWriter writer(layout);
+    QPolygonF ring;
+    for (int i = 0; i <= 64; ++i)
+        ring << QPointF(20.0 * std::cos(i * M_PI / 32), 15.0 * std::sin(i * M_PI / 32));
+    KivoSliceWoker::LayerInfo layer;
+    layer.thickness = 0.05f;
+    layer.exposure = 2.5f;
+    layer.sliceScale = 1;
+    layer.ledPower = 300;
+    QByteArray bytes = formatOne ? QByteArray() : writer.version(2.0f);
+    int layers = 0;
+    // The summary's own bytes count towards the size.
+    while (bytes.size() + (formatOne ? 18 : 24) < size) {
+        QString error;
+        const QByteArray record = writer.layer({ring}, layer, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        bytes += record;
+        layer.sameAsPrevious = true;
+        ++layers;
+    }
+    return bytes + writer.summary(60.0 * layers, 12.5, layers);
+}
+
+// A ZIP archive of stored entries, each holding the given bytes: no layer job, whatever it holds.
 QByteArray pmZip(std::initializer_list<const char*> names, const QByteArray& data)
 {
     QByteArray bytes;
@@ -96,20 +130,6 @@ QByteArray pmZip(std::initializer_list<const char*> names, const QByteArray& dat
     }
     archive.close();
     return bytes;
-}
-
-// A job as the store serves it: an archive holding the layer job file, exactly size bytes long.
-QByteArray pmJob(int size)
-{
-    const int frame = pmZip({"job.kStl"}, QByteArray()).size();
-    return pmZip({"job.kStl"}, pmBytes(size - frame));
-}
-
-// A job archive of three stored entries, large enough that a cut in its middle leaves the
-// central directory out.
-QByteArray pmArchive()
-{
-    return pmZip({"scene.xml", "job.kStl", "preview.png"}, pmBytes(20000));
 }
 
 QByteArray pmPng()
@@ -158,7 +178,7 @@ protected:
         base = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("PurchasedModelPath_DIR"));
         QDir(base).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(base));
-        job = pmJob(50000);
+        job = pmLayerJob(50000);
         files.serveBytes("/jobs/P_Q_R", job);
         files.serveBytes("/jobs/plain", job);
         files.serveBytes("/pic/1.png", pmPng(), "image/png");
@@ -368,7 +388,12 @@ TEST_F(PurchasedTest, FreshDownloadMovesThePartialFileAndPrintsWithKindZero)
     EXPECT_EQ(gear->getFilePath(), folder() + "/Gear_Q.kstl");
     EXPECT_EQ(control(1)->getFilePath(), folder() + "/Plain_.kstl") << "an address without '_'";
     QSignalSpy moved(&files, &KivoStandinFileServer::bodySent);
-    downloadRow(0);
+    {
+        // A refused job would show a box: answered here, so it fails the test instead of waiting.
+        PmBoxes boxes;
+        downloadRow(0);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    }
     EXPECT_TRUE(files.ranges().contains(QByteArray("bytes=0-"))) << "the first download asks from 0";
     EXPECT_FALSE(QFileInfo::exists(gear->partialPath()));
     EXPECT_EQ(pmReadAll(gear->getFilePath()), job);
@@ -428,7 +453,7 @@ TEST_F(PurchasedTest, CutOffBodyResumesFromThePartialFile)
     downloadRow(0);
     EXPECT_EQ(files.ranges().last(), QByteArray("bytes=20000-"));
     EXPECT_GE(firstValue, 20000) << "the bar starts where the file had got to";
-    EXPECT_EQ(firstMaximum, 50000);
+    EXPECT_EQ(firstMaximum, job.size());
     EXPECT_EQ(pmReadAll(gear->getFilePath()), job);
 }
 
@@ -437,7 +462,7 @@ TEST_F(PurchasedTest, CutOffBodyResumesFromThePartialFile)
 struct PmResumeCase
 {
     const char* name;
-    int partialBytes; // of junk (-1: the job's own first bytes)
+    int partialBytes; // of junk (-1: the job's own first bytes, 0: the whole job)
     KivoStandinFileServer::Fault fault;
     QList<QByteArray> ranges;
     bool completes;
@@ -452,7 +477,7 @@ TEST_F(PurchasedTest, ResumeAnswersTable)
          {"bytes=1000-"},
          true},
         {"206 at the offset appends", -1, KivoStandinFileServer::Fault::None, {"bytes=30000-"}, true},
-        {"416 with the partial size complete", 50000, KivoStandinFileServer::Fault::Always416, {"bytes=50000-"}, true},
+        {"416 with the partial size complete", 0, KivoStandinFileServer::Fault::Always416, {"bytes=%1-"}, true},
         {"416 of another size restarts from 0",
          60000,
          KivoStandinFileServer::Fault::None,
@@ -466,7 +491,7 @@ TEST_F(PurchasedTest, ResumeAnswersTable)
     for (const PmResumeCase& c : cases) {
         DownLoadBtnUI* gear = control(0);
         QFile::remove(gear->getFilePath());
-        if (c.partialBytes == 50000)
+        if (c.partialBytes == 0)
             pmWrite(gear->partialPath(), job);
         else if (c.partialBytes < 0)
             pmWrite(gear->partialPath(), job.left(30000));
@@ -476,7 +501,10 @@ TEST_F(PurchasedTest, ResumeAnswersTable)
         const int before = files.ranges().size();
         PmBoxes boxes;
         downloadRow(0);
-        EXPECT_EQ(files.ranges().mid(before), c.ranges) << c.name;
+        QList<QByteArray> ranges = c.ranges;
+        for (QByteArray& range : ranges)
+            range.replace("%1", QByteArray::number(job.size()));
+        EXPECT_EQ(files.ranges().mid(before), ranges) << c.name;
         if (c.completes) {
             EXPECT_EQ(pmReadAll(gear->getFilePath()), job) << c.name;
             EXPECT_TRUE(boxes.texts().isEmpty()) << c.name;
@@ -535,7 +563,7 @@ TEST_F(PurchasedTest, ShortBodiesAndFailedWritesAreNotFinished)
         DownLoadBtnUI* gear = control(0);
         QFile::remove(gear->getFilePath());
         QFile::remove(gear->partialPath());
-        const QByteArray whole = pmJob(c.jobBytes);
+        const QByteArray whole = pmLayerJob(c.jobBytes);
         files.serveBytes("/jobs/P_Q_R", whole);
         files.setFault(c.fault);
         files.setCutAfter(c.cutAfter);
@@ -566,11 +594,11 @@ TEST_F(PurchasedTest, ShortBodiesAndFailedWritesAreNotFinished)
 }
 
 // A 200 without a length or chunking ends when the server closes: the job is taken only when the
-// close left an archive that reads whole.
-TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
+// close left a layer job that reads whole to its summary; anything else may be a cut job and is
+// kept for a resume.
+TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeLayerJob)
 {
-    const QByteArray archive = pmArchive();
-    ASSERT_GT(archive.size(), 60000);
+    const QByteArray formatOne = pmLayerJob(60000, true);
     const struct
     {
         const char* name;
@@ -579,12 +607,12 @@ TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
         int cutAfter; // 0: the whole body
         bool taken;
     } cases[] = {
-        {"a whole archive, closed cleanly", archive, KivoStandinFileServer::Fault::CloseDelimited, 0, true},
-        {"half an archive, closed cleanly", archive, KivoStandinFileServer::Fault::CloseDelimited, 30000, false},
-        {"an archive less its last byte", archive, KivoStandinFileServer::Fault::CloseDelimited, archive.size() - 1,
+        {"a whole format-one job, closed cleanly", formatOne, KivoStandinFileServer::Fault::CloseDelimited, 0, true},
+        {"half a job, closed cleanly", formatOne, KivoStandinFileServer::Fault::CloseDelimited, 30000, false},
+        {"a job less its last byte", formatOne, KivoStandinFileServer::Fault::CloseDelimited, formatOne.size() - 1,
          false},
-        {"half an archive, then a reset", archive, KivoStandinFileServer::Fault::CloseDelimitedReset, 30000, false},
-        {"a whole body that is no archive", pmBytes(50000), KivoStandinFileServer::Fault::CloseDelimited, 0, false},
+        {"half a job, then a reset", formatOne, KivoStandinFileServer::Fault::CloseDelimitedReset, 30000, false},
+        {"a whole body that is no job", pmBytes(50000), KivoStandinFileServer::Fault::CloseDelimited, 0, false},
     };
     listThree();
     for (const auto& c : cases) {
@@ -599,64 +627,76 @@ TEST_F(PurchasedTest, CloseDelimitedBodyIsTakenOnlyAsAWholeArchive)
         EXPECT_EQ(QFileInfo::exists(gear->getFilePath()), c.taken) << c.name;
         EXPECT_EQ(gear->m_BottomWidget->isVisibleTo(gear), c.taken) << c.name << ": Print offered";
         if (c.taken) {
-            EXPECT_EQ(pmReadAll(gear->getFilePath()), archive) << c.name;
+            EXPECT_EQ(pmReadAll(gear->getFilePath()), formatOne) << c.name;
             EXPECT_TRUE(boxes.texts().isEmpty()) << c.name;
         } else {
             ASSERT_EQ(boxes.texts().size(), 1) << c.name;
-            EXPECT_TRUE(boxes.texts().first().startsWith("Failed to download slice file: ")) << c.name;
+            EXPECT_EQ(boxes.texts().first(),
+                      "Failed to download slice file: the download ended before the whole file arrived.")
+                << c.name;
+            EXPECT_TRUE(QFileInfo::exists(gear->partialPath())) << c.name << ": kept for a resume";
         }
     }
     files.setFault(KivoStandinFileServer::Fault::None);
     files.setCutAfter(0);
 }
 
-// Whatever its framing, a finished body is offered for Print only when it is a job archive: an
-// end record closing the file, every entry reading back with its checksum, and the layer job
-// file among them. A body that fails is not kept as the job, and the user is told.
-TEST_F(PurchasedTest, OnlyAJobArchiveIsOfferedForPrint)
+// Whatever its framing, a finished body is offered for Print only when it is a layer job file as
+// the slicer writes it, in either format, its layer records walked to the summary that ends it.
+// A body that fails with its length announced is not kept, and the user is told. Large files are
+// checked off the GUI thread: the table runs again with every file counted as large.
+TEST_F(PurchasedTest, OnlyALayerJobIsOfferedForPrint)
 {
-    const QByteArray zeroed = KivoStandinReplies::zeroedEntryData(job);
-    ASSERT_EQ(zeroed.size(), job.size());
-    ASSERT_NE(zeroed, job);
-    const QByteArray noJobEntry = pmZip({"scene.xml", "preview.png"}, pmBytes(20000));
+    const QByteArray formatOne = pmLayerJob(30000, true);
+    const QByteArray formatTwo = pmLayerJob(30000, false);
+    QByteArray miscounted = formatTwo;
+    // The layer-count record is the file's last: one layer more than the file holds.
+    miscounted[miscounted.size() - 1] = char(miscounted.at(miscounted.size() - 1) + 1);
+    QByteArray noSummary = formatTwo;
+    noSummary.chop(24);
     const struct
     {
         const char* name;
         QByteArray served;
         QByteArray contentType;
-        KivoStandinFileServer::Fault fault;
         bool taken;
     } cases[] = {
-        {"a 24-byte HTML page as a 200 with a length", KivoStandinReplies::htmlPage(), "text/html",
-         KivoStandinFileServer::Fault::None, false},
-        {"a ZIP with zeroed data, with a length", zeroed, "application/zip", KivoStandinFileServer::Fault::None, false},
-        {"a ZIP with zeroed data, ended by the close", zeroed, "application/zip",
-         KivoStandinFileServer::Fault::CloseDelimited, false},
-        {"an archive without the job entry", noJobEntry, "application/zip", KivoStandinFileServer::Fault::None, false},
-        {"the job archive", job, "application/zip", KivoStandinFileServer::Fault::None, true},
+        {"a 24-byte HTML page as a 200 with a length", KivoStandinReplies::htmlPage(), "text/html", false},
+        {"a ZIP holding the layer job", pmZip({"job.kstl"}, formatTwo), "application/zip", false},
+        {"a job's size of zeroes", QByteArray(formatTwo.size(), '\0'), "application/octet-stream", false},
+        {"a job whose layer count is one too many", miscounted, "application/octet-stream", false},
+        {"a job without its summary", noSummary, "application/octet-stream", false},
+        {"a format-one layer job", formatOne, "application/octet-stream", true},
+        {"a format-two layer job", formatTwo, "application/octet-stream", true},
     };
     ASSERT_EQ(KivoStandinReplies::htmlPage().size(), 24);
     listThree();
-    for (const auto& c : cases) {
-        DownLoadBtnUI* gear = control(0);
-        QFile::remove(gear->getFilePath());
-        QFile::remove(gear->partialPath());
-        files.serveBytes("/jobs/P_Q_R", c.served, c.contentType);
-        files.setFault(c.fault);
-        PmBoxes boxes;
-        downloadRow(0);
-        EXPECT_EQ(QFileInfo::exists(gear->getFilePath()), c.taken) << c.name << ": kept as the job";
-        EXPECT_EQ(gear->m_BottomWidget->isVisibleTo(gear), c.taken) << c.name << ": Print offered";
-        EXPECT_EQ(gear->m_UpWidget->isVisibleTo(gear), !c.taken) << c.name << ": back to Download";
-        if (c.taken) {
-            EXPECT_TRUE(boxes.texts().isEmpty()) << c.name;
-            continue;
+    for (const qint64 inlineBytes : {qint64(4 * 1024 * 1024), qint64(0)}) {
+        DownLoadBtnUI::setInlineCheckBytes(inlineBytes);
+        const std::string where = inlineBytes > 0 ? " (checked inline)" : " (checked on a thread)";
+        for (const auto& c : cases) {
+            DownLoadBtnUI* gear = control(0);
+            QFile::remove(gear->getFilePath());
+            QFile::remove(gear->partialPath());
+            files.serveBytes("/jobs/P_Q_R", c.served, c.contentType);
+            PmBoxes boxes;
+            downloadRow(0);
+            EXPECT_FALSE(gear->isCheckingJob()) << c.name << where;
+            EXPECT_EQ(QFileInfo::exists(gear->getFilePath()), c.taken) << c.name << where << ": kept as the job";
+            EXPECT_EQ(gear->m_BottomWidget->isVisibleTo(gear), c.taken) << c.name << where << ": Print offered";
+            EXPECT_EQ(gear->m_UpWidget->isVisibleTo(gear), !c.taken) << c.name << where << ": back to Download";
+            if (c.taken) {
+                EXPECT_EQ(pmReadAll(gear->getFilePath()), c.served) << c.name << where;
+                EXPECT_TRUE(boxes.texts().isEmpty()) << c.name << where;
+                continue;
+            }
+            ASSERT_EQ(boxes.texts().size(), 1) << c.name << where;
+            EXPECT_EQ(boxes.texts().first(), "Failed to download slice file: the file is not a print job.")
+                << c.name << where;
+            EXPECT_FALSE(QFileInfo::exists(gear->partialPath())) << c.name << where << ": nothing to resume from";
         }
-        ASSERT_EQ(boxes.texts().size(), 1) << c.name;
-        EXPECT_EQ(boxes.texts().first(), "Failed to download slice file: the file is not a print job.") << c.name;
-        EXPECT_FALSE(QFileInfo::exists(gear->partialPath())) << c.name << ": nothing to resume from";
     }
-    files.setFault(KivoStandinFileServer::Fault::None);
+    DownLoadBtnUI::setInlineCheckBytes(4 * 1024 * 1024);
 }
 
 // A partial file that cannot be opened ends the transfer at once: the body is not held in memory

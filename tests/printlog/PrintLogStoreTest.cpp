@@ -2,12 +2,16 @@
 // identifiers, and two stores on one file.
 #include "PrintLogTestSupport.h"
 
+#include <QAtomicInt>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
+
+#include <functional>
 
 using namespace PrintLogTest;
 
@@ -294,6 +298,101 @@ TEST_F(PrintLogStore, RecordsOutlastALockHeldPastTheBusyTimeout)
     for (const QVariantList& row : reader.rows(QStringLiteral("ORDER BY rowid")))
         ids << row.value(0).toString();
     EXPECT_EQ(ids, (QStringList{"t1", "t2"}));
+}
+
+// The store's warnings that records wait on a refusing file, from whichever thread wrote them.
+QAtomicInt s_refusalRetries;
+QtMessageHandler s_previousHandler = nullptr;
+
+void countRefusalRetries(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("print log refuses records")))
+        s_refusalRetries.fetchAndAddOrdered(1);
+    if (s_previousHandler)
+        s_previousHandler(type, context, text);
+}
+
+// How many records wait in the store's memory, asked on its thread.
+int waitingIn(KivoLogDataStoreManager& store)
+{
+    int waiting = -1;
+    QMetaObject::invokeMethod(
+        store.database(), [&] { waiting = store.database()->unwrittenCount(); }, Qt::BlockingQueuedConnection);
+    return waiting;
+}
+
+// A file that opens but refuses records (the table's pages damaged behind a valid first page, or
+// a table of that name with other columns) keeps them for a later try and says so once; a file
+// mended meanwhile gets them, in order.
+TEST_F(PrintLogStore, RecordsTheFileRefusesWaitAndAreToldOnce)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend; // empty: the file stays as it is
+        const char* reason;
+    } cases[] = {
+        {"damaged pages behind a valid header",
+         [] {
+             {
+                 KivoLogDataStoreManager writer(QStringLiteral("printlog-fill"));
+                 for (int i = 0; i < 200; ++i)
+                     emit writer.needInsertPrintInfoToDb(record(QStringLiteral("fill-%1").arg(i)));
+                 drain(writer);
+             }
+             QFile file(KivoLogDB::databasePath());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_GT(file.size(), 3 * 4096) << "the table spans pages past the first";
+             file.seek(4096);
+             file.write(QByteArray(int(file.size()) - 4096, char(0x5a)));
+         },
+         {},
+         "malformed"},
+        {"a table of that name with other columns",
+         [] {
+             DirectReader direct;
+             QSqlQuery(QSqlDatabase::database(QStringLiteral("test-reader")))
+                 .exec(QStringLiteral("CREATE TABLE PrintLogInfos (TASK_ID PRIMARY KEY NOT NULL, NOTE TEXT)"));
+         },
+         [] {
+             DirectReader direct;
+             QSqlQuery query(QSqlDatabase::database(QStringLiteral("test-reader")));
+             query.exec(QStringLiteral("DROP TABLE PrintLogInfos"));
+             KivoLogDB maker(QStringLiteral("printlog-mend"));
+             ASSERT_TRUE(maker.open()) << "the table is made again in its own columns";
+         },
+         "no such column"},
+    };
+    s_previousHandler = qInstallMessageHandler(countRefusalRetries);
+    for (const auto& c : cases) {
+        removeDatabase();
+        c.spoil();
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        QSignalSpy refused(&store, &KivoLogDataStoreManager::writeFailed);
+        s_refusalRetries.storeRelease(0);
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1")));
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t2")));
+        ASSERT_TRUE(refused.wait(5000)) << c.name << ": the refusal is told";
+        EXPECT_TRUE(refused.first().at(1).toString().contains(QLatin1String(c.reason)))
+            << c.name << ": " << refused.first().at(1).toString().toStdString();
+        EXPECT_EQ(waitingIn(store), 2) << c.name << ": both records wait";
+        // Three retries later the records are still kept and nothing more was said.
+        EXPECT_TRUE(QTest::qWaitFor([] { return s_refusalRetries.loadAcquire() >= 4; }, 10000)) << c.name;
+        EXPECT_EQ(waitingIn(store), 2) << c.name << ": still kept after the retries";
+        EXPECT_EQ(refused.size(), 1) << c.name << ": told once";
+        if (!c.mend)
+            continue;
+        c.mend();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return waitingIn(store) == 0; }, 10000)) << c.name << ": written later";
+        DirectReader reader;
+        QStringList ids;
+        for (const QVariantList& row : reader.rows(QStringLiteral("ORDER BY rowid")))
+            ids << row.value(0).toString();
+        EXPECT_EQ(ids, (QStringList{"t1", "t2"})) << c.name;
+    }
+    qInstallMessageHandler(s_previousHandler);
+    removeDatabase();
 }
 
 // SQLite opens any file; a file that holds no database must not pass for an open print log.

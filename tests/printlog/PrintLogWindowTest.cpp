@@ -419,4 +419,33 @@ TEST(PrintLogWindowStore, AFileThatIsNoDatabaseIsToldToTheUserOnce)
     removeDatabase();
 }
 
+// A print log that opens but refuses records (a table of that name with other columns) is told
+// once too, however many records and windows meet it; the records wait.
+TEST(PrintLogWindowStore, AFileThatRefusesRecordsIsToldToTheUserOnce)
+{
+    removeDatabase();
+    {
+        DirectReader direct;
+        QSqlQuery(QSqlDatabase::database(QStringLiteral("test-reader")))
+            .exec(QStringLiteral("CREATE TABLE PrintLogInfos (TASK_ID PRIMARY KEY NOT NULL, NOTE TEXT)"));
+    }
+    KivoTest::ScopedPrompts prompts;
+    {
+        KivoLogManager first;
+        KivoLogManager second;
+        QSignalSpy firstRefused(first.store(), &KivoLogDataStoreManager::writeFailed);
+        QSignalSpy secondRefused(second.store(), &KivoLogDataStoreManager::writeFailed);
+        emit first.needInsertPrintInfoToDb(record(QStringLiteral("t1")));
+        emit first.needInsertPrintInfoToDb(record(QStringLiteral("t2")));
+        emit second.needInsertPrintInfoToDb(record(QStringLiteral("t3")));
+        ASSERT_TRUE(firstRefused.wait(5000));
+        ASSERT_TRUE(secondRefused.count() == 1 || secondRefused.wait(5000));
+        QCoreApplication::processEvents();
+    }
+    const QStringList warnings = prompts->texts(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(" | ").toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("no such column"))) << warnings.first().toStdString();
+    removeDatabase();
+}
+
 } // namespace

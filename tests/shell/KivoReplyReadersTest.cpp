@@ -5,6 +5,7 @@
 
 #include "FactorySetting.h"
 #include "KivoLoginWin.h"
+#include "KivoPeakMemory.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoScopedPrompts.h"
 #include "KivoServiceStandin.h"
@@ -200,12 +201,16 @@ TEST_F(ReplyReadersTest, EveryReaderTakesOnlyANumberCodeAsSuccess)
         {"null", [](const QByteArray& body) { return KivoServiceStandin::faultReply(Fault::NullCode, body); }, false},
         {"fraction", [](const QByteArray& body) { return KivoServiceStandin::faultReply(Fault::FractionCode, body); },
          false},
+        {"number 1 with HTTP 500",
+         [](const QByteArray& body) { return KivoServiceStandin::faultReply(Fault::Http500Success, body); }, false},
     };
     for (const auto& code : codes) {
-        // The store's envelope, the same bodies read by the parser every store reply goes through.
+        // The store's envelope, the same bodies read by the parser every store reply goes through
+        // (its HTTP status is the store client's to judge).
         const Reply store = code.reply(R"({"code":1,"msg":"m","data":{}})");
-        EXPECT_EQ(KivoStore::JsonParse::getInstance()->hasSuccess(store.body), code.accepted)
-            << "store envelope, code " << code.name;
+        if (store.status == 200)
+            EXPECT_EQ(KivoStore::JsonParse::getInstance()->hasSuccess(store.body), code.accepted)
+                << "store envelope, code " << code.name;
         for (const Reader& reader : readers()) {
             service.setReply("POST", reader.path, code.reply(reader.successBody));
             EXPECT_EQ(reader.run(), code.accepted) << reader.name << ", code " << code.name;
@@ -273,4 +278,23 @@ TEST_F(ReplyReadersTest, EveryReaderGivesUpAnUnboundedOrSilentReply)
         }
     }
     qInstallMessageHandler(s_previousHandler);
+}
+
+// A gzip body of 4 MB that inflates to 4 GiB (the success body, then spaces): every reader asks
+// for the body undecoded, so it holds the 4 MB it was sent, takes them for what they are (no
+// JSON, no success) and never inflates them. The process's peak memory is the measure: the
+// inflating happened on Qt's network thread, out of the reader's sight.
+TEST_F(ReplyReadersTest, EveryReaderBoundsAGzipBombByWhatItHolds)
+{
+    for (const Reader& reader : readers()) {
+        service.setReply("POST", reader.path, KivoServiceStandin::faultReply(Fault::GzipBomb, reader.successBody));
+        service.clearRequests();
+        KivoTest::PeakMemory peak;
+        ASSERT_TRUE(peak.available()) << "the peak memory cannot be measured here";
+        EXPECT_FALSE(reader.run()) << reader.name;
+        EXPECT_LT(peak.growth(), qint64(100) * 1024 * 1024)
+            << reader.name << ": peak rose by " << peak.growth() / (1024 * 1024) << " MB";
+        ASSERT_FALSE(service.requests().isEmpty()) << reader.name;
+        EXPECT_EQ(service.requests().last().headers.value("accept-encoding"), QByteArray("identity")) << reader.name;
+    }
 }

@@ -2,13 +2,18 @@
 // form encoding and the store filter state.
 #include "StoreTestSupport.h"
 
+#include "KivoPeakMemory.h"
 #include "KivoStoreJsonParse.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace KivoStoreTest;
 using KivoStore::Impl;
@@ -231,6 +236,44 @@ TEST(FrameLimits, ARoutedReplyOverTheLimitIsAConnectionFailure)
     ASSERT_TRUE(waitFor([&] { return services.recorder.answers.size() == 1; }));
     EXPECT_EQ(services.recorder.answers.first().body, KivoStore::Impl::connectionFailureBody());
     EXPECT_TRUE(waitFor([&] { return services.impl()->liveReplyCount() == 0; }));
+}
+
+// A 4 MB gzip body that inflates to 4 GiB: the request asks for the body undecoded, so the
+// client holds the 4 MB as they came, reads no success from them and the process never holds
+// the gigabytes (Qt inflated them on its network thread, unseen by the bound).
+TEST(FrameLimits, AGzipBombIsHeldAsItCameNeverInflated)
+{
+    ServiceFixture services;
+    services.client()->setTimeouts(60000, 60000);
+    services.store->setReply("POST", "/printer/upgrade",
+                             KivoServiceStandin::faultReply(KivoServiceStandin::Fault::GzipBomb, kOkBody));
+    KivoTest::PeakMemory peak;
+    ASSERT_TRUE(peak.available()) << "the peak memory cannot be measured here";
+    postUpdateCheck();
+    ASSERT_TRUE(waitFor([&] { return services.recorder.answers.size() == 1; }));
+    EXPECT_FALSE(JsonParse::getInstance()->hasSuccess(services.recorder.answers.first().body));
+    EXPECT_LT(peak.growth(), qint64(100) * 1024 * 1024) << "peak rose by " << peak.growth() / (1024 * 1024) << " MB";
+    ASSERT_EQ(services.store->requests().size(), 1);
+    EXPECT_EQ(services.store->requests().first().headers.value("accept-encoding"), QByteArray("identity"));
+}
+
+// The bound counts what arrives, so it refuses a reply whose request would let the network
+// stack inflate the body: such a reader fails at once, after its own handlers are connected.
+TEST(FrameLimits, AReplyThatMayBeDecodedIsGivenUp)
+{
+    ServiceFixture services;
+    services.store->setReply("POST", "/printer/upgrade", jsonReply(kOkBody));
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(services.store->baseUrl() + "/printer/upgrade"));
+    std::unique_ptr<QNetworkReply> reply(manager.post(request, QByteArray("x=1")));
+    Impl::boundReply(reply.get(), 0);
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(Impl::givenUp(reply.get()));
+    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+
+    QNetworkRequest asked = Impl::makeRequest(QUrl(services.store->baseUrl() + "/printer/upgrade"), "text/plain");
+    EXPECT_TRUE(Impl::isUndecoded(asked)) << "every request made here asks for the body undecoded";
 }
 
 TEST(FrameBody, JsonIsCutAtTheFirstZeroByteButAPictureIsWhole)

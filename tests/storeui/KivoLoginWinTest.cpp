@@ -127,7 +127,7 @@ TEST_F(LoginWinTest, GoodLoginFillsTheSessionAndCloses)
 }
 
 // Only the service's refusal is a wrong password; an HTTP error is a failure whatever its body,
-// and no answer at all is the network's.
+// and no answer at all, or one that is not the service's envelope, is the network's.
 TEST_F(LoginWinTest, FailuresShowTheirTextAndLeaveTheDialogReady)
 {
     dialog->show();
@@ -137,19 +137,34 @@ TEST_F(LoginWinTest, FailuresShowTheirTextAndLeaveTheDialogReady)
 
     using Fault = KivoServiceStandin::Fault;
     const QString network = QStringLiteral("Failed to connect to server.Please try again later.");
+    const auto fault = [](Fault kind) { return KivoServiceStandin::faultReply(kind, kLoginOk); };
+    const auto body = [](const QByteArray& bytes, const QByteArray& type) {
+        KivoServiceStandin::Reply reply;
+        reply.body = bytes;
+        reply.contentType = type;
+        return reply;
+    };
+    KivoServiceStandin::Reply elsewhere = body(kLoginOk, "application/json");
+    elsewhere.status = 302;
+    elsewhere.headers.insert("Location", "https://login.example.invalid/customer/login");
     const struct
     {
         const char* name;
-        Fault fault;
+        KivoServiceStandin::Reply reply;
     } faults[] = {
-        {"success body with HTTP 500", Fault::Http500Success},
-        {"reset connection", Fault::Reset},
-        {"reply held past the wait", Fault::Silent},
-        {"reply without end", Fault::Unbounded},
+        {"success body with HTTP 500", fault(Fault::Http500Success)},
+        {"reset connection", fault(Fault::Reset)},
+        {"reply held past the wait", fault(Fault::Silent)},
+        {"reply without end", fault(Fault::Unbounded)},
+        {"an HTML page with 200", body("<html><body>Sign in</body></html>", "text/html")},
+        {"malformed JSON", body(R"({"code":0,"msg":"Invalid)", "application/json")},
+        {"4 MiB of '['", body(QByteArray(4 * 1024 * 1024, '['), "application/json")},
+        {"a 302 to another host", elsewhere},
+        {"a gzip body that inflates to gigabytes", fault(Fault::GzipBomb)},
     };
     type("ann@example.org", "pass word");
     for (const auto& row : faults) {
-        service.setReply("POST", "/customer/login", KivoServiceStandin::faultReply(row.fault, kLoginOk));
+        service.setReply("POST", "/customer/login", row.reply);
         QTest::mouseClick(signIn(), Qt::LeftButton);
         SCOPED_TRACE(row.name);
         expectFailure(network);

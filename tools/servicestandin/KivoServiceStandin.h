@@ -64,7 +64,15 @@ public:
         Silent,         // no reply; the connection stays open
         Http500Success, // the success body with the status 500
         Reset,          // the connection reset after the request
+        // The success body followed by kGzipBombBytes of spaces, sent gzip-encoded (about 4 MB
+        // on the wire) whatever the request's Accept-Encoding: a client that lets its HTTP stack
+        // inflate it holds gigabytes, one that asks for "identity" gets bytes that are no JSON.
+        GzipBomb,
     };
+    static constexpr qint64 kGzipBombBytes = qint64(4) << 30;
+    // A gzip member whose content is prefix followed by spaces up to decodedBytes in all. Built
+    // from one compressed mebibyte repeated, so it costs milliseconds, not the decoded size.
+    static QByteArray gzipBomb(const QByteArray& prefix, qint64 decodedBytes);
     // The reply of a fault made from the route's success body (a JSON object with "code" 1):
     // the code faults answer 200 with that body, its "code" replaced (or removed).
     static Reply faultReply(Fault fault, const QByteArray& successBody);
