@@ -22,8 +22,8 @@
 // the summary records that end it). One that fails (an error page sent as a 200, an archive,
 // zeroed data) is deleted and the user told; a 200 ended by the close with neither a length nor
 // chunked framing that fails may be a cut job, so it is kept for a resume. A file larger than
-// inlineCheckBytes is checked on a thread of its own while the row shows its progress face;
-// Cancel and logout drop that check's result.
+// 4 MiB (setInlineCheckBytes) is checked on a thread of its own while the row shows its progress
+// face; Cancel and logout drop that check's result.
 #include "KivoStoreUser.h"
 
 #include <QFile>
