@@ -17,7 +17,6 @@
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSupportManager.h"
-#include "KivoSupportParam.h"
 #include "KivoSupportPointerTypes.h"
 #include "KivoUnattendedPrompts.h"
 
@@ -66,17 +65,17 @@ void dropOntoPlate(KivoModelInstance& instance)
     instance.accept(floor);
 }
 
-// The fixed support parameters of a one-click print; they stay after the run.
-void applyOnePrintSupportParameters()
+// The fixed support parameters of a one-click print over those in use; they stay after the run.
+KivoSupportSettings onePrintSupportSettings(KivoSupportSettings settings)
 {
-    KivoSupportParam* param = KivoSupportParam::Instance();
-    param->setSupportPointSpace(4.8f, true);
-    param->setSupportBodyRadius(1.0f, true);
-    param->setCurrentTouchHeadRate(0.8f, true);
-    param->setSupportTouchPointRadius(0.5f, true);
-    param->setSupportHeadLength(3.0f, true);
-    param->setBaseStyle(param->trayStyleString(KivoSupportParam::BASE_STYLE_FULL), true);
-    param->setFootHeight(1.0f, true);
+    settings.pointSpace = 4.8f;
+    settings.bodyRadius = 1.0f;
+    settings.touchHeadRate = 0.8f;
+    settings.touchPointRadius = 0.5f;
+    settings.headLength = 3.0f;
+    settings.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
+    settings.footHeight = 1.0f;
+    return settings;
 }
 
 } // namespace
@@ -95,6 +94,7 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
     qRegisterMetaType<KivoSliceWoker::SliceTaskInfo>("SliceTaskInfo");
     qRegisterMetaType<SliderInfo>("SliderInfo");
     qRegisterMetaType<KivoSliceSettings>("KivoSliceSettings");
+    qRegisterMetaType<KivoSupportSettings>("KivoSupportSettings");
     qRegisterMetaType<QVector<KivoModelInstance*>>("QVector<KivoModelInstance *>");
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
     // The generation worker hands each model's supports over queued.
@@ -304,6 +304,18 @@ QString KivoWorkPipeline::setSliceSettings(const KivoSliceSettings& settings)
         return error;
     m_sliceSettings = settings;
     emit sliceSettingsChanged(m_sliceSettings);
+    return QString();
+}
+
+QString KivoWorkPipeline::setSupportSettings(const KivoSupportSettings& settings)
+{
+    const QString error = settings.error();
+    if (!error.isEmpty())
+        return error;
+    if (settings == m_supportSettings)
+        return QString();
+    m_supportSettings = settings;
+    emit supportSettingsChanged(m_supportSettings);
     return QString();
 }
 
@@ -802,6 +814,7 @@ void KivoWorkPipeline::startGeneration()
     m_createSupports->setInstances(models);
     m_createSupports->setContext(context);
     m_createSupports->setOffscreenSurface(surface);
+    m_createSupports->setSupportSettings(m_supportSettings);
     // Cleared before the run is queued, never by the run: a cancel from here on stops it.
     m_createSupports->resetTaskCanceled();
     emit generationRequested();
@@ -910,7 +923,7 @@ void KivoWorkPipeline::onArrangeProgress(int value)
         finishJob();
         return;
     }
-    applyOnePrintSupportParameters();
+    setSupportSettings(onePrintSupportSettings(m_supportSettings));
     emit oneClickGenerationStarting();
     startGeneration();
 }

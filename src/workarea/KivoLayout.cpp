@@ -474,6 +474,16 @@ void KivoLayout::wirePipeline()
         (upper ? upperThicknessWidget() : lowerThicknessWidget())->showRefusal(reason);
     });
     proposeSliceSettings(sliderProposal());
+
+    // The support generation parameters: the support panels propose, the pipeline decides, the
+    // panels show. The first proposal is what the general panel read from the settings.
+    KivoSupportUIContainer* supportPanel = this->supportPanel();
+    supportPanel->setSettingsProposal(
+        [pipeline](const KivoSupportSettings& settings) { return pipeline->setSupportSettings(settings); });
+    connect(pipeline, &KivoWorkPipeline::supportSettingsChanged, supportPanel,
+            &KivoSupportUIContainer::showSupportSettings);
+    connect(supportPanel, &KivoSupportUIContainer::supportSettingsRefused, this, &KivoLayout::reportStatus);
+    supportPanel->proposeStoreSettings();
     connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
             [this](const QString&, const QString& type) { m_slicedJobType = type; });
 }
