@@ -312,8 +312,6 @@ QString KivoWorkPipeline::setSupportSettings(const KivoSupportSettings& settings
     const QString error = settings.error();
     if (!error.isEmpty())
         return error;
-    if (settings == m_supportSettings)
-        return QString();
     m_supportSettings = settings;
     emit supportSettingsChanged(m_supportSettings);
     return QString();

@@ -155,8 +155,7 @@ public:
     // The support generation parameters in use: what the next generation run is given.
     const KivoSupportSettings& supportSettings() const { return m_supportSettings; }
     // Takes parameters for the next generation runs: empty when taken (supportSettingsChanged
-    // follows when they differ from those in use), else why not, in the user's language; those in
-    // use then stay. Taken also while a run is under way: a generation keeps the copy it was given.
+    // follows), else why not, in the user's language; those in use then stay. Taken also while a run is under way: a generation keeps the copy it was given.
     QString setSupportSettings(const KivoSupportSettings& settings);
     // The next mesh load is a command-line print with this resin (its exact name) and thickness
     // (the resin table's exact text); print false: an ordinary load. Cleared when the print

@@ -274,6 +274,14 @@ struct GeneratedSizes
     int touchPoints = 0;
     QSet<QString> touchRadii;
     QSet<QString> headLengths;
+
+    // A set as sorted text, for expectations that print.
+    static std::string text(const QSet<QString>& values)
+    {
+        QStringList list = values.values();
+        list.sort();
+        return list.join(QLatin1Char(' ')).toStdString();
+    }
 };
 
 inline GeneratedSizes generatedSizes(const KivoSupportListPtr& supports)

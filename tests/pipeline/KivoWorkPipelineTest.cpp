@@ -454,8 +454,8 @@ TEST(KivoWorkPipeline, EveryModelOfAGenerationRunGetsTheParametersOfItsRequest)
         SupportSnapshot::generatedSizes(f.scene.supports.getSupportsByInstance(models[1]));
     for (const SupportSnapshot::GeneratedSizes* sizes : {&first, &second}) {
         const char* which = sizes == &first ? "first model" : "second model";
-        EXPECT_EQ(sizes->touchRadii, QSet<QString>{SupportSnapshot::number(0.6f)}) << which;
-        EXPECT_EQ(sizes->headLengths, QSet<QString>{SupportSnapshot::number(2.5f)}) << which;
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes->touchRadii), "0.6000") << which << ": touch radii";
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes->headLengths), "2.5000") << which << ": head lengths";
     }
     EXPECT_GT(first.touchPoints, 4) << "a 2 mm spacing holds the 8 mm underside at many points";
     EXPECT_EQ(second.touchPoints, first.touchPoints) << "the same cube at the same spacing";
