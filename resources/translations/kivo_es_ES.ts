@@ -3446,6 +3446,53 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
     </message>
 </context>
 <context>
+    <name>KivoSupportSettings</name>
+    <message>
+        <source>The %1 must be from %2 to %3.</source>
+        <translation>Valor fuera de rango (%1): debe estar entre %2 y %3.</translation>
+    </message>
+    <message>
+        <source>support spacing</source>
+        <translation>separación de los soportes</translation>
+    </message>
+    <message>
+        <source>touch point radius</source>
+        <translation>radio del punto de apoyo</translation>
+    </message>
+    <message>
+        <source>head length</source>
+        <translation>largo de punta</translation>
+    </message>
+    <message>
+        <source>body radius</source>
+        <translation>radio del soporte</translation>
+    </message>
+    <message>
+        <source>touch to head ratio</source>
+        <translation>proporción entre punto de apoyo y punta</translation>
+    </message>
+    <message>
+        <source>tilt angle</source>
+        <translation>inclinación</translation>
+    </message>
+    <message>
+        <source>base thickness</source>
+        <translation>grosor de base</translation>
+    </message>
+    <message>
+        <source>The support pattern is unknown.</source>
+        <translation>El patrón de los soportes es desconocido.</translation>
+    </message>
+    <message>
+        <source>The support shape is unknown.</source>
+        <translation>La forma de los soportes es desconocida.</translation>
+    </message>
+    <message>
+        <source>The base type is unknown.</source>
+        <translation>El tipo de base es desconocido.</translation>
+    </message>
+</context>
+<context>
     <name>KivoTaskReport</name>
     <message>
         <source>Task Name:</source>

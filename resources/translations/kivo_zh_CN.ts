@@ -3446,6 +3446,53 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
     </message>
 </context>
 <context>
+    <name>KivoSupportSettings</name>
+    <message>
+        <source>The %1 must be from %2 to %3.</source>
+        <translation>%1必须在%2到%3之间。</translation>
+    </message>
+    <message>
+        <source>support spacing</source>
+        <translation>支撑间距</translation>
+    </message>
+    <message>
+        <source>touch point radius</source>
+        <translation>触点半径</translation>
+    </message>
+    <message>
+        <source>head length</source>
+        <translation>头部长度</translation>
+    </message>
+    <message>
+        <source>body radius</source>
+        <translation>支撑半径</translation>
+    </message>
+    <message>
+        <source>touch to head ratio</source>
+        <translation>触点与头部比例</translation>
+    </message>
+    <message>
+        <source>tilt angle</source>
+        <translation>倾斜角度</translation>
+    </message>
+    <message>
+        <source>base thickness</source>
+        <translation>底座厚度</translation>
+    </message>
+    <message>
+        <source>The support pattern is unknown.</source>
+        <translation>支撑样式未知。</translation>
+    </message>
+    <message>
+        <source>The support shape is unknown.</source>
+        <translation>支撑形状未知。</translation>
+    </message>
+    <message>
+        <source>The base type is unknown.</source>
+        <translation>底座类型未知。</translation>
+    </message>
+</context>
+<context>
     <name>KivoTaskReport</name>
     <message>
         <source>Task Name:</source>

@@ -10,17 +10,17 @@
 
 namespace {
 
-// The fixed support parameters of a one-click print; they stay after the run.
-void applyOnePrintSupportParameters()
+// The fixed support parameters of a one-click print over those in use; they stay after the run.
+KivoSupportSettings onePrintSupportSettings(KivoSupportSettings settings)
 {
-    KivoSupportParam* param = KivoSupportParam::Instance();
-    param->setSupportPointSpace(4.8f, true);
-    param->setSupportBodyRadius(1.0f, true);
-    param->setCurrentTouchHeadRate(0.8f, true);
-    param->setSupportTouchPointRadius(0.5f, true);
-    param->setSupportHeadLength(3.0f, true);
-    param->setBaseStyle(param->trayStyleString(KivoSupportParam::BASE_STYLE_FULL), true);
-    param->setFootHeight(1.0f, true);
+    settings.pointSpace = 4.8f;
+    settings.bodyRadius = 1.0f;
+    settings.touchHeadRate = 0.8f;
+    settings.touchPointRadius = 0.5f;
+    settings.headLength = 3.0f;
+    settings.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
+    settings.footHeight = 1.0f;
+    return settings;
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void KivoArrangeJob::progressed(int value)
         end();
         return;
     }
-    applyOnePrintSupportParameters();
+    pipeline().setSupportSettings(onePrintSupportSettings(pipeline().supportSettings()));
     emit pipeline().oneClickGenerationStarting();
     chain(std::make_shared<KivoGenerationJob>(pipeline(), true));
 }

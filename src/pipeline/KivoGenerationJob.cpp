@@ -70,6 +70,7 @@ void KivoGenerationJob::start()
     m_models = registry()->getSelectedInstance();
     m_context = context;
     m_surface = surface;
+    m_settings = pipeline().supportSettings();
     KivoCreateSupports* worker = pipeline().supportWorker();
     // Cleared before the run is queued, never by the run: a cancel from here on stops it.
     worker->resetTaskCanceled();
@@ -84,6 +85,7 @@ void KivoGenerationJob::process()
     worker->setInstances(m_models);
     worker->setContext(std::move(m_context));
     worker->setOffscreenSurface(std::move(m_surface));
+    worker->setSupportSettings(m_settings);
 }
 
 void KivoGenerationJob::recordFailure(const QString& reason)

@@ -43,6 +43,8 @@ private:
     QVector<KivoModelInstance*> m_models;
     QSharedPointer<QOpenGLContext> m_context;
     QSharedPointer<QOffscreenSurface> m_surface;
+    // The parameters in use at the request; edits after it are the next run's.
+    KivoSupportSettings m_settings;
 
     bool m_canceled = false;
     bool m_ran = false;

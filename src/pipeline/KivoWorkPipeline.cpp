@@ -50,6 +50,7 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
     qRegisterMetaType<KivoSliceWoker::SliceTaskInfo>("SliceTaskInfo");
     qRegisterMetaType<SliderInfo>("SliderInfo");
     qRegisterMetaType<KivoSliceSettings>("KivoSliceSettings");
+    qRegisterMetaType<KivoSupportSettings>("KivoSupportSettings");
     qRegisterMetaType<QVector<KivoModelInstance*>>("QVector<KivoModelInstance *>");
     qRegisterMetaType<QVector<bool>>("QVector<bool>");
     // The generation worker hands each model's supports over queued.
@@ -269,6 +270,16 @@ QString KivoWorkPipeline::setSliceSettings(const KivoSliceSettings& settings)
         return QString();
     m_sliceSettings = settings;
     emit sliceSettingsChanged(m_sliceSettings);
+    return QString();
+}
+
+QString KivoWorkPipeline::setSupportSettings(const KivoSupportSettings& settings)
+{
+    const QString error = settings.error();
+    if (!error.isEmpty())
+        return error;
+    m_supportSettings = settings;
+    emit supportSettingsChanged(m_supportSettings);
     return QString();
 }
 

@@ -31,7 +31,10 @@
 // flicker and the rest, the heights, the printer type) are one value owned here, the only copy:
 // the page hands the slider's and the panels' proposals to setSliceSettings, which takes or
 // refuses them with a reason, and the slider and the panels show what sliceSettingsChanged
-// announces; the slicer gets a copy with each slicing request and reads nothing else. The runs and
+// announces; the slicer gets a copy with each slicing request and reads nothing else. The support
+// generation parameters are kept the same way: the support panels propose them through the page to
+// setSupportSettings, a one-click print sets its fixed ones here, and each generation run is given
+// a copy with its request and reads nothing else. The runs and
 // their steps are this library's own: a page starts runs only through the requests below, each
 // under the one-run rule.
 #include "KivoModelLoader.h"
@@ -39,6 +42,7 @@
 #include "KivoSceneWriteInfo.h"
 #include "KivoSliceSettings.h"
 #include "KivoSliceWoker.h"
+#include "KivoSupportSettings.h"
 #include "SliceSegment.h"
 
 #include <QObject>
@@ -157,6 +161,12 @@ public:
     // use then stay as they were. Taken also while a run is under way (a project's segments arrive
     // during its load): a slicing run keeps the copy it was given, and no other run reads them.
     QString setSliceSettings(const KivoSliceSettings& settings);
+    // The support generation parameters in use: what the next generation run is given.
+    const KivoSupportSettings& supportSettings() const { return m_supportSettings; }
+    // Takes parameters for the next generation runs: empty when taken (supportSettingsChanged
+    // follows), else why not, in the user's language; those in use then stay. Taken also while a
+    // run is under way: a generation keeps the copy it was given.
+    QString setSupportSettings(const KivoSupportSettings& settings);
     // The next mesh load is a command-line print with this resin (its exact name) and thickness
     // (the resin table's exact text); print false: an ordinary load. Cleared when the print
     // starts or cannot. Before it starts the resin table is asked whether the printer type
@@ -222,6 +232,9 @@ signals:
     // The slice settings in use have changed (taken from a page, a project or a command-line
     // print).
     void sliceSettingsChanged(KivoSliceSettings settings);
+    // The support generation parameters in use have changed (taken from a page or set by a
+    // one-click print): the panels show them.
+    void supportSettingsChanged(KivoSupportSettings settings);
 
 private:
     friend class KivoPipelineJob;
@@ -274,6 +287,7 @@ private:
 
     CommandLinePrint m_commandLinePrint;
     KivoSliceSettings m_sliceSettings;
+    KivoSupportSettings m_supportSettings;
     AfterSave m_afterSave = AfterSaveNothing;
     QString m_projectToOpen;
 };

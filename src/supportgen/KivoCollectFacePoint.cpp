@@ -4,7 +4,6 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoRendSupportFilterFaceVisitor.h"
-#include "KivoSupportParam.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -92,7 +91,7 @@ const KivoCollectFacePoint::FaceEntry* KivoCollectFacePoint::leftEntry(int face)
 
 void KivoCollectFacePoint::apply(KivoModelInstance& node)
 {
-    const float spacing = KivoSupportParam::Instance()->supportPointSpace();
+    const float spacing = m_settings.pointSpace;
     traverse(node);
     node.computeLocalToWorldMatrix(m_worldMatrix);
     if (!m_faces || !m_halfEdges || !m_vertices || !m_normals || !m_colors)
@@ -233,7 +232,7 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         const int before = m_leftCount;
         QVector<int> seen;
         sampleGridFramebuffer(grid, step, radius, rect, seen);
-        if (!KivoSupportParam::Instance()->internalSupport() || seen.isEmpty())
+        if (!m_settings.internalSupport || seen.isEmpty())
             break;
         for (int face : qAsConst(seen)) {
             if (const FaceEntry* entry = leftEntry(face)) {
@@ -249,7 +248,7 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     }
     // With internal supports on, the passes peel off every face they see; what is left when they
     // stop lay between the grid's points on every pass (a face narrower than the step in plan).
-    if (KivoSupportParam::Instance()->internalSupport()) {
+    if (m_settings.internalSupport) {
         sampleMissedFaces(radius);
         const float stepMillimetres = float(step) / scale;
         coverGaps(spacing - stepMillimetres, stepMillimetres);

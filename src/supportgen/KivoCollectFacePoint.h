@@ -12,13 +12,15 @@
 // sample step from every point.
 //
 // Accept it on the model instance with an OpenGL context current (the generation worker's); it
-// reads the spacing and the internal-support switch from KivoSupportParam. It appends to the touch
+// reads the spacing and the internal-support switch from its copy of the generation's parameters
+// (setSupportSettings). It appends to the touch
 // points handed in; it reports nothing. A model with no extent in X or Y gives no points.
 #include "FacetTri.h"
 #include "HalfEdge.h"
 #include "KivoBoundingBoxf.h"
 #include "KivoFacePointGrouping.h"
 #include "KivoNodeVistor.h"
+#include "KivoSupportSettings.h"
 #include "TouchPoint.h"
 
 #include <QImage>
@@ -58,6 +60,7 @@ public:
     ~KivoCollectFacePoint() override;
 
     // The records are shared, not copied.
+    void setSupportSettings(const KivoSupportSettings& settings) { m_settings = settings; }
     void setTouchPointVec(QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
     // Those handed in, followed by the face points found.
     QVector<QSharedPointer<TouchPoint>> touchPoints() const { return m_touchPoints; }
@@ -123,6 +126,7 @@ private:
     std::vector<FaceEntry> m_faceEntries;
     std::vector<char> m_left;
     int m_leftCount = 0;
+    KivoSupportSettings m_settings;
     QVector<QSharedPointer<TouchPoint>> m_touchPoints;
     QMatrix4x4 m_worldMatrix;
     QMatrix4x4 m_projectionMatrix;

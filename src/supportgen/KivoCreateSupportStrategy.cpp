@@ -186,10 +186,10 @@ void KivoCreateSupportStrategy::generateSupportBase(KivoSupportFactory* factory,
     float radius;
     float thickness;
     if (baseFromParameters) {
-        const KivoSupportParam* param = KivoSupportParam::Instance();
-        style = param->baseStyle();
-        radius = param->supportBodyRadius();
-        thickness = float(double(param->footHeight()) + 0.001);
+        const KivoSupportSettings& param = m_settings;
+        style = param.baseStyle;
+        radius = param.bodyRadius;
+        thickness = float(double(param.footHeight) + 0.001);
     } else {
         QSharedPointer<R> stored;
         for (const QSharedPointer<R>& record : qAsConst(m_records)) {
@@ -322,7 +322,7 @@ void KivoCreateSupportStrategy::generateLowestPoints()
 
 void KivoCreateSupportStrategy::filterLowestPoints()
 {
-    const double d2 = 2.0 * double(KivoSupportParam::Instance()->supportTouchPointRadius());
+    const double d2 = 2.0 * double(m_settings.touchPointRadius);
     QList<QSharedPointer<KivoHangPoint>> marked;
     QSet<KivoHangPoint*> markedSet;
     for (int i = 0; i < m_hangPoints.size(); ++i) {
@@ -348,7 +348,7 @@ void KivoCreateSupportStrategy::filterLowestPoints()
 void KivoCreateSupportStrategy::generateHangLinePoints()
 {
     m_hangLinePoints.clear();
-    const float spacing = KivoSupportParam::Instance()->supportPointSpace();
+    const float spacing = m_settings.pointSpace;
     for (const QSharedPointer<KivoHangPoint>& point : qAsConst(m_hangPoints)) {
         m_hangLinePoints += point->HangLinePointAndNearestPoint(spacing, 45.0f);
         cancelCheck(m_taskCanceled);
@@ -361,6 +361,7 @@ void KivoCreateSupportStrategy::generateFacePoints()
         return;
     {
         KivoCollectFacePoint visitor;
+        visitor.setSupportSettings(m_settings);
         visitor.setTouchPointVec(m_touchPoints);
         m_currentModel->accept(visitor);
         m_touchPoints = visitor.touchPoints();
@@ -375,9 +376,9 @@ void KivoCreateSupportStrategy::generateFacePoints()
 
 void KivoCreateSupportStrategy::filterAllPoint()
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
-    const float r = param->supportTouchPointRadius();
-    const float s = param->supportPointSpace();
+    const KivoSupportSettings& param = m_settings;
+    const float r = param.touchPointRadius;
+    const float s = param.pointSpace;
     float dmin = float(double(r) * 2.1);
     if (s < dmin)
         dmin = s;
@@ -429,7 +430,7 @@ void KivoCreateSupportStrategy::holdSectionIslands()
     if (!m_currentModel)
         return;
     // A ball reaches an island when it comes within a layer of it.
-    const float reach = KivoSupportParam::Instance()->supportTouchPointRadius() + KivoSectionIslands::kLayerHeight;
+    const float reach = m_settings.touchPointRadius + KivoSectionIslands::kLayerHeight;
     const auto islands = sections()->islands(0.05f, [this] { cancelCheck(m_taskCanceled); });
     for (const KivoSectionIslands::Island& island : islands) {
         if (island.onSurface.empty())
@@ -520,11 +521,11 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
 
 bool KivoCreateSupportStrategy::headClear(const QVector3D& p, const QVector3D& direction)
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
-    const float r = param->supportTouchPointRadius();
-    const float length = param->supportHeadLength();
-    const float b = param->supportBodyRadius();
-    const float tip = param->currentTouchHeadRate() * r;
+    const KivoSupportSettings& param = m_settings;
+    const float r = param.touchPointRadius;
+    const float length = param.headLength;
+    const float b = param.bodyRadius;
+    const float tip = param.touchHeadRate * r;
     // The cone is tested in pieces, each as wide as its wider end, so the narrow part near the
     // point is not tested at the body's width; the last piece reaches over the joint ball.
     const int pieces = 3;
@@ -600,7 +601,7 @@ bool KivoCreateSupportStrategy::ontoSurface(float from, QVector3D& point, QVecto
         belowNormal = -belowNormal;
     // A face that looks down (the underside of a part above the ray's face) leaves the ray's own
     // answer, and so does a face far below it (the ray's face ended well before the point).
-    const float reach = 2.0f * KivoSupportParam::Instance()->supportTouchPointRadius();
+    const float reach = 2.0f * m_settings.touchPointRadius;
     if (belowNormal.z() <= 0.0f || below.z() < point.z() - reach)
         return false;
     point = below;
@@ -615,12 +616,12 @@ bool KivoCreateSupportStrategy::mayShowModel(const QVector3D& eye, const QVector
 
 void KivoCreateSupportStrategy::generateSupportTreeDatas()
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
-    const float headLength = param->supportHeadLength();
-    const float r = param->supportTouchPointRadius();
-    const float b = param->supportBodyRadius();
-    const float q = param->currentTouchHeadRate();
-    const KivoSupportParam::SupportShape shape = param->supportShape();
+    const KivoSupportSettings& param = m_settings;
+    const float headLength = param.headLength;
+    const float r = param.touchPointRadius;
+    const float b = param.bodyRadius;
+    const float q = param.touchHeadRate;
+    const KivoSupportParam::SupportShape shape = param.shape;
     const float w = float(2.4 * double(b));
     const double twoR = 2.0 * double(r);
     const double shortest = 1.99 * double(r);
@@ -641,7 +642,7 @@ void KivoCreateSupportStrategy::generateSupportTreeDatas()
         bool little = false;
         QVector3D seat;
     };
-    const bool internal = param->internalSupport();
+    const bool internal = param.internalSupport;
     const QVector3D down(0, 0, -1);
     const float littleReach = 2.0f * headLength;
     const int count = m_touchPoints.size();
@@ -815,7 +816,7 @@ bool KivoCreateSupportStrategy::canCollision(const RecordPtr& a, const RecordPtr
 
 void KivoCreateSupportStrategy::makeTree()
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const KivoSupportSettings& param = m_settings;
     // Which bodies pair up never depends on a collision test (a body offered a merge is out
     // whatever the test says, and trunks never merge), so the pairs are chosen first, their
     // branches tested side by side, and the trunks made in pair order afterwards.
@@ -833,7 +834,7 @@ void KivoCreateSupportStrategy::makeTree()
             continue;
         a->merged = true;
         const QVector3D pa = a->startPoint;
-        float limit = float(2.3 * double(param->supportPointSpace()));
+        float limit = float(2.3 * double(param.pointSpace));
         RecordPtr partner;
         for (int j = i + 1; j < m_records.size(); ++j) {
             const RecordPtr& b = m_records[j];
@@ -848,7 +849,7 @@ void KivoCreateSupportStrategy::makeTree()
         if (!partner)
             continue;
         partner->merged = true;
-        const float f = param->footHeight();
+        const float f = param.footHeight;
         const QVector3D m = InterSectionOfDoubleCone(pa, partner->startPoint);
         if (3.0f * f > m.z())
             continue;
@@ -876,11 +877,11 @@ void KivoCreateSupportStrategy::makeTree()
             auto c = RecordPtr::create();
             c->type = Record::SUPPORT_DATA_BODY;
             c->merged = false;
-            c->startRadius = param->supportBodyRadius();
+            c->startRadius = param.bodyRadius;
             c->endRadius = c->startRadius;
             c->startPoint = m;
             c->endPoint = QVector3D(m.x(), m.y(), 0.0f);
-            c->shape = param->supportShape();
+            c->shape = param.shape;
             c->length = m.distanceToPoint(c->endPoint);
             link(pair.a, c);
             link(pair.b, c);
@@ -943,7 +944,7 @@ void KivoCreateSupportStrategy::removeInvalidSupport(QList<RecordPtr>& list, con
 
 KivoCreateSupportStrategy::WayDown KivoCreateSupportStrategy::castWayDown(const QVector3D& top, float radius)
 {
-    const float plumbZ = float(double(KivoSupportParam::Instance()->footHeight()) + 0.001);
+    const float plumbZ = float(double(m_settings.footHeight) + 0.001);
     const QVector3D direction = (QVector3D(top.x(), top.y(), plumbZ) - top).normalized();
     WayDown ray;
     ray.point = top + direction * top.z();
@@ -958,16 +959,16 @@ bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, cons
     onModel = false;
     if (ray.invalid)
         return false;
-    const KivoSupportParam* param = KivoSupportParam::Instance();
-    const float r = param->supportTouchPointRadius();
+    const KivoSupportSettings& param = m_settings;
+    const float r = param.touchPointRadius;
     if (!ray.hit || ray.point.z() <= r)
         return true;
     // The seat's head stands plumb. On a sloped seat its cone and the joint ball above it would
     // sink into the slope, so the seat is lifted until both clear the face's plane; the touch
     // ball still reaches the face, being wider than the cone's tip.
-    const float headLength = param->supportHeadLength();
-    const float tip = r * param->currentTouchHeadRate();
-    const float b = param->supportBodyRadius();
+    const float headLength = param.headLength;
+    const float tip = r * param.touchHeadRate;
+    const float b = param.bodyRadius;
     // The seat on the face at `ground`, false when nothing may stand there.
     const auto seatOn = [&](const QVector3D& ground, const QVector3D& normal, QVector3D& at) {
         const float nz = normal.z();
@@ -980,7 +981,7 @@ bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, cons
         // A seat closer below the body than a head's length would put the body's lower end above
         // its top: the body would climb back through the model it hangs from.
         const bool climbs = at.z() + headLength >= top.z();
-        return nz >= kSeatNormalZ && param->internalSupport() && !climbs;
+        return nz >= kSeatNormalZ && param.internalSupport && !climbs;
     };
     const auto clear = [&](const QVector3D& at) {
         bool blocked = false;
@@ -1017,11 +1018,11 @@ bool KivoCreateSupportStrategy::footing(const QVector3D& top, float radius, cons
 bool KivoCreateSupportStrategy::findKnee(const QVector3D& top, float radius, const QVector3D& outward, QVector3D& knee,
                                          bool& onModel, QVector3D& seat)
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const KivoSupportSettings& param = m_settings;
     // Low enough knees would leave no room for a foot under them.
-    const float lowest = param->footHeight() + param->supportHeadLength();
+    const float lowest = param.footHeight + param.headLength;
     // Out to twice the spacing: farther, a support of its own would do better.
-    const int steps = std::max(1, int(2.0f * param->supportPointSpace()));
+    const int steps = std::max(1, int(2.0f * param.pointSpace));
     QVector3D out(outward.x(), outward.y(), 0.0f);
     if (out.lengthSquared() < 1e-6f)
         out = QVector3D(1, 0, 0);
@@ -1050,10 +1051,10 @@ bool KivoCreateSupportStrategy::findKnee(const QVector3D& top, float radius, con
 void KivoCreateSupportStrategy::generateSupportFootTreeData()
 {
     removeListed(m_records, m_invalidRecords);
-    const KivoSupportParam* param = KivoSupportParam::Instance();
-    const float headLength = param->supportHeadLength();
-    const float tilt = param->tiltAngle();
-    const KivoSupportParam::SupportShape shape = param->supportShape();
+    const KivoSupportSettings& param = m_settings;
+    const float headLength = param.headLength;
+    const float tilt = param.tiltAngle;
+    const KivoSupportParam::SupportShape shape = param.shape;
 
     // Every lowest body's way down is known before the walk (the walk only adds records that are
     // no bodies, or a body under a knee that it stands at once), so the rays are cast side by side
@@ -1076,7 +1077,7 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
     // Stands one lowest body on the plate or on the model, leaning out to a knee first when the
     // way straight down is blocked; false when it finds no way down.
     const auto stand = [&](RecordPtr x, const WayDown& ray) {
-        x->endPoint = QVector3D(x->startPoint.x(), x->startPoint.y(), float(double(param->footHeight()) + 0.001));
+        x->endPoint = QVector3D(x->startPoint.x(), x->startPoint.y(), float(double(param.footHeight) + 0.001));
         x->direction = (x->endPoint - x->startPoint).normalized();
         x->length = x->endPoint.distanceToPoint(x->startPoint);
 
@@ -1107,7 +1108,7 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             below->startRadius = x->startRadius;
             below->endRadius = x->startRadius;
             below->startPoint = knee;
-            below->endPoint = QVector3D(knee.x(), knee.y(), float(double(param->footHeight()) + 0.001));
+            below->endPoint = QVector3D(knee.x(), knee.y(), float(double(param.footHeight) + 0.001));
             below->direction = QVector3D(0, 0, -1);
             below->length = below->endPoint.distanceToPoint(knee);
             below->shape = shape;
@@ -1119,21 +1120,21 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
             auto mt = RecordPtr::create();
             mt->type = Record::SUPPORT_DATA_MODEL_TOUCH_POINT;
             mt->startPoint = seat;
-            mt->startRadius = param->supportTouchPointRadius();
+            mt->startRadius = param.touchPointRadius;
             mt->shape = shape;
             auto mh = RecordPtr::create();
             mh->type = Record::SUPPORT_DATA_MODEL_HEAD;
             mh->direction = QVector3D(0, 0, -1);
             mh->startPoint = seat;
             mh->endPoint = seat - mh->direction * headLength;
-            mh->startRadius = param->supportTouchPointRadius() * param->currentTouchHeadRate();
-            mh->endRadius = param->supportBodyRadius();
+            mh->startRadius = param.touchPointRadius * param.touchHeadRate;
+            mh->endRadius = param.bodyRadius;
             mh->length = headLength;
             mh->shape = shape;
             auto mj = RecordPtr::create();
             mj->type = Record::SUPPORT_DATA_MODEL_JOINT;
             mj->startPoint = mh->endPoint;
-            mj->startRadius = param->supportBodyRadius();
+            mj->startRadius = param.bodyRadius;
             mj->shape = shape;
             x->endPoint = mh->endPoint;
             x->length = x->startPoint.distanceToPoint(x->endPoint);
@@ -1146,18 +1147,18 @@ void KivoCreateSupportStrategy::generateSupportFootTreeData()
         }
         QVector3D out(0, 0, 0);
         rotateSupport(x->startPoint, out, tilt);
-        x->endPoint = QVector3D(out.x(), out.y(), float(double(param->footHeight()) + 0.001));
+        x->endPoint = QVector3D(out.x(), out.y(), float(double(param.footHeight) + 0.001));
         x->direction = (x->endPoint - x->startPoint).normalized();
         x->length = x->endPoint.distanceToPoint(x->startPoint);
         auto foot = RecordPtr::create();
         foot->type = Record::SUPPORT_DATA_FOOT;
         foot->startPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), x->endPoint.z() + 0.001f);
         foot->endPoint = QVector3D(x->endPoint.x(), x->endPoint.y(), 0.0f);
-        foot->startRadius = param->supportBodyRadius();
+        foot->startRadius = param.bodyRadius;
         foot->endRadius = foot->startRadius;
         foot->direction = (foot->endPoint - foot->startPoint).normalized();
         foot->length = foot->endPoint.distanceToPoint(foot->startPoint);
-        foot->baseStyle = param->baseStyle();
+        foot->baseStyle = param.baseStyle;
         foot->shape =
             foot->baseStyle == KivoSupportParam::BASE_STYLE_POINT ? shape : KivoSupportParam::SUPPORT_SHAPE_ON_BASE;
         link(x, foot);
@@ -1207,10 +1208,10 @@ void KivoCreateSupportStrategy::generateSupportConnectionTreeData()
         cancelCheck(m_taskCanceled);
     }
     if (!points.empty()) {
-        const KivoSupportParam* param = KivoSupportParam::Instance();
+        const KivoSupportSettings& param = m_settings;
         DelaunayTriangulator<PlanPoint> triangulator;
         triangulator.delaunayTriangulate(points);
-        filterConnectionEdges(triangulator, 2.0f * param->supportBodyRadius(), 3.0f * param->supportPointSpace());
+        filterConnectionEdges(triangulator, 2.0f * param.bodyRadius, 3.0f * param.pointSpace);
         // The zigzags of different pairs do not depend on each other: they are climbed side by
         // side and their struts recorded in edge order.
         const std::vector<DelaunayEdge<PlanPoint>> edges = triangulator.edges;
@@ -1346,15 +1347,15 @@ void KivoCreateSupportStrategy::planStruts(QVector3D& start, QVector3D& end, Kiv
 
 void KivoCreateSupportStrategy::addStruts(const std::vector<Strut>& struts)
 {
-    const KivoSupportParam* param = KivoSupportParam::Instance();
+    const KivoSupportSettings& param = m_settings;
     for (const Strut& strut : struts) {
         auto c = RecordPtr::create();
         c->type = Record::SUPPORT_DATA_CONNECTION;
         c->startPoint = strut.start;
         c->endPoint = strut.end;
         c->direction = (strut.end - strut.start).normalized();
-        c->shape = param->supportShape();
-        c->startRadius = param->supportBodyRadius();
+        c->shape = param.shape;
+        c->startRadius = param.bodyRadius;
         c->endRadius = c->startRadius;
         c->length = strut.start.distanceToPoint(strut.end);
         c->connectedSupports << strut.a << strut.b;

@@ -10,12 +10,14 @@
 // rebuild uses only setCurrentModel, setTreeDataList, setTaskCanceled and
 // GenerateSupportsFromTreeData(factory, false). Steps that test the cancel flag throw
 // KivoCreateSupports::SUPPORT_WORK_CANCELED. Points and lengths are millimetres in scene
-// coordinates (Z up, plate at 0).
+// coordinates (Z up, plate at 0). Every step reads the parameters of the strategy's own copy
+// (setSupportSettings), never the panels' store: the panels may change that while a run goes on.
 #include "KivoConflictVisitor.h"
 #include "KivoDelaunayTrianglePoint.h"
 #include "KivoHangPoint.h"
 #include "KivoIntersectFaceVisitor.h"
 #include "KivoSupportPointerTypes.h"
+#include "KivoSupportSettings.h"
 #include "KivoSupportStrategy.h"
 #include "TouchPoint.h"
 
@@ -48,6 +50,10 @@ public:
     void setOpenGLSurface(QOffscreenSurface* surface) override { m_surface = surface; }
     // The long steps test the flag and throw KivoCreateSupports::SUPPORT_WORK_CANCELED.
     void setTaskCanceled(bool canceled) { m_taskCanceled = canceled; }
+    // The parameters the steps read; set before the first step. Without it, the store's starting
+    // values (KivoSupportSettings()).
+    void setSupportSettings(const KivoSupportSettings& settings) { m_settings = settings; }
+    const KivoSupportSettings& supportSettings() const { return m_settings; }
     // Independent off-screen tests of a step run side by side on the pool; without one (or with
     // null) they run one after another on the calling thread. Either way the results are the
     // same. Not owned.
@@ -202,6 +208,7 @@ private:
     void attach(const QSharedPointer<KivoSupportInstance>& node, const QSharedPointer<KivoSupportTreeData>& record,
                 bool front);
 
+    KivoSupportSettings m_settings;
     KivoModelInstance* m_currentModel = nullptr;
     QOpenGLContext* m_context = nullptr;
     QOffscreenSurface* m_surface = nullptr;

@@ -4,7 +4,6 @@
 #include "KivoDefaltProgressHandler.h"
 #include "KivoGeneralSupportFactory1.h"
 #include "KivoRenderPool.h"
-#include "KivoSupportParam.h"
 
 #include <QMetaObject>
 #include <QOffscreenSurface>
@@ -67,9 +66,10 @@ void KivoCreateSupports::createSupport()
         emit sig_generateFinish();
         return;
     }
-    const KivoSupportParam* param = KivoSupportParam::Instance();
+    // The run's own copy: nothing another thread sets reaches a run under way.
+    const KivoSupportSettings param = m_settings;
     const int units =
-        30 + (param->supportStyle() == KivoSupportParam::SUPPORT_STRUCTURE_TREE ? 5 : 0) + (param->hasConn() ? 5 : 0);
+        30 + (param.structure == KivoSupportParam::SUPPORT_STRUCTURE_TREE ? 5 : 0) + (param.hasConn ? 5 : 0);
     std::unique_ptr<KivoProgressHandler> progress(createProgressHandler());
     progress->setPrefix(tr("Generating Supports: "));
     progress->setStep(1);
@@ -107,6 +107,7 @@ void KivoCreateSupports::createSupport()
         for (KivoModelInstance* model : qAsConst(m_instances)) {
             std::unique_ptr<KivoCreateSupportStrategy> strategy(new KivoCreateSupportStrategy());
             auto copyFlag = [&]() { strategy->setTaskCanceled(m_taskCanceled.load()); };
+            strategy->setSupportSettings(m_settings);
             strategy->setCurrentModel(model);
             strategy->setOpenGLContext(context);
             strategy->setOpenGLSurface(surface);
@@ -131,7 +132,7 @@ void KivoCreateSupports::createSupport()
             strategy->generateSupportTreeDatas();
             int g = k + 20;
             report(g);
-            if (param->supportStyle() == KivoSupportParam::SUPPORT_STRUCTURE_TREE) {
+            if (param.structure == KivoSupportParam::SUPPORT_STRUCTURE_TREE) {
                 copyFlag();
                 strategy->makeTree();
                 g = k + 25;
@@ -141,7 +142,7 @@ void KivoCreateSupports::createSupport()
             strategy->generateSupportFootTreeData();
             report(g + 5);
             k = g + 5;
-            if (param->hasConn()) {
+            if (param.hasConn) {
                 copyFlag();
                 strategy->generateSupportConnectionTreeData();
                 report(g + 10);

@@ -1,7 +1,8 @@
 #pragma once
 // The generation worker. It lives on the work area's worker thread; the page gives it the models,
 // an OpenGL context (sharing with the view's, moved to the worker thread) and an off-screen
-// surface (a GUI-thread object) by the plain setters, then queues createSupport(). A run makes the
+// surface (a GUI-thread object) and a copy of the generation parameters (the only ones a run reads)
+// by the plain setters, then queues createSupport(). A run makes the
 // context current, runs the generation strategy model by model, reports progress through a
 // progress handler and hands each model's nodes over by sig_addInstanceSupport (queued to the
 // support manager on the GUI thread; the pointer types must be registered meta-types). A normal
@@ -14,6 +15,7 @@
 // queues a run, so a cancel raised after that is never lost: a run that finds the flag already set
 // ends at once. A cancelled run emits sig_generateCanceled before sig_generateFinish.
 #include "KivoSupportPointerTypes.h"
+#include "KivoSupportSettings.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -46,6 +48,9 @@ public:
     // A context replaced here is released on the thread it lives on.
     void setContext(QSharedPointer<QOpenGLContext> context);
     void setOffscreenSurface(QSharedPointer<QOffscreenSurface> surface);
+    // The parameters of the next run, for every model of it. Set before the run is queued.
+    void setSupportSettings(const KivoSupportSettings& settings) { m_settings = settings; }
+    const KivoSupportSettings& supportSettings() const { return m_settings; }
     void setTaskCanceled() { m_taskCanceled.store(true); }
     // How many threads a run's off-screen tests use; 0 (the default) means every core the process
     // may run on. Set before the run is queued.
@@ -78,6 +83,7 @@ private:
     QSharedPointer<QOpenGLContext> m_context;
     QSharedPointer<QOffscreenSurface> m_surface;
     QVector<KivoModelInstance*> m_instances;
+    KivoSupportSettings m_settings;
     std::atomic<bool> m_taskCanceled{false};
     int m_threads = 0;
 };

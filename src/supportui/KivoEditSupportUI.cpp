@@ -163,16 +163,19 @@ void KivoEditSupportUI::connectSigSlot()
         m_HeadLength->setMinimum(v);
         param->setSupportBodyRadius(float(v * 0.5), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
         emit sig_supportBodyRadiusChanging(float(v * 0.5));
     });
     m_muted << connect(m_TouchPointSize, valueChanged, this, [this, param](double v) {
         param->setSupportTouchPointRadius(float(v * 0.5), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
         emit sig_touchPointSupportChanging(float(v * 0.5));
     });
     m_muted << connect(m_HeadLength, valueChanged, this, [this, param](double v) {
         param->setSupportHeadLength(float(v), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
         emit sig_supportHeadLengthChanging(float(v));
     });
 }

@@ -26,6 +26,8 @@ signals:
     void sig_EditFinished();
     void sig_removeAllSupport();
     void sig_editedParam();
+    // A generation parameter in the store was changed by the user.
+    void sig_supportSettingsEdited();
     void sig_touchPointSupportChanging(float touchPointSize);
     void sig_endEditTouchPoint();
     void sig_supportHeadLengthChanging(float length);

@@ -143,11 +143,16 @@ KivoGeneralSupportUI::KivoGeneralSupportUI(QWidget* parent)
     connect(m_BaseType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         KivoSupportParam::Instance()->setBaseStyle(KivoSupportParam::BaseStyle(itemValue(m_BaseType)));
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
-    connect(m_pCBInternalSupport, &QCheckBox::clicked, this,
-            [](bool checked) { KivoSupportParam::Instance()->setInternalSupport(checked); });
-    connect(m_connection, &QCheckBox::clicked, this,
-            [](bool checked) { KivoSupportParam::Instance()->setHasConn(checked); });
+    connect(m_pCBInternalSupport, &QCheckBox::clicked, this, [this](bool checked) {
+        KivoSupportParam::Instance()->setInternalSupport(checked);
+        emit sig_supportSettingsEdited();
+    });
+    connect(m_connection, &QCheckBox::clicked, this, [this](bool checked) {
+        KivoSupportParam::Instance()->setHasConn(checked);
+        emit sig_supportSettingsEdited();
+    });
     connect(pushButton_advanced, &QPushButton::clicked, this, [this](bool checked) {
         pushButton_advanced->setIcon(
             QIcon(checked ? QStringLiteral(":/image/showadvance.png") : QStringLiteral(":/image/noshowadvance.png")));
@@ -421,6 +426,7 @@ void KivoGeneralSupportUI::onSpaceChanged(double value)
     if (hundredths(value) <= 300 && hundredths(value) < hundredths(m_Diamete->value()))
         m_Diamete->setValue(value);
     KivoSupportParam::Instance()->setSupportPointSpace(float(value), false);
+    emit sig_supportSettingsEdited();
 }
 
 void KivoGeneralSupportUI::onDiameterChanged(double value)
@@ -431,6 +437,7 @@ void KivoGeneralSupportUI::onDiameterChanged(double value)
     m_HeadLength->setMinimum(value);
     KivoSupportParam::Instance()->setSupportBodyRadius(float(value * 0.5), false);
     emit sig_editedParam();
+    emit sig_supportSettingsEdited();
 }
 
 void KivoGeneralSupportUI::connectSigSlot()
@@ -445,30 +452,37 @@ void KivoGeneralSupportUI::connectSigSlot()
     m_muted << connect(m_TouchPointSize, valueChanged, this, [this, param](double v) {
         param->setSupportTouchPointRadius(float(v * 0.5), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_HeadLength, valueChanged, this, [this, param](double v) {
         param->setSupportHeadLength(float(v), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_HeadType, indexChanged, this, [this, param](int) {
         param->setCurrentTouchHeadRate(float(m_HeadType->currentData().toDouble()), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_BaseThickness, valueChanged, this, [this, param](double v) {
         param->setFootHeight(float(v), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_TitleAngle, valueChanged, this, [this, param](double v) {
         param->setTiltAngle(float(v), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_SupportShape, indexChanged, this, [this, param](int) {
         param->setSupportShape(KivoSupportParam::SupportShape(itemValue(m_SupportShape)));
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_SupportStyle, indexChanged, this, [this, param](int) {
         param->setSupportStyle(KivoSupportParam::SupportStructure(itemValue(m_SupportStyle)), false);
         emit sig_editedParam();
+        emit sig_supportSettingsEdited();
     });
     m_muted << connect(m_ModelHeight, valueChanged, this, [this](double v) {
         emit sig_modelHeightChanged(float(v));

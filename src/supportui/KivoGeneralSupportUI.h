@@ -2,7 +2,8 @@
 // The panel of the automatic-supports mode: generation parameters (written to the parameter
 // store without notification and kept in the settings group "Supports"), the lift height of the
 // selected model and the Generate, Remove and Edit buttons. It never calls a manager: its
-// signals go to the panel container. Showing a value mutes the change handlers, so showing never
+// signals go to the panel container, which proposes every edited generation parameter to the
+// value in use (sig_supportSettingsEdited). Showing a value mutes the change handlers, so showing never
 // writes back. GUI thread only.
 #include "KivoSupportParam.h"
 
@@ -37,6 +38,8 @@ signals:
     void sig_startEditSupport();
     void sig_removeAllSupport();
     void sig_editedParam();
+    // A generation parameter in the store was changed by the user.
+    void sig_supportSettingsEdited();
     void sig_startGenerateSupport();
     void sig_modelHeightChanged(float height);
     void sig_advencedChecked(bool checked);

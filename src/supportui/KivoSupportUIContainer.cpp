@@ -56,6 +56,9 @@ void KivoSupportUIContainer::initUI()
             &KivoSupportUIContainer::onEditSupportBodyRadius);
     connect(m_edit, &KivoEditSupportUI::sig_endEditSupportBodyRadius, this,
             &KivoSupportUIContainer::onEndEditSupportBodyRadius);
+    connect(m_general, &KivoGeneralSupportUI::sig_supportSettingsEdited, this,
+            &KivoSupportUIContainer::proposeStoreSettings);
+    connect(m_edit, &KivoEditSupportUI::sig_supportSettingsEdited, this, &KivoSupportUIContainer::proposeStoreSettings);
 
     m_editAnimation = new QPropertyAnimation(m_edit, "pos", this);
     m_generalAnimation = new QPropertyAnimation(m_general, "pos", this);
@@ -192,4 +195,31 @@ void KivoSupportUIContainer::onSelectedOneWholeSupports(const NotifySelectedSupp
     param->setSupportBodyRadius(args.bodyRadius, false);
     param->setSupportHeadLength(args.headLength, false);
     param->setSupportTouchHeadTouchRate(args.touchHeadRate, true);
+    proposeStoreSettings();
+}
+
+void KivoSupportUIContainer::proposeStoreSettings()
+{
+    KivoSupportParam* store = KivoSupportParam::Instance();
+    const KivoSupportSettings edited = KivoSupportSettings::of(*store);
+    if (edited == m_inUse)
+        return;
+    const QString refused = m_propose ? m_propose(edited) : QString();
+    if (refused.isEmpty()) {
+        m_inUse = edited;
+        return;
+    }
+    m_inUse.applyTo(*store);
+    store->notifyUI();
+    emit supportSettingsRefused(refused);
+}
+
+void KivoSupportUIContainer::showSupportSettings(const KivoSupportSettings& settings)
+{
+    m_inUse = settings;
+    KivoSupportParam* store = KivoSupportParam::Instance();
+    if (KivoSupportSettings::of(*store) == settings)
+        return;
+    settings.applyTo(*store);
+    store->notifyUI();
 }

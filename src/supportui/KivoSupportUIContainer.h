@@ -4,9 +4,18 @@
 // panel signals become calls on the managers, through the two ISupportModifyObserver pointers
 // (model instance manager and support manager; not owned, both set before any panel signal).
 // As a UI delegate it shows the selected model's height and the selected support's sizes.
+//
+// The generation parameters in use are not the panels' store but a value the page keeps below it
+// (the work pipeline's): every edit of the store, by a panel or by a selected support, is proposed
+// through setSettingsProposal, and a refused one is taken back in the store and the panels with
+// the reason signalled; showSupportSettings brings the value in use into the store and the panels.
+// Without a proposal hook (a panel on its own) the store's values are simply in use.
 #include "ISupportModifyObserver.h"
 #include "KivoFrameWidget.h"
+#include "KivoSupportSettings.h"
 #include "KivoUIDelegate.h"
+
+#include <functional>
 
 class KivoEditSupportUI;
 class KivoGeneralSupportUI;
@@ -24,6 +33,11 @@ public:
     void setSupportInstanceObserver(ISupportModifyObserver* observer) { m_supportObserver = observer; }
     KivoGeneralSupportUI* generalPanel() const { return m_general; }
     KivoEditSupportUI* editPanel() const { return m_edit; }
+    // Asked with every edited value: empty when it is taken, else why not.
+    using SettingsProposal = std::function<QString(const KivoSupportSettings&)>;
+    void setSettingsProposal(SettingsProposal propose) { m_propose = std::move(propose); }
+    // Proposes the store's generation parameters when they differ from the value in use.
+    void proposeStoreSettings();
 
     void onHaveModel() override;
     void onNotHaveModel() override;
@@ -37,8 +51,12 @@ signals:
     void sig_startGenerateSupport();
     void sig_removeAllSupport();
     void changeOperationMode(int mode);
+    // An edit was refused and taken back; the reason is in the user's language.
+    void supportSettingsRefused(const QString& reason);
 
 public slots:
+    // The value in use, shown in the store and both panels (they are told only of a change).
+    void showSupportSettings(const KivoSupportSettings& settings);
     void onStartEditSupport();
     void onEndEidtSupport();
     void onAdvancedButton_Checked(bool checked);
@@ -62,4 +80,8 @@ private:
     QPropertyAnimation* m_generalAnimation = nullptr;
     ISupportModifyObserver* m_modelObserver = nullptr;
     ISupportModifyObserver* m_supportObserver = nullptr;
+    SettingsProposal m_propose;
+    // What the owner of the value holds, as far as this panel knows; it starts where the
+    // pipeline starts, so the values read from the settings are proposed at the first call.
+    KivoSupportSettings m_inUse;
 };

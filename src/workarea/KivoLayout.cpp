@@ -478,6 +478,16 @@ void KivoLayout::wirePipeline()
     // After the first settings: a change the pipeline takes from then on is one of the project.
     connect(pipeline, &KivoWorkPipeline::sliceSettingsChanged, KivoSceneInfoManager::getInstance(),
             &KivoSceneInfoManager::onSliceInfoDirty);
+
+    // The support generation parameters: the support panels propose, the pipeline decides, the
+    // panels show. The first proposal is what the general panel read from the settings.
+    KivoSupportUIContainer* supportPanel = this->supportPanel();
+    supportPanel->setSettingsProposal(
+        [pipeline](const KivoSupportSettings& settings) { return pipeline->setSupportSettings(settings); });
+    connect(pipeline, &KivoWorkPipeline::supportSettingsChanged, supportPanel,
+            &KivoSupportUIContainer::showSupportSettings);
+    connect(supportPanel, &KivoSupportUIContainer::supportSettingsRefused, this, &KivoLayout::reportStatus);
+    supportPanel->proposeStoreSettings();
     connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, this,
             [this](const QString&, const QString& type) { m_slicedJobType = type; });
 }

@@ -267,4 +267,40 @@ inline bool sameSupports(const QVector<FileRecord>& written, const QVector<FileR
     return true;
 }
 
+// The sizes a generation gave one model, as its records carry them: the number of touch points on
+// the model (the spacing's trace), and the distinct touch radii and head lengths, as number() text.
+struct GeneratedSizes
+{
+    int touchPoints = 0;
+    QSet<QString> touchRadii;
+    QSet<QString> headLengths;
+
+    // A set as sorted text, for expectations that print.
+    static std::string text(const QSet<QString>& values)
+    {
+        QStringList list = values.values();
+        list.sort();
+        return list.join(QLatin1Char(' ')).toStdString();
+    }
+};
+
+inline GeneratedSizes generatedSizes(const KivoSupportListPtr& supports)
+{
+    GeneratedSizes sizes;
+    if (!supports)
+        return sizes;
+    for (const QSharedPointer<KivoSupportInstance>& node : *supports) {
+        const QSharedPointer<KivoSupportTreeData> record = node ? node->treeRelation() : nullptr;
+        if (!record)
+            continue;
+        if (record->type == KivoSupportTreeData::SUPPORT_DATA_TOUCH_POINT) {
+            ++sizes.touchPoints;
+            sizes.touchRadii << number(record->startRadius);
+        } else if (record->type == KivoSupportTreeData::SUPPORT_DATA_HEAD) {
+            sizes.headLengths << number(record->length);
+        }
+    }
+    return sizes;
+}
+
 } // namespace SupportSnapshot

@@ -1,6 +1,7 @@
 // The work runs without any page: a real outside model loaded, repaired, lifted, given supports,
 // sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
 #include "IKivoPipelinePrompts.h"
+#include "KivoCreateSupports.h"
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoMeshFixtures.h"
@@ -11,9 +12,12 @@
 #include "KivoSliceSettings.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
 #include "KivoWorkPipeline.h"
 #include "MoveCommand.h"
 #include "SliderInfo.h"
+#include "SupportSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -384,4 +388,85 @@ TEST(KivoWorkPipeline, EachSlicingRunIsGivenTheSettingsInUseAtItsRequest)
     EXPECT_FLOAT_EQ(job.layers->last().thickness, 0.1f) << "the run's own copy";
     EXPECT_NEAR(job.layerCount, int(std::ceil((top - 0.05) / 0.1)), 1);
     QFile::remove(job.filePath);
+}
+
+// A generation run reads the parameters its request carried. Parameters taken while it runs (here
+// as the first model's supports are handed over, the worker waiting for this thread), and any
+// change to the panels' store, are the next run's: both models stand on supports of the requested
+// spacing, touch size and head length.
+TEST(KivoWorkPipeline, EveryModelOfAGenerationRunGetsTheParametersOfItsRequest)
+{
+    QTemporaryDir folder;
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        files << folder.filePath(QStringLiteral("cube%1.stl").arg(i));
+        ASSERT_TRUE(writeAsciiStl(files.last(), KivoTest::Meshes::cube(8.0f)));
+    }
+    PipelineFixture f;
+    ASSERT_TRUE(f.pipeline.loadModels(files));
+    ASSERT_TRUE(f.waitForJob());
+    const QVector<KivoModelInstance*> models = f.scene.registry.getAllInstances();
+    ASSERT_EQ(models.size(), 2);
+    for (KivoModelInstance* model : models) {
+        f.scene.registry.selectInstances(QVector<KivoModelInstance*>{model});
+        MoveCommand lift;
+        lift.position = QVector3D(model->getPosition().x(), model->getPosition().y(), 5);
+        f.scene.registry.updateMove(lift);
+    }
+    f.scene.registry.selectAllInstances();
+
+    KivoSupportSettings requested = f.pipeline.supportSettings();
+    requested.pointSpace = 2.0f;
+    requested.touchPointRadius = 0.6f;
+    requested.headLength = 2.5f;
+    requested.baseStyle = KivoSupportParam::BASE_STYLE_POINT;
+    QSignalSpy changed(&f.pipeline, &KivoWorkPipeline::supportSettingsChanged);
+    ASSERT_EQ(f.pipeline.setSupportSettings(requested), QString());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().first().value<KivoSupportSettings>(), requested);
+
+    KivoSupportSettings later = requested;
+    later.pointSpace = 8.0f;
+    later.touchPointRadius = 0.3f;
+    later.headLength = 1.5f;
+    int handedOver = 0;
+    QObject::connect(
+        f.pipeline.supportWorker(), &KivoCreateSupports::sig_addInstanceSupport, &f.pipeline,
+        [&] {
+            if (handedOver++ > 0)
+                return;
+            EXPECT_EQ(f.pipeline.setSupportSettings(later), QString()) << "taken while the run goes on";
+            KivoSupportParam* store = KivoSupportParam::Instance();
+            store->setSupportPointSpace(later.pointSpace, true);
+            store->setSupportTouchPointRadius(later.touchPointRadius, true);
+            store->setSupportHeadLength(later.headLength, true);
+        },
+        Qt::BlockingQueuedConnection);
+    const KivoSupportSettings before = KivoSupportSettings::of(*KivoSupportParam::Instance());
+    ASSERT_TRUE(f.pipeline.generateSupports());
+    ASSERT_TRUE(f.waitForJob(240000));
+    before.applyTo(*KivoSupportParam::Instance());
+    ASSERT_EQ(handedOver, 2) << "both models got supports";
+
+    const SupportSnapshot::GeneratedSizes first =
+        SupportSnapshot::generatedSizes(f.scene.supports.getSupportsByInstance(models[0]));
+    const SupportSnapshot::GeneratedSizes second =
+        SupportSnapshot::generatedSizes(f.scene.supports.getSupportsByInstance(models[1]));
+    for (const SupportSnapshot::GeneratedSizes* sizes : {&first, &second}) {
+        const char* which = sizes == &first ? "first model" : "second model";
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes->touchRadii), "0.6000") << which << ": touch radii";
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes->headLengths), "2.5000") << which << ": head lengths";
+    }
+    EXPECT_GT(first.touchPoints, 4) << "a 2 mm spacing holds the 8 mm underside at many points";
+    EXPECT_EQ(second.touchPoints, first.touchPoints) << "the same cube at the same spacing";
+    EXPECT_EQ(f.pipeline.supportSettings(), later) << "what was taken during the run is the next run's";
+
+    // Parameters no generation can run with are refused with the reason, and nothing changes.
+    KivoSupportSettings refused = later;
+    refused.pointSpace = 0.0f;
+    const int told = changed.count();
+    const QString why = f.pipeline.setSupportSettings(refused);
+    EXPECT_TRUE(why.contains(QLatin1String("spacing"))) << why.toStdString();
+    EXPECT_EQ(changed.count(), told);
+    EXPECT_EQ(f.pipeline.supportSettings(), later);
 }

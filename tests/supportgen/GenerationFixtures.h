@@ -9,7 +9,7 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
-#include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
 #include "KivoTestSupport.h"
 
 #include <QSharedPointer>
@@ -87,46 +87,11 @@ inline IndexedMesh unwelded(const IndexedMesh& m)
     return out;
 }
 
-// Restores every generation parameter a test may change.
-class ParamGuard
+// The generation parameters a test's strategies and workers are given: the store's starting
+// values until the test changes them. Nothing reads the panels' store.
+struct GenerationParams
 {
-public:
-    ParamGuard()
-        : p(KivoSupportParam::Instance())
-        , space(p->supportPointSpace())
-        , touch(p->supportTouchPointRadius())
-        , head(p->supportHeadLength())
-        , body(p->supportBodyRadius())
-        , rate(p->currentTouchHeadRate())
-        , foot(p->footHeight())
-        , tilt(p->tiltAngle())
-        , conn(p->hasConn())
-        , internal(p->internalSupport())
-        , structure(p->supportStyle())
-        , base(p->baseStyle())
-    {
-    }
-    ~ParamGuard()
-    {
-        p->setSupportPointSpace(space, false);
-        p->setSupportTouchPointRadius(touch, false);
-        p->setSupportHeadLength(head, false);
-        p->setSupportBodyRadius(body, false);
-        p->setCurrentTouchHeadRate(rate, false);
-        p->setFootHeight(foot, false);
-        p->setTiltAngle(tilt, false);
-        p->setHasConn(conn);
-        p->setInternalSupport(internal);
-        p->setSupportStyle(structure, false);
-        p->setBaseStyle(base);
-    }
-    KivoSupportParam* const p;
-
-private:
-    float space, touch, head, body, rate, foot, tilt;
-    bool conn, internal;
-    KivoSupportParam::SupportStructure structure;
-    KivoSupportParam::BaseStyle base;
+    KivoSupportSettings s;
 };
 
 // A model file scaled to 60 mm and lifted 5 mm, as a user would place it; null when the file is

@@ -5,7 +5,7 @@
 #include "KivoCollectFacePoint.h"
 #include "KivoFacePointGrouping.h"
 #include "KivoGLTest.h"
-#include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
 #include "TouchPoint.h"
 
 #include <QOpenGLFunctions>
@@ -23,25 +23,14 @@ namespace {
 class CollectFacePointTest : public KivoTest::GLTest
 {
 protected:
-    void SetUp() override
-    {
-        KivoTest::GLTest::SetUp();
-        spacing = KivoSupportParam::Instance()->supportPointSpace();
-        internal = KivoSupportParam::Instance()->internalSupport();
-    }
-    void TearDown() override
-    {
-        KivoSupportParam::Instance()->setSupportPointSpace(spacing, false);
-        KivoSupportParam::Instance()->setInternalSupport(internal);
-        KivoTest::GLTest::TearDown();
-    }
-
     QVector<QSharedPointer<TouchPoint>> collect(KivoModelInstance& model, float space, bool internalSupport,
                                                 QVector<QSharedPointer<TouchPoint>> given = {})
     {
-        KivoSupportParam::Instance()->setSupportPointSpace(space, false);
-        KivoSupportParam::Instance()->setInternalSupport(internalSupport);
+        KivoSupportSettings settings;
+        settings.pointSpace = space;
+        settings.internalSupport = internalSupport;
         KivoCollectFacePoint visitor;
+        visitor.setSupportSettings(settings);
         visitor.setTouchPointVec(given);
         model.accept(visitor);
         return visitor.touchPoints();
@@ -54,9 +43,6 @@ protected:
             count += std::fabs(p->getTouchPoint().z() - z) < 1e-3f;
         return count;
     }
-
-    float spacing = 0.0f;
-    bool internal = true;
 };
 
 // Distance of v from the nearest multiple of `step`.
@@ -107,8 +93,6 @@ TEST_F(CollectFacePointTest, FacesSteeperThanSixtyDegreesGiveNoPoints)
         ramp.vertices = {{0, 0, 0}, {0, 10, rise}, {10, 0, 0}};
         ramp.indices = {0, 1, 2};
         auto model = place(ramp);
-        KivoSupportParam::Instance()->setSupportPointSpace(4.8f, false);
-        KivoSupportParam::Instance()->setInternalSupport(true);
         KivoCollectFacePoint visitor;
         model->accept(visitor);
         EXPECT_EQ(visitor.touchPoints().isEmpty(), tilt > 60.0f) << tilt << " degrees";
@@ -243,8 +227,6 @@ TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
     for (const auto& model : models) {
         SCOPED_TRACE(model.first);
         ASSERT_TRUE(model.second) << "model file missing";
-        KivoSupportParam::Instance()->setSupportPointSpace(4.8f, false);
-        KivoSupportParam::Instance()->setInternalSupport(true);
         KivoCollectFacePoint visitor;
         model.second->accept(visitor);
         ASSERT_GT(visitor.passMeshFaces(), 0);

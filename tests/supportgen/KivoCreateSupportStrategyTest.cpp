@@ -58,41 +58,24 @@ struct Rebuild
     KivoCreateSupportStrategy strategy;
     KivoGeneralSupportFactory1 factory;
 
-    explicit Rebuild(const QList<Record>& records)
+    // The base style the run's parameters name; the rebuild from stored records reads none.
+    explicit Rebuild(const QList<Record>& records,
+                     KivoSupportParam::BaseStyle style = KivoSupportParam::BASE_STYLE_FULL)
     {
+        KivoSupportSettings settings;
+        settings.baseStyle = style;
+        settings.footHeight = 1.0f;
+        strategy.setSupportSettings(settings);
         model.setPosition({3, 4, 0});
         strategy.setCurrentModel(&model);
         strategy.setTreeDataList(records);
     }
 };
 
-// Puts the base style back after a test that changed it.
-class BaseStyleGuard
-{
-public:
-    BaseStyleGuard()
-        : m_style(KivoSupportParam::Instance()->baseStyle())
-        , m_foot(KivoSupportParam::Instance()->footHeight())
-    {
-    }
-    ~BaseStyleGuard()
-    {
-        KivoSupportParam::Instance()->setBaseStyle(m_style);
-        KivoSupportParam::Instance()->setFootHeight(m_foot, false);
-    }
-
-private:
-    KivoSupportParam::BaseStyle m_style;
-    float m_foot;
-};
-
 } // namespace
 
 TEST(SupportsFromRecords, TenRecordsInContainerAndListOrder)
 {
-    BaseStyleGuard guard;
-    KivoSupportParam::Instance()->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
-    KivoSupportParam::Instance()->setFootHeight(1.0f, false);
     const QList<Record> records = twoSupports();
     Rebuild r(records);
     r.strategy.GenerateSupportsFromTreeData(&r.factory, true);
@@ -123,7 +106,7 @@ TEST(SupportsFromRecords, TenRecordsInContainerAndListOrder)
     ASSERT_TRUE(baseRecord);
     EXPECT_EQ(baseRecord->type, R::SUPPORT_DATA_BASE);
     EXPECT_FLOAT_EQ(baseRecord->length, 1.001f) << "foot height plus a micron";
-    EXPECT_FLOAT_EQ(baseRecord->startRadius, KivoSupportParam::Instance()->supportBodyRadius());
+    EXPECT_FLOAT_EQ(baseRecord->startRadius, r.strategy.supportSettings().bodyRadius);
     EXPECT_EQ(baseRecord->basePoints, (QVector<QVector3D>{{0, 0, 0}, {5, 0, 0}}));
     EXPECT_EQ(baseRecord->supportInstance(), base);
     EXPECT_FALSE(r.strategy.treeDataList().contains(baseRecord)) << "the base record is held by its node only";
@@ -135,11 +118,9 @@ TEST(SupportsFromRecords, TenRecordsInContainerAndListOrder)
 
 TEST(SupportsFromRecords, PointStyleBuildsNoBase)
 {
-    BaseStyleGuard guard;
-    KivoSupportParam::Instance()->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
     const QList<Record> records = twoSupports();
     records[8]->baseStyle = KivoSupportParam::BASE_STYLE_FULL;
-    Rebuild r(records);
+    Rebuild r(records, KivoSupportParam::BASE_STYLE_POINT);
     r.strategy.GenerateSupportsFromTreeData(&r.factory, true);
     EXPECT_EQ(r.strategy.supportInstanceList()->size(), 10) << "no base node";
     EXPECT_EQ(records[8]->baseStyle, KivoSupportParam::BASE_STYLE_POINT);
@@ -148,8 +129,6 @@ TEST(SupportsFromRecords, PointStyleBuildsNoBase)
 
 TEST(SupportsFromRecords, RebuildTakesTheBaseFromTheStoredRecord)
 {
-    BaseStyleGuard guard;
-    KivoSupportParam::Instance()->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
     QList<Record> records = twoSupports();
     Record stored = make(R::SUPPORT_DATA_BASE, {}, {}, 0.7f);
     stored->baseStyle = KivoSupportParam::BASE_STYLE_LINEAR;

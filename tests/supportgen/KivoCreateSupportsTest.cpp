@@ -67,9 +67,9 @@ protected:
         qRegisterMetaType<spKivoGroup>("spKivoGroup");
         qRegisterMetaType<spSupportInstanceList>("spSupportInstanceList");
         qRegisterMetaType<KivoModelInstance*>("KivoModelInstance*");
-        guard.p->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
-        guard.p->setHasConn(true);
-        guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
+        params.s.structure = KivoSupportParam::SUPPORT_STRUCTURE_TREE;
+        params.s.hasConn = true;
+        params.s.baseStyle = KivoSupportParam::BASE_STYLE_POINT;
         thread.setObjectName(QStringLiteral("generation test worker"));
         thread.start();
         surface = QSharedPointer<QOffscreenSurface>::create();
@@ -123,6 +123,7 @@ protected:
         QObject::connect(worker.get(), &KivoCreateSupports::sig_generateFinish, &loop, &QEventLoop::quit,
                          Qt::QueuedConnection);
         QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a guard against a hang, not a wait
+        worker->setSupportSettings(params.s);
         QMetaObject::invokeMethod(worker.get(), &KivoCreateSupports::createSupport, Qt::QueuedConnection);
         loop.exec();
         QCoreApplication::processEvents(); // the other queued signals, posted before the finish
@@ -146,7 +147,7 @@ protected:
         return out;
     }
 
-    ParamGuard guard;
+    GenerationParams params;
     QThread thread;
     QObject receiver;
     QSharedPointer<QOffscreenSurface> surface;
@@ -181,8 +182,8 @@ TEST_F(CreateSupportsTest, TwoModelsReportEveryStepAndHandOverTheirSupports)
 
 TEST_F(CreateSupportsTest, SingleStructureWithoutConnectionsCountsThirtyUnits)
 {
-    guard.p->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_SINGLE, false);
-    guard.p->setHasConn(false);
+    params.s.structure = KivoSupportParam::SUPPORT_STRUCTURE_SINGLE;
+    params.s.hasConn = false;
     worker->setInstances(pyramids(1));
     run();
     const QVector<int> expected = {0, 1, 2, 3, 4, 5, 10, 15, 20, 25, 30};

@@ -32,27 +32,28 @@ using namespace GenerationTest;
 
 namespace {
 
+// The support panel's defaults.
+KivoSupportSettings panelDefaults()
+{
+    KivoSupportSettings s;
+    s.structure = KivoSupportParam::SUPPORT_STRUCTURE_TREE;
+    s.hasConn = true;
+    s.internalSupport = true;
+    s.pointSpace = 4.8f;
+    s.bodyRadius = 1.0f;
+    s.headLength = 3.0f;
+    s.touchPointRadius = 0.5f;
+    s.touchHeadRate = 0.8f;
+    s.footHeight = 1.0f;
+    s.tiltAngle = 0.0f;
+    s.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
+    return s;
+}
+
 class GenerationCoverageTest : public KivoTest::GLTest
 {
 protected:
-    void SetUp() override
-    {
-        KivoTest::GLTest::SetUp();
-        // The support panel's defaults.
-        guard.p->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
-        guard.p->setHasConn(true);
-        guard.p->setInternalSupport(true);
-        guard.p->setSupportPointSpace(4.8f, false);
-        guard.p->setSupportBodyRadius(1.0f, false);
-        guard.p->setSupportHeadLength(3.0f, false);
-        guard.p->setSupportTouchPointRadius(0.5f, false);
-        guard.p->setCurrentTouchHeadRate(0.8f, false);
-        guard.p->setFootHeight(1.0f, false);
-        guard.p->setTiltAngle(0.0f, false);
-        guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
-    }
-
-    ParamGuard guard;
+    GenerationParams params{panelDefaults()};
 };
 
 // A whole generation on the model into `s`, on the application's choice of threads (the
@@ -105,6 +106,7 @@ void expectHeldEverywhereItHangs(const QSharedPointer<KivoModelInstance>& model,
 {
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(panelDefaults());
     const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
 
     const float spacing = 4.8f;
@@ -180,6 +182,7 @@ TEST_F(GenerationCoverageTest, OpenBunnyLeavesNoIslandAboveItsBase)
     const QSharedPointer<KivoModelInstance> model = openBunnyAt60mm();
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*model, s);
     const KivoTest::GenerationReport r =
         KivoTest::checkGeneration(*model, s.treeDataList(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);
@@ -225,6 +228,7 @@ protected:
         if (!g.model)
             return g;
         g.strategy = std::make_unique<KivoCreateSupportStrategy>();
+        g.strategy->setSupportSettings(params.s);
         const KivoTest::GenerationRun run = generateAsTheApplicationDoes(*g.model, *g.strategy);
         g.report =
             KivoTest::checkGeneration(*g.model, g.records(), run.lowest, run.candidates, run.chained, 4.8f, 0.5f);

@@ -59,15 +59,15 @@ protected:
     void SetUp() override
     {
         KivoTest::GLTest::SetUp();
-        guard.p->setSupportHeadLength(3.0f, false);
-        guard.p->setSupportTouchPointRadius(0.5f, false);
-        guard.p->setSupportBodyRadius(1.0f, false);
-        guard.p->setCurrentTouchHeadRate(0.5f, false);
-        guard.p->setSupportPointSpace(4.8f, false);
-        guard.p->setFootHeight(1.0f, false);
-        guard.p->setTiltAngle(0.0f, false);
-        guard.p->setInternalSupport(true);
-        guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
+        params.s.headLength = 3.0f;
+        params.s.touchPointRadius = 0.5f;
+        params.s.bodyRadius = 1.0f;
+        params.s.touchHeadRate = 0.5f;
+        params.s.pointSpace = 4.8f;
+        params.s.footHeight = 1.0f;
+        params.s.tiltAngle = 0.0f;
+        params.s.internalSupport = true;
+        params.s.baseStyle = KivoSupportParam::BASE_STYLE_POINT;
     }
 
     // A strategy on a small cube far from every support of the test (its centre at `centre`).
@@ -75,11 +75,12 @@ protected:
     {
         model = FacePassTest::place(FacePassTest::box(low, low + QVector3D(2, 2, 2)));
         std::unique_ptr<KivoCreateSupportStrategy> s(new KivoCreateSupportStrategy());
+        s->setSupportSettings(params.s);
         s->setCurrentModel(model.data());
         return s;
     }
 
-    ParamGuard guard;
+    GenerationParams params;
     QSharedPointer<KivoModelInstance> model;
 };
 
@@ -115,8 +116,8 @@ TEST_F(GenerationStepsTest, FilterAllPointThinsAndMergesWithinMinimumDistance)
         float expected;
     } dmins[] = {{1.0f, 1.5f, 1.5f}, {0.5f, 4.8f, 1.05f}};
     for (const Dmin& c : dmins) {
-        guard.p->setSupportTouchPointRadius(c.r, false);
-        guard.p->setSupportPointSpace(c.s, false);
+        params.s.touchPointRadius = c.r;
+        params.s.pointSpace = c.s;
         auto s = strategyAwayFrom();
         s->setTouchPoints({touch(QVector3D(0, 0, 5)), touch(QVector3D(c.expected - 0.01f, 0, 5)),
                            touch(QVector3D(10, 0, 5)), touch(QVector3D(10, c.expected, 5))});
@@ -124,8 +125,8 @@ TEST_F(GenerationStepsTest, FilterAllPointThinsAndMergesWithinMinimumDistance)
         EXPECT_EQ(s->touchPoints().size(), 3) << "r " << c.r << " s " << c.s << ": only the pair closer than dmin";
     }
 
-    guard.p->setSupportTouchPointRadius(0.5f, false);
-    guard.p->setSupportPointSpace(1.0f, false); // dmin 1.0
+    params.s.touchPointRadius = 0.5f;
+    params.s.pointSpace = 1.0f; // dmin 1.0
     auto s = strategyAwayFrom();
     // Three face points 0.6 apart: the middle one goes. A hang point removes a face point within
     // dmin but not one exactly dmin away; a hang point removes nearby hang-line points.
@@ -157,6 +158,7 @@ TEST_F(GenerationStepsTest, HangPointsOfAPyramidBecomeTouchPoints)
 {
     model = FacePassTest::place(pyramidOnApex(QVector3D(0, 0, 10), 5.0f, 10.0f));
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     s.setCurrentModel(model.data());
     s.getWorldPoints();
     s.generateLowestPoints();
@@ -189,8 +191,8 @@ TEST_F(GenerationStepsTest, ChainsFromTouchPoints)
         {"head 1.9 with r 1", 10.0f, QVector3D(0, 0, -1), 1.9f, 1.0f, false},
     };
     for (const Case& c : cases) {
-        guard.p->setSupportHeadLength(c.headLength, false);
-        guard.p->setSupportTouchPointRadius(c.touchRadius, false);
+        params.s.headLength = c.headLength;
+        params.s.touchPointRadius = c.touchRadius;
         auto s = strategyAwayFrom();
         s->setTouchPoints({touch(QVector3D(1, 2, c.z), c.normal)});
         s->generateSupportTreeDatas();
@@ -219,10 +221,11 @@ TEST_F(GenerationStepsTest, ChainsFromTouchPoints)
 TEST_F(GenerationStepsTest, HeadThroughTheModelIsDiscardedButNotAtTheLowestLevel)
 {
     for (bool internal : {false, true}) {
-        guard.p->setInternalSupport(internal);
+        params.s.internalSupport = internal;
         // A slab from Z 4 to 5 under the touch points; the model's lowest level is Z 4.
         model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 4), QVector3D(10, 10, 5)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         // Above the slab, the head would reach into it, straight down too; on the lowest level it
         // is not tested.
@@ -264,6 +267,7 @@ TEST_F(GenerationStepsTest, HeadTestIgnoresThePointsOwnNeighbourhood)
         m.indices << e + 1 << e + 2 << e + 3 << e + 1 << e + 3 << e + 4 << e + 1 << e + 4 << e + 0;
     model = FacePassTest::place(outward(m));
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     s.setCurrentModel(model.data());
     const QVector3D n = QVector3D(0.1f, 0, -1).normalized();
     s.setTouchPoints({touch(QVector3D(-0.3f, 0, 9.97f), n)});
@@ -276,7 +280,7 @@ TEST_F(GenerationStepsTest, HeadTestIgnoresThePointsOwnNeighbourhood)
 
 TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
 {
-    guard.p->setCurrentTouchHeadRate(0.8f, false); // the head is 0.4 mm in radius at the point
+    params.s.touchHeadRate = 0.8f; // the head is 0.4 mm in radius at the point
     struct Case
     {
         const char* name;
@@ -289,6 +293,7 @@ TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
     for (const Case& c : cases) {
         model = FacePassTest::place(FacePassTest::box(QVector3D(c.wall, -5, 5), QVector3D(c.wall + 1.5f, 5, 12)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 10), c.normal)});
         s.generateSupportTreeDatas();
@@ -302,7 +307,7 @@ TEST_F(GenerationStepsTest, BlockedHeadTurnsStraightDownWhenThatWayIsClear)
 
 TEST_F(GenerationStepsTest, PlumbHeadIsTestedAtItsRealSizeWithItsJointBall)
 {
-    guard.p->setCurrentTouchHeadRate(0.8f, false); // the cone widens from 0.4 mm to 1 mm in radius
+    params.s.touchHeadRate = 0.8f; // the cone widens from 0.4 mm to 1 mm in radius
     // A point at Z 10 facing straight down, a block beside or under the head it would hang.
     struct Case
     {
@@ -321,6 +326,7 @@ TEST_F(GenerationStepsTest, PlumbHeadIsTestedAtItsRealSizeWithItsJointBall)
     for (const Case& c : cases) {
         model = FacePassTest::place(FacePassTest::box(c.low, c.high));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 10))});
         s.generateSupportTreeDatas();
@@ -334,7 +340,7 @@ TEST_F(GenerationStepsTest, PlumbHeadIsTestedAtItsRealSizeWithItsJointBall)
 
 TEST_F(GenerationStepsTest, TreesMergeNeighboursIntoAY)
 {
-    guard.p->setSupportHeadLength(3.0f, false);
+    params.s.headLength = 3.0f;
     struct Case
     {
         const char* name;
@@ -395,7 +401,7 @@ TEST_F(GenerationStepsTest, FeetStandPlumbOrTiltedAway)
     } cases[] = {{"tilt 0", 0.0f, QVector3D(5, 5, 20), QVector3D(5, 5, 1.001f)},
                  {"tilt 30", 30.0f, QVector3D(10, 0, 20), QVector3D(21.547f, 0, 1.001f)}};
     for (const Case& c : cases) {
-        guard.p->setTiltAngle(c.tilt, false);
+        params.s.tiltAngle = c.tilt;
         // A model centred on (0, 0) in plan, well above the bodies.
         auto s = strategyAwayFrom(QVector3D(-1, -1, 40));
         s->setTouchPoints({touch(c.top + QVector3D(0, 0, 3))});
@@ -408,7 +414,7 @@ TEST_F(GenerationStepsTest, FeetStandPlumbOrTiltedAway)
         expectNear(feet[0]->startPoint, c.footAt + QVector3D(0, 0, 0.001f), c.name, 2e-3f);
         expectNear(feet[0]->endPoint, QVector3D(c.footAt.x(), c.footAt.y(), 0), c.name, 2e-3f);
         EXPECT_FLOAT_EQ(feet[0]->startRadius, 1.0f);
-        EXPECT_EQ(feet[0]->shape, guard.p->supportShape()) << "base style Point keeps the shape";
+        EXPECT_EQ(feet[0]->shape, params.s.shape) << "base style Point keeps the shape";
         EXPECT_FALSE(bodies[0]->merged);
     }
 }
@@ -420,6 +426,7 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
     const auto overBlock = [this](float half) {
         model = FacePassTest::place(FacePassTest::box(QVector3D(-half, -half, 0), QVector3D(half, half, 5)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23))});
         s.generateSupportTreeDatas();
@@ -428,7 +435,7 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
         return s.treeDataList();
     };
     for (bool internal : {true, false}) {
-        guard.p->setInternalSupport(internal);
+        params.s.internalSupport = internal;
         const QList<Record> records = overBlock(5.0f);
         if (!internal) {
             // Nothing may stand on the model: the body leans out past the block's edge to a
@@ -458,7 +465,7 @@ TEST_F(GenerationStepsTest, BodyOverTheModelStandsOnItOrGoes)
     }
     // A block too wide to lean round (more than twice the spacing to every edge), without internal
     // supports: the whole support goes.
-    guard.p->setInternalSupport(false);
+    params.s.internalSupport = false;
     EXPECT_TRUE(overBlock(30.0f).isEmpty());
 }
 
@@ -509,6 +516,7 @@ TEST_F(GenerationStepsTest, SeatCloserThanAHeadBelowTheBodyRemovesTheSupport)
     for (float top : {18.5f, 15.0f}) {
         model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, top)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23))});
         s.generateSupportTreeDatas();
@@ -538,6 +546,7 @@ TEST_F(GenerationStepsTest, TrunkWithNoWayDownGivesItsBranchesTheirOwn)
     for (const Case& c : cases) {
         model = FacePassTest::place(FacePassTest::box(QVector3D(-10, -10, 0), QVector3D(10, 10, c.top)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(3, 0, 23))});
         s.generateSupportTreeDatas();
@@ -562,6 +571,7 @@ TEST_F(GenerationStepsTest, HitWithinTouchRadiusOfThePlateCountsAsNone)
     // A sheet 0.2 mm thick lying on the plate under the body.
     model = FacePassTest::place(FacePassTest::box(QVector3D(-5, -5, 0), QVector3D(5, 5, 0.2f)));
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     s.setCurrentModel(model.data());
     s.setTouchPoints({touch(QVector3D(0, 0, 13))});
     s.generateSupportTreeDatas();
@@ -589,7 +599,7 @@ TEST_F(GenerationStepsTest, RemovingABranchKeepsTheOtherOnItsTrunk)
 
 TEST_F(GenerationStepsTest, StrutsBetweenThreeBodies)
 {
-    guard.p->setSupportPointSpace(4.8f, false);
+    params.s.pointSpace = 4.8f;
     auto s = strategyAwayFrom();
     s->setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(4, 0, 23)), touch(QVector3D(8, 0.5f, 23))});
     s->generateSupportTreeDatas();
@@ -654,7 +664,7 @@ TEST_F(GenerationStepsTest, StrutsBetweenThreeBodies)
 
 TEST_F(GenerationStepsTest, StrutThroughTheModelIsSkippedAndTheZigzagGoesOn)
 {
-    guard.p->setSupportPointSpace(4.8f, false);
+    params.s.pointSpace = 4.8f;
     for (bool blocked : {false, true}) {
         // A small block in the middle of the first strut between the first two bodies (from Z
         // 1.501 on one to 5.501 on the other, so its middle is at (2, 0, 3.5)); when not in the
@@ -663,6 +673,7 @@ TEST_F(GenerationStepsTest, StrutThroughTheModelIsSkippedAndTheZigzagGoesOn)
         model = FacePassTest::place(
             FacePassTest::box(centre - QVector3D(0.3f, 0.3f, 0.3f), centre + QVector3D(0.3f, 0.3f, 0.3f)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(4, 0, 23)), touch(QVector3D(8, 0.5f, 23))});
         s.generateSupportTreeDatas();
@@ -712,6 +723,7 @@ TEST_F(GenerationStepsTest, TreeMergeIsUndoneWhenTheModelBlocksABranch)
         model = FacePassTest::place(
             FacePassTest::box(centre - QVector3D(0.2f, 0.2f, 0.2f), centre + QVector3D(0.2f, 0.2f, 0.2f)));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints({touch(QVector3D(0, 0, 23)), touch(QVector3D(3, 0, 23))});
         s.generateSupportTreeDatas();
@@ -742,7 +754,7 @@ TEST_F(GenerationStepsTest, TreeMergeIsUndoneWhenTheModelBlocksABranch)
 
 TEST_F(GenerationStepsTest, FeetOnABaseHaveNoShapeOfTheirOwn)
 {
-    guard.p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
+    params.s.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
     auto s = strategyAwayFrom();
     s->setTouchPoints({touch(QVector3D(0, 0, 23))});
     s->generateSupportTreeDatas();
@@ -784,6 +796,7 @@ TEST_F(GenerationStepsTest, TriangleGridIsGoneOnceThePartsAreBuilt)
     const QSharedPointer<KivoModelInstance> model = spotAt60mm();
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     s.setCurrentModel(model.data());
     QMap<QByteArray, qint64> gridBytes;
     KivoTest::runGeneration(s, [&](const char* step) { gridBytes[step] = s.triangleGridBytes(); });
@@ -799,6 +812,7 @@ TEST_F(GenerationStepsTest, WorldPointsAndSectionsGoOnceRead)
     const QSharedPointer<KivoModelInstance> model = spotAt60mm();
     ASSERT_TRUE(model) << "model file missing";
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     s.setCurrentModel(model.data());
     s.getWorldPoints();
     ASSERT_FALSE(s.worldPoints().isEmpty());

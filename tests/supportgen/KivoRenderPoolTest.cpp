@@ -25,8 +25,6 @@ namespace {
 
 class RenderPoolTest : public KivoTest::GLTest
 {
-protected:
-    ParamGuard guard;
 };
 
 // The supports' ends, in record order: what a generation hands on.

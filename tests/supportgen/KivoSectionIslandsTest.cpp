@@ -140,8 +140,9 @@ TEST(SectionIslandsTest, PlacedSectionsHoldNoCopyOfTheModel)
 {
     const QSharedPointer<KivoModelInstance> model = GenerationTest::spotAt60mm();
     ASSERT_TRUE(model) << "model file missing";
-    GenerationTest::ParamGuard guard;
+    GenerationTest::GenerationParams params;
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(params.s);
     s.setCurrentModel(model.data());
     s.filterAllPoint();
     const qint64 grid = s.triangleGridBytes();
@@ -194,9 +195,9 @@ TEST(SectionIslandsTest, FillsWhatASlicerFills)
 // none.
 TEST(SectionIslandsTest, FilterAllPointHoldsAnIslandNoTouchBallReaches)
 {
-    GenerationTest::ParamGuard guard;
-    guard.p->setSupportTouchPointRadius(0.5f, false);
-    guard.p->setSupportPointSpace(4.8f, false);
+    GenerationTest::GenerationParams params;
+    params.s.touchPointRadius = 0.5f;
+    params.s.pointSpace = 4.8f;
     const auto touchAt = [](const QVector3D& p) {
         auto t = QSharedPointer<TouchPoint>::create();
         t->setTouchPoint(p);
@@ -219,6 +220,7 @@ TEST(SectionIslandsTest, FilterAllPointHoldsAnIslandNoTouchBallReaches)
         SCOPED_TRACE(row.name);
         const QSharedPointer<KivoModelInstance> model = FacePassTest::place(uSheet(row.mouth));
         KivoCreateSupportStrategy s;
+        s.setSupportSettings(params.s);
         s.setCurrentModel(model.data());
         s.setTouchPoints(row.given);
         s.filterAllPoint();

@@ -4,8 +4,10 @@
 #include "KivoGeneralSupportUI.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoReadableCheck.h"
+#include "KivoSupportSettings.h"
 #include "KivoSupportUIContainer.h"
 #include "NotifySelectModelArgs.h"
+#include "NotifySelectedSupportArgs.h"
 #include "SupportManagerFixtures.h"
 
 #include <QAbstractSpinBox>
@@ -22,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 using namespace SupportManagerTest;
 
@@ -228,6 +232,84 @@ TEST_F(SupportPanelsTest, SelectedSupportSizesReachBothPanels)
     EXPECT_EQ(child<QDoubleSpinBox>(general, "m_HeadLength")->cleanText(), QStringLiteral("2.00"));
     EXPECT_EQ(child<QDoubleSpinBox>(general, "m_Diamete")->cleanText(), QStringLiteral("1.80"));
     EXPECT_EQ(child<QComboBox>(general, "m_HeadType")->currentText(), QStringLiteral("70%"));
+}
+
+// Every edit of a generation parameter, on either panel or by a selected support, is proposed to
+// the value's owner once; a refused one is taken back in the store and the fields with its reason;
+// the owner's value is shown without being proposed back.
+TEST_F(SupportPanelsTest, ContainerProposesEachEditAndTakesARefusalBack)
+{
+    const bool internal = params.p->internalSupport();
+    KivoSupportUIContainer container;
+    QVector<KivoSupportSettings> proposed;
+    container.setSettingsProposal([&proposed](const KivoSupportSettings& settings) {
+        proposed << settings;
+        return settings.touchPointRadius > 0.55f ? QStringLiteral("too big a touch point") : QString();
+    });
+    QSignalSpy refused(&container, &KivoSupportUIContainer::supportSettingsRefused);
+    KivoGeneralSupportUI& general = *container.generalPanel();
+    KivoEditSupportUI& edit = *container.editPanel();
+    container.proposeStoreSettings();
+    ASSERT_EQ(proposed.size(), 1) << "what the panel read from the settings";
+
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool(const KivoSupportSettings&)> holds;
+    };
+    const Edit edits[] = {
+        {"spacing typed", [&] { child<QDoubleSpinBox>(general, "m_Space")->setValue(3.3); },
+         [](const KivoSupportSettings& s) { return qFuzzyCompare(s.pointSpace, 3.3f); }},
+        {"internal switched off", [&] { child<QCheckBox>(general, "m_pCBInternalSupport")->click(); },
+         [](const KivoSupportSettings& s) { return !s.internalSupport; }},
+        {"head length on the edit panel", [&] { child<QDoubleSpinBox>(edit, "m_HeadLength")->setValue(2.6); },
+         [](const KivoSupportSettings& s) { return qFuzzyCompare(s.headLength, 2.6f); }},
+        {"a selected support's sizes",
+         [&] {
+             NotifySelectedSupportArgs args;
+             args.touchPointRadius = 0.4f;
+             args.headLength = 2.0f;
+             args.bodyRadius = 0.9f;
+             args.touchHeadRate = 0.7f;
+             container.onSelectedOneWholeSupports(args);
+         },
+         [](const KivoSupportSettings& s) {
+             return qFuzzyCompare(s.touchPointRadius, 0.4f) && qFuzzyCompare(s.bodyRadius, 0.9f)
+                 && qFuzzyCompare(s.touchHeadRate, 0.7f);
+         }},
+    };
+    for (const Edit& e : edits) {
+        proposed.clear();
+        e.make();
+        ASSERT_EQ(proposed.size(), 1) << e.name << ": proposed once";
+        EXPECT_TRUE(e.holds(proposed.first())) << e.name;
+        EXPECT_EQ(proposed.first(), KivoSupportSettings::of(*params.p)) << e.name << ": the store's values";
+    }
+    EXPECT_EQ(refused.count(), 0);
+
+    // Refused: the store and the field go back to the value in use.
+    const KivoSupportSettings inUse = KivoSupportSettings::of(*params.p);
+    auto* touch = child<QDoubleSpinBox>(general, "m_TouchPointSize");
+    touch->setValue(1.2);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.first().first().toString(), QStringLiteral("too big a touch point"));
+    EXPECT_EQ(KivoSupportSettings::of(*params.p), inUse);
+    EXPECT_EQ(touch->cleanText(), QStringLiteral("0.80"));
+
+    // The owner's value (a one-click print's) reaches the store and both panels, and is not
+    // proposed back.
+    KivoSupportSettings shown = inUse;
+    shown.pointSpace = 4.8f;
+    shown.headLength = 3.0f;
+    shown.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
+    proposed.clear();
+    container.showSupportSettings(shown);
+    EXPECT_TRUE(proposed.isEmpty());
+    EXPECT_EQ(KivoSupportSettings::of(*params.p), shown);
+    EXPECT_EQ(child<QDoubleSpinBox>(general, "m_Space")->cleanText(), QStringLiteral("4.80"));
+    EXPECT_EQ(child<QDoubleSpinBox>(edit, "m_HeadLength")->cleanText(), QStringLiteral("3.00"));
+    params.p->setInternalSupport(internal);
 }
 
 #include "KivoSupportPanelsTest.moc"

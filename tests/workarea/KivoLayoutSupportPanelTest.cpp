@@ -1,14 +1,20 @@
 // The page's support panels and the view's support-editing keys: the real container is created, follows the model registry and turns
 // its Edit and Apply presses into the page's operation modes.
-#include "SupportManagerFixtures.h"
+#include "KivoCreateSupports.h"
+#include "KivoGeneralSupportUI.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoSupportManager.h"
+#include "KivoSupportParam.h"
 #include "KivoSupportUIContainer.h"
+#include "KivoWorkPipeline.h"
 #include "KivoWorldView.h"
+#include "SupportManagerFixtures.h"
+#include "SupportSnapshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,4 +101,72 @@ TEST(KivoLayoutSupportPanel, ArrowKeysOnTheViewTurnTheSelectedHeadOfThePagesMana
     QApplication::sendEvent(f.page->worldView(), &escape);
     EXPECT_EQ(head->direction, before);
     EXPECT_EQ(f.page->undoStack()->count(), steps);
+}
+
+// The spacing, touch size and head length typed into the open panel before Generate are what
+// every model of the run gets: a change of the panels' store on this thread while the run goes on
+// (here as the first model's supports are handed over, the worker waiting) does not reach the
+// second model. The panel's fields are shut meanwhile, and an edit after the run is the next run's.
+TEST(KivoLayoutSupportPanel, BothModelsOfARunGetTheParametersTheirGenerateWasPressedWith)
+{
+    JobsFixture f;
+    f.load(2);
+    f.page->resize(1200, 800);
+    f.page->show();
+    f.page->button(QStringLiteral("ToolSupport"))->click();
+    f.registry()->selectAllInstances();
+    KivoGeneralSupportUI* general = f.page->supportPanel()->generalPanel();
+    auto field = [general](const char* name) { return general->findChild<QDoubleSpinBox*>(QLatin1String(name)); };
+    QDoubleSpinBox* space = field("m_Space");
+    QDoubleSpinBox* touch = field("m_TouchPointSize");
+    QDoubleSpinBox* head = field("m_HeadLength");
+    ASSERT_TRUE(space && touch && head);
+    KivoSupportParam* store = KivoSupportParam::Instance();
+    const KivoSupportParam::BaseStyle base = store->baseStyle();
+    store->setBaseStyle(KivoSupportParam::BASE_STYLE_POINT);
+    space->setValue(2.0);
+    touch->setValue(1.2);
+    head->setValue(2.5);
+
+    int handedOver = 0;
+    bool shutDuringTheRun = false;
+    QObject::connect(
+        f.page->supportWorker(), &KivoCreateSupports::sig_addInstanceSupport, f.page.get(),
+        [&] {
+            if (handedOver++ > 0)
+                return;
+            shutDuringTheRun = !space->isEnabled() && !head->isEnabled();
+            store->setSupportPointSpace(8.0f, true);
+            store->setSupportTouchPointRadius(0.3f, true);
+            store->setSupportHeadLength(1.5f, true);
+        },
+        Qt::BlockingQueuedConnection);
+    const QVector<KivoModelInstance*> models = f.registry()->getAllInstances();
+    bool canceled = true;
+    const bool ran = f.generate(&canceled);
+    store->setBaseStyle(base);
+    ASSERT_TRUE(ran);
+    ASSERT_FALSE(canceled);
+    ASSERT_EQ(handedOver, 2) << "both models got supports";
+    EXPECT_TRUE(shutDuringTheRun) << "the open panel takes no edit while a generation runs";
+
+    const SupportSnapshot::GeneratedSizes first = SupportSnapshot::generatedSizes(f.supports(models[0]));
+    const SupportSnapshot::GeneratedSizes second = SupportSnapshot::generatedSizes(f.supports(models[1]));
+    for (const SupportSnapshot::GeneratedSizes* sizes : {&first, &second}) {
+        const char* which = sizes == &first ? "first model" : "second model";
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes->touchRadii), "0.6000") << which << ": touch radii";
+        EXPECT_EQ(SupportSnapshot::GeneratedSizes::text(sizes->headLengths), "2.5000") << which << ": head lengths";
+    }
+    EXPECT_GT(first.touchPoints, 4) << "a 2 mm spacing holds the 8 mm underside at many points";
+    EXPECT_EQ(second.touchPoints, first.touchPoints) << "the same box at the same spacing";
+
+    EXPECT_TRUE(space->isEnabled()) << "open again once the run has ended";
+    space->setValue(3.0);
+    EXPECT_FLOAT_EQ(f.page->pipeline()->supportSettings().pointSpace, 3.0f) << "the panel's edit is in use";
+
+    // A load shuts the open panel as well.
+    f.page->loadingFiles({f.dir.filePath(QStringLiteral("m0.stl"))});
+    EXPECT_FALSE(space->isEnabled()) << "during a load";
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_TRUE(space->isEnabled());
 }

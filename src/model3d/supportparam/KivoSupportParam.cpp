@@ -18,7 +18,7 @@ template <class Key> bool valueByName(const QMap<Key, QString>& names, const QSt
 
 KivoSupportParam* KivoSupportParam::Instance()
 {
-    // Deliberately never deleted: readers on the worker thread may outlive any exit order.
+    // Deliberately never deleted: panels and managers destroyed late in any exit order still find it.
     static KivoSupportParam* store = new KivoSupportParam;
     return store;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The one process-wide store of the support parameters that generation, click-to-add, drawing and
-// editing read at the moment of use, with the display names of its enumerations. It computes
-// nothing. Setters with a notify flag tell the registered delegates (the support panels) when the
-// flag is set; the others never do. No lock: the GUI thread writes, the generation worker reads.
+// The one process-wide store of the support parameters that the support panels edit and that
+// click-to-add, drawing and editing read at the moment of use, with the display names of its
+// enumerations. It computes nothing. Setters with a notify flag tell the registered delegates (the
+// support panels) when the flag is set; the others never do. GUI thread only: automatic generation
+// runs on a worker and reads the copy its request carried (KivoSupportSettings), never this store.
 #include <QMap>
 #include <QObject>
 #include <QString>

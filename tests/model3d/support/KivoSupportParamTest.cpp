@@ -2,6 +2,10 @@
 // guard, and the display-name maps. The store is process-wide: the first test reads it fresh,
 // the others put back what they change.
 #include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
+
+#include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +133,66 @@ TEST(SupportParam, DisplayNames)
     ASSERT_EQ(rates.size(), 6);
     EXPECT_EQ(rates.first(), "50%");
     EXPECT_EQ(rates.last(), "100%");
+}
+
+// The generation's value: a fresh one holds the store's starting values, it goes into the store and
+// back unchanged, and error() names the first value no generation can run with.
+TEST(SupportSettings, MatchesTheStoreAndRefusesWhatGenerationCannotUse)
+{
+    KivoSupportParam* store = KivoSupportParam::Instance();
+    const KivoSupportSettings before = KivoSupportSettings::of(*store);
+    KivoSupportSettings odd;
+    odd.structure = KivoSupportParam::SUPPORT_STRUCTURE_SINGLE;
+    odd.shape = KivoSupportParam::SUPPORT_SHAPE_OCTAGON;
+    odd.baseStyle = KivoSupportParam::BASE_STYLE_TRIANGULAR;
+    odd.touchHeadRate = 0.7f;
+    odd.pointSpace = 3.1f;
+    odd.touchPointRadius = 0.45f;
+    odd.headLength = 2.2f;
+    odd.bodyRadius = 0.8f;
+    odd.tiltAngle = 7.5f;
+    odd.footHeight = 1.4f;
+    odd.hasConn = false;
+    odd.internalSupport = false;
+    odd.applyTo(*store);
+    EXPECT_EQ(KivoSupportSettings::of(*store), odd) << "every field goes into the store and back";
+    before.applyTo(*store);
+    EXPECT_EQ(KivoSupportSettings().error(), QString()) << "the store's starting values";
+
+    struct Row
+    {
+        const char* name;
+        std::function<void(KivoSupportSettings&)> change;
+        const char* named; // a word of the reason; null: taken
+    };
+    const Row rows[] = {
+        {"a spacing of zero, which never ends the point grid", [](KivoSupportSettings& s) { s.pointSpace = 0; },
+         "spacing"},
+        {"a spacing that is no number", [](KivoSupportSettings& s) { s.pointSpace = std::nanf(""); }, "spacing"},
+        {"an endless spacing", [](KivoSupportSettings& s) { s.pointSpace = INFINITY; }, "spacing"},
+        {"a negative touch point", [](KivoSupportSettings& s) { s.touchPointRadius = -0.1f; }, "touch point"},
+        {"a head of no length", [](KivoSupportSettings& s) { s.headLength = 0; }, "head length"},
+        {"a body of no width", [](KivoSupportSettings& s) { s.bodyRadius = 0; }, "body radius"},
+        {"a head wider than its touch point", [](KivoSupportSettings& s) { s.touchHeadRate = 1.5f; }, "ratio"},
+        {"a tilt that lays the feet flat", [](KivoSupportSettings& s) { s.tiltAngle = 90; }, "tilt"},
+        {"a negative base", [](KivoSupportSettings& s) { s.footHeight = -1; }, "base thickness"},
+        {"the shape of feet on a base",
+         [](KivoSupportSettings& s) { s.shape = KivoSupportParam::SUPPORT_SHAPE_ON_BASE; }, "shape"},
+        {"an unknown base type", [](KivoSupportSettings& s) { s.baseStyle = KivoSupportParam::BaseStyle(0); },
+         "base type"},
+        {"an unknown pattern", [](KivoSupportSettings& s) { s.structure = KivoSupportParam::SupportStructure(2); },
+         "pattern"},
+        {"no base and no tilt", [](KivoSupportSettings& s) { s.footHeight = 0, s.tiltAngle = 0; }, nullptr},
+        {"the panels' widest", [](KivoSupportSettings& s) { s.pointSpace = 10, s.tiltAngle = 20, s.touchHeadRate = 1; },
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        KivoSupportSettings s;
+        row.change(s);
+        const QString why = s.error();
+        if (!row.named)
+            EXPECT_EQ(why, QString()) << row.name;
+        else
+            EXPECT_TRUE(why.contains(QLatin1String(row.named))) << row.name << ": " << why.toStdString();
+    }
 }
