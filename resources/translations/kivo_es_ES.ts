@@ -1893,6 +1893,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 <context>
     <name>KivoLogManager</name>
     <message>
+        <source>The print log %1 cannot store prints (%2). They are kept and written once it can be written again.</source>
+        <translation>El registro de impresión %1 no puede guardar impresiones (%2). Se conservan y se escribirán cuando vuelva a poder escribirse.</translation>
+    </message>
+    <message>
         <source>Task Name</source>
         <translation>Nombre de la tarea</translation>
     </message>

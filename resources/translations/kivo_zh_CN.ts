@@ -1893,6 +1893,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 <context>
     <name>KivoLogManager</name>
     <message>
+        <source>The print log %1 cannot store prints (%2). They are kept and written once it can be written again.</source>
+        <translation>打印日志 %1 无法保存打印记录（%2）。记录会被保留，待日志可以写入时再写入。</translation>
+    </message>
+    <message>
         <source>Task Name</source>
         <translation>任务名称</translation>
     </message>
