@@ -133,22 +133,11 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
             &KivoWorkPipeline::onPrepareSceneFileFinished);
 
     m_sliceWorker = new KivoSliceWoker();
-    m_sliceWorker->setSliceSource(std::make_unique<KivoRegistrySliceSource>(
-        registry, [worker = m_sliceWorker](const QString& name) { worker->nameChanged(name); }));
+    // The scene's slice name is kept here, on the GUI thread, and goes with each request.
+    m_sliceWorker->setSliceSource(
+        std::make_unique<KivoRegistrySliceSource>(registry, [this](const QString& name) { m_sliceName = name; }));
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
     runOnWorkerThread(m_sliceWorker);
-    // Runs on the worker thread: a request cancelled before it started ends as a cancelled job.
-    // The job reads the request's copy of the settings only.
-    connect(this, &KivoWorkPipeline::slicingRequested, m_sliceWorker, [this](const KivoSliceSettings& settings) {
-        if (m_sliceCancelWanted.load()) {
-            emit m_sliceWorker->sliceWorkFailed(KivoSliceWoker::Canceled);
-            return;
-        }
-        if (!settings.printerType.isNull())
-            m_sliceWorker->updateType(settings.printerType);
-        m_sliceWorker->onSliderInfoChanged(settings.sliderInfo());
-        m_sliceWorker->onSlicingModel();
-    });
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, this, &KivoWorkPipeline::previewImageWanted);
     // Direct, on the reporting thread: the slicer's first report comes after it cleared its flag.
     // Only the worker thread's own reports count; other threads report jobs of their own.
@@ -968,6 +957,20 @@ void KivoWorkPipeline::requestSlicing()
 {
     KivoSliceSettings settings = m_sliceSettings;
     settings.printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    // Everything else the job reads is copied here too: what the GUI changes meanwhile is the
+    // next job's. On the worker thread a request cancelled before it started ends as a cancelled
+    // job.
+    QMetaObject::invokeMethod(
+        m_sliceWorker,
+        [this, request = KivoSliceRequest::gather(settings, m_sliceName)] {
+            if (m_sliceCancelWanted.load()) {
+                emit m_sliceWorker->sliceWorkFailed(KivoSliceWoker::Canceled);
+                return;
+            }
+            m_sliceWorker->setRequest(request);
+            m_sliceWorker->onSlicingModel();
+        },
+        Qt::QueuedConnection);
     emit slicingRequested(settings);
 }
 

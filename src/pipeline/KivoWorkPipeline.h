@@ -331,6 +331,8 @@ private:
     QString m_printThickness;
 
     KivoSliceSettings m_sliceSettings;
+    // The scene's slice name, the base name of the next job file.
+    QString m_sliceName;
 
     AfterSave m_afterSave = AfterSaveNothing;
     QString m_projectToOpen;
