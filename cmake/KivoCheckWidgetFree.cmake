@@ -15,6 +15,7 @@
 # the expression and the first symbols it matched. Failure lines are indented so that CMake prints
 # them unwrapped.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/KivoPlantedLines.cmake)
 
 set(failures "")
 
@@ -31,15 +32,10 @@ if(KIVO_FOLDER)
   file(GLOB_RECURSE files RELATIVE ${KIVO_FOLDER} ${KIVO_FOLDER}/*.h ${KIVO_FOLDER}/*.cpp)
   foreach(rel IN LISTS files)
     file(STRINGS ${KIVO_FOLDER}/${rel} lines REGEX "^[ \t]*(#[ \t]*include|class[ \t]+Q)")
-    foreach(extra IN LISTS KIVO_EXTRA_INCLUDES)
-      # Split at the first ">": the header may be <Name> itself.
-      string(FIND "${extra}" ">" split)
-      string(SUBSTRING "${extra}" 0 ${split} extra_file)
-      math(EXPR split "${split} + 1")
-      string(SUBSTRING "${extra}" ${split} -1 extra_header)
-      if(extra_file STREQUAL rel)
-        list(APPEND lines "#include ${extra_header}")
-      endif()
+    # Split at the first ">": the header may be <Name> itself.
+    kivo_planted_lines("${KIVO_EXTRA_INCLUDES}" "${rel}" extra_headers)
+    foreach(extra_header IN LISTS extra_headers)
+      list(APPEND lines "#include ${extra_header}")
     endforeach()
     foreach(line IN LISTS lines)
       if(line MATCHES "#[ \t]*include[ \t]*<((${widget_classes})|QtWidgets/[^>]*)>")

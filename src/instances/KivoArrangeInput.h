@@ -39,13 +39,14 @@ struct KivoArrangeInput
     double supportReach = 0.0;
 };
 
-// One run's input: the placed models, meshes shared by several instances adjacent, and the
-// plate's width and depth in millimetres.
+// One run's input: the placed models, meshes shared by several instances adjacent, the plate's
+// width and depth and the spacing between the models, all in millimetres.
 struct KivoArrangeScene
 {
     QVector<KivoArrangeInput> items;
     double plateWidth = 0.0;
     double plateDepth = 0.0;
+    double spacing = 2.0;
 };
 
 // What became of the models of one arrangement besides the postures it wrote.

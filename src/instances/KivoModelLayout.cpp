@@ -1,15 +1,11 @@
 #include "KivoModelLayout.h"
 
-#include "KivoCollectSceneInfoVistor.h"
 #include "KivoDefaltProgressHandler.h"
-#include "KivoGroup.h"
 #include "KivoInstanceRedirection.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoPlaceStrategy.h"
-#include "KivoPrinterPropertyManager.h"
-#include "KivoPrinterTypeMgr.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -31,6 +27,7 @@ void KivoModelLayout::setModelInstanceManager(KivoModelInstanceManager* manager)
 void KivoModelLayout::prepareRun(KivoArrangeScene scene)
 {
     preparedScene = std::move(scene);
+    preparedScene.spacing = modelSpance;
     hasPreparedScene = true;
     running.store(true);
 }
@@ -40,7 +37,7 @@ void KivoModelLayout::startAutoArrange(int mode)
     // A prepared run went live when it was requested; a cancel since then must stand.
     if (!hasPreparedScene)
         running.store(true);
-    run(mode, modelSpance.load());
+    arrange(mode, takeSnapshot());
 }
 
 void KivoModelLayout::cancelAutoArrange()
@@ -51,7 +48,7 @@ void KivoModelLayout::cancelAutoArrange()
 void KivoModelLayout::setModelSpance(double spacing)
 {
     if (spacing > 0)
-        modelSpance.store(spacing);
+        modelSpance = spacing;
 }
 
 QString KivoModelLayout::arrangeNotice() const
@@ -80,62 +77,7 @@ namespace {
 // is nested with that much room around it.
 constexpr double kOneClickSupportReach = 3.0;
 
-// The corners of the box of the model's supports, relative to the model, so that the nesting
-// keeps the supports on the plate and apart as well.
-void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInstance* instance, KivoArrangeInput& input)
-{
-    QSharedPointer<KivoGroup> group;
-    KivoSupportListPtr list;
-    manager.getInstanceSupportInfo(instance, group, list);
-    // A group without supports has an empty box.
-    if (!group)
-        return;
-    const KivoBoundingBoxf box = group->getBoundingBox();
-    if (!box.isValid())
-        return;
-    for (int corner = 0; corner < 8; ++corner)
-        input.supportOffsets.append(QVector3D(corner & 1 ? box.max.x() : box.min.x(),
-                                              corner & 2 ? box.max.y() : box.min.y(),
-                                              corner & 4 ? box.max.z() : box.min.z())
-                                    - input.position);
-    input.supportAttitude = input.attitude;
-}
-
 } // namespace
-
-KivoArrangeScene KivoModelLayout::snapshotScene(KivoModelInstanceManager* manager)
-{
-    KivoArrangeScene scene;
-    const QVector3D area = KivoPrinterPropertyManager::getInstance()
-                               ->getPrinterProperty(KivoPrinterTypeMgr::getInstance()->getPrinterType())
-                               .computeBuildArea();
-    scene.plateWidth = area.x();
-    scene.plateDepth = area.y();
-    if (!manager || !manager->getInstanceContainerNode())
-        return scene;
-    KivoCollectSceneInfoVistor collector;
-    manager->getInstanceContainerNode()->accept(collector);
-    const KivoCollectSceneInfoVistor::SceneInfo info = collector.getSceneInfo();
-    for (auto it = info.cbegin(); it != info.cend(); ++it) {
-        KivoModelData* mesh = it.key();
-        for (KivoModelInstance* instance : it.value()) {
-            KivoArrangeInput input;
-            input.instance = instance;
-            input.mesh = mesh;
-            if (mesh && mesh->getVertexArray())
-                input.vertices = *mesh->getVertexArray();
-            if (mesh && mesh->getNormalArray())
-                input.normals = *mesh->getNormalArray();
-            input.position = instance->getPosition();
-            input.attitude = instance->getAttitude();
-            input.scale = instance->getScale();
-            input.mirrorFlag = instance->getMirrorFlag();
-            addSupportFootprint(*manager, instance, input);
-            scene.items.append(input);
-        }
-    }
-    return scene;
-}
 
 KivoArrangeScene KivoModelLayout::takeSnapshot()
 {
@@ -144,15 +86,31 @@ KivoArrangeScene KivoModelLayout::takeSnapshot()
         return std::move(preparedScene);
     }
     KivoModelInstanceManager* manager = instanceManager;
-    if (!manager || manager->thread() == QThread::currentThread())
-        return snapshotScene(manager);
+    // The spacing is taken with the scene, on the registry's thread, where it is set.
+    if (!manager || manager->thread() == QThread::currentThread()) {
+        KivoArrangeScene scene = snapshotScene(manager);
+        scene.spacing = modelSpance;
+        return scene;
+    }
     KivoArrangeScene scene;
     QMetaObject::invokeMethod(
-        manager, [&scene, manager] { scene = snapshotScene(manager); }, Qt::BlockingQueuedConnection);
+        manager,
+        [this, &scene, manager] {
+            scene = snapshotScene(manager);
+            scene.spacing = modelSpance;
+        },
+        Qt::BlockingQueuedConnection);
     return scene;
 }
 
 void KivoModelLayout::run(int mode, double spacing)
+{
+    KivoArrangeScene scene = takeSnapshot();
+    scene.spacing = spacing;
+    arrange(mode, std::move(scene));
+}
+
+void KivoModelLayout::arrange(int mode, KivoArrangeScene scene)
 {
     instancePairs.clear();
     instancePostureMaps.clear();
@@ -164,7 +122,6 @@ void KivoModelLayout::run(int mode, double spacing)
     progress.setStepCount(1);
     progress.updateStep(0.01f);
 
-    KivoArrangeScene scene = takeSnapshot();
     for (const KivoArrangeInput& input : scene.items)
         instancePairs.append(qMakePair(input.instance, input.mesh));
 
@@ -185,7 +142,7 @@ void KivoModelLayout::run(int mode, double spacing)
     progress.updateStep(0.01f);
 
     KivoPlaceStrategy::arrange(
-        scene, instancePostureMaps, spacing, false, [this](unsigned remaining) { processBar(remaining); },
+        scene, instancePostureMaps, scene.spacing, false, [this](unsigned remaining) { processBar(remaining); },
         [this] { return stopCondition(); }, &arrangeReport);
     if (!arrangeReport.error.isEmpty())
         qWarning() << "Auto arrange: the nesting failed:" << arrangeReport.error;

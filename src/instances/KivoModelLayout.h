@@ -22,8 +22,13 @@ class KivoModelInstanceManager;
 // worker meanwhile, and computes the posture map from the copy. The map is read on the GUI
 // thread after emitStartLayoutInstances has arrived there, and applied through
 // KivoModelInstanceManager::updateArrange as one undo step; lay-flat and turns are part of the
-// map, so that one step undoes them too. cancelAutoArrange and setModelSpance may be called from
-// any thread while a run executes.
+// map, so that one step undoes them too. cancelAutoArrange may be called from any thread while a
+// run executes.
+//
+// The spacing is the page's value for the next run: setModelSpance and getModelSpance belong to
+// the registry's thread, which copies the spacing into the run's scene with the rest of its input
+// (prepareRun, or the snapshot of a run started without one); a run reads only its copy, so a
+// spacing set while it executes is the next run's.
 class KivoModelLayout : public QObject
 {
     Q_OBJECT
@@ -40,7 +45,7 @@ public:
     // True once the run was cancelled (or never started through startAutoArrange). The nester
     // asks it between items and, while it searches for one item's place, on its own threads.
     bool stopCondition() const { return !running.load(); }
-    double getModelSpance() const { return modelSpance.load(); }
+    double getModelSpance() const { return modelSpance; }
     // What became of the models of the last run besides their postures; read it as the posture
     // map, after emitStartLayoutInstances.
     const KivoArrangeReport& getArrangeReport() const { return arrangeReport; }
@@ -52,15 +57,16 @@ public:
     // that share a mesh are adjacent.
     static KivoArrangeScene snapshotScene(KivoModelInstanceManager* manager);
     // Called on the registry's thread before startAutoArrange is queued: the next run works on
-    // this copy, so the worker never waits for a thread that may itself be waiting for it, and
-    // the run counts as live from here on (a cancel raised before the run starts stops it).
+    // this copy, given the spacing set now, so the worker never waits for a thread that may itself
+    // be waiting for it, and the run counts as live from here on (a cancel raised before the run
+    // starts stops it).
     void prepareRun(KivoArrangeScene scene);
 
 public slots:
-    // Marks the run live and runs it with the current spacing.
+    // Marks the run live and runs it with the spacing of its scene.
     void startAutoArrange(int mode);
-    // One whole arrangement; mode 1 lays flat and turns first, any other value only nests.
-    // Always ends with emitStartLayoutInstances.
+    // One whole arrangement with this spacing instead of the scene's; mode 1 lays flat and turns
+    // first, any other value only nests. Always ends with emitStartLayoutInstances.
     void run(int mode, double spacing);
     void cancelAutoArrange();
     // Keeps the old spacing for a value of 0 or below.
@@ -72,10 +78,12 @@ signals:
 
 private:
     KivoArrangeScene takeSnapshot();
+    // The arrangement of one scene, as run describes it.
+    void arrange(int mode, KivoArrangeScene scene);
 
     QVector<QPair<KivoModelInstance*, KivoModelData*>> instancePairs;
     std::atomic<bool> running{false};
-    std::atomic<double> modelSpance{2.0};
+    double modelSpance = 2.0;
     KivoModelInstanceManager* instanceManager = nullptr;
     KivoPostureMap instancePostureMaps;
     KivoArrangeReport arrangeReport;

@@ -7,9 +7,9 @@
 
 namespace {
 
-using Point = KivoPileCompactor::Point;
-using Outline = KivoPileCompactor::Outline;
-using Box = KivoPileCompactor::Box;
+using PilePoint = KivoPileCompactor::Point;
+using PileOutline = KivoPileCompactor::Outline;
+using PileBox = KivoPileCompactor::Box;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Units by which two grown outlines may seem to overlap through rounding of the mitred corners
@@ -23,65 +23,66 @@ constexpr double kFarBand = 0.1;
 // a plate, so that parts do not shuffle by hairs.
 constexpr double kDrawBack = 1.0 / 300.0;
 
-Box boxOf(const Outline& outline)
+PileBox boxOf(const PileOutline& outline)
 {
-    Box b{kInfinity, kInfinity, -kInfinity, -kInfinity};
-    for (const Point& p : outline) {
+    PileBox b{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    for (const PilePoint& p : outline) {
         b.minX = std::min(b.minX, p.x), b.maxX = std::max(b.maxX, p.x);
         b.minY = std::min(b.minY, p.y), b.maxY = std::max(b.maxY, p.y);
     }
     return b;
 }
 
-Box unite(const Box& a, const Box& b)
+PileBox unite(const PileBox& a, const PileBox& b)
 {
-    return Box{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+    return PileBox{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+                   std::max(a.maxY, b.maxY)};
 }
 
-bool within(const Box& inner, const Box& outer)
+bool within(const PileBox& inner, const PileBox& outer)
 {
     return inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY && inner.maxY <= outer.maxY;
 }
 
 // The outline grown by `by` with mitred corners; corners sharper than a right angle and a half
 // are squared off, still outside the round offset.
-Outline grow(Outline outline, double by)
+PileOutline grow(PileOutline outline, double by)
 {
     const size_t n = outline.size();
     if (n < 3)
         return outline;
     double twiceArea = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const Point& a = outline[i];
-        const Point& b = outline[(i + 1) % n];
+        const PilePoint& a = outline[i];
+        const PilePoint& b = outline[(i + 1) % n];
         twiceArea += a.x * b.y - b.x * a.y;
     }
     if (twiceArea < 0.0)
         std::reverse(outline.begin(), outline.end());
     // Outward normal and direction of each edge i -> i+1 of the counter-clockwise outline.
-    std::vector<Point> normal(n), along(n);
+    std::vector<PilePoint> normal(n), along(n);
     for (size_t i = 0; i < n; ++i) {
-        const Point& a = outline[i];
-        const Point& b = outline[(i + 1) % n];
+        const PilePoint& a = outline[i];
+        const PilePoint& b = outline[(i + 1) % n];
         const double len = std::hypot(b.x - a.x, b.y - a.y);
-        along[i] = len > 0.0 ? Point{(b.x - a.x) / len, (b.y - a.y) / len} : Point{1.0, 0.0};
-        normal[i] = Point{along[i].y, -along[i].x};
+        along[i] = len > 0.0 ? PilePoint{(b.x - a.x) / len, (b.y - a.y) / len} : PilePoint{1.0, 0.0};
+        normal[i] = PilePoint{along[i].y, -along[i].x};
     }
-    Outline grown;
+    PileOutline grown;
     grown.reserve(n + 4);
     for (size_t i = 0; i < n; ++i) {
-        const Point& v = outline[i];
-        const Point& n1 = normal[(i + n - 1) % n];
-        const Point& n2 = normal[i];
+        const PilePoint& v = outline[i];
+        const PilePoint& n1 = normal[(i + n - 1) % n];
+        const PilePoint& n2 = normal[i];
         const double dot = n1.x * n2.x + n1.y * n2.y;
         if (dot >= -0.5) {
             const double k = by / (1.0 + dot);
-            grown.push_back(Point{v.x + k * (n1.x + n2.x), v.y + k * (n1.y + n2.y)});
+            grown.push_back(PilePoint{v.x + k * (n1.x + n2.x), v.y + k * (n1.y + n2.y)});
         } else {
-            const Point& t1 = along[(i + n - 1) % n];
-            const Point& t2 = along[i];
-            grown.push_back(Point{v.x + by * (n1.x + t1.x), v.y + by * (n1.y + t1.y)});
-            grown.push_back(Point{v.x + by * (n2.x - t2.x), v.y + by * (n2.y - t2.y)});
+            const PilePoint& t1 = along[(i + n - 1) % n];
+            const PilePoint& t2 = along[i];
+            grown.push_back(PilePoint{v.x + by * (n1.x + t1.x), v.y + by * (n1.y + t1.y)});
+            grown.push_back(PilePoint{v.x + by * (n2.x - t2.x), v.y + by * (n2.y - t2.y)});
         }
     }
     return grown;
@@ -93,32 +94,38 @@ struct Frame
     bool alongX;
     bool towardMin;
 
-    double uMin(const Box& b) const { return alongX ? (towardMin ? b.minX : -b.maxX) : (towardMin ? b.minY : -b.maxY); }
-    double uMax(const Box& b) const { return alongX ? (towardMin ? b.maxX : -b.minX) : (towardMin ? b.maxY : -b.minY); }
-    double vMin(const Box& b) const { return alongX ? b.minY : b.minX; }
-    double vMax(const Box& b) const { return alongX ? b.maxY : b.maxX; }
+    double uMin(const PileBox& b) const
+    {
+        return alongX ? (towardMin ? b.minX : -b.maxX) : (towardMin ? b.minY : -b.maxY);
+    }
+    double uMax(const PileBox& b) const
+    {
+        return alongX ? (towardMin ? b.maxX : -b.minX) : (towardMin ? b.maxY : -b.minY);
+    }
+    double vMin(const PileBox& b) const { return alongX ? b.minY : b.minX; }
+    double vMax(const PileBox& b) const { return alongX ? b.maxY : b.maxX; }
 };
 
 // The side of a convex outline as a function along the other axis: the corners (v, u) of its lower
 // hull for the side of least u, of its upper hull for the side of most u, by increasing v, one
 // per v.
-std::vector<Point> sideChain(const Outline& outline, bool alongX, bool least)
+std::vector<PilePoint> sideChain(const PileOutline& outline, bool alongX, bool least)
 {
-    std::vector<Point> points;
+    std::vector<PilePoint> points;
     points.reserve(outline.size());
-    for (const Point& p : outline) {
+    for (const PilePoint& p : outline) {
         const double u = alongX ? p.x : p.y, v = alongX ? p.y : p.x;
-        points.push_back(Point{v, least ? u : -u});
+        points.push_back(PilePoint{v, least ? u : -u});
     }
     std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<Point> hull;
-    for (const Point& p : points) {
+              [](const PilePoint& a, const PilePoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<PilePoint> hull;
+    for (const PilePoint& p : points) {
         if (!hull.empty() && hull.back().x == p.x)
             continue; // the least u of that v is kept
         while (hull.size() >= 2) {
-            const Point& o = hull[hull.size() - 2];
-            const Point& a = hull.back();
+            const PilePoint& o = hull[hull.size() - 2];
+            const PilePoint& a = hull.back();
             if ((a.x - o.x) * (p.y - o.y) - (a.y - o.y) * (p.x - o.x) > 0.0)
                 break;
             hull.pop_back();
@@ -126,48 +133,49 @@ std::vector<Point> sideChain(const Outline& outline, bool alongX, bool least)
         hull.push_back(p);
     }
     if (!least)
-        for (Point& p : hull)
+        for (PilePoint& p : hull)
             p.y = -p.y;
     return hull;
 }
 
 // The chain's u at v, which lies within its range.
-double chainAt(const std::vector<Point>& chain, double v)
+double chainAt(const std::vector<PilePoint>& chain, double v)
 {
-    auto it = std::upper_bound(chain.begin(), chain.end(), v, [](double x, const Point& p) { return x < p.x; });
+    auto it = std::upper_bound(chain.begin(), chain.end(), v, [](double x, const PilePoint& p) { return x < p.x; });
     if (it == chain.begin())
         return chain.front().y;
     if (it == chain.end())
         return chain.back().y;
-    const Point& b = *it;
-    const Point& a = *(it - 1);
+    const PilePoint& b = *it;
+    const PilePoint& a = *(it - 1);
     return a.y + (v - a.x) / (b.x - a.x) * (b.y - a.y);
 }
 
 // The least of a(v) - b(v) over [lo, hi], both chains shifted by (u, v) offsets, in one walk over
 // the corners of both within that range: the difference is linear between them.
-double leastDifference(const std::vector<Point>& a, double au, double av, const std::vector<Point>& b, double bu,
-                       double bv, double lo, double hi)
+double leastDifference(const std::vector<PilePoint>& a, double au, double av, const std::vector<PilePoint>& b,
+                       double bu, double bv, double lo, double hi)
 {
-    const auto seek = [](const std::vector<Point>& c, double off, size_t k, double v) {
+    const auto seek = [](const std::vector<PilePoint>& c, double off, size_t k, double v) {
         while (k + 1 < c.size() && c[k + 1].x + off <= v)
             ++k;
         return k;
     };
-    const auto at = [](const std::vector<Point>& c, double uOff, double vOff, size_t k, double v) {
+    const auto at = [](const std::vector<PilePoint>& c, double uOff, double vOff, size_t k, double v) {
         if (k + 1 >= c.size())
             return c.back().y + uOff;
-        const Point& p = c[k];
-        const Point& q = c[k + 1];
+        const PilePoint& p = c[k];
+        const PilePoint& q = c[k + 1];
         const double t = std::clamp((v - vOff - p.x) / (q.x - p.x), 0.0, 1.0);
         return p.y + t * (q.y - p.y) + uOff;
     };
     // The walk starts at the corner before lo, found by halving: the band is often a short stretch
     // of a long side. Same test as `seek`, so the same corner.
-    const auto start = [lo](const std::vector<Point>& c, double off) {
+    const auto start = [lo](const std::vector<PilePoint>& c, double off) {
         if (c.size() < 2)
             return size_t(0);
-        const auto past = std::partition_point(c.begin() + 1, c.end(), [&](const Point& p) { return p.x + off <= lo; });
+        const auto past =
+            std::partition_point(c.begin() + 1, c.end(), [&](const PilePoint& p) { return p.x + off <= lo; });
         return static_cast<size_t>(past - c.begin()) - 1;
     };
     size_t i = start(a, av), j = start(b, bv);
@@ -190,13 +198,13 @@ double leastDifference(const std::vector<Point>& a, double au, double av, const 
 
 } // namespace
 
-KivoPileCompactor::KivoPileCompactor(const std::vector<Outline>& outlines, double clearance)
+KivoPileCompactor::KivoPileCompactor(const std::vector<PileOutline>& outlines, double clearance)
     : m_clearance(clearance)
 {
     m_parts.reserve(outlines.size());
     auto sides = std::make_shared<std::vector<Sides>>(outlines.size());
     for (size_t i = 0; i < outlines.size(); ++i) {
-        const Outline grown = grow(outlines[i], clearance);
+        const PileOutline grown = grow(outlines[i], clearance);
         Part part;
         part.box = boxOf(outlines[i]);
         part.grownBox = boxOf(grown);
@@ -207,14 +215,14 @@ KivoPileCompactor::KivoPileCompactor(const std::vector<Outline>& outlines, doubl
     m_sides = std::move(sides);
 }
 
-Box KivoPileCompactor::box() const
+PileBox KivoPileCompactor::box() const
 {
     return boxOfPresent();
 }
 
-Box KivoPileCompactor::boxOfPresent() const
+PileBox KivoPileCompactor::boxOfPresent() const
 {
-    Box b{kInfinity, kInfinity, -kInfinity, -kInfinity};
+    PileBox b{kInfinity, kInfinity, -kInfinity, -kInfinity};
     for (const Part& part : m_parts)
         if (part.present)
             b = unite(b, part.box);
@@ -224,7 +232,7 @@ Box KivoPileCompactor::boxOfPresent() const
 void KivoPileCompactor::move(size_t index, double dx, double dy)
 {
     Part& part = m_parts[index];
-    for (Box* b : {&part.box, &part.grownBox}) {
+    for (PileBox* b : {&part.box, &part.grownBox}) {
         b->minX += dx, b->maxX += dx;
         b->minY += dy, b->maxY += dy;
     }
@@ -249,12 +257,12 @@ std::pair<double, double> KivoPileCompactor::gaps(size_t movingIndex, size_t oth
     const double mu = dir.alongX ? moving.shiftX : moving.shiftY, mv = dir.alongX ? moving.shiftY : moving.shiftX;
     const double ou = dir.alongX ? other.shiftX : other.shiftY, ov = dir.alongX ? other.shiftY : other.shiftX;
     const int base = dir.alongX ? 0 : 2;
-    const std::vector<Point>* mChains = (*m_sides)[movingIndex].chains;
-    const std::vector<Point>* oChains = (*m_sides)[otherIndex].chains;
-    const std::vector<Point>& mLeast = mChains[base];
-    const std::vector<Point>& mMost = mChains[base + 1];
-    const std::vector<Point>& oLeast = oChains[base];
-    const std::vector<Point>& oMost = oChains[base + 1];
+    const std::vector<PilePoint>* mChains = (*m_sides)[movingIndex].chains;
+    const std::vector<PilePoint>* oChains = (*m_sides)[otherIndex].chains;
+    const std::vector<PilePoint>& mLeast = mChains[base];
+    const std::vector<PilePoint>& mMost = mChains[base + 1];
+    const std::vector<PilePoint>& oLeast = oChains[base];
+    const std::vector<PilePoint>& oMost = oChains[base + 1];
     // Outlines apart keep one order on every line of their band: one line in the middle tells
     // which side the other lies on, and only that side's gap is worked out. Boxes apart along u
     // tell it without that line.
@@ -284,7 +292,7 @@ double KivoPileCompactor::gap(size_t moving, size_t other, Direction dir) const
     return std::max(0.0, g.first); // ahead; 0 when they overlap
 }
 
-double KivoPileCompactor::slideRoom(size_t index, Direction dir, const Box& limits) const
+double KivoPileCompactor::slideRoom(size_t index, Direction dir, const PileBox& limits) const
 {
     const Frame f{dir.alongX, dir.towardMin};
     const Part& moving = m_parts[index];
@@ -316,7 +324,7 @@ double KivoPileCompactor::slideRoom(size_t index, Direction dir, const Box& limi
     return room;
 }
 
-double KivoPileCompactor::slide(size_t index, Direction dir, const Box& limits)
+double KivoPileCompactor::slide(size_t index, Direction dir, const PileBox& limits)
 {
     const double room = std::floor(slideRoom(index, dir, limits));
     if (room < 1.0 || !std::isfinite(room))
@@ -328,7 +336,7 @@ double KivoPileCompactor::slide(size_t index, Direction dir, const Box& limits)
 
 bool KivoPileCompactor::compact(bool towardMinX, bool towardMinY)
 {
-    const Box limits = boxOfPresent();
+    const PileBox limits = boxOfPresent();
     const Frame fx{true, towardMinX}, fy{false, towardMinY};
     std::vector<size_t> order;
     for (size_t i = 0; i < m_parts.size(); ++i)
@@ -358,7 +366,7 @@ bool KivoPileCompactor::refit(bool towardMinX, bool towardMinY)
     bool moved = false;
     std::vector<size_t> far;
     {
-        const Box b = boxOfPresent();
+        const PileBox b = boxOfPresent();
         const double bandX = kFarBand * (fx.uMax(b) - fx.uMin(b)), bandY = kFarBand * (fy.uMax(b) - fy.uMin(b));
         for (size_t i = 0; i < m_parts.size(); ++i)
             if (m_parts[i].present
@@ -367,12 +375,12 @@ bool KivoPileCompactor::refit(bool towardMinX, bool towardMinY)
                 far.push_back(i);
     }
     for (size_t p : far) {
-        const Box before = boxOfPresent();
+        const PileBox before = boxOfPresent();
         const double drawBack = kDrawBack * (before.maxX - before.minX + before.maxY - before.minY);
         Part& part = m_parts[p];
         const double homeX = part.shiftX, homeY = part.shiftY;
         part.present = false;
-        const Box rest = boxOfPresent();
+        const PileBox rest = boxOfPresent();
         if (!(rest.minX <= rest.maxX)) {
             part.present = true;
             continue;
@@ -389,7 +397,7 @@ bool KivoPileCompactor::refit(bool towardMinX, bool towardMinY)
         // pile's corner: parts that draw back from the far sides let a later refit shrink them.
         const auto reach = [&] { return fx.uMax(part.box) + fy.uMax(part.box); };
         double bestReach = reach();
-        const auto consider = [&](const Box& after) {
+        const auto consider = [&](const PileBox& after) {
             if (!within(after, before))
                 return;
             const double area = after.area();

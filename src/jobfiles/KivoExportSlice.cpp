@@ -1,9 +1,8 @@
 #include "KivoExportSlice.h"
 #include "KivoImageSave.h"
 #include "KivoLogCategories.h"
-#include "KivoPrinterTypeMgr.h"
-#include "KivoSliceSegmentRules.h"
 #include "KivoSliceProgress.h"
+#include "KivoSliceSegmentRules.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -51,8 +50,7 @@ void setSliceValues(QDomElement& slice, const KivoSliceWoker::LayerInfo& top, co
 QDomElement deviceElement(QDomDocument& document, const KivoPrinterProperty& property, const QString& type)
 {
     QDomElement device = document.createElement(QStringLiteral("Device"));
-    device.setAttribute(QStringLiteral("type"),
-                        type.isEmpty() ? KivoPrinterTypeMgr::getInstance()->getPrinterType() : type);
+    device.setAttribute(QStringLiteral("type"), type);
     device.setAttribute(QStringLiteral("width"), QString::number(property.resolutionX()));
     device.setAttribute(QStringLiteral("height"), QString::number(property.resolutionY()));
     device.setAttribute(QStringLiteral("z"), QString::number(property.resolutionZ()));

@@ -85,7 +85,8 @@ public:
     static void removeExport(const QString& folder);
 
     QString lastError() const { return m_lastError; }
-    // The "Device" type written into "task.xml"; the current printer type when not set.
+    // The "Device" type written into "task.xml": the job's printer type, which every job sets. The
+    // writer runs on a job's thread and reads no printer choice of its own.
     void setPrinterType(const QString& type) { m_printerType = type; }
 
 public slots:

@@ -3,11 +3,9 @@
 #include "KivoExportSlice.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoLogCategories.h"
-#include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSegmentRules.h"
-#include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
 
 #include <QCoreApplication>
@@ -22,8 +20,7 @@
 #include <limits>
 
 KivoSlc2Slice::KivoSlc2Slice(QString slcPath, QString outputPath, QString resinName, int resinId)
-    : m_configModel(Singleton<KivoSliceSettingManager>::getInstance()->getSliceConfigModel())
-    , m_settingModel(Singleton<KivoSliceSettingManager>::getInstance()->getSliceSettingModel())
+    : m_inputs(KivoSlcConversionInputs::gather(resinId))
     , m_slcPath(std::move(slcPath))
     , m_outputPath(std::move(outputPath))
     , m_resinName(std::move(resinName))
@@ -42,7 +39,7 @@ double KivoSlc2Slice::getSuitableThickness(float z)
     float table = 0.0f;
     if (m_samplingTable.isEmpty()) {
         // A file without a sampling table prints at the resin's own layer thickness.
-        const ResinSetting resin = m_configModel->getResinSetting(m_resinId);
+        const ResinSetting& resin = m_inputs.resin;
         table = static_cast<float>(resin.othersPreference.parameter.thickness);
     } else {
         auto it = m_samplingTable.upperBound(z);
@@ -52,7 +49,7 @@ double KivoSlc2Slice::getSuitableThickness(float z)
     }
     double best = 999999.99;
     double result = table;
-    for (const QString& text : m_configModel->getThicknessList(m_resinId)) {
+    for (const QString& text : m_inputs.thicknesses) {
         const double value = text.toDouble();
         const double distance = std::abs(value - static_cast<double>(table));
         if (distance < best) {
@@ -65,7 +62,7 @@ double KivoSlc2Slice::getSuitableThickness(float z)
 
 void KivoSlc2Slice::procConvertNeedSegments(int layerIndex)
 {
-    const ResinSetting resin = m_configModel->getResinSetting(m_resinId);
+    const ResinSetting& resin = m_inputs.resin;
     const SliceParameter& p = layerIndex < 3 ? resin.firstThreePreference.parameter : resin.othersPreference.parameter;
     m_exposure = p.exposure;
     m_cooldown = static_cast<float>(p.cooldown);
@@ -187,15 +184,16 @@ void KivoSlc2Slice::removeOutput()
 
 void KivoSlc2Slice::convert()
 {
-    // Step 1: the printer type is read once; every printer-dependent choice below uses it.
-    m_printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    // Step 1: the printer type taken when the conversion was made; every printer-dependent choice
+    // below uses it.
+    m_printerType = m_inputs.printerType;
     m_package = KivoPrinterTypeMgr::isSeriesMORVOC(m_printerType);
     m_formatOne = !m_package && KivoPrinterTypeMgr::isSeriesOne(m_printerType);
     m_outputFile = m_outputPath + (m_package ? QStringLiteral(".kcode") : QStringLiteral(".kstl"));
-    m_property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_printerType);
-    m_offsetScaleX = m_settingModel->searchSliceOffsetScaleX(m_printerType);
-    m_offsetScaleY = m_settingModel->searchSliceOffsetScaleY(m_printerType);
-    m_sliceScale = m_settingModel->searchSliceScale(m_printerType);
+    m_property = m_inputs.property;
+    m_offsetScaleX = KivoSliceSettingModel::searchSliceOffsetScaleX(m_printerType);
+    m_offsetScaleY = KivoSliceSettingModel::searchSliceOffsetScaleY(m_printerType);
+    m_sliceScale = KivoSliceSettingModel::searchSliceScale(m_printerType);
     m_samplingTable.clear();
     m_totalPrintTime = 0.0f;
     m_totalVolume = 0.0;
@@ -288,13 +286,13 @@ void KivoSlc2Slice::convertLayers(KivoSlcReader& reader)
                                                   : m_recordError};
         const float areaF = static_cast<float>(area);
         if (KivoSliceSettingModel::isAutoIntParameter(m_speed))
-            m_speed = m_settingModel->searchMoterSpeed(areaF, m_printerType);
+            m_speed = KivoSliceSettingModel::searchMoterSpeed(areaF, m_printerType);
         if (m_liftHeight == -1)
-            m_liftHeight = m_settingModel->searchLiftHeight(areaF, m_printerType);
+            m_liftHeight = KivoSliceSettingModel::searchLiftHeight(areaF, m_printerType);
         if (static_cast<int>(m_cooldown) == -1)
-            m_cooldown = static_cast<float>(m_settingModel->searchCooldown(areaF, m_printerType));
-        const float motion =
-            static_cast<float>(m_configModel->searchPrintTime(m_printerType, thickness, m_speed, m_liftHeight));
+            m_cooldown = static_cast<float>(KivoSliceSettingModel::searchCooldown(areaF, m_printerType));
+        const float motion = static_cast<float>(
+            KivoSliceConfigureModel::printTimeOf(m_inputs.printTimes, thickness, m_speed, m_liftHeight));
         m_totalPrintTime += m_exposure + m_cooldown + motion;
         runningHeight += thickness;
 

@@ -7,9 +7,10 @@
 // 0 to 2 and the rest), layer print times from the print-time table.
 //
 // Threading: one object converts one file on its own thread (start() it once; connect
-// finished() to deleteLater()). run() reads the printer type once at its start; the resin table
-// is read through the configuration model's snapshots, so resin edits on the GUI thread meanwhile
-// are seen whole or not at all. Signals are emitted from the conversion thread.
+// finished() to deleteLater()). The constructor, on the GUI thread, copies the printer type, its
+// tables and the chosen resin (KivoSlcConversionInputs); run() reads only that copy, so a printer
+// chosen or a resin edited meanwhile does not reach it. Signals are emitted from the conversion
+// thread.
 //
 // Failure contract: the SLC file cannot be opened -> fileOpenFail(), nothing written; the layer
 // job file cannot be opened -> fileWriteFail(); every other failure (a truncated or malformed SLC
@@ -20,6 +21,7 @@
 #include "KivoLayerFileWriter.h"
 #include "KivoPrinterProperty.h"
 #include "KivoRSATools.h"
+#include "KivoSlcConversionInputs.h"
 #include "KivoSlcReader.h"
 #include "KivoSliceWoker.h"
 
@@ -36,8 +38,6 @@
 #include <memory>
 
 class KivoExportSlice;
-class KivoSliceConfigureModel;
-class KivoSliceSettingModel;
 
 class KivoSlc2Slice : public QThread
 {
@@ -110,8 +110,7 @@ private:
     static QStringList templateLines(const QString& text);
     void removeOutput();
 
-    KivoSliceConfigureModel* m_configModel = nullptr;
-    KivoSliceSettingModel* m_settingModel = nullptr;
+    KivoSlcConversionInputs m_inputs;
     QString m_slcPath;
     QString m_outputPath;
     QString m_resinName;

@@ -1,5 +1,6 @@
 #include "KivoPipelineJob.h"
 
+#include "KivoSliceRequest.h"
 #include "KivoSTLExport.h"
 
 #include <QMetaObject>
@@ -127,4 +128,9 @@ KivoSTLExport* KivoPipelineJob::newStlExport()
     QObject::connect(exporter, &QThread::finished, exporter, &QObject::deleteLater);
     m_pipeline.m_stlExport = exporter;
     return exporter;
+}
+
+KivoSliceRequest KivoPipelineJob::sliceRequest() const
+{
+    return m_pipeline.sliceRequest();
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+struct KivoSliceRequest;
 class KivoModelLoader;
 class KivoModelRepair;
 
@@ -74,6 +75,8 @@ protected:
     // An STL export for the pipeline's registry and supports, which the pipeline waits for at
     // its end; it deletes itself once its thread has finished.
     KivoSTLExport* newStlExport();
+    // A slicing job's inputs as they are now (see KivoWorkPipeline::sliceRequest).
+    KivoSliceRequest sliceRequest() const;
     // The context a generation's context shares with (see setShareContextSource).
     QOpenGLContext* generationShareContext();
 

@@ -2,7 +2,6 @@
 
 #include "IKivoPipelinePrompts.h"
 #include "KivoEventHub.h"
-#include "KivoPrinterTypeMgr.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,10 +15,9 @@ KivoSliceJob::KivoSliceJob(KivoWorkPipeline& pipeline, bool onePrint)
 void KivoSliceJob::start()
 {
     emit pipeline().slicingStarted();
-    m_settings = pipeline().sliceSettings();
-    m_settings.printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    m_request = sliceRequest();
     queueProcess(pipeline().sliceWorker());
-    emit pipeline().slicingRequested(m_settings);
+    emit pipeline().slicingRequested(m_request.settings);
 }
 
 void KivoSliceJob::process()
@@ -35,14 +33,12 @@ void KivoSliceJob::process()
                 slicer->cancel();
         },
         Qt::DirectConnection);
-    // A request cancelled before it started ends as a cancelled job. The job reads the request's
-    // copy of the settings only.
+    // A request cancelled before it started ends as a cancelled job. The job reads its request
+    // only.
     if (m_cancelWanted.load()) {
         emit slicer->sliceWorkFailed(KivoSliceWoker::Canceled);
     } else {
-        if (!m_settings.printerType.isNull())
-            slicer->updateType(m_settings.printerType);
-        slicer->onSliderInfoChanged(m_settings.sliderInfo());
+        slicer->setRequest(m_request);
         slicer->onSlicingModel();
     }
     QObject::disconnect(hook);

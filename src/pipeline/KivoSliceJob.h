@@ -4,7 +4,7 @@
 // reason it gave) and the run ended once the answer has been shown. The last step of a one-click
 // print; a slicing run's end also ends any one-click print (onePrintEnded).
 #include "KivoPipelineJob.h"
-#include "KivoSliceSettings.h"
+#include "KivoSliceRequest.h"
 #include "KivoSliceWoker.h"
 
 #include <atomic>
@@ -32,7 +32,7 @@ private:
     // Tells why the run failed, when it did.
     void reportOutcome();
 
-    KivoSliceSettings m_settings;
+    KivoSliceRequest m_request;
     std::atomic<bool> m_cancelWanted{false};
     // The slicer's answer: -1 none yet, 0 finished, else its failure code, with the reason it gave.
     int m_outcome = -1;

@@ -8,7 +8,9 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoModelLayout.h"
 #include "KivoProjectWriteJob.h"
+#include "KivoPrinterTypeMgr.h"
 #include "KivoRegistrySliceSource.h"
+#include "KivoSliceRequest.h"
 #include "KivoSTLExport.h"
 #include "KivoSceneExporter.h"
 #include "KivoSceneImporter.h"
@@ -92,8 +94,9 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
             [this] { toRun<KivoProjectWriteJob>([](KivoProjectWriteJob& run) { run.prepared(); }); });
 
     m_sliceWorker = new KivoSliceWoker();
-    m_sliceWorker->setSliceSource(std::make_unique<KivoRegistrySliceSource>(
-        registry, [worker = m_sliceWorker](const QString& name) { worker->nameChanged(name); }));
+    // The scene's slice name is kept here, on the GUI thread, and goes with each request.
+    m_sliceWorker->setSliceSource(
+        std::make_unique<KivoRegistrySliceSource>(registry, [this](const QString& name) { m_sliceName = name; }));
     m_sliceWorker->setPackageOutputFactory(&KivoJobPackageOutput::create);
     runOnWorkerThread(m_sliceWorker);
     connect(m_sliceWorker, &KivoSliceWoker::savePreviewImage, this, &KivoWorkPipeline::previewImageWanted);
@@ -271,6 +274,15 @@ QString KivoWorkPipeline::setSliceSettings(const KivoSliceSettings& settings)
     m_sliceSettings = settings;
     emit sliceSettingsChanged(m_sliceSettings);
     return QString();
+}
+
+KivoSliceRequest KivoWorkPipeline::sliceRequest() const
+{
+    // Everything the job reads is copied here, on the GUI thread: what the GUI changes meanwhile
+    // is the next job's.
+    KivoSliceSettings settings = m_sliceSettings;
+    settings.printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
+    return KivoSliceRequest::gather(settings, m_sliceName);
 }
 
 QString KivoWorkPipeline::setSupportSettings(const KivoSupportSettings& settings)

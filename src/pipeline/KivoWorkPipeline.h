@@ -57,6 +57,7 @@
 
 class IKivoPipelinePrompts;
 class KivoPipelineJob;
+struct KivoSliceRequest;
 class KivoCreateSupports;
 class KivoModelInstanceManager;
 class KivoModelLayout;
@@ -252,6 +253,9 @@ private:
     bool takeRequest(Job job);
     // The run becomes the one under way and starts.
     void startRun(std::shared_ptr<KivoPipelineJob> run);
+    // A slicing job's inputs as they are now: the settings in use with the printer chosen, the
+    // scene's slice name and the tables and advanced values the job reads. GUI thread.
+    KivoSliceRequest sliceRequest() const;
     // The run's end has been handled: the pipeline is free again.
     void finishJob();
     // Hands a worker's answer to the run under way when it is of that kind; false when it is not.
@@ -288,6 +292,8 @@ private:
     CommandLinePrint m_commandLinePrint;
     KivoSliceSettings m_sliceSettings;
     KivoSupportSettings m_supportSettings;
+    // The scene's slice name, the base name of the next job file.
+    QString m_sliceName;
     AfterSave m_afterSave = AfterSaveNothing;
     QString m_projectToOpen;
 };

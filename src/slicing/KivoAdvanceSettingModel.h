@@ -2,12 +2,10 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-
 // The advanced settings, kept in the settings store. Loaded once at construction (missing keys
 // are written with their defaults); every setter writes its key at once. Failed writes are not
-// detected. The four slicing values may be read from the slicing thread while the GUI thread
-// writes them; everything else is GUI-thread only.
+// detected. GUI thread only: a slicing job gets the four slicing values in its request
+// (KivoSliceRequest), copied when it is asked for.
 class KivoAdvanceSettingModel : public QObject
 {
     Q_OBJECT
@@ -18,10 +16,10 @@ public:
     // Writes the defaults of missing keys, then reads every key.
     void init();
 
-    int getWallThickness() const { return m_wallThickness.load(); }
-    int getFillStyle() const { return m_fillStyle.load(); }
-    double getOffsetXScale() const { return m_offsetXScale.load(); }
-    double getOffsetYScale() const { return m_offsetYScale.load(); }
+    int getWallThickness() const { return m_wallThickness; }
+    int getFillStyle() const { return m_fillStyle; }
+    double getOffsetXScale() const { return m_offsetXScale; }
+    double getOffsetYScale() const { return m_offsetYScale; }
     bool getOutReports() const { return m_outReports; }
     QString getOutReportsDir() const { return m_outReportsDir; }
     bool getPrintLogStatus() const { return m_printLogStatus; }
@@ -43,10 +41,10 @@ signals:
 
 private:
     bool m_printLogStatus = true;
-    std::atomic<int> m_wallThickness{4};
-    std::atomic<int> m_fillStyle{0};
-    std::atomic<double> m_offsetXScale{1.0};
-    std::atomic<double> m_offsetYScale{1.0};
+    int m_wallThickness = 4;
+    int m_fillStyle = 0;
+    double m_offsetXScale = 1.0;
+    double m_offsetYScale = 1.0;
     bool m_outReports = true;
     QString m_outReportsDir;
     bool m_trackBallVisible = true;

@@ -1,6 +1,5 @@
 #include "KivoLayerFileWriter.h"
 
-#include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
 
 #include <QCoreApplication>
@@ -497,10 +496,8 @@ QByteArray KivoLayerFileWriter::parameters(const KivoSliceWoker::LayerInfo& laye
         return QByteArray();
     int thicknessField = -1;
     if (std::isfinite(thickness) && thickness >= 0.0 && thickness <= kLargestThickness) {
-        thicknessField = m_layout.formatOne
-            ? KivoSliceSettingManager::getInstance()->getSliceSettingModel()->searchThickness(thickness,
-                                                                                              m_layout.printerType)
-            : static_cast<int>(static_cast<float>(thickness) * 1000.0f);
+        thicknessField = m_layout.formatOne ? KivoSliceSettingModel::searchThickness(thickness, m_layout.printerType)
+                                            : static_cast<int>(static_cast<float>(thickness) * 1000.0f);
     }
     if (thicknessField < 0 || thicknessField > 0xFFFF) {
         fail(error, tr("The layer thickness %1 mm does not fit the job file.").arg(thickness));

@@ -143,18 +143,26 @@ bool KivoSliceConfigureModel::containsResinSetting(int id) const
 
 double KivoSliceConfigureModel::searchPrintTime(QString printerType, double thickness, int speed, int height) const
 {
-    QString series = QStringLiteral("2.0");
-    if (KivoPrinterTypeMgr::isSeriesOne(printerType))
-        series = QStringLiteral("1.0");
-    else if (KivoPrinterTypeMgr::isSeriesMORVOC(printerType))
-        series = QStringLiteral("C");
-
-    // Exact keys only: an unresolved automatic value (-1) or an unlisted thickness finds nothing.
-    const auto seriesIt = m_printTimeTable.constFind(series);
+    const auto seriesIt = m_printTimeTable.constFind(printTimeSeries(printerType));
     if (seriesIt == m_printTimeTable.constEnd())
         return 0.0;
-    const auto thicknessIt = seriesIt->constFind(thickness);
-    if (thicknessIt == seriesIt->constEnd())
+    return printTimeOf(*seriesIt, thickness, speed, height);
+}
+
+QString KivoSliceConfigureModel::printTimeSeries(const QString& printerType)
+{
+    if (KivoPrinterTypeMgr::isSeriesOne(printerType))
+        return QStringLiteral("1.0");
+    if (KivoPrinterTypeMgr::isSeriesMORVOC(printerType))
+        return QStringLiteral("C");
+    return QStringLiteral("2.0");
+}
+
+double KivoSliceConfigureModel::printTimeOf(const PrintTimeSettingMap& series, double thickness, int speed, int height)
+{
+    // Exact keys only: an unresolved automatic value (-1) or an unlisted thickness finds nothing.
+    const auto thicknessIt = series.constFind(thickness);
+    if (thicknessIt == series.constEnd())
         return 0.0;
     const auto speedIt = thicknessIt->constFind(speed);
     if (speedIt == thicknessIt->constEnd())

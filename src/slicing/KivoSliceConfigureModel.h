@@ -62,6 +62,10 @@ public:
     double searchPrintTime(QString printerType, double thickness, int speed, int height) const;
     // A copy of one series of the print-time table; empty for a series it lacks.
     PrintTimeSettingMap getPrintTimeSettingMap(const QString& seriesKey) const;
+    // The series key of a printer type's rows: "1.0", "C" or "2.0".
+    static QString printTimeSeries(const QString& printerType);
+    // searchPrintTime over one series already taken (a slicing request's copy).
+    static double printTimeOf(const PrintTimeSettingMap& series, double thickness, int speed, int height);
 
     // Reads the user resin file into the resin table after the resins already there. A file
     // that is missing, unreadable or malformed adds nothing.

@@ -19,25 +19,25 @@ KivoSliceSettingModel::KivoSliceSettingModel(QObject* parent)
 {
 }
 
-int KivoSliceSettingModel::searchMoterSpeed(float area, QString) const
+int KivoSliceSettingModel::searchMoterSpeed(float area, QString)
 {
     static constexpr int speeds[] = {3, 5, 10};
     return speeds[areaClass(area)];
 }
 
-int KivoSliceSettingModel::searchLiftHeight(float area, QString) const
+int KivoSliceSettingModel::searchLiftHeight(float area, QString)
 {
     static constexpr int heights[] = {3, 8, 15};
     return heights[areaClass(area)];
 }
 
-int KivoSliceSettingModel::searchCooldown(float area, QString) const
+int KivoSliceSettingModel::searchCooldown(float area, QString)
 {
     static constexpr int cooldowns[] = {2, 3, 4};
     return cooldowns[areaClass(area)];
 }
 
-int KivoSliceSettingModel::searchSliceScale(QString printerType) const
+int KivoSliceSettingModel::searchSliceScale(QString printerType)
 {
     if (printerType == QLatin1String("MORVO J") || printerType == QLatin1String("MORVO J RVM") ||
         printerType == QLatin1String("T1"))
@@ -45,7 +45,7 @@ int KivoSliceSettingModel::searchSliceScale(QString printerType) const
     return 1;
 }
 
-int KivoSliceSettingModel::searchThickness(double thickness, QString printerType) const
+int KivoSliceSettingModel::searchThickness(double thickness, QString printerType)
 {
     double value = thickness * 6400.0;
     if (printerType == QLatin1String("kRUVA 15") || printerType == QLatin1String("kRUVA 13 FF") ||
@@ -54,12 +54,12 @@ int KivoSliceSettingModel::searchThickness(double thickness, QString printerType
     return int(value);
 }
 
-double KivoSliceSettingModel::searchSliceOffsetScaleX(QString) const
+double KivoSliceSettingModel::searchSliceOffsetScaleX(QString)
 {
     return 1.0;
 }
 
-double KivoSliceSettingModel::searchSliceOffsetScaleY(QString) const
+double KivoSliceSettingModel::searchSliceOffsetScaleY(QString)
 {
     return 1.0;
 }

@@ -8,7 +8,8 @@ inline constexpr float AREA_BOUND[2] = {2500.0f, 100.0f};
 // The fixed rules of the slicer that depend only on a layer's area or on the printer type: the
 // lift speed, lift height and cooldown of layers set to automatic, the slice scale, the layer
 // thickness in Z units and the converter's offset scales. They consult no file, setting or
-// table; every operation is a pure function of its arguments and may be called from any thread.
+// table; every operation is a pure function of its arguments (static, so a caller needs no
+// instance) and may be called from any thread.
 class KivoSliceSettingModel : public QObject
 {
     Q_OBJECT
@@ -19,16 +20,16 @@ public:
     // area: the layer's cross-section in mm². Above AREA_BOUND[0] the large class, above
     // AREA_BOUND[1] the middle one, else (a threshold itself and NaN included) the small one.
     // The printer type is not consulted.
-    int searchMoterSpeed(float area, QString printerType) const;   // 10, 5, 3
-    int searchLiftHeight(float area, QString printerType) const;   // 15, 8, 3 mm
-    int searchCooldown(float area, QString printerType) const;     // 4, 3, 2 s
+    static int searchMoterSpeed(float area, QString printerType); // 10, 5, 3
+    static int searchLiftHeight(float area, QString printerType); // 15, 8, 3 mm
+    static int searchCooldown(float area, QString printerType);   // 4, 3, 2 s
     // Contour units per screen pixel in the layer file: 4 for "MORVO J", "MORVO J RVM" and "T1".
-    int searchSliceScale(QString printerType) const;
+    static int searchSliceScale(QString printerType);
     // The thickness (mm) in the printer's Z units: × 6400, × 0.8 more for the kRUVA and OKAP
     // printers, truncated toward zero.
-    int searchThickness(double thickness, QString printerType) const;
-    double searchSliceOffsetScaleX(QString printerType) const;  // 1.0
-    double searchSliceOffsetScaleY(QString printerType) const;  // 1.0
+    static int searchThickness(double thickness, QString printerType);
+    static double searchSliceOffsetScaleX(QString printerType); // 1.0
+    static double searchSliceOffsetScaleY(QString printerType); // 1.0
     // True exactly for -1, the automatic value of cooldown, speed and lift height.
     static bool isAutoIntParameter(int value) { return value == -1; }
 

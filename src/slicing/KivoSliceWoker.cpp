@@ -1,24 +1,19 @@
 #include "KivoSliceWoker.h"
 
 #include "IKivoJobPackageOutput.h"
-#include "KivoAdvanceSettingModel.h"
 #include "KivoContourChainer.h"
 #include "KivoCrossOS.h"
 #include "KivoLayerFileWriter.h"
 #include "KivoLayerFilter.h"
 #include "KivoPrinterProperty.h"
-#include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoSliceConfigureModel.h"
 #include "KivoSliceProgress.h"
 #include "KivoSliceSegmentRules.h"
-#include "KivoSliceSettingManager.h"
 #include "KivoSliceSettingModel.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
@@ -238,34 +233,35 @@ KivoSliceWoker::KivoSliceWoker()
 {
     qRegisterMetaType<SliderInfo>("SliderInfo");
     qRegisterMetaType<SliceTaskInfo>("SliceTaskInfo");
-    KivoPrinterTypeMgr::getInstance()->registerUpdater(this);
 }
 
-KivoSliceWoker::~KivoSliceWoker()
-{
-    KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
-}
+KivoSliceWoker::~KivoSliceWoker() = default;
 
 void KivoSliceWoker::setSliceSource(std::unique_ptr<KivoSliceSceneSource> source)
 {
     m_source = std::move(source);
 }
 
+void KivoSliceWoker::setRequest(const KivoSliceRequest& request)
+{
+    m_request = request;
+    m_sliderInfo = request.settings.sliderInfo();
+}
+
 void KivoSliceWoker::updateType(const QString& name)
 {
-    QMutexLocker lock(&m_nameMutex);
-    m_printerType = name;
+    m_request.takePrinterType(name);
 }
 
 void KivoSliceWoker::nameChanged(const QString& name)
 {
-    QMutexLocker lock(&m_nameMutex);
-    m_sliceName = name;
+    m_request.jobName = name;
 }
 
 void KivoSliceWoker::onSliderInfoChanged(SliderInfo info)
 {
     m_sliderInfo = info;
+    m_request.settings = KivoSliceSettings::of(info, m_request.settings.printerType);
 }
 
 bool KivoSliceWoker::isEqualsLayerParameter(const LayerParameter& a, const LayerParameter& b)
@@ -294,12 +290,7 @@ int KivoSliceWoker::processCores()
 
 bool KivoSliceWoker::formatOne() const
 {
-    QString type;
-    {
-        QMutexLocker lock(&m_nameMutex);
-        type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
-    }
-    return KivoPrinterTypeMgr::isSeriesOne(type);
+    return KivoPrinterTypeMgr::isSeriesOne(m_request.settings.printerType);
 }
 
 void KivoSliceWoker::refuse(WorkStatus status, const QString& message) const
@@ -363,10 +354,6 @@ void KivoSliceWoker::onSlicingModel()
     resetEnvironment();
     m_cancel.store(false);
     m_lastError.clear();
-    {
-        QMutexLocker lock(&m_nameMutex);
-        m_jobPrinterType = m_printerType.isNull() ? QStringLiteral("") : m_printerType;
-    }
 
     KivoSliceProgress handler;
     SliceTaskInfo task;
@@ -380,10 +367,6 @@ void KivoSliceWoker::onSlicingModel()
         postprocessLayers(task, &handler);
     } catch (WorkStatus status) {
         discardJobFile();
-        {
-            QMutexLocker lock(&m_nameMutex);
-            m_jobPrinterType = QString();
-        }
         if (status == InvalidParameter || status == WriteFailed || status == OpenModel) {
             qWarning() << "slicing job failed:" << m_lastError;
             emit sliceWorkError(m_lastError);
@@ -396,19 +379,11 @@ void KivoSliceWoker::onSlicingModel()
         // Nothing may escape a slot; an allocation or geometry failure ends the job like a
         // refused one.
         discardJobFile();
-        {
-            QMutexLocker lock(&m_nameMutex);
-            m_jobPrinterType = QString();
-        }
         m_lastError = tr("Slicing failed: %1").arg(QString::fromLocal8Bit(error.what()));
         qWarning() << "slicing job failed:" << m_lastError;
         emit sliceWorkError(m_lastError);
         emit sliceWorkFailed(Failed);
         return;
-    }
-    {
-        QMutexLocker lock(&m_nameMutex);
-        m_jobPrinterType = QString();
     }
     emit sliceWorkFinished(task);
 }
@@ -418,7 +393,7 @@ void KivoSliceWoker::validateSegments() const
     // Checked before any plane is made: the plane walk is as long as height / thickness.
     QString error =
         KivoSliceSegmentRules::jobError(m_sliderInfo.segments, m_sliderInfo.startHeight, m_sliderInfo.endHeight);
-    const bool package = KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType);
+    const bool package = KivoPrinterTypeMgr::isSeriesMORVOC(m_request.settings.printerType);
     if (error.isEmpty() && package)
         error = KivoSliceSegmentRules::packageSegmentError(m_sliderInfo.segments, m_sliderInfo.endHeight);
     // A segment without a plane would drop its values without a word, whatever the printer.
@@ -450,7 +425,7 @@ void KivoSliceWoker::computePlanes()
     double z = s;
     int k = 0;
     // A package describes its segments by ratios of three decimals; its planes follow those.
-    const bool packageJob = KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType);
+    const bool packageJob = KivoPrinterTypeMgr::isSeriesMORVOC(m_request.settings.printerType);
     for (int seg = 0; seg < m_sliderInfo.segments.size(); ++seg) {
         const SliceSegment& segment = m_sliderInfo.segments[seg];
         const double top = (packageJob ? KivoSliceSegmentRules::packageRatio(segment.upRatio) : segment.upRatio) * e;
@@ -712,13 +687,8 @@ void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const Ki
 
 QString KivoSliceWoker::allocateSliceFileName() const
 {
-    QString type;
-    QString name;
-    {
-        QMutexLocker lock(&m_nameMutex);
-        type = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
-        name = m_sliceName;
-    }
+    const QString& type = m_request.settings.printerType;
+    const QString& name = m_request.jobName;
     const QString extension =
         KivoPrinterTypeMgr::isSeriesMORVOC(type) ? QStringLiteral(".kcode") : QStringLiteral(".kstl");
     const QString folder = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
@@ -732,15 +702,13 @@ QString KivoSliceWoker::allocateSliceFileName() const
 void KivoSliceWoker::openJobFile(SliceTaskInfo& task)
 {
     const QString path = allocateSliceFileName();
-    if (KivoPrinterTypeMgr::isSeriesMORVOC(m_jobPrinterType)) {
+    if (KivoPrinterTypeMgr::isSeriesMORVOC(m_request.settings.printerType)) {
         if (!m_packageFactory)
             refuse(WriteFailed,
                    tr("No job package writer is installed; the job package %1 cannot be written.").arg(path));
         m_package = m_packageFactory();
-        const KivoPrinterProperty property =
-            KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_jobPrinterType);
         QString error;
-        if (!m_package->prepare(path, m_jobPrinterType, property, &error))
+        if (!m_package->prepare(path, m_request.settings.printerType, m_request.property, &error))
             refuse(WriteFailed, error);
         emit savePreviewImage(m_package->previewImagePath());
         task.filePath = path;
@@ -787,17 +755,15 @@ void KivoSliceWoker::postprocessLayers(SliceTaskInfo& task, KivoSliceProgress* h
 
 void KivoSliceWoker::configureLayerFilter()
 {
-    const KivoPrinterProperty property =
-        KivoPrinterPropertyManager::getInstance()->getPrinterProperty(m_jobPrinterType);
-    const KivoAdvanceSettingModel* advanced = KivoSliceSettingManager::getInstance()->getSliceAdvanceSettingModel();
+    const KivoPrinterProperty& property = m_request.property;
     KivoLayerFilter& filter = *m_layerFilter;
     filter.pixelSize = static_cast<int>(property.pixelSize());
     filter.resolutionX = property.resolutionX();
     filter.resolutionY = property.resolutionY();
-    filter.fillStyle = advanced->getFillStyle();
-    filter.wallThickness = advanced->getWallThickness();
-    m_offsetScaleX = advanced->getOffsetXScale();
-    m_offsetScaleY = advanced->getOffsetYScale();
+    filter.fillStyle = m_request.fillStyle;
+    filter.wallThickness = m_request.wallThickness;
+    m_offsetScaleX = m_request.offsetScaleX;
+    m_offsetScaleY = m_request.offsetScaleY;
 }
 
 void KivoSliceWoker::filterLayers(QVector<QVector<QPolygonF>>& contours, std::vector<double>& areas,
@@ -864,10 +830,7 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
                                                                    const std::vector<double>& areas,
                                                                    KivoSliceProgress* handler)
 {
-    const QString& type = m_jobPrinterType;
-    KivoSliceSettingManager* settings = KivoSliceSettingManager::getInstance();
-    const KivoSliceConfigureModel* configModel = settings->getSliceConfigModel();
-    const KivoSliceSettingModel* lookups = settings->getSliceSettingModel();
+    const QString& type = m_request.settings.printerType;
     const double e = m_sliderInfo.endHeight;
     const QVector<SliceSegment>& segments = m_sliderInfo.segments;
     const int layerCount = static_cast<int>(m_planes.size());
@@ -885,17 +848,17 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         totals.volume += segment.thickness * areas[static_cast<std::size_t>(i)];
 
         const int speed = KivoSliceSettingModel::isAutoIntParameter(segment.speed)
-            ? lookups->searchMoterSpeed(area, type)
+            ? KivoSliceSettingModel::searchMoterSpeed(area, type)
             : segment.speed;
         const int liftHeight = KivoSliceSettingModel::isAutoIntParameter(segment.height)
-            ? lookups->searchLiftHeight(area, type)
+            ? KivoSliceSettingModel::searchLiftHeight(area, type)
             : segment.height;
         const int cooldown = KivoSliceSettingModel::isAutoIntParameter(segment.cooldown)
-            ? lookups->searchCooldown(area, type)
+            ? KivoSliceSettingModel::searchCooldown(area, type)
             : segment.cooldown;
-        totals.printTime += configModel->searchPrintTime(type, segment.thickness, speed, liftHeight)
+        totals.printTime += m_request.printTime(segment.thickness, speed, liftHeight)
             + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
-        const int sliceScale = lookups->searchSliceScale(type);
+        const int sliceScale = KivoSliceSettingModel::searchSliceScale(type);
         if (areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
             task.hasEmptyLayer = true;
             task.emptyLayerZ = plane.height;
@@ -1087,12 +1050,9 @@ QPainterPath KivoSliceWoker::generateInfillMesh(float strutWidth, int infill, in
 KivoLayerFileWriter KivoSliceWoker::layerFileWriter(bool formatOne) const
 {
     KivoLayerFileWriter::Layout layout;
-    {
-        QMutexLocker lock(&m_nameMutex);
-        layout.printerType = m_jobPrinterType.isNull() ? m_printerType : m_jobPrinterType;
-    }
+    layout.printerType = m_request.settings.printerType;
     layout.formatOne = formatOne;
-    layout.property = KivoPrinterPropertyManager::getInstance()->getPrinterProperty(layout.printerType);
+    layout.property = m_request.property;
     layout.offsetScaleX = m_offsetScaleX;
     layout.offsetScaleY = m_offsetScaleY;
     return KivoLayerFileWriter(layout);

@@ -4,10 +4,16 @@
 // slider's segments give, filters every layer, resolves each layer's parameters, adds up print
 // time and resin volume and writes the layer job file (".kstl").
 //
-// Threading: the slots and the whole job run on the worker's thread; the contours of a mesh and
-// the filtering of the layers are spread over a few helper threads that the job joins before it
-// goes on. cancel() is called from the GUI thread and only sets an atomic flag; updateType and
-// nameChanged run on the GUI thread and are serialised with the job's reads by a mutex.
+// Inputs: a job reads its request (KivoSliceRequest: settings, printer type and properties, job
+// name, advanced values, print-time rows) and the scene seam, nothing process-wide that a page
+// writes. setRequest gives the whole request; updateType, nameChanged and onSliderInfoChanged set
+// parts of it, for callers that drive the worker alone. The worker listens to no printer-type
+// change: the type comes with the request.
+//
+// Threading: the setters, the slots and the whole job run on the worker's thread (or, before the
+// worker is moved there, on its creator's, between jobs); the contours of a mesh and the
+// filtering of the layers are spread over a few helper threads that the job joins before it goes
+// on. cancel() is called from the GUI thread and only sets an atomic flag.
 //
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
@@ -15,13 +21,13 @@
 // codes 6 to 9 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
 // job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoSliceRequest.h"
 #include "KivoSliceSceneSource.h"
 #include "SliderInfo.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QMetaType>
-#include <QMutex>
 #include <QObject>
 #include <QPainterPath>
 #include <QPointF>
@@ -141,7 +147,13 @@ public:
     // GUI thread: asks the running job to stop at the next layer or height bucket.
     void cancel() { m_cancel.store(true); }
 
+    // The request of the next jobs; the job in progress keeps the one it started with.
+    void setRequest(const KivoSliceRequest& request);
+    const KivoSliceRequest& request() const { return m_request; }
+    // The printer type of the next jobs, with its properties and print-time rows from the
+    // built-in tables (KivoSliceRequest::takePrinterType).
     void updateType(const QString& name) override;
+    // The base name of the next jobs' file.
     void nameChanged(const QString& name);
 
     // Threads used for the contours and the layer filter: 0 (the default) means one per core.
@@ -151,14 +163,14 @@ public:
 
     static bool isEqualsLayerParameter(const LayerParameter& a, const LayerParameter& b);
 
-    // The output file of the next job: TEMP_DIR/<slice name>.kstl, or the first free
-    // "<slice name>(N).kstl" (".kcode" for the package printer).
+    // The output file of the next job: TEMP_DIR/<job name>.kstl, or the first free
+    // "<job name>(N).kstl" (".kcode" for the package printer).
     QString allocateSliceFileName() const;
 
     // The infill cells over the models' bounding box; empty for infill 0, 10 or an unknown style.
     QPainterPath generateInfillMesh(float strutWidth, int infill, int fillStyle) const;
 
-    // Records of the layer job file, in the format of the current printer type.
+    // Records of the layer job file, in the format of the request's printer type.
     QByteArray serializeVersion(float version) const;
     QByteArray serializeLedPower(int power) const;
     // Throws InvalidParameter when a value does not fit its field.
@@ -225,7 +237,7 @@ private:
     };
 
     // The layer stages of postprocessLayers.
-    // The filter's screen and fill settings and the offset scales, from the job's printer type.
+    // The filter's screen and fill settings and the offset scales, from the job's request.
     void configureLayerFilter();
     // Each plane's model and support contours through the filter (in parallel), with the lit
     // area of each; consumes the preprocessed contours.
@@ -266,11 +278,7 @@ private:
     QVector<QVector<QPolygonF>> m_supportLayers;
     LayerParameter m_lastParameter;
 
-    mutable QMutex m_nameMutex;
-    QString m_printerType;
-    QString m_sliceName;
-    // The printer type of the running job, read once at its start.
-    QString m_jobPrinterType;
+    KivoSliceRequest m_request;
     double m_offsetScaleX = 1.0;
     double m_offsetScaleY = 1.0;
     int m_threadCount = 0;

@@ -510,6 +510,8 @@ void KivoLayout::wirePanels()
             Qt::DirectConnection);
     connect(onePrint, &KivoOneClickPrintWidget::CancelLayout, arranger, &KivoModelLayout::cancelAutoArrange,
             Qt::DirectConnection);
+    // Direct: the spacing is kept on this thread and copied into each arrangement when it is asked
+    // for, so a run under way keeps its own.
     connect(position, &KivoPositionWin::postModelSpaceValue, arranger, &KivoModelLayout::setModelSpance,
             Qt::DirectConnection);
 }

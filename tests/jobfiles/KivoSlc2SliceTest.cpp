@@ -98,7 +98,9 @@ protected:
         KivoJobTest::removeKeySettings();
     }
 
-    Conversion convert(const QString& printer, const QByteArray& slc, int resin = -1)
+    // `meanwhile` runs once the conversion is made, before it starts.
+    Conversion convert(const QString& printer, const QByteArray& slc, int resin = -1,
+                       const std::function<void()>& meanwhile = {})
     {
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(printer);
         const QString slcPath = dir.filePath(QStringLiteral("part.slc"));
@@ -113,6 +115,8 @@ protected:
         QObject::connect(&converter, &KivoSlc2Slice::fileOpenFail, [&] { ++run.openFail; });
         QObject::connect(&converter, &KivoSlc2Slice::fileWriteFail, [&] { ++run.writeFail; });
         QObject::connect(&converter, &KivoSlc2Slice::fileConvertFail, [&](const QString& r) { run.failures << r; });
+        if (meanwhile)
+            meanwhile();
         converter.start();
         EXPECT_TRUE(converter.wait(120000));
         run.output = converter.outputFile();
@@ -203,6 +207,24 @@ TEST_F(SlcConversion, CubeBecomesAFormatTwoJobWithHandCheckedRecords)
     EXPECT_EQ(run.progress.last(), 100);
     for (int i = 0; i + 1 < run.progress.size(); ++i)
         EXPECT_LE(run.progress[i], 90) << "while layers are read";
+}
+
+// The printer and the resin are those of the moment the conversion is made: a printer chosen or
+// the resin edited on the GUI thread before it runs does not reach it.
+TEST_F(SlcConversion, APrinterAndAResinChangedOnceTheConversionIsMadeDoNotReachIt)
+{
+    const Conversion plain = convert(kFormatTwo, cubeFile(4));
+    ASSERT_TRUE(plain.failures.isEmpty()) << plain.failures.join(' ').toStdString();
+    const QByteArray expected = contents(plain.output);
+    ResinSetting edited = configModel()->getResinSetting(resinId);
+    edited.othersPreference.parameter.exposure = 9.0f;
+    edited.firstThreePreference.parameter.exposure = 9.0f;
+    const Conversion changed = convert(kFormatTwo, cubeFile(4), -1, [&] {
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(kFormatOne);
+        configModel()->modifyResinSetting(resinId, edited);
+    });
+    EXPECT_EQ(changed.output, plain.output) << "converted for the printer it was made for";
+    EXPECT_TRUE(contents(changed.output) == expected) << "with the resin's values as they were";
 }
 
 TEST_F(SlcConversion, RingHolesSubtractAndFormatOneMapsToPixels)

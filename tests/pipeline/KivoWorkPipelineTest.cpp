@@ -2,13 +2,16 @@
 // sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
 #include "IKivoPipelinePrompts.h"
 #include "KivoCreateSupports.h"
+#include "KivoAdvanceSettingModel.h"
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoMeshFixtures.h"
 #include "KivoModelInstance.h"
 #include "KivoModelInstanceManager.h"
+#include "KivoModelLayout.h"
 #include "KivoParseKcode.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSliceSettingManager.h"
 #include "KivoSliceSettings.h"
 #include "KivoSliceTestScene.h"
 #include "KivoSupportManager.h"
@@ -27,10 +30,13 @@
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -469,4 +475,152 @@ TEST(KivoWorkPipeline, EveryModelOfAGenerationRunGetsTheParametersOfItsRequest)
     EXPECT_TRUE(why.contains(QLatin1String("spacing"))) << why.toStdString();
     EXPECT_EQ(changed.count(), told);
     EXPECT_EQ(f.pipeline.supportSettings(), later);
+namespace {
+
+// Holds the pipeline's worker thread from the moment it reaches the gate until open(), so that
+// the GUI thread can change what a run requested just before must not see.
+class WorkerGate
+{
+public:
+    explicit WorkerGate(QObject* onWorkerThread)
+    {
+        QMetaObject::invokeMethod(
+            onWorkerThread,
+            [this] {
+                m_reached.release();
+                m_open.acquire();
+            },
+            Qt::QueuedConnection);
+    }
+    ~WorkerGate() { open(); }
+    bool waitUntilHeld() { return m_reached.tryAcquire(1, 60000); }
+    void open()
+    {
+        if (!m_opened.exchange(true))
+            m_open.release();
+    }
+
+private:
+    QSemaphore m_reached;
+    QSemaphore m_open;
+    std::atomic<bool> m_opened{false};
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The printer type and the advanced values the GUI writes, put back when the test ends.
+struct GuiSliceValues
+{
+    GuiSliceValues()
+        : type(KivoPrinterTypeMgr::getInstance()->getPrinterType())
+        , fillStyle(advanced()->getFillStyle())
+        , wallThickness(advanced()->getWallThickness())
+    {
+    }
+    ~GuiSliceValues() { set(type, fillStyle, wallThickness); }
+    static KivoAdvanceSettingModel* advanced()
+    {
+        return KivoSliceSettingManager::getInstance()->getSliceAdvanceSettingModel();
+    }
+    static void set(const QString& printer, int fill, int wall)
+    {
+        KivoPrinterTypeMgr::getInstance()->updatePrinterType(printer);
+        advanced()->setFillStyle(fill);
+        advanced()->setWallThickness(wall);
+    }
+
+    QString type;
+    int fillStyle;
+    int wallThickness;
+};
+
+} // namespace
+
+// A slicing run writes its job with the printer type, the fill style and the wall thickness of its
+// request: the same values changed on the GUI thread while the run is under way (queued, not yet
+// started) are the next run's.
+TEST(KivoWorkPipeline, ASlicingRunKeepsThePrinterAndTheAdvancedValuesOfItsRequest)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("cube.stl"));
+    ASSERT_TRUE(writeAsciiStl(file, KivoTest::Meshes::cube(10.0f)));
+    GuiSliceValues restore;
+    PipelineFixture f;
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    KivoSliceSettings settings =
+        KivoSliceSettings::of(sliceParameters(0.1, f.scene.registry.getAllInstancesBoundingBox().max.z()));
+    settings.segments[0].infill = 5; // a shell of the wall thickness around a lattice of the fill style
+    ASSERT_EQ(f.pipeline.setSliceSettings(settings), QString());
+
+    struct Values
+    {
+        const char* printer;
+        int fill;
+        int wall;
+    };
+    const Values requested{"Test Printer", 0, 2};
+    const Values changed{"MORVO PLUS", 2, 12};
+    // Slices with `asked` set when the run is requested and `meanwhile` set before it starts.
+    const auto sliceJob = [&f](const Values& asked, const Values* meanwhile) {
+        GuiSliceValues::set(QString::fromLatin1(asked.printer), asked.fill, asked.wall);
+        WorkerGate gate(f.pipeline.sliceWorker());
+        EXPECT_TRUE(gate.waitUntilHeld());
+        QSignalSpy sliced(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+        EXPECT_TRUE(f.pipeline.slice());
+        if (meanwhile)
+            GuiSliceValues::set(QString::fromLatin1(meanwhile->printer), meanwhile->fill, meanwhile->wall);
+        gate.open();
+        EXPECT_TRUE(f.waitForJob());
+        EXPECT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
+        if (sliced.isEmpty())
+            return QByteArray();
+        const QString path = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>().filePath;
+        const QByteArray bytes = readAll(path);
+        QFile::remove(path);
+        return bytes;
+    };
+
+    const QByteArray asRequested = sliceJob(requested, nullptr);
+    ASSERT_FALSE(asRequested.isEmpty());
+    const QByteArray ofChanged = sliceJob(changed, nullptr);
+    ASSERT_NE(ofChanged, asRequested) << "the changed values make another job, or the test shows nothing";
+    EXPECT_TRUE(sliceJob(requested, &changed) == asRequested)
+        << "the printer type, fill style and wall thickness changed while the run was under way reached it";
+}
+
+// An arrangement spaces the models as the spacing was when it was requested; a spacing set while
+// it is under way (queued, not yet started) is the next one's.
+TEST(KivoWorkPipeline, AnArrangementKeepsTheSpacingOfItsRequest)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("cube.stl"));
+    ASSERT_TRUE(writeAsciiStl(file, KivoTest::Meshes::cube(10.0f)));
+    PipelineFixture f;
+    ASSERT_TRUE(f.pipeline.loadModels({file, file}));
+    ASSERT_TRUE(f.waitForJob());
+    const QVector<KivoModelInstance*> models = f.scene.registry.getAllInstances();
+    ASSERT_EQ(models.size(), 2);
+
+    // The page hands the panel's spacing to the arranger on the GUI thread, as here.
+    KivoModelLayout* arranger = f.pipeline.arranger();
+    arranger->setModelSpance(12.0);
+    {
+        WorkerGate gate(arranger);
+        ASSERT_TRUE(gate.waitUntilHeld());
+        ASSERT_TRUE(f.pipeline.arrange());
+        arranger->setModelSpance(1.0);
+        gate.open();
+        ASSERT_TRUE(f.waitForJob());
+    }
+    const KivoBoundingBoxf a = models[0]->getBoundingBox();
+    const KivoBoundingBoxf b = models[1]->getBoundingBox();
+    const double gapX = std::max(b.min.x() - a.max.x(), a.min.x() - b.max.x());
+    const double gapY = std::max(b.min.y() - a.max.y(), a.min.y() - b.max.y());
+    EXPECT_NEAR(std::max(gapX, gapY), 12.0, 0.5) << "the models stand the requested 12 mm apart";
+    EXPECT_DOUBLE_EQ(arranger->getModelSpance(), 1.0) << "the later spacing waits for the next run";
 }

@@ -3,9 +3,7 @@
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
-#include "KivoAdvanceSettingModel.h"
 #include "KivoPrinterTypeMgr.h"
-#include "KivoSliceSettingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -147,12 +145,12 @@ TEST_F(JobFile, ContourPointsOfBothFormats)
 
 TEST_F(JobFile, OffsetScalesStretchTheContours)
 {
-    KivoAdvanceSettingModel* advanced = KivoSliceSettingManager::getInstance()->getSliceAdvanceSettingModel();
     worker->updateType(kFormatTwo);
     const QByteArray plain = contents(run(0.25, 10.0, {segment(0.5)}).filePath);
-    advanced->setOffsetXScale(1.01);
+    KivoSliceRequest request = worker->request();
+    request.offsetScaleX = 1.01;
+    worker->setRequest(request);
     const QByteArray stretched = contents(run(0.25, 10.0, {segment(0.5)}).filePath);
-    advanced->setOffsetXScale(1.0);
     ASSERT_EQ(plain.size(), stretched.size());
     const int contour = plain.indexOf(hex("EFFFFFFF"));
     ASSERT_GT(contour, 0);
