@@ -475,6 +475,8 @@ TEST(KivoWorkPipeline, EveryModelOfAGenerationRunGetsTheParametersOfItsRequest)
     EXPECT_TRUE(why.contains(QLatin1String("spacing"))) << why.toStdString();
     EXPECT_EQ(changed.count(), told);
     EXPECT_EQ(f.pipeline.supportSettings(), later);
+}
+
 namespace {
 
 // Holds the pipeline's worker thread from the moment it reaches the gate until open(), so that
