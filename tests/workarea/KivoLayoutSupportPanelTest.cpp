@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUndoStack>
 
 using namespace KivoTest;
@@ -169,4 +170,50 @@ TEST(KivoLayoutSupportPanel, BothModelsOfARunGetTheParametersTheirGenerateWasPre
     EXPECT_FALSE(space->isEnabled()) << "during a load";
     ASSERT_TRUE(f.waitForJob());
     EXPECT_TRUE(space->isEnabled());
+}
+
+// With several models selected the lift height shows what the selection stands at, never a 0
+// nobody entered; typing one lifts them all to it.
+TEST(KivoLayoutSupportPanel, LiftHeightOfSeveralSelectedModelsIsTheirs)
+{
+    JobsFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.load(2));
+    f.registry()->selectAllInstances();
+    f.page->button(QStringLiteral("ToolSupport"))->click();
+    auto* lift = f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"));
+    ASSERT_NE(lift, nullptr);
+    for (KivoModelInstance* m : f.registry()->getAllInstances())
+        ASSERT_NEAR(m->getBoundingBox().min.z(), 5.0, 1e-3);
+    EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "both models stand 5 mm up";
+    EXPECT_FALSE(lift->styleSheet().contains(QLatin1String("255, 255, 127"))) << "no warning for a 5 mm lift";
+    ASSERT_TRUE(f.generate());
+    EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "after generation";
+    f.registry()->deselectAllInstances();
+    QVector<KivoModelInstance*> both = f.registry()->getAllInstances();
+    f.registry()->selectInstance(both[0]);
+    f.registry()->selectInstances(both);
+    EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "one, then both";
+}
+
+// A lift height typed for several models on the plate lifts them all to it, and generation keeps it.
+TEST(KivoLayoutSupportPanel, LiftHeightTypedForSeveralModelsLiftsThemAll)
+{
+    JobsFixture f;
+    ASSERT_NO_FATAL_FAILURE(f.loadFlat(2));
+    f.page->button(QStringLiteral("ToolSupport"))->click();
+    f.registry()->selectAllInstances();
+    auto* lift = f.page->supportPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("m_ModelHeight"));
+    ASSERT_NE(lift, nullptr);
+    EXPECT_NEAR(lift->value(), 0.0, 1e-3);
+    lift->setFocus();
+    lift->selectAll();
+    QTest::keyClicks(lift, "5");
+    QTest::keyClick(lift, Qt::Key_Return);
+    for (KivoModelInstance* m : f.registry()->getAllInstances())
+        EXPECT_NEAR(m->getBoundingBox().min.z(), 5.0, 1e-3);
+    EXPECT_NEAR(lift->value(), 5.0, 1e-3);
+    ASSERT_TRUE(f.generate());
+    EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "after generation";
+    for (KivoModelInstance* m : f.registry()->getAllInstances())
+        EXPECT_NEAR(m->getBoundingBox().min.z(), 5.0, 1e-3) << "generation keeps the lift";
 }
