@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoPrintJobFacts.h"
 #include "PrinterCommandKinds.h"
 
 #include <QHostAddress>
@@ -123,8 +124,13 @@ public:
     // while no link is bound; over a link only the printer's own reports count.
     void takeKnownStatus(int status);
     // Issues the job in the file: announce (kind and name), then on the printer's acceptance the
-    // transfer and the start, each answer under a bounded wait.
-    Issue issueJob(const QString& path, int sliceType, const QString& name);
+    // transfer and the start, each answer under a bounded wait. facts are the job's as the slice
+    // had them; the session sets the serial number and the name, keeps them for the task once the
+    // printer started it, and completes them from this printer's reports (taskFacts()).
+    Issue issueJob(const QString& path, int sliceType, const QString& name,
+                   const KivoPrintJobFacts& facts = KivoPrintJobFacts());
+    // The facts of the task the printer started last (empty before the first).
+    const KivoPrintJobFacts& taskFacts() const { return m_taskFacts; }
     // The user cancels the job: a transfer stops, the printer is told, and a start record that
     // waits for its moment is dropped (the cancel is the last word).
     void cancelJob();
@@ -136,7 +142,8 @@ public:
     // --- Firmware ------------------------------------------------------------------------------
     // Asks the printer for its update parameters; its answer comes as updateParameters().
     void queryUpdateParameters();
-    // Asks the printer whether it knows of newer firmware; newerFirmwareKnown() follows a yes.
+    // Asks the printer whether it knows of newer firmware; newerFirmwareKnown() follows a yes, and
+    // a no answers the question too (a yes after it answers nothing asked).
     void queryNewerFirmware();
     // Tells the printer to fetch and install the newer firmware it knows of itself.
     void upgradeItself();
@@ -230,8 +237,8 @@ signals:
     // within a job): read the progress from job().
     void progressChanged();
     // A task started (status 1, a moment after the printer's start report) or was cancelled (0),
-    // with the printer's task identifier.
-    void taskStatus(QString taskId, signed char status);
+    // with the printer's task identifier and the task's facts as they stand.
+    void taskStatus(QString taskId, signed char status, KivoPrintJobFacts facts);
     // The printer's update parameters (a JSON text), answering queryUpdateParameters().
     void updateParameters(QByteArray text);
     // The printer knows of newer firmware, answering queryNewerFirmware().
@@ -282,6 +289,12 @@ private:
     // The start record waits a moment after the printer's start report.
     QTimer* m_taskRecord = nullptr;
     QString m_pendingTaskId;
+    QString m_serialNumber;
+    // The facts of the job issued last, and of the task the printer started last.
+    KivoPrintJobFacts m_issuedFacts;
+    KivoPrintJobFacts m_taskFacts;
+    // The layer count, print time and volume this printer reported last (0: none yet).
+    KivoPrintJobFacts m_reportedFacts;
 
     USBDevice* m_usbDevice = nullptr;
     // Devices let go whose release the worker has not confirmed, in the order they were let go.

@@ -52,7 +52,12 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     connect(m_session, &S::jobCancelled, this, [this] { emit transferEnded(0); });
     connect(m_session, &S::transferBegins, this, &P::sendSliceFile);
     connect(m_session, &S::transferProgress, this, &P::showProgress);
-    connect(m_session, &S::taskStatus, this, &P::sendTaskStatusInfo);
+    // The record is built from the task's own facts, which the session keeps for this printer.
+    connect(m_session, &S::taskStatus, this,
+            [this](const QString& taskId, signed char status, const KivoPrintJobFacts& facts) {
+                emit sendTaskStatusInfo(taskId, status);
+                m_pLogManager->recordTask(taskId, status, facts);
+            });
     connect(m_session, &S::printerWorking, this, [this] {
         if (isVisible())
             emit isPrinting(deviceSerialNumber);
@@ -75,7 +80,9 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     });
     connect(m_session, &S::updateParameters, this, &P::onUpdateParameters);
     connect(m_session, &S::newerFirmwareKnown, this, &P::updateFirmware);
-    connect(m_session, &S::fileAlreadyHeld, this, [this] { onTransferingFile(false); });
+    // Nothing is sent, but the start is on its way as after a transfer: the controls stay off
+    // until the printer answers it.
+    connect(m_session, &S::fileAlreadyHeld, this, &P::sendSliceFile);
     connect(m_session, &S::jobRefused, this, [this] {
         showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
     });
@@ -218,8 +225,6 @@ void KivoPrintProcessWid::initConn()
             QOverload<UPDATE_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
     connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-
-    connect(this, &P::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
 }
 
 void KivoPrintProcessWid::setDeviceSerialNumber(const QString& serialNumber)
@@ -502,7 +507,13 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    switch (m_session->issueJob(sliceFilePath, sliceType, fileName)) {
+    // The job's facts as the slice left them, taken now: what the board holds later may be
+    // another printer's or another slice's. Its layer counts are some printer's reports.
+    KivoPrintJobFacts facts = KivoPrintJobFacts::fromMessageCollection();
+    facts.taskName = fileName.isEmpty() ? taskName : fileName;
+    facts.layers = 0;
+    facts.printedLayers = 0;
+    switch (m_session->issueJob(sliceFilePath, sliceType, fileName, facts)) {
     case KivoPrinterSession::Issue::Busy:
         KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
                                       tr("Printer is busy. Please select another printer or try again later."),
@@ -526,12 +537,12 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     m_reminderStatus = true;
     if (!fileName.isEmpty())
         taskName = fileName;
-    // The print report and the print log read the printer of the task from here.
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-    facts->setSN(deviceSerialNumber);
-    facts->setPrinterType(m_printerType);
+    // The print report reads the printer of the task from the board; the print log does not.
+    KivoMessageCollection* writable = KivoMessageCollection::getInstance();
+    writable->setSN(deviceSerialNumber);
+    writable->setPrinterType(m_printerType);
     if (!fileName.isEmpty())
-        facts->setTaskName(fileName);
+        writable->setTaskName(fileName);
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -550,6 +561,12 @@ void KivoPrintProcessWid::onResumebtn_clicked()
 void KivoPrintProcessWid::cancelbtn_clicked()
 {
     m_session->cancelJob();
+    // A printer still idle as the page saw it (the cancel came before any poll saw the print
+    // run) shows no edge to give the controls back: they come back now.
+    if (m_job->printerStatus() == FeedbackStateIdle) {
+        showProgress(0);
+        restoreStateControls();
+    }
     reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
 
