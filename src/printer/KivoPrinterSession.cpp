@@ -159,6 +159,20 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             Qt::DirectConnection);
     connect(m_receiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             &S::onUpdateReply, Qt::DirectConnection);
+    // After the session's own: its users hear a reply once the session has taken it.
+    using R = KivoPrinterReceiver;
+    connect(m_receiver, QOverload<int>::of(&R::receiveFeedback), this, QOverload<int>::of(&S::replied));
+    connect(m_receiver, QOverload<int, int>::of(&R::receiveFeedback), this, QOverload<int, int>::of(&S::replied));
+    connect(m_receiver, QOverload<int, int, int>::of(&R::receiveFeedback), this,
+            QOverload<int, int, int>::of(&S::replied));
+    connect(m_receiver, QOverload<int, QString>::of(&R::receiveFeedback), this,
+            QOverload<int, QString>::of(&S::replied));
+    connect(m_receiver, QOverload<WIFI_COMMAND, void*, int>::of(&R::receiveFeedback), this,
+            QOverload<WIFI_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
+    connect(m_receiver, QOverload<UPDATE_COMMAND, void*, int>::of(&R::receiveFeedback), this,
+            QOverload<UPDATE_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
+    connect(m_receiver, QOverload<ETHNET_COMMAND, void*, int>::of(&R::receiveFeedback), this,
+            QOverload<ETHNET_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
     connect(m_receiver, &KivoPrinterReceiver::changeProcessSignal, this, [this](int layer) {
         if (!m_job->takeLayer(layer))
             return;
@@ -175,6 +189,8 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             emit transferProgress(percent);
     });
     connect(m_command, &WinUSBCommand::sendFileFailed, this, &S::onSendFileFailed);
+    connect(m_command, &WinUSBCommand::transferingFile, this, &S::transferringFile);
+    connect(m_command, &WinUSBCommand::changeProgressColor, this, &S::transferColour);
     // A transfer that never began sends no failure of its own.
     connect(m_worker, &W::transferNotStarted, this, &S::onSendFileFailed);
 }

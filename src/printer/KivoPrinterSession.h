@@ -44,6 +44,10 @@ class WinUSBCommand;
 //
 // Destruction stops a running transfer before it quits the worker thread and waits for it, so it
 // returns within one piece of the transfer.
+namespace KivoTest {
+class SessionProbe;
+}
+
 class KivoPrinterSession : public QObject
 {
     Q_OBJECT
@@ -165,12 +169,9 @@ public:
     // The long and short install waits (25000 ms and 5000 ms); for tests.
     static void setInstallWaits(int longMs, int shortMs);
 
-    // --- The objects of the link (for the page's dialogs and for tests) -----------------------
+    // The reply decoder, for the maintenance dialogs that follow the factory group's replies
+    // themselves; everyone else hears the printer through replied().
     KivoPrinterReceiver* receiver() const { return m_receiver; }
-    WinUSBCommand* command() const { return m_command; }
-    KivoPrinterWorker* worker() const { return m_worker; }
-    KivoWifiDevice* wifiDevice() const { return m_wifiDevice; }
-    QThread* workerThread() const { return m_workerThread; }
 
     // The task identifier of a report text: the one member's string when the text is a JSON
     // object, else cut by position from the text (the quoted value of a one-member object).
@@ -201,6 +202,20 @@ signals:
     // A firmware reply the running update waits for, handed to its updater; data is valid during
     // the call only.
     void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
+
+    // --- The printer's replies, once the session has taken what it acts on -----------------------
+    // Every decoded reply, as the decoder has it; the typed ones' data is valid during the call
+    // only.
+    void replied(int type);
+    void replied(int type, int value);
+    void replied(int type, int first, int second);
+    void replied(int type, QString text);
+    void replied(WIFI_COMMAND kind, void* data, int size);
+    void replied(UPDATE_COMMAND kind, void* data, int size);
+    void replied(ETHNET_COMMAND kind, void* data, int size);
+    // A transfer begins (true) or ends, failed or not (false); the ring's colour code for it.
+    void transferringFile(bool transferring);
+    void transferColour(int code);
 
     // --- What happened -------------------------------------------------------------------------
     // The worker bound the network link; the USB device is gone (linkLost: and no network link
@@ -254,6 +269,13 @@ signals:
     void installEnded(KivoPrinterSession::Install result);
 
 private:
+    // The objects of the link, for the tests' probe only.
+    friend class KivoTest::SessionProbe;
+    WinUSBCommand* command() const { return m_command; }
+    KivoPrinterWorker* worker() const { return m_worker; }
+    KivoWifiDevice* wifiDevice() const { return m_wifiDevice; }
+    QThread* workerThread() const { return m_workerThread; }
+
     void onPrintReport(int type);
     // No link is left: nothing is known of the printer, and a job on its road ends.
     void forgetPrinterState();

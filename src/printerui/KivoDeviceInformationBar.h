@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
+class KivoPrinterSession;
 class KivoPrinterFinder;
 class KivoPrintProcessWid;
 class LibUsbManager;
@@ -29,8 +30,11 @@ class QVBoxLayout;
 // The bar hands every sliced job to the pages of the printer type it was sliced for, and on a
 // print request presses Start on an idle page of the current type.
 //
+// The bar owns each printer's session (KivoPrinterSession) and lends it to the printer's page; a
+// page goes before its session, and the bar takes its pages with it when it goes.
+//
 // Buttons that are not on the shown button page have no parent between refreshes; the bar keeps
-// them in its button list and deletes them when it goes. The pages go with the display widget.
+// them in its button list and deletes them when it goes.
 // Everything runs on the GUI thread; the USB manager's signals arrive queued.
 class KivoDeviceInformationBar : public QWidget, public KivoPrinterTypeUpdater
 {
@@ -166,6 +170,8 @@ private:
     QVBoxLayout* m_pOuterLayout = nullptr;
     QMap<QString, QPushButton*> m_printerBtnMap;
     QMap<QString, KivoPrintProcessWid*> m_printerWidMap;
+    // The printers' sessions, one a serial number: the bar owns them, the pages borrow them.
+    QMap<QString, KivoPrinterSession*> m_sessions;
     LibUsbManager* m_pUsbManager = nullptr;
     KivoPrinterFinder* m_pFinder = nullptr;
     QString m_selectedSN;

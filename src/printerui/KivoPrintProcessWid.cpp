@@ -40,9 +40,15 @@ const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,
 } // namespace
 
 KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
-    : KivoWidget(parent)
+    : KivoPrintProcessWid(new KivoPrinterSession(), parent)
 {
-    m_session = new KivoPrinterSession(this);
+    m_ownsSession = true;
+}
+
+KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* parent)
+    : KivoWidget(parent)
+    , m_session(session)
+{
     m_job = m_session->job();
     using S = KivoPrinterSession;
     using P = KivoPrintProcessWid;
@@ -125,14 +131,17 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 {
     // A running transfer stops at its next piece, and a write the printer does not take fails
     // within a moment, so the session's wait for its worker thread is short.
-    m_session->abortLink();
+    if (m_ownsSession)
+        m_session->abortLink();
     // The popup follows the page's signals: it goes first.
     destroySettingDialog();
     if (m_session->firmwareUpdater())
         emit m_session->firmwareUpdater()->sig_setThreadRunning(false);
     if (m_session->isUpdatingFirmware())
         downloadFileError();
-    delete m_session;
+    // A borrowed session stays its owner's; the page's connections go with the page.
+    if (m_ownsSession)
+        delete m_session;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
     // A window of its own: not deleted with the page's children.
@@ -204,26 +213,23 @@ void KivoPrintProcessWid::initConn()
     connect(ui->fineAdjustZbtn, &QPushButton::clicked, this, &P::onFineadjustbtn_clicked);
     connect(ui->ResinLevelbtn, &QPushButton::clicked, this, &P::onResinlevelbtn_clicked);
 
-    WinUSBCommand* command = m_session->command();
-    connect(command, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
-    connect(command, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
+    using S = KivoPrinterSession;
+    connect(m_session, &S::transferringFile, this, &P::onTransferingFile);
+    connect(m_session, &S::transferColour, this, &P::setCircleColor);
 
-    // After the session's own connections: the state is recorded before the page shows it.
-    KivoPrinterReceiver* deviceReceiver = m_session->receiver();
-    connect(deviceReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int>::of(&P::onReceiveMessage));
-    connect(deviceReceiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int, int>::of(&P::onReceiveMessage));
-    connect(deviceReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    // The session has taken each reply before the page shows it.
+    connect(m_session, QOverload<int>::of(&S::replied), this, QOverload<int>::of(&P::onReceiveMessage));
+    connect(m_session, QOverload<int, int>::of(&S::replied), this, QOverload<int, int>::of(&P::onReceiveMessage));
+    connect(m_session, QOverload<int, int, int>::of(&S::replied), this,
             QOverload<int, int, int>::of(&P::onReceiveMessage));
-    connect(deviceReceiver, QOverload<int, QString>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<int, QString>::of(&S::replied), this,
             QOverload<int, QString>::of(&P::onReceiveMessage));
     // Direct: the payloads live only while the decoder emits.
-    connect(deviceReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<WIFI_COMMAND, void*, int>::of(&S::replied), this,
             QOverload<WIFI_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-    connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<UPDATE_COMMAND, void*, int>::of(&S::replied), this,
             QOverload<UPDATE_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-    connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<ETHNET_COMMAND, void*, int>::of(&S::replied), this,
             QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
 }
 

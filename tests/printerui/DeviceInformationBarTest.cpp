@@ -13,6 +13,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterBtn.h"
 #include "KivoPrinterEmulator.h"
+#include "KivoPrinterSession.h"
 #include "KivoUtils.h"
 #include "LibUsbManager.h"
 #include "PrinterWidgetForm.h"
@@ -297,7 +298,7 @@ TEST(DeviceBar, PrintOnAPrinterOfAnotherTypeAsksForASliceOfItsType)
     press({"a printer met later", "C3", otherType.expected});
 }
 
-TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)
+TEST(DeviceBar, TheBarLendsEachPageItsSessionAndTakesBothWithIt)
 {
     QWidget display;
     auto* bar = new KivoDeviceInformationBar(&display);
@@ -305,11 +306,15 @@ TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)
         bar->addDevice(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), kBarType, 32);
     QPointer<QPushButton> offPage = bar->buttonList().last();
     ASSERT_EQ(offPage->parentWidget(), nullptr);
-    KivoPrintProcessWid* page = bar->getDevicePanel(QStringLiteral("P00"));
+    QPointer<KivoPrintProcessWid> page = bar->getDevicePanel(QStringLiteral("P00"));
+    QPointer<KivoPrinterSession> session = page->session();
+    EXPECT_EQ(session->parent(), bar) << "the bar owns the session";
+    EXPECT_EQ(page->parentWidget(), &display);
+    EXPECT_NE(bar->getDevicePanel(QStringLiteral("P01"))->session(), session.data()) << "one session a printer";
     delete bar;
     EXPECT_TRUE(offPage.isNull()) << "the bar releases the buttons it keeps";
-    page->setprintname(QStringLiteral("renamed")); // a late name reply
-    EXPECT_EQ(barPrinterName(page), QStringLiteral("renamed"));
+    EXPECT_TRUE(page.isNull()) << "a page goes with the bar that lent it its session";
+    EXPECT_TRUE(session.isNull());
 }
 
 // Print requests: which page's Start is pressed, or which warning shows.
