@@ -77,7 +77,7 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     palette.setBrush(QPalette::Inactive, QPalette::Window, background);
     setPalette(palette);
 
-    auto* findButton = new QPushButton(this);
+    auto* findButton = m_pFindButton = new QPushButton(this);
     findButton->setObjectName(QStringLiteral("MenuWifi"));
     findButton->setFixedSize(32, 32);
     findButton->setToolTip(tr("List LAN Printers"));
@@ -117,7 +117,7 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     m_pFinder = new KivoPrinterFinder(this);
     connect(m_pFinder, &KivoPrinterFinder::printerDetected, this, &KivoDeviceInformationBar::onPrinterDetected);
     connect(m_pFinder, &KivoPrinterFinder::searchEnded, this, &KivoDeviceInformationBar::onSearchEnded);
-    connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindPrinters);
+    connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindButtonClicked);
     connect(m_pBtnPrevious, &QPushButton::clicked, this, &KivoDeviceInformationBar::onUpPageBtnClicked);
     connect(m_pBtnNext, &QPushButton::clicked, this, &KivoDeviceInformationBar::onDownPageBtnClicked);
 
@@ -396,6 +396,28 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
     }
 }
 
+void KivoDeviceInformationBar::onFindButtonClicked()
+{
+    m_userSearch = true;
+    m_pFindButton->setEnabled(false);
+    m_pFindButton->setToolTip(tr("Searching for LAN printers..."));
+    onFindPrinters();
+}
+
+void KivoDeviceInformationBar::endUserSearch()
+{
+    if (!std::exchange(m_userSearch, false))
+        return;
+    m_pFindButton->setEnabled(true);
+    m_pFindButton->setToolTip(tr("List LAN Printers"));
+    if (!m_printerWidMap.isEmpty())
+        return;
+    const QString type = m_currentType.isEmpty() ? tr("printer") : m_currentType;
+    KivoPrompts::instance()->warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
+                                     tr("No %1 found, please connect your printer via usb or LAN.").arg(type),
+                                     tr("OK"));
+}
+
 void KivoDeviceInformationBar::onSearchEnded()
 {
     // An address is one printer's: one that answered with another serial number than the page
@@ -458,6 +480,7 @@ void KivoDeviceInformationBar::onSearchEnded()
     m_answeredFromKnown.clear();
     m_otherAddresses.clear();
     m_addressesClaimed.clear();
+    endUserSearch();
 }
 
 void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)

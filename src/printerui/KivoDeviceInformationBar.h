@@ -124,6 +124,9 @@ public slots:
     void deviceDeleted(int deviceId);
     // Drops the printers on neither link and with no known address, then starts a LAN search.
     void onFindPrinters();
+    // The search button: the search shows while it runs (the button waits, its tool tip says
+    // so), and a search that leaves the bar without any printer says that none was found.
+    void onFindButtonClicked();
     // A discovery answer names a printer but proves nothing. A new serial number gets its page at
     // the address it answered from; a page that knows its address keeps it, and an answer from
     // another address only counts when the search ends (onSearchEnded).
@@ -166,7 +169,12 @@ private:
     QWidget* pageParent();
     int pageLeft(const KivoPrintProcessWid* page, int barWidth) const;
 
+    // The user's own search ends with its outcome; the bar's one-click searches say nothing.
+    void endUserSearch();
+
     QWidget* m_pParentWidget = nullptr;
+    QPushButton* m_pFindButton = nullptr;
+    bool m_userSearch = false;
     QVBoxLayout* m_pOuterLayout = nullptr;
     QMap<QString, QPushButton*> m_printerBtnMap;
     QMap<QString, KivoPrintProcessWid*> m_printerWidMap;
