@@ -380,6 +380,11 @@ TEST_F(TwoPrinterLogFlow, EachRecordIsItsOwnPrintersWhileBothPrint)
         EXPECT_EQ(record.value("consumption").toString(), row.consumption) << what;
     }
     EXPECT_NE(a.emu->taskId(), b.emu->taskId());
+    // The whole road, both printers: every frame the application sent was well formed.
+    for (const Printer* p : {&a, &b}) {
+        EXPECT_EQ(p->emu->badFrameCount(), 0) << p->serial.toStdString();
+        RecordProperty("frames " + p->serial.toStdString(), p->emu->frameCount());
+    }
 }
 
 } // namespace
