@@ -173,6 +173,11 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             QOverload<UPDATE_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
     connect(m_receiver, QOverload<ETHNET_COMMAND, void*, int>::of(&R::receiveFeedback), this,
             QOverload<ETHNET_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
+    connect(m_receiver, QOverload<int>::of(&R::receiveFactoryFeedback), this, QOverload<int>::of(&S::factoryReplied));
+    connect(m_receiver, QOverload<int, int>::of(&R::receiveFactoryFeedback), this,
+            QOverload<int, int>::of(&S::factoryReplied));
+    connect(m_receiver, QOverload<int, QString>::of(&R::receiveFactoryFeedback), this,
+            QOverload<int, QString>::of(&S::factoryReplied));
     connect(m_receiver, &KivoPrinterReceiver::changeProcessSignal, this, [this](int layer) {
         if (!m_job->takeLayer(layer))
             return;

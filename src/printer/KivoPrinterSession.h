@@ -169,8 +169,8 @@ public:
     // The long and short install waits (25000 ms and 5000 ms); for tests.
     static void setInstallWaits(int longMs, int shortMs);
 
-    // The reply decoder, for the maintenance dialogs that follow the factory group's replies
-    // themselves; everyone else hears the printer through replied().
+    // The reply decoder, for the factory test dialog, which follows the decoder itself; everyone
+    // else hears the printer through replied() and factoryReplied().
     KivoPrinterReceiver* receiver() const { return m_receiver; }
 
     // The task identifier of a report text: the one member's string when the text is a JSON
@@ -213,6 +213,10 @@ signals:
     void replied(WIFI_COMMAND kind, void* data, int size);
     void replied(UPDATE_COMMAND kind, void* data, int size);
     void replied(ETHNET_COMMAND kind, void* data, int size);
+    // The factory group's replies (the calibration dialogs').
+    void factoryReplied(int type);
+    void factoryReplied(int type, int value);
+    void factoryReplied(int type, QString text);
     // A transfer begins (true) or ends, failed or not (false); the ring's colour code for it.
     void transferringFile(bool transferring);
     void transferColour(int code);
