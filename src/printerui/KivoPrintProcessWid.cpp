@@ -566,10 +566,12 @@ void KivoPrintProcessWid::onResumebtn_clicked()
 
 void KivoPrintProcessWid::cancelbtn_clicked()
 {
+    // A transfer still running gives the controls back itself when it has stopped.
+    const bool transferring = m_job->phase() == KivoPrintJobState::Phase::Transferring;
     m_session->cancelJob();
     // A printer still idle as the page saw it (the cancel came before any poll saw the print
     // run) shows no edge to give the controls back: they come back now.
-    if (m_job->printerStatus() == FeedbackStateIdle) {
+    if (!transferring && m_job->printerStatus() == FeedbackStateIdle) {
         showProgress(0);
         restoreStateControls();
     }
