@@ -608,6 +608,10 @@ void KivoPrintProcessWid::onTransferingFile(bool transfering)
 
 void KivoPrintProcessWid::onPrintEnded()
 {
+    // A print that ran and ended between two polls showed no edge: the idle printer's controls
+    // come back here.
+    showProgress(0);
+    restoreStateControls();
     // Idle reports leave the job row alone, so the word stays until the next print shows its name.
     ui->modelname_value->setText(tr("Print finished"));
     ui->modelname_value->setToolTip(QString());

@@ -110,6 +110,26 @@ TEST_P(PrintStartArming, HeldFileKeepsStartAndTheFunctionsOffUntilTheStartIsAnsw
     EXPECT_FALSE(box.shown()) << box.text().toStdString();
 }
 
+TEST_P(PrintStartArming, HeldFilePrintedBetweenTwoPollsGivesTheControlsBack)
+{
+    // The controls went off with the held-file answer; the page never sees the print run.
+    printer->knobs().fileExists = true;
+    printer->knobs().layers = 1;
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    QSignalSpy finished(probe(page)->session(), &KivoPrinterSession::printEnded);
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("short.kstl"), 3960));
+    page->startPrinterTask(QString(), 1, QStringLiteral("short"));
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_FALSE(probe(page)->form()->cleanbtn->isEnabled());
+    page->onTimerTicked();
+    ASSERT_TRUE(finished.wait(5000)) << "the idle report after the start ends the print";
+    EXPECT_EQ(page->getPrinterStatus(), FeedbackStateIdle);
+    EXPECT_TRUE(page->circle()->startButton()->isEnabled());
+    EXPECT_TRUE(probe(page)->form()->cleanbtn->isEnabled());
+    EXPECT_FALSE(probe(page)->form()->cancel_job->isEnabled());
+}
+
 TEST_P(PrintStartArming, CancelRightAfterTheStartAnswerGivesStartBack)
 {
     // No poll runs between the start answer and the cancel: the page never sees the print run.
