@@ -399,8 +399,8 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
 void KivoDeviceInformationBar::onFindButtonClicked()
 {
     m_userSearch = true;
+    // The button waits while the search runs: that is the search the user sees.
     m_pFindButton->setEnabled(false);
-    m_pFindButton->setToolTip(tr("Searching for LAN printers..."));
     onFindPrinters();
 }
 
@@ -409,12 +409,10 @@ void KivoDeviceInformationBar::endUserSearch()
     if (!std::exchange(m_userSearch, false))
         return;
     m_pFindButton->setEnabled(true);
-    m_pFindButton->setToolTip(tr("List LAN Printers"));
     if (!m_printerWidMap.isEmpty())
         return;
-    const QString type = m_currentType.isEmpty() ? tr("printer") : m_currentType;
     KivoPrompts::instance()->warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
-                                     tr("No %1 found, please connect your printer via usb or LAN.").arg(type),
+                                     tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType),
                                      tr("OK"));
 }
 

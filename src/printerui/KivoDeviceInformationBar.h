@@ -124,8 +124,8 @@ public slots:
     void deviceDeleted(int deviceId);
     // Drops the printers on neither link and with no known address, then starts a LAN search.
     void onFindPrinters();
-    // The search button: the search shows while it runs (the button waits, its tool tip says
-    // so), and a search that leaves the bar without any printer says that none was found.
+    // The search button: the search shows while it runs (the button waits), and a search that
+    // leaves the bar without any printer says that none was found.
     void onFindButtonClicked();
     // A discovery answer names a printer but proves nothing. A new serial number gets its page at
     // the address it answered from; a page that knows its address keeps it, and an answer from

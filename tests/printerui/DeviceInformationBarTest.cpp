@@ -335,12 +335,10 @@ TEST(DeviceBar, TheSearchButtonShowsTheSearchAndSaysWhenNoPrinterWasFound)
     QSignalSpy ended(bar.printerFinder(), &KivoPrinterFinder::searchEnded);
     find->click();
     EXPECT_FALSE(find->isEnabled()) << "the search shows while it runs";
-    EXPECT_EQ(find->toolTip(), QStringLiteral("Searching for LAN printers..."));
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(prompts->texts(QStringLiteral("warning")),
               QStringList{QStringLiteral("No %1 found, please connect your printer via usb or LAN.").arg(kBarType)});
     EXPECT_TRUE(find->isEnabled());
-    EXPECT_EQ(find->toolTip(), QStringLiteral("List LAN Printers"));
 
     // With a printer in the bar the outcome is the bar itself; a search the bar starts for a
     // one-click print says nothing either.
