@@ -143,6 +143,8 @@ bool KivoPrintJobState::issue()
     m_canStartTask = false;
     m_answerOutstanding = false;
     m_lateStart = false;
+    // A job after a cancel whose idle report never came: its own end is a print's end.
+    m_cancelled = false;
     m_phase = Phase::Announced;
     m_answerWait->start(s_announceWaitMs.load());
     return true;
@@ -226,8 +228,9 @@ void KivoPrintJobState::cancel()
     m_answerOutstanding = false;
     m_lateStart = false;
     m_cancelled = true;
-    if (m_phase != Phase::None && m_phase != Phase::Started)
-        m_canStartTask = true;
+    // The printer was told to stop whatever it does: the next job may go once it reports idle,
+    // also when it never reported the cancelled print running (no edge would come).
+    m_canStartTask = true;
     finish(Phase::None);
 }
 

@@ -104,7 +104,8 @@ public:
     // also one that comes after its printing state already counted it as started: the caller
     // records the task of such an answer, of no other.
     bool startAnswered(bool accepted);
-    // The user cancelled the job: the road ends without a report.
+    // The user cancelled the job: the road ends without a report, and canStartTask() is true
+    // again (the session still issues only to an idle printer).
     void cancel();
 
     // --- Progress of a running print -----------------------------------------------------------

@@ -49,6 +49,7 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     qRegisterMetaType<ETHNET_COMMAND>("ETHNET_COMMAND");
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<KivoPrinterSession::Install>("KivoPrinterSession::Install");
+    qRegisterMetaType<KivoPrintJobFacts>("KivoPrintJobFacts");
 
     m_job = new KivoPrintJobState(this);
     // Queued: a failure may be found inside the decoder's signal, and its owner may wait modally.
@@ -59,7 +60,19 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             releaseWhenIdle();
         },
         Qt::QueuedConnection);
-    connect(m_job, &KivoPrintJobState::started, this, &KivoPrinterSession::jobStarted);
+    connect(m_job, &KivoPrintJobState::started, this, [this] {
+        // The printer runs the issued job now: its record tells this job's facts.
+        m_taskFacts = m_issuedFacts;
+        m_taskFacts.printedLayers = 0;
+        // The figures this printer reports rule over the slice's; they follow with every report.
+        if (m_reportedFacts.layers > 0)
+            m_taskFacts.layers = m_reportedFacts.layers;
+        if (m_reportedFacts.printSeconds > 0)
+            m_taskFacts.printSeconds = m_reportedFacts.printSeconds;
+        if (m_reportedFacts.volume > 0.0)
+            m_taskFacts.volume = m_reportedFacts.volume;
+        emit jobStarted();
+    });
     // Queued: the idle report's own handling resets the job row first.
     connect(m_job, &KivoPrintJobState::printEnded, this, &KivoPrinterSession::printEnded, Qt::QueuedConnection);
 
@@ -79,7 +92,7 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     connect(m_installWait, &QTimer::timeout, this, &KivoPrinterSession::endInstallWait);
     m_taskRecord = new QTimer(this);
     m_taskRecord->setSingleShot(true);
-    connect(m_taskRecord, &QTimer::timeout, this, [this] { emit taskStatus(m_pendingTaskId, 1); });
+    connect(m_taskRecord, &QTimer::timeout, this, [this] { emit taskStatus(m_pendingTaskId, 1, m_taskFacts); });
 
     m_command = new WinUSBCommand();
     m_wifiDevice = new KivoWifiDevice();
@@ -146,9 +159,30 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             Qt::DirectConnection);
     connect(m_receiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
             &S::onUpdateReply, Qt::DirectConnection);
+    // After the session's own: its users hear a reply once the session has taken it.
+    using R = KivoPrinterReceiver;
+    connect(m_receiver, QOverload<int>::of(&R::receiveFeedback), this, QOverload<int>::of(&S::replied));
+    connect(m_receiver, QOverload<int, int>::of(&R::receiveFeedback), this, QOverload<int, int>::of(&S::replied));
+    connect(m_receiver, QOverload<int, int, int>::of(&R::receiveFeedback), this,
+            QOverload<int, int, int>::of(&S::replied));
+    connect(m_receiver, QOverload<int, QString>::of(&R::receiveFeedback), this,
+            QOverload<int, QString>::of(&S::replied));
+    connect(m_receiver, QOverload<WIFI_COMMAND, void*, int>::of(&R::receiveFeedback), this,
+            QOverload<WIFI_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
+    connect(m_receiver, QOverload<UPDATE_COMMAND, void*, int>::of(&R::receiveFeedback), this,
+            QOverload<UPDATE_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
+    connect(m_receiver, QOverload<ETHNET_COMMAND, void*, int>::of(&R::receiveFeedback), this,
+            QOverload<ETHNET_COMMAND, void*, int>::of(&S::replied), Qt::DirectConnection);
+    connect(m_receiver, QOverload<int>::of(&R::receiveFactoryFeedback), this, QOverload<int>::of(&S::factoryReplied));
+    connect(m_receiver, QOverload<int, int>::of(&R::receiveFactoryFeedback), this,
+            QOverload<int, int>::of(&S::factoryReplied));
+    connect(m_receiver, QOverload<int, QString>::of(&R::receiveFactoryFeedback), this,
+            QOverload<int, QString>::of(&S::factoryReplied));
     connect(m_receiver, &KivoPrinterReceiver::changeProcessSignal, this, [this](int layer) {
-        if (m_job->takeLayer(layer))
-            emit progressChanged();
+        if (!m_job->takeLayer(layer))
+            return;
+        m_taskFacts.printedLayers = m_job->layersDone();
+        emit progressChanged();
     });
 
     connect(m_command, &WinUSBCommand::sendPercent, this, [this](int percent) {
@@ -160,6 +194,8 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
             emit transferProgress(percent);
     });
     connect(m_command, &WinUSBCommand::sendFileFailed, this, &S::onSendFileFailed);
+    connect(m_command, &WinUSBCommand::transferingFile, this, &S::transferringFile);
+    connect(m_command, &WinUSBCommand::changeProgressColor, this, &S::transferColour);
     // A transfer that never began sends no failure of its own.
     connect(m_worker, &W::transferNotStarted, this, &S::onSendFileFailed);
 }
@@ -193,6 +229,7 @@ void KivoPrinterSession::abortLink()
 
 void KivoPrinterSession::setSerialNumber(const QString& serialNumber)
 {
+    m_serialNumber = serialNumber;
     m_workerThread->setObjectName(QStringLiteral("PrinterWorker ") + serialNumber);
 }
 
@@ -462,6 +499,11 @@ void KivoPrinterSession::onPrintReport(int type)
         }
         emit newerFirmwareKnown();
         break;
+    case FeedbackNoNewVersion:
+        // The answer to the question: a newer-firmware answer after it answers nothing asked.
+        if (!std::exchange(m_newerFirmwareAsked, false))
+            dropUnasked("a no-newer-firmware answer");
+        break;
     default:
         break;
     }
@@ -480,12 +522,20 @@ void KivoPrinterSession::dropUnasked(const char* what)
 
 void KivoPrinterSession::onReply(int type, int value)
 {
+    // The printer's own figures complete its task's facts; an idle printer may report none (0).
     if (type == FeedbackLayerCount) {
         m_job->setLayerCount(value);
+        if (value > 0)
+            m_reportedFacts.layers = m_taskFacts.layers = value;
     } else if (type == FeedbackPrintTime) {
         // An idle printer's figures belong to no job.
         if (m_job->printerStatus() != FeedbackStateIdle)
             m_job->setEstimatedSeconds(value);
+        if (value > 0)
+            m_reportedFacts.printSeconds = m_taskFacts.printSeconds = value;
+    } else if (type == FeedbackResinVolume) {
+        if (value > 0)
+            m_reportedFacts.volume = m_taskFacts.volume = value * 0.001;
     } else if (type == FeedbackStartAnswer) {
         // Only the accepted value started the print; the report after any other answer names a
         // task that never ran.
@@ -538,7 +588,7 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
     if (type == FeedbackCancelReply) {
         // The cancel is the last word: a start record still waiting goes unsaid.
         m_taskRecord->stop();
-        emit taskStatus(taskId, 0);
+        emit taskStatus(taskId, 0, m_taskFacts);
         return;
     }
     // The print log counts the layers of the task that starts now.
@@ -549,7 +599,8 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
 
 // --- The issued job ---------------------------------------------------------------------------
 
-KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int sliceType, const QString& name)
+KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int sliceType, const QString& name,
+                                                       const KivoPrintJobFacts& facts)
 {
     if (m_job->printerStatus() != FeedbackStateIdle)
         return Issue::Busy;
@@ -564,6 +615,11 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
     }
     file.close();
     m_job->issue();
+    m_issuedFacts = facts;
+    if (!m_serialNumber.isEmpty())
+        m_issuedFacts.printerSn = m_serialNumber;
+    if (!name.isEmpty())
+        m_issuedFacts.taskName = name;
     m_command->setCancelTransferFile(false);
     m_startRefused = false;
     emit sendGeneralCommand(5, sliceType);

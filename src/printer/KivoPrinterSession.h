@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoPrintJobFacts.h"
 #include "PrinterCommandKinds.h"
 
 #include <QHostAddress>
@@ -43,6 +44,10 @@ class WinUSBCommand;
 //
 // Destruction stops a running transfer before it quits the worker thread and waits for it, so it
 // returns within one piece of the transfer.
+namespace KivoTest {
+class SessionProbe;
+}
+
 class KivoPrinterSession : public QObject
 {
     Q_OBJECT
@@ -123,8 +128,13 @@ public:
     // while no link is bound; over a link only the printer's own reports count.
     void takeKnownStatus(int status);
     // Issues the job in the file: announce (kind and name), then on the printer's acceptance the
-    // transfer and the start, each answer under a bounded wait.
-    Issue issueJob(const QString& path, int sliceType, const QString& name);
+    // transfer and the start, each answer under a bounded wait. facts are the job's as the slice
+    // had them; the session sets the serial number and the name, keeps them for the task once the
+    // printer started it, and completes them from this printer's reports (taskFacts()).
+    Issue issueJob(const QString& path, int sliceType, const QString& name,
+                   const KivoPrintJobFacts& facts = KivoPrintJobFacts());
+    // The facts of the task the printer started last (empty before the first).
+    const KivoPrintJobFacts& taskFacts() const { return m_taskFacts; }
     // The user cancels the job: a transfer stops, the printer is told, and a start record that
     // waits for its moment is dropped (the cancel is the last word).
     void cancelJob();
@@ -136,7 +146,8 @@ public:
     // --- Firmware ------------------------------------------------------------------------------
     // Asks the printer for its update parameters; its answer comes as updateParameters().
     void queryUpdateParameters();
-    // Asks the printer whether it knows of newer firmware; newerFirmwareKnown() follows a yes.
+    // Asks the printer whether it knows of newer firmware; newerFirmwareKnown() follows a yes, and
+    // a no answers the question too (a yes after it answers nothing asked).
     void queryNewerFirmware();
     // Tells the printer to fetch and install the newer firmware it knows of itself.
     void upgradeItself();
@@ -158,12 +169,9 @@ public:
     // The long and short install waits (25000 ms and 5000 ms); for tests.
     static void setInstallWaits(int longMs, int shortMs);
 
-    // --- The objects of the link (for the page's dialogs and for tests) -----------------------
+    // The reply decoder, for the factory test dialog, which follows the decoder itself; everyone
+    // else hears the printer through replied() and factoryReplied().
     KivoPrinterReceiver* receiver() const { return m_receiver; }
-    WinUSBCommand* command() const { return m_command; }
-    KivoPrinterWorker* worker() const { return m_worker; }
-    KivoWifiDevice* wifiDevice() const { return m_wifiDevice; }
-    QThread* workerThread() const { return m_workerThread; }
 
     // The task identifier of a report text: the one member's string when the text is a JSON
     // object, else cut by position from the text (the quoted value of a one-member object).
@@ -194,6 +202,24 @@ signals:
     // A firmware reply the running update waits for, handed to its updater; data is valid during
     // the call only.
     void sig_recevicedCommand(UPDATE_COMMAND commtype, void* data, int dataSize);
+
+    // --- The printer's replies, once the session has taken what it acts on -----------------------
+    // Every decoded reply, as the decoder has it; the typed ones' data is valid during the call
+    // only.
+    void replied(int type);
+    void replied(int type, int value);
+    void replied(int type, int first, int second);
+    void replied(int type, QString text);
+    void replied(WIFI_COMMAND kind, void* data, int size);
+    void replied(UPDATE_COMMAND kind, void* data, int size);
+    void replied(ETHNET_COMMAND kind, void* data, int size);
+    // The factory group's replies (the calibration dialogs').
+    void factoryReplied(int type);
+    void factoryReplied(int type, int value);
+    void factoryReplied(int type, QString text);
+    // A transfer begins (true) or ends, failed or not (false); the ring's colour code for it.
+    void transferringFile(bool transferring);
+    void transferColour(int code);
 
     // --- What happened -------------------------------------------------------------------------
     // The worker bound the network link; the USB device is gone (linkLost: and no network link
@@ -230,8 +256,8 @@ signals:
     // within a job): read the progress from job().
     void progressChanged();
     // A task started (status 1, a moment after the printer's start report) or was cancelled (0),
-    // with the printer's task identifier.
-    void taskStatus(QString taskId, signed char status);
+    // with the printer's task identifier and the task's facts as they stand.
+    void taskStatus(QString taskId, signed char status, KivoPrintJobFacts facts);
     // The printer's update parameters (a JSON text), answering queryUpdateParameters().
     void updateParameters(QByteArray text);
     // The printer knows of newer firmware, answering queryNewerFirmware().
@@ -247,6 +273,13 @@ signals:
     void installEnded(KivoPrinterSession::Install result);
 
 private:
+    // The objects of the link, for the tests' probe only.
+    friend class KivoTest::SessionProbe;
+    WinUSBCommand* command() const { return m_command; }
+    KivoPrinterWorker* worker() const { return m_worker; }
+    KivoWifiDevice* wifiDevice() const { return m_wifiDevice; }
+    QThread* workerThread() const { return m_workerThread; }
+
     void onPrintReport(int type);
     // No link is left: nothing is known of the printer, and a job on its road ends.
     void forgetPrinterState();
@@ -282,6 +315,12 @@ private:
     // The start record waits a moment after the printer's start report.
     QTimer* m_taskRecord = nullptr;
     QString m_pendingTaskId;
+    QString m_serialNumber;
+    // The facts of the job issued last, and of the task the printer started last.
+    KivoPrintJobFacts m_issuedFacts;
+    KivoPrintJobFacts m_taskFacts;
+    // The layer count, print time and volume this printer reported last (0: none yet).
+    KivoPrintJobFacts m_reportedFacts;
 
     USBDevice* m_usbDevice = nullptr;
     // Devices let go whose release the worker has not confirmed, in the order they were let go.

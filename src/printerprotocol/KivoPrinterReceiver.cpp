@@ -340,6 +340,7 @@ void KivoPrinterReceiver::receiveUserCommand(GeneralTransferFrame command)
                 emit receiveFeedback(static_cast<int>(FeedbackNewVersion));
             } else {
                 qCDebug(kivoPrinter) << "Query has new version error.";
+                emit receiveFeedback(static_cast<int>(FeedbackNoNewVersion));
             }
             break;
         default:
@@ -459,6 +460,18 @@ void KivoPrinterReceiver::parseQueryCommand(GeneralTransferFrame command)
     using R = PrinterStatusRecord;
     const Payload p(command);
 
+    // Read as a decimal number on purpose: the firmware counts 3.2 as later than 3.17.
+    const bool hasVersion = p.has(R::minorVersion, 4);
+    const int minor = hasVersion ? p.le16(R::minorVersion) : 0;
+    const int major = hasVersion ? p.le16(R::majorVersion) : 0;
+    const bool laterRecord = hasVersion && QStringLiteral("%1.%2").arg(major).arg(minor).toDouble() >= 3.17;
+    // A record cut short is no report: its state byte alone would read as the end of a print,
+    // and its missing figures as a printer without resin or firmware.
+    if (!p.has(0, laterRecord ? R::size : R::olderSize)) {
+        qCWarning(kivoPrinter) << "status record of" << p.size() << "bytes is shorter than its firmware's; ignored";
+        return;
+    }
+
     if (p.has(R::state, 1)) {
         // Progress sits in bytes 1-2 on older firmware and in byte 3 on newer.
         auto emitProgress = [&] {
@@ -529,9 +542,6 @@ void KivoPrinterReceiver::parseQueryCommand(GeneralTransferFrame command)
     leNumber(FeedbackLid, R::lid);
     leNumber(FeedbackLedTemperature, R::ledTemperature);
 
-    const bool hasVersion = p.has(R::minorVersion, 4);
-    const int minor = hasVersion ? p.le16(R::minorVersion) : 0;
-    const int major = hasVersion ? p.le16(R::majorVersion) : 0;
     if (minor > 0 && major > 0)
         emit receiveFeedback(static_cast<int>(FeedbackFirmwareVersion), major, minor);
 
@@ -550,8 +560,7 @@ void KivoPrinterReceiver::parseQueryCommand(GeneralTransferFrame command)
 
     leNumber(FeedbackRemoteMonitorState, R::remoteMonitor);
 
-    // Read as a decimal number on purpose: the firmware counts 3.2 as later than 3.17.
-    if (!hasVersion || QStringLiteral("%1.%2").arg(major).arg(minor).toDouble() < 3.17)
+    if (!laterRecord)
         return;
 
     if (p.has(R::seriesText, R::shortTextSize)) {

@@ -54,6 +54,7 @@ enum FeedbackType
     FeedbackWaterPumpHours = 55,   // (int, int)
     FeedbackAirPumpHours = 56,     // (int, int)
     FeedbackStartAnswer = 57,      // (int, int): the start's result byte, before the value-9 report
+    FeedbackNoNewVersion = 58,     // the version query found no newer firmware (33: it found some)
 };
 
 // The one start result that means the printer started the print; every other value refuses it.

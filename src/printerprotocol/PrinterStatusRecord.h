@@ -2,8 +2,9 @@
 
 // The printer's answer to the status query: a fixed binary record, payload byte offsets below.
 // BE fields are big-endian, LE fields little-endian, numbers 32-bit signed unless noted. The fields
-// from seriesText on exist from firmware 3.17 on. Records may arrive shorter than size; readers
-// check every field against the payload length.
+// from seriesText on exist from firmware 3.17 on: a record of older firmware ends after
+// remoteMonitor (olderSize), a later one is size long. A record shorter than its firmware's is no
+// report at all and is dropped whole; readers still check every field against the payload length.
 struct PrinterStatusRecord
 {
     enum Offset
@@ -40,4 +41,5 @@ struct PrinterStatusRecord
     static constexpr int printerNameSize = 72;
     static constexpr int shortTextSize = 16;
     static constexpr int size = 264;
+    static constexpr int olderSize = 168;
 };

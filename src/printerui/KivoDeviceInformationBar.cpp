@@ -10,6 +10,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterBtn.h"
 #include "KivoPrinterFinder.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPrompts.h"
@@ -76,7 +77,7 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     palette.setBrush(QPalette::Inactive, QPalette::Window, background);
     setPalette(palette);
 
-    auto* findButton = new QPushButton(this);
+    auto* findButton = m_pFindButton = new QPushButton(this);
     findButton->setObjectName(QStringLiteral("MenuWifi"));
     findButton->setFixedSize(32, 32);
     findButton->setToolTip(tr("List LAN Printers"));
@@ -116,7 +117,7 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
     m_pFinder = new KivoPrinterFinder(this);
     connect(m_pFinder, &KivoPrinterFinder::printerDetected, this, &KivoDeviceInformationBar::onPrinterDetected);
     connect(m_pFinder, &KivoPrinterFinder::searchEnded, this, &KivoDeviceInformationBar::onSearchEnded);
-    connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindPrinters);
+    connect(findButton, &QPushButton::clicked, this, &KivoDeviceInformationBar::onFindButtonClicked);
     connect(m_pBtnPrevious, &QPushButton::clicked, this, &KivoDeviceInformationBar::onUpPageBtnClicked);
     connect(m_pBtnNext, &QPushButton::clicked, this, &KivoDeviceInformationBar::onDownPageBtnClicked);
 
@@ -131,9 +132,13 @@ KivoDeviceInformationBar::KivoDeviceInformationBar(QWidget* parent)
 KivoDeviceInformationBar::~KivoDeviceInformationBar()
 {
     KivoPrinterTypeMgr::getInstance()->unRegisterUpdater(this);
-    // The pages outlive the bar (they belong to the display widget): they must not reach its map.
-    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
-        page->setPrinterButtons(nullptr);
+    // The pages borrow the bar's sessions: they go first, then the sessions.
+    const QMap<QString, KivoPrintProcessWid*> pages = m_printerWidMap;
+    m_printerWidMap.clear();
+    qDeleteAll(pages);
+    const QMap<QString, KivoPrinterSession*> sessions = m_sessions;
+    m_sessions.clear();
+    qDeleteAll(sessions);
     // Buttons off the shown button page have no parent; the shown ones leave the bar's children
     // as they go.
     const QList<QPushButton*> buttons = m_btnList;
@@ -200,7 +205,9 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
     addDeviceBtn(button);
     m_printerBtnMap.insert(serialNumber, button);
 
-    auto* page = new KivoPrintProcessWid(pageParent());
+    auto* session = new KivoPrinterSession(this);
+    m_sessions.insert(serialNumber, session);
+    auto* page = new KivoPrintProcessWid(session, pageParent());
     page->setPrinterButtons(&m_printerBtnMap);
     page->setDeviceSerialNumber(serialNumber);
     // The page has no printer type yet: the callers hand it the job once its type is set.
@@ -264,6 +271,7 @@ void KivoDeviceInformationBar::removePrinter(const QString& serialNumber)
         delete button;
     }
     delete page;
+    delete m_sessions.take(serialNumber);
 }
 
 void KivoDeviceInformationBar::deviceDeleted(int deviceId)
@@ -341,7 +349,7 @@ KivoPrintProcessWid* KivoDeviceInformationBar::pageAt(const QHostAddress& addres
 void KivoDeviceInformationBar::forgetAddress(KivoPrintProcessWid* page)
 {
     if (page->isWifiConnection())
-        emit page->session()->disconnectFromPrinter();
+        m_sessions.value(page->getDeviceSerialNumber())->disconnectNetwork();
     page->destoyWifiDevice();
 }
 
@@ -386,6 +394,26 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         KivoMessageCollection::getInstance()->setSN(printer.sn);
         KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
+}
+
+void KivoDeviceInformationBar::onFindButtonClicked()
+{
+    m_userSearch = true;
+    // The button waits while the search runs: that is the search the user sees.
+    m_pFindButton->setEnabled(false);
+    onFindPrinters();
+}
+
+void KivoDeviceInformationBar::endUserSearch()
+{
+    if (!std::exchange(m_userSearch, false))
+        return;
+    m_pFindButton->setEnabled(true);
+    if (!m_printerWidMap.isEmpty())
+        return;
+    KivoPrompts::instance()->warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
+                                     tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType),
+                                     tr("OK"));
 }
 
 void KivoDeviceInformationBar::onSearchEnded()
@@ -450,6 +478,7 @@ void KivoDeviceInformationBar::onSearchEnded()
     m_answeredFromKnown.clear();
     m_otherAddresses.clear();
     m_addressesClaimed.clear();
+    endUserSearch();
 }
 
 void KivoDeviceInformationBar::onDeviceBtnClicked(bool checked)
@@ -627,12 +656,14 @@ void KivoDeviceInformationBar::removeAllDevices()
             delete button;
         }
         delete m_printerWidMap.value(sn);
+        delete m_sessions.value(sn);
     }
     // Emptied before the signal, so no listener meets a deleted page.
     m_selectedSN.clear();
     m_setAsideSN.clear();
     m_printerBtnMap.clear();
     m_printerWidMap.clear();
+    m_sessions.clear();
     emit deviceChanged();
 }
 

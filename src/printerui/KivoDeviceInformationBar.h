@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
+class KivoPrinterSession;
 class KivoPrinterFinder;
 class KivoPrintProcessWid;
 class LibUsbManager;
@@ -29,8 +30,11 @@ class QVBoxLayout;
 // The bar hands every sliced job to the pages of the printer type it was sliced for, and on a
 // print request presses Start on an idle page of the current type.
 //
+// The bar owns each printer's session (KivoPrinterSession) and lends it to the printer's page; a
+// page goes before its session, and the bar takes its pages with it when it goes.
+//
 // Buttons that are not on the shown button page have no parent between refreshes; the bar keeps
-// them in its button list and deletes them when it goes. The pages go with the display widget.
+// them in its button list and deletes them when it goes.
 // Everything runs on the GUI thread; the USB manager's signals arrive queued.
 class KivoDeviceInformationBar : public QWidget, public KivoPrinterTypeUpdater
 {
@@ -120,6 +124,9 @@ public slots:
     void deviceDeleted(int deviceId);
     // Drops the printers on neither link and with no known address, then starts a LAN search.
     void onFindPrinters();
+    // The search button: the search shows while it runs (the button waits), and a search that
+    // leaves the bar without any printer says that none was found.
+    void onFindButtonClicked();
     // A discovery answer names a printer but proves nothing. A new serial number gets its page at
     // the address it answered from; a page that knows its address keeps it, and an answer from
     // another address only counts when the search ends (onSearchEnded).
@@ -162,10 +169,17 @@ private:
     QWidget* pageParent();
     int pageLeft(const KivoPrintProcessWid* page, int barWidth) const;
 
+    // The user's own search ends with its outcome; the bar's one-click searches say nothing.
+    void endUserSearch();
+
     QWidget* m_pParentWidget = nullptr;
+    QPushButton* m_pFindButton = nullptr;
+    bool m_userSearch = false;
     QVBoxLayout* m_pOuterLayout = nullptr;
     QMap<QString, QPushButton*> m_printerBtnMap;
     QMap<QString, KivoPrintProcessWid*> m_printerWidMap;
+    // The printers' sessions, one a serial number: the bar owns them, the pages borrow them.
+    QMap<QString, KivoPrinterSession*> m_sessions;
     LibUsbManager* m_pUsbManager = nullptr;
     KivoPrinterFinder* m_pFinder = nullptr;
     QString m_selectedSN;

@@ -40,9 +40,15 @@ const QString kAliasPattern = QStringLiteral("[^~!#$%^+*&\\\\/?|:.{}()';=\"@]{1,
 } // namespace
 
 KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
-    : KivoWidget(parent)
+    : KivoPrintProcessWid(new KivoPrinterSession(), parent)
 {
-    m_session = new KivoPrinterSession(this);
+    m_ownsSession = true;
+}
+
+KivoPrintProcessWid::KivoPrintProcessWid(KivoPrinterSession* session, QWidget* parent)
+    : KivoWidget(parent)
+    , m_session(session)
+{
     m_job = m_session->job();
     using S = KivoPrinterSession;
     using P = KivoPrintProcessWid;
@@ -52,7 +58,12 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     connect(m_session, &S::jobCancelled, this, [this] { emit transferEnded(0); });
     connect(m_session, &S::transferBegins, this, &P::sendSliceFile);
     connect(m_session, &S::transferProgress, this, &P::showProgress);
-    connect(m_session, &S::taskStatus, this, &P::sendTaskStatusInfo);
+    // The record is built from the task's own facts, which the session keeps for this printer.
+    connect(m_session, &S::taskStatus, this,
+            [this](const QString& taskId, signed char status, const KivoPrintJobFacts& facts) {
+                emit sendTaskStatusInfo(taskId, status);
+                m_pLogManager->recordTask(taskId, status, facts);
+            });
     connect(m_session, &S::printerWorking, this, [this] {
         if (isVisible())
             emit isPrinting(deviceSerialNumber);
@@ -75,7 +86,9 @@ KivoPrintProcessWid::KivoPrintProcessWid(QWidget* parent)
     });
     connect(m_session, &S::updateParameters, this, &P::onUpdateParameters);
     connect(m_session, &S::newerFirmwareKnown, this, &P::updateFirmware);
-    connect(m_session, &S::fileAlreadyHeld, this, [this] { onTransferingFile(false); });
+    // Nothing is sent, but the start is on its way as after a transfer: the controls stay off
+    // until the printer answers it.
+    connect(m_session, &S::fileAlreadyHeld, this, &P::sendSliceFile);
     connect(m_session, &S::jobRefused, this, [this] {
         showReplyBox(ReplyBox::AnnounceRefused, "refused announcement", [this] { devicePrintStatus(); });
     });
@@ -118,14 +131,17 @@ KivoPrintProcessWid::~KivoPrintProcessWid()
 {
     // A running transfer stops at its next piece, and a write the printer does not take fails
     // within a moment, so the session's wait for its worker thread is short.
-    m_session->abortLink();
+    if (m_ownsSession)
+        m_session->abortLink();
     // The popup follows the page's signals: it goes first.
     destroySettingDialog();
     if (m_session->firmwareUpdater())
         emit m_session->firmwareUpdater()->sig_setThreadRunning(false);
     if (m_session->isUpdatingFirmware())
         downloadFileError();
-    delete m_session;
+    // A borrowed session stays its owner's; the page's connections go with the page.
+    if (m_ownsSession)
+        delete m_session;
     KivoStore::HttpOper::getInstance()->unRegisterHttpDelegate(this);
     KivoStore::User::getInstance()->unRegisterDelegate(this);
     // A window of its own: not deleted with the page's children.
@@ -197,29 +213,24 @@ void KivoPrintProcessWid::initConn()
     connect(ui->fineAdjustZbtn, &QPushButton::clicked, this, &P::onFineadjustbtn_clicked);
     connect(ui->ResinLevelbtn, &QPushButton::clicked, this, &P::onResinlevelbtn_clicked);
 
-    WinUSBCommand* command = m_session->command();
-    connect(command, &WinUSBCommand::transferingFile, this, &P::onTransferingFile);
-    connect(command, &WinUSBCommand::changeProgressColor, this, &P::setCircleColor);
+    using S = KivoPrinterSession;
+    connect(m_session, &S::transferringFile, this, &P::onTransferingFile);
+    connect(m_session, &S::transferColour, this, &P::setCircleColor);
 
-    // After the session's own connections: the state is recorded before the page shows it.
-    KivoPrinterReceiver* deviceReceiver = m_session->receiver();
-    connect(deviceReceiver, QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int>::of(&P::onReceiveMessage));
-    connect(deviceReceiver, QOverload<int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
-            QOverload<int, int>::of(&P::onReceiveMessage));
-    connect(deviceReceiver, QOverload<int, int, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    // The session has taken each reply before the page shows it.
+    connect(m_session, QOverload<int>::of(&S::replied), this, QOverload<int>::of(&P::onReceiveMessage));
+    connect(m_session, QOverload<int, int>::of(&S::replied), this, QOverload<int, int>::of(&P::onReceiveMessage));
+    connect(m_session, QOverload<int, int, int>::of(&S::replied), this,
             QOverload<int, int, int>::of(&P::onReceiveMessage));
-    connect(deviceReceiver, QOverload<int, QString>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<int, QString>::of(&S::replied), this,
             QOverload<int, QString>::of(&P::onReceiveMessage));
     // Direct: the payloads live only while the decoder emits.
-    connect(deviceReceiver, QOverload<WIFI_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<WIFI_COMMAND, void*, int>::of(&S::replied), this,
             QOverload<WIFI_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-    connect(deviceReceiver, QOverload<UPDATE_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<UPDATE_COMMAND, void*, int>::of(&S::replied), this,
             QOverload<UPDATE_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-    connect(deviceReceiver, QOverload<ETHNET_COMMAND, void*, int>::of(&KivoPrinterReceiver::receiveFeedback), this,
+    connect(m_session, QOverload<ETHNET_COMMAND, void*, int>::of(&S::replied), this,
             QOverload<ETHNET_COMMAND, void*, int>::of(&P::onReceiveMessage), Qt::DirectConnection);
-
-    connect(this, &P::sendTaskStatusInfo, m_pLogManager, &KivoLogManager::procTaskStatusInfo);
 }
 
 void KivoPrintProcessWid::setDeviceSerialNumber(const QString& serialNumber)
@@ -502,7 +513,13 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    switch (m_session->issueJob(sliceFilePath, sliceType, fileName)) {
+    // The job's facts as the slice left them, taken now: what the board holds later may be
+    // another printer's or another slice's. Its layer counts are some printer's reports.
+    KivoPrintJobFacts facts = KivoPrintJobFacts::fromMessageCollection();
+    facts.taskName = fileName.isEmpty() ? taskName : fileName;
+    facts.layers = 0;
+    facts.printedLayers = 0;
+    switch (m_session->issueJob(sliceFilePath, sliceType, fileName, facts)) {
     case KivoPrinterSession::Issue::Busy:
         KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
                                       tr("Printer is busy. Please select another printer or try again later."),
@@ -526,12 +543,12 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     m_reminderStatus = true;
     if (!fileName.isEmpty())
         taskName = fileName;
-    // The print report and the print log read the printer of the task from here.
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-    facts->setSN(deviceSerialNumber);
-    facts->setPrinterType(m_printerType);
+    // The print report reads the printer of the task from the board; the print log does not.
+    KivoMessageCollection* writable = KivoMessageCollection::getInstance();
+    writable->setSN(deviceSerialNumber);
+    writable->setPrinterType(m_printerType);
     if (!fileName.isEmpty())
-        facts->setTaskName(fileName);
+        writable->setTaskName(fileName);
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -549,7 +566,15 @@ void KivoPrintProcessWid::onResumebtn_clicked()
 
 void KivoPrintProcessWid::cancelbtn_clicked()
 {
+    // A transfer still running gives the controls back itself when it has stopped.
+    const bool transferring = m_job->phase() == KivoPrintJobState::Phase::Transferring;
     m_session->cancelJob();
+    // A printer still idle as the page saw it (the cancel came before any poll saw the print
+    // run) shows no edge to give the controls back: they come back now.
+    if (!transferring && m_job->printerStatus() == FeedbackStateIdle) {
+        showProgress(0);
+        restoreStateControls();
+    }
     reportStatistic(KivoStore::HttpOper::eStatisticsCancel);
 }
 
@@ -583,6 +608,10 @@ void KivoPrintProcessWid::onTransferingFile(bool transfering)
 
 void KivoPrintProcessWid::onPrintEnded()
 {
+    // A print that ran and ended between two polls showed no edge: the idle printer's controls
+    // come back here.
+    showProgress(0);
+    restoreStateControls();
     // Idle reports leave the job row alone, so the word stays until the next print shows its name.
     ui->modelname_value->setText(tr("Print finished"));
     ui->modelname_value->setToolTip(QString());

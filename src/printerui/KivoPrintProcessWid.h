@@ -38,7 +38,8 @@ class USBDevice;
 // one of the session's send signals, which the session passes on to its worker thread; every
 // reply arrives as a signal of the session's decoder, which the session has handled first.
 //
-// The session's life does not follow the page's visibility: hidden, the page lets the session go
+// The printer list bar owns the session and lends it to the page; a page made without one makes
+// its own. The session's life does not follow the page's visibility: hidden, the page lets the session go
 // (deactivate), which keeps its link while a job, a print or an update is under way; the printer
 // list bar keeps the link of the printer the user chose while its page is set aside.
 //
@@ -59,6 +60,10 @@ class KivoPrintProcessWid : public KivoWidget,
 {
     Q_OBJECT
 public:
+    // A page on the printer's session, which its owner (the printer list bar) lends it: the
+    // session outlives the page and is never deleted by it.
+    KivoPrintProcessWid(KivoPrinterSession* session, QWidget* parent);
+    // A page that makes and owns a session of its own (a page without the list bar).
     explicit KivoPrintProcessWid(QWidget* parent = nullptr);
     // The same, with the serial number and model set as the list bar sets them.
     KivoPrintProcessWid(const QString& serialNumber, const QString& printerType, QWidget* parent = nullptr);
@@ -380,6 +385,8 @@ private:
     // The printer's session: the link, the job state with the issued job's road, the waits. The
     // page only reads the job state.
     KivoPrinterSession* m_session = nullptr;
+    // Whether the page made the session itself (and so deletes it), or borrows it.
+    bool m_ownsSession = false;
     const KivoPrintJobState* m_job = nullptr;
     bool m_keepLinkWhileHidden = false;
     int hardware = 0;

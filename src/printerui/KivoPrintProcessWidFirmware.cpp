@@ -77,6 +77,8 @@ void KivoPrintProcessWid::startupCheck()
     const float version = getPrinterVersion().toFloat();
     if (version >= 3.136f) {
         m_session->queryUpdateParameters();
+        // The printer's own check too: its answer 33 offers to let the printer upgrade itself.
+        queryPrinterNeedUpdate();
         if (ethernetConnect != 0)
             emit m_session->sendEthnetCommand(ETHNET_QUERY, nullptr, 0);
         else

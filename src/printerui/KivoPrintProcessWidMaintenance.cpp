@@ -184,7 +184,7 @@ void KivoPrintProcessWid::releaseZ()
 void KivoPrintProcessWid::onFineadjustbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, getDeviceReceiver());
+    QPointer<kivofineadjustzdialog> dialog = new kivofineadjustzdialog(nullptr, m_session);
     connect(this, &QObject::destroyed, dialog, &QDialog::reject);
     int result = 0;
     if (dialog->setSN(deviceSerialNumber)) {
@@ -199,7 +199,7 @@ void KivoPrintProcessWid::onFineadjustbtn_clicked()
 void KivoPrintProcessWid::onResinlevelbtn_clicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, getDeviceReceiver());
+    QPointer<KivoResinLevelDialog> dialog = new KivoResinLevelDialog(this, this, m_session);
     connect(this, &QObject::destroyed, dialog, &QDialog::reject);
     if (dialog->setSN(deviceSerialNumber)) {
         dialog->setPrinterType(m_printerType);

@@ -3,7 +3,6 @@
 #include "KivoCalBottleDialog.h"
 #include "KivoCalPoolDialog.h"
 #include "KivoPrintProcessWid.h"
-#include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrompts.h"
 #include "KivoPushButton.h"
@@ -25,10 +24,10 @@ const char* const kResinCellRed = "background-color:rgb(220,20,60)";
 
 } // namespace
 
-KivoResinLevelDialog::KivoResinLevelDialog(KivoPrintProcessWid* page, QWidget* parent, KivoPrinterReceiver* receiver)
+KivoResinLevelDialog::KivoResinLevelDialog(KivoPrintProcessWid* page, QWidget* parent, KivoPrinterSession* session)
     : QDialog(parent)
     , m_pPage(page)
-    , m_pReceiver(receiver)
+    , m_pSession(session)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     initWidget();
@@ -110,8 +109,8 @@ void KivoResinLevelDialog::initWidget()
     connect(m_pBtnBottleLevel, &QPushButton::clicked, this, &KivoResinLevelDialog::cal_bottle);
     connect(m_pBtnRead, &QPushButton::clicked, this, &KivoResinLevelDialog::readResinLevelSensorInfo_MORVO2);
     connect(m_pBtnCal, &QPushButton::clicked, this, &KivoResinLevelDialog::adjustResinLevelSensorInfo_MORVO2);
-    if (m_pReceiver) {
-        connect(m_pReceiver.data(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFactoryFeedback), this,
+    if (m_pSession) {
+        connect(m_pSession.data(), QOverload<int, int>::of(&KivoPrinterSession::factoryReplied), this,
                 &KivoResinLevelDialog::receiveFeedback);
     }
 
@@ -239,8 +238,8 @@ void KivoResinLevelDialog::on_cancle_clicked()
 
 void KivoResinLevelDialog::stopListening()
 {
-    if (m_pReceiver) {
-        disconnect(m_pReceiver.data(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFactoryFeedback), this,
+    if (m_pSession) {
+        disconnect(m_pSession.data(), QOverload<int, int>::of(&KivoPrinterSession::factoryReplied), this,
                    &KivoResinLevelDialog::receiveFeedback);
     }
 }

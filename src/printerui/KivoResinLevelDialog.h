@@ -11,7 +11,7 @@
 class KivoCalBottleDialog;
 class KivoCalPoolDialog;
 class KivoPrintProcessWid;
-class KivoPrinterReceiver;
+class KivoPrinterSession;
 class KivoPushButton;
 class KivoTextButton;
 class QLabel;
@@ -28,7 +28,7 @@ class KivoResinLevelDialog : public QDialog
 {
     Q_OBJECT
 public:
-    KivoResinLevelDialog(KivoPrintProcessWid* page, QWidget* parent, KivoPrinterReceiver* receiver);
+    KivoResinLevelDialog(KivoPrintProcessWid* page, QWidget* parent, KivoPrinterSession* session);
     ~KivoResinLevelDialog() override;
 
     // Keeps the serial number and routes the commands through the page. Without a page: the
@@ -77,7 +77,7 @@ private:
 
     QPointer<KivoPrintProcessWid> m_pPage;
     // The page's decoder may go before the dialog (the page was destroyed while it waited).
-    QPointer<KivoPrinterReceiver> m_pReceiver;
+    QPointer<KivoPrinterSession> m_pSession;
     QString m_serialNumber;
     QLabel* m_pLabelTitle = nullptr;
     KivoPushButton* m_pBtnClose = nullptr;

@@ -3,7 +3,6 @@
 #include "KivoLineEdit.h"
 #include "KivoMaintenanceDialogs.h"
 #include "KivoPrintProcessWid.h"
-#include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
@@ -32,9 +31,9 @@ bool fineAdjustUsesSmallSteps()
 
 } // namespace
 
-kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterReceiver* receiver)
+kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterSession* session)
     : QDialog(parent)
-    , m_pReceiver(receiver)
+    , m_pSession(session)
 {
     setWindowFlags(Qt::FramelessWindowHint);
 
@@ -98,8 +97,8 @@ kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterReceive
     connect(m_pBtnClose, &QPushButton::clicked, this, &kivofineadjustzdialog::on_cancle_clicked);
     connect(m_pBtnCancel, &QPushButton::clicked, this, &kivofineadjustzdialog::on_cancle_clicked);
     connect(m_pBtnSubmit, &QPushButton::clicked, this, &kivofineadjustzdialog::on_submit_clicked);
-    if (m_pReceiver) {
-        connect(m_pReceiver.data(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFactoryFeedback), this,
+    if (m_pSession) {
+        connect(m_pSession.data(), QOverload<int, int>::of(&KivoPrinterSession::factoryReplied), this,
                 &kivofineadjustzdialog::receiveFeedback);
     }
     setFixedSize(300, 180);
@@ -164,8 +163,8 @@ void kivofineadjustzdialog::on_cancle_clicked()
 
 void kivofineadjustzdialog::stopListening()
 {
-    if (m_pReceiver) {
-        disconnect(m_pReceiver.data(), QOverload<int, int>::of(&KivoPrinterReceiver::receiveFactoryFeedback), this,
+    if (m_pSession) {
+        disconnect(m_pSession.data(), QOverload<int, int>::of(&KivoPrinterSession::factoryReplied), this,
                    &kivofineadjustzdialog::receiveFeedback);
     }
 }

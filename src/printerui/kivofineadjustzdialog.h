@@ -7,7 +7,7 @@
 
 class KivoLineEdit;
 class KivoPrintProcessWid;
-class KivoPrinterReceiver;
+class KivoPrinterSession;
 class KivoPushButton;
 class KivoTextButton;
 class QLabel;
@@ -22,7 +22,7 @@ class kivofineadjustzdialog : public QDialog
     Q_OBJECT
 public:
     // The control page passes no parent and its own reply decoder.
-    kivofineadjustzdialog(QWidget* parent, KivoPrinterReceiver* receiver);
+    kivofineadjustzdialog(QWidget* parent, KivoPrinterSession* session);
     ~kivofineadjustzdialog() override;
 
     // Finds the printer's page through the printer list bar, routes the commands through it and
@@ -64,7 +64,7 @@ private:
     KivoTextButton* m_pBtnCancel = nullptr;
     KivoTextButton* m_pBtnSubmit = nullptr;
     // The page's decoder may go before the dialog (the page was destroyed while it waited).
-    QPointer<KivoPrinterReceiver> m_pReceiver;
+    QPointer<KivoPrinterSession> m_pSession;
     KivoPrintProcessWid* m_pPage = nullptr;
     KivoPrinterDialogFrame m_frame{this, KivoPrinterDialogFrame::Strip::Measured,
                                    KivoPrinterDialogFrame::Drag::TitleStrip};

@@ -177,23 +177,27 @@ void KivoLogManager::showToUser()
 
 void KivoLogManager::procTaskStatusInfo(QString taskId, signed char flag)
 {
+    recordTask(taskId, flag, KivoPrintJobFacts::fromMessageCollection());
+}
+
+void KivoLogManager::recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& facts)
+{
     if (!m_supportFlag
         || !Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus())
         return;
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
     PrintLogInfos record;
     record.clientType = 0;
-    record.modelSize = QStringLiteral("%1*%2*%3mm")
-                           .arg(generalNumber(facts->getModelLength()), generalNumber(facts->getModelWidth()),
-                                generalNumber(facts->getModelHeight()));
-    const int printTime = facts->getPrintTime();
+    record.modelSize =
+        QStringLiteral("%1*%2*%3mm")
+            .arg(generalNumber(facts.modelLength), generalNumber(facts.modelWidth), generalNumber(facts.modelHeight));
+    const int printTime = facts.printSeconds;
     record.elapsedTime = printTime;
-    record.resinType = facts->getResinType();
-    record.slice = facts->getSliceLayersCount();
-    record.printerSn = facts->getSN();
+    record.resinType = facts.resinType;
+    record.slice = facts.layers;
+    record.printerSn = facts.printerSn;
     record.taskId = taskId;
-    record.taskName = facts->getTaskName();
-    record.volumn = facts->getVolume();
+    record.taskName = facts.taskName;
+    record.volumn = facts.volume;
     const QDateTime now = QDateTime::currentDateTime();
     if (flag == 1) {
         record.startTime = now.toString(QLatin1String(kTimeFormat));
@@ -201,7 +205,7 @@ void KivoLogManager::procTaskStatusInfo(QString taskId, signed char flag)
         record.consumption = record.volumn;
         record.realSlice = record.slice;
     } else {
-        record.realSlice = facts->getPrintedLayersCount();
+        record.realSlice = facts.printedLayers;
         // Without a layer count no share can be computed: nothing elapsed, nothing consumed.
         const bool shareKnown = record.slice > 0;
         const qint64 elapsed = shareKnown ? static_cast<qint64>(printTime) * record.realSlice / record.slice : 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoPrintJobFacts.h"
 #include "PrintLogInfos.h"
 #include "Ui_KivoPrintLogShow.h"
 
@@ -14,7 +15,7 @@ class KivoLogDataStoreManager;
 class KivoUploadingLogInfos;
 
 // The print-log window of one printer page. It records the page's task reports (start, early
-// end): builds a record from the message collection, uploads it at once and keeps it in its
+// end): builds a record from the task's facts, uploads it at once and keeps it in its
 // store when that upload fails or times out; it drains the store one record per tick, quickly
 // while records remain and hourly otherwise (the mode is shared by every window of the
 // process). Shown on request, it browses the printer's history from the service, fifteen
@@ -52,8 +53,12 @@ public:
     static void resetQuickUploadMode() { s_quickUploadMode = false; }
 
 public slots:
-    // taskId of the report; flag 1 when the task started, anything else when it ended early.
+    // taskId of the report; flag 1 when the task started, anything else when it ended early. The
+    // record is built from the facts the process-wide message collection holds now.
     void procTaskStatusInfo(QString taskId, signed char flag);
+    // The same, with the record built from the facts of the task itself (the printer's session
+    // keeps them): nothing another printer or page wrote meanwhile reaches the record.
+    void recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& facts);
     void postUploadingPrintInfoData(QJsonObject obj);
     void procCommunicateResult(int code);
     void procSearchResult(QJsonObject& data);

@@ -7,6 +7,7 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
+#include "PrinterSessionProbe.h"
 
 #include <memory>
 
@@ -23,10 +24,10 @@ public:
 
     PrinterWidgetForm* form() const { return m_page->form(); }
     KivoPrinterSession* session() const { return m_page->session(); }
-    WinUSBCommand* command() const { return session()->command(); }
-    KivoPrinterWorker* worker() const { return session()->worker(); }
-    KivoWifiDevice* wifiDevice() const { return session()->wifiDevice(); }
-    QThread* workerThread() const { return session()->workerThread(); }
+    WinUSBCommand* command() const { return SessionProbe::command(session()); }
+    KivoPrinterWorker* worker() const { return SessionProbe::worker(session()); }
+    KivoWifiDevice* wifiDevice() const { return SessionProbe::wifiDevice(session()); }
+    QThread* workerThread() const { return SessionProbe::workerThread(session()); }
     KivoPrinterReceiver* receiver() const { return session()->receiver(); }
     // One decoded reply of the printer, as the decoder emits it.
     template <class... Args> void reply(Args... args) const { emit receiver()->receiveFeedback(args...); }

@@ -327,6 +327,24 @@ TEST(PrintJobStateRoad, RefusalsAndCancelEndWithoutAFailure)
     EXPECT_TRUE(failed.isEmpty());
 }
 
+TEST(PrintJobStateRoad, CancelOfAStartedPrintNoReportShowedGivesStartBack)
+{
+    KivoPrintJobState job;
+    job.recordPrintState(32);
+    QSignalSpy ended(&job, &KivoPrintJobState::printEnded);
+    const auto start = [&job] {
+        return job.issue() && (job.announceAccepted(), job.transferCompleted()) && job.startAnswered(true);
+    };
+    ASSERT_TRUE(start());
+    job.cancel();
+    EXPECT_TRUE(job.canStartTask()) << "the printer never left idle as reported: no edge would re-arm";
+    // The next job goes before any report after the cancel; its own print's end is reported.
+    ASSERT_TRUE(start());
+    job.recordPrintState(31);
+    job.recordPrintState(32);
+    EXPECT_EQ(ended.size(), 1);
+}
+
 TEST(PrintJobStateRoad, StrayRefusalsAndTransferEndsDoNotReArmAJobUnderWay)
 {
     struct Row

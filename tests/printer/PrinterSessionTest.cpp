@@ -3,6 +3,7 @@
 // the last connection's local port is in TIME-WAIT), the road of an issued job with its bounded
 // waits, the end of a print and the wait for a firmware installation.
 #include "FakeUsbBackend.h"
+#include "PrinterSessionProbe.h"
 
 #include "GeneralTransferFrame.h"
 #include "KivoMessageCollection.h"
@@ -324,7 +325,8 @@ TEST_F(PrinterSession, TransferThatNeverBeginsEndsTheJobBeforeAnyWait)
     // The file goes the moment the printer accepts the announcement, before the transfer opens it.
     const QString path = writeJob(QStringLiteral("gone.kstl"));
     QObject::connect(
-        session->wifiDevice(), &KivoWifiDevice::receivedData, session->wifiDevice(),
+        KivoTest::SessionProbe::wifiDevice(session.get()), &KivoWifiDevice::receivedData,
+        KivoTest::SessionProbe::wifiDevice(session.get()),
         [path](const GeneralTransferFrame& frame) {
             if (frame.group == 0x12 && frame.code == 5)
                 QFile::remove(path);

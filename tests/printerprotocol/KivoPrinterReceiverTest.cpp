@@ -101,7 +101,7 @@ TEST(KivoPrinterReceiverTest, EveryReplyByGroupCodeAndResult)
         {"release Z done", 0x13, 13, hex("0501"), {"fb 25"}},
         {"release Z failed", 0x13, 13, hex("05ff"), {}},
         {"version query done", 0x13, 13, hex("0601"), {"fb 33"}},
-        {"version query failed", 0x13, 13, hex("06ff"), {}},
+        {"version query: nothing newer", 0x13, 13, hex("06ff"), {"fb 58"}},
         {"reset Z", 0x13, 13, hex("0301"), {}},
         {"show logo", 0x13, 13, hex("0401"), {}},
         {"sub-command without result", 0x13, 13, hex("05"), {}},

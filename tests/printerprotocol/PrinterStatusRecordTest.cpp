@@ -146,16 +146,28 @@ TEST_F(PrinterStatusRecordTest, FullRecordSignalsInOrder)
     EXPECT_EQ(decode(StatusRecord().bytes), expected);
 }
 
-TEST_F(PrinterStatusRecordTest, ShortRecordsEmitOnlyTheFieldsThatArePresent)
+TEST_F(PrinterStatusRecordTest, RecordShorterThanItsFirmwaresIsIgnoredWhole)
 {
-    for (int length : {0, 1, 3, 4, 12, 27, 32, 33, 52, 55, 56, 87, 88, 163, 164, 167, 168, 183, 200, 247, 263, 264}) {
-        QStringList expected;
-        for (const auto& line : fullRecordSignals()) {
-            if (line.second <= length)
-                expected.append(line.first);
+    struct Case
+    {
+        int major;
+        int minor;
+        int needed; // the record's length for this firmware
+    };
+    for (const Case& c : {Case{3, 17, R::size}, Case{3, 16, R::olderSize}, Case{0, 0, R::olderSize}}) {
+        StatusRecord record;
+        record.version(c.major, c.minor);
+        const QStringList whole = decode(record.bytes);
+        for (int length : {0, 1, 3, 4, 52, 56, 88, 167, 168, 183, 200, 263, 264}) {
+            // The state byte of a record cut to one byte is the idle printer's: never a print's end.
+            const QStringList expected = length >= c.needed ? whole : QStringList();
+            EXPECT_EQ(decode(record.bytes.left(length)), expected)
+                << "firmware " << c.major << "." << c.minor << ", record of " << length << " bytes";
         }
-        EXPECT_EQ(decode(StatusRecord().bytes.left(length)), expected) << "record of " << length << " bytes";
     }
+    StatusRecord idle;
+    idle.bytes[R::state] = 1;
+    EXPECT_TRUE(decode(idle.bytes.left(1)).isEmpty()) << "a 1-byte 01 is no idle report";
 }
 
 TEST_F(PrinterStatusRecordTest, StatesAndProgress)

@@ -3,6 +3,7 @@
 // press Start on an idle page, LAN-scan pruning and untrusted discovery answers.
 #include "FakeUsbBackend.h"
 #include "KivoModalAnswerer.h"
+#include "KivoScopedPrompts.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
 
@@ -13,6 +14,8 @@
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterBtn.h"
 #include "KivoPrinterEmulator.h"
+#include "KivoPrinterFinder.h"
+#include "KivoPrinterSession.h"
 #include "KivoUtils.h"
 #include "LibUsbManager.h"
 #include "PrinterWidgetForm.h"
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,7 +301,7 @@ TEST(DeviceBar, PrintOnAPrinterOfAnotherTypeAsksForASliceOfItsType)
     press({"a printer met later", "C3", otherType.expected});
 }
 
-TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)
+TEST(DeviceBar, TheBarLendsEachPageItsSessionAndTakesBothWithIt)
 {
     QWidget display;
     auto* bar = new KivoDeviceInformationBar(&display);
@@ -305,11 +309,48 @@ TEST(DeviceBar, PagesOutliveTheBarWithoutReachingIt)
         bar->addDevice(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), kBarType, 32);
     QPointer<QPushButton> offPage = bar->buttonList().last();
     ASSERT_EQ(offPage->parentWidget(), nullptr);
-    KivoPrintProcessWid* page = bar->getDevicePanel(QStringLiteral("P00"));
+    QPointer<KivoPrintProcessWid> page = bar->getDevicePanel(QStringLiteral("P00"));
+    QPointer<KivoPrinterSession> session = page->session();
+    EXPECT_EQ(session->parent(), bar) << "the bar owns the session";
+    EXPECT_EQ(page->parentWidget(), &display);
+    EXPECT_NE(bar->getDevicePanel(QStringLiteral("P01"))->session(), session.data()) << "one session a printer";
     delete bar;
     EXPECT_TRUE(offPage.isNull()) << "the bar releases the buttons it keeps";
-    page->setprintname(QStringLiteral("renamed")); // a late name reply
-    EXPECT_EQ(barPrinterName(page), QStringLiteral("renamed"));
+    EXPECT_TRUE(page.isNull()) << "a page goes with the bar that lent it its session";
+    EXPECT_TRUE(session.isNull());
+}
+
+TEST(DeviceBar, TheSearchButtonShowsTheSearchAndSaysWhenNoPrinterWasFound)
+{
+    // The discovery request goes to a loopback port nobody answers on, and the window is short.
+    QUdpSocket silent;
+    ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
+    const PrinterTest::LoopbackSettings loopback(1, silent.localPort(), QHostAddress::LocalHost);
+    QSettings().setValue(QStringLiteral("Printer/discoveryWindowMs"), 50);
+    KivoTest::ScopedPrompts prompts;
+    QWidget display;
+    KivoDeviceInformationBar bar(&display);
+    bar.updateType(kBarType);
+    QPushButton* find = barButton(bar, "MenuWifi");
+    QSignalSpy ended(bar.printerFinder(), &KivoPrinterFinder::searchEnded);
+    find->click();
+    EXPECT_FALSE(find->isEnabled()) << "the search shows while it runs";
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(prompts->texts(QStringLiteral("warning")),
+              QStringList{QStringLiteral("No %1 found, please connect your printer via usb or LAN.").arg(kBarType)});
+    EXPECT_TRUE(find->isEnabled());
+
+    // With a printer in the bar the outcome is the bar itself; a search the bar starts for a
+    // one-click print says nothing either.
+    bar.addDevice(kBarSerial, kBarType, 32);
+    // An address known keeps the printer through the search's pruning.
+    bar.getDevicePanel(kBarSerial)->initWifiDevice(QHostAddress(QStringLiteral("127.0.0.9")));
+    find->click();
+    ASSERT_TRUE(ended.wait(5000));
+    bar.removeAllDevices();
+    bar.onFindPrinters();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(prompts->count(QStringLiteral("warning")), 1);
 }
 
 // Print requests: which page's Start is pressed, or which warning shows.

@@ -483,6 +483,44 @@ TEST_F(FirmwareFlow, ThePrintersOwnCheckLetsItUpgradeItself)
     EXPECT_EQ(probe(page)->updateObject(), nullptr);
 }
 
+// Whether what act() does opens a box (answered with its cancel); an answerer that saw none is
+// disarmed, so it cannot answer a later box.
+bool fwOpensBox(const std::function<void()>& act)
+{
+    bool shown = false;
+    QPointer<KivoTest::ModalAnswerer> answerer = KivoTest::answerNextModal([&shown](QWidget* box) {
+        shown = true;
+        static_cast<QDialog*>(box)->reject();
+    });
+    act();
+    delete answerer.data();
+    return shown;
+}
+
+TEST_F(FirmwareFlow, TheStartupCheckAsksThePrintersOwnCheckOnceAndTakesItsAnswer)
+{
+    // The printer knows of nothing newer: its "no" answers the question, and a 33 that follows
+    // answers nothing asked.
+    QSignalSpy answered(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->getPrinterVersion() == QStringLiteral("4.5"); }, 5000));
+    probe(page)->startupCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.contains({FeedbackNoNewVersion}); }, 5000));
+    EXPECT_EQ(printer->versionQueries(), 1) << "asked by the start-up check";
+    EXPECT_FALSE(fwOpensBox([&] { probe(page)->reply(FeedbackNewVersion); })) << "the question was answered";
+
+    // Newer firmware on the next showing: one question, however often the printer repeats it.
+    printer->setNewFirmwareAvailable(true);
+    FwSeen seen;
+    fwAnswerNext(&seen, QStringLiteral("View Release Notes"));
+    FwUrlCatcher catcher;
+    probe(page)->startupCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.shown; }, 5000)) << "answer 33 while idle";
+    EXPECT_TRUE(seen.texts.contains(QStringLiteral("is available."))) << seen.texts.toStdString();
+    EXPECT_EQ(printer->versionQueries(), 2);
+    EXPECT_FALSE(fwOpensBox([&] { probe(page)->reply(FeedbackNewVersion); })) << "one answer, one question";
+    EXPECT_EQ(catcher.opened.size(), 1);
+}
+
 TEST_F(FirmwareFlow, BadArchiveShowsTheReadError)
 {
     printer->knobs().refuseFirmwareCheck = true;

@@ -14,14 +14,15 @@
 #include "KivoCalBottleDialog.h"
 #include "KivoCalPoolDialog.h"
 #include "KivoLineEdit.h"
-#include "KivoShellAccess.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
+#include "KivoPrinterSession.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoPushButton.h"
 #include "KivoResetZAxizDlg.h"
 #include "KivoResinLevelDialog.h"
+#include "KivoShellAccess.h"
 #include "KivoTextButton.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
@@ -797,18 +798,18 @@ TEST(TankCalibration, PumpButtonsSendOneDirectionAtATime)
 // Readings reach a calibration dialog through the resin-level dialog while it is closed.
 TEST(TankCalibration, ReadingsLandWhileClosed)
 {
-    KivoPrinterReceiver receiver;
-    KivoResinLevelDialog dialog(nullptr, nullptr, &receiver);
+    KivoPrinterSession session;
+    KivoResinLevelDialog dialog(nullptr, nullptr, &session);
     KivoCalPoolDialog* tank = dialog.tankDialog();
     maintButton(tank, "read_empty")->click();
     ASSERT_FALSE(tank->isVisible());
-    emit receiver.receiveFactoryFeedback(static_cast<int>(FactoryLevel), 57);
+    emit session.receiver()->receiveFactoryFeedback(static_cast<int>(FactoryLevel), 57);
     EXPECT_EQ(maintField(tank, "lineEdit_tank_read")->text(), QStringLiteral("57"));
-    emit receiver.receiveFactoryFeedback(static_cast<int>(FactoryBottle), 88);
+    emit session.receiver()->receiveFactoryFeedback(static_cast<int>(FactoryBottle), 88);
     EXPECT_EQ(dialog.bottleDialog()->lastReading(), 88);
     // Closing the resin-level dialog stops the listening.
     dialog.on_cancle_clicked();
-    emit receiver.receiveFactoryFeedback(static_cast<int>(FactoryLevel), 60);
+    emit session.receiver()->receiveFactoryFeedback(static_cast<int>(FactoryLevel), 60);
     EXPECT_EQ(maintField(tank, "lineEdit_tank_read")->text(), QStringLiteral("57"));
 }
 

@@ -2,6 +2,7 @@
 // however many idle reports follow; a print the user cancelled ends without it.
 #include "PrintJobFlowFixture.h"
 
+#include "KivoCircleWid.h"
 #include "KivoTaskValueLabel.h"
 #include "PrinterWidgetForm.h"
 
@@ -86,6 +87,26 @@ TEST_P(PrintFinished, CancelledPrintIsNotToldAsFinished)
     pollUntilIdle();
     EXPECT_FALSE(box.shown()) << box.text().toStdString();
     EXPECT_NE(jobRow(), QStringLiteral("Print finished"));
+}
+
+TEST_P(PrintFinished, ShortStatusRecordMidPrintChangesNothingShown)
+{
+    startPrint(1000);
+    JobBoxes box;
+    // One poll is answered with the record cut to its state byte 01 (idle), then whole again.
+    printer->scriptStatus({{1, 0, 1}});
+    QSignalSpy replies(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->onTimerTicked();
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.contains({FeedbackStatePrinting}); }, 5000))
+        << "the whole record after the short one";
+    EXPECT_EQ(printer->scriptedStepsLeft(), 0);
+    EXPECT_FALSE(replies.contains({FeedbackStateIdle})) << "the short record is no idle report";
+    EXPECT_EQ(page->getPrinterStatus(), FeedbackStatePrinting);
+    EXPECT_NE(jobRow(), QStringLiteral("Print finished"));
+    EXPECT_TRUE(probe(page)->form()->cancel_job->isEnabled());
+    EXPECT_TRUE(page->circle()->pauseButton()->isVisibleTo(page.get()));
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PrintFinished, testing::Values(Link::Tcp, Link::Usb),

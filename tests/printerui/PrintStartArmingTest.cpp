@@ -4,6 +4,9 @@
 #include "PrintJobFlowFixture.h"
 
 #include "KivoCircleWid.h"
+#include "PrinterWidgetForm.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -75,6 +78,88 @@ TEST_P(PrintStartArming, PrintThatEndedBetweenTwoPollsLetsTheNextStartThrough)
     EXPECT_TRUE(box.text().contains(QStringLiteral("The print has finished.")))
         << "a print the page never saw run "
            "is told as finished, and nothing else";
+}
+
+TEST_P(PrintStartArming, HeldFileKeepsStartAndTheFunctionsOffUntilTheStartIsAnswered)
+{
+    printer->knobs().fileExists = true;
+    printer->knobs().layers = 1000;
+    // The start's answer comes only after the next frame's.
+    printer->knobs().lateGeneral = {9};
+    const PrinterWidgetForm* form = probe(page)->form();
+    ASSERT_TRUE(page->circle()->startButton()->isEnabled());
+    ASSERT_TRUE(form->cleanbtn->isEnabled());
+    QSignalSpy held(probe(page)->session(), &KivoPrinterSession::fileAlreadyHeld);
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("held.kstl"), 3960));
+    page->startPrinterTask(QString(), 1, QStringLiteral("held"));
+    ASSERT_TRUE(held.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return generalCodes().contains(9); }, 5000)) << "the start went";
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_FALSE(page->circle()->startButton()->isEnabled()) << "the start is not answered yet";
+    for (const QPushButton* button : {form->cleanbtn, form->mixBtn, form->detectbtn, form->resetZbtn,
+                                      form->fineAdjustZbtn, form->fillbtn, form->redrawbtn})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(form->cancel_job->isEnabled());
+
+    page->onTimerTicked();
+    ASSERT_TRUE(ended.wait(5000)) << "the late start answer";
+    EXPECT_EQ(ended.first().at(0).toInt(), 100);
+    EXPECT_FALSE(form->cleanbtn->isEnabled()) << "the print runs";
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
+}
+
+TEST_P(PrintStartArming, HeldFilePrintedBetweenTwoPollsGivesTheControlsBack)
+{
+    // The controls went off with the held-file answer; the page never sees the print run.
+    printer->knobs().fileExists = true;
+    printer->knobs().layers = 1;
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    QSignalSpy finished(probe(page)->session(), &KivoPrinterSession::printEnded);
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("short.kstl"), 3960));
+    page->startPrinterTask(QString(), 1, QStringLiteral("short"));
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_FALSE(probe(page)->form()->cleanbtn->isEnabled());
+    page->onTimerTicked();
+    ASSERT_TRUE(finished.wait(5000)) << "the idle report after the start ends the print";
+    EXPECT_EQ(page->getPrinterStatus(), FeedbackStateIdle);
+    EXPECT_TRUE(page->circle()->startButton()->isEnabled());
+    EXPECT_TRUE(probe(page)->form()->cleanbtn->isEnabled());
+    EXPECT_FALSE(probe(page)->form()->cancel_job->isEnabled());
+}
+
+TEST_P(PrintStartArming, CancelRightAfterTheStartAnswerGivesStartBack)
+{
+    // No poll runs between the start answer and the cancel: the page never sees the print run.
+    printer->knobs().layers = 1000;
+    QSignalSpy ended(page.get(), &KivoPrintProcessWid::transferEnded);
+    QSignalSpy recorded(page.get(), &KivoPrintProcessWid::sendTaskStatusInfo);
+    JobBoxes box;
+    page->setSliceFilePath(writeJob(QStringLiteral("first.kstl"), 3960 * 2));
+    page->startPrinterTask(QString(), 1, QStringLiteral("first"));
+    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_EQ(ended.first().at(0).toInt(), 100);
+    ASSERT_EQ(page->circle()->progress(), 100);
+    ASSERT_TRUE(probe(page)->form()->cancel_job->isEnabled());
+    QTest::mouseClick(probe(page)->form()->cancel_job, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->state() == KivoEmuPrinter::Idle; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded.isEmpty() && recorded.last().at(1).toInt() == 0; }, 5000))
+        << "the cancel is recorded";
+    // The printer's idle report after the cancel, which is no edge for the page.
+    QSignalSpy replies(probe(page)->receiver(), QOverload<int>::of(&KivoPrinterReceiver::receiveFeedback));
+    page->onTimerTicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.contains({FeedbackStateIdle}); }, 5000));
+
+    EXPECT_EQ(page->circle()->progress(), 0) << "the ring is reset";
+    EXPECT_FALSE(probe(page)->form()->cancel_job->isEnabled()) << "nothing left to cancel";
+    EXPECT_TRUE(page->circle()->startButton()->isEnabled());
+    EXPECT_TRUE(page->canStartTask());
+    page->startPrinterTask(QString(), 1, QStringLiteral("second"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printer->printsStarted() == 2; }, 5000)) << box.text().toStdString();
+    EXPECT_EQ(printer->jobName(), QStringLiteral("second"));
+    EXPECT_FALSE(box.shown()) << box.text().toStdString();
 }
 
 TEST_P(PrintStartArming, UnreadableJobFileEndsTheJobWithAMessage)

@@ -134,7 +134,7 @@ TEST_F(ScriptedPrinter, JobAlreadyOnThePrinterSendsNoFile)
         },
         5000));
     EXPECT_EQ(printer->piecesReceived(), 0);
-    EXPECT_TRUE(page->circle()->startButton()->isEnabled()) << "the page is ready to start again";
+    EXPECT_FALSE(page->circle()->startButton()->isEnabled()) << "the start is on its way: no second Start";
     EXPECT_FALSE(page->circle()->pauseButton()->isEnabled());
 }
 

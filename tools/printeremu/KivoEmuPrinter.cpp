@@ -149,6 +149,8 @@ QList<QByteArray> KivoEmuPrinter::answer(const KivoEmuFrame& frame)
                 status[1] = static_cast<char>(step.progress & 0xFF);
                 status[2] = static_cast<char>((step.progress >> 8) & 0xFF);
             }
+            if (step.length > 0)
+                status.truncate(step.length);
         }
         return {reply(kGeneral, 4, status)};
     }

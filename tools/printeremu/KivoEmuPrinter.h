@@ -174,6 +174,8 @@ public:
     {
         int state = 1;
         int progress = 0;
+        // The record cut to this many bytes (0: whole), as a printer that sends it short.
+        int length = 0;
     };
     void scriptStatus(const QList<StatusStep>& steps);
     int scriptedStepsLeft() const;
