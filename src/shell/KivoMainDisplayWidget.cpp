@@ -57,6 +57,8 @@ void KivoMainDisplayWidget::init(PageFactory* pages)
             &KivoDeviceInformationBar::onSliceFileNameChanged);
     connect(m_pKivoLayout, &KivoLayout::startPrint, m_pDeviceBar, &KivoDeviceInformationBar::onStartPrint);
     connect(m_pKivoLayout, &KivoLayout::findPrinters, m_pDeviceBar, &KivoDeviceInformationBar::onFindPrinters);
+    connect(m_pKivoLayout, &KivoLayout::printerSearchAsked, m_pDeviceBar,
+            &KivoDeviceInformationBar::onFindButtonClicked);
     // The printer page would cover the tools of the mode the user turns to (the layer slider of
     // the slice mode sits at the same right edge).
     connect(m_pKivoLayout, &KivoLayout::operationModeChanged, m_pDeviceBar,

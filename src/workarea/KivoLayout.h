@@ -215,6 +215,9 @@ signals:
     void autoArrange(int mode);
     // Asks the main window's printer list bar to search the local network (one-click print).
     void findPrinters();
+    // The user asked for the printers (the P key): the bar's search as its own button starts it,
+    // shown while it runs and told when it finds none.
+    void printerSearchAsked();
     // A generation run has ended and the page is enabled again; canceled when it was stopped.
     void supportGenerationEnded(bool canceled);
     // An STL export ended (KivoSTLExport::Status): 0 is success, a cancelled export has no message,

@@ -127,6 +127,7 @@ KivoLayoutMenuBuilder::HotKeys KivoLayoutMenuBuilder::buildHotKeys() const
     keys.insert(Qt::Key_M, clickIfEnabled("ToolMove"));
     keys.insert(Qt::Key_R, clickIfEnabled("ToolRot"));
     keys.insert(Qt::Key_S, clickIfEnabled("ToolSize"));
+    keys.insert(Qt::Key_P, [page] { emit page->printerSearchAsked(); });
     keys.insert(Qt::Key_U, [page] {
         // The same rule that enables the Upload button decides whether the key acts.
         if (page->button(QStringLiteral("ToolUpload"))->isEnabled())

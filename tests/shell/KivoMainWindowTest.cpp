@@ -2,14 +2,17 @@
 // border zones and a screenshot of the window as it opens.
 #include "ShellTestSupport.h"
 
+#include "FakeUsbBackend.h"
 #include "KivoDeviceInformationBar.h"
 #include "KivoEventHub.h"
 #include "KivoLayout.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoLoginWin.h"
 #include "KivoMainDisplayWidget.h"
+#include "KivoPrinterFinder.h"
 #include "KivoProgressBar.h"
 #include "KivoSceneInfoManager.h"
+#include "KivoScopedPrompts.h"
 #include "KivoStoreUser.h"
 #include "KivoTitleWidget.h"
 #include "LibraryUI.h"
@@ -18,8 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -299,3 +305,24 @@ TEST_F(MainWindowTest, Screenshot)
 }
 
 } // namespace
+
+// The P key asks for the printers as the bar's own search button does: the search shows while it
+// runs, and one that finds no printer says so.
+TEST_F(MainWindowTest, ThePKeySearchesForPrintersAndSaysWhenNoneWasFound)
+{
+    QUdpSocket silent;
+    ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
+    const PrinterTest::LoopbackSettings loopback(1, silent.localPort(), QHostAddress::LocalHost);
+    QSettings().setValue(QStringLiteral("Printer/discoveryWindowMs"), 50);
+    KivoTest::ScopedPrompts prompts;
+    window->show();
+    KivoDeviceInformationBar* bar = pages()->deviceBar();
+    auto* find = bar->findChild<QPushButton*>(QStringLiteral("MenuWifi"));
+    ASSERT_NE(find, nullptr);
+    QSignalSpy ended(bar->printerFinder(), &KivoPrinterFinder::searchEnded);
+    QTest::keyClick(window.get(), Qt::Key_P);
+    EXPECT_FALSE(find->isEnabled()) << "the search shows while it runs";
+    ASSERT_TRUE(ended.wait(5000)) << "P started a search";
+    EXPECT_EQ(prompts->count(QStringLiteral("warning")), 1) << "and its outcome is told";
+    EXPECT_TRUE(find->isEnabled());
+}
