@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -350,6 +351,26 @@ QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector
     return text;
 }
 
+void KivoSliceWoker::sceneHeightRange(const KivoSliceInput& input, double& bottom, double& top)
+{
+    bottom = std::numeric_limits<double>::infinity();
+    top = -std::numeric_limits<double>::infinity();
+    for (const QVector<KivoSliceMesh>* meshes : {&input.models, &input.supports})
+        for (const KivoSliceMesh& mesh : *meshes) {
+            if (!mesh.vertices || !mesh.halfEdges)
+                continue;
+            // The corners of its faces: a vertex no face uses any more is not part of the model.
+            const QVector<QVector3D>& vertices = *mesh.vertices;
+            for (const KivoSliceHalfEdge& edge : *mesh.halfEdges) {
+                if (edge.vertex >= static_cast<std::uint32_t>(vertices.size()))
+                    continue;
+                const double z = vertices[static_cast<int>(edge.vertex)].z();
+                bottom = std::min(bottom, z);
+                top = std::max(top, z);
+            }
+        }
+}
+
 void KivoSliceWoker::resetEnvironment()
 {
     std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
@@ -520,6 +541,7 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     }
 
     const KivoSliceInput input = m_source->collectSliceInput();
+    sceneHeightRange(input, m_sceneBottom, m_sceneTop);
     const int m = input.models.size();
     const int s = input.supports.size();
     if (handler) {
@@ -896,7 +918,11 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         totals.printTime += configModel->searchPrintTime(type, segment.thickness, speed, liftHeight)
             + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
         const int sliceScale = lookups->searchSliceScale(type);
-        if (areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
+        // A plane closer than half a layer to the scene's bottom or top may cut nothing there (a
+        // tip 0.4 µm above it, a slider taller than the models) without anything being missing.
+        const bool inside = plane.height - 0.5 * segment.thickness >= m_sceneBottom
+            && plane.height + 0.5 * segment.thickness <= m_sceneTop;
+        if (inside && areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
             task.hasEmptyLayer = true;
             task.emptyLayerZ = plane.height;
         }

@@ -71,7 +71,9 @@ public:
     // The result of one job. Copies share the layer vector.
     struct SliceTaskInfo
     {
-        bool hasEmptyLayer = false; // some layer's exposed area is below 1e-5 mm²
+        // Some layer whose slab lies wholly between the models' bottom and top has an exposed area
+        // below 1e-5 mm²: a gap in the model, not a plane a hair beyond its tip.
+        bool hasEmptyLayer = false;
         double emptyLayerZ = 0.0;   // plane height of the first such layer, mm
         QString filePath;           // the job file; empty when the job chose no output
         int printTime = 0;          // seconds, truncated
@@ -195,6 +197,8 @@ public:
     const QVector<int>& openLayers() const { return m_openLayers; }
     // The summary's sentence naming `layers` (0-based, ascending) at `heights` (mm per plane).
     static QString openLayersNote(const QVector<int>& layers, const QVector<double>& heights);
+    // The lowest and highest face corner of the models and supports, mm (+inf and -inf when none).
+    static void sceneHeightRange(const KivoSliceInput& input, double& bottom, double& top);
     // The plane heights of the last preprocessing, bottom first.
     QVector<double> planeHeights() const;
 
@@ -278,6 +282,10 @@ private:
     // by one thread at a time, so the flags need no lock.
     std::vector<std::uint8_t> m_openFlags;
     QVector<int> m_openLayers;
+    // Lowest and highest vertex of the last job's models and supports, mm; an empty layer is
+    // reported only between them.
+    double m_sceneBottom = 0.0;
+    double m_sceneTop = 0.0;
     mutable QString m_lastError;
     std::atomic<bool> m_cancel{false};
 };
