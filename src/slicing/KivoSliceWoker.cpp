@@ -371,6 +371,29 @@ void KivoSliceWoker::sceneHeightRange(const KivoSliceInput& input, double& botto
         }
 }
 
+void KivoSliceWoker::refuseFlatModels(const KivoSliceInput& input)
+{
+    QStringList flat;
+    for (int i = 0; i < input.models.size(); ++i) {
+        const KivoSliceMesh& mesh = input.models[i];
+        KivoSliceInput one;
+        one.models = {mesh};
+        double bottom = 0.0, top = 0.0;
+        sceneHeightRange(one, bottom, top);
+        // A mesh without faces is no model the user placed to print; leave it to the planes.
+        if (bottom <= top && top - bottom < kFlatTolerance)
+            flat << (mesh.name.isEmpty() ? tr("number %1").arg(i + 1) : QStringLiteral("\"%1\"").arg(mesh.name));
+    }
+    if (flat.isEmpty())
+        return;
+    const QString hint =
+        tr("All its corners lie at one height, so no layer can cut it. Give it a height or remove it before "
+           "slicing.");
+    refuse(FlatModel,
+           flat.size() == 1 ? tr("The model %1 has no thickness. %2").arg(flat.first(), hint)
+                            : tr("The models %1 have no thickness. %2").arg(flat.join(", "), hint));
+}
+
 void KivoSliceWoker::resetEnvironment()
 {
     std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
@@ -405,12 +428,12 @@ void KivoSliceWoker::onSlicingModel()
             QMutexLocker lock(&m_nameMutex);
             m_jobPrinterType = QString();
         }
-        if (status == InvalidParameter || status == WriteFailed || status == OpenModel) {
+        if (status == InvalidParameter || status == WriteFailed || status == OpenModel || status == FlatModel) {
             qWarning() << "slicing job failed:" << m_lastError;
             emit sliceWorkError(m_lastError);
         }
         if (status == NoModel || status == NotEnoughSpace || status == Canceled || status == InvalidParameter
-            || status == WriteFailed || status == Failed || status == OpenModel)
+            || status == WriteFailed || status == Failed || status == OpenModel || status == FlatModel)
             emit sliceWorkFailed(status);
         return;
     } catch (const std::exception& error) {
@@ -513,6 +536,9 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     m_supportLayers.clear();
     if (!m_source || !m_source->hasInstance())
         throw NoModel;
+    // Before the segments are judged: a flat model leaves the slider without any.
+    const KivoSliceInput input = m_source->collectSliceInput();
+    refuseFlatModels(input);
     validateSegments();
     computePlanes();
 
@@ -540,7 +566,6 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         }
     }
 
-    const KivoSliceInput input = m_source->collectSliceInput();
     sceneHeightRange(input, m_sceneBottom, m_sceneTop);
     const int m = input.models.size();
     const int s = input.supports.size();
