@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class KivoTextScanner;
 class QIODevice;
 
 class KivoOBJParser
@@ -30,6 +31,12 @@ public:
     // (convex faces, and others star-shaped about that corner); any other is left out, logged with
     // its number, and the rest of the file still loads.
     static constexpr std::size_t kMaxJaggedCorners = 4096;
+    // The most corners of one face and the most bytes of one logical line (continued lines
+    // together). Past either the file is refused before the line is held in memory, and a line is
+    // read no further than its bound: a line of any length costs at most that much reading. A
+    // million corners is far beyond any model's face, 64 MiB beyond any such face's line.
+    static constexpr std::size_t kMaxFaceCorners = std::size_t(1) << 20;
+    static constexpr qint64 kMaxLineBytes = qint64(64) << 20;
 
     // The faces of a file in file order, each a run of 0-based vertex indices.
     struct FaceList
@@ -106,6 +113,13 @@ private:
     bool parseBlock(const char* begin, const char* end, Block& block) const;
     void mergeBlock(const Block& block, QVector<QVector3D>& vertices, FaceList& faces);
     quint32 resolveCorner(qint64 resolved, bool known);
+    // The words of a line too long for the scanner's block that can change what the logical line
+    // (`pending` before it) means, as (offset, length) into `text`; a final "\\" is kept. Polls
+    // the cancel flag; refuses the file past kMaxFaceCorners or kMaxLineBytes.
+    void readLongLine(KivoTextScanner& scanner, const std::vector<std::string>& pending, std::string& text,
+                      std::vector<std::pair<quint32, quint32> >& spans) const;
+    [[noreturn]] void refuseLongFace() const;
+    [[noreturn]] void refuseLongLine() const;
     void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
     // What trianglateMesh gives when every face is a triangle whose corners name vertices: the
     // corners themselves, taken over without a copy. False, with nothing changed, otherwise.

@@ -130,6 +130,57 @@ bool KivoTextScanner::nextLineWords(std::string& text, std::vector<std::pair<qui
     }
 }
 
+KivoTextScanner::Token KivoTextScanner::nextLineWord(std::string_view& word, qint64 limit)
+{
+    // The buffer is refilled only while the offset is below the limit, a block at most past it.
+    for (;;) {
+        while (m_pos < m_end && m_buffer[m_pos] != '\n' && isSpace(m_buffer[m_pos]))
+            ++m_pos;
+        if (m_pos < m_end)
+            break;
+        if (offset() >= limit)
+            return Token::TooLong;
+        if (!refill(m_pos))
+            return Token::End;
+    }
+    if (m_buffer[m_pos] == '\n') {
+        ++m_pos;
+        return Token::LineEnd;
+    }
+    std::size_t start = m_pos;
+    for (;;) {
+        while (m_pos < m_end && !isSpace(m_buffer[m_pos]))
+            ++m_pos;
+        if (m_pos < m_end)
+            break;
+        if (m_pos - start >= std::size_t(kMaxWord)) {
+            m_longWord.assign(m_buffer.data() + start, kMaxWord);
+            for (;;) {
+                while (m_pos < m_end && !isSpace(m_buffer[m_pos]))
+                    ++m_pos;
+                if (m_pos < m_end)
+                    break;
+                if (offset() >= limit)
+                    return Token::TooLong;
+                if (!refill(m_pos))
+                    break;
+            }
+            word = m_longWord;
+            return Token::Word;
+        }
+        if (offset() >= limit)
+            return Token::TooLong;
+        const std::size_t before = m_pos - start;
+        if (!refill(start)) {
+            start = m_pos - before;
+            break;
+        }
+        start = 0;
+    }
+    word = std::string_view(m_buffer.data() + start, qMin(m_pos - start, std::size_t(kMaxWord)));
+    return Token::Word;
+}
+
 KivoTextScanner::Line KivoTextScanner::nextLine(std::string_view& line)
 {
     for (;;) {

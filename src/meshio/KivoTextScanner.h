@@ -46,6 +46,18 @@ public:
     // lasts until the next call: the words of a line without the copy nextLineWords makes.
     Line nextLine(std::string_view& line);
 
+    enum class Token
+    {
+        Word,    // a word of the current line, cut to kMaxWord bytes as nextWord cuts it
+        LineEnd, // the line ended (its '\n' consumed)
+        End,     // no byte is left
+        TooLong  // the line goes on at `limit`: nothing at or past it was read
+    };
+    // The next word of the current line, for a line too long for nextLine, reading no byte at or
+    // past the offset `limit`, so that a line of any length costs at most that much reading and
+    // no memory beyond the buffer.
+    Token nextLineWord(std::string_view& word, qint64 limit);
+
 private:
     // Keeps the bytes from `keepFrom` on, reads more behind them; false when nothing more came.
     bool refill(std::size_t keepFrom);
