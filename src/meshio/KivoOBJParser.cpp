@@ -4,6 +4,7 @@
 #include "KivoLargeArray.h"
 #include "KivoLogCategories.h"
 #include "KivoNumberText.h"
+#include "KivoPolygonTriangulator.h"
 #include "KivoTextScanner.h"
 #include "KivoTwoThreads.h"
 #include "TriangleFunctor.h"
@@ -26,11 +27,7 @@ constexpr int kLineReportInterval = 20480;
 constexpr int kFaceReportInterval = 51200;
 constexpr unsigned int kGlTriangles = 4;
 
-struct Point2
-{
-    double x;
-    double y;
-};
+using Point2 = KivoPolygonTriangulator::Point;
 
 // The vertex number of one face word: the first part between '/' separators.
 std::string_view firstIndexPart(std::string_view word)
@@ -491,7 +488,7 @@ void KivoOBJParser::refuseLongLine() const
 }
 
 void KivoOBJParser::readLongLine(KivoTextScanner& scanner, const std::vector<std::string>& pending, std::string& text,
-                                 std::vector<std::pair<quint32, quint32> >& spans) const
+                                 std::vector<std::pair<quint32, quint32>>& spans) const
 {
     text.clear();
     spans.clear();
@@ -570,6 +567,7 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
     m_earFailures = 0;
     m_droppedFaces = 0;
     m_fannedFaces = 0;
+    m_sweptFaces = 0;
     m_insideTests = 0;
     const std::size_t faceCount = faces.size();
     const quint32 vertexCount = quint32(vertices.size());
@@ -606,9 +604,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         } else if (!clipEars(f, m, vertices, indices)) {
             ++m_droppedFaces;
             qCWarning(kivoMesh).noquote() << "Loading:" << m_control.fileName() << ": face" << k + 1 << "has" << m
-                                          << "corners and is not convex; a polygon of more than" << kMaxJaggedCorners
-                                          << "corners is cut only when a fan from its last corner covers it once."
-                                          << "The face is left out.";
+                                          << "corners and crosses or touches itself, so no cut into triangles covers it"
+                                          << "once. The face is left out.";
         }
     }
     qCDebug(kivoMesh) << " triangleate end.....";
@@ -631,6 +628,7 @@ bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<
     m_earFailures = 0;
     m_droppedFaces = 0;
     m_fannedFaces = 0;
+    m_sweptFaces = 0;
     m_insideTests = 0;
     indices = std::move(faces.corners);
     faces.corners = QVector<quint32>();
@@ -694,8 +692,17 @@ bool KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
         p[i] = {double(q[u]), double(q[v])};
     }
 
-    // Past the jagged limit no ear search runs: its cost grows with the square of the corners.
+    // Past the jagged limit no ear search runs: its cost grows with the square of the corners. The
+    // sweep cuts any simple polygon; one that is not (it touches itself, repeats a corner) is still
+    // cut as a fan where the fan covers it once.
     if (m > kMaxJaggedCorners) {
+        m_cut.clear();
+        if (KivoPolygonTriangulator::triangulate(p, m_cut, [this] { m_control.pollCancel("task is canceled!"); })) {
+            for (const std::uint32_t corner : m_cut)
+                out.append(f[corner]);
+            ++m_sweptFaces;
+            return true;
+        }
         if (!fanFromLastCornerFits(p))
             return false;
         for (std::size_t i = 0; i + 2 < m; ++i) {
