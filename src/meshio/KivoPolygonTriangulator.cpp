@@ -201,6 +201,17 @@ bool monotoneDiagonals(const Ring& ring, const std::vector<Corner>& order,
         auto it = status.lower_bound(n + v);
         return it == status.begin() ? status.end() : std::prev(it);
     };
+    // Corner v becomes the helper of the edge directly left of it, joined first to a merge corner
+    // that was the helper there.
+    auto becomeLeftHelper = [&](Corner v) {
+        const auto left = leftEdge(v);
+        if (left == status.end())
+            return false;
+        if (kind[helper[*left]] == Kind::Merge)
+            diagonals.emplace_back(v, helper[*left]);
+        helper[*left] = v;
+        return true;
+    };
     for (const Corner v : order) {
         poller.step();
         switch (kind[v]) {
@@ -225,12 +236,8 @@ bool monotoneDiagonals(const Ring& ring, const std::vector<Corner>& order,
         case Kind::Merge: {
             if (!finish(ring.prev(v), v))
                 return false;
-            const auto left = leftEdge(v);
-            if (left == status.end())
+            if (!becomeLeftHelper(v))
                 return false;
-            if (kind[helper[*left]] == Kind::Merge)
-                diagonals.emplace_back(v, helper[*left]);
-            helper[*left] = v;
             break;
         }
         case Kind::Regular:
@@ -238,13 +245,8 @@ bool monotoneDiagonals(const Ring& ring, const std::vector<Corner>& order,
                 // On the left boundary, going down: the interior lies to its right.
                 if (!finish(ring.prev(v), v) || !insert(v))
                     return false;
-            } else {
-                const auto left = leftEdge(v);
-                if (left == status.end())
-                    return false;
-                if (kind[helper[*left]] == Kind::Merge)
-                    diagonals.emplace_back(v, helper[*left]);
-                helper[*left] = v;
+            } else if (!becomeLeftHelper(v)) {
+                return false;
             }
             break;
         }
