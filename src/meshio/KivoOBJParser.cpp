@@ -209,6 +209,7 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
     KivoRawMesh mesh;
     mesh.vertices = vertices;
     mesh.indices = indices;
+    mesh.lostFaces = qint64(m_droppedFaces);
     // Before the vote: a non-finite corner would win every extreme.
     m_control.dropNonFinite(mesh);
     if (!vertices->isEmpty() && !indices->isEmpty())

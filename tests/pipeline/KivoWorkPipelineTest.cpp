@@ -280,6 +280,32 @@ TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
     EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "ignored, the open model is placed as it is";
 }
 
+// A face the reader cannot cut into triangles (here the base of a pyramid given two corners only)
+// leaves a hole: the user is told which model lost how many faces before the repair question.
+TEST(KivoWorkPipeline, AModelThatLostFacesIsNamedBeforeTheRepairQuestion)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("wound.obj"));
+    QByteArray obj = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 5 5 10\n"
+                     "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\nf 1 4\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(obj) == obj.size());
+    }
+    PipelineFixture f;
+    f.prompts.answers = {2}; // Ignore
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    const QString asked = f.prompts.asked.join('\n');
+    const int warned = f.prompts.asked.indexOf(
+        QStringLiteral("warning: Warning: %1 lost faces that could not be cut into triangles (1 of them: faces that "
+                       "cross or touch themselves, or have fewer than three corners); the model has holes there.")
+            .arg(file));
+    const int repair = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
+    EXPECT_GE(warned, 0) << asked.toStdString();
+    EXPECT_GT(repair, warned) << "told first, then asked: " << asked.toStdString();
+}
+
 TEST(KivoWorkPipeline, WithoutPromptsNobodyIsAskedAndTheModelsStayAsLoaded)
 {
     QTemporaryDir folder;
