@@ -450,7 +450,7 @@ bool triangulate(const std::vector<Point>& points, std::vector<std::uint32_t>& t
     double twiceArea = 0;
     for (Corner i = 0; i < n; ++i)
         twiceArea += ring.p[i].x * ring.p[ring.next(i)].y - ring.p[ring.next(i)].x * ring.p[i].y;
-    if (!(twiceArea > 0))
+    if (!(twiceArea > 0) || !std::isfinite(twiceArea))
         return false;
 
     Poller poller(poll);
@@ -474,7 +474,7 @@ bool triangulate(const std::vector<Point>& points, std::vector<std::uint32_t>& t
     double covered = 0;
     for (std::size_t t = 0; t < cut.size(); t += 3)
         covered += ring.orient(cut[t], cut[t + 1], cut[t + 2]);
-    if (std::fabs(covered - twiceArea) > 1e-7 * twiceArea)
+    if (!(std::fabs(covered - twiceArea) <= 1e-7 * twiceArea))
         return false;
     triangles.reserve(triangles.size() + cut.size());
     for (const Corner c : cut)

@@ -185,6 +185,74 @@ TEST(KivoPolygonTriangulator, polygonsThatAreNotSimpleAreRefused)
     }
 }
 
+// Corners on a small grid, in random order: most such polygons cross themselves, and many of the
+// rest have collinear edges, corners on other edges and horizontal runs. Whatever comes back true
+// must be a tiling; a polygon of distinct corners that is simple is cut (checked against the
+// brute-force test of every pair of edges).
+TEST(KivoPolygonTriangulator, randomGridPolygonsAreTiledOrRefused)
+{
+    std::mt19937 random(2024);
+    int cut = 0, simple = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<Point> p;
+        for (int i = 3 + int(random() % 9); i > 0; --i) {
+            const Point q{double(random() % 6), double(random() % 6)};
+            // A corner repeated in turn is skipped by the cut; leave such pairs out here.
+            if (p.empty() || p.back().x != q.x || p.back().y != q.y)
+                p.push_back(q);
+        }
+        while (p.size() > 1 && p.back().x == p.front().x && p.back().y == p.front().y)
+            p.pop_back();
+        const int n = int(p.size());
+        if (n < 3)
+            continue;
+        double twice = 0;
+        for (int i = 0; i < n; ++i)
+            twice += p[i].x * p[(i + 1) % n].y - p[(i + 1) % n].x * p[i].y;
+        if (twice < 0)
+            std::reverse(p.begin(), p.end());
+        std::vector<std::uint32_t> t;
+        const bool done = KivoPolygonTriangulator::triangulate(p, t);
+        // Simple by brute force: distinct corners, no two edges meeting but neighbours at their
+        // shared corner, neighbours not folding back.
+        bool isSimple = twice != 0;
+        for (int i = 0; i < n && isSimple; ++i)
+            for (int j = i + 1; j < n && isSimple; ++j)
+                isSimple = p[i].x != p[j].x || p[i].y != p[j].y;
+        auto onSegment = [](const Point& a, const Point& b, const Point& c) {
+            return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y
+                && c.y <= std::max(a.y, b.y);
+        };
+        for (int i = 0; i < n && isSimple; ++i)
+            for (int j = i + 1; j < n && isSimple; ++j) {
+                const Point &a = p[i], &b = p[(i + 1) % n], &c = p[j], &d = p[(j + 1) % n];
+                if ((i + 1) % n == j || (j + 1) % n == i) {
+                    const Point& s = (i + 1) % n == j ? c : a;
+                    const Point& x = (i + 1) % n == j ? a : b;
+                    const Point& y = (i + 1) % n == j ? d : c;
+                    isSimple = !(cross(s, x, y) == 0 && (x.x - s.x) * (y.x - s.x) + (x.y - s.y) * (y.y - s.y) > 0);
+                    continue;
+                }
+                const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+                const bool proper =
+                    ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+                const bool touch = (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b))
+                    || (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
+                isSimple = !proper && !touch;
+            }
+        simple += isSimple;
+        if (done) {
+            ++cut;
+            expectTiling(p, t, p.size(), "round " + std::to_string(round));
+        }
+        EXPECT_EQ(done, isSimple) << "round " << round;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(cut, simple);
+    EXPECT_GT(simple, 300) << "enough simple polygons drawn to mean something";
+}
+
 TEST(KivoPolygonTriangulator, thePollCanStopALargePolygon)
 {
     struct Stop

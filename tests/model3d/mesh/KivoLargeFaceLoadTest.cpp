@@ -86,8 +86,8 @@ KivoTest::Meshes::IndexedMesh referenceGear(const QVector<std::pair<double, doub
     m.vertices << QVector3D(0, 0, float(kTip)) << QVector3D(0, float(kWidth), float(kTip));
     for (unsigned i = 0; i < n; ++i) {
         const unsigned j = (i + 1) % n;
-        m.indices << 2 * n << i << j;              // near cap, facing -y
-        m.indices << 2 * n + 1 << j + n << i + n;  // far cap, facing +y
+        m.indices << 2 * n << i << j;             // near cap, facing -y
+        m.indices << 2 * n + 1 << j + n << i + n; // far cap, facing +y
         m.indices << j << i << i + n << j << i + n << j + n;
     }
     return m;
@@ -160,7 +160,8 @@ TEST(KivoLargeFaceLoad, aFaceThatCrossesItselfIsLeftOutAndCounted)
 {
     QVector<std::pair<double, double>> twice;
     for (int i = 0; i < 6000; ++i)
-        twice.append({15 * std::cos(4 * 3.14159265358979323846 * i / 6000), 15 * std::sin(4 * 3.14159265358979323846 * i / 6000)});
+        twice.append({15 * std::cos(4 * 3.14159265358979323846 * i / 6000),
+                      15 * std::sin(4 * 3.14159265358979323846 * i / 6000)});
     QTemporaryDir dir;
     const KivoModelLoader::ModelInfo info = loadGenerated(writeGenerated(dir, "wound.obj", gearObj(twice)));
     ASSERT_EQ(info.items.size(), 1);
