@@ -93,43 +93,6 @@ std::string_view KivoTextScanner::nextWord()
     return std::string_view(m_buffer.data() + start, m_pos - start);
 }
 
-bool KivoTextScanner::nextLineWords(std::string& text, std::vector<std::pair<quint32, quint32> >& words)
-{
-    text.clear();
-    words.clear();
-    if (atEnd())
-        return false;
-    for (;;) {
-        // Blanks of the line, up to a word or the line's end.
-        for (;;) {
-            while (m_pos < m_end && m_buffer[m_pos] != '\n' && isSpace(m_buffer[m_pos]))
-                ++m_pos;
-            if (m_pos < m_end)
-                break;
-            if (!refill(m_pos))
-                return true;
-        }
-        if (m_buffer[m_pos] == '\n') {
-            ++m_pos;
-            return true;
-        }
-        const quint32 wordStart = quint32(text.size());
-        quint32 length = 0;
-        for (;;) {
-            const std::size_t from = m_pos;
-            while (m_pos < m_end && !isSpace(m_buffer[m_pos]))
-                ++m_pos;
-            const std::size_t room = std::size_t(kMaxWord) - length;
-            const std::size_t take = qMin(m_pos - from, room);
-            text.append(m_buffer.data() + from, take);
-            length += quint32(take);
-            if (m_pos < m_end || !refill(m_pos))
-                break;
-        }
-        words.emplace_back(wordStart, length);
-    }
-}
-
 KivoTextScanner::Token KivoTextScanner::nextLineWord(std::string_view& word, qint64 limit)
 {
     // The buffer is refilled only while the offset is below the limit, a block at most past it.

@@ -32,14 +32,10 @@ public:
     // Byte offset of the next unread byte, from where the scanner started.
     qint64 offset() const { return m_consumedBase + qint64(m_pos); }
 
-    // The words of the next line (up to '\n' or the end), appended as (offset, length) pairs
-    // into `text`, both cleared first. False when the input is at its end before the line.
-    bool nextLineWords(std::string& text, std::vector<std::pair<quint32, quint32> >& words);
-
     enum class Line
     {
         Whole,   // the line is in the view
-        TooLong, // the line does not fit the buffer: nothing moved, read it with nextLineWords
+        TooLong, // the line does not fit the buffer: nothing moved, read it with nextLineWord
         End      // no byte is left
     };
     // The next line (up to '\n', without it, or up to the end) as a view into the buffer that
