@@ -312,9 +312,9 @@ void BM_LongWhitespace3MF(benchmark::State& state)
 }
 
 // One OBJ face of 100,000 corners past the jagged limit, triangulated: 0 a star of radii 100 and
-// 20, 1 a comb of hairpin teeth, 2 a strip whose side zigzags with right turns of 0.3 degrees.
-// The star took some forty seconds and the zigzag fifty while an ear search ran on them; now each
-// is fanned or left out in linear time (the counters say which).
+// 20, 1 a comb of hairpin teeth, 2 a strip whose side zigzags with right turns of 0.3 degrees, 3 a
+// gear of 25,000 square teeth. The star took some forty seconds and the zigzag fifty while an ear
+// search ran on them; the sweep cuts each in O(n log n) (the counters say how each was cut).
 void BM_HugeFace(benchmark::State& state)
 {
     constexpr int n = 100000;
@@ -330,9 +330,21 @@ void BM_HugeFace(benchmark::State& state)
             corners << QVector3D(i < 2 ? 1000.0f * float(i) : 1000.0f * float(1 - t),
                                  i < 2 ? -10.0f : float(i % 2 * 100), 0.0f);
             break;
-        default:
+        case 2:
             corners << (i < n - 2 ? QVector3D(1000.0f * float(t), i % 2 ? 2.5e-5f : 0.0f, 0.0f)
                                   : QVector3D(i == n - 2 ? 1000.0f : 0.0f, 10.0f, 0.0f));
+            break;
+        default: {
+            const double a = 6.283185307
+                * (i / 4
+                   + (i % 4 == 0       ? 0.0
+                          : i % 4 == 1 ? 0.15
+                          : i % 4 == 2 ? 0.5
+                                       : 0.65))
+                / (n / 4);
+            const double r = i % 4 == 0 || i % 4 == 3 ? 14.0 : 15.0;
+            corners << QVector3D(float(r * std::cos(a)), float(r * std::sin(a)), 0.0f);
+        }
         }
     }
     KivoOBJParser::FaceList face;
@@ -346,6 +358,7 @@ void BM_HugeFace(benchmark::State& state)
         parser.trianglateMesh(face, corners, indices);
         benchmark::DoNotOptimize(indices.size());
     }
+    state.counters["swept"] = double(parser.sweptFaces());
     state.counters["fanned"] = double(parser.fannedFaces());
     state.counters["left_out"] = double(parser.droppedFaces());
     state.counters["inside_tests"] = double(parser.insideTests());
@@ -353,7 +366,7 @@ void BM_HugeFace(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HugeFace)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeFace)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongAttribute3MF)->Arg(256)->Arg(512)->Arg(1000)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongWhitespace3MF)->Arg(1024)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiskCacheReadBinarySTL)->Unit(benchmark::kMillisecond);

@@ -1628,6 +1628,10 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoLayout</name>
     <message>
+        <source>%1 lost faces that could not be cut into triangles (%2 of them: faces that cross or touch themselves, or have fewer than three corners); the model has holes there.</source>
+        <translation>%1 perdió caras que no se pudieron dividir en triángulos (%2: caras que se cruzan o se tocan a sí mismas, o que tienen menos de tres esquinas); el modelo tiene agujeros ahí.</translation>
+    </message>
+    <message>
         <source>Upload</source>
         <translation>Subir</translation>
     </message>
@@ -2680,6 +2684,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 <context>
     <name>KivoReadControl</name>
     <message>
+        <source> has a face of more than %1 corners.</source>
+        <translation> tiene una cara de más de %1 esquinas.</translation>
+    </message>
+    <message>
+        <source> has a line longer than %1 bytes.</source>
+        <translation> tiene una línea de más de %1 bytes.</translation>
+    </message>
+    <message>
         <source> cannot be read.</source>
         <translation> no se puede leer.</translation>
     </message>
@@ -3351,6 +3363,22 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
 </context>
 <context>
     <name>KivoSliceWoker</name>
+    <message>
+        <source>All its corners lie at one height, so no layer can cut it. Give it a height or remove it before slicing.</source>
+        <translation>Todas sus esquinas están a la misma altura, así que ninguna capa puede cortarlo. Dele altura o quítelo antes de laminar.</translation>
+    </message>
+    <message>
+        <source>The model %1 has no thickness. %2</source>
+        <translation>El modelo %1 no tiene grosor. %2</translation>
+    </message>
+    <message>
+        <source>The models %1 have no thickness. %2</source>
+        <translation>Los modelos %1 no tienen grosor. %2</translation>
+    </message>
+    <message>
+        <source>number %1</source>
+        <translation>número %1</translation>
+    </message>
     <message>
         <source>Preprocessing: </source>
         <translation>Preprocesando: </translation>

@@ -1628,6 +1628,10 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoLayout</name>
     <message>
+        <source>%1 lost faces that could not be cut into triangles (%2 of them: faces that cross or touch themselves, or have fewer than three corners); the model has holes there.</source>
+        <translation>%1 丢失了无法切分为三角形的面（共 %2 个：自相交或自相接触的面，或少于三个角点的面）；模型在这些位置有孔洞。</translation>
+    </message>
+    <message>
         <source>Upload</source>
         <translation>上传</translation>
     </message>
@@ -2680,6 +2684,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 <context>
     <name>KivoReadControl</name>
     <message>
+        <source> has a face of more than %1 corners.</source>
+        <translation> 含有一个超过 %1 个角点的面。</translation>
+    </message>
+    <message>
+        <source> has a line longer than %1 bytes.</source>
+        <translation> 含有一行超过 %1 字节的文本。</translation>
+    </message>
+    <message>
         <source> cannot be read.</source>
         <translation> 无法读取。</translation>
     </message>
@@ -3351,6 +3363,22 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 </context>
 <context>
     <name>KivoSliceWoker</name>
+    <message>
+        <source>All its corners lie at one height, so no layer can cut it. Give it a height or remove it before slicing.</source>
+        <translation>它的所有角点都在同一高度，没有任何层能切到它。请在切片前给它一个高度或将其移除。</translation>
+    </message>
+    <message>
+        <source>The model %1 has no thickness. %2</source>
+        <translation>模型 %1 没有厚度。%2</translation>
+    </message>
+    <message>
+        <source>The models %1 have no thickness. %2</source>
+        <translation>模型 %1 没有厚度。%2</translation>
+    </message>
+    <message>
+        <source>number %1</source>
+        <translation>第 %1 个</translation>
+    </message>
     <message>
         <source>Preprocessing: </source>
         <translation>预处理：</translation>

@@ -4,6 +4,7 @@
 #include "KivoLargeArray.h"
 #include "KivoLogCategories.h"
 #include "KivoNumberText.h"
+#include "KivoPolygonTriangulator.h"
 #include "KivoTextScanner.h"
 #include "KivoTwoThreads.h"
 #include "TriangleFunctor.h"
@@ -26,11 +27,7 @@ constexpr int kLineReportInterval = 20480;
 constexpr int kFaceReportInterval = 51200;
 constexpr unsigned int kGlTriangles = 4;
 
-struct Point2
-{
-    double x;
-    double y;
-};
+using Point2 = KivoPolygonTriangulator::Point;
 
 // The vertex number of one face word: the first part between '/' separators.
 std::string_view firstIndexPart(std::string_view word)
@@ -212,6 +209,7 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
     KivoRawMesh mesh;
     mesh.vertices = vertices;
     mesh.indices = indices;
+    mesh.lostFaces = qint64(m_droppedFaces);
     // Before the vote: a non-finite corner would win every extreme.
     m_control.dropNonFinite(mesh);
     if (!vertices->isEmpty() && !indices->isEmpty())
@@ -261,6 +259,7 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
     std::vector<std::string_view> words;
     // Words of continued lines, kept until the logical line ends.
     std::vector<std::string> pending;
+    qint64 pendingBytes = 0;
     int counter = 0;
     std::string_view line;
     for (;;) {
@@ -277,7 +276,7 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         if (got == KivoTextScanner::Line::Whole) {
             splitWords(line, words);
         } else {
-            scanner.nextLineWords(text, spans);
+            readLongLine(scanner, pending, text, spans);
             for (const auto& span : spans)
                 words.emplace_back(text.data() + span.first, span.second);
         }
@@ -285,10 +284,21 @@ void KivoOBJParser::loadOBJ(QIODevice& file, QVector<QVector3D>& vertices, FaceL
         if (continued)
             words.pop_back();
         if (continued || !pending.empty()) {
-            for (std::string_view w : words)
+            // Only a face needs every word of a continued line; other lines need four at most.
+            const bool face = pending.empty() ? !words.empty() && words.front() == "f" : pending.front() == "f";
+            for (std::string_view w : words) {
+                if (!face && pending.size() >= 4)
+                    break;
                 pending.emplace_back(w);
+                pendingBytes += qint64(w.size()) + 1;
+            }
+            if (face && pending.size() > kMaxFaceCorners + 1)
+                refuseLongFace();
+            if (pendingBytes > kMaxLineBytes)
+                refuseLongLine();
             if (continued)
                 continue;
+            pendingBytes = 0;
             words.assign(pending.begin(), pending.end());
             interpretLine(words, vertices, faces);
             pending.clear();
@@ -448,8 +458,12 @@ void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices,
         std::copy(block.vertices.begin(), block.vertices.end(), vertices.begin() + int(vertexBase));
     }
     const std::size_t cornerBase = std::size_t(faces.corners.size());
-    for (const std::size_t start : block.starts)
-        faces.starts.push_back(cornerBase + start);
+    for (std::size_t k = 0; k < block.starts.size(); ++k) {
+        const std::size_t end = k + 1 < block.starts.size() ? block.starts[k + 1] : block.corners.size();
+        if (end - block.starts[k] > kMaxFaceCorners)
+            refuseLongFace();
+        faces.starts.push_back(cornerBase + block.starts[k]);
+    }
     if (block.corners.empty())
         return;
     faces.corners.resize(int(cornerBase + block.corners.size()));
@@ -460,6 +474,63 @@ void KivoOBJParser::mergeBlock(const Block& block, QVector<QVector3D>& vertices,
         *out++ = kind == kAbsoluteCorner ? resolveCorner(value, true)
             : kind == kRelativeCorner    ? resolveCorner(value + vertexBase, true)
                                          : resolveCorner(m_previousIndex, m_hasPrevious);
+    }
+}
+
+void KivoOBJParser::refuseLongFace() const
+{
+    m_control.failWithNumber(QT_TRANSLATE_NOOP("KivoReadControl", " has a face of more than %1 corners."),
+                             qint64(kMaxFaceCorners));
+}
+
+void KivoOBJParser::refuseLongLine() const
+{
+    m_control.failWithNumber(QT_TRANSLATE_NOOP("KivoReadControl", " has a line longer than %1 bytes."), kMaxLineBytes);
+}
+
+void KivoOBJParser::readLongLine(KivoTextScanner& scanner, const std::vector<std::string>& pending, std::string& text,
+                                 std::vector<std::pair<quint32, quint32>>& spans) const
+{
+    text.clear();
+    spans.clear();
+    const qint64 limit = scanner.offset() + kMaxLineBytes;
+    // Words of this line that can matter: every one of a face, four of a vertex line (keyword
+    // included), the keyword alone of any other line, nothing more of a logical line that is
+    // neither; the last word is looked at whatever it is, for the continuation mark.
+    std::size_t wanted = 0;
+    bool decided = !pending.empty();
+    if (decided)
+        wanted = pending.front() == "f" ? std::numeric_limits<std::size_t>::max()
+            : pending.front() == "v"    ? 4 - std::min<std::size_t>(4, pending.size())
+                                        : 0;
+    std::size_t count = 0;
+    bool lastKept = true;
+    bool lastIsMark = false;
+    std::string_view word;
+    for (;;) {
+        const KivoTextScanner::Token token = scanner.nextLineWord(word, limit);
+        if (token == KivoTextScanner::Token::TooLong)
+            refuseLongLine();
+        if (token != KivoTextScanner::Token::Word)
+            break;
+        if ((++count & 0xFFF) == 0)
+            m_control.pollCancel("Loading is cancaled.", true);
+        if (!decided) {
+            decided = true;
+            wanted = word == "f" ? std::numeric_limits<std::size_t>::max() : word == "v" ? 4 : 1;
+        }
+        lastIsMark = word == "\\";
+        lastKept = spans.size() < wanted;
+        if (!lastKept)
+            continue;
+        if (pending.size() + spans.size() > kMaxFaceCorners + 1)
+            refuseLongFace();
+        spans.emplace_back(quint32(text.size()), quint32(word.size()));
+        text.append(word);
+    }
+    if (lastIsMark && !lastKept) {
+        spans.emplace_back(quint32(text.size()), 1u);
+        text.push_back('\\');
     }
 }
 
@@ -479,6 +550,8 @@ void KivoOBJParser::interpretLine(const std::vector<std::string_view>& words, QV
         m_control.checkVertexCount(qint64(vertices.size()) + 1);
         vertices.append(vertexOfLine(words));
     } else if (words[0] == "f") {
+        if (words.size() > kMaxFaceCorners + 1)
+            refuseLongFace();
         faces.starts.push_back(faces.corners.size());
         for (std::size_t i = 1; i < words.size(); ++i) {
             const std::int64_t n = faceNumber(words[i]);
@@ -495,6 +568,7 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
     m_earFailures = 0;
     m_droppedFaces = 0;
     m_fannedFaces = 0;
+    m_sweptFaces = 0;
     m_insideTests = 0;
     const std::size_t faceCount = faces.size();
     const quint32 vertexCount = quint32(vertices.size());
@@ -531,9 +605,8 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         } else if (!clipEars(f, m, vertices, indices)) {
             ++m_droppedFaces;
             qCWarning(kivoMesh).noquote() << "Loading:" << m_control.fileName() << ": face" << k + 1 << "has" << m
-                                          << "corners and is not convex; a polygon of more than" << kMaxJaggedCorners
-                                          << "corners is cut only when a fan from its last corner covers it once."
-                                          << "The face is left out.";
+                                          << "corners and crosses or touches itself, so no cut into triangles covers it"
+                                          << "once. The face is left out.";
         }
     }
     qCDebug(kivoMesh) << " triangleate end.....";
@@ -556,6 +629,7 @@ bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<
     m_earFailures = 0;
     m_droppedFaces = 0;
     m_fannedFaces = 0;
+    m_sweptFaces = 0;
     m_insideTests = 0;
     indices = std::move(faces.corners);
     faces.corners = QVector<quint32>();
@@ -619,8 +693,17 @@ bool KivoOBJParser::clipEars(const quint32* f, std::size_t m, const QVector<QVec
         p[i] = {double(q[u]), double(q[v])};
     }
 
-    // Past the jagged limit no ear search runs: its cost grows with the square of the corners.
+    // Past the jagged limit no ear search runs: its cost grows with the square of the corners. The
+    // sweep cuts any simple polygon; one that is not (it touches itself, repeats a corner) is still
+    // cut as a fan where the fan covers it once.
     if (m > kMaxJaggedCorners) {
+        m_cut.clear();
+        if (KivoPolygonTriangulator::triangulate(p, m_cut, [this] { m_control.pollCancel("task is canceled!"); })) {
+            for (const std::uint32_t corner : m_cut)
+                out.append(f[corner]);
+            ++m_sweptFaces;
+            return true;
+        }
         if (!fanFromLastCornerFits(p))
             return false;
         for (std::size_t i = 0; i + 2 < m; ++i) {

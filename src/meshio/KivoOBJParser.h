@@ -2,8 +2,8 @@
 // Reads the geometric vertices ("v") and faces ("f") of a Wavefront OBJ file; every other kind of
 // line is ignored. Quads are cut along the diagonal an angle test picks, larger polygons by ear
 // clipping in the plane of their Newell normal; a face of more than kMaxJaggedCorners corners is
-// cut as a fan from its last corner when that fan is a triangulation of it (every convex face is)
-// and left out otherwise. Afterwards fourteen extreme vertices vote on whether the surface faces
+// cut by a sweep in O(n log n) when it is a simple polygon, else as a fan from its last corner
+// when that fan covers it once, and left out otherwise. Afterwards fourteen extreme vertices vote on whether the surface faces
 // outward, and an inward mesh gets every triangle reversed.
 #include "KivoRawMesh.h"
 #include "KivoReadControl.h"
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class KivoTextScanner;
 class QIODevice;
 
 class KivoOBJParser
@@ -26,10 +27,16 @@ public:
     static constexpr quint32 kNoVertex = 0xFFFFFFFFu;
     // The most corners of a face that goes through the ear search. Its cost grows with the square
     // of the corners on a jagged face (20,000 took seconds, a 100,000-corner star forty), so a
-    // larger face is only cut as a fan from its last corner, in linear time, when the fan fits it
-    // (convex faces, and others star-shaped about that corner); any other is left out, logged with
-    // its number, and the rest of the file still loads.
+    // larger face is cut by KivoPolygonTriangulator's sweep instead; one that is no simple polygon
+    // is cut as a fan from its last corner when the fan fits it, and any other is left out, logged
+    // with its number, and counted in droppedFaces; the rest of the file still loads.
     static constexpr std::size_t kMaxJaggedCorners = 4096;
+    // The most corners of one face and the most bytes of one logical line (continued lines
+    // together). Past either the file is refused before the line is held in memory, and a line is
+    // read no further than its bound: a line of any length costs at most that much reading. A
+    // million corners is far beyond any model's face, 64 MiB beyond any such face's line.
+    static constexpr std::size_t kMaxFaceCorners = std::size_t(1) << 20;
+    static constexpr qint64 kMaxLineBytes = qint64(64) << 20;
 
     // The faces of a file in file order, each a run of 0-based vertex indices.
     struct FaceList
@@ -72,11 +79,13 @@ public:
     static void flipMesh(QVector<unsigned int>& indices);
 
     // Faces of the last triangulation that gave no triangle although they had corners: one or
-    // two corners, a corner that names no vertex, or a polygon over kMaxJaggedCorners that no
-    // fan cuts.
+    // two corners, a corner that names no vertex, or a polygon over kMaxJaggedCorners that is
+    // not simple and that no fan cuts.
     std::size_t droppedFaces() const { return m_droppedFaces; }
     // Faces of the last triangulation cut as a fan from their last corner without an ear search.
     std::size_t fannedFaces() const { return m_fannedFaces; }
+    // Faces of the last triangulation cut by the sweep without an ear search.
+    std::size_t sweptFaces() const { return m_sweptFaces; }
     // Corners the ear search of the last triangulation tested against a candidate ear: the work
     // that grows with the square of a jagged face's corners.
     std::uint64_t insideTests() const { return m_insideTests; }
@@ -106,6 +115,13 @@ private:
     bool parseBlock(const char* begin, const char* end, Block& block) const;
     void mergeBlock(const Block& block, QVector<QVector3D>& vertices, FaceList& faces);
     quint32 resolveCorner(qint64 resolved, bool known);
+    // The words of a line too long for the scanner's block that can change what the logical line
+    // (`pending` before it) means, as (offset, length) into `text`; a final "\\" is kept. Polls
+    // the cancel flag; refuses the file past kMaxFaceCorners or kMaxLineBytes.
+    void readLongLine(KivoTextScanner& scanner, const std::vector<std::string>& pending, std::string& text,
+                      std::vector<std::pair<quint32, quint32>>& spans) const;
+    [[noreturn]] void refuseLongFace() const;
+    [[noreturn]] void refuseLongLine() const;
     void interpretLine(const std::vector<std::string_view>& words, QVector<QVector3D>& vertices, FaceList& faces);
     // What trianglateMesh gives when every face is a triangle whose corners name vertices: the
     // corners themselves, taken over without a copy. False, with nothing changed, otherwise.
@@ -122,6 +138,8 @@ private:
     int m_earFailures = 0;
     std::size_t m_droppedFaces = 0;
     std::size_t m_fannedFaces = 0;
+    std::size_t m_sweptFaces = 0;
+    std::vector<std::uint32_t> m_cut; // the sweep's triangles of one face, reused
     std::uint64_t m_insideTests = 0;
     std::size_t m_blockBytes = kBlockBytes;
     bool m_parsedInBlocks = false;

@@ -19,6 +19,9 @@ struct KivoRawMesh
     // Set by a reader that looked at every coordinate of `vertices` as it read them and found
     // each one finite, so that nothing after it need look again.
     bool finite = false;
+    // Faces of the file that gave no triangle (a polygon that crosses or touches itself, a face
+    // of one or two corners, a corner naming no vertex): the model has holes there.
+    qint64 lostFaces = 0;
 
     int triangleCount() const { return indices ? indices->size() / 3 : 0; }
 

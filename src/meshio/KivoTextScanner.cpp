@@ -93,41 +93,55 @@ std::string_view KivoTextScanner::nextWord()
     return std::string_view(m_buffer.data() + start, m_pos - start);
 }
 
-bool KivoTextScanner::nextLineWords(std::string& text, std::vector<std::pair<quint32, quint32> >& words)
+KivoTextScanner::Token KivoTextScanner::nextLineWord(std::string_view& word, qint64 limit)
 {
-    text.clear();
-    words.clear();
-    if (atEnd())
-        return false;
+    // The buffer is refilled only while the offset is below the limit, a block at most past it.
     for (;;) {
-        // Blanks of the line, up to a word or the line's end.
-        for (;;) {
-            while (m_pos < m_end && m_buffer[m_pos] != '\n' && isSpace(m_buffer[m_pos]))
-                ++m_pos;
-            if (m_pos < m_end)
-                break;
-            if (!refill(m_pos))
-                return true;
-        }
-        if (m_buffer[m_pos] == '\n') {
+        while (m_pos < m_end && m_buffer[m_pos] != '\n' && isSpace(m_buffer[m_pos]))
             ++m_pos;
-            return true;
-        }
-        const quint32 wordStart = quint32(text.size());
-        quint32 length = 0;
-        for (;;) {
-            const std::size_t from = m_pos;
-            while (m_pos < m_end && !isSpace(m_buffer[m_pos]))
-                ++m_pos;
-            const std::size_t room = std::size_t(kMaxWord) - length;
-            const std::size_t take = qMin(m_pos - from, room);
-            text.append(m_buffer.data() + from, take);
-            length += quint32(take);
-            if (m_pos < m_end || !refill(m_pos))
-                break;
-        }
-        words.emplace_back(wordStart, length);
+        if (m_pos < m_end)
+            break;
+        if (offset() >= limit)
+            return Token::TooLong;
+        if (!refill(m_pos))
+            return Token::End;
     }
+    if (m_buffer[m_pos] == '\n') {
+        ++m_pos;
+        return Token::LineEnd;
+    }
+    std::size_t start = m_pos;
+    for (;;) {
+        while (m_pos < m_end && !isSpace(m_buffer[m_pos]))
+            ++m_pos;
+        if (m_pos < m_end)
+            break;
+        if (m_pos - start >= std::size_t(kMaxWord)) {
+            m_longWord.assign(m_buffer.data() + start, kMaxWord);
+            for (;;) {
+                while (m_pos < m_end && !isSpace(m_buffer[m_pos]))
+                    ++m_pos;
+                if (m_pos < m_end)
+                    break;
+                if (offset() >= limit)
+                    return Token::TooLong;
+                if (!refill(m_pos))
+                    break;
+            }
+            word = m_longWord;
+            return Token::Word;
+        }
+        if (offset() >= limit)
+            return Token::TooLong;
+        const std::size_t before = m_pos - start;
+        if (!refill(start)) {
+            start = m_pos - before;
+            break;
+        }
+        start = 0;
+    }
+    word = std::string_view(m_buffer.data() + start, qMin(m_pos - start, std::size_t(kMaxWord)));
+    return Token::Word;
 }
 
 KivoTextScanner::Line KivoTextScanner::nextLine(std::string_view& line)

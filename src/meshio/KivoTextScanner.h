@@ -32,19 +32,27 @@ public:
     // Byte offset of the next unread byte, from where the scanner started.
     qint64 offset() const { return m_consumedBase + qint64(m_pos); }
 
-    // The words of the next line (up to '\n' or the end), appended as (offset, length) pairs
-    // into `text`, both cleared first. False when the input is at its end before the line.
-    bool nextLineWords(std::string& text, std::vector<std::pair<quint32, quint32> >& words);
-
     enum class Line
     {
         Whole,   // the line is in the view
-        TooLong, // the line does not fit the buffer: nothing moved, read it with nextLineWords
+        TooLong, // the line does not fit the buffer: nothing moved, read it with nextLineWord
         End      // no byte is left
     };
     // The next line (up to '\n', without it, or up to the end) as a view into the buffer that
     // lasts until the next call: the words of a line without the copy nextLineWords makes.
     Line nextLine(std::string_view& line);
+
+    enum class Token
+    {
+        Word,    // a word of the current line, cut to kMaxWord bytes as nextWord cuts it
+        LineEnd, // the line ended (its '\n' consumed)
+        End,     // no byte is left
+        TooLong  // the line goes on at `limit`: nothing at or past it was read
+    };
+    // The next word of the current line, for a line too long for nextLine, reading no byte at or
+    // past the offset `limit`, so that a line of any length costs at most that much reading and
+    // no memory beyond the buffer.
+    Token nextLineWord(std::string_view& word, qint64 limit);
 
 private:
     // Keeps the bytes from `keepFrom` on, reads more behind them; false when nothing more came.

@@ -148,6 +148,20 @@ void KivoLoadJob::modelsLoaded(const KivoModelLoader::ModelInfo& modelInfo)
     if (!unreadable.isEmpty())
         prompts()->error(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Error"),
                          unreadable.join(QLatin1Char('\n')), QCoreApplication::translate("KivoLayout", "OK"));
+    // A face the reader could not cut into triangles leaves a hole the user must hear of by name,
+    // before any repair closes it with a guess.
+    QStringList lost;
+    for (const KivoLoadedModel& record : modelInfo.items)
+        if (record.loaded && record.lostFaces > 0)
+            lost.append(QCoreApplication::translate("KivoLayout",
+                                                    "%1 lost faces that could not be cut into triangles (%2 of them: "
+                                                    "faces that cross or touch themselves, or have fewer than three "
+                                                    "corners); the model has holes there.")
+                            .arg(record.filePath)
+                            .arg(record.lostFaces));
+    if (!lost.isEmpty())
+        prompts()->warning(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Warning"),
+                           lost.join(QLatin1Char('\n')), QCoreApplication::translate("KivoLayout", "OK"));
     if (!defective.isEmpty()) {
         if (askToRepair(defective)) {
             m_waiting = good;

@@ -11,7 +11,7 @@ namespace {
 
 // The slicer keeps its own copy of the topology: the mesh's half edges carry marks the slicer
 // must not share between its planes.
-void appendMesh(QVector<KivoSliceMesh>& meshes, const SliceMeshInfo& info)
+void appendMesh(QVector<KivoSliceMesh>& meshes, const SliceMeshInfo& info, const QString& name = QString())
 {
     if (!info.vertices || !info.halfEdges)
         return;
@@ -28,6 +28,7 @@ void appendMesh(QVector<KivoSliceMesh>& meshes, const SliceMeshInfo& info)
     mesh.vertices = info.vertices;
     mesh.halfEdges = edges;
     mesh.mirrored = info.mirrored;
+    mesh.name = name;
     meshes.append(mesh);
 }
 
@@ -65,7 +66,7 @@ KivoSliceInput KivoRegistrySliceSource::collectSliceInput() const
     container->accept(visitor);
     const SliceInputInfo info = visitor.getSliceInfo();
     for (const SliceMeshInfo& mesh : info.modelMeshes)
-        appendMesh(input.models, mesh);
+        appendMesh(input.models, mesh, mesh.instance ? m_registry->getModelListName(mesh.instance) : QString());
     for (const SliceMeshInfo& mesh : info.supportMeshes)
         appendMesh(input.supports, mesh);
     return input;

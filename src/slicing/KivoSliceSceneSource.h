@@ -3,6 +3,7 @@
 // one, so the slicer reaches the placed models through this seam (the pipeline's
 // KivoRegistrySliceSource adapts the model registry to it).
 #include <QSharedPointer>
+#include <QString>
 #include <QVector3D>
 #include <QVector>
 
@@ -28,6 +29,8 @@ struct KivoSliceMesh
     QSharedPointer<const std::vector<KivoSliceHalfEdge>> halfEdges;
     // True for a model mirrored in an odd number of axes; its faces run the other way.
     bool mirrored = false;
+    // The model's name as the model list shows it, for messages; empty for supports.
+    QString name;
 };
 
 struct KivoSliceInput

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -341,6 +342,49 @@ QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector
     return text;
 }
 
+void KivoSliceWoker::sceneHeightRange(const KivoSliceInput& input, double& bottom, double& top)
+{
+    bottom = std::numeric_limits<double>::infinity();
+    top = -std::numeric_limits<double>::infinity();
+    for (const QVector<KivoSliceMesh>* meshes : {&input.models, &input.supports})
+        for (const KivoSliceMesh& mesh : *meshes) {
+            if (!mesh.vertices || !mesh.halfEdges)
+                continue;
+            // The corners of its faces: a vertex no face uses any more is not part of the model.
+            const QVector<QVector3D>& vertices = *mesh.vertices;
+            for (const KivoSliceHalfEdge& edge : *mesh.halfEdges) {
+                if (edge.vertex >= static_cast<std::uint32_t>(vertices.size()))
+                    continue;
+                const double z = vertices[static_cast<int>(edge.vertex)].z();
+                bottom = std::min(bottom, z);
+                top = std::max(top, z);
+            }
+        }
+}
+
+void KivoSliceWoker::refuseFlatModels(const KivoSliceInput& input)
+{
+    QStringList flat;
+    for (int i = 0; i < input.models.size(); ++i) {
+        const KivoSliceMesh& mesh = input.models[i];
+        KivoSliceInput one;
+        one.models = {mesh};
+        double bottom = 0.0, top = 0.0;
+        sceneHeightRange(one, bottom, top);
+        // A mesh without faces is no model the user placed to print; leave it to the planes.
+        if (bottom <= top && top - bottom < kFlatTolerance)
+            flat << (mesh.name.isEmpty() ? tr("number %1").arg(i + 1) : QStringLiteral("\"%1\"").arg(mesh.name));
+    }
+    if (flat.isEmpty())
+        return;
+    const QString hint =
+        tr("All its corners lie at one height, so no layer can cut it. Give it a height or remove it before "
+           "slicing.");
+    refuse(FlatModel,
+           flat.size() == 1 ? tr("The model %1 has no thickness. %2").arg(flat.first(), hint)
+                            : tr("The models %1 have no thickness. %2").arg(flat.join(", "), hint));
+}
+
 void KivoSliceWoker::resetEnvironment()
 {
     std::vector<std::vector<unsigned int>>().swap(m_bucketEdges);
@@ -367,12 +411,12 @@ void KivoSliceWoker::onSlicingModel()
         postprocessLayers(task, &handler);
     } catch (WorkStatus status) {
         discardJobFile();
-        if (status == InvalidParameter || status == WriteFailed || status == OpenModel) {
+        if (status == InvalidParameter || status == WriteFailed || status == OpenModel || status == FlatModel) {
             qWarning() << "slicing job failed:" << m_lastError;
             emit sliceWorkError(m_lastError);
         }
         if (status == NoModel || status == NotEnoughSpace || status == Canceled || status == InvalidParameter
-            || status == WriteFailed || status == Failed || status == OpenModel)
+            || status == WriteFailed || status == Failed || status == OpenModel || status == FlatModel)
             emit sliceWorkFailed(status);
         return;
     } catch (const std::exception& error) {
@@ -467,6 +511,9 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     m_supportLayers.clear();
     if (!m_source || !m_source->hasInstance())
         throw NoModel;
+    // Before the segments are judged: a flat model leaves the slider without any.
+    const KivoSliceInput input = m_source->collectSliceInput();
+    refuseFlatModels(input);
     validateSegments();
     computePlanes();
 
@@ -494,7 +541,7 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         }
     }
 
-    const KivoSliceInput input = m_source->collectSliceInput();
+    sceneHeightRange(input, m_sceneBottom, m_sceneTop);
     const int m = input.models.size();
     const int s = input.supports.size();
     if (handler) {
@@ -859,7 +906,11 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         totals.printTime += m_request.printTime(segment.thickness, speed, liftHeight)
             + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
         const int sliceScale = KivoSliceSettingModel::searchSliceScale(type);
-        if (areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
+        // A plane closer than half a layer to the scene's bottom or top may cut nothing there (a
+        // tip 0.4 µm above it, a slider taller than the models) without anything being missing.
+        const bool inside = plane.height - 0.5 * segment.thickness >= m_sceneBottom
+            && plane.height + 0.5 * segment.thickness <= m_sceneTop;
+        if (inside && areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
             task.hasEmptyLayer = true;
             task.emptyLayerZ = plane.height;
         }

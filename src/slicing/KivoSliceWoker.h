@@ -17,8 +17,8 @@
 //
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
-// could not be written, 8 an unexpected error, 9 a model open where no layer can close it);
-// codes 6 to 9 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
+// could not be written, 8 an unexpected error, 9 a model open where no layer can close it, 10 a
+// model without height); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
 // job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSliceRequest.h"
@@ -77,7 +77,9 @@ public:
     // The result of one job. Copies share the layer vector.
     struct SliceTaskInfo
     {
-        bool hasEmptyLayer = false; // some layer's exposed area is below 1e-5 mm²
+        // Some layer whose slab lies wholly between the models' bottom and top has an exposed area
+        // below 1e-5 mm²: a gap in the model, not a plane a hair beyond its tip.
+        bool hasEmptyLayer = false;
         double emptyLayerZ = 0.0;   // plane height of the first such layer, mm
         QString filePath;           // the job file; empty when the job chose no output
         int printTime = 0;          // seconds, truncated
@@ -131,6 +133,7 @@ public:
         WriteFailed = 7,
         Failed = 8, // an unexpected error (memory, geometry library)
         OpenModel = 9, // a model is open on every plane that cuts it, so no layer of it closes
+        FlatModel = 10, // a model has no height (a sheet): no plane cuts it
     };
 
     KivoSliceWoker();
@@ -163,6 +166,9 @@ public:
 
     static bool isEqualsLayerParameter(const LayerParameter& a, const LayerParameter& b);
 
+    // A model whose face corners span less height than this (mm) has no thickness to slice.
+    static constexpr double kFlatTolerance = 1e-4;
+
     // The output file of the next job: TEMP_DIR/<job name>.kstl, or the first free
     // "<job name>(N).kstl" (".kcode" for the package printer).
     QString allocateSliceFileName() const;
@@ -186,7 +192,8 @@ public:
     // The steps of a job, each throwing a WorkStatus to abort it. The handler may be null.
     // Empties the bucket and plane lists and releases their storage.
     void resetEnvironment();
-    // Plane heights, mesh collection and contours: throws NoModel without a placed model,
+    // Plane heights, mesh collection and contours: throws NoModel without a placed model, FlatModel
+    // (naming it) for a model whose corners all lie within kFlatTolerance of one height,
     // InvalidParameter for a segment the job cannot print, OpenModel when a model's outline stays
     // open after its pieces are joined on every plane that cuts it, Canceled when cancelled. A
     // plane where only some outlines stay open keeps what closed and is listed in openLayers().
@@ -207,6 +214,10 @@ public:
     const QVector<int>& openLayers() const { return m_openLayers; }
     // The summary's sentence naming `layers` (0-based, ascending) at `heights` (mm per plane).
     static QString openLayersNote(const QVector<int>& layers, const QVector<double>& heights);
+    // Refuses the job (FlatModel) naming every model that has no thickness.
+    void refuseFlatModels(const KivoSliceInput& input);
+    // The lowest and highest face corner of the models and supports, mm (+inf and -inf when none).
+    static void sceneHeightRange(const KivoSliceInput& input, double& bottom, double& top);
     // The plane heights of the last preprocessing, bottom first.
     QVector<double> planeHeights() const;
 
@@ -286,6 +297,10 @@ private:
     // by one thread at a time, so the flags need no lock.
     std::vector<std::uint8_t> m_openFlags;
     QVector<int> m_openLayers;
+    // Lowest and highest vertex of the last job's models and supports, mm; an empty layer is
+    // reported only between them.
+    double m_sceneBottom = 0.0;
+    double m_sceneTop = 0.0;
     mutable QString m_lastError;
     std::atomic<bool> m_cancel{false};
 };

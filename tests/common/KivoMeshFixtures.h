@@ -214,5 +214,35 @@ inline QVector<unsigned int> identityIndices(int corners)
     return indices;
 }
 
+// The outline of a gear with `teeth` square-ish teeth about the origin, counter-clockwise: four
+// corners a tooth (root, tip, tip, root), `root` and `tip` its radii; every corner but the tips'
+// plain turns is reflex or convex in turn, so no fan covers it.
+inline QVector<std::pair<double, double>> gearOutline(int teeth, double root, double tip)
+{
+    QVector<std::pair<double, double>> outline;
+    const double pi = 3.14159265358979323846;
+    const double step = 2 * pi / teeth;
+    const double at[4] = {0.0, 0.15, 0.5, 0.65}; // fractions of a tooth's angle
+    for (int k = 0; k < teeth; ++k)
+        for (int c = 0; c < 4; ++c) {
+            const double a = step * (k + at[c]);
+            const double r = c == 0 || c == 3 ? root : tip;
+            outline.append({r * std::cos(a), r * std::sin(a)});
+        }
+    return outline;
+}
+
+// The shoelace area of an outline, positive counter-clockwise.
+inline double outlineArea(const QVector<std::pair<double, double>>& outline)
+{
+    double twice = 0;
+    for (int i = 0; i < outline.size(); ++i) {
+        const auto& a = outline[i];
+        const auto& b = outline[(i + 1) % outline.size()];
+        twice += a.first * b.second - b.first * a.second;
+    }
+    return twice / 2;
+}
+
 } // namespace Meshes
 } // namespace KivoTest

@@ -373,12 +373,12 @@ QVector<QVector3D> jagged(int n)
 } // namespace
 
 // A jagged face of 20,000 corners took seconds to clip (the cost grows with the square of its
-// corners); past the limit a face that is not convex is left out, named in the log, and the rest of
-// the file loads. Up to the limit a jagged face still clips exactly.
-TEST(KivoOBJParser, jaggedPolygonsPastTheLimitAreLeftOutAlone)
+// corners): past the limit the sweep cuts it, without an ear search. Up to the limit a jagged face
+// still clips exactly.
+TEST(KivoOBJParser, jaggedPolygonsPastTheLimitAreCutByTheSweep)
 {
     for (const int n : {int(KivoOBJParser::kMaxJaggedCorners), 20000}) {
-        const bool refused = n > int(KivoOBJParser::kMaxJaggedCorners);
+        const bool swept = n > int(KivoOBJParser::kMaxJaggedCorners);
         const QVector<QVector3D> p = jagged(n);
         QByteArray text;
         QByteArray face = "f";
@@ -393,20 +393,15 @@ TEST(KivoOBJParser, jaggedPolygonsPastTheLimitAreLeftOutAlone)
         QVector<QVector3D> vertices;
         KivoOBJParser::FaceList faces;
         QVector<unsigned int> indices;
-        KivoTest::LogCapture log;
         parser.loadOBJ(buffer, vertices, faces);
         parser.trianglateMesh(faces, vertices, indices);
-        const QString logged = log.lines().join('\n');
-        if (refused) {
-            EXPECT_EQ(indices, (QVector<unsigned int>{quint32(n), quint32(n + 1), quint32(n + 2)}))
-                << "the triangle before it stays";
-            EXPECT_EQ(parser.droppedFaces(), 1u);
-            EXPECT_TRUE(logged.contains(QStringLiteral("jagged.obj : face 2 has 20000 corners and is not convex")))
-                << logged.toStdString();
-            continue;
-        }
-        ASSERT_EQ(indices.size(), 3 * (1 + n - 2));
+        ASSERT_EQ(indices.size(), 3 * (1 + n - 2)) << n;
+        EXPECT_EQ(indices.mid(0, 3), (QVector<unsigned int>{quint32(n), quint32(n + 1), quint32(n + 2)}))
+            << "the triangle before it stays";
         EXPECT_EQ(parser.droppedFaces(), 0u);
+        EXPECT_EQ(parser.sweptFaces(), swept ? 1u : 0u) << n;
+        if (swept)
+            EXPECT_EQ(parser.insideTests(), 0u) << "no ear search";
         double polygon = 0;
         for (int i = 0; i < n; ++i)
             polygon += 0.5 * (double(p[i].x()) * p[(i + 1) % n].y() - double(p[(i + 1) % n].x()) * p[i].y());
@@ -454,18 +449,18 @@ QVector<QVector3D> shallowZigzag()
 } // namespace
 
 // A 100,000-corner star took some forty seconds to clip and a shallow zigzag fifty: a face past the
-// jagged limit is cut as a fan when the fan is a true triangulation of it, and left out otherwise,
-// without an ear search either way. The counters show which way was taken.
-TEST(KivoOBJParser, hugeFacesAreFannedOrLeftOutWithoutAnEarSearch)
+// jagged limit is cut by the sweep when it is a simple polygon, and left out, named in the log,
+// otherwise, without an ear search either way. The counters show which way was taken.
+TEST(KivoOBJParser, hugeFacesAreSweptOrLeftOutWithoutAnEarSearch)
 {
     const struct
     {
         const char* what;
         QVector<QVector3D> (*shape)();
-        bool fanned;
+        bool cut;
     } rows[] = {
-        {"star of radii 100 and 20", [] { return roundFace(100, 20, 1); }, false},
-        {"comb of hairpins", hairpinComb, false},
+        {"star of radii 100 and 20", [] { return roundFace(100, 20, 1); }, true},
+        {"comb of hairpins", hairpinComb, true},
         {"ring wound twice", [] { return roundFace(100, 100, 2); }, false},
         {"shallow zigzag turning right by 0.3 degrees", shallowZigzag, true},
         {"finely divided circle", [] { return roundFace(100, 100, 1); }, true},
@@ -486,15 +481,19 @@ TEST(KivoOBJParser, hugeFacesAreFannedOrLeftOutWithoutAnEarSearch)
         QVector<QVector3D> vertices;
         KivoOBJParser::FaceList faces;
         QVector<unsigned int> indices;
+        KivoTest::LogCapture log;
         parser.loadOBJ(buffer, vertices, faces);
         parser.trianglateMesh(faces, vertices, indices);
         EXPECT_EQ(parser.insideTests(), 0u) << row.what << ": no ear search";
-        if (!row.fanned) {
+        if (!row.cut) {
             EXPECT_EQ(parser.droppedFaces(), 1u) << row.what;
             EXPECT_TRUE(indices.isEmpty()) << row.what;
+            const QString logged = log.lines().join('\n');
+            EXPECT_TRUE(logged.contains(QStringLiteral("huge.obj : face 1 has 100000 corners and crosses or touches")))
+                << logged.toStdString();
             continue;
         }
-        EXPECT_EQ(parser.fannedFaces(), 1u) << row.what;
+        EXPECT_EQ(parser.sweptFaces(), 1u) << row.what;
         ASSERT_EQ(indices.size(), 3 * (kHugeFace - 2)) << row.what;
         // The triangles tile the face: their unsigned areas add up to its area, so none overlaps
         // another or lies outside.
@@ -696,4 +695,121 @@ TEST(KivoOBJParser, readGivesTheFaceWalksTrianglesWhateverTheFaces)
             EXPECT_EQ(outcome(true), outcome(false));
         }
     }
+}
+
+namespace {
+
+// A file of any length that is never held: `head`, then `pattern` repeated up to `length` bytes,
+// then `tail`, made as the reader asks for it. It counts the bytes handed out and can raise a
+// cancel flag once a given number of them has gone.
+class GeneratedFile : public QIODevice
+{
+public:
+    GeneratedFile(QByteArray head, QByteArray pattern, qint64 length, QByteArray tail)
+        : m_head(std::move(head))
+        , m_pattern(std::move(pattern))
+        , m_tail(std::move(tail))
+        , m_length(length)
+    {
+    }
+    bool isSequential() const override { return true; }
+    qint64 handedOut() const { return m_pos; }
+    std::atomic<bool> cancel{false};
+    qint64 cancelAfter = -1;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 total = m_head.size() + m_length + m_tail.size();
+        qint64 n = 0;
+        for (; n < maxSize && m_pos < total; ++n, ++m_pos) {
+            const qint64 p = m_pos;
+            data[n] = p < m_head.size()        ? m_head[int(p)]
+                : p < m_head.size() + m_length ? m_pattern[int((p - m_head.size()) % m_pattern.size())]
+                                               : m_tail[int(p - m_head.size() - m_length)];
+        }
+        if (cancelAfter >= 0 && m_pos >= cancelAfter)
+            cancel.store(true);
+        return n == 0 && m_pos >= total ? -1 : n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head, m_pattern, m_tail;
+    qint64 m_length;
+    qint64 m_pos = 0;
+};
+
+struct LongLineCase
+{
+    const char* name;
+    QByteArray head;
+    QByteArray pattern;
+    int status;         // 1 refused, 0 cancelled
+    const char* reason; // the refusal the user reads, after the file's name
+    qint64 cancelAfter; // bytes handed out before the cancel flag is raised; -1 never
+    qint64 maxRead;     // the most bytes the reader may take before it stops
+};
+
+} // namespace
+
+// One line of a gigabyte, never held by the test: the reader stops at the face's corner bound or
+// the line's byte bound with a refusal that says which, having read only as far as that bound,
+// and it sees a cancel inside the line.
+TEST(KivoOBJParser, aLineOfAnyLengthIsRefusedOrCancelledWithinItsBound)
+{
+    constexpr qint64 kGigabyte = qint64(1) << 30;
+    constexpr qint64 kSlack = qint64(2) << 20; // the scanner's block and the device's buffer
+    const LongLineCase cases[] = {
+        {"a face of a gigabyte of corners", kFourVertices + "f", " 1 2 3 4", 1,
+         " has a face of more than 1048576 corners.", -1, 2 * qint64(KivoOBJParser::kMaxFaceCorners) + 2 * kSlack},
+        {"a comment line of a gigabyte", kFourVertices + "#", " comment", 1, " has a line longer than 67108864 bytes.",
+         -1, KivoOBJParser::kMaxLineBytes + 2 * kSlack},
+        {"a gigabyte of blanks after a vertex", kFourVertices + "v 1 2 3", "        ", 1,
+         " has a line longer than 67108864 bytes.", -1, KivoOBJParser::kMaxLineBytes + 2 * kSlack},
+        {"a word of a gigabyte in a face", kFourVertices + "f 1 2 ", "33333333", 1,
+         " has a line longer than 67108864 bytes.", -1, KivoOBJParser::kMaxLineBytes + 2 * kSlack},
+        {"a cancel inside a long face line", kFourVertices + "f", " 100001/100001/100001", 0, "", 8 << 20,
+         (8 << 20) + 2 * kSlack},
+        {"a cancel inside a long comment line", kFourVertices + "#", " comment", 0, "", 8 << 20,
+         (8 << 20) + 2 * kSlack},
+    };
+    for (const LongLineCase& c : cases) {
+        GeneratedFile file(c.head, c.pattern, kGigabyte, "\nf 1 2 3\n");
+        file.cancelAfter = c.cancelAfter;
+        KivoReadControl control(QStringLiteral("long.obj"), nullptr, [&file] { return file.cancel.load(); });
+        KivoOBJParser parser(control);
+        int status = -1;
+        KivoReadControl::takeLastFailure();
+        try {
+            parser.read(file);
+        } catch (KivoMeshReadStatus thrown) {
+            status = int(thrown);
+        }
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(KivoReadControl::takeLastFailure(), QString::fromUtf8(c.reason)) << c.name;
+        EXPECT_LE(file.handedOut(), c.maxRead) << c.name << ": read past the bound";
+        EXPECT_FALSE(file.isOpen()) << c.name << ": closed on the way out";
+    }
+}
+
+// Continued lines make one logical line, and the bounds hold for it as for one line.
+TEST(KivoOBJParser, continuedLinesShareTheLineBounds)
+{
+    QByteArray text = kFourVertices + "f";
+    const QByteArray part = " 1 2 3 4 \\\n";
+    for (std::size_t corners = 0; corners <= KivoOBJParser::kMaxFaceCorners; corners += 4)
+        text += part;
+    text += " 1\n";
+    const Outcome refused = parseBytes<KivoOBJParser>(text);
+    EXPECT_EQ(refused.status, 1) << "more corners than a face may have, over many lines";
+
+    // A continued comment keeps nothing of its words and loads the face after it.
+    QByteArray comment = kFourVertices + "#";
+    for (int i = 0; i < 300000; ++i)
+        comment += " word word word \\\n";
+    comment += " end\nf 1 2 3\n";
+    const Outcome loaded = parseBytes<KivoOBJParser>(comment);
+    EXPECT_EQ(loaded.status, -1);
+    EXPECT_EQ(loaded.mesh.indices ? loaded.mesh.indices->size() : 0, 3);
 }

@@ -77,3 +77,47 @@ TEST(KivoRegistrySliceSource, SlicesThePlacedModelsAndFollowsTheSliceName)
         EXPECT_NEAR(twiceArea / 2, 100.0, 1e-3) << "traced with the unmirrored orientation";
     }
 }
+
+// A sheet (every corner at one height) next to a cube: the job is refused before any plane is
+// made, naming the sheet as the model list shows it, and no job file is written or offered.
+TEST(KivoRegistrySliceSource, AFlatModelIsNamedAndRefusedWithNothingWritten)
+{
+    KivoModelInstanceManager manager(QSharedPointer<KivoGroup>::create());
+    KivoSliceWoker worker;
+    worker.setSliceSource(std::make_unique<KivoRegistrySliceSource>(
+        &manager, [&worker](const QString& name) { worker.nameChanged(name); }));
+    auto place = [&manager](QSharedPointer<KivoModelData> model, const QString& path, float x) {
+        auto instance = QSharedPointer<KivoModelInstance>::create();
+        instance->addChild(model);
+        instance->setPosition(QVector3D(x, 0, 0));
+        auto entry = KivoModelInstanceManager::EntryPtr::create();
+        entry->instance = instance;
+        entry->filePath = path;
+        manager.addInstanceEntryListWithoutLocation({entry});
+        return instance;
+    };
+    place(cubeModel(), QStringLiteral("/models/cube.stl"), 0);
+    auto sheet = cubeModel();
+    for (QVector3D& v : *sheet->getVertexArray())
+        v.setZ(0);
+    const auto sheetInstance = place(sheet, QStringLiteral("/models/sheet.stl"), 30);
+    const QString sheetName = manager.getModelListName(sheetInstance.data());
+    ASSERT_FALSE(sheetName.isEmpty());
+
+    // What the slider gives for a scene whose height it cannot read: no segment at all.
+    worker.onSliderInfoChanged(SliderInfo());
+    QSignalSpy finished(&worker, &KivoSliceWoker::sliceWorkFinished);
+    QSignalSpy failed(&worker, &KivoSliceWoker::sliceWorkFailed);
+    QSignalSpy reason(&worker, &KivoSliceWoker::sliceWorkError);
+    const QString path = worker.allocateSliceFileName();
+    worker.onSlicingModel();
+    EXPECT_EQ(finished.count(), 0) << "no job is offered";
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
+    ASSERT_EQ(reason.count(), 1);
+    const QString text = reason.first().first().toString();
+    EXPECT_TRUE(text.contains(sheetName) && text.contains(QStringLiteral("no thickness"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(manager.getModelListName(manager.getAllInstances().first())))
+        << "the cube is not named: " << text.toStdString();
+    EXPECT_FALSE(QFile::exists(path)) << "no job file is written";
+}

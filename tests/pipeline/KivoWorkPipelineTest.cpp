@@ -1,8 +1,9 @@
 // The work runs without any page: a real outside model loaded, repaired, lifted, given supports,
 // sliced and packed by the pipeline over a bare scene, with the questions answered by the test.
 #include "IKivoPipelinePrompts.h"
-#include "KivoCreateSupports.h"
 #include "KivoAdvanceSettingModel.h"
+#include "KivoCreateSupports.h"
+#include "KivoCrossOS.h"
 #include "KivoGroup.h"
 #include "KivoJobKeyFixture.h"
 #include "KivoMeshFixtures.h"
@@ -290,6 +291,32 @@ TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
     EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "ignored, the open model is placed as it is";
 }
 
+// A face the reader cannot cut into triangles (here the base of a pyramid given two corners only)
+// leaves a hole: the user is told which model lost how many faces before the repair question.
+TEST(KivoWorkPipeline, AModelThatLostFacesIsNamedBeforeTheRepairQuestion)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("wound.obj"));
+    QByteArray obj = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 5 5 10\n"
+                     "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\nf 1 4\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(obj) == obj.size());
+    }
+    PipelineFixture f;
+    f.prompts.answers = {2}; // Ignore
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    const QString asked = f.prompts.asked.join('\n');
+    const int warned = f.prompts.asked.indexOf(
+        QStringLiteral("warning: Warning: %1 lost faces that could not be cut into triangles (1 of them: faces that "
+                       "cross or touch themselves, or have fewer than three corners); the model has holes there.")
+            .arg(file));
+    const int repair = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
+    EXPECT_GE(warned, 0) << asked.toStdString();
+    EXPECT_GT(repair, warned) << "told first, then asked: " << asked.toStdString();
+}
+
 TEST(KivoWorkPipeline, WithoutPromptsNobodyIsAskedAndTheModelsStayAsLoaded)
 {
     QTemporaryDir folder;
@@ -359,6 +386,42 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
     EXPECT_FALSE(f.pipeline.busy());
     for (const QString& question : f.prompts.asked)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
+}
+
+// A sheet (every corner at one height) placed beside nothing else, sliced with the settings a
+// taller model left behind: the user is told which model has no thickness, and no job file is
+// written or offered.
+TEST(KivoWorkPipeline, AFlatModelIsNamedAndNoJobIsMade)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sheet.stl"));
+    KivoTest::Meshes::IndexedMesh sheet = KivoTest::Meshes::cube(10.0f);
+    for (QVector3D& v : sheet.vertices)
+        v.setZ(0);
+    ASSERT_TRUE(writeAsciiStl(file, sheet));
+
+    PipelineFixture f;
+    f.prompts.answers = {2}; // Ignore, should the sheet be called open
+    ASSERT_TRUE(f.pipeline.loadModels({file}));
+    ASSERT_TRUE(f.waitForJob());
+    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
+    const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
+    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, 10.0))), QString());
+    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
+    const QStringList before = temp.entryList(QDir::Files);
+
+    QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+    QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
+    ASSERT_TRUE(f.pipeline.slice());
+    ASSERT_TRUE(f.waitForJob());
+    EXPECT_EQ(finished.count(), 0) << "no job is offered";
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
+    const QString told = f.prompts.asked.last();
+    EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
+                && told.contains(QLatin1String("no thickness")))
+        << told.toStdString();
+    EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
 }
 
 // The slicer reads the copy of the settings its request carried: settings taken while the run is

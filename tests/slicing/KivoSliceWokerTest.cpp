@@ -622,15 +622,51 @@ TEST_F(SliceJob, ParametersTimeAndVolume)
     EXPECT_FALSE(task.layers->at(0).sameAsPrevious) << "also after a job that ended with the same values";
 }
 
-TEST_F(SliceJob, EmptyLayersAreReported)
+// A layer is reported empty only where the models leave nothing between their bottom and top: a
+// gap between two parts. Planes above the models' top (a slider taller than the scene) and a
+// plane a hair under a pointed top, where the section is narrower than the slicer keeps, are not.
+TEST_F(SliceJob, EmptyLayersAreReportedOnlyInsideTheModel)
 {
-    scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
-    // A range above the model's top (the height the ratios refer to is 13 mm).
-    setRange(0.25, 13.0, {workerSegment(0.5)});
-    ASSERT_EQ(run(), 0);
-    ASSERT_EQ(task.layerCount, 26);
-    EXPECT_TRUE(task.hasEmptyLayer);
-    EXPECT_DOUBLE_EQ(task.emptyLayerZ, 10.25);
+    struct Case
+    {
+        const char* name;
+        QVector<Meshes::IndexedMesh> models;
+        double start, end, thickness;
+        bool warned;
+        double emptyZ;
+    };
+    const float apex = 60.0004f; // a tetrahedron's tip 0.4 µm above the plane at 60 mm
+    const Case cases[] = {
+        {"two boxes with a gap from 4 to 6 mm",
+         {box(0, 0, 0, 10, 10, 4), box(0, 0, 6, 10, 10, 10)},
+         0.25,
+         10.0,
+         0.5,
+         true,
+         4.25},
+        {"a range above the model's top", {Meshes::cube(10.0f)}, 0.25, 13.0, 0.5, false, 0},
+        {"a pointed top 0.4 µm above the last plane", {Meshes::tetrahedron(apex)}, 0.05, apex, 0.05, false, 0},
+        {"a closed box whose top is 0.4 µm above the last plane",
+         {box(0, 0, 0, 20, 20, apex)},
+         0.05,
+         apex,
+         0.05,
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        scene->input.models.clear();
+        for (const Meshes::IndexedMesh& m : c.models)
+            scene->input.models << sliceMesh(m);
+        setRange(c.start, c.end, {workerSegment(c.thickness)});
+        ASSERT_EQ(run(), 0) << c.name;
+        EXPECT_EQ(task.hasEmptyLayer, c.warned) << c.name << ": first empty plane at " << task.emptyLayerZ;
+        if (c.warned) {
+            EXPECT_DOUBLE_EQ(task.emptyLayerZ, c.emptyZ) << c.name;
+        }
+    }
+    // The last layer is where the model ends, within a layer.
+    EXPECT_NEAR(task.layers->last().planeHeight, 60.0, 1e-4);
 }
 
 TEST_F(SliceJob, HollowSegmentsKeepAWall)

@@ -65,6 +65,9 @@ public:
     // looks at each coordinate as it converts it); false where the importer did not look. The
     // loader's weld then need not look again.
     bool lastReadFinite() const { return m_lastReadFinite; }
+    // Faces of the file the last readFile could not cut into triangles, so left out: the model
+    // has holes there, which the user is told of.
+    qint64 lastLostFaces() const { return m_lastLostFaces; }
 
 protected:
     // Reads the file into model (at least its vertex and index arrays, through the setters) or
@@ -72,6 +75,7 @@ protected:
     virtual void internalReadFile(const QString& path, KivoModelData* model) = 0;
     // For internalReadFile: what lastReadFinite tells.
     void setLastReadFinite(bool finite) { m_lastReadFinite = finite; }
+    void setLastLostFaces(qint64 faces) { m_lastLostFaces = faces; }
 
     // Throws Cancelled, after a debug line "task is canceled", when the cancel flag is set.
     void checkCancel() const;
@@ -89,4 +93,5 @@ private:
     KivoProgressHandler* m_progressHandler = nullptr;
     const std::atomic<bool>* m_cancelFlag = nullptr;
     bool m_lastReadFinite = false;
+    qint64 m_lastLostFaces = 0;
 };

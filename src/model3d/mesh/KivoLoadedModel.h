@@ -25,6 +25,8 @@ struct KivoLoadedModel
     bool loaded = false;
     // Why not, in the user's language, to follow the file name (" is empty."); empty when loaded.
     QString failure;
+    // Faces of the file that could not be cut into triangles and were left out (holes).
+    qint64 lostFaces = 0;
 };
 
 Q_DECLARE_METATYPE(KivoLoadedModel)

@@ -162,6 +162,7 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             continue;
         }
         importer->setProgressHandler(nullptr);
+        record.lostFaces = importer->lastLostFaces();
         // A reader that missed the flag must not turn a cancelled run into a finished one.
         if (m_cancelFlag.load()) {
             emit taskCanceled();

@@ -14,5 +14,7 @@ bool KivoOBJImporter::canRead(const QString& path) const
 
 void KivoOBJImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    KivoParserImport::run<KivoOBJParser>(m_file, path, *this, model);
+    qint64 lost = 0;
+    KivoParserImport::run<KivoOBJParser>(m_file, path, *this, model, &lost);
+    setLastLostFaces(lost);
 }

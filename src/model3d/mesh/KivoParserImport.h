@@ -2,7 +2,8 @@
 // The bridge from a file parser to an importer: runs the parser on the importer's file with its
 // progress handler and its cancel flag, turns the parser's stop into the importer's
 // status, and only after a whole read hands the arrays and the unit to the mesh, so a read that
-// throws leaves the mesh as it was. Returns whether the parser saw every position finite.
+// throws leaves the mesh as it was. Returns whether the parser saw every position finite; the
+// faces the file lost go to `lostFaces` when given.
 #include "BaseImporter.h"
 #include "KivoModelData.h"
 #include "KivoRawMesh.h"
@@ -15,7 +16,9 @@
 
 namespace KivoParserImport {
 
-template <class Parser> bool run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model)
+template <class Parser>
+bool run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model,
+         qint64* lostFaces = nullptr)
 {
     file.setFileName(path);
     const KivoReadControl control(path, importer.getProgressHandler(), [&importer] { return importer.isCancelled(); });
@@ -37,6 +40,8 @@ template <class Parser> bool run(QFile& file, const QString& path, const BaseImp
     }
     if (mesh.hasUnit)
         model->setValueUnit(mesh.unit);
+    if (lostFaces)
+        *lostFaces = mesh.lostFaces;
     return mesh.finite;
 }
 

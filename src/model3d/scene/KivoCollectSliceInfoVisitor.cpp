@@ -49,6 +49,7 @@ void KivoCollectSliceInfoVisitor::apply(KivoModelData& model)
 {
     SliceMeshInfo info = collect(model.getVertexArray(), model.getHalfEdgeArray());
     info.mirrored = m_currentInstance && KivoModelInstance::isOddMirror(m_currentInstance->getMirrorFlag());
+    info.instance = m_currentInstance;
     m_info.modelMeshes.append(info);
 }
 

@@ -20,6 +20,8 @@ struct SliceMeshInfo
     const std::vector<HalfEdge>* halfEdges = nullptr;
     // True under a model instance that mirrors an odd number of axes; never for supports.
     bool mirrored = false;
+    // The placed model the mesh belongs to, for naming it; null for supports.
+    KivoModelInstance* instance = nullptr;
 };
 
 struct SliceInputInfo
