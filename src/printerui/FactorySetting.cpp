@@ -2,6 +2,8 @@
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberFieldGuard.h"
+#include "KivoNumberInput.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
@@ -210,7 +212,11 @@ void FactorySetting::buildWindow()
     m_pSetPower->setN(1);
     m_pSetPower->m_bStepEnabled = true;
     m_pSetPower->nolabel();
-    m_pSetPower->setValidator(new QIntValidator(100, 300, m_pSetPower));
+    // A power has no thousands: a group separator is refused, never dropped from the number.
+    auto* powerRange = new QIntValidator(100, 300, m_pSetPower);
+    powerRange->setLocale(KivoNumberInput::locale());
+    m_pSetPower->setValidator(powerRange);
+    new KivoNumberFieldGuard(m_pSetPower, tr("%1 to %2").arg(100).arg(300), [this] { return m_pSetPower->text(); });
     m_pSetPower->setText(QStringLiteral("250"));
     m_pSetCal = new KivoLineEdit(this);
     m_pSetCal->setObjectName(QStringLiteral("setCal"));
