@@ -487,9 +487,9 @@ TEST_F(FactoryFlow, CommandsReachThePrinterThroughThePage)
     EXPECT_EQ(printer->factoryValuesReceived().first().second, QList<int>{250});
 }
 
-// SET POWER as a user enters it: typed, stepped, pasted, a refused key after a complete value, a
-// point or a group separator (a power has no decimals and no thousands); Calibrate sends the
-// power the field shows, in three languages.
+// SET POWER and SET CAL as a user enters them: typed, stepped, pasted, a refused key after a
+// complete value, a point or a group separator (neither has decimals or thousands); Calibrate
+// sends the values the fields show, in three languages.
 TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
 {
     const KivoTest::EntryRow rows[] = {
@@ -507,6 +507,13 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
              KivoTest::typeInto(f, QStringLiteral("2") + QLocale().groupSeparator() + "60");
          },
          260, true},
+        {"cal: typed", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-15"); }, -15, false},
+        {"cal: step arrow", "setCal",
+         [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); }, 5,
+         false},
+        {"cal: refused key after -15", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-155"); }, -15,
+         true},
+        {"cal: a point", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "1.5"); }, 15, true},
     };
     KivoTest::inEachTourLanguage([&](const QString&) {
         for (const KivoTest::EntryRow& row : rows) {
@@ -515,12 +522,13 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
             ASSERT_TRUE(factory.initSN(kFactorySerial));
             factory.show();
             ASSERT_TRUE(KivoTest::activate(&factory));
-            auto* power = factory.findChild<KivoLineEdit*>(QStringLiteral("setPower"));
-            ASSERT_TRUE(power);
-            const KivoTest::RefusalWatch watch(power);
-            row.enter(power, QString());
+            const bool cal = row.field != nullptr;
+            auto* field = factory.findChild<KivoLineEdit*>(QLatin1String(cal ? row.field : "setPower"));
+            ASSERT_TRUE(field);
+            const KivoTest::RefusalWatch watch(field);
+            row.enter(field, QString());
             const bool refusalSaid = watch.said();
-            const QString shown = power->text();
+            const QString shown = field->text();
             const int before = printer->factoryValuesReceived().size();
             FactorySeen warning;
             QPointer<KivoTest::ModalAnswerer> box = KivoTest::answerNextModal([&warning](QWidget* modal) {
@@ -533,8 +541,9 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
             EXPECT_EQ(warning.boxes, 0) << warning.texts.toStdString() << " for " << shown.toStdString();
             ASSERT_TRUE(QTest::qWaitFor([&] { return printer->factoryValuesReceived().size() >= before + 2; }, 5000))
                 << "nothing sent for " << shown.toStdString();
-            const auto sent = printer->factoryValuesReceived().at(before);
-            EXPECT_EQ(sent.first, 12) << "the power frame";
+            // The power frame, then the calibration's.
+            const auto sent = printer->factoryValuesReceived().at(cal ? before + 1 : before);
+            EXPECT_EQ(sent.first, cal ? 13 : 12);
             EXPECT_EQ(sent.second, QList<int>{int(row.expected)}) << "shown " << shown.toStdString();
             EXPECT_EQ(shown, QString::number(row.expected));
             if (row.refused) {
