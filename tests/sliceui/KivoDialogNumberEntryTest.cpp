@@ -11,8 +11,10 @@
 #include "KivoSliceSettingManager.h"
 #include "ThicknessEditDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +162,50 @@ TEST(DialogNumberEntry, ResinLedPowerIsStoredAsTheBoxShowsIt)
                 EXPECT_TRUE(refusalSaid) << "the refused key is named";
             }
         }
+    });
+}
+
+namespace {
+
+// Opens a list and picks an entry by moving to it and pressing Return. (A click right after opening
+// is the end of the opening press for a list that is no text box, and picks nothing.)
+void pickWithKeys(QComboBox* box, int row)
+{
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_FALSE(view->isVisible()) << "the list closes on the pick";
+}
+
+} // namespace
+
+// The resin editor's lists as a user picks from them, the current entry included: the resin OK
+// hands to the list has the value of the entry shown.
+TEST(DialogNumberEntry, ResinListPicksAreStoredAsShown)
+{
+    inEachTourLanguage([&](const QString&) {
+        Dialog editor;
+        ResinSetting resin = resinWithOneThickness();
+        resin.othersPreference.parameter.cooldown = 5;
+        resin.othersPreference.parameter.liftHeight = -1;
+        editor.setResinSetting(resin);
+        editor.show();
+        ASSERT_TRUE(activate(&editor));
+        auto* cooldown = editor.findChild<QComboBox*>(QStringLiteral("cooldownOthers"));
+        auto* height = editor.findChild<QComboBox*>(QStringLiteral("heightOthers"));
+        ASSERT_TRUE(cooldown && height);
+        ASSERT_EQ(cooldown->currentData().toString(), QStringLiteral("5"));
+        ASSERT_NO_FATAL_FAILURE(pickWithKeys(cooldown, cooldown->currentIndex()));
+        ASSERT_NO_FATAL_FAILURE(pickWithKeys(height, height->findData(QStringLiteral("8"))));
+        ASSERT_NO_FATAL_FAILURE(pickWithKeys(height, 0));
+        clickOk(&editor, "ok");
+        ASSERT_EQ(editor.result(), QDialog::Accepted);
+        const SliceParameter& p = editor.getResinSetting().othersPreference.parameter;
+        EXPECT_EQ(p.cooldown, 5) << "the current entry picked: " << cooldown->currentText().toStdString();
+        EXPECT_EQ(p.liftHeight, -1) << "back to Auto: " << height->currentText().toStdString();
     });
 }
 
