@@ -5,6 +5,7 @@
 // Header-only; works on line edits and spin boxes alike.
 #include "KivoNumberFieldChecks.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -15,17 +16,6 @@
 #include <functional>
 
 namespace KivoTest {
-
-// Focus moves, and an entry ends on a click elsewhere, only in the active window; without a
-// window manager nobody activates a dialog that opens.
-inline bool activate(QWidget* window)
-{
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
-}
 
 inline QLineEdit* editOf(QWidget* field)
 {
@@ -39,6 +29,16 @@ inline void leave(QWidget* field)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(field, &out);
+}
+
+// A click on a button: the field the user was in first loses the focus to it, as in an active
+// window. The suites share one X server without a window manager, where no window can count on
+// being active, so the focus change is sent rather than waited for.
+inline void clickAway(QWidget* from, QAbstractButton* button)
+{
+    if (from)
+        leave(from);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Types over what the field shows, as the user does; "Return" or "Tab" ends the entry, an empty

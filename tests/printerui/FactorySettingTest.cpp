@@ -521,7 +521,7 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
             FactorySetting factory(nullptr, probe(page)->receiver());
             ASSERT_TRUE(factory.initSN(kFactorySerial));
             factory.show();
-            ASSERT_TRUE(KivoTest::activate(&factory));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&factory));
             const bool cal = row.field != nullptr;
             auto* field = factory.findChild<KivoLineEdit*>(QLatin1String(cal ? row.field : "setPower"));
             ASSERT_TRUE(field);

@@ -525,7 +525,7 @@ TEST_F(CompensationThroughPage, EveryEntryReachesThePrinterAsShown)
             QString stored;
             bool refusalSaid = false;
             KivoTest::answerNextModal([&](QWidget* dialog) {
-                EXPECT_TRUE(KivoTest::activate(dialog));
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
                 auto* field = dialog->findChild<KivoLineEdit*>();
                 const QString reading = QLocale().toString(0.10, 'f', 2);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == reading; }, 5000))
@@ -591,7 +591,7 @@ TEST(CleaningTime, EveryEntryReachesThePrinterAsShown)
                 KivoTest::answerNextModal([&](QWidget* dialog) {
                     auto* time = qobject_cast<kivoInputTime*>(dialog);
                     ASSERT_TRUE(time);
-                    EXPECT_TRUE(KivoTest::activate(dialog));
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
                     const KivoTest::RefusalWatch watch(time->timeField());
                     row.enter(time->timeField(), QString());
                     refusalSaid = watch.said();

@@ -31,11 +31,12 @@ using namespace KivoTest;
 
 namespace {
 
-void clickOk(QWidget* dialog, const char* name)
+// Clicks the dialog's OK, coming from the field the user was in.
+void clickOk(QWidget* dialog, const char* name, QWidget* from)
 {
     auto* ok = dialog->findChild<QPushButton*>(QLatin1String(name));
     ASSERT_TRUE(ok) << name;
-    QTest::mouseClick(ok, Qt::LeftButton);
+    clickAway(from, ok);
 }
 
 ResinSetting resinWithOneThickness()
@@ -82,11 +83,11 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
             SCOPED_TRACE(row.name);
             Dialog editor;
             editor.show();
-            ASSERT_TRUE(activate(&editor));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
             bool refusalSaid = false;
             QString shown;
             answerNextModal([&](QWidget* modal) {
-                ASSERT_TRUE(activate(modal));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
                 auto* field = modal->findChild<QWidget*>(QLatin1String(row.field));
                 ASSERT_TRUE(field);
                 const RefusalWatch watch(field);
@@ -95,7 +96,7 @@ TEST(DialogNumberEntry, ThicknessRowIsStoredAsTheFieldsShowIt)
                 shown = editOf(field)->text();
                 // Return ended the entry and the dialog already; otherwise OK does.
                 if (modal->isVisible())
-                    clickOk(modal, "ok");
+                    clickOk(modal, "ok", field);
                 if (modal->isVisible())
                     static_cast<QDialog*>(modal)->reject();
             });
@@ -140,7 +141,7 @@ TEST(DialogNumberEntry, ResinLedPowerIsStoredAsTheBoxShowsIt)
             Dialog editor;
             editor.setResinSetting(resinWithOneThickness());
             editor.show();
-            ASSERT_TRUE(activate(&editor));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
             auto* box = editor.findChild<QSpinBox*>(QLatin1String(row.field));
             ASSERT_TRUE(box);
             const RefusalWatch watch(box);
@@ -151,7 +152,7 @@ TEST(DialogNumberEntry, ResinLedPowerIsStoredAsTheBoxShowsIt)
             const bool refusalSaid = watch.said();
             const int shown = box->value();
             if (editor.isVisible())
-                clickOk(&editor, "ok");
+                clickOk(&editor, "ok", box);
             EXPECT_EQ(editor.result(), QDialog::Accepted) << "the entry ends in the editor's OK";
             const SliceParameter& p = QString(row.field) == QLatin1String("powerOthers")
                 ? editor.getResinSetting().othersPreference.parameter
@@ -193,7 +194,7 @@ TEST(DialogNumberEntry, ResinListPicksAreStoredAsShown)
         resin.othersPreference.parameter.liftHeight = -1;
         editor.setResinSetting(resin);
         editor.show();
-        ASSERT_TRUE(activate(&editor));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
         auto* cooldown = editor.findChild<QComboBox*>(QStringLiteral("cooldownOthers"));
         auto* height = editor.findChild<QComboBox*>(QStringLiteral("heightOthers"));
         ASSERT_TRUE(cooldown && height);
@@ -201,7 +202,7 @@ TEST(DialogNumberEntry, ResinListPicksAreStoredAsShown)
         ASSERT_NO_FATAL_FAILURE(pickWithKeys(cooldown, cooldown->currentIndex()));
         ASSERT_NO_FATAL_FAILURE(pickWithKeys(height, height->findData(QStringLiteral("8"))));
         ASSERT_NO_FATAL_FAILURE(pickWithKeys(height, 0));
-        clickOk(&editor, "ok");
+        clickOk(&editor, "ok", nullptr);
         ASSERT_EQ(editor.result(), QDialog::Accepted);
         const SliceParameter& p = editor.getResinSetting().othersPreference.parameter;
         EXPECT_EQ(p.cooldown, 5) << "the current entry picked: " << cooldown->currentText().toStdString();
@@ -238,7 +239,7 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
             reset();
             KivoAdvancedSettingDlg dialog(nullptr, locale);
             dialog.show();
-            ASSERT_TRUE(activate(&dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
             auto* box = dialog.findChild<QAbstractSpinBox*>(QLatin1String(row.field));
             ASSERT_TRUE(box);
             auto* decimal = qobject_cast<QDoubleSpinBox*>(box);
@@ -251,7 +252,7 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
             const bool refusalSaid = watch.said();
             const double shown = decimal ? decimal->value() : whole->value();
             if (dialog.isVisible())
-                clickOk(&dialog, "ok_btn");
+                clickOk(&dialog, "ok_btn", box);
             const QString field = QLatin1String(row.field);
             const double saved = field == QLatin1String("wallThickness") ? model->getWallThickness()
                 : field == QLatin1String("offsetX")                      ? model->getOffsetXScale()
