@@ -85,6 +85,10 @@ Kivo es una marca de KIVO.</translation>
 <context>
     <name>Dialog</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
         <source>Cool Down Time:</source>
         <translation>Tiempo de enfriamiento:</translation>
     </message>
@@ -431,6 +435,10 @@ Kivo es una marca de KIVO.</translation>
 </context>
 <context>
     <name>FactorySetting</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
     <message>
         <source>No Printer Error</source>
         <translation>Impresora no encontrada</translation>
@@ -5201,6 +5209,10 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
 <context>
     <name>ThicknessEditDialog</name>
     <message>
+        <source>%1 to %2 mm in steps of %3 mm</source>
+        <translation>%1 a %2 mm en pasos de %3 mm</translation>
+    </message>
+    <message>
         <source>Layer Thickness Parameters</source>
         <translation>Parámetros de grosor de capa</translation>
     </message>
@@ -5469,6 +5481,10 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
 <context>
     <name>kivoInputTime</name>
     <message>
+        <source>%1 to %2 s</source>
+        <translation>%1 a %2 s</translation>
+    </message>
+    <message>
         <source>Time:</source>
         <translation>Tiempo:</translation>
     </message>
@@ -5487,6 +5503,10 @@ Nota: asegúrese de haber sustituido el tubo de la bomba de resina antes de rein
 </context>
 <context>
     <name>kivofineadjustzdialog</name>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 a %2 mm</translation>
+    </message>
     <message>
         <source>Z-axis Compensation</source>
         <translation>Compensación del eje Z</translation>

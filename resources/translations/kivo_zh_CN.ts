@@ -85,6 +85,10 @@ Kivo 是 KIVO 的商标。</translation>
 <context>
     <name>Dialog</name>
     <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
         <source>Cool Down Time:</source>
         <translation>冷却时间：</translation>
     </message>
@@ -431,6 +435,10 @@ Kivo 是 KIVO 的商标。</translation>
 </context>
 <context>
     <name>FactorySetting</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
     <message>
         <source>No Printer Error</source>
         <translation>未找到打印机</translation>
@@ -5201,6 +5209,10 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
 <context>
     <name>ThicknessEditDialog</name>
     <message>
+        <source>%1 to %2 mm in steps of %3 mm</source>
+        <translation>%1 至 %2 mm，步长 %3 mm</translation>
+    </message>
+    <message>
         <source>Layer Thickness Parameters</source>
         <translation>层厚参数</translation>
     </message>
@@ -5469,6 +5481,10 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
 <context>
     <name>kivoInputTime</name>
     <message>
+        <source>%1 to %2 s</source>
+        <translation>%1 至 %2 s</translation>
+    </message>
+    <message>
         <source>Time:</source>
         <translation>时间：</translation>
     </message>
@@ -5487,6 +5503,10 @@ Note: Please make sure you have replace the Resin Pump Tube before re-time.</sou
 </context>
 <context>
     <name>kivofineadjustzdialog</name>
+    <message>
+        <source>%1 to %2 mm</source>
+        <translation>%1 至 %2 mm</translation>
+    </message>
     <message>
         <source>Z-axis Compensation</source>
         <translation>Z轴补偿</translation>

@@ -2,6 +2,8 @@
 
 #include "KivoDeviceInformationBar.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberFieldGuard.h"
+#include "KivoNumberInput.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
@@ -210,7 +212,10 @@ void FactorySetting::buildWindow()
     m_pSetPower->setN(1);
     m_pSetPower->m_bStepEnabled = true;
     m_pSetPower->nolabel();
-    m_pSetPower->setValidator(new QIntValidator(100, 300, m_pSetPower));
+    // A power has no thousands: a group separator is refused, never dropped from the number.
+    auto* powerRange = new QIntValidator(100, 300, m_pSetPower);
+    powerRange->setLocale(KivoNumberInput::locale());
+    m_pSetPower->setValidator(powerRange);
     m_pSetPower->setText(QStringLiteral("250"));
     m_pSetCal = new KivoLineEdit(this);
     m_pSetCal->setObjectName(QStringLiteral("setCal"));
@@ -220,6 +225,11 @@ void FactorySetting::buildWindow()
     m_pSetCal->nolabel();
     m_pSetCal->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^-?[0-9][0-9]")), m_pSetCal));
     m_pSetCal->clear();
+    // Nothing is in use before Calibrate: the guards name the range and say when a key is refused.
+    for (KivoLineEdit* field : {m_pSetPower, m_pSetCal}) {
+        const QString rule = field == m_pSetPower ? tr("%1 to %2").arg(100).arg(300) : tr("%1 to %2").arg(-99).arg(99);
+        new KivoNumberFieldGuard(field, rule, [field] { return field->text(); });
+    }
     led->addWidget(label(tr("POWER")), 0, 0);
     led->addWidget(m_pCurPower, 0, 1);
     led->addWidget(label(tr("CAL")), 0, 2);

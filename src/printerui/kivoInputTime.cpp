@@ -1,6 +1,7 @@
 #include "kivoInputTime.h"
 
 #include "KivoLineEdit.h"
+#include "KivoNumberFieldGuard.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrompts.h"
 #include "KivoPushButton.h"
@@ -54,6 +55,8 @@ kivoInputTime::kivoInputTime(QWidget* parent, QString title, QString prompt, QSt
     m_pTimeEdit->secondlabelshow();
     m_pTimeEdit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[1-9][0-9]{0,1}"), Qt::CaseSensitive), m_pTimeEdit));
+    // Nothing is in use before OK: the guard names the range and says when a key is refused.
+    new KivoNumberFieldGuard(m_pTimeEdit, tr("%1 to %2 s").arg(1).arg(99), [this] { return m_pTimeEdit->text(); });
 
     auto* timeRow = new QHBoxLayout();
     timeRow->addStretch(1);

@@ -2,6 +2,9 @@
 
 #include "KivoLineEdit.h"
 #include "KivoMaintenanceDialogs.h"
+#include "KivoNumberFieldGuard.h"
+#include "KivoNumberInput.h"
+#include "KivoNumberPatternValidator.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterSession.h"
 #include "KivoPrinterType.h"
@@ -14,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegExp>
-#include <QRegExpValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +36,7 @@ bool fineAdjustUsesSmallSteps()
 kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterSession* session)
     : QDialog(parent)
     , m_pSession(session)
+    , m_numbers(KivoNumberInput::locale())
 {
     setWindowFlags(Qt::FramelessWindowHint);
 
@@ -61,17 +64,26 @@ kivofineadjustzdialog::kivofineadjustzdialog(QWidget* parent, KivoPrinterSession
     titleRow->addStretch(1);
     titleRow->addWidget(m_pBtnClose, 0, Qt::AlignRight);
 
+    // In the user's number format, like every other number field; a typed point is the decimal
+    // sign of a comma language.
+    m_pValueEdit->setNumberLocale(m_numbers);
     m_pValueEdit->setDoubleRange(0, 2);
     // After the range, which would rewrite "0.00" as "0": the field shows two decimals until the
     // printer answers.
-    m_pValueEdit->setText(QStringLiteral("0.00"));
+    m_pValueEdit->setText(m_numbers.toString(0.0, 'f', 2));
     m_pValueEdit->setTextMargins(5, 0, 0, 0);
     m_pValueEdit->setN(0.01f);
     m_pValueEdit->m_bStepEnabled = true;
     m_pValueEdit->mmlabelshow();
     // Exactly 2.00, or 0 or 1 with two decimals.
-    m_pValueEdit->setValidator(new QRegExpValidator(
-        QRegExp(QStringLiteral("[2]\\.[0]{2}|([1])\\.([0-9]{2})|[0]\\.([0-9]{2})"), Qt::CaseSensitive), m_pValueEdit));
+    const QString sign = QRegExp::escape(m_numbers.decimalPoint());
+    const QString pattern = "2" + sign + "00|1" + sign + "[0-9]{2}|0" + sign + "[0-9]{2}";
+    m_pValueEdit->setValidator(
+        new KivoNumberPatternValidator(QRegExp(pattern, Qt::CaseSensitive), m_numbers, m_pValueEdit));
+    // Nothing is in use before Submit: the guard names the range and says when a key is refused.
+    new KivoNumberFieldGuard(m_pValueEdit,
+                             tr("%1 to %2 mm").arg(m_numbers.toString(0.0, 'f', 2), m_numbers.toString(2.0, 'f', 2)),
+                             [this] { return m_pValueEdit->text(); });
 
     auto* valueRow = new QHBoxLayout();
     valueRow->addSpacing(10);
@@ -146,7 +158,7 @@ void kivofineadjustzdialog::on_submit_clicked()
         return;
     }
     bool ok = false;
-    const float millimetres = text.toFloat(&ok);
+    const float millimetres = m_numbers.toFloat(text, &ok);
     if (ok) {
         emit sendUserCommand(8, stepsFor(millimetres));
         done(5);
@@ -173,7 +185,7 @@ void kivofineadjustzdialog::receiveFeedback(int receiveType, int value)
 {
     if (receiveType != FactoryFineAdjustment)
         return;
-    m_pValueEdit->setText(QString::number(static_cast<double>(value) / stepsPerMillimetre(), 'f', 2));
+    m_pValueEdit->setText(m_numbers.toString(static_cast<double>(value) / stepsPerMillimetre(), 'f', 2));
 }
 
 void kivofineadjustzdialog::mousePressEvent(QMouseEvent* event)

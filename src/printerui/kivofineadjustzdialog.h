@@ -2,6 +2,7 @@
 #include "KivoPrinterDialogFrame.h"
 
 #include <QDialog>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 
@@ -69,4 +70,6 @@ private:
     KivoPrinterDialogFrame m_frame{this, KivoPrinterDialogFrame::Strip::Measured,
                                    KivoPrinterDialogFrame::Drag::TitleStrip};
     QString m_serialNumber;
+    // The user's number format, without group separators: what the field shows and Submit reads.
+    const QLocale m_numbers;
 };

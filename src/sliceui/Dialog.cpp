@@ -1,6 +1,8 @@
 #include "Dialog.h"
 
 #include "KivoFixedDialogFrame.h"
+#include "KivoNumberFieldGuard.h"
+#include "KivoNumberInput.h"
 #include "KivoPrompts.h"
 #include "KivoShownNumber.h"
 #include "ThicknessEditDialog.h"
@@ -115,8 +117,11 @@ QWidget* Dialog::buildGroup(const QString& objectName, const QString& title, con
     group.power = new QSpinBox(box);
     group.power->setObjectName(QStringLiteral("power") + suffix);
     group.power->setFixedWidth(85);
+    group.power->setLocale(KivoNumberInput::locale(group.power->locale()));
     group.power->setRange(100, 300);
     group.power->setValue(250);
+    // The box goes back to its value by itself; the guard says why a key was refused.
+    new KivoNumberFieldGuard(group.power, tr("%1 to %2").arg(group.power->minimum()).arg(group.power->maximum()));
 
     grid->addWidget(new QLabel(tr("Cool Down Time:"), box), 0, 0);
     grid->addWidget(group.cooldown, 0, 1);
@@ -208,6 +213,10 @@ void Dialog::setupUi()
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setMinimumSize(70, 25);
+    // Return ends the editing with OK, never with the title bar's close button or a table button.
+    ok->setDefault(true);
+    for (QPushButton* other : {m_pBtnAboutusClose, add, remove})
+        other->setAutoDefault(false);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setMinimumSize(70, 25);

@@ -18,8 +18,8 @@ class QTreeView;
 // "3rd Party Resin Parameters": creates or changes one user-defined resin: its name, its table of
 // layer thicknesses (each with the exposure of the first three layers and of the other layers)
 // and its two default preferences. The editor keeps the whole record and changes it as the user
-// works; nothing is stored until the caller reads getResinSetting() after acceptance. OK refuses
-// an empty, malformed or existing name and an empty thickness table with a warning.
+// works; nothing is stored until the caller reads getResinSetting() after acceptance. OK (Return
+// too) refuses an empty, malformed or existing name and an empty thickness table with a warning.
 class Dialog : public QDialog
 {
     Q_OBJECT

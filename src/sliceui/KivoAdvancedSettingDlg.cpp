@@ -200,7 +200,7 @@ void KivoAdvancedSettingDlg::init()
     new KivoNumberFieldGuard(m_pWallThickness,
                              tr("%1 to %2 mm").arg(m_pWallThickness->minimum()).arg(m_pWallThickness->maximum()));
     for (QDoubleSpinBox* box : {m_pOffsetX, m_pOffsetY})
-        new KivoNumberFieldGuard(box, tr("%1 to %2").arg(box->minimum()).arg(box->maximum()));
+        KivoNumberFieldGuard::forRange(box);
 
     readregistry();
     setLayout(m_pMainLayout);

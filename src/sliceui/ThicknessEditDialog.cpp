@@ -2,6 +2,8 @@
 
 #include "KivoDoubleSpinBox.h"
 #include "KivoFixedDialogFrame.h"
+#include "KivoNumberFieldGuard.h"
+#include "KivoNumberPatternValidator.h"
 #include "KivoPrompts.h"
 #include "KivoShownNumber.h"
 
@@ -13,8 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegExp>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -49,6 +51,7 @@ QDoubleSpinBox* exposureBox(const QString& name, double value, QWidget* parent)
     box->setRange(0.1, 25.5);
     box->setValue(value);
     box->setSuffix(QStringLiteral("s"));
+    KivoNumberFieldGuard::forRange(box);
     return box;
 }
 
@@ -91,8 +94,17 @@ ThicknessEditDialog::ThicknessEditDialog(QWidget* parent)
     unitLayout->addWidget(unit);
     m_thicknessLineEdit->setTextMargins(0, 0, 16 + 5, 0);
 
+    // A typed point shows as the language's sign, so the field shows the number OK takes.
+    const QLocale numbers = KivoShownNumber::locale();
     m_thicknessLineEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(thicknessPattern()), m_thicknessLineEdit));
+        new KivoNumberPatternValidator(QRegExp(thicknessPattern()), numbers, m_thicknessLineEdit));
+    // Nothing is in use before OK, which checks the whole entry: the guard names the rule and says
+    // when a key is refused, and leaves the text as it stands.
+    new KivoNumberFieldGuard(
+        m_thicknessLineEdit,
+        tr("%1 to %2 mm in steps of %3 mm")
+            .arg(numbers.toString(0.01, 'f', 2), numbers.toString(0.5, 'f', 2), numbers.toString(0.005, 'f', 3)),
+        [this] { return m_thicknessLineEdit->text(); });
     connect(m_pBtnAboutusClose, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);
 }
@@ -144,6 +156,9 @@ void ThicknessEditDialog::setupUi()
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setMinimumSize(70, 25);
+    // Return ends the entry with OK, never with the title bar's close button.
+    ok->setDefault(true);
+    m_pBtnAboutusClose->setAutoDefault(false);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setMinimumSize(70, 25);

@@ -12,8 +12,8 @@ class QPushButton;
 // "Layer Thickness Parameters": one layer thickness of a user resin with its exposure times for
 // the first three layers and for the other layers. The caller constructs it, optionally presets
 // the three values, hands it the thicknesses that already exist, runs it modally and reads the
-// values back when it was accepted. OK refuses an empty, malformed or existing thickness with a
-// warning and stays open.
+// values back when it was accepted. OK (Return too) refuses an empty, malformed or existing
+// thickness with a warning and stays open.
 class ThicknessEditDialog : public QDialog
 {
     Q_OBJECT

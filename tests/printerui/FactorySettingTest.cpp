@@ -3,11 +3,14 @@
 // service stand-ins.
 #include "FakeUsbBackend.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberEntryGestures.h"
+#include "KivoNumberFieldChecks.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
 
 #include "FactorySetting.h"
 #include "KivoEmuPrinter.h"
+#include "KivoLineEdit.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using KivoTest::probe;
@@ -481,6 +485,72 @@ TEST_F(FactoryFlow, CommandsReachThePrinterThroughThePage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return printer->factoryValuesReceived().size() == 2; }, 5000));
     EXPECT_EQ(printer->factoryValuesReceived().first().first, 12) << "the power frame";
     EXPECT_EQ(printer->factoryValuesReceived().first().second, QList<int>{250});
+}
+
+// SET POWER and SET CAL as a user enters them: typed, stepped, pasted, a refused key after a
+// complete value, a point or a group separator (neither has decimals or thousands); Calibrate
+// sends the values the fields show, in three languages.
+TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
+{
+    const KivoTest::EntryRow rows[] = {
+        {"typed", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "180"); }, 180, false},
+        {"typed, Tab", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "190", "Tab"); }, 190, false},
+        {"step arrow", nullptr,
+         [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); },
+         251, false},
+        {"pasted", nullptr, [](QWidget* f, const QString&) { KivoTest::paste(f, "275"); }, 275, false},
+        {"refused key after 260", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2600"); }, 260,
+         true},
+        {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "2.60"); }, 260, true},
+        {"a group separator", nullptr,
+         [](QWidget* f, const QString&) {
+             KivoTest::typeInto(f, QStringLiteral("2") + QLocale().groupSeparator() + "60");
+         },
+         260, true},
+        {"cal: typed", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-15"); }, -15, false},
+        {"cal: step arrow", "setCal",
+         [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); }, 5,
+         false},
+        {"cal: refused key after -15", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "-155"); }, -15,
+         true},
+        {"cal: a point", "setCal", [](QWidget* f, const QString&) { KivoTest::typeInto(f, "1.5"); }, 15, true},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        for (const KivoTest::EntryRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            FactorySetting factory(nullptr, probe(page)->receiver());
+            ASSERT_TRUE(factory.initSN(kFactorySerial));
+            factory.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&factory));
+            const bool cal = row.field != nullptr;
+            auto* field = factory.findChild<KivoLineEdit*>(QLatin1String(cal ? row.field : "setPower"));
+            ASSERT_TRUE(field);
+            const KivoTest::RefusalWatch watch(field);
+            row.enter(field, QString());
+            const bool refusalSaid = watch.said();
+            const QString shown = field->text();
+            const int before = printer->factoryValuesReceived().size();
+            FactorySeen warning;
+            QPointer<KivoTest::ModalAnswerer> box = KivoTest::answerNextModal([&warning](QWidget* modal) {
+                ++warning.boxes;
+                warning.texts = factoryBoxTexts(modal);
+                static_cast<QDialog*>(modal)->reject();
+            });
+            QTest::mouseClick(factoryButton(factory, "calibrationLight"), Qt::LeftButton);
+            delete box.data();
+            EXPECT_EQ(warning.boxes, 0) << warning.texts.toStdString() << " for " << shown.toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return printer->factoryValuesReceived().size() >= before + 2; }, 5000))
+                << "nothing sent for " << shown.toStdString();
+            // The power frame, then the calibration's.
+            const auto sent = printer->factoryValuesReceived().at(cal ? before + 1 : before);
+            EXPECT_EQ(sent.first, cal ? 13 : 12);
+            EXPECT_EQ(sent.second, QList<int>{int(row.expected)}) << "shown " << shown.toStdString();
+            EXPECT_EQ(shown, QString::number(row.expected));
+            if (row.refused) {
+                EXPECT_TRUE(refusalSaid) << "the refused key is named";
+            }
+        }
+    });
 }
 
 TEST_F(FactoryFlow, ThePageOpensTheDialogModally)

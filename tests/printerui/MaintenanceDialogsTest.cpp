@@ -6,6 +6,8 @@
 #include "FakeUsbBackend.h"
 #include "KivoFakeShell.h"
 #include "KivoModalAnswerer.h"
+#include "KivoNumberEntryGestures.h"
+#include "KivoNumberFieldChecks.h"
 #include "KivoReadableCheck.h"
 #include "PrintLogTestSupport.h"
 #include "PrintPageProbe.h"
@@ -26,6 +28,7 @@
 #include "KivoTextButton.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
+#include "kivoInputTime.h"
 #include "kivofineadjustzdialog.h"
 
 #include <QApplication>
@@ -498,7 +501,127 @@ TEST_F(CompensationThroughPage, CancelAndEmptyValueSendNothing)
     EXPECT_FALSE(maintUsageEvents(service).contains(5002));
 }
 
+// The compensation as a user enters it: typed with either sign and ended with Return or Submit,
+// pasted, stepped, a refused key after a complete value; the printer stores the steps of the
+// millimetres the field shows, in three languages. The field has no wheel.
+TEST_F(CompensationThroughPage, EveryEntryReachesThePrinterAsShown)
+{
+    const KivoTest::EntryRow rows[] = {
+        {"own sign, Return", nullptr,
+         [](QWidget* f, const QString& sign) { KivoTest::typeInto(f, "0" + sign + "50", "Return"); }, 0.50f, false},
+        {"a point, Submit", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "0.25"); }, 0.25f, false},
+        {"pasted with a point", nullptr, [](QWidget* f, const QString&) { KivoTest::paste(f, "1.25"); }, 1.25f, false},
+        {"step arrow", nullptr,
+         [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); },
+         0.11f, false},
+        {"refused key after 0.25", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "0.257"); }, 0.25f,
+         true},
+    };
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        const QString sign = QLocale().decimalPoint();
+        for (const KivoTest::EntryRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            emulated.printer->editMaintenance([](KivoEmuMaintenance& m) { m.fineAdjustmentSteps = 650; });
+            QString shown;
+            QString stored;
+            bool refusalSaid = false;
+            KivoTest::answerNextModal([&](QWidget* dialog) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                auto* field = dialog->findChild<KivoLineEdit*>();
+                const QString reading = QLocale().toString(0.10, 'f', 2);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == reading; }, 5000))
+                    << "650 steps shown in the language's format, not " << field->text().toStdString();
+                const KivoTest::RefusalWatch watch(field);
+                maintReadBox(&stored);
+                row.enter(field, sign);
+                refusalSaid = watch.said();
+                shown = field->text();
+                if (dialog->isVisible()) {
+                    for (QPushButton* push : dialog->findChildren<QPushButton*>())
+                        if (push->text() == QCoreApplication::translate("kivofineadjustzdialog", "Submit"))
+                            push->click();
+                }
+                if (dialog->isVisible())
+                    static_cast<QDialog*>(dialog)->reject();
+            });
+            page->onFineadjustbtn_clicked();
+            const int steps = kivofineadjustzdialog::stepsFor(float(row.expected));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return emulated.printer->maintenance().fineAdjustmentSteps == steps; }, 5000))
+                << "stored " << emulated.printer->maintenance().fineAdjustmentSteps << " steps, shown "
+                << shown.toStdString();
+            EXPECT_NEAR(QLocale().toDouble(shown), row.expected, 1e-6) << "shown " << shown.toStdString();
+            if (row.refused) {
+                EXPECT_TRUE(refusalSaid) << "the refused key is named";
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !stored.isEmpty(); }, 5000)) << "the printer's answer";
+        }
+    });
+}
+
 } // namespace
+
+// The cleaning time as a user enters it, on firmware that asks for it: typed and ended with
+// Return, stepped, pasted, a refused key after a complete value, a point; the printer cleans for
+// the seconds the field shows, in three languages.
+TEST(CleaningTime, EveryEntryReachesThePrinterAsShown)
+{
+    const KivoTest::EntryRow rows[] = {
+        {"typed, Return", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "25", "Return"); }, 25,
+         false},
+        {"typed, OK", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "35"); }, 35, false},
+        {"step arrow", nullptr,
+         [](QWidget* f, const QString&) { QTest::mouseClick(f->findChild<QPushButton*>("upbtn"), Qt::LeftButton); }, 11,
+         false},
+        {"pasted", nullptr, [](QWidget* f, const QString&) { KivoTest::paste(f, "30"); }, 30, false},
+        {"refused key after 45", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "456"); }, 45, true},
+        // Whole seconds: a point, either sign, is refused.
+        {"a point", nullptr, [](QWidget* f, const QString&) { KivoTest::typeInto(f, "4.5"); }, 45, true},
+    };
+    PrintLogTest::Service service;
+    MaintEmulatedPrinter emulated(QStringLiteral("MORVO 2"), 5, 4);
+    KivoPrintProcessWid page(kMaintSerial, QStringLiteral("MORVO 2"));
+    ASSERT_TRUE(emulated.bind(&page));
+    KivoTest::inEachTourLanguage([&](const QString&) {
+        for (const KivoTest::EntryRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            emulated.printer->clearRecords();
+            QString shown;
+            bool refusalSaid = false;
+            KivoTest::answerNextModal([&](QWidget* question) {
+                KivoTest::answerNextModal([&](QWidget* dialog) {
+                    auto* time = qobject_cast<kivoInputTime*>(dialog);
+                    ASSERT_TRUE(time);
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                    const KivoTest::RefusalWatch watch(time->timeField());
+                    row.enter(time->timeField(), QString());
+                    refusalSaid = watch.said();
+                    shown = time->timeField()->text();
+                    if (dialog->isVisible())
+                        QTest::keyClick(time->timeField(), Qt::Key_Return);
+                    if (dialog->isVisible())
+                        static_cast<QDialog*>(dialog)->reject();
+                });
+                const QString yes = QCoreApplication::translate("KivoPrintProcessWid", "Yes");
+                for (QPushButton* push : question->findChildren<QPushButton*>())
+                    if (push->isVisible() && push->text() == yes) {
+                        push->click();
+                        return;
+                    }
+                ADD_FAILURE() << "no Yes";
+                question->close();
+            });
+            page.on_cleanbtn_clicked();
+            const QString expected = QStringLiteral("u7:%1").arg(int(row.expected), 2, 16, QLatin1Char('0'));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return emulated.maintenanceFrames().contains(expected); }, 5000))
+                << "sent " << emulated.maintenanceFrames().join(' ').toStdString() << ", shown " << shown.toStdString();
+            EXPECT_EQ(shown.toInt(), int(row.expected)) << "shown " << shown.toStdString();
+            if (row.refused) {
+                EXPECT_TRUE(refusalSaid) << "the refused key is named";
+            }
+        }
+    });
+}
 
 // ---- Resin-level sensors -----------------------------------------------------------------------
 

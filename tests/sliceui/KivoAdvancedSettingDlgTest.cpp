@@ -159,7 +159,8 @@ TEST_F(KivoAdvancedSettingDlgTest, ARefusedKeySaysWhichValuesAreTaken)
     EXPECT_EQ(wall->text(), QStringLiteral("99  mm")) << "the field shows the value in use";
     EXPECT_TRUE(wall->toolTip().contains(QStringLiteral("1 to 99 mm"))) << wall->toolTip().toStdString();
     auto* offset = dialog.findChild<QDoubleSpinBox*>("offsetX");
-    EXPECT_TRUE(offset->toolTip().contains(QStringLiteral("0.9 to 1.1"))) << offset->toolTip().toStdString();
+    // The range as the box shows numbers, with its five decimals.
+    EXPECT_TRUE(offset->toolTip().contains(QStringLiteral("0.90000 to 1.10000"))) << offset->toolTip().toStdString();
 }
 
 TEST_F(KivoAdvancedSettingDlgTest, OkWritesTheSixKeysAndEmitsTheTrackballSignal)

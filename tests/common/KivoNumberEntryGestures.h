@@ -1,0 +1,129 @@
+#pragma once
+// The gestures a user enters a number with, for the number-entry tables of the dialog suites:
+// typing over what a field shows and ending with Return or Tab (or leaving it open for the
+// dialog's button), a paste, the wheel; and a watch on whether a refused key was named.
+// Header-only; works on line edits and spin boxes alike.
+#include "KivoNumberFieldChecks.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace KivoTest {
+
+inline QLineEdit* editOf(QWidget* field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit;
+    return field->findChild<QLineEdit*>();
+}
+
+// Tab or a click elsewhere: the focus leaves the field.
+inline void leave(QWidget* field)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+}
+
+// A click on a button: the field the user was in first loses the focus to it, as in an active
+// window. The suites share one X server without a window manager, where no window can count on
+// being active, so the focus change is sent rather than waited for.
+inline void clickAway(QWidget* from, QAbstractButton* button)
+{
+    if (from)
+        leave(from);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types over what the field shows, as the user does; "Return" or "Tab" ends the entry, an empty
+// end leaves it open (the dialog's OK ends it).
+inline void selectAll(QWidget* field)
+{
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(field))
+        box->selectAll();
+    else
+        editOf(field)->selectAll();
+}
+
+inline void typeInto(QWidget* field, const QString& text, const QString& end = QString())
+{
+    field->setFocus();
+    selectAll(field);
+    QTest::keyClicks(field, text);
+    if (end == QLatin1String("Return"))
+        QTest::keyClick(field, Qt::Key_Return);
+    else if (end == QLatin1String("Tab"))
+        leave(field);
+}
+
+inline void paste(QWidget* field, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    field->setFocus();
+    selectAll(field);
+    QTest::keyClick(editOf(field), Qt::Key_V, Qt::ControlModifier);
+}
+
+// The up arrow in the field the user is in.
+inline void stepUp(QWidget* field)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Up);
+}
+
+// One notch up over the field. A real wheel gives the focus to a field that takes it so; a
+// synthesized event does not, and is given it here.
+inline void wheelUp(QWidget* field)
+{
+    if ((field->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+        field->setFocus(Qt::MouseFocusReason);
+    const QPoint centre = field->rect().center();
+    QWheelEvent wheel(centre, field->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field, &wheel);
+}
+
+// A key the field refuses after a complete value: the value stays and the field says why, in
+// its tooltip (the rule before, the refusal after).
+struct RefusalWatch
+{
+    explicit RefusalWatch(QWidget* field)
+        : field(field)
+        , before(field->toolTip())
+    {
+    }
+    bool said() const { return !field->toolTip().isEmpty() && field->toolTip() != before; }
+    QWidget* field;
+    QString before;
+};
+
+// One way of entering a number, for the entry tables: the gesture (given the field and the
+// language's decimal sign), the value that must then be shown and used, and whether a key of it
+// is refused and must be named. `field` names the field where a table covers several.
+struct EntryRow
+{
+    const char* name;
+    const char* field;
+    std::function<void(QWidget* field, const QString& sign)> enter;
+    double expected;
+    bool refused = false;
+};
+
+// Runs `body` in each language of the tours, with its translation and number format in force.
+inline void inEachTourLanguage(const std::function<void(const QString& locale)>& body)
+{
+    for (const QString& locale : tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        body(locale);
+    }
+}
+
+} // namespace KivoTest
