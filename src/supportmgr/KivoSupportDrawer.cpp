@@ -390,8 +390,26 @@ void KivoSupportDrawer::adoptFreeSupport(const DrawRec& record, KivoModelInstanc
 
 void KivoSupportDrawer::restoreDroppedLowerEnd()
 {
-    DroppedLowerEnd dropped = m_droppedLowerEnd;
+    const DroppedLowerEnd dropped = m_droppedLowerEnd;
     m_droppedLowerEnd = DroppedLowerEnd();
+    putBackLandedEnd(dropped);
+}
+
+void KivoSupportDrawer::takeOffLandedEnd(const DrawnLowerEnd& landed, const QVector3D& aim)
+{
+    if (!landed.body || !landed.lower)
+        return;
+    for (const DrawNode& node : landed.nodes)
+        dropDrawnNode(node, landed.drawn, landed.model);
+    landed.lower->presSupports.removeAll(landed.body);
+    if (landed.body->nextSupport() == landed.lower)
+        landed.body->nextSupportLink.clear();
+    KivoSupportGeometry::stretchBody(landed.body.data(), aim);
+    notifySupportChanged();
+}
+
+void KivoSupportDrawer::putBackLandedEnd(const DrawnLowerEnd& dropped)
+{
     const DrawRec body = dropped.body;
     if (!body || !dropped.lower)
         return;

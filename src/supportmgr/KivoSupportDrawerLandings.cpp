@@ -255,7 +255,23 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
     qCDebug(kivoSupportManager, "onDragingEnd_GenSup_OnModel");
     if (!m_generatingByMouse)
         return;
+    // The view names the model whenever one lies under the cursor, also behind a support the last
+    // move aimed the drawing at: that drawing ends on the support, linked (or refused) as a release
+    // onto it, never committed as a support standing on nothing.
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
+    const DrawRec target = m_pMagneticSupportInstance ? m_pMagneticSupportInstance->treeRelation() : DrawRec();
+    // Only a target the moves reshaped the drawing for: a body (any part for a little support)
+    // under a drawing from a model, any part but the start under a drawing from a support.
+    bool aimed = false;
+    if (target && !m_modelDragSupports.isEmpty())
+        aimed =
+            m_modelDragSupports.contains(model) && (little || target->type == KivoSupportTreeData::SUPPORT_DATA_BODY);
+    else if (target && m_pSupportDragSupports)
+        aimed = target != m_pDragStartSupportData;
+    if (aimed) {
+        onDragingEnd_GenSup_onSupport(m_pMagneticSupportInstance, QVector3D());
+        return;
+    }
     if (!m_modelDragSupports.isEmpty()) {
         if (!m_modelDragSupports.contains(model)) {
             // Released over another model: the drawing is discarded rather than left behind.
@@ -396,8 +412,14 @@ void KivoSupportDrawer::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVec
         if (alongAxis && r && b && r != b && b->type == KivoSupportTreeData::SUPPORT_DATA_BODY
             && r->type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
             // Ended on the other support's axis: it stands on that support, linked as a branch,
-            // or a later Delete or move of that support would leave it standing on nothing.
-            push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports, b, r));
+            // or a later Delete or move of that support would leave it standing on nothing. A
+            // landing committed the drawing already: one more step, whose undo stands it on
+            // what it landed on again.
+            if (KivoSupportLists::holds(store().lists().value(k), nodes.value(0).data()))
+                push(new CustomDragSingleSupportCommand(&front(), KivoSupportListMap(), b, r, m_droppedLowerEnd,
+                                                        b->endPoint));
+            else
+                push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports, b, r));
         } else if (alongAxis) {
             commitUnlandedModelDrawing();
         } else {

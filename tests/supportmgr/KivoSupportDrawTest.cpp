@@ -281,6 +281,8 @@ const Gesture kGestures[] = {
      {"single"},
      4,
      0},
+    // Released over the model with the body aimed at the support in front of it: the drawing
+    // stands on that support, one step after its landing's.
     {"model_landedThenSnapped",
      [](G* t) {
          t->fromModel();
@@ -288,7 +290,7 @@ const Gesture kGestures[] = {
          t->snap();
          t->releaseModel();
      },
-     {"single"},
+     {"single", "single"},
      4,
      0},
     {"model_modelPlateModel",
