@@ -314,10 +314,7 @@ void KivoSupportGeometry::updateHeadLength(float length, KivoSupportInstance* no
         else
             body->endPoint = head->endPoint;
         setSpan(*body);
-        if (const QSharedPointer<KivoSupportInstance> bodyNode = body->supportInstance()) {
-            KivoBodyPositionChangedVistor visitor(body->startRadius, body->startPoint, body->endPoint);
-            bodyNode->accept(visitor);
-        }
+        KivoSupportRecords::refitBodyNode(*body);
     }
 }
 
