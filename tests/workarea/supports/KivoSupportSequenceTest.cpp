@@ -517,6 +517,36 @@ TEST_F(SupportSequenceTest, ABranchFollowsItsStemThroughFootAndTouchPointDrags)
     EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
 }
 
+// The support of no model selected, a support drawn onto it (the support joins the model), then a
+// click on another support of the model: Delete takes only that one, and undo writes the project
+// the scene wrote before.
+TEST_F(SupportSequenceTest, DeleteTakesTheClickedSupportAfterADrawingOntoASelectedOne)
+{
+    select("F");
+    snapOntoFree(-8);
+    select("D");
+    const QStringList before = SupportSnapshot::exact(s.manager);
+    const FileRoundTrip written = s.saveAndOpen();
+    const int listedBefore = listedNodes(s.manager).size();
+
+    s.manager.onDeletedSelectedSupportInstance();
+    for (const Record& r : supports.value("D"))
+        EXPECT_FALSE(listed(r)) << "D's part of type " << r->type << " was selected";
+    EXPECT_TRUE(listed(part("F"))) << "the support drawn onto was not selected";
+    EXPECT_EQ(listedNodes(s.manager).size(), listedBefore - supports.value("D").size()) << "only D went";
+    EXPECT_EQ(chainFaults(s.manager).toStdString(), "");
+    const QStringList after = SupportSnapshot::exact(s.manager);
+
+    s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
+    const FileRoundTrip again = s.saveAndOpen();
+    EXPECT_EQ(again.written.size(), written.written.size()) << "records written to the project";
+    QString why;
+    EXPECT_TRUE(SupportSnapshot::sameSupports(written.written, again.written, &why)) << why.toStdString();
+    s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
+}
+
 using SequenceCase = SupportSequenceTest;
 const Sequence kSequences[] = {
     {"deleteThenAdd",
