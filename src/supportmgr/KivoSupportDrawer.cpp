@@ -552,6 +552,13 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
             DrawRec last = moving;
             for (int guard = 0; last && last->nextSupport() && guard < 64; ++guard)
                 last = last->nextSupport();
+            // The lower end keeps its place rather than move onto a surface too close below the
+            // top end.
+            const DrawRec body = upper(upper(upper(last)));
+            if (body
+                && !KivoSupportGeometry::lowerEndFits(body->startPoint, point, normal,
+                                                      KivoSupportParam::Instance()->supportHeadLength()))
+                break;
             editor().editOnUpdateIntTouchPosOnModel(last.data(), point, normal);
             break;
         }
@@ -580,9 +587,14 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
     case KivoSupportTreeData::SUPPORT_DATA_FOOT:
         attachDrawnOnModel(moving, model, point, normal);
         break;
-    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT:
-        editor().editOnUpdateIntTouchPosOnModel(moving.data(), point, normal);
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT: {
+        const DrawRec body = upper(upper(upper(moving)));
+        if (!body
+            || KivoSupportGeometry::lowerEndFits(body->startPoint, point, normal,
+                                                 KivoSupportParam::Instance()->supportHeadLength()))
+            editor().editOnUpdateIntTouchPosOnModel(moving.data(), point, normal);
         break;
+    }
     default:
         break;
     }

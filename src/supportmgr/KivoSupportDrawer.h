@@ -108,6 +108,8 @@ private:
     void landDrawnFromSupportOnPlate(const DrawRec& body, KivoModelInstance* model, QVector3D platePoint);
     // Commits a drawing from a model that snapped before any landing had committed it.
     void commitUnlandedModelDrawing();
+    // Whether a landing's command holds the drawing from a model.
+    bool drawingCommitted() const;
     void clearDrawnHolders();
     // A drawing's nodes join the model's group (a new one when `freshGroup` or none) and list;
     // returns the list. The opposite takes them out and drops a group left empty.

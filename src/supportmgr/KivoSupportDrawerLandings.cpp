@@ -50,6 +50,10 @@ void KivoSupportDrawer::onAddInternalTouchPointOnModel(KivoSupportTreeData* body
     const DrawRec b = shared(body);
     if (!b || m_modelDragSupports.isEmpty())
         return;
+    // A surface too close below the top end for two heads: no landing there.
+    if (!KivoSupportGeometry::lowerEndFits(b->startPoint, point, normal,
+                                           KivoSupportParam::Instance()->supportHeadLength()))
+        return;
     KivoSupportGeometry::turnFlatNormal(normal, kUp, true);
     const QVector3D n = normal.normalized();
     KivoModelInstance* const model = m_modelDragSupports.firstKey();
@@ -110,10 +114,13 @@ void KivoSupportDrawer::onUpdateFootPositionOnModel_dragging(KivoSupportTreeData
 void KivoSupportDrawer::attachDrawnOnModel(const DrawRec& moving, KivoModelInstance* model, QVector3D point,
                                            QVector3D normal)
 {
-    KivoSupportGeometry::turnFlatNormal(normal, kUp, true);
-    const QVector3D n = normal.normalized();
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const float headLength = param->supportHeadLength();
+    const DrawRec top = moving->type == KivoSupportTreeData::SUPPORT_DATA_FOOT ? upper(moving) : moving;
+    if (top && !KivoSupportGeometry::lowerEndFits(top->startPoint, point, normal, headLength))
+        return;
+    KivoSupportGeometry::turnFlatNormal(normal, kUp, true);
+    const QVector3D n = normal.normalized();
     const float rb = param->supportBodyRadius();
     DrawRec body = moving;
     if (moving->type == KivoSupportTreeData::SUPPORT_DATA_FOOT) {
@@ -239,6 +246,15 @@ void KivoSupportDrawer::landDrawnFromSupportOnPlate(const DrawRec& body, KivoMod
     push(new CustomDragAttachSupportCommand(&front(), info));
 }
 
+bool KivoSupportDrawer::drawingCommitted() const
+{
+    if (m_modelDragSupports.isEmpty())
+        return false;
+    const spSupportInstanceList list = m_modelDragSupports.first();
+    return list && !list->isEmpty()
+        && KivoSupportLists::holds(store().lists().value(m_modelDragSupports.firstKey()), list->first().data());
+}
+
 void KivoSupportDrawer::commitUnlandedModelDrawing()
 {
     if (m_modelDragSupports.isEmpty())
@@ -283,10 +299,14 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
             clearDrawnHolders();
             return;
         }
-        if (little)
+        if (little) {
             push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports));
-        else
-            commitUnlandedModelDrawing();
+        } else if (!drawingCommitted()) {
+            // It never landed (every surface under the cursor lay too close below its top): it
+            // would stand on nothing.
+            dropTemporarySupport();
+            notifySupportChanged();
+        }
         clearDrawnHolders();
         return;
     }
@@ -299,6 +319,16 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
         if (model)
             adoptFreeSupport(m_pDragStartSupportData, model);
         push(new CustomDragLittleSupportCommand(&front(), m_pSupportDragSupports));
+    } else if (m_pSupportDragSupports && !m_pSupportDragSupports->isEmpty()) {
+        // A body that never landed (the face under the cursor lay too close below its start)
+        // would hang in the scene outside every list.
+        const QSharedPointer<KivoSupportInstance> first = m_pSupportDragSupports->first();
+        KivoModelInstance* const owner = first ? first->instance() : nullptr;
+        if (first && !KivoSupportLists::holds(store().lists().value(owner), first.data())
+            && !KivoSupportLists::holds(store().detached(), first.data())) {
+            dropTemporarySupport();
+            notifySupportChanged();
+        }
     }
     clearDrawnHolders();
 }

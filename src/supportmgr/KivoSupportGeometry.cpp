@@ -542,6 +542,15 @@ void KivoSupportGeometry::refitHead(KivoSupportTreeData* head, const QVector3D& 
     rebuildHead(head);
 }
 
+bool KivoSupportGeometry::lowerEndFits(const QVector3D& bodyStart, const QVector3D& point, QVector3D normal,
+                                       float headLength)
+{
+    turnFlatNormal(normal, KivoSupportRecords::kUp, true);
+    const QVector3D joint = point + headLength * normal.normalized();
+    // A thousandth of a millimetre: a body that runs level or up is no support.
+    return joint.z() < bodyStart.z() - 1e-3f;
+}
+
 void KivoSupportGeometry::stretchBody(KivoSupportTreeData* body, const QVector3D& point)
 {
     body->endPoint = point;

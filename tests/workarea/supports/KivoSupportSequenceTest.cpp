@@ -327,9 +327,10 @@ public:
         s.manager.removeConnection();
         release(to, {0, 0, 1}, false, to);
     }
+    // From a face 7 mm above the one it lands on: room for both heads and a body between.
     void drawFromModel(float x, bool landOnModel)
     {
-        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 8), QVector3D(0, 0, -1));
         if (landOnModel) {
             s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1, 1, 1), {0, 0, 1}, nullptr, {});
             s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1.5f, 1, 1), {0, 0, 1}, nullptr, {});
@@ -364,7 +365,7 @@ public:
     }
     void escapeAfterLanding(float x)
     {
-        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 8), QVector3D(0, 0, -1));
         s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1, 1, 1), {0, 0, 1}, nullptr, {});
         s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1.5f, 1, 1), {0, 0, 1}, nullptr, {});
         s.manager.onDraging_GenSup_OnTray(QVector3D(x, 1, -30), false, nullptr, {});
