@@ -1660,6 +1660,10 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Exportar STL</translation>
     </message>
     <message>
+        <source>Select the models to export.</source>
+        <translation>Seleccione los modelos que desea exportar.</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>Deshacer</translation>
     </message>

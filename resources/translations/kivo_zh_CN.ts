@@ -1660,6 +1660,10 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>导出 STL</translation>
     </message>
     <message>
+        <source>Select the models to export.</source>
+        <translation>请选择要导出的模型。</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>撤销</translation>
     </message>

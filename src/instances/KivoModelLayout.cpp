@@ -70,14 +70,6 @@ void KivoModelLayout::processBar(unsigned remaining)
     emit emitRedirectedProgress(static_cast<int>(((n - remaining) * 100u - 100u) / n));
 }
 
-namespace {
-
-// A one-click run arranges first and generates its supports after, with fixed parameters (a full
-// base among them): the base reaches this far past the model's outline at most, so each model
-// is nested with that much room around it.
-constexpr double kOneClickSupportReach = 3.0;
-
-} // namespace
 
 KivoArrangeScene KivoModelLayout::takeSnapshot()
 {
@@ -129,7 +121,7 @@ void KivoModelLayout::arrange(int mode, KivoArrangeScene scene)
     for (int i = 0; i < n; ++i) {
         if (mode == 1) {
             KivoArrangeInput& item = scene.items[i];
-            item.supportReach = kOneClickSupportReach;
+            item.supportReach = oneClickSupportReach;
             KivoInstanceRedirection::calculateBottomPlane(item);
             KivoInstanceRedirection::redirectedInstance(item);
             KivoInstanceRedirection::dropToPlate(item);

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Lower than this above the plate, a model stands on it and needs no supports to reach it.
+constexpr float kLiftedAbovePlate = 0.01f;
+
 // The corners of the box of the model's supports, relative to the model, so that the nesting
 // keeps the supports on the plate and apart as well.
 void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInstance* instance, KivoArrangeInput& input)
@@ -21,11 +24,14 @@ void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInsta
     KivoSupportListPtr list;
     manager.getInstanceSupportInfo(instance, group, list);
     // A group without supports has an empty box.
-    if (!group)
+    const KivoBoundingBoxf box = group ? group->getBoundingBox() : KivoBoundingBoxf();
+    if (!box.isValid()) {
+        // A model lifted off the plate without supports yet gets them after the arrangement: it
+        // is nested with the room they will take, as a one-click run nests its models.
+        if (instance && instance->getBoundingBox().min.z() > kLiftedAbovePlate)
+            input.supportReach = KivoModelLayout::oneClickSupportReach;
         return;
-    const KivoBoundingBoxf box = group->getBoundingBox();
-    if (!box.isValid())
-        return;
+    }
     for (int corner = 0; corner < 8; ++corner)
         input.supportOffsets.append(QVector3D(corner & 1 ? box.max.x() : box.min.x(),
                                               corner & 2 ? box.max.y() : box.min.y(),

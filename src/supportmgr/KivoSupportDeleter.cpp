@@ -80,6 +80,7 @@ void KivoSupportDeleter::onDeletedSelectedSupportInstance()
         list->append(value);
     };
 
+    selection().regroupByModel();
     const KivoSupportListMap taken = withEverythingAbove(selection().selected());
     for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
         if (!it.value())

@@ -390,8 +390,26 @@ void KivoSupportDrawer::adoptFreeSupport(const DrawRec& record, KivoModelInstanc
 
 void KivoSupportDrawer::restoreDroppedLowerEnd()
 {
-    DroppedLowerEnd dropped = m_droppedLowerEnd;
+    const DroppedLowerEnd dropped = m_droppedLowerEnd;
     m_droppedLowerEnd = DroppedLowerEnd();
+    putBackLandedEnd(dropped);
+}
+
+void KivoSupportDrawer::takeOffLandedEnd(const DrawnLowerEnd& landed, const QVector3D& aim)
+{
+    if (!landed.body || !landed.lower)
+        return;
+    for (const DrawNode& node : landed.nodes)
+        dropDrawnNode(node, landed.drawn, landed.model);
+    landed.lower->presSupports.removeAll(landed.body);
+    if (landed.body->nextSupport() == landed.lower)
+        landed.body->nextSupportLink.clear();
+    KivoSupportGeometry::stretchBody(landed.body.data(), aim);
+    notifySupportChanged();
+}
+
+void KivoSupportDrawer::putBackLandedEnd(const DrawnLowerEnd& dropped)
+{
     const DrawRec body = dropped.body;
     if (!body || !dropped.lower)
         return;
@@ -534,6 +552,13 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
             DrawRec last = moving;
             for (int guard = 0; last && last->nextSupport() && guard < 64; ++guard)
                 last = last->nextSupport();
+            // The lower end keeps its place rather than move onto a surface too close below the
+            // top end.
+            const DrawRec body = upper(upper(upper(last)));
+            if (body
+                && !KivoSupportGeometry::lowerEndFits(body->startPoint, point, normal,
+                                                      KivoSupportParam::Instance()->supportHeadLength()))
+                break;
             editor().editOnUpdateIntTouchPosOnModel(last.data(), point, normal);
             break;
         }
@@ -562,9 +587,14 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
     case KivoSupportTreeData::SUPPORT_DATA_FOOT:
         attachDrawnOnModel(moving, model, point, normal);
         break;
-    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT:
-        editor().editOnUpdateIntTouchPosOnModel(moving.data(), point, normal);
+    case KivoSupportTreeData::SUPPORT_DATA_MODEL_TOUCH_POINT: {
+        const DrawRec body = upper(upper(upper(moving)));
+        if (!body
+            || KivoSupportGeometry::lowerEndFits(body->startPoint, point, normal,
+                                                 KivoSupportParam::Instance()->supportHeadLength()))
+            editor().editOnUpdateIntTouchPosOnModel(moving.data(), point, normal);
         break;
+    }
     default:
         break;
     }

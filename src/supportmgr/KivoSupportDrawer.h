@@ -4,6 +4,7 @@
 // the plate (each landing one undo step at once) or aim it at another support; the release
 // commits, connects or discards it. Also the redo and undo bodies of the drawing commands, and
 // the view state the plate projection reads.
+#include "DrawnLowerEnd.h"
 #include "KivoSupportListTypes.h"
 #include "KivoSupportPart.h"
 #include "KivoSupportPointerTypes.h"
@@ -67,6 +68,10 @@ public:
     void onInternalUndoCustomDragSingle(KivoSupportListPtr supports);
     // A drawn support standing on another one's body, as a branch of it; undone, it is unlinked.
     void linkDrawnBranch(const DrawRec& branch, const DrawRec& stem, bool linked);
+    // A drawing a landing had committed, aimed at a support afterwards: its redo takes the landed
+    // lower end off and aims the body at `aim`, its undo puts the lower end back.
+    void takeOffLandedEnd(const DrawnLowerEnd& landed, const QVector3D& aim);
+    void putBackLandedEnd(const DrawnLowerEnd& landed);
     void onInternalRedoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info);
     void onInternalUndoCustomDragAttachSupport(const CustomDragAttachSupportCommandInfo& info);
     void onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports);
@@ -103,6 +108,8 @@ private:
     void landDrawnFromSupportOnPlate(const DrawRec& body, KivoModelInstance* model, QVector3D platePoint);
     // Commits a drawing from a model that snapped before any landing had committed it.
     void commitUnlandedModelDrawing();
+    // Whether a landing's command holds the drawing from a model.
+    bool drawingCommitted() const;
     void clearDrawnHolders();
     // A drawing's nodes join the model's group (a new one when `freshGroup` or none) and list;
     // returns the list. The opposite takes them out and drops a group left empty.
@@ -125,17 +132,7 @@ private:
     KivoSupportInstance* m_pMagneticSupportInstance = nullptr;
     // The lower end a move took off a drawn support that a landing's command had placed, with the
     // body's end as it was: the command's state, which Escape puts back.
-    struct DroppedLowerEnd
-    {
-        DrawRec body;
-        DrawRec lower;
-        KivoSupportList nodes;
-        spSupportInstanceList drawn;
-        KivoModelInstance* model = nullptr;
-        QVector3D bodyEnd;
-        QVector3D bodyDirection;
-        float bodyLength = 0.0f;
-    };
+    typedef DrawnLowerEnd DroppedLowerEnd;
     DroppedLowerEnd m_droppedLowerEnd;
     // A strut's command keeps only its record, which links its node weakly: while an undo has the
     // strut out of the scene, its node is kept here so that the redo finds it again.

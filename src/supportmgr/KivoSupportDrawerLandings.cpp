@@ -50,6 +50,10 @@ void KivoSupportDrawer::onAddInternalTouchPointOnModel(KivoSupportTreeData* body
     const DrawRec b = shared(body);
     if (!b || m_modelDragSupports.isEmpty())
         return;
+    // A surface too close below the top end for two heads: no landing there.
+    if (!KivoSupportGeometry::lowerEndFits(b->startPoint, point, normal,
+                                           KivoSupportParam::Instance()->supportHeadLength()))
+        return;
     KivoSupportGeometry::turnFlatNormal(normal, kUp, true);
     const QVector3D n = normal.normalized();
     KivoModelInstance* const model = m_modelDragSupports.firstKey();
@@ -110,10 +114,13 @@ void KivoSupportDrawer::onUpdateFootPositionOnModel_dragging(KivoSupportTreeData
 void KivoSupportDrawer::attachDrawnOnModel(const DrawRec& moving, KivoModelInstance* model, QVector3D point,
                                            QVector3D normal)
 {
-    KivoSupportGeometry::turnFlatNormal(normal, kUp, true);
-    const QVector3D n = normal.normalized();
     const KivoSupportParam* param = KivoSupportParam::Instance();
     const float headLength = param->supportHeadLength();
+    const DrawRec top = moving->type == KivoSupportTreeData::SUPPORT_DATA_FOOT ? upper(moving) : moving;
+    if (top && !KivoSupportGeometry::lowerEndFits(top->startPoint, point, normal, headLength))
+        return;
+    KivoSupportGeometry::turnFlatNormal(normal, kUp, true);
+    const QVector3D n = normal.normalized();
     const float rb = param->supportBodyRadius();
     DrawRec body = moving;
     if (moving->type == KivoSupportTreeData::SUPPORT_DATA_FOOT) {
@@ -239,6 +246,15 @@ void KivoSupportDrawer::landDrawnFromSupportOnPlate(const DrawRec& body, KivoMod
     push(new CustomDragAttachSupportCommand(&front(), info));
 }
 
+bool KivoSupportDrawer::drawingCommitted() const
+{
+    if (m_modelDragSupports.isEmpty())
+        return false;
+    const spSupportInstanceList list = m_modelDragSupports.first();
+    return list && !list->isEmpty()
+        && KivoSupportLists::holds(store().lists().value(m_modelDragSupports.firstKey()), list->first().data());
+}
+
 void KivoSupportDrawer::commitUnlandedModelDrawing()
 {
     if (m_modelDragSupports.isEmpty())
@@ -255,7 +271,23 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
     qCDebug(kivoSupportManager, "onDragingEnd_GenSup_OnModel");
     if (!m_generatingByMouse)
         return;
+    // The view names the model whenever one lies under the cursor, also behind a support the last
+    // move aimed the drawing at: that drawing ends on the support, linked (or refused) as a release
+    // onto it, never committed as a support standing on nothing.
     const bool little = KivoSupportParam::Instance()->generateLittleSupport();
+    const DrawRec target = m_pMagneticSupportInstance ? m_pMagneticSupportInstance->treeRelation() : DrawRec();
+    // Only a target the moves reshaped the drawing for: a body (any part for a little support)
+    // under a drawing from a model, any part but the start under a drawing from a support.
+    bool aimed = false;
+    if (target && !m_modelDragSupports.isEmpty())
+        aimed =
+            m_modelDragSupports.contains(model) && (little || target->type == KivoSupportTreeData::SUPPORT_DATA_BODY);
+    else if (target && m_pSupportDragSupports)
+        aimed = target != m_pDragStartSupportData;
+    if (aimed) {
+        onDragingEnd_GenSup_onSupport(m_pMagneticSupportInstance, QVector3D());
+        return;
+    }
     if (!m_modelDragSupports.isEmpty()) {
         if (!m_modelDragSupports.contains(model)) {
             // Released over another model: the drawing is discarded rather than left behind.
@@ -267,10 +299,14 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
             clearDrawnHolders();
             return;
         }
-        if (little)
+        if (little) {
             push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports));
-        else
-            commitUnlandedModelDrawing();
+        } else if (!drawingCommitted()) {
+            // It never landed (every surface under the cursor lay too close below its top): it
+            // would stand on nothing.
+            dropTemporarySupport();
+            notifySupportChanged();
+        }
         clearDrawnHolders();
         return;
     }
@@ -283,6 +319,16 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
         if (model)
             adoptFreeSupport(m_pDragStartSupportData, model);
         push(new CustomDragLittleSupportCommand(&front(), m_pSupportDragSupports));
+    } else if (m_pSupportDragSupports && !m_pSupportDragSupports->isEmpty()) {
+        // A body that never landed (the face under the cursor lay too close below its start)
+        // would hang in the scene outside every list.
+        const QSharedPointer<KivoSupportInstance> first = m_pSupportDragSupports->first();
+        KivoModelInstance* const owner = first ? first->instance() : nullptr;
+        if (first && !KivoSupportLists::holds(store().lists().value(owner), first.data())
+            && !KivoSupportLists::holds(store().detached(), first.data())) {
+            dropTemporarySupport();
+            notifySupportChanged();
+        }
     }
     clearDrawnHolders();
 }
@@ -396,8 +442,14 @@ void KivoSupportDrawer::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVec
         if (alongAxis && r && b && r != b && b->type == KivoSupportTreeData::SUPPORT_DATA_BODY
             && r->type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
             // Ended on the other support's axis: it stands on that support, linked as a branch,
-            // or a later Delete or move of that support would leave it standing on nothing.
-            push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports, b, r));
+            // or a later Delete or move of that support would leave it standing on nothing. A
+            // landing committed the drawing already: one more step, whose undo stands it on
+            // what it landed on again.
+            if (KivoSupportLists::holds(store().lists().value(k), nodes.value(0).data()))
+                push(new CustomDragSingleSupportCommand(&front(), KivoSupportListMap(), b, r, m_droppedLowerEnd,
+                                                        b->endPoint));
+            else
+                push(new CustomDragSingleSupportCommand(&front(), m_modelDragSupports, b, r));
         } else if (alongAxis) {
             commitUnlandedModelDrawing();
         } else {

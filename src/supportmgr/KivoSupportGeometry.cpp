@@ -115,8 +115,13 @@ void KivoSupportGeometry::transformSupport(const QSharedPointer<KivoSupportInsta
         KivoBoundingBoxf box;
         for (const QVector3D& p : qAsConst(record->basePoints))
             box.expandBy(p);
-        // Points stored at another height are first brought to the node's height.
-        const QVector3D o = record->basePoints.isEmpty() ? QVector3D() : c - (box.min + box.max) / 2.0f;
+        // The points are the feet's ends on the plate, centred under the node. They stay on the
+        // plate: the base builder takes a point above it for one its outline does not cover and
+        // rings it, which grew every base by 0.2 mm on the first move after generation (past the
+        // outline the arrangement had nested).
+        const QVector3D centre = (box.min + box.max) / 2.0f;
+        const QVector3D o =
+            record->basePoints.isEmpty() ? QVector3D() : QVector3D(c.x() - centre.x(), c.y() - centre.y(), -centre.z());
         QVector<QVector3D> points;
         points.reserve(record->basePoints.size());
         for (const QVector3D& p : qAsConst(record->basePoints))
@@ -314,10 +319,7 @@ void KivoSupportGeometry::updateHeadLength(float length, KivoSupportInstance* no
         else
             body->endPoint = head->endPoint;
         setSpan(*body);
-        if (const QSharedPointer<KivoSupportInstance> bodyNode = body->supportInstance()) {
-            KivoBodyPositionChangedVistor visitor(body->startRadius, body->startPoint, body->endPoint);
-            bodyNode->accept(visitor);
-        }
+        KivoSupportRecords::refitBodyNode(*body);
     }
 }
 
@@ -538,6 +540,15 @@ void KivoSupportGeometry::refitHead(KivoSupportTreeData* head, const QVector3D& 
     head->startPoint = position;
     head->endPoint = position + head->length * m;
     rebuildHead(head);
+}
+
+bool KivoSupportGeometry::lowerEndFits(const QVector3D& bodyStart, const QVector3D& point, QVector3D normal,
+                                       float headLength)
+{
+    turnFlatNormal(normal, KivoSupportRecords::kUp, true);
+    const QVector3D joint = point + headLength * normal.normalized();
+    // A thousandth of a millimetre: a body that runs level or up is no support.
+    return joint.z() < bodyStart.z() - 1e-3f;
 }
 
 void KivoSupportGeometry::stretchBody(KivoSupportTreeData* body, const QVector3D& point)

@@ -65,4 +65,9 @@ public:
     static void refitHead(KivoSupportTreeData* head, const QVector3D& position, const QVector3D& normal);
     // The body's lower end goes to `point`.
     static void stretchBody(KivoSupportTreeData* body, const QVector3D& point);
+    // Whether a lower end standing on the model at `point`, its head `headLength` long along the
+    // turned `normal`, leaves room for a body running down from `bodyStart` to its joint. Two
+    // surfaces too close for both heads would give a body that climbs and an upper head that
+    // enters the lower surface.
+    static bool lowerEndFits(const QVector3D& bodyStart, const QVector3D& point, QVector3D normal, float headLength);
 };

@@ -399,6 +399,8 @@ public:
     virtual void onInternalUndoCustomDragSingle(KivoSupportListPtr supports);
     virtual void onInternalLinkDrawnBranch(const QSharedPointer<KivoSupportTreeData>& branch,
                                            const QSharedPointer<KivoSupportTreeData>& stem, bool linked);
+    virtual void onInternalTakeOffLandedEnd(const struct DrawnLowerEnd& landed, const QVector3D& aim);
+    virtual void onInternalPutBackLandedEnd(const struct DrawnLowerEnd& landed);
     virtual void onInternalRedoCustomDragAttachSupport(const class CustomDragAttachSupportCommandInfo& info);
     virtual void onInternalUndoCustomDragAttachSupport(const class CustomDragAttachSupportCommandInfo& info);
     virtual void onInternalRedoCustomDetachModelSupport(KivoSupportListPtr supports);

@@ -386,6 +386,16 @@ void KivoSupportManager::onInternalLinkDrawnBranch(const QSharedPointer<KivoSupp
     m_drawer->linkDrawnBranch(branch, stem, linked);
 }
 
+void KivoSupportManager::onInternalTakeOffLandedEnd(const DrawnLowerEnd& landed, const QVector3D& aim)
+{
+    m_drawer->takeOffLandedEnd(landed, aim);
+}
+
+void KivoSupportManager::onInternalPutBackLandedEnd(const DrawnLowerEnd& landed)
+{
+    m_drawer->putBackLandedEnd(landed);
+}
+
 void KivoSupportManager::onInternalUndoCustomDragSingle(KivoSupportListMap supports)
 {
     m_drawer->onInternalUndoCustomDragSingle(supports);

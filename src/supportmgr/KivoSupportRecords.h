@@ -3,6 +3,7 @@
 // manager. Walks are bounded: a damaged chain with a cycle must not hang an edit.
 #include "KivoBodyPositionChangedVistor.h"
 #include "KivoJointPositionChangedVistor.h"
+#include "KivoSupportBody.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
@@ -103,12 +104,45 @@ inline Record shared(KivoSupportTreeData* raw)
     return {};
 }
 
-// The record's node follows its points.
-inline void refitBodyNode(const KivoSupportTreeData& body)
+// The record's node follows its points, and so does every branch standing on the body: a
+// branch's end keeps its share of the body's length along the axis the node showed until now,
+// so whatever moved the body (a foot or touch-point drag, a conversion, their undo and redo)
+// leaves no branch in the air, and undoing the move puts each branch back where it stood.
+inline void refitBodyNode(const KivoSupportTreeData& body, int depth = 0)
 {
-    if (const Node node = body.supportInstance()) {
-        KivoBodyPositionChangedVistor visitor(body.startRadius, body.startPoint, body.endPoint);
-        node->accept(visitor);
+    const Node node = body.supportInstance();
+    if (!node)
+        return;
+    struct Branch
+    {
+        Record record;
+        float share;
+    };
+    QVector<Branch> branches;
+    if (body.type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
+        if (const auto* shown = dynamic_cast<const KivoSupportBody*>(node.data())) {
+            const QVector3D from = shown->startPoint();
+            const QVector3D axis = shown->endPoint() - from;
+            const float squared = axis.lengthSquared();
+            for (const Record& up : body.presSupports) {
+                if (squared > 0.0f && up && up->type == KivoSupportTreeData::SUPPORT_DATA_BODY
+                    && up->nextSupport().data() == &body)
+                    branches.append({up, QVector3D::dotProduct(up->endPoint - from, axis) / squared});
+            }
+        }
+    }
+    KivoBodyPositionChangedVistor visitor(body.startRadius, body.startPoint, body.endPoint);
+    node->accept(visitor);
+    // Bounded: a damaged chain that loops through branches must not hang an edit.
+    if (depth >= 64)
+        return;
+    for (const Branch& branch : qAsConst(branches)) {
+        const QVector3D end = body.startPoint + branch.share * (body.endPoint - body.startPoint);
+        if (end == branch.record->endPoint)
+            continue;
+        branch.record->endPoint = end;
+        setSpan(*branch.record);
+        refitBodyNode(*branch.record, depth + 1);
     }
 }
 

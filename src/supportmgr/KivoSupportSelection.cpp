@@ -57,10 +57,40 @@ QSharedPointer<KivoSupportTreeData> KivoSupportSelection::selectionUnitRoot(QSha
     return record;
 }
 
+void KivoSupportSelection::regroupByModel()
+{
+    bool moved = false;
+    for (auto it = m_selectedSupports.cbegin(); it != m_selectedSupports.cend() && !moved; ++it) {
+        KivoModelInstance* const key = it.key();
+        moved = it.value()
+            && std::any_of(it.value()->cbegin(), it.value()->cend(),
+                           [key](const QSharedPointer<KivoSupportInstance>& n) { return !n || n->instance() != key; });
+    }
+    if (!moved)
+        return;
+    // New lists: the selection commands keep the old ones for their undo.
+    KivoSupportListMap regrouped;
+    for (const spSupportInstanceList& list : qAsConst(m_selectedSupports)) {
+        if (!list)
+            continue;
+        for (const QSharedPointer<KivoSupportInstance>& node : *list) {
+            if (!node)
+                continue;
+            spSupportInstanceList& into = regrouped[node->instance()];
+            if (!into)
+                into = spSupportInstanceList::create();
+            if (!KivoSupportLists::holds(into, node.data()))
+                into->append(node);
+        }
+    }
+    m_selectedSupports = regrouped;
+}
+
 void KivoSupportSelection::onSelectedSupport(KivoSupportInstance* node)
 {
     if (!node)
         return;
+    regroupByModel();
     KivoModelInstance* instance = node->instance();
     if (KivoSupportLists::holds(m_selectedSupports.value(instance), node))
         return;
@@ -77,6 +107,7 @@ void KivoSupportSelection::onSelectedSupport(KivoSupportInstance* node)
 
 void KivoSupportSelection::onInternalSelectedSupport(KivoModelInstance* instance, KivoSupportListPtr& list)
 {
+    regroupByModel();
     if (m_selectedSupports.contains(instance)) {
         looks().resetSelectedAttribute(instance);
         m_selectedSupports.remove(instance);
@@ -249,6 +280,7 @@ void KivoSupportSelection::removeFromSelection(const KivoSupportList& removed)
 
 void KivoSupportSelection::joinParts(const KivoSupportInstance* holder, const KivoSupportList& parts)
 {
+    regroupByModel();
     // Looked up in every list: a support of no model selected before it joined a model is still
     // listed under no model.
     const bool held =

@@ -40,6 +40,10 @@ public:
     // A conversion swapped parts of one support: the new parts are selected only when the old
     // ones were, so a support converted beside a selection never joins it.
     void replaceParts(KivoModelInstance* model, const KivoSupportList& takenOut, const KivoSupportList& putIn);
+    // Keeps every selected node under the key of its own model: a support that joined a model (or
+    // left one) since it was selected would otherwise stay selected beside a click on that model
+    // and be taken, or put back twice, under a list it no longer stands in.
+    void regroupByModel();
     // Parts that came to stand on `holder` join the selection when `holder` is selected.
     void joinParts(const KivoSupportInstance* holder, const KivoSupportList& parts);
     // Empties the selection after giving it the unselected look.

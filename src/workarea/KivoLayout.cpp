@@ -1232,6 +1232,12 @@ void KivoLayout::exportSTL()
 {
     if (isBusy() || !getModelInstanceManager()->hasInstance())
         return;
+    // The export writes the selected models only: with none selected it would replace the file
+    // chosen with one of no triangles.
+    if (getModelInstanceManager()->getSelectedInstance().isEmpty()) {
+        prompts()->warning(this, mapToGlobal(pos()), tr("Export STL"), tr("Select the models to export."), tr("OK"));
+        return;
+    }
     const QString name = askSaveName(tr("Export STL"), QStringLiteral("STL Files(*.stl)"));
     if (name.isEmpty())
         return;

@@ -176,7 +176,8 @@ public:
     void fromFreeSupport() { fromSupportNode(freeBody()); }
     void fromSupportNode(KivoSupportInstance* n)
     {
-        h.manager.onDragingStart_GenSup_fromSupport(n, n->treeRelation()->endPoint + QVector3D(0, 0, 1.5f));
+        // High enough on the body for a lower end on the model's face at z 3 below it.
+        h.manager.onDragingStart_GenSup_fromSupport(n, n->treeRelation()->endPoint + QVector3D(0, 0, 4.5f));
     }
     void overModel(float x = 2)
     {
@@ -231,6 +232,68 @@ TEST_P(SupportGestureTest, CommitsUndoesAndRedoes)
     EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0) << g.name << ": after redo";
 }
 
+// A drawing from a downward face onto a face below it: with 2 mm heads, two faces 4 mm or less
+// apart leave no room for a body running down between them (it would climb, and the upper head
+// would enter the lower face), so the drawing does not land there and is not kept; farther
+// apart it stands on the lower face with its body running down.
+TEST_F(SupportDrawTest, ADrawingOntoAFaceTooCloseBelowItsTopDoesNotLand)
+{
+    const struct
+    {
+        float gap;
+        bool lands;
+    } rows[] = {{1.0f, false}, {3.0f, false}, {4.0f, false}, {4.5f, true}, {6.0f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "faces " << row.gap << " mm apart");
+        const int listed = h.manager.getAllSupports().value(&model)->size();
+        const int before = commands();
+        const QVector3D top(0, 0, 12);
+        h.manager.onDragingStart_GenSup_fromModel(&model, top, kFacingDown);
+        const KivoSupportListMap drawing = h.manager.getModelDragSupports();
+        h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 12 - row.gap), kFacingUp, nullptr, QVector3D());
+        h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1.5f, 0, 12 - row.gap), kFacingUp, nullptr, QVector3D());
+        h.manager.onDragingEnd_GenSup_OnModel(&model);
+        EXPECT_EQ(orphansUnderContainer(h.manager, h.container), 0);
+        const int grown = h.manager.getAllSupports().value(&model)->size() - listed;
+        if (!row.lands) {
+            EXPECT_EQ(commands(), before) << "no landing";
+            EXPECT_EQ(grown, 0) << "nothing kept";
+            continue;
+        }
+        EXPECT_EQ(commands(), before + 1);
+        EXPECT_EQ(grown, 7);
+        Record bodyRecord, lowTouch;
+        for (const auto& node : *drawing.first()) {
+            const Record r = node->treeRelation();
+            if (r->type == T::SUPPORT_DATA_BODY)
+                bodyRecord = r;
+            if (r->type == T::SUPPORT_DATA_MODEL_TOUCH_POINT)
+                lowTouch = r;
+        }
+        ASSERT_TRUE(bodyRecord && lowTouch);
+        EXPECT_LT(bodyRecord->endPoint.z(), bodyRecord->startPoint.z()) << "the body runs down";
+        EXPECT_GT(bodyRecord->startPoint.z(), lowTouch->startPoint.z()) << "the upper head stays above the lower face";
+    }
+
+    // Over the close face first, then over a farther one: it lands on the farther one.
+    const int before = commands();
+    h.manager.onDragingStart_GenSup_fromModel(&model, QVector3D(0, 0, 12), kFacingDown);
+    const KivoSupportListPtr drawn = h.manager.getModelDragSupports().first();
+    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 11), kFacingUp, nullptr, QVector3D());
+    EXPECT_EQ(commands(), before);
+    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 3), kFacingUp, nullptr, QVector3D());
+    h.manager.onDraging_GenSup_OnModel(&model, QVector3D(1, 0, 11.5f), kFacingUp, nullptr, QVector3D());
+    h.manager.onDragingEnd_GenSup_OnModel(&model);
+    EXPECT_EQ(commands(), before + 1);
+    Record low;
+    for (const auto& node : *drawn) {
+        if (node->treeRelation()->type == T::SUPPORT_DATA_MODEL_TOUCH_POINT)
+            low = node->treeRelation();
+    }
+    ASSERT_TRUE(low);
+    EXPECT_NEAR(low->startPoint.z(), 3.0f, 1e-4f) << "the move onto the close face left the lower end where it was";
+}
+
 using G = SupportGestureTest;
 const Gesture kGestures[] = {
     {"model_overModel",
@@ -281,6 +344,8 @@ const Gesture kGestures[] = {
      {"single"},
      4,
      0},
+    // Released over the model with the body aimed at the support in front of it: the drawing
+    // stands on that support, one step after its landing's.
     {"model_landedThenSnapped",
      [](G* t) {
          t->fromModel();
@@ -288,7 +353,7 @@ const Gesture kGestures[] = {
          t->snap();
          t->releaseModel();
      },
-     {"single"},
+     {"single", "single"},
      4,
      0},
     {"model_modelPlateModel",

@@ -14,6 +14,7 @@
 
 #include <QSharedPointer>
 #include <QStringList>
+#include <QUndoStack>
 #include <QVector3D>
 #include <QVector>
 
@@ -579,6 +580,61 @@ TEST_F(SupportEditManagerTest, DraggingATouchPointOntoTheModelMovesItInTheManage
     EXPECT_NEAR(tip.x(), -34.0f, 1.0f);
     EXPECT_NEAR(tip.z(), 16.0f, 1.0f);
     EXPECT_TRUE(state->editNormal.isNull());
+}
+
+// The release over a model while the drawn body is aimed at another support in front of it: the
+// view ends the drawing with the model under the cursor, and the drawing stands on that support.
+TEST_F(SupportEditManagerTest, ADrawingReleasedOverTheModelOntoASupportStandsOnIt)
+{
+    enter(KivoSupportParam::EDIT_MODE_ADVANCED);
+    KivoSupportManager* manager = view->getSupportManager();
+    view->setSupportEditOperations(manager);
+    QUndoStack stack;
+    manager->setUndoRedoStack(&stack);
+    const KivoSupportListPtr stem = addSupport(-34, 14);
+    frame();
+    const QSharedPointer<KivoSupportTreeData> stemBody = partOf(stem, T::SUPPORT_DATA_BODY)->treeRelation();
+
+    const QPoint start = pixelOf(frontOfA);
+    hover(start);
+    press(start);
+    ASSERT_TRUE(manager->isGeneratingSupportByMouse());
+    drag(pixelOf(QVector3D(-27, -10, 4)));
+    drag(pixelOf(QVector3D(-27.5f, -10, 3.5f)));
+    const QPoint onStem = pixelOf(QVector3D(-34, -13, 5));
+    drag(onStem);
+    ASSERT_EQ(manager->getMagneticSupportInstance(), partOf(stem, T::SUPPORT_DATA_BODY).data())
+        << "the drawn body is aimed at the support in front of the model";
+    release(onStem);
+
+    QSharedPointer<KivoSupportTreeData> drawn;
+    for (const auto& node : *manager->getSupportsByInstance(a.data())) {
+        const auto r = node->treeRelation();
+        if (r && r->type == T::SUPPORT_DATA_BODY && r != stemBody)
+            drawn = r;
+    }
+    ASSERT_TRUE(drawn) << "the drawing is one of the model's supports";
+    const auto standsOnStem = [&] {
+        return drawn->nextSupport() == stemBody && stemBody->presSupports.contains(drawn);
+    };
+    EXPECT_TRUE(standsOnStem()) << "linked to the support it was drawn onto";
+    const QVector3D axis = (stemBody->endPoint - stemBody->startPoint).normalized();
+    const QVector3D off = drawn->endPoint - stemBody->startPoint;
+    EXPECT_LE((off - QVector3D::dotProduct(off, axis) * axis).length(), 0.05f) << "its end on the stem's axis";
+
+    // One step back it stands where it landed on the model; undone further it is gone with its
+    // link; redone it stands on the support again.
+    stack.undo();
+    EXPECT_FALSE(stemBody->presSupports.contains(drawn));
+    ASSERT_TRUE(drawn->nextSupport());
+    EXPECT_EQ(drawn->nextSupport()->type, T::SUPPORT_DATA_MODEL_JOINT) << "back on its landing";
+    while (stack.canUndo())
+        stack.undo();
+    EXPECT_FALSE(stemBody->presSupports.contains(drawn));
+    while (stack.canRedo())
+        stack.redo();
+    EXPECT_TRUE(standsOnStem()) << "after undo and redo";
+    manager->setUndoRedoStack(nullptr);
 }
 
 } // namespace

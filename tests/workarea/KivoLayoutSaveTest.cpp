@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -254,6 +255,35 @@ TEST(KivoLayoutSave, StlExportWritesTheSelectedModelsAndRestoresTheControls)
     EXPECT_NE(done.at(1).at(0).toInt(), 0);
     EXPECT_EQ(f.prompts->questions.last().kind, "error");
     EXPECT_TRUE(f.page->button("ToolOpen")->isEnabled());
+}
+
+// Models in the scene, none selected: there is nothing to export, so the page says so before it
+// asks for a name, and a file already under the name it would have been given stays as it was.
+TEST(KivoLayoutSave, StlExportWithNothingSelectedSaysSoAndWritesNothing)
+{
+    QTemporaryDir dir;
+    PageFixture f;
+    loadOne(f, dir);
+    f.page->getModelInstanceManager()->deselectAllInstances();
+    const QString target = dir.filePath("out.stl");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier export");
+    }
+    f.prompts->questions.clear();
+    f.prompts->saveAnswers = QStringList{target};
+    QSignalSpy done(f.page.get(), &KivoLayout::stlExportFinished);
+    f.page->exportSTL();
+    ASSERT_EQ(f.prompts->questions.size(), 1);
+    EXPECT_EQ(f.prompts->questions[0].kind, "warning") << "no save dialog";
+    EXPECT_EQ(f.prompts->questions[0].title, "Export STL");
+    EXPECT_EQ(f.prompts->questions[0].text, "Select the models to export.");
+    EXPECT_TRUE(done.isEmpty()) << "no export ran";
+    EXPECT_TRUE(f.page->button("ExportSTL")->isEnabled());
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an earlier export"));
 }
 
 TEST(KivoLayoutSave, AFailedWriteKeepsTheSceneUnsavedAndGivesTheControlsBack)

@@ -111,6 +111,33 @@ QString chainFaults(const KivoSupportManager& m)
     return faults.join("; ");
 }
 
+// A branch ends on its stem's axis: an edit of the stem that leaves it beside the axis leaves it
+// standing in the air, though the link holds.
+float branchOffAxis(const KivoSupportTreeData& branch)
+{
+    const Record stem = branch.nextSupport();
+    const QVector3D axis = stem->endPoint - stem->startPoint;
+    const QVector3D off = branch.endPoint - stem->startPoint;
+    const float share = axis.lengthSquared() > 0.0f ? QVector3D::dotProduct(off, axis) / axis.lengthSquared() : 0.0f;
+    return (off - share * axis).length();
+}
+
+QString branchFaults(const KivoSupportManager& m)
+{
+    QStringList faults;
+    for (const KivoSupportInstance* node : listedNodes(m)) {
+        const Record r = node ? node->treeRelation() : Record();
+        const Record stem = r ? r->nextSupport() : Record();
+        if (!r || r->type != T::SUPPORT_DATA_BODY || !stem || stem->type != T::SUPPORT_DATA_BODY)
+            continue;
+        const float off = branchOffAxis(*r);
+        if (off > 0.01f)
+            faults << QStringLiteral("a branch ends %1 mm from its stem's axis").arg(double(off), 0, 'f', 2);
+    }
+    faults.sort();
+    return faults.join("; ");
+}
+
 // A click selects a part with every part above it up to where branches merge; whatever edits
 // and undo steps come after, a selection never holds a part without the one part above it, or a
 // Delete would leave that part standing on nothing or take a support nobody selected.
@@ -150,6 +177,9 @@ public:
         QVector<Record> c = loneSupportRecords(3, 0, 12);
         c.removeLast();
         c[3]->nextSupportLink.clear();
+        c[3]->endPoint = QVector3D(0, 0, 5);
+        c[3]->direction = (c[3]->endPoint - c[3]->startPoint).normalized();
+        c[3]->length = c[3]->startPoint.distanceToPoint(c[3]->endPoint);
         link(c[3], a[3]);
         QVector<Record> d = loneSupportRecords(12, 0);
         const Record strut = connect(a[3], b[3]);
@@ -297,9 +327,10 @@ public:
         s.manager.removeConnection();
         release(to, {0, 0, 1}, false, to);
     }
+    // From a face 7 mm above the one it lands on: room for both heads and a body between.
     void drawFromModel(float x, bool landOnModel)
     {
-        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 8), QVector3D(0, 0, -1));
         if (landOnModel) {
             s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1, 1, 1), {0, 0, 1}, nullptr, {});
             s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1.5f, 1, 1), {0, 0, 1}, nullptr, {});
@@ -334,7 +365,7 @@ public:
     }
     void escapeAfterLanding(float x)
     {
-        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 4), QVector3D(0, 0, -1));
+        s.manager.onDragingStart_GenSup_fromModel(s.model.data(), QVector3D(x, 1, 8), QVector3D(0, 0, -1));
         s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1, 1, 1), {0, 0, 1}, nullptr, {});
         s.manager.onDraging_GenSup_OnModel(s.model.data(), QVector3D(x + 1.5f, 1, 1), {0, 0, 1}, nullptr, {});
         s.manager.onDraging_GenSup_OnTray(QVector3D(x, 1, -30), false, nullptr, {});
@@ -379,6 +410,7 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
             << where << ": supports of no model";
         EXPECT_EQ(chainFaults(s.manager).toStdString(), "") << where;
         EXPECT_EQ(selectionFaults(s.manager).toStdString(), "") << where;
+        EXPECT_EQ(branchFaults(s.manager).toStdString(), "") << where;
         const QSet<const KivoSupportInstance*> listed = listedNodes(s.manager);
         for (const auto& selected : s.manager.getSelectedSupports()) {
             for (const auto& n : *selected)
@@ -453,6 +485,65 @@ TEST_F(SupportSequenceTest, AFootDragOnASupportDrawnFromThePlateUndoesExactly)
     const QStringList after = SupportSnapshot::exact(s.manager);
     s.stack.undo();
     EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
+    s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
+}
+
+// C stands on A's body: dragging A's foot 5 mm and A's touch point takes C's end along A's axis,
+// and undo puts both back exactly.
+TEST_F(SupportSequenceTest, ABranchFollowsItsStemThroughFootAndTouchPointDrags)
+{
+    const Record branch = bodyOf("C");
+    ASSERT_EQ(branch->nextSupport(), bodyOf("A"));
+    const QStringList before = SupportSnapshot::exact(s.manager);
+
+    const Record foot = sequenceWalkDown(bodyOf("A"));
+    press(foot);
+    s.manager.modifySelectedFootSupports_DraggingOnTray(foot->endPoint + QVector3D(3, -4, 0), true);
+    s.manager.removeConnection();
+    release(foot->endPoint, {0, 0, 1}, false, foot->endPoint);
+    EXPECT_NEAR(foot->endPoint.distanceToPoint(QVector3D(3, -4, 0)), 0.0f, 1e-4f) << "the foot moved 5 mm";
+    EXPECT_LE(branchOffAxis(*branch), 0.01f) << "after the foot drag";
+
+    touchDrag("A");
+    EXPECT_LE(branchOffAxis(*branch), 0.01f) << "after the touch-point drag";
+    EXPECT_EQ(branchFaults(s.manager).toStdString(), "");
+
+    const QStringList after = SupportSnapshot::exact(s.manager);
+    while (s.stack.canUndo())
+        s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
+    while (s.stack.canRedo())
+        s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
+}
+
+// The support of no model selected, a support drawn onto it (the support joins the model), then a
+// click on another support of the model: Delete takes only that one, and undo writes the project
+// the scene wrote before.
+TEST_F(SupportSequenceTest, DeleteTakesTheClickedSupportAfterADrawingOntoASelectedOne)
+{
+    select("F");
+    snapOntoFree(-8);
+    select("D");
+    const QStringList before = SupportSnapshot::exact(s.manager);
+    const FileRoundTrip written = s.saveAndOpen();
+    const int listedBefore = listedNodes(s.manager).size();
+
+    s.manager.onDeletedSelectedSupportInstance();
+    for (const Record& r : supports.value("D"))
+        EXPECT_FALSE(listed(r)) << "D's part of type " << r->type << " was selected";
+    EXPECT_TRUE(listed(part("F"))) << "the support drawn onto was not selected";
+    EXPECT_EQ(listedNodes(s.manager).size(), listedBefore - supports.value("D").size()) << "only D went";
+    EXPECT_EQ(chainFaults(s.manager).toStdString(), "");
+    const QStringList after = SupportSnapshot::exact(s.manager);
+
+    s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
+    const FileRoundTrip again = s.saveAndOpen();
+    EXPECT_EQ(again.written.size(), written.written.size()) << "records written to the project";
+    QString why;
+    EXPECT_TRUE(SupportSnapshot::sameSupports(written.written, again.written, &why)) << why.toStdString();
     s.stack.redo();
     EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
 }
