@@ -70,7 +70,6 @@ void KivoModelLayout::processBar(unsigned remaining)
     emit emitRedirectedProgress(static_cast<int>(((n - remaining) * 100u - 100u) / n));
 }
 
-
 KivoArrangeScene KivoModelLayout::takeSnapshot()
 {
     if (hasPreparedScene) {

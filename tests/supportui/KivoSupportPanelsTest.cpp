@@ -312,4 +312,70 @@ TEST_F(SupportPanelsTest, ContainerProposesEachEditAndTakesARefusalBack)
     params.p->setInternalSupport(internal);
 }
 
+// The panels' number fields as a user fills them in, in three languages: typed with the language's
+// sign or with a point (the keypad's) and ended by Return or by leaving, stepped, or with a group
+// separator: what the field shows is what the next generation request carries, never a thousands
+// reading of a point.
+TEST_F(SupportPanelsTest, TypedSizesReachTheGenerationRequestAsShownInThreeLanguages)
+{
+    const bool internal = params.p->internalSupport();
+    for (const QString& locale : KivoTest::tourLocales()) {
+        SCOPED_TRACE(locale.isEmpty() ? "en" : locale.toStdString());
+        const KivoTest::TourLanguage language(locale);
+        ASSERT_TRUE(language.ok());
+        KivoSupportUIContainer container;
+        KivoSupportSettings requested;
+        container.setSettingsProposal([&requested](const KivoSupportSettings& settings) {
+            requested = settings;
+            return QString();
+        });
+        container.proposeStoreSettings();
+        KivoGeneralSupportUI& general = *container.generalPanel();
+        KivoEditSupportUI& edit = *container.editPanel();
+        auto* space = child<QDoubleSpinBox>(general, "m_Space");
+        auto* head = child<QDoubleSpinBox>(edit, "m_HeadLength");
+        ASSERT_TRUE(space && head);
+        const QString sign = QLocale().decimalPoint();
+        const auto type = [](QDoubleSpinBox* box, const QString& text, bool leave) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            if (leave) {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(box, &out);
+            } else {
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        };
+        const struct
+        {
+            const char* name;
+            std::function<void()> enter;
+            QDoubleSpinBox* field;
+            std::function<float()> used;
+            double expected;
+        } rows[] = {
+            {"spacing, own sign, Return", [&] { type(space, "3" + sign + "5", false); }, space,
+             [&] { return requested.pointSpace; }, 3.5},
+            {"spacing, a point, leaving", [&] { type(space, "2.5", true); }, space,
+             [&] { return requested.pointSpace; }, 2.5},
+            {"spacing stepped", [&] { QTest::keyClick(space, Qt::Key_Up); }, space,
+             [&] { return requested.pointSpace; }, 2.6},
+            {"head length, a point, Return", [&] { type(head, "2.4", false); }, head,
+             [&] { return requested.headLength; }, 2.4},
+            // "2,5" in English or Chinese: the comma is refused (and 25 is past the range), never
+            // read as thousands; in Spanish the point is the decimal sign.
+            {"head length, group separator",
+             [&] { type(head, "2" + QString(QLocale().groupSeparator()) + "5", false); }, head,
+             [&] { return requested.headLength; }, sign == QLatin1String(",") ? 2.5 : 2.0},
+        };
+        for (const auto& row : rows) {
+            row.enter();
+            EXPECT_NEAR(row.used(), row.expected, 1e-4) << row.name << ": the request";
+            EXPECT_NEAR(row.field->value(), row.expected, 1e-4) << row.name << ": the field";
+        }
+    }
+    params.p->setInternalSupport(internal);
+}
+
 #include "KivoSupportPanelsTest.moc"
