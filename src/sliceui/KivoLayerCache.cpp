@@ -50,7 +50,12 @@ void KivoLayerCache::resetLocked()
 bool KivoLayerCache::layer(int n, Layer* layer)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const int step = n >= m_current ? 1 : -1;
+    // Asking again for the layer already asked for (the view does once it is read) keeps the
+    // direction: taking it for a step up turned every read-ahead of a downward walk around.
+    // A new reader forgets the current layer, not which way the user is going.
+    if (m_current != 0 && n != m_current)
+        m_step = n > m_current ? 1 : -1;
+    const int step = m_step;
     m_current = n;
     m_wanted.clear();
     const auto want = [this](int k) {

@@ -92,6 +92,8 @@ private:
     Reader m_reader;
     int m_layerCount = 0;
     int m_current = 0;
+    // The direction of the last move to another layer: +1 up, -1 down.
+    int m_step = 1;
     std::deque<int> m_wanted;
     // Layers a worker is reading, so that no other worker reads them too.
     QSet<int> m_reading;

@@ -8,6 +8,7 @@
 #include "SliceUiTestSupport.h"
 
 #include <QGraphicsPixmapItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -141,6 +142,56 @@ TEST(LayerCacheWorkers, TwoLayersAreReadAtOnceAndNoneTwice)
         << "layers read at the same time";
     std::sort(read.begin(), read.end());
     EXPECT_EQ(read, (QVector<int>{9, 10, 11, 12, 13})) << "each layer read once";
+}
+
+// The view asks for a layer it was waiting for again once layerReady says it is read: on a walk
+// down that second ask must keep reading ahead below it, not turn the read-ahead upward. Reads
+// are held until the test lets each through, so what is read in what order does not depend on
+// the workers' pace.
+TEST(LayerCacheDirection, AskingAgainForAReadLayerKeepsReadingAheadDownward)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    QSet<int> let;
+    QVector<int> read;
+    KivoLayerCache cache;
+    cache.setLayerCount(kLayers);
+    cache.setReader([&](int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return open || let.contains(n); });
+        read << n;
+        return KivoLayerCache::Layer();
+    });
+    const auto setOpen = [&](bool value) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        open = value;
+        changed.notify_all();
+    };
+    const auto readLayers = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return read;
+    };
+    KivoLayerCache::Layer layer;
+    cache.layer(20, &layer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(19) && cache.isCached(20 + KivoLayerCache::kAhead); }));
+
+    setOpen(false);
+    EXPECT_FALSE(cache.layer(15, &layer)) << "a jump down to a layer not read";
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        let.insert(15);
+        changed.notify_all();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(15); }));
+    EXPECT_TRUE(cache.layer(15, &layer)) << "asked again once read, as the view does";
+    setOpen(true);
+    for (int n = 15 - KivoLayerCache::kAhead; n < 15; ++n)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readLayers().contains(n); }))
+            << "the layers below the one shown are read ahead: " << n;
+    QTest::qWait(50);
+    for (int n = 17; n <= 15 + KivoLayerCache::kAhead; ++n)
+        EXPECT_FALSE(readLayers().contains(n)) << "nothing above the layer behind is read: " << n;
 }
 
 TEST_F(LayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
