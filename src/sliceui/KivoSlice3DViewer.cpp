@@ -52,6 +52,11 @@ constexpr unsigned int kSlabPart = 4u;
 // A band starts this many pixels' worth of millimetres below the kept height: the cut polygons of
 // the two draws then overlap instead of leaving a crack where their rounding differs.
 constexpr float kBandOverlapPixels = 2.0f;
+// A step down draws the band above the floor scene, kept this many steps of its size below: one
+// full draw serves that many steps, and the band drawn grows by a step for each of them.
+constexpr float kFloorSteps = 8.0f;
+// How far, in pixels' worth of millimetres, the cut may move before the kept scene is redrawn.
+constexpr float kKeptSlackPixels = 0.5f;
 
 QVector3D rgb(int r, int g, int b)
 {
@@ -305,6 +310,7 @@ void KivoSlice3DViewer::releaseGL()
         return;
     makeCurrent();
     m_keptScene.reset();
+    m_floorScene.reset();
     m_root.reset();
     m_camera.reset();
     m_tray.reset();
@@ -620,7 +626,9 @@ bool KivoSlice3DViewer::prepareKeptScene()
     if (m_keptScene && m_keptScene->size() == size)
         return true;
     m_keptScene.reset();
+    m_floorScene.reset();
     m_keptValid = false;
+    m_floorValid = false;
     // The copy to the page takes buffers of one kind: the page's own (bound while it paints) is
     // made the same way, with the samples it has; the context's format does not tell them.
     GLint pageSamples = 0;
@@ -639,6 +647,52 @@ bool KivoSlice3DViewer::prepareKeptScene()
         return false;
     }
     m_keptScene = std::move(buffer);
+    m_floorScene = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    return true;
+}
+
+void KivoSlice3DViewer::drawBandInto(QOpenGLFramebufferObject* buffer, float from)
+{
+    buffer->bind();
+    const float bandFloor = from - kBandOverlapPixels * mmPerPixel();
+    m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
+    drawScene(kModelsPart);
+    m_clipGroup->setSecondClipPlane(QVector4D());
+    ++m_modelDraws;
+}
+
+void KivoSlice3DViewer::drawFullInto(QOpenGLFramebufferObject* buffer)
+{
+    buffer->bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    drawScene(kTrayPart | kModelsPart);
+    ++m_modelDraws;
+    ++m_fullSceneDraws;
+}
+
+float KivoSlice3DViewer::mmPerPixel() const
+{
+    return m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
+}
+
+bool KivoSlice3DViewer::prepareFloor(const QMatrix4x4& view, float height, float step)
+{
+    if (!m_floorScene || !m_floorScene->isValid())
+        return false;
+    const float reach = kFloorSteps * step;
+    if (m_floorValid && m_floorGeneration == m_sceneGeneration && m_floorView == view && m_floorHeight <= height
+        && height - m_floorHeight <= reach)
+        return true;
+    // Drawn in full once, at the lowest height the next steps down of this size reach.
+    const float floorHeight = height - reach;
+    const QVector4D cut = m_clipGroup->getClipPlane();
+    m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, floorHeight));
+    drawFullInto(m_floorScene.get());
+    m_clipGroup->setClipPlane(cut);
+    m_floorValid = true;
+    m_floorGeneration = m_sceneGeneration;
+    m_floorView = view;
+    m_floorHeight = floorHeight;
     return true;
 }
 
@@ -649,6 +703,7 @@ void KivoSlice3DViewer::paintGL()
     if (!prepareKeptScene()) {
         glClear(kAllBuffers);
         drawScene(kTrayPart | kModelsPart | kSlabPart);
+        ++m_modelDraws;
         ++m_fullSceneDraws;
         return;
     }
@@ -659,27 +714,32 @@ void KivoSlice3DViewer::paintGL()
     // Only a cut at a layer height (everything at or below it stays) grows by a band.
     const auto isLayerCut = [](const QVector4D& p) { return p.toVector3D() == QVector3D(0.0f, 0.0f, -1.0f); };
     const bool sameScene = m_keptValid && m_keptGeneration == m_sceneGeneration && m_keptView == view;
-    // A repaint of the same layer draws nothing into the kept scene.
-    const bool keptShows = sameScene && plane == m_keptPlane;
-    const bool stepUp = sameScene && isLayerCut(plane) && isLayerCut(m_keptPlane) && plane.w() > m_keptPlane.w();
-    m_keptScene->bind();
-    if (stepUp) {
-        const float mmPerPixel = m_frustumHeight / float(std::max(1.0, height() * devicePixelRatioF()));
-        const float bandFloor = m_keptPlane.w() - kBandOverlapPixels * mmPerPixel;
-        m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
-        drawScene(kModelsPart);
-        m_clipGroup->setSecondClipPlane(QVector4D());
-    } else if (!keptShows) {
-        glClear(kAllBuffers);
-        drawScene(kTrayPart | kModelsPart);
-        ++m_fullSceneDraws;
-    }
-    m_keptValid = true;
-    m_keptGeneration = m_sceneGeneration;
-    m_keptView = view;
-    m_keptPlane = plane;
-    QOpenGLFramebufferObject::bindDefault();
+    const bool layerCuts = sameScene && isLayerCut(plane) && isLayerCut(m_keptPlane);
+    // A cut that moved by less than half a pixel covers the same pixel centres, give or take
+    // those its rim crosses: the kept scene still shows it, and a repaint of the same layer draws
+    // nothing either. The kept height stays, so the steps skipped add up to a band.
+    const float slack = kKeptSlackPixels * mmPerPixel();
+    const bool keptShows =
+        sameScene && (plane == m_keptPlane || (layerCuts && std::abs(plane.w() - m_keptPlane.w()) < slack));
     const QRect whole(QPoint(0, 0), m_keptScene->size());
+    if (!keptShows) {
+        if (layerCuts && plane.w() > m_keptPlane.w()) {
+            drawBandInto(m_keptScene.get(), m_keptPlane.w());
+        } else if (layerCuts && prepareFloor(view, plane.w(), m_keptPlane.w() - plane.w())) {
+            // A step down: what the kept scene holds above the new cut cannot be taken away, so
+            // the floor scene, cut lower, is copied in and the band above it drawn.
+            QOpenGLFramebufferObject::blitFramebuffer(m_keptScene.get(), whole, m_floorScene.get(), whole, kAllBuffers,
+                                                      GL_NEAREST);
+            drawBandInto(m_keptScene.get(), m_floorHeight);
+        } else {
+            drawFullInto(m_keptScene.get());
+        }
+        m_keptValid = true;
+        m_keptGeneration = m_sceneGeneration;
+        m_keptView = view;
+        m_keptPlane = plane;
+    }
+    QOpenGLFramebufferObject::bindDefault();
     QOpenGLFramebufferObject::blitFramebuffer(nullptr, whole, m_keptScene.get(), whole, kAllBuffers, GL_NEAREST);
     drawScene(kSlabPart);
 }

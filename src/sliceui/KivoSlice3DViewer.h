@@ -17,10 +17,17 @@
 // The cut models are most of a frame's fragments, and stepping up only adds to them: the tray and
 // the cut models are kept in a buffer of the page's size (colour, depth and stencil, the samples
 // the page takes), and a step up draws into it just the band between the kept height and the new
-// one; each frame then copies that buffer to the page and draws the slab over it. The scene is
-// drawn in full on a step down, a change of the camera, the size, the printer or the models, and
-// wherever the copy between buffers is missing. What shows equals a full redraw: every fragment of
-// the cut scene competes by depth as if drawn at once.
+// one; each frame then copies that buffer to the page and draws the slab over it. A step down
+// cannot take the band above the new cut away: a second buffer, the floor, keeps the scene cut
+// some steps lower (drawn in full once for those steps), and each step down copies it in and
+// draws the band from there up. A cut that moved by less than half a pixel since the kept one
+// draws no models at all. A model of a million triangles costs a software renderer some 50 ms
+// for any band, as every vertex goes through the clip planes, and several times that for a
+// full draw: so steps of a layer at a zoom where layers are a fraction of a pixel draw the models
+// only every few steps, whichever the direction. The scene is drawn in full on a change of the
+// camera, the size, the printer or the models, and wherever the copy between buffers is missing.
+// What shows equals a full redraw to within half a pixel of cut height: every fragment of the cut
+// scene competes by depth as if drawn at once.
 #include <QMap>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_2_1>
@@ -97,6 +104,8 @@ public:
 
     // How often the models and the tray were drawn in full, not as a band over the kept scene.
     int fullSceneDraws() const { return m_fullSceneDraws; }
+    // How often the models were drawn at all, in full or as a band.
+    int modelDraws() const { return m_modelDraws; }
 
     float currentDistance() const { return m_currentDistance; }
     float aspectRatio() const { return m_aspectRatio; }
@@ -132,6 +141,15 @@ private:
     void drawScene(unsigned int parts);
     // The kept scene's buffer at the page's size; false when the page draws without one.
     bool prepareKeptScene();
+    // The models between `from` (less the overlap) and the cut, drawn into the buffer.
+    void drawBandInto(QOpenGLFramebufferObject* buffer, float from);
+    // The tray and the models cut at the current plane, drawn into the buffer cleared first.
+    void drawFullInto(QOpenGLFramebufferObject* buffer);
+    // Millimetres a pixel of the page spans in the orthographic view.
+    float mmPerPixel() const;
+    // The floor scene for a step down of `step` mm to `height` under this view, drawn in full
+    // when it is missing, stale, above `height` or too far below; false without a floor buffer.
+    bool prepareFloor(const QMatrix4x4& view, float height, float step);
     // Whatever the kept scene holds is no longer what the models show.
     void sceneChanged() { ++m_sceneGeneration; }
 
@@ -168,6 +186,13 @@ private:
     QMatrix4x4 m_keptView;
     quint64 m_keptGeneration = 0;
     QVector4D m_keptPlane;
+    // The same scene cut lower, the start of the bands drawn on steps down.
+    std::unique_ptr<QOpenGLFramebufferObject> m_floorScene;
+    bool m_floorValid = false;
+    QMatrix4x4 m_floorView;
+    quint64 m_floorGeneration = 0;
+    float m_floorHeight = 0.0f;
     quint64 m_sceneGeneration = 0;
     int m_fullSceneDraws = 0;
+    int m_modelDraws = 0;
 };

@@ -198,17 +198,23 @@ protected:
         for (int i = 0; i < 30; ++i)
             wheelOn(viewer, 120);
     }
+    // Both pages opened; the viewer shows a box taller than the steps, which cut it open: its
+    // inside shows around a smaller slab.
+    QSharedPointer<KivoModelInstance> openWithBox(KivoSlice3DViewer& viewer, KivoSlice3DViewer& reference)
+    {
+        open(viewer);
+        open(reference);
+        auto model = box(QVector3D(20, 20, 40), QVector3D(0, 0, 0));
+        viewer.setSlicedInst({model});
+        return model;
+    }
 };
 
 TEST_P(Slice3DViewerSteppingTest, SteppedFramesEqualFramesDrawnFromScratch)
 {
     KivoSlice3DViewer viewer;
     KivoSlice3DViewer reference;
-    open(viewer);
-    open(reference);
-    // A box taller than the steps, cut open: its inside shows around a smaller slab.
-    const auto model = box(QVector3D(20, 20, 40), QVector3D(0, 0, 0));
-    viewer.setSlicedInst({model});
+    const auto model = openWithBox(viewer, reference);
     const auto show = [&](float height) {
         viewer.setLayerPolygons({square(6, height)}, height);
         return viewer.grabFramebuffer().scaled(viewer.size());
@@ -234,7 +240,7 @@ TEST_P(Slice3DViewerSteppingTest, SteppedFramesEqualFramesDrawnFromScratch)
     EXPECT_LE(differingPixels(stepped, drawnAt15), tolerance) << "after steps up to 15 mm";
 
     const QImage down = show(9.0f);
-    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a step down draws the scene again";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a step down draws the floor scene in full";
     EXPECT_LE(differingPixels(down, scratch(9.0f)), tolerance) << "after a step down to 9 mm";
 
     dragOn(viewer, Qt::RightButton, QPoint(200, 150), QPoint(240, 110));
@@ -259,6 +265,40 @@ TEST_P(Slice3DViewerSteppingTest, SteppedFramesEqualFramesDrawnFromScratch)
     reference.setLayerPolygons({square(6, 13.5f)}, 13.5f);
     EXPECT_LE(differingPixels(show(13.5f), reference.grabFramebuffer().scaled(reference.size())), tolerance)
         << "models taken away are gone at the next step";
+}
+
+// Stepping down as stepping up does, a layer at a time: the first step down draws the scene in
+// full once, cut below the steps that follow, and those draw bands over it; a cut moved by a
+// fraction of a pixel draws no models. The frames stay those drawn from scratch all the way.
+TEST_P(Slice3DViewerSteppingTest, StepsDownDrawBandsOverAFloorAndSubPixelStepsNone)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    reference.setSlicedInst({openWithBox(viewer, reference)});
+    const auto frameAt = [](KivoSlice3DViewer& page, float height) {
+        page.setLayerPolygons({square(6, height)}, height);
+        return page.grabFramebuffer().scaled(page.size());
+    };
+    const int tolerance = viewer.width() * viewer.height() / 1000;
+
+    frameAt(viewer, 15.0f);
+    const int drawsAtStart = viewer.fullSceneDraws();
+    for (int step = 1; step <= 6; ++step) {
+        const float height = 15.0f - 0.25f * float(step);
+        const QImage stepped = frameAt(viewer, height);
+        EXPECT_LE(differingPixels(stepped, frameAt(reference, height)), tolerance) << "stepped down to " << height;
+    }
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "six steps down drew the scene in full once";
+
+    const int modelDraws = viewer.modelDraws();
+    QImage stepped;
+    for (float height : {13.501f, 13.502f, 13.503f, 13.502f, 13.5f})
+        stepped = frameAt(viewer, height);
+    EXPECT_EQ(viewer.modelDraws(), modelDraws) << "steps of a thousandth of a millimetre draw no models";
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1);
+    EXPECT_LE(differingPixels(stepped, frameAt(reference, 13.5f)), tolerance) << "back at 13.5 mm";
+    EXPECT_LE(differingPixels(frameAt(viewer, 14.5f), frameAt(reference, 14.5f)), tolerance)
+        << "steps up after steps down";
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),
