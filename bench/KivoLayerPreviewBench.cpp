@@ -6,13 +6,16 @@
 // (BM_SlabTriangulate). A 2000-layer package: stepping through its first 200
 // layers, each decoded from memory (BM_PackageStep, time per layer) and jumping to its last layer
 // (BM_PackageLastLayer, direct entry lookup). The preview dialog itself, opened as the work area
-// opens it on jobs the slicer made from placed models at the printer's resolution, stepping layer
-// by layer on its 3D and its 2D page until each layer is painted, on the 3D page until a frame
-// drawn after it is on screen (BM_PreviewStep: mean and 95th
-// percentile per step, the part of a step spent painting the page, the growth of resident memory
-// over the steps, the growth per step over the second half of them (a page that keeps something
-// per step shows there; a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started once before the cases, as the work
-// view has started it when the preview opens).
+// opens it on jobs the slicer made from placed models at the printer's resolution (a scanned
+// bunny and a sphere of 1.1 million triangles as packages, 400 prisms as a contour file; the 3D
+// page draws the models beside every layer), stepping layer by layer over the same 200 layers
+// upward and downward, by setting the slider's value and by its arrow keys, on its 3D and its 2D
+// page until each layer is painted, on the 3D page until a frame drawn after it is on screen
+// (BM_PreviewStep: mean, median and 95th percentile per step, the part of a step spent painting
+// the page, how often a step drew the models, the growth of resident memory over the steps, the
+// growth per step over the second half of them (a page that keeps something per step shows there;
+// a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started
+// once before the cases, as the work view has started it when the preview opens).
 //   kivo_bench_layerpreview [--layers=N] [benchmark options]
 // Run it under xvfb-run (the 3D page needs OpenGL); without a display it runs on the offscreen
 // platform. Settings and jobs go to a scratch home, never the user's.
@@ -22,6 +25,7 @@
 #include "KivoJobKeyFixture.h"
 #include "KivoJobPackageOutput.h"
 #include "KivoLayerDecoder.h"
+#include "KivoModelData.h"
 #include "KivoPackageLayerReader.h"
 #include "KivoPeakMemory.h"
 #include "KivoPrinterType.h"
@@ -61,6 +65,8 @@ constexpr int kScale = 2;
 constexpr int kPolygons = 200;
 constexpr int kPoints = 500;
 int g_layers = 500;
+// The large model of the preview: as many triangles as the largest scans users print.
+constexpr int kLargeTriangles = 1100000;
 
 const KivoPrinterProperty& printer()
 {
@@ -240,9 +246,11 @@ void BM_PackageLastLayer(benchmark::State& state)
 
 // The preview on jobs the slicer made, opened as the work area's slice panel opens it: the
 // models placed through the work pipeline, sliced at 0.05 mm, the dialog given the job, the
-// printer model, the models, the supports (none here) and the layer records, then shown. Two
+// printer model, the models, the supports (none here) and the layer records, then shown. Three
 // kinds: the scanned bunny of glmark2-data (69,666 triangles) 60 mm tall on MORVO C, a package of
-// 3840 x 2400 masks (the scan is closed: loading it repairs nothing); and 400 sixteen-sided prisms on MORVO, a tagged contour file at 2560 x 1600.
+// 3840 x 2400 masks (the scan is closed: loading it repairs nothing); 400 sixteen-sided prisms on
+// MORVO, a tagged contour file at 2560 x 1600; and a sphere of 1.1 million triangles, 30 mm
+// across, as a MORVO C package: the 3D page draws a model that large beside every layer.
 struct PreviewJob
 {
     KivoBench::PipelineScene scene;
@@ -278,17 +286,20 @@ KivoTest::Meshes::IndexedMesh prisms()
     return mesh;
 }
 
-// Made once per kind (0 the package, 1 the contour file): slicing takes seconds.
+// Made once per kind (0 the scan's package, 1 the contour file, 2 the large sphere's package):
+// slicing takes seconds.
 PreviewJob& previewJob(int kind)
 {
-    static std::unique_ptr<PreviewJob> jobs[2];
+    static std::unique_ptr<PreviewJob> jobs[3];
     static QTemporaryDir scratch;
     if (jobs[kind])
         return *jobs[kind];
     jobs[kind] = std::make_unique<PreviewJob>();
     PreviewJob& job = *jobs[kind];
     const bool loaded = kind == 0 ? job.scene.load(QStringLiteral("/usr/share/glmark2/models/bunny.obj"))
-                                  : job.scene.load(prisms(), scratch.filePath(QStringLiteral("prisms.stl")));
+        : kind == 1               ? job.scene.load(prisms(), scratch.filePath(QStringLiteral("prisms.stl")))
+                                  : job.scene.load(KivoTest::Meshes::sphere(kLargeTriangles, 15.0f),
+                                                   scratch.filePath(QStringLiteral("sphere.stl")));
     if (!loaded)
         return job;
     if (kind == 0) {
@@ -298,14 +309,21 @@ PreviewJob& previewJob(int kind)
         KivoFloorInstanceVistor floor;
         bunny->accept(floor);
     }
-    job.printer = kind == 0 ? KivoPrinterType::MORVO_C : KivoPrinterType::MORVO;
-    if (kind == 0)
+    const bool package = kind != 1;
+    job.printer = package ? KivoPrinterType::MORVO_C : KivoPrinterType::MORVO;
+    // One key pair for both packages: the preview reads either after the other was made.
+    static bool keyed = false;
+    if (package && !keyed) {
         KivoJobTest::installKeyPair(scratch);
+        keyed = true;
+    }
     KivoSliceWoker worker;
     worker.setSliceSource(job.scene.sliceSource());
     worker.setPackageOutputFactory(&KivoJobPackageOutput::create);
     worker.updateType(job.printer);
-    worker.nameChanged(kind == 0 ? QStringLiteral("previewscan") : QStringLiteral("previewprisms"));
+    worker.nameChanged(kind == 0       ? QStringLiteral("previewscan")
+                           : kind == 1 ? QStringLiteral("previewprisms")
+                                       : QStringLiteral("previewsphere"));
     // The work view would save the package's picture; any picture does here.
     QObject::connect(&worker, &KivoSliceWoker::savePreviewImage, [](const QString& path) {
         QImage picture(64, 40, QImage::Format_RGB32);
@@ -330,13 +348,19 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
-// One step = the slider moved one layer up (the handle's arrow key) until that layer is on the
-// page and the page has painted it. range(0): 0 the scan's package, 1 the prisms' contour file;
-// range(1): 1 the 3D page (where the dialog opens), 0 the 2D page. Stepping starts at the
-// first layer above a fifth of the job, where the model's section is large.
+// One step = the slider moved one layer up or down until that layer is on the page and the page
+// has painted it. range(0): 0 the scan's package, 1 the prisms' contour file, 2 the large
+// sphere's package; range(1): 1 the 3D page (where the dialog opens), 0 the 2D page; range(2): 0
+// upward, 1 downward; range(3): 0 the slider's value set, 1 the Up or Down arrow key pressed on
+// the slider, as a user steps. Upward stepping starts at the first layer above a fifth of the job,
+// where the model's section is large; downward stepping walks the same layers from the top of that
+// stretch, so the two directions show the same sections in opposite orders.
 void BM_PreviewStep(benchmark::State& state)
 {
-    PreviewJob& job = previewJob(int(state.range(0)));
+    const int kind = int(state.range(0));
+    const bool down = state.range(2) == 1;
+    const bool keys = state.range(3) == 1;
+    PreviewJob& job = previewJob(kind);
     if (!job.ok) {
         state.SkipWithError("the job could not be made");
         return;
@@ -352,6 +376,17 @@ void BM_PreviewStep(benchmark::State& state)
         instances.append(entry->instance);
     view.setSliceInstances(instances);
     view.setSliceSupports({});
+    // The page draws the very models given, beside every layer: their triangles are what a step
+    // on the 3D page pays for.
+    int triangles = 0;
+    for (const QSharedPointer<KivoModelInstance>& instance : instances) {
+        const KivoModelData* data = instance->getModelData();
+        triangles += data && data->getIndexArray() ? data->getIndexArray()->size() / 3 : 0;
+    }
+    if (instances.isEmpty() || int(view.slice3DViewer()->modelGroup()->getNumChildren()) != instances.size()) {
+        state.SkipWithError("the 3D page was not given the models");
+        return;
+    }
     view.setLayerInfo(job.task.layers);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) {
@@ -363,11 +398,18 @@ void BM_PreviewStep(benchmark::State& state)
     QWidget* page = page3D ? static_cast<QWidget*>(view.slice3DViewer()) : view.imageViewer()->viewport();
     const int layers = job.task.layers->size();
     int n = layers / 5;
+    if (down)
+        n = std::min(layers, n + 1 + int(state.max_iterations));
+    if (keys && (down ? n - int(state.max_iterations) < 1 : n + int(state.max_iterations) > layers)) {
+        state.SkipWithError("the keys would stop at the slider's end");
+        return;
+    }
     view.slider()->setValue(n);
     if (!QTest::qWaitFor([&] { return view.shownLayer() == n; }, 60000)) {
         state.SkipWithError("the first layer was not shown");
         return;
     }
+    const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
     int swaps = 0;
     if (page3D)
         QObject::connect(view.slice3DViewer(), &QOpenGLWidget::frameSwapped, &view, [&swaps] { ++swaps; });
@@ -381,8 +423,13 @@ void BM_PreviewStep(benchmark::State& state)
         if (steps.size() == half)
             residentHalfWay = KivoBench::residentKibibytes();
         timer.start();
-        n = n % layers + 1;
-        view.slider()->setValue(n);
+        if (keys) {
+            QTest::keyClick(view.slider(), down ? Qt::Key_Down : Qt::Key_Up);
+            n = view.slider()->value();
+        } else {
+            n = down ? (n > 1 ? n - 1 : layers) : n % layers + 1;
+            view.slider()->setValue(n);
+        }
         while (view.shownLayer() != n)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 shown = timer.nsecsElapsed();
@@ -396,6 +443,7 @@ void BM_PreviewStep(benchmark::State& state)
         painting += (timer.nsecsElapsed() - shown) / 1e6;
     }
     state.counters["mean_ms"] = std::accumulate(steps.begin(), steps.end(), 0.0) / double(steps.size());
+    state.counters["p50_ms"] = percentile(steps, 0.5);
     state.counters["p95_ms"] = percentile(steps, 0.95);
     state.counters["paint_ms"] = painting / double(steps.size());
     const long residentAfter = KivoBench::residentKibibytes();
@@ -403,13 +451,23 @@ void BM_PreviewStep(benchmark::State& state)
     state.counters["late_KiB_per_step"] =
         double(residentAfter - residentHalfWay) / double(std::max<size_t>(1, steps.size() - half));
     state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
+    state.counters["model_ktris"] = triangles / 1000.0;
+    // How often a step drew the models (in full or as a band): a cut that moved by less than
+    // half a pixel draws none.
+    if (page3D)
+        state.counters["model_draws_per_step"] =
+            double(view.slice3DViewer()->modelDraws() - modelDrawsBefore) / double(steps.size());
     // The package slab's texels across, reduced from the screen's to what the page shows.
-    if (page3D && state.range(0) == 0)
+    if (page3D && kind != 1)
         state.counters["slab_px"] = view.slice3DViewer()->sliceLayer()->getImage().width();
-    state.SetLabel(QStringLiteral("%1, %2 layers, %3 page")
-                       .arg(state.range(0) == 0 ? "scan package 3840x2400" : "400 prisms contours 2560x1600")
+    static const char* const kinds[] = {"scan package 3840x2400", "400 prisms contours 2560x1600",
+                                        "1.1M-triangle sphere package 3840x2400"};
+    state.SetLabel(QStringLiteral("%1, %2 layers, %3 page, %4 by %5")
+                       .arg(kinds[kind])
                        .arg(layers)
                        .arg(page3D ? "3D" : "2D")
+                       .arg(down ? "down" : "up")
+                       .arg(keys ? "arrow key" : "setValue")
                        .toStdString());
 }
 
@@ -422,10 +480,20 @@ BENCHMARK(BM_SlabTriangulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageLastLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewStep)
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->Args({0, 1, 0, 0})
+    ->Args({0, 1, 1, 0})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({1, 1, 0, 0})
+    ->Args({1, 1, 1, 0})
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 0, 1, 0})
+    ->Args({2, 1, 0, 0})
+    ->Args({2, 1, 1, 0})
+    ->Args({0, 1, 0, 1})
+    ->Args({0, 1, 1, 1})
+    ->Args({2, 1, 0, 1})
+    ->Args({2, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
