@@ -2720,6 +2720,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation> hace referencia al objeto no definido %1.</translation>
     </message>
     <message>
+        <source> has a component that leads back to its own object %1.</source>
+        <translation> tiene un componente que remite de nuevo a su propio objeto %1.</translation>
+    </message>
+    <message>
+        <source> declares a document type, which no mesh file holds.</source>
+        <translation> declara un tipo de documento, que ningún archivo de malla contiene.</translation>
+    </message>
+    <message>
         <source> is an empty ZIP archive.</source>
         <translation> es un archivo ZIP vacío.</translation>
     </message>

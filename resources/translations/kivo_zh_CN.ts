@@ -2720,6 +2720,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation> 引用了未定义的对象 %1。</translation>
     </message>
     <message>
+        <source> has a component that leads back to its own object %1.</source>
+        <translation> 含有引用回其自身对象 %1 的组件。</translation>
+    </message>
+    <message>
+        <source> declares a document type, which no mesh file holds.</source>
+        <translation> 声明了文档类型，网格文件不应包含文档类型。</translation>
+    </message>
+    <message>
         <source> is an empty ZIP archive.</source>
         <translation> 是空的 ZIP 压缩包。</translation>
     </message>
