@@ -3424,6 +3424,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>Capas dejadas abiertas, los extremos abiertos de su contorno se emparejan de más de una manera: %1</translation>
     </message>
     <message>
+        <source>Layers closed by a straight chord across a hole in the model, where the hole&apos;s rim is not flat and the chord only guesses at the missing surface: %1</source>
+        <translation>Capas cerradas con una cuerda recta a través de un agujero del modelo, donde el borde del agujero no es plano y la cuerda solo supone la superficie que falta: %1</translation>
+    </message>
+    <message>
         <source> and %1 more</source>
         <translation> y %1 más</translation>
     </message>

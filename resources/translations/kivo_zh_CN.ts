@@ -3424,6 +3424,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>保持开放的层（其轮廓的开放端有不止一种配对方式）：%1</translation>
     </message>
     <message>
+        <source>Layers closed by a straight chord across a hole in the model, where the hole&apos;s rim is not flat and the chord only guesses at the missing surface: %1</source>
+        <translation>以一条直弦跨过模型上的孔而闭合的层（孔的边缘不平整，这条弦只是对缺失表面的推测）：%1</translation>
+    </message>
+    <message>
         <source> and %1 more</source>
         <translation> 以及另外 %1 个</translation>
     </message>
