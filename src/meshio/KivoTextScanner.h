@@ -39,7 +39,7 @@ public:
         End      // no byte is left
     };
     // The next line (up to '\n', without it, or up to the end) as a view into the buffer that
-    // lasts until the next call: the words of a line without the copy nextLineWords makes.
+    // lasts until the next call: the words of a line without copying them.
     Line nextLine(std::string_view& line);
 
     enum class Token
