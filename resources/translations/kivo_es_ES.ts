@@ -2732,6 +2732,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation> hace referencia al objeto no definido %1.</translation>
     </message>
     <message>
+        <source> has a component that leads back to its own object %1.</source>
+        <translation> tiene un componente que remite de nuevo a su propio objeto %1.</translation>
+    </message>
+    <message>
+        <source> declares a document type, which no mesh file holds.</source>
+        <translation> declara un tipo de documento, que ningún archivo de malla contiene.</translation>
+    </message>
+    <message>
         <source> is an empty ZIP archive.</source>
         <translation> es un archivo ZIP vacío.</translation>
     </message>
@@ -3426,6 +3434,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
     <message>
         <source>Layers left open, their outline&apos;s open ends pairing more than one way: %1</source>
         <translation>Capas dejadas abiertas, los extremos abiertos de su contorno se emparejan de más de una manera: %1</translation>
+    </message>
+    <message>
+        <source>Layers closed by a straight chord across a hole in the model, where the hole&apos;s rim is not flat and the chord only guesses at the missing surface: %1</source>
+        <translation>Capas cerradas con una cuerda recta a través de un agujero del modelo, donde el borde del agujero no es plano y la cuerda solo supone la superficie que falta: %1</translation>
     </message>
     <message>
         <source> and %1 more</source>

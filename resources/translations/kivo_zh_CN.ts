@@ -2732,6 +2732,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation> 引用了未定义的对象 %1。</translation>
     </message>
     <message>
+        <source> has a component that leads back to its own object %1.</source>
+        <translation> 含有引用回其自身对象 %1 的组件。</translation>
+    </message>
+    <message>
+        <source> declares a document type, which no mesh file holds.</source>
+        <translation> 声明了文档类型，网格文件不应包含文档类型。</translation>
+    </message>
+    <message>
         <source> is an empty ZIP archive.</source>
         <translation> 是空的 ZIP 压缩包。</translation>
     </message>
@@ -3426,6 +3434,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
     <message>
         <source>Layers left open, their outline&apos;s open ends pairing more than one way: %1</source>
         <translation>保持开放的层（其轮廓的开放端有不止一种配对方式）：%1</translation>
+    </message>
+    <message>
+        <source>Layers closed by a straight chord across a hole in the model, where the hole&apos;s rim is not flat and the chord only guesses at the missing surface: %1</source>
+        <translation>以一条直弦跨过模型上的孔而闭合的层（孔的边缘不平整，这条弦只是对缺失表面的推测）：%1</translation>
     </message>
     <message>
         <source> and %1 more</source>

@@ -13,7 +13,6 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string_view>
 
@@ -63,7 +62,7 @@ const QString Kivo3MFParser::kModelRelationshipType =
 
 Kivo3MFParser::Kivo3MFParser(const KivoReadControl& control)
     : m_control(control)
-    , m_xml(control)
+    , m_xml(control, KivoXmlPullReader::Parsing::Fast, KivoXmlPullReader::DocumentTypes::Refuse)
 {
 }
 
@@ -293,8 +292,7 @@ void Kivo3MFParser::parseBuild(KivoRawMesh& out)
         if (m_xml.name() != kItem)
             continue;
         const quint32 id = KivoNumberText::xmlUInt(m_xml.attribute(kObjectId));
-        int lowestCut = INT_MAX;
-        m_emitted.add(countObject(id, 0, lowestCut));
+        m_emitted.add(countObject(id, 0));
         m_emitted.check(m_control);
         const std::string_view transform = m_xml.attribute(kTransform);
         untransformed = transform.empty();
@@ -368,17 +366,12 @@ void Kivo3MFParser::loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVe
         m_droppedTriangles += KivoRawMesh::appendTriangles(indices, mesh.indices->constData(), mesh.indices->size(),
                                                            count, unsigned(offset));
     }
-    m_path.push_back(id);
-    for (const Component& component : object.components) {
-        // An object whose components lead back to itself is cut there.
-        if (std::find(m_path.begin(), m_path.end(), component.objectId) != m_path.end())
-            continue;
+    // countObject has walked every item's tree and refused any cycle.
+    for (const Component& component : object.components)
         loadObject(component.objectId, matrix * component.transform, vertices, indices, depth + 1);
-    }
-    m_path.pop_back();
 }
 
-KivoEmissionCost Kivo3MFParser::countObject(quint32 id, int depth, int& lowestCut)
+KivoEmissionCost Kivo3MFParser::countObject(quint32 id, int depth)
 {
     if (depth > kMaxNesting)
         m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is nested too deeply."));
@@ -396,19 +389,19 @@ KivoEmissionCost Kivo3MFParser::countObject(quint32 id, int depth, int& lowestCu
         cost.vertices = KivoEmissionCost::saturatedSum(cost.vertices, mesh.vertices->size());
         cost.triangles = KivoEmissionCost::saturatedSum(cost.triangles, mesh.indices->size() / 3);
     }
-    int cut = INT_MAX;
     m_path.push_back(id);
     for (const Component& component : found->second.components) {
-        const auto onPath = std::find(m_path.begin(), m_path.end(), component.objectId);
-        if (onPath != m_path.end()) {
-            cut = std::min(cut, int(onPath - m_path.begin()));
-            continue;
-        }
-        cost.add(countObject(component.objectId, depth + 1, cut));
+        // A component leading back to an object it is part of would place that object inside
+        // itself without end: the package is malformed, as one naming an undefined object is.
+        // Only the objects on the path are looked at; a remembered count is of a tree already
+        // walked without a cycle.
+        if (std::find(m_path.begin(), m_path.end(), component.objectId) != m_path.end())
+            m_control.failWithNumber(
+                QT_TRANSLATE_NOOP("KivoReadControl", " has a component that leads back to its own object %1."),
+                component.objectId);
+        cost.add(countObject(component.objectId, depth + 1));
     }
     m_path.pop_back();
-    if (cut >= depth)
-        m_costs.emplace(id, cost);
-    lowestCut = std::min(lowestCut, cut);
+    m_costs.emplace(id, cost);
     return cost;
 }

@@ -51,8 +51,9 @@ public:
     ~Kivo3MFParser();
 
     // Throws KivoMeshReadStatus: Unreadable when the package or its model part cannot be
-    // opened or found, a build item or component names an object that was never defined, the
-    // output would be too large, or every triangle names a vertex its mesh lacks; Cancelled.
+    // opened or found, a build item or component names an object that was never defined, a
+    // component leads back to an object it is part of, the output would be too large, or every
+    // triangle names a vertex its mesh lacks; Cancelled.
     // XML errors end the parse with the builds completed before them. A model part without a
     // build gives no arrays (null pointers). The device is closed on every way out.
     KivoRawMesh read(QIODevice& file);
@@ -77,17 +78,16 @@ private:
     bool takeWholeMesh(quint32 id, KivoRawMesh& out);
     void loadObject(quint32 id, const QMatrix4x4& matrix, QVector<QVector3D>& vertices, QVector<unsigned int>& indices,
                     int depth);
-    // What loadObject(id) at `depth` will emit, walking the tree as it does. `lowestCut` gets
-    // the lowest path position of an object whose placement was cut as a cycle: a count that
-    // depends on the objects above is not remembered.
-    KivoEmissionCost countObject(quint32 id, int depth, int& lowestCut);
+    // What loadObject(id) at `depth` will emit, walking the tree as it does; refuses the file
+    // when a component leads back to an object above it.
+    KivoEmissionCost countObject(quint32 id, int depth);
 
     const KivoReadControl& m_control;
     KivoXmlPullReader m_xml;
     std::unique_ptr<KivoXmlNavigator> m_nav;
     std::map<quint32, Object> m_objects;
     std::set<quint32> m_passedOver; // ids of objects of a type that is not read
-    std::vector<quint32> m_path;    // objects being emitted, innermost last
+    std::vector<quint32> m_path;    // objects being counted, innermost last
     qint64 m_documentSize = 0;
     qint64 m_parsedVertices = 0;
     qint64 m_parsedTriangles = 0;

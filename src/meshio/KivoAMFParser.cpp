@@ -57,7 +57,7 @@ constexpr qint64 kAmfMinTriangleBytes = 52;
 
 KivoAMFParser::KivoAMFParser(const KivoReadControl& control)
     : m_control(control)
-    , m_xml(control)
+    , m_xml(control, KivoXmlPullReader::Parsing::Fast, KivoXmlPullReader::DocumentTypes::Refuse)
 {
 }
 

@@ -15,6 +15,7 @@ struct KivoXmlPullReader::Batch
         Finished, // the input ended after these tokens
         Failed,   // an XML error or a truncated document after these tokens
         TooLarge, // a token passed kMaxToken; these tokens are not handed out
+        DocumentType, // a document type that is refused; these tokens are not handed out
     };
 
     std::string arena;

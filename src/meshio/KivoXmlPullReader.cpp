@@ -40,10 +40,11 @@ std::string_view localName(const char* name)
 class KivoXmlPullReader::Producer
 {
 public:
-    Producer(QIODevice* device, bool fast, bool filtered)
+    Producer(QIODevice* device, bool fast, bool filtered, bool refuseDocumentType)
         : m_device(device)
         , m_fast(fast)
         , m_filtered(filtered)
+        , m_refuseDocumentType(refuseDocumentType)
         , m_parser(XML_ParserCreateNS(nullptr, kSeparator))
     {
         // Sized when first read into: a small document uses one or two of them.
@@ -56,6 +57,8 @@ public:
             XML_SetElementHandler(m_parser, &Producer::onStart, &Producer::onEnd);
             XML_SetCharacterDataHandler(m_parser, &Producer::onText);
             XML_SetAttlistDeclHandler(m_parser, &Producer::onAttributeDeclaration);
+            if (m_refuseDocumentType)
+                XML_SetStartDoctypeDeclHandler(m_parser, &Producer::onDocumentType);
         }
     }
     ~Producer()
@@ -232,7 +235,7 @@ private:
             size > 0 ? XML_ParseBuffer(m_parser, int(size), finished) : XML_Parse(m_parser, nullptr, 0, finished);
         m_filling = nullptr;
         if (status != XML_STATUS_OK) {
-            batch.end = Batch::End::Failed;
+            batch.end = m_documentType ? Batch::End::DocumentType : Batch::End::Failed;
             return;
         }
         m_handed += qint64(size);
@@ -289,10 +292,20 @@ private:
             XML_StopParser(self->m_parser, XML_FALSE);
     }
 
+    // expat reports the declaration at its name, before the internal subset's entities.
+    static void onDocumentType(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        auto* self = static_cast<Producer*>(user);
+        self->m_documentType = true;
+        XML_StopParser(self->m_parser, XML_FALSE);
+    }
+
     QIODevice* const m_device;   // the reading thread's
     bool m_fast;                 // the parsing thread's: the tokenizer reads, not expat
     KivoXmlTokenizer m_tokenizer; // the parsing thread's
     const bool m_filtered;       // whitespace after markup is dropped
+    const bool m_refuseDocumentType;
+    bool m_documentType = false; // the parsing thread's: a refused document type was reached
     KivoXmlSpaceFilter m_filter; // the reading thread's
     qint64 m_input = 0;          // the reading thread's: bytes read from the device
     int m_attributeDeclarations = 0; // the parsing thread's
@@ -313,9 +326,10 @@ private:
     std::thread m_parserThread;
 };
 
-KivoXmlPullReader::KivoXmlPullReader(const KivoReadControl& control, Parsing parsing)
+KivoXmlPullReader::KivoXmlPullReader(const KivoReadControl& control, Parsing parsing, DocumentTypes documentTypes)
     : m_control(control)
     , m_parsing(parsing)
+    , m_documentTypes(documentTypes)
 {
 }
 
@@ -340,8 +354,8 @@ void KivoXmlPullReader::clear()
 void KivoXmlPullReader::setDevice(QIODevice* device)
 {
     clear();
-    m_producer =
-        std::make_unique<Producer>(device, m_parsing == Parsing::Fast, m_parsing != Parsing::ExpatUnfiltered);
+    m_producer = std::make_unique<Producer>(device, m_parsing == Parsing::Fast, m_parsing != Parsing::ExpatUnfiltered,
+                                            m_documentTypes == DocumentTypes::Refuse);
 }
 
 bool KivoXmlPullReader::readByTokenizer() const
@@ -366,6 +380,9 @@ bool KivoXmlPullReader::fill()
     case Batch::End::TooLarge:
         m_producer->recycle(batch);
         m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
+    case Batch::End::DocumentType:
+        m_producer->recycle(batch);
+        m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " declares a document type, which no mesh file holds."));
     case Batch::End::Finished:
         m_finished = true;
         break;

@@ -83,8 +83,19 @@ public:
         ExpatUnfiltered
     };
 
+    // What a document type declaration does. Read: expat reads it (within
+    // kMaxAttributeDeclarations). Refuse: readNext() refuses the document as it reaches the
+    // declaration, before its entities are expanded; mesh files hold none (a 3MF package's
+    // parts may not), so one is a crafted file.
+    enum class DocumentTypes
+    {
+        Read,
+        Refuse
+    };
+
     // `control` (cancel flag, log name) must outlive the reader.
-    explicit KivoXmlPullReader(const KivoReadControl& control, Parsing parsing = Parsing::Fast);
+    explicit KivoXmlPullReader(const KivoReadControl& control, Parsing parsing = Parsing::Fast,
+                               DocumentTypes documentTypes = DocumentTypes::Read);
     ~KivoXmlPullReader();
     KivoXmlPullReader(const KivoXmlPullReader&) = delete;
     KivoXmlPullReader& operator=(const KivoXmlPullReader&) = delete;
@@ -115,7 +126,8 @@ public:
 
     // The next token. Throws KivoMeshReadStatus: Cancelled when the cancel flag is set as the
     // tokens of the next chunk are taken, Unreadable (" is too large.") when a token passes
-    // kMaxToken bytes.
+    // kMaxToken bytes, Unreadable (" declares a document type, which no mesh file holds.") at
+    // a document type that is refused.
     Token readNext();
     Token tokenType() const { return m_token; }
     // The local name of the current start or end element.
@@ -170,6 +182,7 @@ private:
 
     const KivoReadControl& m_control;
     const Parsing m_parsing;
+    const DocumentTypes m_documentTypes;
     std::unique_ptr<Producer> m_producer;
     Batch* m_batch = nullptr; // the tokens being handed out, lent by the producer
     std::string m_joined;     // an element's text that came in more than one token

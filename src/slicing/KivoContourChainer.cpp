@@ -67,6 +67,16 @@ bool onOneLine(const std::vector<QPointF>& points, double tolerance)
     return true;
 }
 
+// Whether a chord from an end whose rim edge is `endRim` to a start whose rim edge is `startRim`
+// (`chord`, in the plane) runs in the plane of a flat rim: the three lie in one plane.
+bool followsFlatRim(const QPointF& chord, const QVector3D& endRim, const QVector3D& startRim)
+{
+    const QVector3D normal = QVector3D::crossProduct(QVector3D(float(chord.x()), float(chord.y()), 0.0f), endRim);
+    const float lengths = normal.length() * startRim.length();
+    return lengths > 0.0f
+        && std::fabs(QVector3D::dotProduct(normal, startRim)) <= KivoContourChainer::kFlatRimSine * lengths;
+}
+
 // Links the ends left free by the close gaps to the free starts, nearest pair first, whatever the
 // gap, as long as the pairing is plain: no other free start near the end and no other free end
 // near the start. At the first pair in doubt the rest stay open, unless every end and start still
@@ -74,8 +84,11 @@ bool onOneLine(const std::vector<QPointF>& points, double tolerance)
 // then every chord runs along that line, and however the ends pair the loops cover the same ground
 // (a point off the line is inside or not by the crossings of a ray along the line, which meets
 // the chains only), so they are linked nearest first.
-void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double threshold, std::vector<int>& link,
-                    std::vector<int>& linked)
+// A link wider than kMaxGap whose chord follows no flat rim (endRims and startRims: each chain's)
+// is counted in `guessed`.
+void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, const std::vector<QVector3D>& startRims,
+                    const std::vector<QVector3D>& endRims, double threshold, std::vector<int>& link,
+                    std::vector<int>& linked, int& guessed)
 {
     std::vector<int> ends, starts;
     for (int i = 0; i < static_cast<int>(chains.size()); ++i) {
@@ -120,8 +133,13 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double thre
                 alongOneLine = true;
             }
         }
-        link[ends[bestEnd]] = starts[bestStart];
-        linked[starts[bestStart]] = ends[bestEnd];
+        const int end = ends[bestEnd];
+        const int start = starts[bestStart];
+        if (best > KivoContourChainer::kMaxGap
+            && !followsFlatRim(chains[start].front() - chains[end].back(), endRims[end], startRims[start]))
+            ++guessed;
+        link[end] = start;
+        linked[start] = end;
         ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(bestEnd));
         starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(bestStart));
     }
@@ -130,8 +148,10 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, double thre
 } // namespace
 
 int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold, bool reverse,
-                              QVector<QPolygonF>& loops)
+                              QVector<QPolygonF>& loops, int* guessed)
 {
+    if (guessed)
+        *guessed = 0;
     const int n = static_cast<int>(pieces.size());
     if (n == 0)
         return 0;
@@ -162,16 +182,22 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
     // Chains of exactly joined pieces; a ring of them is a loop already.
     std::vector<char> used(static_cast<std::size_t>(n), 0);
     std::vector<std::vector<QPointF>> chains;
+    std::vector<QVector3D> startRims, endRims;
     for (int head = 0; head < n; ++head) {
         if (prev[head] >= 0)
             continue;
         std::vector<QPointF> points;
+        int tail = head;
         for (int i = head; i >= 0 && !used[i]; i = next[i]) {
             used[i] = 1;
             appendPoints(points, pieces[i].points, threshold);
+            tail = i;
         }
-        if (!points.empty())
+        if (!points.empty()) {
             chains.push_back(std::move(points));
+            startRims.push_back(pieces[head].startRim);
+            endRims.push_back(pieces[tail].endRim);
+        }
     }
     for (int start = 0; start < n; ++start) {
         if (used[start])
@@ -213,7 +239,8 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
         }
     }
 
-    closePlainGaps(chains, threshold, link, linked);
+    int wide = 0;
+    closePlainGaps(chains, startRims, endRims, threshold, link, linked, wide);
 
     int open = 0;
     std::vector<char> done(static_cast<std::size_t>(m), 0);
@@ -235,5 +262,7 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
         }
         emitLoop(points, threshold, reverse, loops);
     }
+    if (guessed)
+        *guessed = wide;
     return open;
 }

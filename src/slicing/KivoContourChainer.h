@@ -9,14 +9,20 @@
 // start, a chord could as well cut across the model, and the chains are left open. Only where all
 // the ends still open lie on one line (a model cut flat, the rim of an opening) is any pairing
 // taken, since every chord then runs along that line and each pairing fills the same ground.
+// A chord wider than kMaxGap is told apart by the rim it crosses: where the rim edges at its two
+// ends lie in one plane with it (a model cut flat, a round opening), the chord runs where the
+// missing surface would; elsewhere (the ragged rim of a scan's open base) it is a guess, and
+// chain() counts it so that the layer can be named.
 //
 // Pure geometry on plain values; no allocation per point beyond the output.
 #include <QPointF>
 #include <QPolygonF>
+#include <QVector3D>
 #include <QVector>
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class KivoContourChainer
@@ -29,19 +35,40 @@ public:
     static constexpr double kPlainRatio = 1.5;
     // The most open ends of one plane that are paired across wide gaps.
     static constexpr std::size_t kMaxPlainPairs = 64;
+    // A wide chord follows a flat rim when the rim edge at its start is within this sine of the
+    // plane through the chord and the rim edge at its end (about 6 degrees).
+    static constexpr double kFlatRimSine = 0.1;
 
     struct Piece
     {
+        Piece() = default;
+        Piece(std::vector<QPointF> traced, std::uint32_t start = kNone, std::uint32_t join = kNone,
+              const QVector3D& rimAtStart = QVector3D(), const QVector3D& rimAtEnd = QVector3D())
+            : points(std::move(traced))
+            , startEdge(start)
+            , joinEdge(join)
+            , startRim(rimAtStart)
+            , endRim(rimAtEnd)
+        {
+        }
+
         std::vector<QPointF> points; // in traced order
         // The half edge the first point lies on, and the half edge whose piece continues this one
         // (kNone when the piece ends at the rim of a hole).
         std::uint32_t startEdge = kNone;
         std::uint32_t joinEdge = kNone;
+        // The rim edge (its direction in 3D, either sense) the first point lies on when the piece
+        // starts at the rim of a hole, and the one the last point lies on when it ends there;
+        // null otherwise.
+        QVector3D startRim;
+        QVector3D endRim;
     };
 
     // Appends the closed loops made of `pieces` to `loops`, each repeating its first point last,
     // reversed when `reverse` is set. `threshold` is the tracer's point spacing: where two pieces
     // meet, a point closer than it to the last one is dropped. Returns how many chains could not
-    // be closed; they are left out of `loops`.
-    static int chain(const std::vector<Piece>& pieces, double threshold, bool reverse, QVector<QPolygonF>& loops);
+    // be closed; they are left out of `loops`. `guessed`, when given, gets how many loops were
+    // closed by a chord wider than kMaxGap that follows no flat rim.
+    static int chain(const std::vector<Piece>& pieces, double threshold, bool reverse, QVector<QPolygonF>& loops,
+                     int* guessed = nullptr);
 };

@@ -87,9 +87,11 @@ public:
     }
 
     // Appends the plane's closed contours to `contours` and returns how many chains of the
-    // plane could not be closed (left out).
-    int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours)
+    // plane could not be closed (left out); `guessed` gets how many loops were closed by a wide
+    // chord that follows no flat rim (see KivoContourChainer).
+    int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours, int& guessed)
     {
+        guessed = 0;
         const float zf = static_cast<float>(z);
         for (const std::uint32_t e : edges) {
             if (m_marks[e])
@@ -100,9 +102,12 @@ public:
             const QVector3D& va = m_vertices[a];
             const QVector3D& vb = m_vertices[b];
             std::uint32_t start = 0;
+            QVector3D startRim;
             if (va.z() > vb.z()) {
                 mark(e);
                 start = e;
+                if (m_edges[e].twin >= m_edgeCount)
+                    startRim = va - vb;
             } else if (va.z() < vb.z()) {
                 const std::uint32_t twin = m_edges[e].twin;
                 // A marked opposite is the start of a piece already traced (on an open mesh the
@@ -121,7 +126,7 @@ public:
             const End end = follow(z, zf, start);
             if (!end.closed) {
                 // Joined into loops once the plane is done: the piece it runs into may come later.
-                m_pieces.push_back({m_points, start, end.joinEdge});
+                m_pieces.push_back({m_points, start, end.joinEdge, startRim, end.rim});
                 continue;
             }
             if (m_mirrored)
@@ -133,7 +138,7 @@ public:
         m_touched.clear();
         int open = 0;
         if (!m_pieces.empty()) {
-            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours);
+            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours, &guessed);
             m_pieces.clear();
         }
         return open;
@@ -163,11 +168,13 @@ private:
     }
 
     // How a traced piece ended: back at its start, at the start of a piece traced before it
-    // (joinEdge), or open (at the rim of a hole or on damaged topology).
+    // (joinEdge), or open (at the rim of a hole, whose edge there is `rim`, or on damaged
+    // topology).
     struct End
     {
         bool closed = false;
         std::uint32_t joinEdge = KivoContourChainer::kNone;
+        QVector3D rim;
     };
 
     End follow(double z, float zf, std::uint32_t start)
@@ -197,17 +204,17 @@ private:
                 mark(current);
                 const std::uint32_t twin = m_edges[current].twin;
                 if (twin >= m_edgeCount)
-                    return {};
+                    return {false, KivoContourChainer::kNone, vt - vh};
                 // A marked opposite that is not the start is where an earlier piece began (a
                 // crossing marks both of its half edges, and this one was not marked).
                 if (m_marks[twin])
-                    return twin == start ? End{true, KivoContourChainer::kNone} : End{false, twin};
+                    return twin == start ? End{true, KivoContourChainer::kNone, {}} : End{false, twin, {}};
                 mark(twin);
                 current = twin;
                 break;
             }
             if (current == start)
-                return {true, KivoContourChainer::kNone};
+                return {true, KivoContourChainer::kNone, {}};
         }
         return {};
     }
@@ -309,7 +316,7 @@ QVector<double> KivoSliceWoker::planeHeights() const
     return heights;
 }
 
-QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector<double>& heights)
+QString KivoSliceWoker::layerRuns(const QVector<int>& layers, const QVector<double>& heights)
 {
     // Runs of neighbouring layers as one range; a scan open along its base gives a few runs, a
     // damaged one possibly many, of which the first are named.
@@ -335,11 +342,23 @@ QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector
         }
         i = j + 1;
     }
-    QString text = tr("Layers left open, their outline's open ends pairing more than one way: %1")
-                       .arg(runs.join(QStringLiteral(", ")));
+    QString text = runs.join(QStringLiteral(", "));
     if (more > 0)
         text += tr(" and %1 more").arg(more);
     return text;
+}
+
+QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector<double>& heights)
+{
+    return tr("Layers left open, their outline's open ends pairing more than one way: %1")
+        .arg(layerRuns(layers, heights));
+}
+
+QString KivoSliceWoker::chordLayersNote(const QVector<int>& layers, const QVector<double>& heights)
+{
+    return tr("Layers closed by a straight chord across a hole in the model, where the hole's rim is not flat "
+              "and the chord only guesses at the missing surface: %1")
+        .arg(layerRuns(layers, heights));
 }
 
 void KivoSliceWoker::sceneHeightRange(const KivoSliceInput& input, double& bottom, double& top)
@@ -549,7 +568,9 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
         handler->setStep(1);
     }
     m_openFlags.assign(m_planes.size(), 0);
+    m_chordFlags.assign(m_planes.size(), 0);
     m_openLayers.clear();
+    m_chordLayers.clear();
     for (int i = 0; i < m; ++i) {
         for (auto& list : m_bucketEdges)
             list.clear();
@@ -560,9 +581,14 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     // one way, a chord could as well cut across the model, so those pieces are left out and the
     // plane keeps what closed, as other slicers do. Only a model of which no plane closes at all
     // is refused: its job would print nothing of it.
-    for (int k = 0; k < static_cast<int>(m_openFlags.size()); ++k)
+    // A layer closed across its open outline by a chord that only guesses at the missing surface
+    // is named too; one already left open is named as such.
+    for (int k = 0; k < static_cast<int>(m_openFlags.size()); ++k) {
         if (m_openFlags[static_cast<std::size_t>(k)])
             m_openLayers.append(k);
+        else if (m_chordFlags[static_cast<std::size_t>(k)])
+            m_chordLayers.append(k);
+    }
     if (!m_openLayers.isEmpty()) {
         const bool nothingClosed = std::all_of(m_modelLayers.cbegin(), m_modelLayers.cend(),
                                                [](const QVector<QPolygonF>& layer) { return layer.isEmpty(); });
@@ -578,6 +604,7 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     if (handler)
         handler->setStep(2);
     std::fill(m_openFlags.begin(), m_openFlags.end(), 0);
+    std::fill(m_chordFlags.begin(), m_chordFlags.end(), 0);
     for (int i = 0; i < s; ++i) {
         if (handler)
             handler->updateStep(static_cast<float>(i) / s);
@@ -720,8 +747,11 @@ void KivoSliceWoker::spawnPolygons(QVector<QVector<QPolygonF>>& layers, const Ki
             }
             for (std::size_t p = 0; p < planes.size(); ++p) {
                 const int k = planes[p];
-                if (tracer.trace(m_planes[k].height, planeEdges[p], out[k]) > 0)
+                int guessed = 0;
+                if (tracer.trace(m_planes[k].height, planeEdges[p], out[k], guessed) > 0)
                     m_openFlags[static_cast<std::size_t>(k)] = 1;
+                if (guessed > 0)
+                    m_chordFlags[static_cast<std::size_t>(k)] = 1;
             }
             const int done = doneBuckets.fetch_add(1) + 1;
             if (handler && threadIndex == 0)
@@ -970,8 +1000,11 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
     while (task.bottomLayers < layerCount && m_planes[static_cast<std::size_t>(task.bottomLayers)].segment == 0)
         ++task.bottomLayers;
     task.openLayers = m_openLayers;
+    task.chordLayers = m_chordLayers;
     if (!m_openLayers.isEmpty())
         task.notes << openLayersNote(m_openLayers, planeHeights());
+    if (!m_chordLayers.isEmpty())
+        task.notes << chordLayersNote(m_chordLayers, planeHeights());
     return totals;
 }
 

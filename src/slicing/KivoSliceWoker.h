@@ -93,7 +93,12 @@ public:
         // Layers (0-based) where a model's outline stayed open: its open ends could be paired in
         // more than one way, so those pieces were left out and the layer holds only what closed.
         QVector<int> openLayers;
-        // Sentences the slice summary shows after its totals (the layers left open).
+        // Layers (0-based) closed only by a straight chord wider than a hole's rim is bridged
+        // plainly, across a rim that is not flat (a scan's ragged open base): the chord guesses at
+        // the missing surface. Not in openLayers.
+        QVector<int> chordLayers;
+        // Sentences the slice summary shows after its totals (the layers left open, those closed
+        // by a guessed chord).
         QStringList notes;
         QSharedPointer<QVector<LayerInfo>> layers;
     };
@@ -212,8 +217,11 @@ public:
     const QVector<QVector<QPolygonF>>& supportLayers() const { return m_supportLayers; }
     // The planes (0-based) of the last preprocessing where a model's outline stayed open.
     const QVector<int>& openLayers() const { return m_openLayers; }
-    // The summary's sentence naming `layers` (0-based, ascending) at `heights` (mm per plane).
+    // The planes (0-based) of the last preprocessing closed by a guessed chord (see chordLayers).
+    const QVector<int>& chordLayers() const { return m_chordLayers; }
+    // The summary's sentences naming `layers` (0-based, ascending) at `heights` (mm per plane).
     static QString openLayersNote(const QVector<int>& layers, const QVector<double>& heights);
+    static QString chordLayersNote(const QVector<int>& layers, const QVector<double>& heights);
     // Refuses the job (FlatModel) naming every model that has no thickness.
     void refuseFlatModels(const KivoSliceInput& input);
     // The lowest and highest face corner of the models and supports, mm (+inf and -inf when none).
@@ -234,6 +242,8 @@ signals:
     void sliceWorkCanceled();
 
 private:
+    // `layers` as runs of neighbouring layers with their heights, the first few named.
+    static QString layerRuns(const QVector<int>& layers, const QVector<double>& heights);
     struct Plane
     {
         double height = 0.0;
@@ -297,6 +307,9 @@ private:
     // by one thread at a time, so the flags need no lock.
     std::vector<std::uint8_t> m_openFlags;
     QVector<int> m_openLayers;
+    // Likewise, 1 where a model's loop was closed by a guessed chord.
+    std::vector<std::uint8_t> m_chordFlags;
+    QVector<int> m_chordLayers;
     // Lowest and highest vertex of the last job's models and supports, mm; an empty layer is
     // reported only between them.
     double m_sceneBottom = 0.0;

@@ -230,4 +230,23 @@ CutScan cutScan()
     return scan;
 }
 
+Meshes::IndexedMesh openBase(float cut)
+{
+    const Meshes::IndexedMesh whole = scannedBunny();
+    float low = FLT_MAX, high = -FLT_MAX;
+    for (const QVector3D& v : whole.vertices) {
+        low = std::min(low, v.z());
+        high = std::max(high, v.z());
+    }
+    const float floor = low + cut * (high - low);
+    Meshes::IndexedMesh m;
+    m.vertices = whole.vertices;
+    for (int k = 0; k < whole.triangleCount(); ++k) {
+        const unsigned* corners = whole.indices.constData() + 3 * k;
+        if (std::all_of(corners, corners + 3, [&](unsigned i) { return whole.vertices[int(i)].z() >= floor; }))
+            m.indices << corners[0] << corners[1] << corners[2];
+    }
+    return m.indices.isEmpty() ? m : setDown(m);
+}
+
 } // namespace KivoTest::OpenScan

@@ -61,4 +61,11 @@ struct CutScan
 };
 CutScan cutScan();
 
+// The scan left open at its base as scans come: the bunny standing upright (scannedBunny) with
+// every triangle that has a corner less than `cut` (a share of its height) above its lowest point
+// taken away, standing on z = 0. The base is hollow, so the rim left is ragged and not flat: the
+// planes of the lowest layers cross it at points that no flat cut would join. Empty when the file
+// cannot be read.
+Meshes::IndexedMesh openBase(float cut = 0.02f);
+
 } // namespace KivoTest::OpenScan

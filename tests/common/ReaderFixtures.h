@@ -71,6 +71,35 @@ Outcome parseBytes(const QByteArray& bytes, const std::atomic<bool>* cancel = nu
     return outcome;
 }
 
+// An XML mesh document (`xml`, starting with its XML declaration, root element `root`) with a
+// document type put before the root, in the forms a hostile file takes: a bare declaration, an
+// external one, nested entities that would expand to gigabytes ("billion laughs") used in the
+// root's text, and a bare one in an encoding the fast tokenizer leaves to expat. Each row: what
+// it is, the document.
+inline QList<QPair<const char*, QByteArray>> withDocumentTypes(const QByteArray& xml, const QByteArray& root)
+{
+    QByteArray laughs = "<!DOCTYPE " + root + " [<!ENTITY l0 \"laugh\">";
+    for (int i = 1; i < 10; ++i)
+        laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" + ("&l" + QByteArray::number(i - 1) + ";").repeated(10)
+            + "\">";
+    laughs += "]>";
+    const auto put = [&](const QByteArray& type, const QByteArray& inRoot = QByteArray()) {
+        QByteArray out = xml;
+        const int at = out.indexOf("<" + root);
+        const int rootEnd = out.indexOf('>', at) + 1;
+        return out.insert(rootEnd, inRoot).insert(at, type + "\n");
+    };
+    QByteArray latin = put("<!DOCTYPE " + root + ">");
+    if (latin.contains("encoding=\"UTF-8\""))
+        latin.replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
+    else
+        latin.replace("<?xml version=\"1.0\"", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"");
+    return {{"a bare document type", put("<!DOCTYPE " + root + ">")},
+            {"an external document type", put("<!DOCTYPE " + root + " SYSTEM \"http://example.invalid/m.dtd\">")},
+            {"nested entities", put(laughs, "&l9;")},
+            {"a bare document type in ISO-8859-1", latin}};
+}
+
 // A ZIP archive holding the entries in the given order, deflated (or stored, so that the bytes
 // read from the archive are the entries' own).
 inline QByteArray zip(const QList<QPair<QString, QByteArray>>& entries, bool stored = false)

@@ -151,12 +151,6 @@ TEST(Kivo3MFParser, firstDefinitionOfAnIdStays)
 TEST(Kivo3MFParser, referencesThatLeadNowhere)
 {
     EXPECT_EQ(parse3MF(package(model(meshObject(1), item(2)))).status, 1) << "item naming an undefined object";
-    const QByteArray selfish = "<object id=\"3\" type=\"model\"><components><component objectid=\"3\"/>"
-                               "<component objectid=\"1\"/></components></object>";
-    const Outcome cycle = parse3MF(package(model(meshObject(1) + selfish, item(3))));
-    ASSERT_EQ(cycle.status, -1) << "a component leading back to its object is cut, not followed";
-    EXPECT_EQ(cycle.mesh.triangleCount(), 1);
-
     const QByteArray bad = "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/></vertices>"
                            "<triangles><triangle v1=\"0\" v2=\"1\" v3=\"2\"/></triangles></mesh></object>";
     EXPECT_EQ(parse3MF(package(model(bad, item(1)))).status, 1) << "every triangle names a missing vertex";
@@ -303,4 +297,60 @@ TEST(Kivo3MFParser, aSingleItemGivesWhatEachOfTwoItemsGives)
     const Outcome identity = parse3MF(package(model(usable, item(1, "1 0 0 0 1 0 0 0 1 0 0 0"))));
     EXPECT_TRUE(std::signbit((*plain.mesh.vertices)[0].x())) << "no transform keeps -0";
     EXPECT_FALSE(std::signbit((*identity.mesh.vertices)[0].x())) << "an explicit identity computes +0";
+}
+
+TEST(Kivo3MFParser, componentsLeadingBackToTheirObjectAreRefused)
+{
+    const auto assembly = [](int id, const QByteArray& parts) {
+        QByteArray components;
+        for (const char part : parts)
+            components += "<component objectid=\"" + QByteArray(1, part) + "\"/>";
+        return "<object id=\"" + QByteArray::number(id) + "\" type=\"model\"><components>" + components
+            + "</components></object>";
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray resources;
+        int item;
+        const char* named; // the object the refusal names; null when the file loads
+    } rows[] = {
+        {"an object that is its own component", meshObject(1) + assembly(3, "31"), 3, "3"},
+        {"its own component after a mesh part", meshObject(1) + assembly(3, "13"), 3, "3"},
+        {"two objects holding each other", meshObject(1) + assembly(3, "41") + assembly(4, "3"), 3, "3"},
+        {"a cycle below the item's object", meshObject(1) + assembly(3, "5") + assembly(5, "61") + assembly(6, "5"), 3,
+         "5"},
+        {"one object used twice, no cycle", meshObject(1) + assembly(3, "11") + assembly(4, "33"), 4, nullptr},
+    };
+    for (const auto& row : rows) {
+        KivoReadControl::takeLastFailure();
+        const Outcome out = parse3MF(package(model(row.resources, item(row.item))));
+        const QString failure = KivoReadControl::takeLastFailure();
+        if (!row.named) {
+            ASSERT_EQ(out.status, -1) << row.what;
+            EXPECT_EQ(out.mesh.triangleCount(), 4) << row.what;
+            continue;
+        }
+        EXPECT_EQ(out.status, int(KivoMeshReadStatus::Unreadable)) << row.what << ": a cycle is refused, not cut";
+        EXPECT_EQ(failure.toStdString(),
+                  " has a component that leads back to its own object " + std::string(row.named) + ".")
+            << row.what;
+    }
+}
+
+TEST(Kivo3MFParser, documentTypesAreRefusedAndNamed)
+{
+    const QByteArray part = model(meshObject(1), item(1));
+    ASSERT_EQ(parse3MF(package(part)).mesh.triangleCount(), 1);
+    for (const auto& row : withDocumentTypes(part, "model")) {
+        KivoReadControl::takeLastFailure();
+        EXPECT_EQ(parse3MF(package(row.second)).status, int(KivoMeshReadStatus::Unreadable)) << row.first;
+        EXPECT_EQ(KivoReadControl::takeLastFailure().toStdString(),
+                  " declares a document type, which no mesh file holds.")
+            << row.first;
+    }
+    // The relationships part comes from the same package.
+    QByteArray typedRels = rels();
+    typedRels.replace("<Relationships", "<!DOCTYPE Relationships>\n<Relationships");
+    EXPECT_EQ(parse3MF(package(part, typedRels)).status, int(KivoMeshReadStatus::Unreadable));
 }

@@ -296,3 +296,19 @@ TEST(KivoAMFParser, numberTextKeepsTheWhitespaceAfterCommentsAndInstructions)
         EXPECT_EQ(read.mesh.vertices->at(0).x(), c.expected) << c.x;
     }
 }
+
+TEST(KivoAMFParser, documentTypesAreRefusedAndNamed)
+{
+    const QByteArray text = amf(object(1) + "<constellation id=\"2\">" + instance(1) + "</constellation>");
+    ASSERT_EQ(parseAMF(text).mesh.triangleCount(), 1);
+    for (const auto& row : withDocumentTypes(text, "amf")) {
+        for (const bool zipped : {false, true}) {
+            KivoReadControl::takeLastFailure();
+            const QByteArray file = zipped ? zip({{"model.amf", row.second}}) : row.second;
+            EXPECT_EQ(parseAMF(file).status, int(KivoMeshReadStatus::Unreadable)) << row.first << " zipped " << zipped;
+            EXPECT_EQ(KivoReadControl::takeLastFailure().toStdString(),
+                      " declares a document type, which no mesh file holds.")
+                << row.first << " zipped " << zipped;
+        }
+    }
+}

@@ -20,6 +20,7 @@
 #include "KivoSupportSettings.h"
 #include "KivoWorkPipeline.h"
 #include "MoveCommand.h"
+#include "ReaderFixtures.h"
 #include "SliderInfo.h"
 #include "SupportSnapshot.h"
 
@@ -34,6 +35,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -339,6 +341,89 @@ TEST(KivoWorkPipeline, WithoutPromptsNobodyIsAskedAndTheModelsStayAsLoaded)
     for (const QString& said : {QStringLiteral("Information"), QStringLiteral("Defective Model"), missing})
         EXPECT_TRUE(logged.contains(said)) << "the log tells of " << said.toStdString() << ":\n"
                                            << logged.toStdString();
+}
+
+// A 3MF package or an AMF file that declares a document type (here with entities nested to
+// expand a billion times) is a crafted file: the user is told that, file by file, in the language
+// of the interface, and nothing is placed.
+TEST(KivoWorkPipeline, AModelFileDeclaringADocumentTypeIsRefusedWithThatReason)
+{
+    const QByteArray tetra = "<vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"10\" y=\"0\" z=\"0\"/>"
+                             "<vertex x=\"0\" y=\"10\" z=\"0\"/><vertex x=\"0\" y=\"0\" z=\"10\"/>";
+    const QByteArray model3mf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" "
+        "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources><object id=\"1\" "
+        "type=\"model\"><mesh><vertices>"
+        + tetra
+        + "</vertices><triangles><triangle v1=\"0\" v2=\"2\" v3=\"1\"/><triangle v1=\"0\" v2=\"1\" v3=\"3\"/>"
+          "<triangle v1=\"1\" v2=\"2\" v3=\"3\"/><triangle v1=\"0\" v2=\"3\" v3=\"2\"/></triangles></mesh></object>"
+          "</resources><build><item objectid=\"1\"/></build></model>";
+    const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+                            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+    QByteArray amf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<amf unit=\"millimeter\"><object id=\"1\"><mesh>"
+                     "<vertices>";
+    for (const char* corner : {"0 0 0", "10 0 0", "0 10 0", "0 0 10"}) {
+        const QList<QByteArray> xyz = QByteArray(corner).split(' ');
+        amf += "<vertex><coordinates><x>" + xyz[0] + "</x><y>" + xyz[1] + "</y><z>" + xyz[2]
+            + "</z></coordinates></vertex>";
+    }
+    amf += "</vertices><volume>";
+    for (const char* t : {"021", "013", "123", "032"})
+        amf += QByteArray("<triangle><v1>") + t[0] + "</v1><v2>" + t[1] + "</v2><v3>" + t[2] + "</v3></triangle>";
+    amf += "</volume></mesh></object></amf>\n";
+    const auto typed = [](const QByteArray& xml, const QByteArray& root, const char* form) {
+        for (const auto& row : ReaderFixtures::withDocumentTypes(xml, root))
+            if (qstrcmp(row.first, form) == 0)
+                return row.second;
+        return QByteArray();
+    };
+
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QStringLiteral("laughs.3mf"));
+    const QString external = folder.filePath(QStringLiteral("external.amf"));
+    const QString plain = folder.filePath(QStringLiteral("plain.3mf"));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    const auto zip3mf = [&rels](const QByteArray& part) {
+        return ReaderFixtures::zip(
+            {{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/3dmodel.model", part}});
+    };
+    ASSERT_TRUE(write(package, zip3mf(typed(model3mf, "model", "nested entities"))));
+    ASSERT_TRUE(write(external, typed(amf, "amf", "an external document type")));
+    ASSERT_TRUE(write(plain, zip3mf(model3mf)));
+
+    const struct
+    {
+        const char* language; // the translation file's locale, null for the sources' English
+        QString reason;
+    } rows[] = {
+        {nullptr, QStringLiteral(" declares a document type, which no mesh file holds.")},
+        {"es_ES", QStringLiteral(" declara un tipo de documento, que ningún archivo de malla contiene.")},
+        {"zh_CN", QStringLiteral(" 声明了文档类型，网格文件不应包含文档类型。")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language ? row.language : "English");
+        QTranslator translator;
+        if (row.language) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/") + QLatin1String(row.language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        PipelineFixture f;
+        ASSERT_TRUE(f.pipeline.loadModels({package, plain, external}));
+        ASSERT_TRUE(f.waitForJob());
+        const QString error = QCoreApplication::translate("KivoLayout", "Error");
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "only the plain package is placed";
+        const QStringList errors = f.prompts.asked.filter(QStringLiteral("error: "));
+        ASSERT_EQ(errors.size(), 1) << f.prompts.asked.join('\n').toStdString();
+        EXPECT_EQ(errors.first().toStdString(),
+                  QStringLiteral("error: %1: %2%3\n%4%3").arg(error, package, row.reason, external).toStdString())
+            << "one line per crafted file, naming the document type";
+    }
 }
 
 TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)

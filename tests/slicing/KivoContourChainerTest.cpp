@@ -110,3 +110,35 @@ TEST(ContourChainer, PiecesJoinIntoLoopsWhereThePairingIsPlain)
 }
 
 } // namespace
+
+TEST(ContourChainer, AWideChordIsAGuessUnlessItFollowsAFlatRim)
+{
+    // The 10 mm square open along its base, closed by one chord from (0, 0) to the start at
+    // (x, 0); the rim edges at the two ends decide whether the chord runs where a flat rim's
+    // missing surface would.
+    const auto base = [](double x, const QVector3D& startRim, const QVector3D& endRim) {
+        Piece piece{{{x, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1, kNone};
+        piece.startRim = startRim;
+        piece.endRim = endRim;
+        return std::vector<Piece>{piece};
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Piece> pieces;
+        int guessed;
+    } rows[] = {
+        {"a rim cut flat, slanted across the plane: no guess", base(10, {-1, 0, 1}, {1, 0, 2}), 0},
+        {"a rim edge a few degrees off that plane still follows it", base(10, {-1, 0.05f, 1}, {1, 0, 2}), 0},
+        {"a ragged rim, its edges leaning each its own way", base(10, {0, 1, 1}, {1, 0, 2}), 1},
+        {"a rim the tracer did not see (damaged topology)", base(10, {}, {}), 1},
+        {"a gap narrow enough to bridge shortest first is never a guess", base(1.5, {0, 1, 1}, {1, 0, 2}), 0},
+    };
+    for (const auto& row : rows) {
+        QVector<QPolygonF> loops;
+        int guessed = -1;
+        EXPECT_EQ(KivoContourChainer::chain(row.pieces, 0.035, false, loops, &guessed), 0) << row.name;
+        EXPECT_EQ(loops.size(), 1) << row.name << ": closed either way";
+        EXPECT_EQ(guessed, row.guessed) << row.name;
+    }
+}

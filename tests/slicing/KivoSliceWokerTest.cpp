@@ -483,11 +483,18 @@ TEST_F(SliceJob, AnOpenScanSlicesLayerByLayer)
         ASSERT_EQ(run(), 0) << printer << ": " << worker->lastError().toStdString();
         EXPECT_EQ(error.count(), 0) << printer;
         ASSERT_FALSE(task.openLayers.isEmpty()) << printer << ": the layers left open are named";
-        ASSERT_EQ(task.notes.size(), 1) << printer;
+        ASSERT_GE(task.notes.size(), 1) << printer;
         const QString note = task.notes.first();
         EXPECT_TRUE(note.contains(QStringLiteral("more than one way"))) << "the cause: " << note.toStdString();
         EXPECT_FALSE(note.contains(QStringLiteral("wider"))) << note.toStdString();
         EXPECT_TRUE(note.contains(QString::number(task.openLayers.first() + 1))) << note.toStdString();
+        // The chords along the flat cuts are no guess; the ear's hole has a ragged rim, and the
+        // planes through it that close are closed by guessing across it.
+        ASSERT_EQ(task.notes.size(), task.chordLayers.isEmpty() ? 1 : 2) << printer;
+        for (const int k : task.chordLayers)
+            EXPECT_LE(std::fabs(worker->planeHeights()[k] - double(scan.earHole.z())),
+                      double(KivoTest::OpenScan::kEarHoleRadius))
+                << "a chord guessed only through the ear's hole, at layer " << k;
     }
 
     worker->updateType(kPrinter);
@@ -541,6 +548,65 @@ TEST_F(SliceJob, AnOpenScanSlicesLayerByLayer)
         }
     }
     EXPECT_GT(band, 20) << "layers through the cut are compared too";
+}
+
+TEST_F(SliceJob, AScanOpenAtItsBaseNamesTheLayersClosedByAGuess)
+{
+    // The upright bunny with its lowest 2 % taken away: its hollow base leaves a ragged rim, and
+    // the planes through it find one open outline whose two ends lie up to 25 mm apart. The chord
+    // that closes it is a guess at the missing base; where the layer then differs from its
+    // repaired twin (the holes closed by fans), the summary names it, as it names the layers left
+    // open.
+    const Meshes::IndexedMesh open = KivoTest::OpenScan::openBase();
+    ASSERT_GT(open.triangleCount(), 60000) << "the scan is read from " << KivoTest::OpenScan::kBunnyFile;
+    float top = 0;
+    for (const unsigned i : open.indices)
+        top = std::max(top, open.vertices[int(i)].z());
+    setRange(0.025, top, {workerSegment(0.05)});
+    scene->input.models = {sliceMesh(filled(open))};
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>> twin = worker->modelLayers();
+    scene->input.models = {sliceMesh(open)};
+    ASSERT_EQ(run(), 0) << worker->lastError().toStdString();
+    worker->spawnPreprocessLayers(nullptr);
+    const QVector<QVector<QPolygonF>>& layers = worker->modelLayers();
+    const QVector<double> planes = worker->planeHeights();
+    ASSERT_EQ(layers.size(), twin.size());
+    const auto areaOf = [](const QVector<QPolygonF>& loops) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const QPolygonF& loop : loops)
+            path.addPolygon(loop);
+        double sum = 0;
+        for (const QPolygonF& loop : path.simplified().toSubpathPolygons())
+            sum += area(loop);
+        return std::fabs(sum);
+    };
+    const QString notes = task.notes.join(QLatin1Char('\n'));
+    int chorded = 0;
+    for (int k = 0; k < layers.size(); ++k) {
+        // The scan's own edges are under 2 mm; a longer side of a loop is a chord across the base.
+        double longest = 0;
+        for (const QPolygonF& loop : layers[k])
+            for (int i = 0; i + 1 < loop.size(); ++i)
+                longest = std::max(longest, QLineF(loop[i], loop[i + 1]).length());
+        if (longest < 9.0)
+            continue;
+        ++chorded;
+        const double sliced = areaOf(layers[k]), repaired = areaOf(twin[k]);
+        if (std::fabs(sliced - repaired) <= 0.02 * repaired)
+            continue;
+        EXPECT_TRUE(task.openLayers.contains(k) || task.chordLayers.contains(k))
+            << "layer " << k + 1 << " at " << planes[k] << " mm, closed by a " << longest << " mm chord to " << sliced
+            << " mm2 against the repaired " << repaired << " mm2, is not named:\n"
+            << notes.toStdString();
+    }
+    EXPECT_GE(chorded, 10) << "planes through the ragged rim are compared";
+    ASSERT_FALSE(task.chordLayers.isEmpty());
+    const QString named = QString::number(task.chordLayers.first() + 1);
+    EXPECT_TRUE(std::any_of(task.notes.cbegin(), task.notes.cend(), [&named](const QString& note) {
+        return note.contains(QStringLiteral("guesses at the missing surface")) && note.contains(named);
+    })) << notes.toStdString();
 }
 
 TEST_F(SliceJob, ModelAndSupportsAreOneRegionPerLayer)
