@@ -6,8 +6,8 @@
 // filterAllPoint, generateSupportTreeDatas, makeTree (Tree structure only),
 // generateSupportFootTreeData, generateSupportConnectionTreeData (connections on only),
 // GenerateSupportsFromTreeData(factory, true); each step reads what the steps before it wrote.
-// The off-screen passes (face points, and collision and ray tests on a model the triangle grid
-// cannot answer for) need an OpenGL context current. A project
+// The collision and ray tests on a model the triangle grid cannot answer for are drawn off screen
+// and need an OpenGL context current. A project
 // rebuild uses only setCurrentModel, setTreeDataList, setTaskCanceled and
 // GenerateSupportsFromTreeData(factory, false). Steps that test the cancel flag throw
 // KivoCreateSupports::SUPPORT_WORK_CANCELED. Points and lengths are millimetres in scene

@@ -3,6 +3,7 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoNodeVistor.h"
+#include "KivoRasterTriangle.h"
 #include "KivoRayPass.h"
 
 #include <QMatrix4x4>
@@ -391,17 +392,13 @@ bool KivoTriangleGrid::sample(const QVector3D& eye, const QVector3D& direction, 
         || triangleCount() >= 0xFFFFFF)
         return false;
     faces.fill(-1);
-    // The sample pixels' centres in window coordinates (rows from the bottom), in 1/256 pixel:
-    // column 32 + 7i, and image row 32 + 7j, window row 31 - 7j.
-    constexpr int kSub = 256;
-    std::int64_t sampleX[9];
-    std::int64_t sampleY[9];
-    for (int i = -4; i <= 4; ++i) {
-        sampleX[i + 4] = std::int64_t(32 + 7 * i) * kSub + kSub / 2;
-        sampleY[i + 4] = std::int64_t(31 - 7 * i) * kSub + kSub / 2;
-    }
+    // The grid's pixels: columns 4 + 7k and, in window rows (from the bottom), rows 3 + 7k, that
+    // is image row 60 - 7k, for k from 0 to 8.
+    const KivoRasterTriangle::Axis columns{4, 7, 9};
+    const KivoRasterTriangle::Axis rows{3, 7, 9};
     // The orthographic box maps [-width / 2, width / 2] onto the 64 pixels.
     const double pixels = double(KivoRayPass::kImageSize) / double(width);
+    const double middle = 0.5 * KivoRayPass::kImageSize;
     double nearest[9][9];
     int shown[9][9];
     for (int i = 0; i < 9; ++i)
@@ -410,75 +407,33 @@ bool KivoTriangleGrid::sample(const QVector3D& eye, const QVector3D& direction, 
     const bool any = forEachNear(centre, axes, half, [&](int t) {
         QVector3D c[3];
         corners(size_t(t), c);
-        std::int64_t x[3];
-        std::int64_t y[3];
+        double x[3];
+        double y[3];
         double z[3];
         for (int v = 0; v < 3; ++v) {
             const QVector3D d = c[v] - eye;
-            x[v] = std::llround((32.0 + double(QVector3D::dotProduct(d, axes[0])) * pixels) * kSub);
-            y[v] = std::llround((32.0 + double(QVector3D::dotProduct(d, axes[1])) * pixels) * kSub);
+            x[v] = middle + double(QVector3D::dotProduct(d, axes[0])) * pixels;
+            y[v] = middle + double(QVector3D::dotProduct(d, axes[1])) * pixels;
             z[v] = double(QVector3D::dotProduct(d, axes[2]));
         }
-        std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-        // Edge on, a triangle covers no pixel.
-        if (area == 0 || (side > 0 && area < 0) || (side < 0 && area > 0))
+        KivoRasterTriangle triangle;
+        if (!triangle.setUp(x, y, z, side))
             return false;
-        if (area < 0) {
-            std::swap(x[1], x[2]);
-            std::swap(y[1], y[2]);
-            std::swap(z[1], z[2]);
-            area = -area;
-        }
-        const std::int64_t lowX = std::min({x[0], x[1], x[2]});
-        const std::int64_t highX = std::max({x[0], x[1], x[2]});
-        const std::int64_t lowY = std::min({y[0], y[1], y[2]});
-        const std::int64_t highY = std::max({y[0], y[1], y[2]});
-        // Edge k runs from corner k + 1 to corner k + 2 (counter-clockwise now); its function is
-        // positive inside. A centre on the edge counts for a left edge (running down) or a top
-        // one (running left), so that of two triangles sharing the edge exactly one shows there.
-        std::int64_t ex[3];
-        std::int64_t ey[3];
-        bool takesEdge[3];
-        for (int k = 0; k < 3; ++k) {
-            const int a = (k + 1) % 3;
-            const int b = (k + 2) % 3;
-            ex[k] = x[b] - x[a];
-            ey[k] = y[b] - y[a];
-            takesEdge[k] = ey[k] < 0 || (ey[k] == 0 && ex[k] < 0);
-        }
-        for (int i = 0; i < 9; ++i) {
-            const std::int64_t px = sampleX[i];
-            if (px < lowX || px > highX)
-                continue;
-            for (int j = 0; j < 9; ++j) {
-                const std::int64_t py = sampleY[j];
-                if (py < lowY || py > highY)
-                    continue;
-                std::int64_t weight[3];
-                bool inside = true;
-                for (int k = 0; k < 3 && inside; ++k) {
-                    const int a = (k + 1) % 3;
-                    weight[k] = ex[k] * (py - y[a]) - ey[k] * (px - x[a]);
-                    inside = weight[k] > 0 || (weight[k] == 0 && takesEdge[k]);
-                }
-                if (!inside)
-                    continue;
-                const double depth =
-                    (double(weight[0]) * z[0] + double(weight[1]) * z[1] + double(weight[2]) * z[2]) / double(area);
-                if (depth < double(nearZ) || depth > double(farZ))
-                    continue;
-                if (side == 0) {
-                    shown[i][j] = t;
-                    return true;
-                }
-                // Triangles come in increasing order: the earlier one keeps an equal depth.
-                if (shown[i][j] < 0 || depth < nearest[i][j]) {
-                    shown[i][j] = t;
-                    nearest[i][j] = depth;
-                }
+        bool seen = false;
+        triangle.cover(columns, rows, [&](int i, int k, double depth) {
+            if (seen || depth < double(nearZ) || depth > double(farZ))
+                return;
+            if (side == 0) {
+                seen = true;
+                return;
             }
-        }
-        return false;
+            // Triangles come in increasing order: the earlier one keeps an equal depth.
+            if (shown[i][k] < 0 || depth < nearest[i][k]) {
+                shown[i][k] = t;
+                nearest[i][k] = depth;
+            }
+        });
+        return seen;
     });
     if (side == 0) {
         faces[0] = any ? 0 : -1;
@@ -486,7 +441,7 @@ bool KivoTriangleGrid::sample(const QVector3D& eye, const QVector3D& direction, 
     }
     const QVector<QPoint>& order = KivoRayPass::gridOrder();
     for (int n = 0; n < order.size(); ++n)
-        faces[n] = shown[order[n].x() + 4][order[n].y() + 4];
+        faces[n] = shown[order[n].x() + 4][4 - order[n].y()];
     return true;
 }
 
