@@ -3,6 +3,7 @@
 #include "KivoGeometryUtils.h"
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
+#include "KivoRasterTriangle.h"
 #include "KivoRendSupportFilterFaceVisitor.h"
 
 #include <QOpenGLContext>
@@ -148,14 +149,6 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     m_left.assign(m_faceEntries.size(), 1);
     m_leftCount = int(m_faceEntries.size());
 
-    QSharedPointer<KivoModelData> mesh = passMesh();
-    auto instance = QSharedPointer<KivoModelInstance>::create();
-    instance->addChild(mesh);
-    instance->setAttitude(node.getAttitude());
-    instance->setPosition(node.getPosition());
-    instance->setScale(node.getScale());
-    instance->setMirrorFlag(node.getMirrorFlag());
-
     m_box = node.getBoundingBox();
     const float dx = m_box.max.x() - m_box.min.x();
     const float dy = m_box.max.y() - m_box.min.y();
@@ -186,9 +179,8 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     m_viewMatrix.lookAt(eye, centre, QVector3D(0, 1, 0));
 
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context)
+    if (m_drawPasses && !context)
         return;
-    QOpenGLFunctions* gl = context->functions();
     // The full image's projection: sample points are mapped back to the model through it.
     m_projectionMatrix.setToIdentity();
     m_projectionMatrix.ortho(-dx / 2, dx / 2, -dy / 2, dy / 2, 14.0f, 500.0f);
@@ -215,23 +207,46 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
     QMatrix4x4 gridProjection;
     gridProjection.ortho(float(left), float(left + double(grid.columns) * step * pixelX), float(bottom),
                          float(bottom + double(grid.rows) * step * pixelY), 14.0f, 500.0f);
-    gl->glViewport(0, 0, grid.columns, grid.rows);
 
-    auto fbo = std::make_unique<QOpenGLFramebufferObject>(grid.columns, grid.rows, QOpenGLFramebufferObject::Depth);
-    fbo->bind();
-    auto faceVisitor = std::make_unique<KivoRendSupportFilterFaceVisitor>();
-    faceVisitor->setViewMatrix(m_viewMatrix);
-    faceVisitor->setProjectionMatrix(gridProjection);
-    gl->glEnable(GL_DEPTH_TEST);
-    KivoRendSupportFilterFaceVisitor::cullFaces(KivoRendSupportFilterFaceVisitor::isMirrored(node), false);
+    // The drawing, when the passes are drawn: the faces left under an instance placed as the
+    // model, into a framebuffer of one pixel per sample.
+    QSharedPointer<KivoModelData> mesh;
+    QSharedPointer<KivoModelInstance> instance;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    std::unique_ptr<KivoRendSupportFilterFaceVisitor> faceVisitor;
+    QOpenGLFunctions* gl = m_drawPasses ? context->functions() : nullptr;
+    const bool mirrored = KivoRendSupportFilterFaceVisitor::isMirrored(node);
+    if (m_drawPasses) {
+        mesh = passMesh();
+        instance = QSharedPointer<KivoModelInstance>::create();
+        instance->addChild(mesh);
+        instance->setAttitude(node.getAttitude());
+        instance->setPosition(node.getPosition());
+        instance->setScale(node.getScale());
+        instance->setMirrorFlag(node.getMirrorFlag());
+        gl->glViewport(0, 0, grid.columns, grid.rows);
+        fbo = std::make_unique<QOpenGLFramebufferObject>(grid.columns, grid.rows, QOpenGLFramebufferObject::Depth);
+        fbo->bind();
+        faceVisitor = std::make_unique<KivoRendSupportFilterFaceVisitor>();
+        faceVisitor->setViewMatrix(m_viewMatrix);
+        faceVisitor->setProjectionMatrix(gridProjection);
+        gl->glEnable(GL_DEPTH_TEST);
+        KivoRendSupportFilterFaceVisitor::cullFaces(mirrored, false);
+    }
 
+    std::vector<int> pixels;
     for (;;) {
-        gl->glClearColor(1, 1, 1, 1);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        instance->accept(*faceVisitor);
+        if (m_drawPasses) {
+            gl->glClearColor(1, 1, 1, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            instance->accept(*faceVisitor);
+            readGridFramebuffer(grid, pixels);
+        } else {
+            workOutPass(grid, gridProjection * m_viewMatrix, mirrored, pixels);
+        }
         const int before = m_leftCount;
         QVector<int> seen;
-        sampleGridFramebuffer(grid, step, radius, rect, seen);
+        sampleGridPixels(grid, pixels, step, radius, rect, seen);
         if (!m_settings.internalSupport || seen.isEmpty())
             break;
         for (int face : qAsConst(seen)) {
@@ -242,7 +257,8 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         }
         if (m_leftCount == before)
             break;
-        updateFaceIndex(mesh, instance, node);
+        if (m_drawPasses)
+            updateFaceIndex(mesh, instance, node);
         if (m_leftCount == 0)
             break;
     }
@@ -254,10 +270,12 @@ void KivoCollectFacePoint::apply(KivoModelInstance& node)
         coverGaps(spacing - stepMillimetres, stepMillimetres);
     }
 
-    gl->glDisable(GL_CULL_FACE);
-    gl->glDisable(GL_DEPTH_TEST);
-    fbo->release();
-    gl->glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
+    if (m_drawPasses) {
+        gl->glDisable(GL_CULL_FACE);
+        gl->glDisable(GL_DEPTH_TEST);
+        fbo->release();
+        gl->glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
+    }
 }
 
 void KivoCollectFacePoint::sampleMissedFaces(float radius)
@@ -409,17 +427,74 @@ void KivoCollectFacePoint::calcImagePoint(QImage& image, int step, float radius,
     sample(pixelAt, step, radius, rect, faces);
 }
 
-void KivoCollectFacePoint::sampleGridFramebuffer(const SampleGrid& grid, int step, float radius, const QRect& rect,
-                                                 QVector<int>& faces)
+void KivoCollectFacePoint::readGridFramebuffer(const SampleGrid& grid, std::vector<int>& faces)
 {
+    faces.assign(size_t(grid.columns) * size_t(grid.rows), -1);
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context || grid.columns <= 0 || grid.rows <= 0)
         return;
-    const size_t rowBytes = size_t(grid.columns) * 4;
-    std::vector<unsigned char> pixels(rowBytes * size_t(grid.rows));
+    std::vector<unsigned char> pixels(faces.size() * 4);
     QOpenGLFunctions* gl = context->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl->glReadPixels(0, 0, grid.columns, grid.rows, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t k = 0; k < faces.size(); ++k) {
+        const int face = KivoRendSupportFilterFaceVisitor::faceIndex(pixels.data() + 4 * k);
+        faces[k] = face == 0xFFFFFF ? -1 : face;
+    }
+}
+
+void KivoCollectFacePoint::workOutPass(const SampleGrid& grid, const QMatrix4x4& viewProjection, bool mirrored,
+                                       std::vector<int>& faces) const
+{
+    faces.assign(size_t(grid.columns) * size_t(grid.rows), -1);
+    std::vector<double> nearest(faces.size());
+    const KivoRasterTriangle::Axis columns{0, 1, grid.columns};
+    const KivoRasterTriangle::Axis rows{0, 1, grid.rows};
+    // The faces turned toward the eye below, as the drawing culls the others (the other way
+    // round on a mirrored model), in the order the pass mesh draws them.
+    const int side = mirrored ? -1 : 1;
+    for (size_t k = 0; k < m_faceEntries.size(); ++k) {
+        if (!m_left[k])
+            continue;
+        const FaceEntry& entry = m_faceEntries[k];
+        const QVector3D corners[3] = {entry.corner0, entry.corner1, entry.corner2};
+        double x[3];
+        double y[3];
+        double z[3];
+        for (int v = 0; v < 3; ++v) {
+            const QVector3D p = mapPoint(viewProjection, corners[v]);
+            x[v] = (double(p.x()) + 1.0) * 0.5 * grid.columns;
+            y[v] = (double(p.y()) + 1.0) * 0.5 * grid.rows;
+            z[v] = double(p.z());
+        }
+        KivoRasterTriangle triangle;
+        if (!triangle.setUp(x, y, z, side))
+            continue;
+        // The id colour the face is drawn in, as the framebuffer stores it.
+        const QVector4D colour = (*m_colors)[entry.firstHalfEdge];
+        const int id = int(std::lround(double(colour.x()) * 255.0))
+            | (int(std::lround(double(colour.y()) * 255.0)) << 8)
+            | (int(std::lround(double(colour.z()) * 255.0)) << 16);
+        if (id == 0xFFFFFF)
+            continue;
+        triangle.cover(columns, rows, [&](int i, int j, double depth) {
+            // Between the near and far planes; the earlier face keeps an equal depth.
+            if (depth < -1.0 || depth > 1.0)
+                return;
+            const size_t at = size_t(j) * size_t(grid.columns) + size_t(i);
+            if (faces[at] < 0 || depth < nearest[at]) {
+                faces[at] = id;
+                nearest[at] = depth;
+            }
+        });
+    }
+}
+
+void KivoCollectFacePoint::sampleGridPixels(const SampleGrid& grid, const std::vector<int>& pixels, int step,
+                                            float radius, const QRect& rect, QVector<int>& faces)
+{
+    if (grid.columns <= 0 || grid.rows <= 0 || pixels.size() != size_t(grid.columns) * size_t(grid.rows))
+        return;
     // Sample (x, y) of the full image (row 0 at the top) is grid pixel (column, rows - 1 - row)
     // of the framebuffer (row 0 at the bottom).
     const auto pixelAt = [&](int x, int y, int& face) {
@@ -427,8 +502,8 @@ void KivoCollectFacePoint::sampleGridFramebuffer(const SampleGrid& grid, int ste
         const int row = grid.rows - 1 - (y - grid.y0) / step;
         if (x < grid.x0 || y < grid.y0 || column >= grid.columns || row < 0)
             return false;
-        face = KivoRendSupportFilterFaceVisitor::faceIndex(pixels.data() + size_t(row) * rowBytes + 4 * size_t(column));
-        return face != 0xFFFFFF;
+        face = pixels[size_t(row) * size_t(grid.columns) + size_t(column)];
+        return face >= 0;
     };
     sample(pixelAt, step, radius, rect, faces);
 }

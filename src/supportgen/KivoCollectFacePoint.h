@@ -11,8 +11,10 @@
 // hidden behind something lower) gets points where it lies farther than the spacing less one
 // sample step from every point.
 //
-// Accept it on the model instance with an OpenGL context current (the generation worker's); it
-// reads the spacing and the internal-support switch from its copy of the generation's parameters
+// Each pass's pixels are worked out from the faces left as the rasterizer would draw them (see
+// KivoRasterTriangle), or drawn with setDrawPasses; only the drawing needs an OpenGL context
+// current (the generation worker's) when the visitor is accepted on the model instance. It reads
+// the spacing and the internal-support switch from its copy of the generation's parameters
 // (setSupportSettings). It appends to the touch
 // points handed in; it reports nothing. A model with no extent in X or Y gives no points.
 #include "FacetTri.h"
@@ -59,6 +61,11 @@ public:
     KivoCollectFacePoint();
     ~KivoCollectFacePoint() override;
 
+    // Whether the passes are drawn (with a context current) or worked out from the faces as the
+    // rasterizer would draw them (the default: no context needed, and no mesh, buffers or
+    // shader code made for the passes). Both give the same points but where a sample's pixel
+    // centre lies within the driver's rounding of a face's edge.
+    void setDrawPasses(bool draw) { m_drawPasses = draw; }
     // The records are shared, not copied.
     void setSupportSettings(const KivoSupportSettings& settings) { m_settings = settings; }
     void setTouchPointVec(QVector<QSharedPointer<TouchPoint>>& points) { m_touchPoints = points; }
@@ -100,9 +107,15 @@ private:
         int rows = 0;
     };
     static SampleGrid sampleGrid(int width, int height, int step);
-    // Samples the bound framebuffer, drawn with one pixel per point of the grid (of the image
-    // `rect` at `step`), as the image would be sampled.
-    void sampleGridFramebuffer(const SampleGrid& grid, int step, float radius, const QRect& rect, QVector<int>& faces);
+    // The face each pixel of a pass's framebuffer (one pixel per point of the grid) shows, rows
+    // from the bottom, -1 for none: read from the bound framebuffer, or worked out from the faces
+    // left as a rasterizer would draw them (see KivoRasterTriangle) through `viewProjection`.
+    void readGridFramebuffer(const SampleGrid& grid, std::vector<int>& faces);
+    void workOutPass(const SampleGrid& grid, const QMatrix4x4& viewProjection, bool mirrored,
+                     std::vector<int>& faces) const;
+    // Samples those pixels (of the image `rect` at `step`) as the image would be sampled.
+    void sampleGridPixels(const SampleGrid& grid, const std::vector<int>& pixels, int step, float radius,
+                          const QRect& rect, QVector<int>& faces);
     template <typename PixelAt>
     void sample(PixelAt pixelAt, int step, float radius, const QRect& rect, QVector<int>& faces);
     // Face points for the downward faces no pass saw (see apply), where no face point lies within
@@ -127,6 +140,7 @@ private:
     std::vector<char> m_left;
     int m_leftCount = 0;
     KivoSupportSettings m_settings;
+    bool m_drawPasses = false;
     QVector<QSharedPointer<TouchPoint>> m_touchPoints;
     QMatrix4x4 m_worldMatrix;
     QMatrix4x4 m_projectionMatrix;

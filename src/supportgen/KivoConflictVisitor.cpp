@@ -3,6 +3,7 @@
 #include "KivoModelInstance.h"
 #include "KivoRayPass.h"
 #include "KivoRendSupportFilterFaceVisitor.h"
+#include "KivoTriangleGrid.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -32,6 +33,15 @@ void KivoConflictVisitor::apply(KivoModelData&)
 void KivoConflictVisitor::apply(KivoModelInstance& node)
 {
     traverse(node);
+    // The centre pixel is one of the grid's. The orthographic box's near plane is fixed
+    // (KivoRayPass::projectionMatrix).
+    bool shows = false;
+    if (m_grid && !m_cullFaces && m_projectMode == ORTHO_MODE
+        && m_grid->showsAtSample(m_eye, m_direction, m_viewWidth, 0.001f, m_farDistance, shows)) {
+        if (shows)
+            conflict = true;
+        return;
+    }
     QOpenGLContext* context = QOpenGLContext::currentContext();
     QOpenGLFramebufferObject* fbo = KivoRayPass::framebuffer();
     if (!context || !fbo)

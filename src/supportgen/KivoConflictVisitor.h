@@ -5,10 +5,17 @@
 // 9 x 9 grid around it. The flag is never lowered again. The test leaves the viewport and the
 // framebuffer binding changed, the clear colour at the view's grey, the depth test enabled and
 // face culling disabled.
+//
+// Given the instance's triangle grid (setTriangleGrid), an orthographic test that culls nothing
+// takes whether a face shows at a grid pixel from the grid instead of drawing (see
+// KivoTriangleGrid::showsAtSample); it then needs no context and changes no OpenGL state. Where
+// the grid cannot say, the test draws.
 #include "KivoNodeVistor.h"
 
 #include <QImage>
 #include <QVector3D>
+
+class KivoTriangleGrid;
 
 class KivoConflictVisitor : public KivoNodeVistor
 {
@@ -31,6 +38,9 @@ public:
     // True culls back faces (front faces for a mirrored model) unless culling is already on;
     // false draws both sides.
     void setGlCullFace(bool cull) { m_cullFaces = cull; }
+    // The grid of the instance the visitor will be accepted by (built from that instance as it
+    // stands), or null to draw; not owned.
+    void setTriangleGrid(const KivoTriangleGrid* grid) { m_grid = grid; }
 
     float getViewAngle() const { return m_viewAngle; }
 
@@ -47,6 +57,7 @@ public:
     bool conflict = false;
 
 private:
+    const KivoTriangleGrid* m_grid = nullptr;
     bool m_cullFaces = true;
     QVector3D m_eye;
     QVector3D m_direction;

@@ -29,8 +29,10 @@
 #include <QVector4D>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -478,6 +480,7 @@ void KivoCreateSupportStrategy::isConflict(QVector3D a, QVector3D b, float width
         return;
     }
     KivoConflictVisitor visitor;
+    visitor.setTriangleGrid(triangleGrid().get());
     visitor.setGlCullFace(false);
     visitor.setViewPort(width);
     visitor.setProjectMode(mode);
@@ -500,6 +503,7 @@ void KivoCreateSupportStrategy::getIntersection(QVector3D start, QVector3D direc
         return;
     }
     KivoIntersectFaceVisitor visitor;
+    visitor.setTriangleGrid(triangleGrid().get());
     visitor.setViewPort(width);
     visitor.setProjectMode(mode);
     visitor.setEyesAndDirectionAndLength(start, direction, length, nearDistance);
@@ -1394,6 +1398,25 @@ void KivoCreateSupportStrategy::prepareOffscreenTests()
 
 void KivoCreateSupportStrategy::forEachTest(int count, const std::function<void(int)>& test)
 {
+    // Tests the grid answers draw nothing: they run side by side on every usable core, with no
+    // context (the driver's own threads, which spread each draw, stay idle then).
+    if (count > 1 && m_currentModel && triangleGrid()->answersOrthographicTests()) {
+        const int threads = std::min(count, KivoRenderPool::usableCores());
+        if (threads > 1) {
+            std::atomic<int> next{0};
+            const auto work = [&] {
+                for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+                    test(i);
+            };
+            std::vector<std::thread> helpers;
+            for (int k = 1; k < threads; ++k)
+                helpers.emplace_back(work);
+            work();
+            for (std::thread& helper : helpers)
+                helper.join();
+            return;
+        }
+    }
     if (m_pool && m_pool->threads() > 1 && count > 1) {
         // The model's buffers are made at its first draw; that must not happen on several threads
         // at once, so it happens here first (a draw without a program only makes the buffers).

@@ -6,7 +6,8 @@
 // filterAllPoint, generateSupportTreeDatas, makeTree (Tree structure only),
 // generateSupportFootTreeData, generateSupportConnectionTreeData (connections on only),
 // GenerateSupportsFromTreeData(factory, true); each step reads what the steps before it wrote.
-// The off-screen tests (collisions, rays, face points) need an OpenGL context current. A project
+// The collision and ray tests on a model the triangle grid cannot answer for are drawn off screen
+// and need an OpenGL context current. A project
 // rebuild uses only setCurrentModel, setTreeDataList, setTaskCanceled and
 // GenerateSupportsFromTreeData(factory, false). Steps that test the cancel flag throw
 // KivoCreateSupports::SUPPORT_WORK_CANCELED. Points and lengths are millimetres in scene
@@ -54,9 +55,9 @@ public:
     // values (KivoSupportSettings()).
     void setSupportSettings(const KivoSupportSettings& settings) { m_settings = settings; }
     const KivoSupportSettings& supportSettings() const { return m_settings; }
-    // Independent off-screen tests of a step run side by side on the pool; without one (or with
-    // null) they run one after another on the calling thread. Either way the results are the
-    // same. Not owned.
+    // Independent off-screen tests of a step run side by side: on every usable core when the
+    // triangle grid answers them (no drawing), else on the pool; without one (or with null) they
+    // run one after another on the calling thread. Either way the results are the same. Not owned.
     void setRenderPool(KivoRenderPool* pool) { m_pool = pool; }
     // Builds what the off-screen tests draw with (program, framebuffer) in the current context
     // and runs one test of each kind, so that the driver has compiled all they draw, ahead of the

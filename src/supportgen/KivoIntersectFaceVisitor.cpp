@@ -5,6 +5,7 @@
 #include "KivoModelInstance.h"
 #include "KivoRayPass.h"
 #include "KivoRendSupportFilterFaceVisitor.h"
+#include "KivoTriangleGrid.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -44,16 +45,24 @@ void KivoIntersectFaceVisitor::apply(KivoModelData& node)
     m_vertices = node.getVertexArray();
 }
 
-void KivoIntersectFaceVisitor::apply(KivoModelInstance& node)
+bool KivoIntersectFaceVisitor::sampleFromGrid(bool mirrored, KivoRayPass::GridFaces& away,
+                                              KivoRayPass::GridFaces& toward) const
 {
-    traverse(node);
-    node.computeLocalToWorldMatrix(m_worldMatrix);
+    // The orthographic box's near plane is fixed (KivoRayPass::projectionMatrix).
+    const float nearZ = 0.001f;
+    // Culling the front faces shows the clockwise ones, unless the model is mirrored.
+    return m_grid && m_projectMode == ORTHO_MODE
+        && m_grid->sampledFaces(m_eye, m_direction, m_viewWidth, nearZ, m_farDistance, mirrored, away)
+        && m_grid->sampledFaces(m_eye, m_direction, m_viewWidth, nearZ, m_farDistance, !mirrored, toward);
+}
+
+bool KivoIntersectFaceVisitor::drawSamples(KivoModelInstance& node, bool mirrored, KivoRayPass::GridFaces& away,
+                                           KivoRayPass::GridFaces& toward)
+{
     QOpenGLContext* context = QOpenGLContext::currentContext();
     QOpenGLFramebufferObject* fbo = KivoRayPass::framebuffer();
-    if (!context || !fbo) {
-        m_worldMatrix.setToIdentity();
-        return;
-    }
+    if (!context || !fbo)
+        return false;
     QOpenGLFunctions* gl = context->functions();
     fbo->bind();
     gl->glClearColor(1, 1, 1, 1);
@@ -65,31 +74,44 @@ void KivoIntersectFaceVisitor::apply(KivoModelInstance& node)
                                                             m_nearDistance, m_farDistance));
     if (!gl->glIsEnabled(GL_DEPTH_TEST))
         gl->glEnable(GL_DEPTH_TEST);
-    const bool mirrored = KivoRendSupportFilterFaceVisitor::isMirrored(node);
 
     // Faces turned away from the eye: seen from inside the model, or behind the facing surface.
     KivoRendSupportFilterFaceVisitor::cullFaces(mirrored, true);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     node.accept(faces);
-    QImage awayImage = fbo->toImage();
-    int backColumn = 0;
-    int backRow = 0;
-    const int back = getFaceIndexByImage(awayImage, backColumn, backRow);
+    KivoRayPass::gridFaces(fbo->toImage(), away);
 
     if (!gl->glIsEnabled(GL_DEPTH_TEST))
         gl->glEnable(GL_DEPTH_TEST);
     KivoRendSupportFilterFaceVisitor::cullFaces(mirrored, false);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     node.accept(faces);
-    QImage towardImage = fbo->toImage();
-    int frontColumn = 0;
-    int frontRow = 0;
-    const int front = getFaceIndexByImage(towardImage, frontColumn, frontRow);
+    KivoRayPass::gridFaces(fbo->toImage(), toward);
 
     fbo->release();
     gl->glClearColor(0.917f, 0.917f, 0.917f, 1.0f);
     if (gl->glIsEnabled(GL_CULL_FACE))
         gl->glDisable(GL_CULL_FACE);
+    return true;
+}
+
+void KivoIntersectFaceVisitor::apply(KivoModelInstance& node)
+{
+    traverse(node);
+    node.computeLocalToWorldMatrix(m_worldMatrix);
+    const bool mirrored = KivoRendSupportFilterFaceVisitor::isMirrored(node);
+    KivoRayPass::GridFaces away;
+    KivoRayPass::GridFaces toward;
+    if (!sampleFromGrid(mirrored, away, toward) && !drawSamples(node, mirrored, away, toward)) {
+        m_worldMatrix.setToIdentity();
+        return;
+    }
+    int backColumn = 0;
+    int backRow = 0;
+    const int back = getFaceIndexBySamples(away, backColumn, backRow);
+    int frontColumn = 0;
+    int frontRow = 0;
+    const int front = getFaceIndexBySamples(toward, frontColumn, frontRow);
 
     if (back >= 0 && front == -1) {
         m_invalidPoint = true;
@@ -115,17 +137,19 @@ void KivoIntersectFaceVisitor::apply(KivoModelInstance& node)
 
 int KivoIntersectFaceVisitor::getFaceIndexByImage(QImage& image, int& column, int& row)
 {
+    KivoRayPass::GridFaces faces;
+    KivoRayPass::gridFaces(image, faces);
+    return getFaceIndexBySamples(faces, column, row);
+}
+
+int KivoIntersectFaceVisitor::getFaceIndexBySamples(const KivoRayPass::GridFaces& faces, int& column, int& row)
+{
     int bestFace = -1;
     float bestScore = -1.0f;
-    for (const QPoint& position : KivoRayPass::gridOrder()) {
-        const QPoint pixel = KivoRayPass::gridPixel(position);
-        if (!image.valid(pixel))
-            continue;
-        const QRgb rgb = image.pixel(pixel);
-        if (KivoRendSupportFilterFaceVisitor::isBackground(rgb))
-            continue;
-        const int face = KivoRendSupportFilterFaceVisitor::faceIndex(rgb);
-        if (face == bestFace)
+    const QVector<QPoint>& order = KivoRayPass::gridOrder();
+    for (int n = 0; n < order.size(); ++n) {
+        const int face = faces[n];
+        if (face < 0 || face == bestFace)
             continue;
         QVector3D p0, p1, p2;
         if (!face3Point(face, p0, p1, p2))
@@ -134,8 +158,8 @@ int KivoIntersectFaceVisitor::getFaceIndexByImage(QImage& image, int& column, in
         if (score > bestScore) {
             bestFace = face;
             bestScore = score;
-            column = position.x();
-            row = position.y();
+            column = order[n].x();
+            row = order[n].y();
         }
     }
     return bestFace;

@@ -8,9 +8,15 @@
 // or a back face above the front one mark the point invalid. Results a test does not reach keep
 // their values. The test leaves the viewport and the framebuffer binding changed, the clear
 // colour at the view's grey, the depth test enabled and face culling disabled.
+//
+// Given the instance's triangle grid (setTriangleGrid), an orthographic test takes the faces the
+// two images would show at the grid pixels from the grid instead of drawing them (see
+// KivoTriangleGrid::sampledFaces), and the rest of the test is the same; it then needs no context
+// and changes no OpenGL state. Where the grid cannot say, the test draws.
 #include "FacetTri.h"
 #include "HalfEdge.h"
 #include "KivoNodeVistor.h"
+#include "KivoRayPass.h"
 
 #include <QImage>
 #include <QMatrix4x4>
@@ -18,6 +24,8 @@
 #include <QVector>
 
 #include <vector>
+
+class KivoTriangleGrid;
 
 class KivoIntersectFaceVisitor : public KivoNodeVistor
 {
@@ -36,6 +44,9 @@ public:
     // Eye, direction (normalised here), length and near distance; far = length + near.
     void setEyesAndDirectionAndLength(QVector3D eye, QVector3D direction, float length, float nearDistance);
     void setProjectMode(OBSERVATION_MODE mode) { m_projectMode = mode; }
+    // The grid of the instance the visitor will be accepted by (built from that instance as it
+    // stands), or null to draw; not owned.
+    void setTriangleGrid(const KivoTriangleGrid* grid) { m_grid = grid; }
 
     bool Intersection() const { return m_hit; }
     QVector3D getIntersectPoint() const { return m_intersectPoint; }
@@ -55,6 +66,8 @@ public:
     // The highest face seen on the grid, or -1; column and row receive its grid position (-4 to 4)
     // and are left alone when nothing is seen.
     int getFaceIndexByImage(QImage& image, int& column, int& row);
+    // The same search over the faces seen at the grid pixels, in grid order (-1 for none).
+    int getFaceIndexBySamples(const KivoRayPass::GridFaces& faces, int& column, int& row);
     // Where the line from `start` along `direction` meets the face's plane; sets the hit flag and
     // the face index. (0, 0, 0) and no hit for face -1 or a plane parallel to the line (which
     // also clears the invalid flag).
@@ -68,6 +81,13 @@ public:
     int getFaceIndex();
 
 private:
+    // The faces seen at the grid pixels with the faces turned away from the eye, and with those
+    // turned toward it; false when they must be drawn.
+    bool sampleFromGrid(bool mirrored, KivoRayPass::GridFaces& away, KivoRayPass::GridFaces& toward) const;
+    bool drawSamples(KivoModelInstance& node, bool mirrored, KivoRayPass::GridFaces& away,
+                     KivoRayPass::GridFaces& toward);
+
+    const KivoTriangleGrid* m_grid = nullptr;
     bool m_hit = false;
     int m_faceIndex = -1;
     bool m_invalidPoint = false;

@@ -1,5 +1,7 @@
 #include "KivoRayPass.h"
 
+#include "KivoRendSupportFilterFaceVisitor.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -63,6 +65,20 @@ const QVector<QPoint>& KivoRayPass::gridOrder()
         return positions;
     }();
     return order;
+}
+
+void KivoRayPass::gridFaces(const QImage& image, KivoRayPass::GridFaces& faces)
+{
+    const QVector<QPoint>& order = gridOrder();
+    for (int n = 0; n < order.size(); ++n) {
+        const QPoint pixel = gridPixel(order[n]);
+        faces[n] = -1;
+        if (!image.valid(pixel))
+            continue;
+        const QRgb rgb = image.pixel(pixel);
+        if (!KivoRendSupportFilterFaceVisitor::isBackground(rgb))
+            faces[n] = KivoRendSupportFilterFaceVisitor::faceIndex(rgb);
+    }
 }
 
 float KivoRayPass::viewAngle(float viewWidth, float farDistance)

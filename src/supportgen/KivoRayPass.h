@@ -7,12 +7,19 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <array>
+
 class QOpenGLFramebufferObject;
 
 class KivoRayPass
 {
 public:
     static constexpr int kImageSize = 64;
+    // The grid's visits in order (gridOrder), the positions on the middle row and column visited
+    // more than once.
+    static constexpr int kGridVisits = 100;
+    // One face per visit, in visiting order, -1 for none.
+    using GridFaces = std::array<int, kGridVisits>;
 
     // The current context's 64 x 64 framebuffer with a depth buffer, made on first use and kept
     // until the context is destroyed: creating one per test cost more than drawing the model.
@@ -31,6 +38,9 @@ public:
     // 0 to 4, (a, k), (a, -k), (-a, k), (-a, -k). The pixel is (32 + 7i, 32 + 7j), row 0 at the top.
     static const QVector<QPoint>& gridOrder();
     static QPoint gridPixel(const QPoint& position) { return QPoint(32 + 7 * position.x(), 32 + 7 * position.y()); }
+    // The face each grid pixel of a read-back id image shows, in grid order: -1 for background
+    // (or a pixel the image lacks).
+    static void gridFaces(const QImage& image, GridFaces& faces);
 
     // The vertical opening in degrees that covers `viewWidth` at `farDistance`.
     static float viewAngle(float viewWidth, float farDistance);

@@ -3,6 +3,7 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoNodeVistor.h"
+#include "KivoRasterTriangle.h"
 #include "KivoRayPass.h"
 
 #include <QMatrix4x4>
@@ -25,6 +26,9 @@ public:
     {
         size_t firstTriangle;
         QSharedPointer<std::vector<HalfEdge>> halfEdges;
+        // Every triangle kept and each drawn corner given an id colour: the test pass shows
+        // triangle t of this mesh as face t.
+        bool drawnAsNumbered;
     };
     std::vector<MeshEdges> meshes;
 
@@ -69,10 +73,12 @@ public:
                 everyTriangle = false;
         }
         const QSharedPointer<std::vector<HalfEdge>> halfEdges = node.halfEdgeArrayPointer();
+        const QVector<QVector4D>* colors = node.getColorArray();
         meshes.push_back({firstTriangle,
                           everyTriangle && follows(halfEdges.data(), *indices, count)
                               ? halfEdges
-                              : QSharedPointer<std::vector<HalfEdge>>()});
+                              : QSharedPointer<std::vector<HalfEdge>>(),
+                          everyTriangle && colors && colors->size() == count});
     }
 
     // Whether half edge k ends at corner k and its twin runs back along it, for every corner: the
@@ -150,6 +156,9 @@ KivoTriangleGrid::KivoTriangleGrid(KivoModelInstance& instance)
     instance.accept(collector);
     m_corners.shrink_to_fit();
     m_edgesKnown = !collector.meshes.empty();
+    // Face ids are 24-bit colours, white being none.
+    m_drawnFacesKnown =
+        collector.meshes.size() == 1 && collector.meshes.front().drawnAsNumbered && triangleCount() < 0xFFFFFF;
     for (const CornerCollector::MeshEdges& mesh : collector.meshes) {
         if (!mesh.halfEdges) {
             m_edgesKnown = false;
@@ -256,25 +265,34 @@ void KivoTriangleGrid::bin()
     }
 }
 
-bool KivoTriangleGrid::meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const
+bool KivoTriangleGrid::viewFrame(const QVector3D& eye, const QVector3D& direction, float depth, float width,
+                                 QVector3D axes[3], QVector3D& centre, double half[3]) const
 {
     if (m_unjudged)
-        return true;
-    if (m_items.empty())
         return false;
     const float length = direction.length();
     if (!finite(eye) || !finite(direction) || std::fabs(length - 1.0f) > 1e-3f || !std::isfinite(depth)
         || !(depth > 0.0f) || !std::isfinite(width) || !(width > 0.0f))
-        return true;
-
+        return false;
     // The view's own axes, so that the box is the one the image shows.
     const QMatrix4x4 view = KivoRayPass::viewMatrix(eye, direction, depth);
-    const QVector3D axes[3] = {view.row(0).toVector3D(), view.row(1).toVector3D(), direction};
-    const QVector3D centre = eye + direction * (depth * 0.5f);
+    axes[0] = view.row(0).toVector3D();
+    axes[1] = view.row(1).toVector3D();
+    axes[2] = direction;
+    centre = eye + direction * (depth * 0.5f);
     // The margin covers rounding in the driver's transform and in ours.
     const double margin = 1e-3 + 1e-5 * double(centre.length() + depth + width);
-    const double half[3] = {double(width) * 0.5 + margin, double(width) * 0.5 + margin, double(depth) * 0.5 + margin};
+    half[0] = half[1] = double(width) * 0.5 + margin;
+    half[2] = double(depth) * 0.5 + margin;
+    return true;
+}
 
+template <typename Visit>
+bool KivoTriangleGrid::forEachNear(const QVector3D& centre, const QVector3D axes[3], const double half[3],
+                                   Visit visit) const
+{
+    if (m_items.empty())
+        return false;
     int from[3];
     int to[3];
     for (int k = 0; k < 3; ++k) {
@@ -288,27 +306,143 @@ bool KivoTriangleGrid::meetsViewBox(const QVector3D& eye, const QVector3D& direc
         from[k] = std::max(0, int(std::floor(lo)));
         to[k] = std::min(m_dims[k] - 1, int(std::floor(hi)));
     }
-
+    // A slanted box's bounding box holds many cells the box itself misses; they are passed over
+    // by the box's own axes (a cell the box meets is never passed over, so neither is a triangle
+    // the box meets: the part inside the box lies in such a cell). A triangle binned in several
+    // of the cells is visited once.
+    double cellReach[3];
+    for (int a = 0; a < 3; ++a)
+        cellReach[a] = half[a]
+            + 0.5 * double(m_cell)
+                * (std::fabs(double(axes[a].x())) + std::fabs(double(axes[a].y())) + std::fabs(double(axes[a].z())));
+    thread_local std::vector<int> near;
+    near.clear();
     for (int z = from[2]; z <= to[2]; ++z) {
         for (int y = from[1]; y <= to[1]; ++y) {
             for (int x = from[0]; x <= to[0]; ++x) {
                 const size_t cell = size_t(cellIndex(x, y, z));
-                for (int i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
-                    QVector3D c[3];
-                    corners(size_t(m_items[size_t(i)]), c);
-                    double local[3][3];
-                    for (int v = 0; v < 3; ++v) {
-                        const QVector3D d = c[v] - centre;
-                        for (int a = 0; a < 3; ++a)
-                            local[v][a] = double(QVector3D::dotProduct(d, axes[a]));
-                    }
-                    if (triangleMeetsBox(local, half))
-                        return true;
-                }
+                if (m_cellStart[cell] == m_cellStart[cell + 1])
+                    continue;
+                const QVector3D middle =
+                    m_origin + m_cell * QVector3D(float(x) + 0.5f, float(y) + 0.5f, float(z) + 0.5f);
+                const QVector3D offset = middle - centre;
+                bool apart = false;
+                for (int a = 0; a < 3 && !apart; ++a)
+                    apart = std::fabs(double(QVector3D::dotProduct(offset, axes[a]))) > cellReach[a];
+                if (apart)
+                    continue;
+                near.insert(near.end(), m_items.cbegin() + m_cellStart[cell], m_items.cbegin() + m_cellStart[cell + 1]);
             }
         }
     }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (const int t : near) {
+        if (visit(t))
+            return true;
+    }
     return false;
+}
+
+bool KivoTriangleGrid::meetsViewBox(const QVector3D& eye, const QVector3D& direction, float depth, float width) const
+{
+    QVector3D axes[3];
+    QVector3D centre;
+    double half[3];
+    if (!viewFrame(eye, direction, depth, width, axes, centre, half))
+        return m_unjudged || !m_items.empty();
+    return forEachNear(centre, axes, half, [&](int t) {
+        QVector3D c[3];
+        corners(size_t(t), c);
+        double local[3][3];
+        for (int v = 0; v < 3; ++v) {
+            const QVector3D d = c[v] - centre;
+            for (int a = 0; a < 3; ++a)
+                local[v][a] = double(QVector3D::dotProduct(d, axes[a]));
+        }
+        return triangleMeetsBox(local, half);
+    });
+}
+
+bool KivoTriangleGrid::showsAtSample(const QVector3D& eye, const QVector3D& direction, float width, float nearZ,
+                                     float farZ, bool& shows) const
+{
+    KivoRayPass::GridFaces faces;
+    if (!sample(eye, direction, width, nearZ, farZ, 0, faces))
+        return false;
+    shows = faces[0] >= 0;
+    return true;
+}
+
+bool KivoTriangleGrid::sampledFaces(const QVector3D& eye, const QVector3D& direction, float width, float nearZ,
+                                    float farZ, bool counterClockwise, KivoRayPass::GridFaces& faces) const
+{
+    if (!m_drawnFacesKnown)
+        return false;
+    return sample(eye, direction, width, nearZ, farZ, counterClockwise ? 1 : -1, faces);
+}
+
+bool KivoTriangleGrid::sample(const QVector3D& eye, const QVector3D& direction, float width, float nearZ, float farZ,
+                              int side, KivoRayPass::GridFaces& faces) const
+{
+    QVector3D axes[3];
+    QVector3D centre;
+    double half[3];
+    if (!viewFrame(eye, direction, farZ, width, axes, centre, half) || !std::isfinite(nearZ) || nearZ > farZ
+        || triangleCount() >= 0xFFFFFF)
+        return false;
+    faces.fill(-1);
+    // The grid's pixels: columns 4 + 7k and, in window rows (from the bottom), rows 3 + 7k, that
+    // is image row 60 - 7k, for k from 0 to 8.
+    const KivoRasterTriangle::Axis columns{4, 7, 9};
+    const KivoRasterTriangle::Axis rows{3, 7, 9};
+    // The orthographic box maps [-width / 2, width / 2] onto the 64 pixels.
+    const double pixels = double(KivoRayPass::kImageSize) / double(width);
+    const double middle = 0.5 * KivoRayPass::kImageSize;
+    double nearest[9][9];
+    int shown[9][9];
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            shown[i][j] = -1;
+    const bool any = forEachNear(centre, axes, half, [&](int t) {
+        QVector3D c[3];
+        corners(size_t(t), c);
+        double x[3];
+        double y[3];
+        double z[3];
+        for (int v = 0; v < 3; ++v) {
+            const QVector3D d = c[v] - eye;
+            x[v] = middle + double(QVector3D::dotProduct(d, axes[0])) * pixels;
+            y[v] = middle + double(QVector3D::dotProduct(d, axes[1])) * pixels;
+            z[v] = double(QVector3D::dotProduct(d, axes[2]));
+        }
+        KivoRasterTriangle triangle;
+        if (!triangle.setUp(x, y, z, side))
+            return false;
+        bool seen = false;
+        triangle.cover(columns, rows, [&](int i, int k, double depth) {
+            if (seen || depth < double(nearZ) || depth > double(farZ))
+                return;
+            if (side == 0) {
+                seen = true;
+                return;
+            }
+            // Triangles come in increasing order: the earlier one keeps an equal depth.
+            if (shown[i][k] < 0 || depth < nearest[i][k]) {
+                shown[i][k] = t;
+                nearest[i][k] = depth;
+            }
+        });
+        return seen;
+    });
+    if (side == 0) {
+        faces[0] = any ? 0 : -1;
+        return true;
+    }
+    const QVector<QPoint>& order = KivoRayPass::gridOrder();
+    for (int n = 0; n < order.size(); ++n)
+        faces[n] = shown[order[n].x() + 4][4 - order[n].y()];
+    return true;
 }
 
 bool KivoTriangleGrid::firstBelow(const QVector3D& from, float depth, QVector3D& point, QVector3D& normal) const

@@ -1,10 +1,11 @@
 #pragma once
-// The triangles a model instance draws, in world coordinates, binned in a uniform grid, to tell
-// whether any of them can show in an off-screen test's image. Each segment and ray test of
-// generation draws the whole model into a tiny image seen along the segment; under a software
-// renderer that costs the vertex work of every triangle, while most tests look into empty space
-// or past a few faces. A test whose view box no triangle meets draws nothing but background, so
-// it can be answered without drawing.
+// The triangles a model instance draws, in world coordinates, binned in a uniform grid, to answer
+// the segment and ray tests of generation without drawing. Each such test looks from a point
+// along a segment into a tiny off-screen image and reads a few pixels near its centre; under a
+// software renderer a draw costs the vertex work of every triangle, while a test only ever sees
+// the few triangles in its narrow view box. The grid tells whether any triangle meets that box
+// (a test whose box no triangle meets draws nothing but background), and works out which
+// triangle each read pixel shows.
 //
 // The view box of a test from `eye` along the unit `direction` is the square prism that starts
 // at the eye, ends `depth` along the direction and spans `width` across it, its sides along the
@@ -12,8 +13,12 @@
 // orthographic box of that width, and the perspective that opens to the width at the far end.
 // The box test is exact up to a small margin that errs on the side of drawing.
 //
+// Cost: a test visits the cells of the box's bounding box (each passed over unless the box
+// meets it) and the triangles binned in the cells it meets, each once.
+//
 // Immutable once built; read from any thread.
 #include "HalfEdge.h"
+#include "KivoRayPass.h"
 
 #include <QSharedPointer>
 #include <QVector3D>
@@ -63,8 +68,45 @@ public:
     // it meets none (or the grid cannot judge the model).
     bool firstBelow(const QVector3D& from, float depth, QVector3D& point, QVector3D& normal) const;
 
+    // What the 9 x 9 sample pixels (KivoRayPass::gridOrder) of an orthographic test image would
+    // show, worked out the way a rasterizer decides it instead of drawn: each corner snapped to
+    // 1/256 of a pixel, a pixel shown by a triangle whose snapped edges hold its centre (a centre
+    // on an edge goes to the triangle on its left or top side), its depth between the near and
+    // the far plane, the nearest triangle over it winning and the earlier one on equal depth.
+    // The view is the test's: from `eye` along the unit `direction`, `width` across, up +Y (see
+    // KivoRayPass::viewMatrix), the planes `nearZ` and `farZ` along the direction. The image
+    // the driver draws can differ only where a pixel centre lies within rounding of a triangle's
+    // edge. False (nothing written) when the grid cannot say: a model it cannot judge, a view it
+    // cannot judge (as in meetsViewBox), or, for sampledFaces, triangles whose numbers are not
+    // the id colours the test draws (see drawnFacesKnown).
+    //
+    // Whether any triangle, either way round, shows at a sample pixel (a segment test that culls
+    // nothing).
+    bool showsAtSample(const QVector3D& eye, const QVector3D& direction, float width, float nearZ, float farZ,
+                       bool& shows) const;
+    // The triangle that shows at each sample pixel, in grid order, -1 where none does, among the
+    // triangles whose corners turn counter-clockwise on the image (`counterClockwise`) or
+    // clockwise (the other side culled).
+    bool sampledFaces(const QVector3D& eye, const QVector3D& direction, float width, float nearZ, float farZ,
+                      bool counterClockwise, KivoRayPass::GridFaces& faces) const;
+    // Whether the triangles are numbered as the test pass colours them: one mesh, every one of
+    // its triangles kept, and an id colour for each of its drawn corners.
+    bool drawnFacesKnown() const { return m_drawnFacesKnown; }
+    // Whether the grid answers every orthographic test of a view it can judge (sampledFaces and
+    // showsAtSample), so that such tests need no context.
+    bool answersOrthographicTests() const { return m_drawnFacesKnown && !m_unjudged; }
+
 private:
     void bin();
+    // Calls visit(t) once for every triangle binned in a cell the view box meets, in increasing
+    // order of t, until visit returns true; true when it did. The box is that of meetsViewBox.
+    template <typename Visit>
+    bool forEachNear(const QVector3D& centre, const QVector3D axes[3], const double half[3], Visit visit) const;
+    // The view box's frame for a test from `eye` along `direction`, false when it cannot be judged.
+    bool viewFrame(const QVector3D& eye, const QVector3D& direction, float depth, float width, QVector3D axes[3],
+                   QVector3D& centre, double half[3]) const;
+    bool sample(const QVector3D& eye, const QVector3D& direction, float width, float nearZ, float farZ, int side,
+                KivoRayPass::GridFaces& faces) const;
     // The corners of triangle t.
     void corners(size_t t, QVector3D c[3]) const
     {
@@ -91,4 +133,5 @@ private:
     std::vector<EdgeRun> m_edgeRuns;
     int m_edgeCount = 0;
     bool m_edgesKnown = false;
+    bool m_drawnFacesKnown = false;
 };

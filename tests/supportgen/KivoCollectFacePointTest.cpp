@@ -228,6 +228,7 @@ TEST_F(CollectFacePointTest, PassMeshHoldsNoMoreThanItsCornersNumbersAndColours)
         SCOPED_TRACE(model.first);
         ASSERT_TRUE(model.second) << "model file missing";
         KivoCollectFacePoint visitor;
+        visitor.setDrawPasses(true);
         model.second->accept(visitor);
         ASSERT_GT(visitor.passMeshFaces(), 0);
         const qint64 perCorner = sizeof(unsigned int) + sizeof(QVector4D);
@@ -269,5 +270,48 @@ TEST_F(CollectFacePointTest, FacePointsOfCorpusModelsStayBitForBit)
         }
         EXPECT_EQ(points.size(), c.points);
         EXPECT_EQ(hash, c.fingerprint) << "0x" << std::hex << hash;
+    }
+}
+
+// The passes worked out instead of drawn give the drawn passes' points, bit for bit, on corpus
+// models placed and mirrored as a user places them, with every pass the peeling takes.
+TEST_F(CollectFacePointTest, WorkedOutPassesGiveTheDrawnPassesPoints)
+{
+    const struct
+    {
+        const char* model;
+        int mirror;
+        bool internalSupport;
+        float space;
+    } rows[] = {
+        {"spot.obj", 0, true, 2.4f},
+        {"spot.obj", KivoModelInstance::MirrorX, true, 2.4f},
+        {"rocker-arm.obj", 0, true, 2.4f},
+        {"rocker-arm.obj", KivoModelInstance::MirrorX | KivoModelInstance::MirrorZ, false, 2.4f},
+        {"teapot.obj", KivoModelInstance::MirrorZ, true, 0.8f},
+        {"ogre.obj", 0, true, 2.4f},
+    };
+    for (const auto& row : rows) {
+        const std::string what = std::string(row.model) + " mirror " + std::to_string(row.mirror);
+        const QSharedPointer<KivoModelInstance> model = GenerationTest::corpusAt60mm(QString::fromLatin1(row.model));
+        ASSERT_TRUE(model) << "corpus " << row.model << " missing";
+        model->setMirrorFlag(row.mirror);
+        KivoSupportSettings settings;
+        settings.pointSpace = row.space;
+        settings.internalSupport = row.internalSupport;
+        QVector<QSharedPointer<TouchPoint>> found[2];
+        for (const bool draw : {true, false}) {
+            KivoCollectFacePoint visitor;
+            visitor.setSupportSettings(settings);
+            visitor.setDrawPasses(draw);
+            model->accept(visitor);
+            found[draw] = visitor.touchPoints();
+        }
+        ASSERT_GT(found[true].size(), 10) << what;
+        ASSERT_EQ(found[false].size(), found[true].size()) << what;
+        for (int i = 0; i < found[true].size(); ++i) {
+            EXPECT_EQ(found[false][i]->getTouchPoint(), found[true][i]->getTouchPoint()) << what << " point " << i;
+            EXPECT_EQ(found[false][i]->getNormal(), found[true][i]->getNormal()) << what << " point " << i;
+        }
     }
 }

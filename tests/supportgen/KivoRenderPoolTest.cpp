@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <atomic>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 using namespace GenerationTest;
 
 namespace {
@@ -85,6 +89,35 @@ TEST_P(RenderPoolOnModelTest, ManyContextsGiveTheCallersResults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RenderPoolOnModelTest, ::testing::Values("spot.obj", "suzanne.obj", "bunny"));
+
+#ifdef Q_OS_LINUX
+// The tests the triangle grid answers run on plain threads, one per usable core: the supports of
+// a corpus model are the same with the process held to one core (every test on the caller, in
+// order) as with all of them.
+TEST_F(RenderPoolTest, GridAnsweredTestsGiveTheSameSupportsOnOneCoreAsOnMany)
+{
+    const QSharedPointer<KivoModelInstance> model = corpusAt60mm(QStringLiteral("suzanne.obj"));
+    ASSERT_TRUE(model) << "model file missing";
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ASSERT_EQ(KivoRenderPool::usableCores(), 1);
+    const QVector<QVector3D> alone = generate(model.data(), nullptr);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_FALSE(alone.isEmpty());
+    if (KivoRenderPool::usableCores() < 2)
+        GTEST_SKIP() << "one core only: nothing runs side by side";
+    EXPECT_EQ(generate(model.data(), nullptr), alone);
+}
+#endif
 
 TEST_F(RenderPoolTest, EveryItemRunsOnceOnEveryThread)
 {

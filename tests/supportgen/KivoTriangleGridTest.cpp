@@ -8,7 +8,13 @@
 #include "KivoConflictVisitor.h"
 #include "KivoGLTest.h"
 #include "KivoIntersectFaceVisitor.h"
+#include "KivoRayPass.h"
+#include "KivoRendSupportFilterFaceVisitor.h"
 #include "KivoTriangleGrid.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,44 @@ TEST(TriangleGrid, BoxTestAgainstOneTriangle)
     EXPECT_FALSE(KivoTriangleGrid().meetsViewBox({0, 0, 0}, down, 10, 1)) << "no triangle meets anything";
     const KivoTriangleGrid unjudged(QVector<QVector3D>{{0, 0, 0}, {10, 0, 0}, {0, nan, 0}});
     EXPECT_TRUE(unjudged.meetsViewBox({100, 100, 100}, down, 1, 1)) << "a model with a corner that is no point";
+}
+
+// Where the view box meets the triangle but no grid pixel's centre lies over it, nothing shows.
+// Looking down, the grid's pixel centres lie from 0.4297 (left) and 0.4453 (below) of the width
+// off the eye's line, right along +X and up along +Y.
+TEST(TriangleGrid, SampleTestAgainstOneTriangle)
+{
+    // The triangle x >= 0, y >= 0, x + y <= 10 in the plane z = 0.
+    const KivoTriangleGrid grid(QVector<QVector3D>{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}});
+    const QVector3D down(0, 0, -1);
+    const struct
+    {
+        const char* what;
+        QVector3D eye;
+        float nearZ;
+        float farZ;
+        bool shows;
+    } rows[] = {
+        {"down onto its inside", {2, 2, 5}, 0.001f, 10, true},
+        {"the box's corner over the long edge, no pixel centre", {5.45f, 5.45f, 5}, 0.001f, 10, false},
+        {"the lowest left pixel centre just inside", {5.2f, 5.2f, 5}, 0.001f, 10, true},
+        {"the far plane above it", {2, 2, 5}, 0.001f, 4.9f, false},
+        {"the near plane below it", {2, 2, 5}, 5.1f, 10, false},
+        {"beside its right angle, the image's left column over it", {-0.4f, 2, 5}, 0.001f, 10, true},
+        {"beside its right angle, every column left of it", {-0.5f, 2, 5}, 0.001f, 10, false},
+    };
+    for (const auto& row : rows) {
+        bool shows = !row.shows;
+        ASSERT_TRUE(grid.showsAtSample(row.eye, down, 1, row.nearZ, row.farZ, shows)) << row.what;
+        EXPECT_EQ(shows, row.shows) << row.what;
+        EXPECT_TRUE(grid.meetsViewBox(row.eye, down, row.farZ, 1) || !row.shows) << row.what;
+    }
+    KivoRayPass::GridFaces faces;
+    EXPECT_FALSE(grid.sampledFaces({2, 2, 5}, down, 1, 0.001f, 10, true, faces))
+        << "triangles given as corners are not numbered as any drawing numbers them";
+    bool shows = false;
+    EXPECT_FALSE(grid.showsAtSample({2, 2, 5}, QVector3D(0, 0, 0), 1, 0.001f, 10, shows))
+        << "a direction that is no unit vector is left to the drawing";
 }
 
 class TriangleGridDrawnTest : public KivoTest::GLTest
@@ -211,6 +255,169 @@ TEST(TriangleGrid, NumbersEachEdgeAsTheHalfEdgesPairIt)
     }
     EXPECT_FALSE(KivoTriangleGrid(QVector<QVector3D>{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}).edgesKnown())
         << "corners alone name no edges";
+}
+
+} // namespace
+
+namespace {
+
+// The grid's answers beside the drawn ones, for random orthographic tests from points in and
+// around a model, of the lengths and widths generation uses: the face every grid pixel shows,
+// with each side culled, and the full segment and ray tests.
+struct Agreement
+{
+    int pixelsShown = 0;  // grid pixels showing a face in the drawn images
+    int pixelsDiffer = 0; // grid pixels where the grid names another face (or none)
+    int pixelsApart = 0;  // of those, where the two faces share no corner
+    int conflicts = 0;    // drawn segment tests in conflict
+    int conflictsDiffer = 0;
+    int hits = 0;           // drawn ray tests with a hit or an invalid start
+    int raysDiffer = 0;     // ray tests whose hit, invalid flag, point or normal differ
+    int answeredByGrid = 0; // tests the grid answered (vs. drew after all)
+};
+
+bool shareACorner(const KivoTriangleGrid& grid, int a, int b)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (grid.points()[grid.corners()[size_t(3 * a + i)]] == grid.points()[grid.corners()[size_t(3 * b + j)]])
+                return true;
+    return false;
+}
+
+Agreement compareWithDrawn(KivoModelInstance& model, int tests, unsigned seed)
+{
+    const KivoTriangleGrid grid(model);
+    EXPECT_TRUE(grid.answersOrthographicTests()) << "a loaded mesh is numbered as it is drawn";
+    const KivoBoundingBoxf box = model.computeBoundingBox(QMatrix4x4());
+    std::mt19937 random(seed);
+    auto between = [&random](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const bool mirrored = KivoRendSupportFilterFaceVisitor::isMirrored(model);
+    QOpenGLFramebufferObject* fbo = KivoRayPass::framebuffer();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    Agreement result;
+    for (int i = 0; i < tests; ++i) {
+        const QVector3D eye(between(box.min.x(), box.max.x()), between(box.min.y(), box.max.y()),
+                            between(box.min.z(), box.max.z() + 2));
+        // Half the tests look down, as the bodies' ways down do; the rest anywhere, as heads,
+        // branches and knees do.
+        QVector3D direction(between(-1, 1), between(-1, 1), between(-1, 1));
+        if (i % 2 == 0)
+            direction = QVector3D(between(-0.1f, 0.1f), between(-0.1f, 0.1f), -1);
+        if (i % 10 == 0)
+            direction = QVector3D(0, 0, -1);
+        direction.normalize();
+        const float length = i % 2 == 0 ? eye.z() : between(0.5f, 20);
+        const float width = between(0.3f, 3);
+        const float farZ = length + 0.1f;
+
+        for (const bool counterClockwise : {false, true}) {
+            fbo->bind();
+            gl->glClearColor(1, 1, 1, 1);
+            gl->glViewport(0, 0, KivoRayPass::kImageSize, KivoRayPass::kImageSize);
+            gl->glEnable(GL_DEPTH_TEST);
+            KivoRendSupportFilterFaceVisitor faces;
+            faces.setViewMatrix(KivoRayPass::viewMatrix(eye, direction, farZ));
+            faces.setProjectionMatrix(KivoRayPass::projectionMatrix(true, width, 0, 0.1f, farZ));
+            // Culling front faces leaves the clockwise ones (counter-clockwise on a mirrored model).
+            KivoRendSupportFilterFaceVisitor::cullFaces(mirrored, counterClockwise == mirrored);
+            gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            model.accept(faces);
+            KivoRayPass::GridFaces drawn;
+            KivoRayPass::gridFaces(fbo->toImage(), drawn);
+            fbo->release();
+            gl->glDisable(GL_CULL_FACE);
+            KivoRayPass::GridFaces sampled;
+            EXPECT_TRUE(grid.sampledFaces(eye, direction, width, 0.001f, farZ, counterClockwise, sampled));
+            for (size_t n = 0; n < drawn.size(); ++n) {
+                result.pixelsShown += drawn[n] >= 0;
+                if (drawn[n] == sampled[n])
+                    continue;
+                ++result.pixelsDiffer;
+                if (drawn[n] < 0 || sampled[n] < 0 || !shareACorner(grid, drawn[n], sampled[n])) {
+                    ++result.pixelsApart;
+                    ADD_FAILURE() << "test " << i << " visit " << n << ": drawn face " << drawn[n] << ", grid face "
+                                  << sampled[n];
+                }
+            }
+        }
+
+        KivoConflictVisitor drawnSegment;
+        KivoConflictVisitor gridSegment;
+        gridSegment.setTriangleGrid(&grid);
+        for (KivoConflictVisitor* segment : {&drawnSegment, &gridSegment}) {
+            segment->setGlCullFace(false);
+            segment->setViewPort(width);
+            segment->setProjectMode(KivoConflictVisitor::ORTHO_MODE);
+            segment->setEyesAndDirectionAndLength(eye, direction, length, 0.001f);
+            model.accept(*segment);
+        }
+        result.conflicts += drawnSegment.conflict;
+        if (drawnSegment.conflict != gridSegment.conflict) {
+            ++result.conflictsDiffer;
+            ADD_FAILURE() << "segment " << i << ": drawn " << drawnSegment.conflict;
+        }
+
+        KivoIntersectFaceVisitor drawnRay;
+        KivoIntersectFaceVisitor gridRay;
+        gridRay.setTriangleGrid(&grid);
+        for (KivoIntersectFaceVisitor* ray : {&drawnRay, &gridRay}) {
+            ray->setViewPort(width);
+            ray->setProjectMode(KivoIntersectFaceVisitor::ORTHO_MODE);
+            ray->setEyesAndDirectionAndLength(eye, direction, length, 0.1f);
+            model.accept(*ray);
+        }
+        result.hits += drawnRay.Intersection() || drawnRay.getBInvalidPoint();
+        result.raysDiffer += drawnRay.Intersection() != gridRay.Intersection()
+            || drawnRay.getBInvalidPoint() != gridRay.getBInvalidPoint()
+            || drawnRay.getIntersectPoint() != gridRay.getIntersectPoint()
+            || drawnRay.hitFaceNormal() != gridRay.hitFaceNormal();
+    }
+    return result;
+}
+
+class GridAnswersTest : public KivoTest::GLTest
+{
+};
+
+// The grid answers as the drawn image does but where a grid pixel's centre lies within rounding
+// of the edge two faces share (the driver's transform rounds otherwise than ours, and clips
+// triangles far larger than the image): those pixels then show the neighbouring face. A wrong
+// pixel mapping, side, depth range or winding would show thousands of pixels apart.
+TEST_F(GridAnswersTest, TheGridShowsWhatTheDrawnImageShows)
+{
+    const struct
+    {
+        const char* model;
+        int mirror;
+    } rows[] = {
+        {"spot.obj", 0},
+        {"spot.obj", KivoModelInstance::MirrorX},
+        {"spot.obj", KivoModelInstance::MirrorX | KivoModelInstance::MirrorY},
+        {"rocker-arm.obj", 0},
+        {"ogre.obj", 0},
+        {"teapot.obj", KivoModelInstance::MirrorZ},
+    };
+    for (const auto& row : rows) {
+        const QSharedPointer<KivoModelInstance> model = GenerationTest::corpusAt60mm(QString::fromLatin1(row.model));
+        ASSERT_TRUE(model) << "corpus " << row.model << " missing";
+        if (row.mirror)
+            model->setMirrorFlag(row.mirror);
+        const Agreement a = compareWithDrawn(*model, 150, 11);
+        const std::string what = std::string(row.model) + " mirror " + std::to_string(row.mirror);
+        EXPECT_EQ(a.pixelsApart, 0) << what;
+        EXPECT_LE(a.pixelsDiffer * 2000, a.pixelsShown) << what << ": pixels on a shared edge, of " << a.pixelsShown;
+        EXPECT_EQ(a.conflictsDiffer, 0) << what;
+        EXPECT_LE(a.raysDiffer * 50, a.hits) << what << ": rays whose face differs, of " << a.hits;
+        // Neither side of the comparison may be empty for it to show anything.
+        EXPECT_GT(a.pixelsShown, 2000) << what;
+        EXPECT_GT(a.conflicts, 20) << what;
+        EXPECT_GT(a.hits, 20) << what;
+        std::printf("%s: pixels shown %d differ %d; conflicts %d differ %d; rays hit %d differ %d\n", what.c_str(),
+                    a.pixelsShown, a.pixelsDiffer, a.conflicts, a.conflictsDiffer, a.hits, a.raysDiffer);
+    }
 }
 
 } // namespace
