@@ -86,12 +86,14 @@ inline QStringList fragmentButtons(QWidget* root)
 inline QStringList unreadableOnceSettled(QWidget* root)
 {
     QStringList problems;
-    QTest::qWaitFor(
+    // A wait that times out leaves the last problems found, which are the answer.
+    const bool settled = QTest::qWaitFor(
         [&] {
             problems = cutOrOverlappingTexts(root) + fragmentButtons(root);
             return problems.isEmpty();
         },
         5000);
+    Q_UNUSED(settled)
     return problems;
 }
 
