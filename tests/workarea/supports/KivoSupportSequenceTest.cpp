@@ -161,6 +161,18 @@ QString selectionFaults(const KivoSupportManager& m)
     return faults.join("; ");
 }
 
+
+// Undo of every step on the stack gives `before` back exactly, and redo of every step `after`.
+void expectUndoAndRedoOfEverythingExact(SupportScene& s, const QStringList& before, const QStringList& after)
+{
+    while (s.stack.canUndo())
+        s.stack.undo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo of everything";
+    while (s.stack.canRedo())
+        s.stack.redo();
+    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo of everything";
+}
+
 } // namespace
 
 class SupportSequenceTest : public ::testing::TestWithParam<SequenceRun>
@@ -425,13 +437,7 @@ TEST_P(SupportSequenceTest, EveryStepSurvivesSaveAndOpenAndTheWholeSequenceUndoe
     // A sequence may end on undone steps: the end is where redo of everything arrives.
     while (s.stack.canRedo())
         s.stack.redo();
-    const QStringList end = SupportSnapshot::exact(s.manager);
-    while (s.stack.canUndo())
-        s.stack.undo();
-    EXPECT_EQ(SupportSnapshot::firstDifference(start, SupportSnapshot::exact(s.manager)), "") << "undo of everything";
-    while (s.stack.canRedo())
-        s.stack.redo();
-    EXPECT_EQ(SupportSnapshot::firstDifference(end, SupportSnapshot::exact(s.manager)), "") << "redo of everything";
+    expectUndoAndRedoOfEverythingExact(s, start, SupportSnapshot::exact(s.manager));
 }
 
 // The comparison of a save and an open: links of every list resolve within that list, and a link
@@ -509,13 +515,7 @@ TEST_F(SupportSequenceTest, ABranchFollowsItsStemThroughFootAndTouchPointDrags)
     EXPECT_LE(branchOffAxis(*branch), 0.01f) << "after the touch-point drag";
     EXPECT_EQ(branchFaults(s.manager).toStdString(), "");
 
-    const QStringList after = SupportSnapshot::exact(s.manager);
-    while (s.stack.canUndo())
-        s.stack.undo();
-    EXPECT_EQ(SupportSnapshot::firstDifference(before, SupportSnapshot::exact(s.manager)), "") << "undo";
-    while (s.stack.canRedo())
-        s.stack.redo();
-    EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
+    expectUndoAndRedoOfEverythingExact(s, before, SupportSnapshot::exact(s.manager));
 }
 
 // The support of no model selected, a support drawn onto it (the support joins the model), then a
