@@ -33,11 +33,10 @@ void KivoConflictVisitor::apply(KivoModelData&)
 void KivoConflictVisitor::apply(KivoModelInstance& node)
 {
     traverse(node);
-    // The centre pixel is one of the grid's. The orthographic box's near plane is fixed
-    // (KivoRayPass::projectionMatrix).
+    // The centre pixel is one of the grid's.
     bool shows = false;
     if (m_grid && !m_cullFaces && m_projectMode == ORTHO_MODE
-        && m_grid->showsAtSample(m_eye, m_direction, m_viewWidth, 0.001f, m_farDistance, shows)) {
+        && m_grid->showsAtSample(m_eye, m_direction, m_viewWidth, KivoRayPass::kOrthoNear, m_farDistance, shows)) {
         if (shows)
             conflict = true;
         return;

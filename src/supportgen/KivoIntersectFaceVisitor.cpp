@@ -48,8 +48,7 @@ void KivoIntersectFaceVisitor::apply(KivoModelData& node)
 bool KivoIntersectFaceVisitor::sampleFromGrid(bool mirrored, KivoRayPass::GridFaces& away,
                                               KivoRayPass::GridFaces& toward) const
 {
-    // The orthographic box's near plane is fixed (KivoRayPass::projectionMatrix).
-    const float nearZ = 0.001f;
+    const float nearZ = KivoRayPass::kOrthoNear;
     // Culling the front faces shows the clockwise ones, unless the model is mirrored.
     return m_grid && m_projectMode == ORTHO_MODE
         && m_grid->sampledFaces(m_eye, m_direction, m_viewWidth, nearZ, m_farDistance, mirrored, away)

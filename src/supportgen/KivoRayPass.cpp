@@ -49,7 +49,7 @@ QMatrix4x4 KivoRayPass::projectionMatrix(bool ortho, float viewWidth, float view
 {
     QMatrix4x4 projection;
     if (ortho)
-        projection.ortho(-viewWidth / 2, viewWidth / 2, -viewWidth / 2, viewWidth / 2, 0.001f, farDistance);
+        projection.ortho(-viewWidth / 2, viewWidth / 2, -viewWidth / 2, viewWidth / 2, kOrthoNear, farDistance);
     else
         projection.perspective(viewAngle, 1.0f, nearDistance, farDistance);
     return projection;

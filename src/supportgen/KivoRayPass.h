@@ -30,7 +30,10 @@ public:
     // direction along Y, where +Y gives no view at all, it is +Z (the grid is symmetric, so only
     // the ray test's world offsets, which assume +Y, are affected there).
     static QMatrix4x4 viewMatrix(const QVector3D& eye, const QVector3D& direction, float farDistance);
-    // Orthographic box of `viewWidth` (near 0.001) or the perspective of `viewAngle` degrees.
+    // The orthographic box's near plane, whatever near distance a test asks for; the grid's
+    // answers to orthographic tests take the same plane.
+    static constexpr float kOrthoNear = 0.001f;
+    // Orthographic box of `viewWidth` (near kOrthoNear) or the perspective of `viewAngle` degrees.
     static QMatrix4x4 projectionMatrix(bool ortho, float viewWidth, float viewAngle, float nearDistance,
                                        float farDistance);
 
