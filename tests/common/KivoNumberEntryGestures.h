@@ -3,6 +3,7 @@
 // typing over what a field shows and ending with Return or Tab (or leaving it open for the
 // dialog's button), a paste, the wheel; and a watch on whether a refused key was named.
 // Header-only; works on line edits and spin boxes alike.
+#include "KivoClipboard.h"
 #include "KivoNumberFieldChecks.h"
 
 #include <QAbstractButton>
@@ -64,7 +65,7 @@ inline void typeInto(QWidget* field, const QString& text, const QString& end = Q
 
 inline void paste(QWidget* field, const QString& text)
 {
-    QApplication::clipboard()->setText(text);
+    EXPECT_TRUE(KivoTest::putOnClipboard(text)) << "the clipboard took no text";
     field->setFocus();
     selectAll(field);
     QTest::keyClick(editOf(field), Qt::Key_V, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 // The publishing window: its checks, the archive and the exact multipart body it posts to the
 // service stand-in, and every outcome. The work area is played by the test: it answers
 // prepareSceneFile by writing the project file (or by failing) as the page does.
+#include "KivoClipboard.h"
 #include "KivoCrossOS.h"
 #include "KivoMessageCollection.h"
 #include "KivoStoreImpl.h"
@@ -161,7 +162,7 @@ TEST_F(PublishingTest, ChecksBeforeAnythingIsSent)
 
     // A paste of 300 characters keeps 254.
     form->description_lineedit->clear();
-    QApplication::clipboard()->setText(QString(300, QLatin1Char('x')));
+    ASSERT_TRUE(KivoTest::putOnClipboard(QString(300, QLatin1Char('x'))));
     form->description_lineedit->paste();
     EXPECT_EQ(form->description_lineedit->toPlainText().size(), 254);
 }

@@ -1,6 +1,7 @@
 // The placement panels as a user fills them in: every way of entering a number reaches the
 // model's transform as the field shows it, in three languages, and the panels show the model as
 // it is after every change, whichever panel, gesture, undo or redo made it.
+#include "KivoClipboard.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstance.h"
 #include "KivoNumberFieldChecks.h"
@@ -75,7 +76,7 @@ void typeWithKeypadPoint(QDoubleSpinBox* field, const QString& whole, const QStr
 
 void paste(QDoubleSpinBox* field, const QString& text)
 {
-    QApplication::clipboard()->setText(text);
+    EXPECT_TRUE(KivoTest::putOnClipboard(text)) << "the clipboard took no text";
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
