@@ -75,6 +75,8 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     });
     // Queued: the idle report's own handling resets the job row first.
     connect(m_job, &KivoPrintJobState::printEnded, this, &KivoPrinterSession::printEnded, Qt::QueuedConnection);
+    // A task that ran to its end can no longer be cancelled.
+    connect(m_job, &KivoPrintJobState::printEnded, this, [this] { m_startedTaskId.clear(); });
 
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
@@ -188,10 +190,12 @@ KivoPrinterSession::KivoPrinterSession(QObject* parent)
     connect(m_command, &WinUSBCommand::sendPercent, this, [this](int percent) {
         // Every piece and the start frame went out on a live link, which is not yet the printer
         // having them: only its answer to the start starts the job.
-        if (percent == 100)
+        if (percent == 100) {
             m_job->transferCompleted();
-        else
+            onTransferEnded();
+        } else {
             emit transferProgress(percent);
+        }
     });
     connect(m_command, &WinUSBCommand::sendFileFailed, this, &S::onSendFileFailed);
     connect(m_command, &WinUSBCommand::transferingFile, this, &S::transferringFile);
@@ -403,7 +407,7 @@ void KivoPrinterSession::deactivate()
 bool KivoPrinterSession::hasWorkUnderWay() const
 {
     return m_job->phase() != KivoPrintJobState::Phase::None || isWorkingState(m_job->printerStatus())
-        || isUpdatingFirmware();
+        || m_transferRunning || m_deferredJob || isUpdatingFirmware();
 }
 
 void KivoPrinterSession::releaseWhenIdle()
@@ -472,6 +476,7 @@ void KivoPrinterSession::onPrintReport(int type)
             break;
         }
         m_job->announceAccepted();
+        m_transferRunning = true;
         emit transferBegins();
         emit sendGeneralCommand(9);
         break;
@@ -588,11 +593,22 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
     if (type == FeedbackCancelReply) {
         // The cancel is the last word: a start record still waiting goes unsaid.
         m_taskRecord->stop();
-        emit taskStatus(taskId, 0, m_taskFacts);
+        // The printer names the task it ran last, which after a cancelled transfer is an earlier
+        // job's or none: only the task this session started is recorded, with its own facts.
+        if (m_startedTaskId.isEmpty() || (!taskId.isEmpty() && taskId != m_startedTaskId)) {
+            qInfo() << "print log: the cancel ended no task this session started; nothing recorded";
+            return;
+        }
+        emit taskStatus(std::exchange(m_startedTaskId, QString()), 0, m_taskFacts);
         return;
     }
     // The print log counts the layers of the task that starts now.
     KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
+    if (taskId.isEmpty()) {
+        qWarning() << "print log: the printer's start answer names no task; nothing recorded";
+        return;
+    }
+    m_startedTaskId = taskId;
     m_pendingTaskId = taskId;
     m_taskRecord->start(m_taskReportDelayMs);
 }
@@ -605,7 +621,7 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
     if (m_job->printerStatus() != FeedbackStateIdle)
         return Issue::Busy;
     // Once per state change: a job issued since the printer last changed its state is on its way.
-    if (!m_job->canStartTask())
+    if (!m_job->canStartTask() || m_deferredJob)
         return Issue::OnItsWay;
     // Said at once: announcing a file the encoder cannot open would only end in the answer's wait.
     QFile file(path);
@@ -614,12 +630,28 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
         return Issue::Unreadable;
     }
     file.close();
-    m_job->issue();
+    // A cancelled transfer reads its cancel only after the piece in flight, which a slow link may
+    // hold for long: clearing the cancel now would let it run on and start the cancelled file.
+    if (m_transferRunning) {
+        qInfo() << "print job: waits for the cancelled transfer to end";
+        m_deferredJob = DeferredJob{path, sliceType, name, facts};
+        return Issue::Issued;
+    }
+    return announce(path, sliceType, name, facts);
+}
+
+KivoPrinterSession::Issue KivoPrinterSession::announce(const QString& path, int sliceType, const QString& name,
+                                                       const KivoPrintJobFacts& facts)
+{
+    if (!m_job->issue())
+        return Issue::OnItsWay;
     m_issuedFacts = facts;
     if (!m_serialNumber.isEmpty())
         m_issuedFacts.printerSn = m_serialNumber;
     if (!name.isEmpty())
         m_issuedFacts.taskName = name;
+    // The task before this job is over for the session, whatever the printer says of it later.
+    m_startedTaskId.clear();
     m_command->setCancelTransferFile(false);
     m_startRefused = false;
     emit sendGeneralCommand(5, sliceType);
@@ -627,9 +659,28 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
     return Issue::Issued;
 }
 
+void KivoPrinterSession::onTransferEnded()
+{
+    m_transferRunning = false;
+    if (!m_deferredJob) {
+        releaseWhenIdle();
+        return;
+    }
+    const DeferredJob job = std::move(*m_deferredJob);
+    m_deferredJob.reset();
+    // The printer may have changed meanwhile (a lost link, a print started from elsewhere).
+    if (m_job->printerStatus() != FeedbackStateIdle
+        || announce(job.path, job.sliceType, job.name, job.facts) != Issue::Issued) {
+        qWarning() << "print job: the printer is no longer ready for the job that waited; nothing announced";
+        emit jobRefused();
+    }
+}
+
 void KivoPrinterSession::cancelJob()
 {
     m_taskRecord->stop();
+    // The cancel is of everything on its way, a job waiting for an earlier transfer's end too.
+    m_deferredJob.reset();
     m_command->setCancelTransferFile(true);
     m_job->cancel();
     emit sendGeneralCommand(4);
@@ -645,6 +696,7 @@ void KivoPrinterSession::onSendFileFailed()
     } else {
         m_job->transferFailed();
     }
+    onTransferEnded();
 }
 
 // --- Firmware ---------------------------------------------------------------------------------

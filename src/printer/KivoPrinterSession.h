@@ -7,6 +7,8 @@
 #include <QQueue>
 #include <QString>
 
+#include <optional>
+
 class KivoPrintJobState;
 class KivoPrinterReceiver;
 class PrinterUpdateObject;
@@ -131,13 +133,20 @@ public:
     // transfer and the start, each answer under a bounded wait. facts are the job's as the slice
     // had them; the session sets the serial number and the name, keeps them for the task once the
     // printer started it, and completes them from this printer's reports (taskFacts()).
+    // A job issued while a cancelled transfer is still sending its last piece waits for that
+    // transfer's own end and is announced then (Issued; a further job is OnItsWay until then): a
+    // cancelled transfer stays cancelled, and its start never goes.
     Issue issueJob(const QString& path, int sliceType, const QString& name,
                    const KivoPrintJobFacts& facts = KivoPrintJobFacts());
     // The facts of the task the printer started last (empty before the first).
     const KivoPrintJobFacts& taskFacts() const { return m_taskFacts; }
-    // The user cancels the job: a transfer stops, the printer is told, and a start record that
-    // waits for its moment is dropped (the cancel is the last word).
+    // The user cancels the job: a transfer stops, the printer is told, a start record that waits
+    // for its moment is dropped (the cancel is the last word), and a job waiting for a cancelled
+    // transfer's end is dropped too. Only a task this session started is recorded as cancelled.
     void cancelJob();
+    // A transfer is under way on the worker thread (from the printer's acceptance until the
+    // encoder reports its end, cancelled or not).
+    bool isTransferRunning() const { return m_transferRunning; }
     // How long after the printer's start report the start is recorded (1500 ms).
     void setTaskReportDelay(int ms) { m_taskReportDelayMs = ms; }
     // The result byte of the last refused start (for the failure message).
@@ -255,8 +264,10 @@ signals:
     // The printer reports the layer being printed, taken by the job state (it never goes back
     // within a job): read the progress from job().
     void progressChanged();
-    // A task started (status 1, a moment after the printer's start report) or was cancelled (0),
-    // with the printer's task identifier and the task's facts as they stand.
+    // A task this session started began (status 1, a moment after the printer's start report) or
+    // was cancelled (0), with the printer's task identifier and the task's facts as they stand.
+    // Never for a task with no identifier, nor for a cancel the printer answers with a task this
+    // session did not start (a transfer cancelled before its start, a task of an earlier job).
     void taskStatus(QString taskId, signed char status, KivoPrintJobFacts facts);
     // The printer's update parameters (a JSON text), answering queryUpdateParameters().
     void updateParameters(QByteArray text);
@@ -287,6 +298,9 @@ private:
     void onReport(int type, void* data, int size);
     void onUpdateReply(UPDATE_COMMAND kind, void* data, int size);
     void onSendFileFailed();
+    // The encoder reported the transfer's end: a job issued meanwhile is announced now.
+    void onTransferEnded();
+    Issue announce(const QString& path, int sliceType, const QString& name, const KivoPrintJobFacts& facts);
     void onBoundUSBDevice();
     void onUnboundUSBDevice();
     void onBoundWifiDevice();
@@ -315,6 +329,20 @@ private:
     // The start record waits a moment after the printer's start report.
     QTimer* m_taskRecord = nullptr;
     QString m_pendingTaskId;
+    // The identifier of the task this session started last, while it may still be cancelled
+    // (empty: none; a print's end, the next job and its cancel record end it).
+    QString m_startedTaskId;
+    // See isTransferRunning().
+    bool m_transferRunning = false;
+    // A job issued while a cancelled transfer had not ended yet, announced at that end.
+    struct DeferredJob
+    {
+        QString path;
+        int sliceType = 0;
+        QString name;
+        KivoPrintJobFacts facts;
+    };
+    std::optional<DeferredJob> m_deferredJob;
     QString m_serialNumber;
     // The facts of the job issued last, and of the task the printer started last.
     KivoPrintJobFacts m_issuedFacts;

@@ -89,14 +89,16 @@ int WinUSBCommand::sendFile()
         float fraction = 0.0f;
         do {
             const int length = sendFileData();
-            if (length == 0) {
-                emit transferingFile(false);
-                onSendFileFinished();
-                return 0;
-            }
+            // A cancel that arrives with the last piece still holds: a cancelled file is never
+            // started.
             if (length < 0 || m_cancel) {
                 emit transferingFile(false);
                 onSendFileFailed();
+                return 0;
+            }
+            if (length == 0) {
+                emit transferingFile(false);
+                onSendFileFinished();
                 return 0;
             }
             sent += static_cast<quint64>(length);

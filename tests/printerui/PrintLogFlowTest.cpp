@@ -175,6 +175,102 @@ TEST_F(PrintLogFlow, StartedAndCancelledPrintsPostTheirRecords)
     EXPECT_EQ(DirectReader().count(), 0);
 }
 
+// A job whose transfer the user cancels never started a task: the printer's answer to the cancel
+// names the task it ran last, which is not this job's, and no record is made of it.
+class CancelledTransferLogFlow : public PrintLogFlow
+{
+protected:
+    // Prints job "first" to its end and waits for its start record to be handled.
+    void printFirstToItsEnd()
+    {
+        printer->knobs().layers = 2;
+        startPrint();
+        for (int poll = 0; poll < 20 && printer->printsFinished() == 0; ++poll) {
+            page->onTimerTicked();
+            QTest::qWait(50);
+        }
+        ASSERT_EQ(printer->printsFinished(), 1);
+        page->onTimerTicked();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->getPrinterStatus() == FeedbackStateIdle; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return probe(page)->session()->job()->canStartTask(); }, 5000));
+    }
+
+    // Sends a job of 2000 pieces and cancels it once the first hundredth went out; returns after
+    // the printer answered the cancel and the page had time to act on the answer.
+    void cancelTransferMidWay(const QString& name)
+    {
+        printer->knobs().keepPieces = false;
+        printer->clearRecords();
+        const QString path = m_dir.filePath(name + QStringLiteral(".kstl"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3960 * 2000, 'n'));
+        file.close();
+        KivoPrinterSession* session = probe(page)->session();
+        QSignalSpy progress(session, &KivoPrinterSession::transferProgress);
+        QSignalSpy cancelled(session, &KivoPrinterSession::jobCancelled);
+        page->setSliceFilePath(path);
+        page->startPrinterTask(path, 1, name);
+        ASSERT_TRUE(progress.wait(10000));
+        page->cancelbtn_clicked();
+        ASSERT_TRUE(cancelled.wait(10000)) << "the transfer ran on after the cancel";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                for (const KivoEmuPrinter::Record& record : printer->records())
+                    if (record.frame.group == 0x12 && record.frame.code == 8)
+                        return true;
+                return false;
+            },
+            5000));
+        // The answer is decoded on the page's thread; a record would be handed to the store at once.
+        QTest::qWait(300);
+        drain(*probe(page)->logManager()->store());
+    }
+};
+
+TEST_F(CancelledTransferLogFlow, ACancelledTransferRecordsNoTaskAndLeavesTheFinishedOneAlone)
+{
+    // No task ran before: the printer's answer names none.
+    cancelTransferMidWay(QStringLiteral("early"));
+    EXPECT_TRUE(service.bodies("/log/save").isEmpty()) << "a record of a task that never ran";
+
+    printFirstToItsEnd();
+    const QString first = printer->taskId();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_EQ(service.bodies("/log/save").size(), 1);
+    cancelTransferMidWay(QStringLiteral("second"));
+    EXPECT_EQ(printer->printsStarted(), 1) << "the cancelled job started";
+
+    const QList<QJsonObject> saved = service.bodies("/log/save");
+    ASSERT_EQ(saved.size(), 1) << "a cancel record borrowed the finished task";
+    EXPECT_EQ(saved.first().value("taskId").toString(), first);
+    EXPECT_EQ(saved.first().value("taskName").toString(), QStringLiteral("cube"));
+    EXPECT_EQ(saved.first().value("status"), QJsonValue(1));
+    EXPECT_EQ(DirectReader().count(), 0) << "an uploaded record stays in the local log";
+}
+
+TEST_F(CancelledTransferLogFlow, WithTheServiceAwayTheLocalFinishedRecordStaysAsItWas)
+{
+    service.standin.reset();
+    printFirstToItsEnd();
+    ASSERT_TRUE(QTest::qWaitFor([] { return DirectReader().count() == 1; }, 5000)) << "the start waits locally";
+    const QString first = printer->taskId();
+    const auto rowText = [](const QVariantList& row) {
+        QStringList fields;
+        for (const QVariant& field : row)
+            fields.append(field.toString());
+        return fields.join(QLatin1Char('|')).toStdString();
+    };
+    const std::string before = rowText(DirectReader().rows().first());
+    cancelTransferMidWay(QStringLiteral("second"));
+
+    const QList<QVariantList> rows = DirectReader().rows();
+    ASSERT_EQ(rows.size(), 1) << "a record of a task that never ran";
+    EXPECT_EQ(rows.first().value(0).toString(), first);
+    EXPECT_EQ(rows.first().value(11).toInt(), 1) << "the finished task was overwritten as cancelled";
+    EXPECT_EQ(rowText(rows.first()), before);
+}
+
 TEST_F(PrintLogFlow, RecordsWaitInTheDatabaseWhileTheServiceIsAwayAndReachItLater)
 {
     const quint16 port = service.standin->port();

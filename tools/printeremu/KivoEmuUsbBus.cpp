@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 struct KivoEmuUsbBus::Device
 {
@@ -16,6 +17,7 @@ struct KivoEmuUsbBus::Device
     int refs = 0;
     int blocksWritten = 0;
     bool stalled = false;
+    int blockDelayUs = 0;
     QByteArray in;
 };
 
@@ -123,6 +125,12 @@ void KivoEmuUsbBus::setStalled(libusb_device* usbDevice, bool stalled)
         device(usbDevice)->stalled = stalled;
     }
     m_dataChanged.notify_all();
+}
+
+void KivoEmuUsbBus::setBlockDelay(libusb_device* usbDevice, int microseconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    device(usbDevice)->blockDelayUs = microseconds;
 }
 
 int KivoEmuUsbBus::stalledWrites() const
@@ -324,6 +332,7 @@ int KivoEmuUsbBus::bulkTransfer(libusb_device_handle* usbHandle, unsigned char e
     if (endpoint == 0x01) {
         std::shared_ptr<KivoEmuPrinter> printer;
         bool lose = false;
+        int delayUs = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (!d->attached || !h->open)
@@ -347,7 +356,10 @@ int KivoEmuUsbBus::bulkTransfer(libusb_device_handle* usbHandle, unsigned char e
             ++d->blocksWritten;
             printer = d->printer;
             lose = d->knobs.loseReplies;
+            delayUs = d->blockDelayUs;
         }
+        if (delayUs > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         const quint32 frameLength = length >= 4 ? qFromBigEndian<quint32>(data) : 0;
         QList<QByteArray> replies;
         if (length != KivoEmuFrame::blockSize || frameLength < KivoEmuFrame::headerSize

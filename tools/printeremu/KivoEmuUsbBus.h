@@ -63,6 +63,8 @@ public:
     void setStalled(libusb_device* device, bool stalled);
     // Writes waiting on a stalled printer right now.
     int stalledWrites() const;
+    // A slow link: every bulk OUT block the printer takes from now on takes this long (0: none).
+    void setBlockDelay(libusb_device* device, int microseconds);
 
     // The libusb calls, on the default context.
     int init();
