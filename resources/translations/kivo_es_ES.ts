@@ -2600,6 +2600,10 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>Actualizar firmware</translation>
     </message>
     <message>
+        <source>A new firmware is available. We strongly recommend that you upgrade the device.</source>
+        <translation>Hay un nuevo firmware disponible. Le recomendamos encarecidamente que actualice el dispositivo.</translation>
+    </message>
+    <message>
         <source>A new firmware v</source>
         <translation>Hay un nuevo firmware v</translation>
     </message>

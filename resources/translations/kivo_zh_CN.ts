@@ -2600,6 +2600,10 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>升级固件</translation>
     </message>
     <message>
+        <source>A new firmware is available. We strongly recommend that you upgrade the device.</source>
+        <translation>新固件可用。强烈建议您升级设备。</translation>
+    </message>
+    <message>
         <source>A new firmware v</source>
         <translation>新固件 v</translation>
     </message>

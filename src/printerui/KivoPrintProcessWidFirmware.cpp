@@ -152,11 +152,13 @@ void KivoPrintProcessWid::setPrinterUpdateState(bool available)
 void KivoPrintProcessWid::askUpgrade(QWidget* boxOwner, QPoint position, bool printerInstalls)
 {
     QPointer<KivoPrintProcessWid> self(this);
-    const int result =
-        KivoPrompts::instance()->choise(boxOwner, position, tr("Upgrade Firmware"),
-                                        tr("A new firmware v") + firmwareVersion
-                                            + tr(" is available. We strongly recommend that you upgrade the device."),
-                                        tr("Upgrade"), tr("View Release Notes"), QString(), this);
+    // Only the service names the newer version; the printer's own check tells that one exists.
+    const QString version = firmwareVersion.trimmed();
+    const QString text = version.isEmpty()
+        ? tr("A new firmware is available. We strongly recommend that you upgrade the device.")
+        : tr("A new firmware v") + version + tr(" is available. We strongly recommend that you upgrade the device.");
+    const int result = KivoPrompts::instance()->choise(boxOwner, position, tr("Upgrade Firmware"), text, tr("Upgrade"),
+                                                       tr("View Release Notes"), QString(), this);
     if (!self)
         return;
     qCDebug(kivoPrinterUi) << "upgrade firmware answer" << result;

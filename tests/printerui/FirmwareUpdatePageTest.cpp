@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -273,6 +274,39 @@ TEST_P(FirmwareGateRoads, BothRoadsFollowTheGate)
         EXPECT_EQ(seen.texts.contains(QStringLiteral("A new firmware v4.6 is available.")), c.offered)
             << c.version << " road " << road << ": " << seen.texts.toStdString();
         EXPECT_EQ(seen.texts.contains(QStringLiteral("lower than 3.14")), !c.offered) << c.version;
+    }
+}
+
+// The printer's own check tells that newer firmware exists, not which: its question names a
+// version only when the service named one, in every language of the application.
+TEST_F(FirmwarePage, ThePrintersOwnQuestionNamesNoVersionItWasNeverTold)
+{
+    setVersion(QStringLiteral("4.5"));
+    struct Case
+    {
+        const char* translation; // empty: the source texts
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("A new firmware is available. We strongly recommend that you upgrade the device.")},
+        {":/zh_CN", QStringLiteral("新固件可用。强烈建议您升级设备。")},
+        {":/es_ES",
+         QStringLiteral("Hay un nuevo firmware disponible. Le recomendamos encarecidamente que actualice el "
+                        "dispositivo.")},
+    };
+    for (const Case& c : cases) {
+        QTranslator translator;
+        if (*c.translation) {
+            ASSERT_TRUE(translator.load(QString::fromLatin1(c.translation))) << c.translation;
+            QCoreApplication::installTranslator(&translator);
+        }
+        FwSeen seen;
+        fwAnswerNext(&seen);
+        page->setPrinterStatus(32);
+        page->updateFirmware();
+        QCoreApplication::removeTranslator(&translator);
+        ASSERT_TRUE(seen.shown) << c.translation;
+        EXPECT_TRUE(seen.texts.contains(c.expected)) << c.translation << ": " << seen.texts.toStdString();
     }
 }
 
