@@ -1446,6 +1446,10 @@ FUNCIONES Y MEJORAS</translation>
         <translation>Advertencia</translation>
     </message>
     <message>
+        <source>No new %1 found. The list already shows every printer found.</source>
+        <translation>No se encontró ninguna %1 nueva. La lista ya muestra todas las impresoras encontradas.</translation>
+    </message>
+    <message>
         <source>No %1 found, please connect your printer via usb or LAN.</source>
         <translation>No se encontró ninguna %1; conecte su impresora por USB o por la red local.</translation>
     </message>

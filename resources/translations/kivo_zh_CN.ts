@@ -1446,6 +1446,10 @@ FEATURES AND IMPROVEMENTS</source>
         <translation>警告</translation>
     </message>
     <message>
+        <source>No new %1 found. The list already shows every printer found.</source>
+        <translation>未找到新的 %1。列表已显示找到的所有打印机。</translation>
+    </message>
+    <message>
         <source>No %1 found, please connect your printer via usb or LAN.</source>
         <translation>未找到 %1，请通过 USB 或局域网连接打印机。</translation>
     </message>

@@ -399,6 +399,7 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
 void KivoDeviceInformationBar::onFindButtonClicked()
 {
     m_userSearch = true;
+    m_listedBeforeSearch = m_printerWidMap.keys();
     // The button waits while the search runs: that is the search the user sees.
     m_pFindButton->setEnabled(false);
     onFindPrinters();
@@ -409,11 +410,20 @@ void KivoDeviceInformationBar::endUserSearch()
     if (!std::exchange(m_userSearch, false))
         return;
     m_pFindButton->setEnabled(true);
-    if (!m_printerWidMap.isEmpty())
+    if (m_printerWidMap.isEmpty()) {
+        KivoPrompts::instance()->warning(
+            barBoxParent(), QPoint(0, 0), tr("Warning"),
+            tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType), tr("OK"));
         return;
-    KivoPrompts::instance()->warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
-                                     tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType),
-                                     tr("OK"));
+    }
+    for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
+        if (!m_listedBeforeSearch.contains(it.key()))
+            return;
+    }
+    // The list looks as it did: without a word the search would seem not to have run.
+    KivoPrompts::instance()->info(barBoxParent(), QPoint(0, 0), tr("Message"),
+                                  tr("No new %1 found. The list already shows every printer found.").arg(m_currentType),
+                                  tr("OK"));
 }
 
 void KivoDeviceInformationBar::onSearchEnded()

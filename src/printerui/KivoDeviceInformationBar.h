@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -175,6 +176,8 @@ private:
     QWidget* m_pParentWidget = nullptr;
     QPushButton* m_pFindButton = nullptr;
     bool m_userSearch = false;
+    // The printers listed when the user's search began: one found anew shows itself in the bar.
+    QStringList m_listedBeforeSearch;
     QVBoxLayout* m_pOuterLayout = nullptr;
     QMap<QString, QPushButton*> m_printerBtnMap;
     QMap<QString, KivoPrintProcessWid*> m_printerWidMap;

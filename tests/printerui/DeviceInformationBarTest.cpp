@@ -340,17 +340,23 @@ TEST(DeviceBar, TheSearchButtonShowsTheSearchAndSaysWhenNoPrinterWasFound)
               QStringList{QStringLiteral("No %1 found, please connect your printer via usb or LAN.").arg(kBarType)});
     EXPECT_TRUE(find->isEnabled());
 
-    // With a printer in the bar the outcome is the bar itself; a search the bar starts for a
-    // one-click print says nothing either.
+    // With a printer in the bar and none new, the search says so; a search the bar starts for a
+    // one-click print says nothing.
     bar.addDevice(kBarSerial, kBarType, 32);
     // An address known keeps the printer through the search's pruning.
     bar.getDevicePanel(kBarSerial)->initWifiDevice(QHostAddress(QStringLiteral("127.0.0.9")));
     find->click();
     ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(
+        prompts->texts(QStringLiteral("info")),
+        QStringList{QStringLiteral("No new %1 found. The list already shows every printer found.").arg(kBarType)});
+    bar.onFindPrinters();
+    ASSERT_TRUE(ended.wait(5000));
     bar.removeAllDevices();
     bar.onFindPrinters();
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(prompts->count(QStringLiteral("warning")), 1);
+    EXPECT_EQ(prompts->count(QStringLiteral("info")), 1);
 }
 
 // Print requests: which page's Start is pressed, or which warning shows.
