@@ -18,6 +18,7 @@
 #include "PrinterWidgetForm.h"
 #include "USBDevice.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -480,6 +481,83 @@ TEST_F(TwoPrinterLogFlow, EachRecordIsItsOwnPrintersWhileBothPrint)
     for (const Printer* p : {&a, &b}) {
         EXPECT_EQ(p->emu->badFrameCount(), 0) << p->serial.toStdString();
         RecordProperty("frames " + p->serial.toStdString(), p->emu->frameCount());
+    }
+}
+
+// Frames of one job that break the protocol: a malformed frame, any frame of the job after its
+// cancel reached the printer, or the start of a job that was cancelled.
+int protocolViolations(const KivoEmuPrinter& printer, const QByteArray& cancelledDigest)
+{
+    int violations = printer.badFrameCount();
+    bool cancelled = false;
+    for (const KivoEmuPrinter::Record& record : printer.records()) {
+        const KivoEmuFrame& frame = record.frame;
+        if (frame.group != 0x12)
+            continue;
+        if (frame.code == 8)
+            cancelled = true;
+        const bool ofCancelledJob = frame.payload.left(16) == cancelledDigest;
+        if ((frame.code == 10 && cancelled && ofCancelledJob) || (frame.code == 9 && ofCancelledJob))
+            ++violations;
+    }
+    return violations;
+}
+
+// While one printer prints, the other's job is cancelled in the middle of its transfer and the
+// next job issued at once: the cancelled job neither starts nor is recorded, and each record still
+// carries its own printer's task.
+TEST_F(TwoPrinterLogFlow, ATransferCancelledBesideAPrintRecordsNothingOfItsOwn)
+{
+    sliced(10, QStringLiteral("Resin A"), 111, 1.5f);
+    startPrint(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 1; }, 5000));
+
+    sliced(40, QStringLiteral("Resin B"), 222, 2.5f);
+    const QString big = m_dir.filePath(QStringLiteral("big-b.kstl"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3960 * 2000, 'x'));
+    }
+    const QByteArray bigDigest = [&big] {
+        QFile file(big);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+    }();
+    KivoPrinterSession* sessionB = probe(b.page)->session();
+    QSignalSpy progress(sessionB, &KivoPrinterSession::transferProgress);
+    b.page->setSliceFilePath(big);
+    b.page->startPrinterTask(big, 1, QStringLiteral("big-b"));
+    ASSERT_TRUE(progress.wait(10000));
+    b.page->cancelbtn_clicked();
+    startPrint(b);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 2; }, 5000));
+
+    printUntil(a, 3);
+    printUntil(b, 2);
+    QTest::mouseClick(probe(a.page)->form()->cancel_job, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 3; }, 5000));
+    QTest::mouseClick(probe(b.page)->form()->cancel_job, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 4; }, 5000));
+    QTest::qWait(300);
+
+    EXPECT_EQ(recordCount(), 4) << "a record of the cancelled transfer";
+    for (const QJsonObject& body : service.bodies("/log/save")) {
+        const Printer& p = body.value("printerSn").toString() == a.serial ? a : b;
+        const std::string what = body.value("printerSn").toString().toStdString() + " status "
+            + std::to_string(body.value("status").toInt());
+        EXPECT_EQ(body.value("taskId").toString(), p.emu->taskId()) << what;
+        EXPECT_EQ(body.value("taskName").toString(), p.task) << what;
+    }
+    for (int status : {0, 1}) {
+        EXPECT_FALSE(recordOf(a, status).isEmpty()) << "a, status " << status;
+        EXPECT_FALSE(recordOf(b, status).isEmpty()) << "b, status " << status;
+    }
+    EXPECT_EQ(b.emu->printsStarted(), 1) << "the cancelled job started";
+    for (const Printer* p : {&a, &b}) {
+        EXPECT_EQ(protocolViolations(*p->emu, bigDigest), 0) << p->serial.toStdString();
+        RecordProperty("frames " + p->serial.toStdString(), p->emu->frameCount());
+        RecordProperty("violations " + p->serial.toStdString(), protocolViolations(*p->emu, bigDigest));
     }
 }
 
