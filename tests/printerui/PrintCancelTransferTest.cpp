@@ -85,6 +85,8 @@ TEST_P(CancelledTransfer, AStartRightAfterACancelLeavesTheCancelledJobUnstarted)
         page->setSliceFilePath(next);
         page->startPrinterTask(next, 1, QStringLiteral("next"));
         if (c.holdPiece) {
+            // One job waits for the cancelled transfer's end; a further one is told so.
+            EXPECT_EQ(session->issueJob(next, 1, QStringLiteral("again")), KivoPrinterSession::Issue::OnItsWay);
             QTest::qWait(50);
             m_bus.setStalled(m_plugged, false);
         }
