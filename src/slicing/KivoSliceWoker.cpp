@@ -354,6 +354,11 @@ QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector
         .arg(layerRuns(layers, heights));
 }
 
+QString KivoSliceWoker::emptyLayersNote(const QVector<int>& layers, const QVector<double>& heights)
+{
+    return tr("Layers with nothing to print below the models' top: %1").arg(layerRuns(layers, heights));
+}
+
 QString KivoSliceWoker::chordLayersNote(const QVector<int>& layers, const QVector<double>& heights)
 {
     return tr("Layers closed by a straight chord across a hole in the model, where the hole's rim is not flat "
@@ -381,18 +386,32 @@ void KivoSliceWoker::sceneHeightRange(const KivoSliceInput& input, double& botto
         }
 }
 
+namespace {
+
+QString modelName(const KivoSliceMesh& mesh, int index)
+{
+    return mesh.name.isEmpty() ? KivoSliceWoker::tr("number %1").arg(index + 1)
+                               : QStringLiteral("\"%1\"").arg(mesh.name);
+}
+
+} // namespace
+
+void KivoSliceWoker::modelHeightRange(const KivoSliceMesh& mesh, double& bottom, double& top)
+{
+    KivoSliceInput one;
+    one.models = {mesh};
+    sceneHeightRange(one, bottom, top);
+}
+
 void KivoSliceWoker::refuseFlatModels(const KivoSliceInput& input)
 {
     QStringList flat;
     for (int i = 0; i < input.models.size(); ++i) {
-        const KivoSliceMesh& mesh = input.models[i];
-        KivoSliceInput one;
-        one.models = {mesh};
         double bottom = 0.0, top = 0.0;
-        sceneHeightRange(one, bottom, top);
+        modelHeightRange(input.models[i], bottom, top);
         // A mesh without faces is no model the user placed to print; leave it to the planes.
         if (bottom <= top && top - bottom < kFlatTolerance)
-            flat << (mesh.name.isEmpty() ? tr("number %1").arg(i + 1) : QStringLiteral("\"%1\"").arg(mesh.name));
+            flat << modelName(input.models[i], i);
     }
     if (flat.isEmpty())
         return;
@@ -402,6 +421,36 @@ void KivoSliceWoker::refuseFlatModels(const KivoSliceInput& input)
     refuse(FlatModel,
            flat.size() == 1 ? tr("The model %1 has no thickness. %2").arg(flat.first(), hint)
                             : tr("The models %1 have no thickness. %2").arg(flat.join(", "), hint));
+}
+
+void KivoSliceWoker::refuseUncutModels(const KivoSliceInput& input)
+{
+    // A plane cuts a model where some edge runs from at or below it to above it: bottom <= Z < top.
+    // The planes ascend, so the first one at or above the bottom decides.
+    for (int i = 0; i < input.models.size(); ++i) {
+        double bottom = 0.0, top = 0.0;
+        modelHeightRange(input.models[i], bottom, top);
+        if (!(bottom <= top))
+            continue;
+        const auto first = std::lower_bound(m_planes.cbegin(), m_planes.cend(), bottom,
+                                            [](const Plane& plane, double z) { return plane.height < z; });
+        if (first != m_planes.cend() && first->height < top)
+            continue;
+        const QString where = m_planes.empty()
+            ? tr("the layers start at %1 mm, at or above their end at %2 mm")
+                  .arg(m_sliderInfo.startHeight, 0, 'g', 6)
+                  .arg(m_sliderInfo.endHeight, 0, 'g', 6)
+            : tr("the nearest layer is cut at %1 mm")
+                  .arg((first != m_planes.cend() ? *first : m_planes.back()).height, 0, 'g', 6);
+        refuse(FlatModel,
+               tr("The model %1, %2 mm thick from %3 to %4 mm, lies between two layers: no layer cuts it (%5). "
+                  "Make it thicker than half a layer, choose thinner layers, or remove it before slicing.")
+                   .arg(modelName(input.models[i], i))
+                   .arg(top - bottom, 0, 'g', 4)
+                   .arg(bottom, 0, 'g', 6)
+                   .arg(top, 0, 'g', 6)
+                   .arg(where));
+    }
 }
 
 void KivoSliceWoker::resetEnvironment()
@@ -535,6 +584,7 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     refuseFlatModels(input);
     validateSegments();
     computePlanes();
+    refuseUncutModels(input);
 
     // Values the job cannot hold are refused before any work, naming the parameter. A package job
     // carries the same values (its G-code and its job description), so it is checked alike: a
@@ -936,13 +986,17 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         totals.printTime += m_request.printTime(segment.thickness, speed, liftHeight)
             + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
         const int sliceScale = KivoSliceSettingModel::searchSliceScale(type);
-        // A plane closer than half a layer to the scene's bottom or top may cut nothing there (a
-        // tip 0.4 µm above it, a slider taller than the models) without anything being missing.
-        const bool inside = plane.height - 0.5 * segment.thickness >= m_sceneBottom
+        // A plane closer than half a layer to the scene's top may cut nothing there (a tip 0.4 µm
+        // above it, a slider taller than the models) without anything being missing. Below, the
+        // print starts at the plate: layers between the plate and a lifted model without
+        // supports hold nothing for the model to rest on.
+        const bool inside = plane.height - 0.5 * segment.thickness >= std::min(0.0, m_sceneBottom)
             && plane.height + 0.5 * segment.thickness <= m_sceneTop;
-        if (inside && areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
+        if (inside && areas[static_cast<std::size_t>(i)] < 1e-5) {
+            if (!task.hasEmptyLayer)
+                task.emptyLayerZ = plane.height;
             task.hasEmptyLayer = true;
-            task.emptyLayerZ = plane.height;
+            task.emptyLayers.append(i);
         }
 
         LayerParameter parameter;
@@ -1005,6 +1059,8 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         task.notes << openLayersNote(m_openLayers, planeHeights());
     if (!m_chordLayers.isEmpty())
         task.notes << chordLayersNote(m_chordLayers, planeHeights());
+    if (!task.emptyLayers.isEmpty())
+        task.notes << emptyLayersNote(task.emptyLayers, planeHeights());
     return totals;
 }
 

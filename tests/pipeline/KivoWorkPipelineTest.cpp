@@ -473,40 +473,49 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
 }
 
-// A sheet (every corner at one height) placed beside nothing else, sliced with the settings a
-// taller model left behind: the user is told which model has no thickness, and no job file is
-// written or offered.
-TEST(KivoWorkPipeline, AFlatModelIsNamedAndNoJobIsMade)
+// A sheet (every corner at one height), or a plate thinner than half a layer, placed beside
+// nothing else and sliced at 0.05 mm layers up to its top: the user is told which model no layer
+// cuts, and no job file is written or offered.
+TEST(KivoWorkPipeline, AModelNoLayerCutsIsNamedAndNoJobIsMade)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("sheet.stl"));
-    KivoTest::Meshes::IndexedMesh sheet = KivoTest::Meshes::cube(10.0f);
-    for (QVector3D& v : sheet.vertices)
-        v.setZ(0);
-    ASSERT_TRUE(writeAsciiStl(file, sheet));
+    const struct
+    {
+        float thickness;
+        const char* told;
+    } cases[] = {{0.0f, "no thickness"}, {0.02f, "no layer cuts it"}, {0.001f, "no layer cuts it"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("plate.stl"));
+        KivoTest::Meshes::IndexedMesh plate = KivoTest::Meshes::cube(10.0f);
+        for (QVector3D& v : plate.vertices)
+            v.setZ(v.z() > 0 ? c.thickness : 0.0f);
+        ASSERT_TRUE(writeAsciiStl(file, plate));
 
-    PipelineFixture f;
-    f.prompts.answers = {2}; // Ignore, should the sheet be called open
-    ASSERT_TRUE(f.pipeline.loadModels({file}));
-    ASSERT_TRUE(f.waitForJob());
-    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
-    const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
-    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, 10.0))), QString());
-    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-    const QStringList before = temp.entryList(QDir::Files);
+        PipelineFixture f;
+        f.prompts.answers = {2}; // Ignore, should the sheet be called open
+        ASSERT_TRUE(f.pipeline.loadModels({file}));
+        ASSERT_TRUE(f.waitForJob());
+        ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
+        const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
+        const double top = std::max(0.05, double(f.scene.registry.getAllInstancesBoundingBox().max.z()));
+        ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+        const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
+        const QStringList before = temp.entryList(QDir::Files);
 
-    QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
-    QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
-    ASSERT_TRUE(f.pipeline.slice());
-    ASSERT_TRUE(f.waitForJob());
-    EXPECT_EQ(finished.count(), 0) << "no job is offered";
-    ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
-    const QString told = f.prompts.asked.last();
-    EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
-                && told.contains(QLatin1String("no thickness")))
-        << told.toStdString();
-    EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+        QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+        QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
+        ASSERT_TRUE(f.pipeline.slice());
+        ASSERT_TRUE(f.waitForJob());
+        EXPECT_EQ(finished.count(), 0) << "no job is offered";
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
+        const QString told = f.prompts.asked.last();
+        EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
+                    && told.contains(QLatin1String(c.told)))
+            << told.toStdString();
+        EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+    }
 }
 
 // The slicer reads the copy of the settings its request carried: settings taken while the run is
