@@ -87,11 +87,12 @@ public:
     }
 
     // Appends the plane's closed contours to `contours` and returns how many chains of the
-    // plane could not be closed (left out); `guessed` gets how many loops were closed by a wide
+    // plane could not be closed or closed onto nothing (left out); `guessed` gets how many loops were closed by a wide
     // chord that follows no flat rim (see KivoContourChainer).
     int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours, int& guessed)
     {
         guessed = 0;
+        const int before = contours.size();
         const float zf = static_cast<float>(z);
         for (const std::uint32_t e : edges) {
             if (m_marks[e])
@@ -138,8 +139,12 @@ public:
         m_touched.clear();
         int open = 0;
         if (!m_pieces.empty()) {
-            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours, &guessed);
+            int lost = 0;
+            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours, &guessed, &lost);
             m_pieces.clear();
+            // A plane that loses all it traced of the mesh to loops that enclose nothing is open.
+            if (contours.size() == before)
+                open += lost;
         }
         return open;
     }
@@ -350,7 +355,7 @@ QString KivoSliceWoker::layerRuns(const QVector<int>& layers, const QVector<doub
 
 QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector<double>& heights)
 {
-    return tr("Layers left open, their outline's open ends pairing more than one way: %1")
+    return tr("Layers left open, their outline's open ends pairing more than one way or closing onto nothing: %1")
         .arg(layerRuns(layers, heights));
 }
 
@@ -621,36 +626,49 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     m_chordFlags.assign(m_planes.size(), 0);
     m_openLayers.clear();
     m_chordLayers.clear();
+    // Where the open ends of a plane pair plainly they are closed; where they could pair more than
+    // one way, a chord could as well cut across the model, so those pieces are left out and the
+    // plane keeps what closed, as other slicers do. A model of which no plane closes at all is
+    // refused: its job would print nothing of it.
+    // A layer closed across its open outline by a chord that only guesses at the missing surface
+    // is named too; one already left open is named as such.
+    std::vector<std::uint8_t> openAnywhere(m_planes.size(), 0);
     for (int i = 0; i < m; ++i) {
         for (auto& list : m_bucketEdges)
             list.clear();
+        std::fill(m_openFlags.begin(), m_openFlags.end(), 0);
         preprocessHalfEdge(input.models[i], handler, i, m);
+        const auto loopCount = [this] {
+            qsizetype count = 0;
+            for (const QVector<QPolygonF>& layer : m_modelLayers)
+                count += layer.size();
+            return count;
+        };
+        const qsizetype loopsBefore = loopCount();
         spawnPolygons(m_modelLayers, input.models[i], handler, i, m);
+        const auto firstOpen = std::find(m_openFlags.cbegin(), m_openFlags.cend(), 1);
+        if (firstOpen == m_openFlags.cend())
+            continue;
+        if (loopCount() == loopsBefore)
+            refuse(OpenModel,
+                   tr("The model %1 is open at %2 mm: on every layer the open ends of its outline can be paired "
+                      "in more than one way or close onto nothing, so no layer closes and the job would print "
+                      "nothing of it. Repair the model before slicing it.")
+                       .arg(modelName(input.models[i], i))
+                       .arg(m_planes[static_cast<std::size_t>(firstOpen - m_openFlags.cbegin())].height, 0, 'f', 3));
+        for (std::size_t k = 0; k < openAnywhere.size(); ++k)
+            openAnywhere[k] |= m_openFlags[k];
     }
-    // Where the open ends of a plane pair plainly they are closed; where they could pair more than
-    // one way, a chord could as well cut across the model, so those pieces are left out and the
-    // plane keeps what closed, as other slicers do. Only a model of which no plane closes at all
-    // is refused: its job would print nothing of it.
-    // A layer closed across its open outline by a chord that only guesses at the missing surface
-    // is named too; one already left open is named as such.
+    m_openFlags.swap(openAnywhere);
     for (int k = 0; k < static_cast<int>(m_openFlags.size()); ++k) {
         if (m_openFlags[static_cast<std::size_t>(k)])
             m_openLayers.append(k);
         else if (m_chordFlags[static_cast<std::size_t>(k)])
             m_chordLayers.append(k);
     }
-    if (!m_openLayers.isEmpty()) {
-        const bool nothingClosed = std::all_of(m_modelLayers.cbegin(), m_modelLayers.cend(),
-                                               [](const QVector<QPolygonF>& layer) { return layer.isEmpty(); });
-        if (nothingClosed)
-            refuse(OpenModel,
-                   tr("The model is open at %1 mm: the open ends of its outline can be paired in more "
-                      "than one way on every layer, so no layer closes. Repair the model before slicing "
-                      "it.")
-                       .arg(m_planes[static_cast<std::size_t>(m_openLayers.first())].height, 0, 'f', 3));
+    if (!m_openLayers.isEmpty())
         qWarning() << "slicing:" << m_openLayers.size() << "layers left open, the first at"
                    << m_planes[static_cast<std::size_t>(m_openLayers.first())].height << "mm";
-    }
     if (handler)
         handler->setStep(2);
     std::fill(m_openFlags.begin(), m_openFlags.end(), 0);

@@ -428,6 +428,73 @@ TEST_F(SliceJob, AmbiguousOpenLayersAreRefusedWithTheirHeight)
     EXPECT_EQ(run(), 0);
 }
 
+namespace {
+
+// A plate standing on its side, `width` × `thick` × `height` mm (x, y, z), with a rectangular hole
+// through it from (hx0, hz0) to (hx1, hz1) (none when hx0 == hx1), whose two large faces (y = 0
+// and y = thick, as a loader leaves faces it could not read) are missing: only its rims are left.
+Meshes::IndexedMesh rimsOfAPlate(float width, float thick, float height, float hx0, float hz0, float hx1, float hz1)
+{
+    Meshes::IndexedMesh m;
+    // One rectangle of the rim from (x0, z0) to (x1, z1) across the thickness, facing `outward`.
+    auto wall = [&m, thick](QVector3D a, QVector3D b, bool flip) {
+        const unsigned base = unsigned(m.vertices.size());
+        m.vertices << a << b << b + QVector3D(0, thick, 0) << a + QVector3D(0, thick, 0);
+        const unsigned quad[] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            m.indices << base + quad[flip ? 5 - i : i];
+    };
+    // The outline counter-clockwise seen from y < 0 walks the rims so they face outward; the hole
+    // runs the other way.
+    auto ring = [&wall](float x0, float z0, float x1, float z1, bool flip) {
+        const QVector3D c[] = {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}};
+        for (int i = 0; i < 4; ++i)
+            wall(c[i], c[(i + 1) % 4], flip);
+    };
+    ring(0, 0, width, height, false);
+    if (hx0 != hx1)
+        ring(hx0, hz0, hx1, hz1, true);
+    return m;
+}
+
+} // namespace
+
+// A model open on both sides of a wall leaves, on every plane, short pieces across the wall that
+// lie far apart: each would close onto its own start, a loop of no area. They count as open, and
+// a model whose every layer is open so prints nothing is refused, naming the lowest open plane.
+TEST_F(SliceJob, PiecesThatCloseOntoNothingAreOpen)
+{
+    const struct
+    {
+        const char* name;
+        Meshes::IndexedMesh mesh;
+    } cases[] = {
+        {"a 40 x 5 x 40 mm slab without its two large faces", rimsOfAPlate(40, 5, 40, 0, 0, 0, 0)},
+        {"a plate with a hole on its side, without its two large faces", rimsOfAPlate(60, 4, 40, 20, 10, 40, 30)},
+    };
+    for (const auto& c : cases) {
+        scene->input.models = {sliceMesh(c.mesh)};
+        setRange(0.025, 40.0, {workerSegment(0.05)});
+        QSignalSpy error(worker.get(), &KivoSliceWoker::sliceWorkError);
+        EXPECT_EQ(run(), KivoSliceWoker::OpenModel) << c.name << ": " << task.volume << " mL offered";
+        ASSERT_EQ(error.count(), 1) << c.name;
+        const QString reason = error.first().first().toString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("0.025 mm")) && reason.contains(QStringLiteral("Repair")))
+            << c.name << ": " << reason.toStdString();
+        EXPECT_TRUE(jobFiles().isEmpty()) << c.name << ": no job file is left";
+    }
+
+    // Beside a closed model the slab is refused all the same, by its name: the job would print
+    // nothing of it.
+    KivoSliceMesh slab = sliceMesh(rimsOfAPlate(40, 5, 40, 0, 0, 0, 0));
+    slab.name = QStringLiteral("slab");
+    scene->input.models = {sliceMesh(box(50, 0, 0, 60, 10, 40)), slab};
+    setRange(0.025, 40.0, {workerSegment(0.05)});
+    EXPECT_EQ(run(), KivoSliceWoker::OpenModel);
+    EXPECT_TRUE(worker->lastError().contains(QStringLiteral("\"slab\""))) << worker->lastError().toStdString();
+    EXPECT_TRUE(jobFiles().isEmpty());
+}
+
 TEST_F(SliceJob, TheOpenTeapotKeepsItsPotOnEveryLayer)
 {
     // The corpus teapot, unrepaired, lying on its side at 60 mm: the planes near the pot's opening
