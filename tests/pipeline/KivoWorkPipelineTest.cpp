@@ -293,30 +293,45 @@ TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
     EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "ignored, the open model is placed as it is";
 }
 
-// A face the reader cannot cut into triangles (here the base of a pyramid given two corners only)
-// leaves a hole: the user is told which model lost how many faces before the repair question.
+// A face the reader cannot cut into triangles leaves a hole: the user is told which model lost
+// how many faces, and why, before the repair question.
 TEST(KivoWorkPipeline, AModelThatLostFacesIsNamedBeforeTheRepairQuestion)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("wound.obj"));
-    QByteArray obj = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 5 5 10\n"
-                     "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\nf 1 4\n";
+    const struct
     {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(obj) == obj.size());
+        const char* what;
+        QByteArray base;
+        const char* told;
+    } rows[] = {
+        {"a base of two corners", "f 1 4\n", "1 with fewer than three corners"},
+        {"a base naming vertices the file lacks", "f 1 4 9\nf 2 3 7\n",
+         "2 with a corner that names no vertex of the file"},
+        {"both", "f 1 4\nf 1 4 9\n",
+         "1 with a corner that names no vertex of the file, 1 with fewer than three corners"},
+    };
+    for (const auto& row : rows) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("pyramid.obj"));
+        const QByteArray obj = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 5 5 10\n"
+                               "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n"
+            + row.base;
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(obj) == obj.size());
+        }
+        PipelineFixture f;
+        f.prompts.answers = {2}; // Ignore
+        ASSERT_TRUE(f.pipeline.loadModels({file}));
+        ASSERT_TRUE(f.waitForJob());
+        const QString asked = f.prompts.asked.join('\n');
+        const int warned = f.prompts.asked.indexOf(
+            QStringLiteral("warning: Warning: %1 lost faces that could not be cut into triangles: %2; the model has "
+                           "holes there.")
+                .arg(file, QLatin1String(row.told)));
+        const int repair = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
+        EXPECT_GE(warned, 0) << row.what << ": " << asked.toStdString();
+        EXPECT_GT(repair, warned) << row.what << ": told first, then asked: " << asked.toStdString();
     }
-    PipelineFixture f;
-    f.prompts.answers = {2}; // Ignore
-    ASSERT_TRUE(f.pipeline.loadModels({file}));
-    ASSERT_TRUE(f.waitForJob());
-    const QString asked = f.prompts.asked.join('\n');
-    const int warned = f.prompts.asked.indexOf(
-        QStringLiteral("warning: Warning: %1 lost faces that could not be cut into triangles (1 of them: faces that "
-                       "cross or touch themselves, or have fewer than three corners); the model has holes there.")
-            .arg(file));
-    const int repair = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
-    EXPECT_GE(warned, 0) << asked.toStdString();
-    EXPECT_GT(repair, warned) << "told first, then asked: " << asked.toStdString();
 }
 
 TEST(KivoWorkPipeline, WithoutPromptsNobodyIsAskedAndTheModelsStayAsLoaded)
