@@ -82,7 +82,6 @@ public:
     // two corners, a corner that names no vertex, or a polygon over kMaxJaggedCorners that is
     // not simple and that no fan cuts.
     std::size_t droppedFaces() const { return std::size_t(m_lostFaces.total()); }
-    const KivoLostFaces& lostFaces() const { return m_lostFaces; }
     // Faces of the last triangulation cut as a fan from their last corner without an ear search.
     std::size_t fannedFaces() const { return m_fannedFaces; }
     // Faces of the last triangulation cut by the sweep without an ear search.

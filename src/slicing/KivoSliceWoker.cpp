@@ -87,8 +87,8 @@ public:
     }
 
     // Appends the plane's closed contours to `contours` and returns how many chains of the
-    // plane could not be closed or closed onto nothing (left out); `guessed` gets how many loops were closed by a wide
-    // chord that follows no flat rim (see KivoContourChainer).
+    // plane could not be closed or closed onto nothing (left out); `guessed` gets how many loops
+    // were closed by a wide chord that follows no flat rim (see KivoContourChainer).
     int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours, int& guessed)
     {
         guessed = 0;

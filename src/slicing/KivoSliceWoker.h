@@ -18,8 +18,9 @@
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
 // could not be written, 8 an unexpected error, 9 a model open where no layer can close it, 10 a
-// model no plane cuts); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
-// job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
+// model no plane cuts); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A
+// failed or cancelled job leaves no file behind. For the printer type that takes job packages the
+// output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSliceRequest.h"
 #include "KivoSliceSceneSource.h"
