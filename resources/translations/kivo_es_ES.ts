@@ -1640,8 +1640,8 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoLayout</name>
     <message>
-        <source>%1 lost faces that could not be cut into triangles (%2 of them: faces that cross or touch themselves, or have fewer than three corners); the model has holes there.</source>
-        <translation>%1 perdió caras que no se pudieron dividir en triángulos (%2: caras que se cruzan o se tocan a sí mismas, o que tienen menos de tres esquinas); el modelo tiene agujeros ahí.</translation>
+        <source>%1 lost faces that could not be cut into triangles: %2; the model has holes there.</source>
+        <translation>%1 perdió caras que no se pudieron dividir en triángulos: %2; el modelo tiene agujeros ahí.</translation>
     </message>
     <message>
         <source>Upload</source>
@@ -1894,6 +1894,18 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 Reparar los cierra ahora con la reparación automática integrada.
 
 Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes se emparejan sin ambigüedad; donde no es así, se rechazará el modelo indicando la altura de la capa.</translation>
+    </message>
+    <message>
+        <source>%1 with a corner that names no vertex of the file</source>
+        <translation>%1 con una esquina que no nombra ningún vértice del archivo</translation>
+    </message>
+    <message>
+        <source>%1 with fewer than three corners</source>
+        <translation>%1 con menos de tres esquinas</translation>
+    </message>
+    <message>
+        <source>%1 that cross or touch themselves</source>
+        <translation>%1 que se cruzan o se tocan a sí mismas</translation>
     </message>
 </context>
 <context>
@@ -2783,6 +2795,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <source> is too large for the memory.</source>
         <translation> es demasiado grande para la memoria.</translation>
     </message>
+    <message>
+        <source> is too large: a part of it would unpack from %1 bytes to %2 bytes, more than the text of any model packs into that space.</source>
+        <translation> es demasiado grande: una de sus partes se descomprimiría de %1 bytes a %2 bytes, más de lo que el texto de cualquier modelo cabe comprimido en ese espacio.</translation>
+    </message>
+    <message>
+        <source> is too large: it holds %1 triangles, more than the %2 one model may have.</source>
+        <translation> es demasiado grande: contiene %1 triángulos, más de los %2 que puede tener un modelo.</translation>
+    </message>
 </context>
 <context>
     <name>KivoRegisterWin</name>
@@ -3436,12 +3456,12 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation>No hay ningún escritor de paquetes de trabajo instalado; no se puede escribir el paquete de trabajo %1.</translation>
     </message>
     <message>
-        <source>The model is open at %1 mm: the open ends of its outline can be paired in more than one way on every layer, so no layer closes. Repair the model before slicing it.</source>
-        <translation>El modelo está abierto a %1 mm: los extremos abiertos de su contorno pueden emparejarse de más de una manera en cada capa, así que ninguna capa se cierra. Repare el modelo antes de laminarlo.</translation>
+        <source>The model %1 is open at %2 mm: on every layer the open ends of its outline can be paired in more than one way or close onto nothing, so no layer closes and the job would print nothing of it. Repair the model before slicing it.</source>
+        <translation>El modelo %1 está abierto a %2 mm: en cada capa los extremos abiertos de su contorno pueden emparejarse de más de una manera o se cierran sin encerrar nada, así que ninguna capa se cierra y el trabajo no imprimiría nada de él. Repare el modelo antes de laminarlo.</translation>
     </message>
     <message>
-        <source>Layers left open, their outline&apos;s open ends pairing more than one way: %1</source>
-        <translation>Capas dejadas abiertas, los extremos abiertos de su contorno se emparejan de más de una manera: %1</translation>
+        <source>Layers left open, their outline&apos;s open ends pairing more than one way or closing onto nothing: %1</source>
+        <translation>Capas dejadas abiertas, los extremos abiertos de su contorno se emparejan de más de una manera o se cierran sin encerrar nada: %1</translation>
     </message>
     <message>
         <source>Layers closed by a straight chord across a hole in the model, where the hole&apos;s rim is not flat and the chord only guesses at the missing surface: %1</source>
@@ -3450,6 +3470,22 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
     <message>
         <source> and %1 more</source>
         <translation> y %1 más</translation>
+    </message>
+    <message>
+        <source>Layers with nothing to print below the models&apos; top: %1</source>
+        <translation>Capas sin nada que imprimir por debajo de la parte superior de los modelos: %1</translation>
+    </message>
+    <message>
+        <source>the layers start at %1 mm, at or above their end at %2 mm</source>
+        <translation>las capas empiezan en %1 mm, en su final de %2 mm o por encima de él</translation>
+    </message>
+    <message>
+        <source>the nearest layer is cut at %1 mm</source>
+        <translation>la capa más cercana se corta a %1 mm</translation>
+    </message>
+    <message>
+        <source>The model %1, %2 mm thick from %3 to %4 mm, lies between two layers: no layer cuts it (%5). Make it thicker than half a layer, choose thinner layers, or remove it before slicing.</source>
+        <translation>El modelo %1, de %2 mm de grosor entre %3 y %4 mm, queda entre dos capas: ninguna capa lo corta (%5). Hágalo más grueso que media capa, elija capas más finas o elimínelo antes de laminar.</translation>
     </message>
 </context>
 <context>

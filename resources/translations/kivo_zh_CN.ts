@@ -1640,8 +1640,8 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoLayout</name>
     <message>
-        <source>%1 lost faces that could not be cut into triangles (%2 of them: faces that cross or touch themselves, or have fewer than three corners); the model has holes there.</source>
-        <translation>%1 丢失了无法切分为三角形的面（共 %2 个：自相交或自相接触的面，或少于三个角点的面）；模型在这些位置有孔洞。</translation>
+        <source>%1 lost faces that could not be cut into triangles: %2; the model has holes there.</source>
+        <translation>%1 丢失了无法切分为三角形的面：%2；模型在这些位置有孔洞。</translation>
     </message>
     <message>
         <source>Upload</source>
@@ -1894,6 +1894,18 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
 修复：现在用内置自动修复将其封闭。
 
 忽略：保留孔洞。切片时只封闭边缘能明确配对的孔洞；无法明确配对时，将拒绝该模型并指出所在的层高。</translation>
+    </message>
+    <message>
+        <source>%1 with a corner that names no vertex of the file</source>
+        <translation>%1 个面的某个角点不对应文件中的任何顶点</translation>
+    </message>
+    <message>
+        <source>%1 with fewer than three corners</source>
+        <translation>%1 个面少于三个角点</translation>
+    </message>
+    <message>
+        <source>%1 that cross or touch themselves</source>
+        <translation>%1 个面自相交或自相接触</translation>
     </message>
 </context>
 <context>
@@ -2783,6 +2795,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <source> is too large for the memory.</source>
         <translation> 过大，内存不足。</translation>
     </message>
+    <message>
+        <source> is too large: a part of it would unpack from %1 bytes to %2 bytes, more than the text of any model packs into that space.</source>
+        <translation> 过大：其中一部分将从 %1 字节解压为 %2 字节，超过任何模型的文本在该空间中所能压缩的程度。</translation>
+    </message>
+    <message>
+        <source> is too large: it holds %1 triangles, more than the %2 one model may have.</source>
+        <translation> 过大：它包含 %1 个三角形，超过单个模型允许的 %2 个。</translation>
+    </message>
 </context>
 <context>
     <name>KivoRegisterWin</name>
@@ -3436,12 +3456,12 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <translation>未安装任务包写入器，无法写入任务包 %1。</translation>
     </message>
     <message>
-        <source>The model is open at %1 mm: the open ends of its outline can be paired in more than one way on every layer, so no layer closes. Repair the model before slicing it.</source>
-        <translation>模型在 %1 mm 处是开放的：其轮廓的开放端在每一层上都可以有不止一种配对方式，因此没有任何层能闭合。请先修复模型再切片。</translation>
+        <source>The model %1 is open at %2 mm: on every layer the open ends of its outline can be paired in more than one way or close onto nothing, so no layer closes and the job would print nothing of it. Repair the model before slicing it.</source>
+        <translation>模型 %1 在 %2 mm 处是开放的：在每一层上，其轮廓的开放端都可以有不止一种配对方式，或闭合后不包围任何区域，因此没有任何层能闭合，作业不会打印出它的任何部分。请先修复模型再切片。</translation>
     </message>
     <message>
-        <source>Layers left open, their outline&apos;s open ends pairing more than one way: %1</source>
-        <translation>保持开放的层（其轮廓的开放端有不止一种配对方式）：%1</translation>
+        <source>Layers left open, their outline&apos;s open ends pairing more than one way or closing onto nothing: %1</source>
+        <translation>保持开放的层（其轮廓的开放端有不止一种配对方式，或闭合后不包围任何区域）：%1</translation>
     </message>
     <message>
         <source>Layers closed by a straight chord across a hole in the model, where the hole&apos;s rim is not flat and the chord only guesses at the missing surface: %1</source>
@@ -3450,6 +3470,22 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
     <message>
         <source> and %1 more</source>
         <translation> 以及另外 %1 个</translation>
+    </message>
+    <message>
+        <source>Layers with nothing to print below the models&apos; top: %1</source>
+        <translation>模型顶部以下没有可打印内容的层：%1</translation>
+    </message>
+    <message>
+        <source>the layers start at %1 mm, at or above their end at %2 mm</source>
+        <translation>各层从 %1 mm 开始，不低于其终点 %2 mm</translation>
+    </message>
+    <message>
+        <source>the nearest layer is cut at %1 mm</source>
+        <translation>最近的层在 %1 mm 处切割</translation>
+    </message>
+    <message>
+        <source>The model %1, %2 mm thick from %3 to %4 mm, lies between two layers: no layer cuts it (%5). Make it thicker than half a layer, choose thinner layers, or remove it before slicing.</source>
+        <translation>模型 %1 厚 %2 mm（从 %3 到 %4 mm），位于两层之间：没有任何层切到它（%5）。请使其厚于半层、选择更薄的层，或在切片前将其移除。</translation>
     </message>
 </context>
 <context>

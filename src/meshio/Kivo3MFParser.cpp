@@ -117,6 +117,7 @@ KivoRawMesh Kivo3MFParser::read(QIODevice& file)
         m_control.fail(part, QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
 
     const qint64 size = entry.usize();
+    m_control.checkPackedPart(entry.csize(), size);
     m_documentSize = size;
     KivoXmlPullReader::Session session(m_xml, &entry);
     m_nav = std::make_unique<KivoXmlNavigator>(m_xml, m_control, size);

@@ -77,6 +77,7 @@ KivoRawMesh KivoAMFParser::read(QIODevice& file)
             KivoInflatingReader entry(&zip);
             if (!entry.open(QIODevice::ReadOnly))
                 m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " cannot be opened."));
+            m_control.checkPackedPart(entry.csize(), entry.usize());
             KivoRawMesh mesh = parseAMFFile(entry, entry.usize());
             entry.close();
             zip.close();

@@ -45,6 +45,11 @@ qint64 KivoInflatingReader::usize() const
     return m_entry->usize();
 }
 
+qint64 KivoInflatingReader::csize() const
+{
+    return m_entry->csize();
+}
+
 bool KivoInflatingReader::open(OpenMode mode)
 {
     if (mode != ReadOnly)

@@ -23,8 +23,9 @@ public:
     bool open(OpenMode mode) override;
     void close() override;
     bool isSequential() const override { return true; }
-    // The entry's uncompressed size as the archive states it.
+    // The entry's uncompressed and compressed sizes as the archive states them.
     qint64 usize() const;
+    qint64 csize() const;
 
 protected:
     // -1 once the deflate stream is broken. The end of the entry's compressed bytes ends the read

@@ -204,12 +204,12 @@ KivoRawMesh KivoOBJParser::read(QIODevice& file)
         if (!takeTriangles(faces, quint32(vertices->size()), *indices))
             trianglateMesh(faces, *vertices, *indices);
     }
-    if (m_droppedFaces > 0 && indices->isEmpty())
+    if (m_lostFaces.total() > 0 && indices->isEmpty())
         m_control.fail(QT_TRANSLATE_NOOP("KivoReadControl", " has no usable face."));
     KivoRawMesh mesh;
     mesh.vertices = vertices;
     mesh.indices = indices;
-    mesh.lostFaces = qint64(m_droppedFaces);
+    mesh.lostFaces = m_lostFaces;
     // Before the vote: a non-finite corner would win every extreme.
     m_control.dropNonFinite(mesh);
     if (!vertices->isEmpty() && !indices->isEmpty())
@@ -566,7 +566,7 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
                                    QVector<unsigned int>& indices)
 {
     m_earFailures = 0;
-    m_droppedFaces = 0;
+    m_lostFaces = KivoLostFaces();
     m_fannedFaces = 0;
     m_sweptFaces = 0;
     m_insideTests = 0;
@@ -588,11 +588,15 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         if (m == 0)
             continue;
         const quint32* f = faces.face(k);
-        bool usable = m >= 3;
+        if (m < 3) {
+            ++m_lostFaces.fewCorners;
+            continue;
+        }
+        bool usable = true;
         for (std::size_t i = 0; usable && i < m; ++i)
             usable = f[i] < vertexCount;
         if (!usable) {
-            ++m_droppedFaces;
+            ++m_lostFaces.outOfRange;
             continue;
         }
         m_control.checkVertexCount(qint64(indices.size()) / 3 + qint64(m));
@@ -603,7 +607,7 @@ void KivoOBJParser::trianglateMesh(const FaceList& faces, const QVector<QVector3
         } else if (m == 4) {
             cutQuad(f, vertices, indices);
         } else if (!clipEars(f, m, vertices, indices)) {
-            ++m_droppedFaces;
+            ++m_lostFaces.selfCrossing;
             qCWarning(kivoMesh).noquote() << "Loading:" << m_control.fileName() << ": face" << k + 1 << "has" << m
                                           << "corners and crosses or touches itself, so no cut into triangles covers it"
                                           << "once. The face is left out.";
@@ -627,7 +631,7 @@ bool KivoOBJParser::takeTriangles(FaceList& faces, quint32 vertexCount, QVector<
     // The largest count the face-by-face walk checks.
     m_control.checkVertexCount(qint64(faceCount) + 2);
     m_earFailures = 0;
-    m_droppedFaces = 0;
+    m_lostFaces = KivoLostFaces();
     m_fannedFaces = 0;
     m_sweptFaces = 0;
     m_insideTests = 0;

@@ -81,7 +81,7 @@ public:
     // Faces of the last triangulation that gave no triangle although they had corners: one or
     // two corners, a corner that names no vertex, or a polygon over kMaxJaggedCorners that is
     // not simple and that no fan cuts.
-    std::size_t droppedFaces() const { return m_droppedFaces; }
+    std::size_t droppedFaces() const { return std::size_t(m_lostFaces.total()); }
     // Faces of the last triangulation cut as a fan from their last corner without an ear search.
     std::size_t fannedFaces() const { return m_fannedFaces; }
     // Faces of the last triangulation cut by the sweep without an ear search.
@@ -136,7 +136,7 @@ private:
     qint64 m_previousIndex = 0;
     bool m_hasPrevious = false;
     int m_earFailures = 0;
-    std::size_t m_droppedFaces = 0;
+    KivoLostFaces m_lostFaces;
     std::size_t m_fannedFaces = 0;
     std::size_t m_sweptFaces = 0;
     std::vector<std::uint32_t> m_cut; // the sweep's triangles of one face, reused

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <numeric>
 #include <set>
+#include <tuple>
 
 namespace KivoPolygonTriangulator {
 namespace {
@@ -13,14 +14,23 @@ using Corner = std::uint32_t;
 constexpr std::size_t kPollEvery = 4096;
 
 // The polygon's corners with the order of the sweep and the predicates both sweeps share. Edge
-// e runs from corner e to the corner after it.
+// e runs from corner e to the corner after it. The corners may form several rings: the outline
+// counter-clockwise and its holes clockwise, so that the inside lies left of every edge.
 class Ring
 {
 public:
-    explicit Ring(std::vector<Point> points) : p(std::move(points)), n(Corner(p.size())) {}
+    Ring(std::vector<Point> points, std::vector<Corner> after)
+        : p(std::move(points))
+        , n(Corner(p.size()))
+        , m_next(std::move(after))
+        , m_prev(n)
+    {
+        for (Corner i = 0; i < n; ++i)
+            m_prev[m_next[i]] = i;
+    }
 
-    Corner next(Corner i) const { return i + 1 == n ? 0 : i + 1; }
-    Corner prev(Corner i) const { return i == 0 ? n - 1 : i - 1; }
+    Corner next(Corner i) const { return m_next[i]; }
+    Corner prev(Corner i) const { return m_prev[i]; }
     // Sweep order: higher first, and from left to right at one height, as if the sweep line
     // were turned a hair.
     bool above(Corner a, Corner b) const { return p[a].y > p[b].y || (p[a].y == p[b].y && p[a].x < p[b].x); }
@@ -91,7 +101,71 @@ public:
 
     std::vector<Point> p;
     Corner n;
+
+private:
+    std::vector<Corner> m_next;
+    std::vector<Corner> m_prev;
 };
+
+bool samePoint(const Point& a, const Point& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// A face with holes written as one ring (a keyhole: the outline, an edge over to a hole, the hole,
+// and the same edge back) is split into its rings: every edge that the ring also runs the other
+// way is a bridge, and both of its runs go, joining the corners at either end. Corners of one
+// bridge may be those of others (several holes reached from one corner). `next` is the ring's
+// order, changed in place; `kept` gets whether each corner is still a corner of some ring. False
+// for an edge that folds straight back on itself (a spike), which bounds nothing.
+bool splitBridges(const std::vector<Point>& p, std::vector<Corner>& next, std::vector<char>& kept)
+{
+    const Corner n = Corner(p.size());
+    kept.assign(n, 1);
+    const auto key = [&](Corner e) { return std::make_tuple(p[e].x, p[e].y, p[next[e]].x, p[next[e]].y); };
+    std::vector<Corner> edges(n);
+    std::iota(edges.begin(), edges.end(), Corner(0));
+    std::sort(edges.begin(), edges.end(), [&](Corner a, Corner b) { return key(a) < key(b); });
+    std::vector<char> paired(n, 0);
+    std::vector<std::pair<Corner, Corner>> bridges;
+    for (Corner e = 0; e < n; ++e) {
+        if (paired[e])
+            continue;
+        const auto back = std::make_tuple(p[next[e]].x, p[next[e]].y, p[e].x, p[e].y);
+        auto it = std::lower_bound(edges.begin(), edges.end(), back,
+                                   [&](Corner f, const decltype(back)& k) { return key(f) < k; });
+        for (; it != edges.end() && key(*it) == back; ++it)
+            if (!paired[*it] && *it != e) {
+                paired[e] = paired[*it] = 1;
+                bridges.emplace_back(e, *it);
+                break;
+            }
+    }
+    if (bridges.empty())
+        return true;
+    // A corner joined to another stands for it: the edge that left the dropped one leaves it now.
+    std::vector<Corner> alias(n);
+    std::iota(alias.begin(), alias.end(), Corner(0));
+    const auto find = [&alias](Corner c) {
+        while (alias[c] != c)
+            c = alias[c] = alias[alias[c]];
+        return c;
+    };
+    for (const auto& bridge : bridges) {
+        const Corner a = find(bridge.first), c = find(bridge.second);
+        const Corner b = next[a], d = next[c];
+        if (!samePoint(p[b], p[c]) || !samePoint(p[d], p[a]))
+            return false;
+        if (a == d || b == c || a == c)
+            return false;
+        next[a] = next[d];
+        next[c] = next[b];
+        kept[b] = kept[d] = 0;
+        alias[b] = c;
+        alias[d] = a;
+    }
+    return true;
+}
 
 struct EdgeOrder
 {
@@ -445,7 +519,48 @@ bool triangulate(const std::vector<Point>& points, std::vector<std::uint32_t>& t
     }
     if (kept.size() < 3)
         return false;
-    const Ring ring(std::move(kept));
+    std::vector<Corner> after(kept.size());
+    std::iota(after.begin(), after.end(), Corner(1));
+    after.back() = 0;
+    std::vector<char> alive;
+    if (!splitBridges(kept, after, alive))
+        return false;
+    Corner holes = 0;
+    if (std::find(alive.begin(), alive.end(), 0) != alive.end()) {
+        // The rings of the corners left, numbered afresh; each must still bound something.
+        std::vector<Corner> renumber(kept.size(), 0);
+        std::vector<Point> ringPoints;
+        std::vector<Corner> ringNumber;
+        for (Corner i = 0; i < Corner(kept.size()); ++i)
+            if (alive[i]) {
+                renumber[i] = Corner(ringPoints.size());
+                ringPoints.push_back(kept[i]);
+                ringNumber.push_back(number[i]);
+            }
+        std::vector<Corner> ringAfter(ringPoints.size());
+        std::vector<char> seen(kept.size(), 0);
+        Corner rings = 0;
+        for (Corner i = 0; i < Corner(kept.size()); ++i) {
+            if (!alive[i] || seen[i])
+                continue;
+            std::size_t length = 0;
+            for (Corner c = i; !seen[c]; c = after[c]) {
+                if (!alive[c] || !alive[after[c]])
+                    return false;
+                seen[c] = 1;
+                ringAfter[renumber[c]] = renumber[after[c]];
+                ++length;
+            }
+            if (length < 3)
+                return false;
+            ++rings;
+        }
+        holes = rings - 1;
+        kept = std::move(ringPoints);
+        number = std::move(ringNumber);
+        after = std::move(ringAfter);
+    }
+    const Ring ring(std::move(kept), std::move(after));
     const Corner n = ring.n;
     double twiceArea = 0;
     for (Corner i = 0; i < n; ++i)
@@ -465,9 +580,11 @@ bool triangulate(const std::vector<Point>& points, std::vector<std::uint32_t>& t
     std::vector<std::pair<Corner, Corner> > diagonals;
     if (!monotoneDiagonals(ring, order, diagonals, poller))
         return false;
+    // Each hole adds two triangles to the n - 2 of one ring.
+    const std::size_t triangleCount = std::size_t(n) - 2 + 2 * std::size_t(holes);
     std::vector<Corner> cut;
-    cut.reserve(3 * (std::size_t(n) - 2));
-    if (!cutPieces(ring, diagonals, cut, poller) || cut.size() != 3 * (std::size_t(n) - 2))
+    cut.reserve(3 * triangleCount);
+    if (!cutPieces(ring, diagonals, cut, poller) || cut.size() != 3 * triangleCount)
         return false;
 
     // The triangles must cover the polygon once: their areas add up to its own.

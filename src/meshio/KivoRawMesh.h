@@ -8,6 +8,16 @@
 
 #include <cmath>
 
+// Faces of a file that gave no triangle, by cause: the model has holes there.
+struct KivoLostFaces
+{
+    qint64 outOfRange = 0;   // a corner names no vertex of the file
+    qint64 fewCorners = 0;   // one or two corners
+    qint64 selfCrossing = 0; // crosses or touches itself, so no cut into triangles covers it once
+
+    qint64 total() const { return outOfRange + fewCorners + selfCrossing; }
+};
+
 struct KivoRawMesh
 {
     // Null when the file gave no arrays at all (a package without a build); the model then keeps
@@ -19,9 +29,8 @@ struct KivoRawMesh
     // Set by a reader that looked at every coordinate of `vertices` as it read them and found
     // each one finite, so that nothing after it need look again.
     bool finite = false;
-    // Faces of the file that gave no triangle (a polygon that crosses or touches itself, a face
-    // of one or two corners, a corner naming no vertex): the model has holes there.
-    qint64 lostFaces = 0;
+    // Faces of the file that gave no triangle.
+    KivoLostFaces lostFaces;
 
     int triangleCount() const { return indices ? indices->size() / 3 : 0; }
 

@@ -67,9 +67,20 @@ void KivoReadControl::fail(const QString& subject, const char* reason) const
 
 void KivoReadControl::failWithNumber(const char* reason, qint64 number) const
 {
-    const QString english = QString::fromLatin1(reason).arg(number);
+    failWithText(QString::fromLatin1(reason).arg(number),
+                 QCoreApplication::translate("KivoReadControl", reason).arg(number));
+}
+
+void KivoReadControl::failWithNumbers(const char* reason, qint64 first, qint64 second) const
+{
+    failWithText(QString::fromLatin1(reason).arg(first).arg(second),
+                 QCoreApplication::translate("KivoReadControl", reason).arg(first).arg(second));
+}
+
+void KivoReadControl::failWithText(const QString& english, const QString& translated) const
+{
     qCritical().noquote().nospace() << "Loading Error:" << m_fileName << english;
-    t_lastFailure = QCoreApplication::translate("KivoReadControl", reason).arg(number);
+    t_lastFailure = translated;
     throw KivoMeshReadStatus::Unreadable;
 }
 

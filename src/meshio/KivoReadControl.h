@@ -52,6 +52,9 @@ public:
     [[noreturn]] void fail(const char* reason) const;
     [[noreturn]] void fail(const QString& subject, const char* reason) const;
     [[noreturn]] void failWithNumber(const char* reason, qint64 number) const;
+    // As failWithNumber, for a reason with "%1" and "%2" (what a file holds and the bound it
+    // passes).
+    [[noreturn]] void failWithNumbers(const char* reason, qint64 first, qint64 second) const;
 
     // Why the last read on this thread was refused, translated for the user (" is too large.",
     // to follow the file's name), and forgets it; empty when no refusal was noted since. Reads
@@ -77,6 +80,21 @@ public:
     {
         if (triangleCount > triangleLimit())
             fail(QT_TRANSLATE_NOOP("KivoReadControl", " is too large."));
+    }
+    // The text of a mesh is numbers, which pack a few times at most: an archive part that would
+    // unpack to more than kMaxPackRatio times its packed size, once past kPackRatioFloor bytes, is
+    // a repetition grown to fill memory (twelve megabytes unpacking to 190 million vertices). Its
+    // declared sizes are known before a byte of it is inflated.
+    static constexpr qint64 kMaxPackRatio = 100;
+    static constexpr qint64 kPackRatioFloor = qint64(64) << 20;
+    // Refuses the file (" is too large: ...", with both sizes) for such a part.
+    void checkPackedPart(qint64 packedBytes, qint64 unpackedBytes) const
+    {
+        if (unpackedBytes > kPackRatioFloor && unpackedBytes / kMaxPackRatio > packedBytes)
+            failWithNumbers(QT_TRANSLATE_NOOP("KivoReadControl",
+                                              " is too large: a part of it would unpack from %1 bytes to %2 bytes, "
+                                              "more than the text of any model packs into that space."),
+                            packedBytes, unpackedBytes);
     }
     // One more step of counting what nested placements will emit: a file that needs more steps
     // than the triangle limit is refused, and the cancel flag is polled every 4096 steps.
@@ -110,6 +128,8 @@ public:
     };
 
 private:
+    [[noreturn]] void failWithText(const QString& english, const QString& translated) const;
+
     QString m_fileName;
     KivoProgressHandler* m_handler;
     std::function<bool()> m_isCancelled;

@@ -226,6 +226,14 @@ KivoRawMesh KivoSTLParser::loadBinaryFile(QIODevice& file)
 
     m_binaryNonFinite = false;
     const qint64 expected = qMax<qint64>(0, (m_fileSize - kHeaderSize + kFacetSize - 1) / kFacetSize);
+    // The file's length tells the triangle count before any is read: one past the limit is
+    // refused here, not after gigabytes have been read in.
+    if (expected > m_control.triangleLimit())
+        m_control.failWithNumbers(
+            QT_TRANSLATE_NOOP("KivoReadControl",
+                              " is too large: it holds %1 triangles, more than the %2 one model may "
+                              "have."),
+            expected, m_control.triangleLimit());
     m_control.checkVertexCount(3 * expected);
     auto vertices = QSharedPointer<QVector<QVector3D>>::create();
     KivoLargeArray::reserve(*vertices, std::size_t(3 * expected));

@@ -22,6 +22,23 @@
 
 namespace {
 
+// The faces a file lost, by what kept each from being cut into triangles.
+QString lostFacesText(const QString& file, const KivoLostFaces& lost)
+{
+    QStringList causes;
+    if (lost.outOfRange > 0)
+        causes << QCoreApplication::translate("KivoLayout", "%1 with a corner that names no vertex of the file")
+                      .arg(lost.outOfRange);
+    if (lost.fewCorners > 0)
+        causes << QCoreApplication::translate("KivoLayout", "%1 with fewer than three corners").arg(lost.fewCorners);
+    if (lost.selfCrossing > 0)
+        causes << QCoreApplication::translate("KivoLayout", "%1 that cross or touch themselves").arg(lost.selfCrossing);
+    return QCoreApplication::translate("KivoLayout",
+                                       "%1 lost faces that could not be cut into triangles: %2; the model has holes "
+                                       "there.")
+        .arg(file, causes.join(QStringLiteral(", ")));
+}
+
 QVector3D loadedSize(const KivoModelInstance& instance)
 {
     const KivoBoundingBoxf& box = instance.getBoundingBox();
@@ -152,13 +169,8 @@ void KivoLoadJob::modelsLoaded(const KivoModelLoader::ModelInfo& modelInfo)
     // before any repair closes it with a guess.
     QStringList lost;
     for (const KivoLoadedModel& record : modelInfo.items)
-        if (record.loaded && record.lostFaces > 0)
-            lost.append(QCoreApplication::translate("KivoLayout",
-                                                    "%1 lost faces that could not be cut into triangles (%2 of them: "
-                                                    "faces that cross or touch themselves, or have fewer than three "
-                                                    "corners); the model has holes there.")
-                            .arg(record.filePath)
-                            .arg(record.lostFaces));
+        if (record.loaded && record.lostFaces.total() > 0)
+            lost.append(lostFacesText(record.filePath, record.lostFaces));
     if (!lost.isEmpty())
         prompts()->warning(IKivoPipelinePrompts::OverPage, QCoreApplication::translate("KivoLayout", "Warning"),
                            lost.join(QLatin1Char('\n')), QCoreApplication::translate("KivoLayout", "OK"));

@@ -22,18 +22,40 @@ void appendPoints(std::vector<QPointF>& out, const std::vector<QPointF>& points,
     out.insert(out.end(), from, points.end());
 }
 
-void emitLoop(std::vector<QPointF>& points, double threshold, bool reverse, QVector<QPolygonF>& loops)
+// How a joined loop ended up: appended, or lost because it encloses nothing (fewer than three
+// points, or flat: see kMinWidth). A lost loop that reaches farther than the point spacing came
+// back along itself; one that reaches farther than kMaxGap is no sliver at a ragged rim but a wall
+// whose faces on both sides are missing, open however it closes.
+enum class Loop
 {
-    // Fewer than three points enclose nothing.
-    if (points.size() < 3)
-        return;
-    if (points.size() > 1 && near(points.back(), points.front(), threshold))
+    Kept,
+    LostSliver,
+    LostSpan,
+    LostWall,
+};
+
+Loop emitLoop(std::vector<QPointF>& points, double threshold, bool reverse, QVector<QPolygonF>& loops)
+{
+    double perimeter = 0.0;
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        perimeter += std::hypot(b.x() - a.x(), b.y() - a.y());
+        twiceArea += a.x() * b.y() - b.x() * a.y();
+    }
+    if (points.size() < 3 || std::fabs(twiceArea) < KivoContourChainer::kMinWidth * perimeter)
+        return perimeter > 2.0 * KivoContourChainer::kMaxGap ? Loop::LostWall
+            : perimeter > 2.0 * threshold                    ? Loop::LostSpan
+                                                             : Loop::LostSliver;
+    if (near(points.back(), points.front(), threshold))
         points.back() = points.front();
     else
         points.push_back(points.front());
     if (reverse)
         std::reverse(points.begin(), points.end());
     loops.append(QPolygonF(QVector<QPointF>(points.begin(), points.end())));
+    return Loop::Kept;
 }
 
 double distance(const QPointF& a, const QPointF& b)
@@ -148,10 +170,26 @@ void closePlainGaps(const std::vector<std::vector<QPointF>>& chains, const std::
 } // namespace
 
 int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold, bool reverse,
-                              QVector<QPolygonF>& loops, int* guessed)
+                              QVector<QPolygonF>& loops, int* guessed, int* lost)
 {
     if (guessed)
         *guessed = 0;
+    if (lost)
+        *lost = 0;
+    int spans = 0;
+    int open = 0;
+    const auto keep = [&](std::vector<QPointF>& points) {
+        switch (emitLoop(points, threshold, reverse, loops)) {
+        case Loop::LostWall:
+            ++open;
+            break;
+        case Loop::LostSpan:
+            ++spans;
+            break;
+        default:
+            break;
+        }
+    };
     const int n = static_cast<int>(pieces.size());
     if (n == 0)
         return 0;
@@ -207,7 +245,7 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
             used[i] = 1;
             appendPoints(points, pieces[i].points, threshold);
         }
-        emitLoop(points, threshold, reverse, loops);
+        keep(points);
     }
 
     // Gaps: every chain end to every chain start (its own included) within kMaxGap, shortest
@@ -242,7 +280,6 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
     int wide = 0;
     closePlainGaps(chains, startRims, endRims, threshold, link, linked, wide);
 
-    int open = 0;
     std::vector<char> done(static_cast<std::size_t>(m), 0);
     for (int head = 0; head < m; ++head) {
         if (linked[head] >= 0)
@@ -260,9 +297,11 @@ int KivoContourChainer::chain(const std::vector<Piece>& pieces, double threshold
             done[i] = 1;
             appendPoints(points, chains[i], threshold);
         }
-        emitLoop(points, threshold, reverse, loops);
+        keep(points);
     }
     if (guessed)
         *guessed = wide;
+    if (lost)
+        *lost = spans;
     return open;
 }

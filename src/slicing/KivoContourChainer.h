@@ -38,6 +38,9 @@ public:
     // A wide chord follows a flat rim when the rim edge at its start is within this sine of the
     // plane through the chord and the rim edge at its end (about 6 degrees).
     static constexpr double kFlatRimSine = 0.1;
+    // A joined loop whose area is less than this width (mm) times half its perimeter encloses
+    // nothing a printer could show: its pieces came back along themselves, and it counts as open.
+    static constexpr double kMinWidth = 1e-3;
 
     struct Piece
     {
@@ -67,8 +70,11 @@ public:
     // Appends the closed loops made of `pieces` to `loops`, each repeating its first point last,
     // reversed when `reverse` is set. `threshold` is the tracer's point spacing: where two pieces
     // meet, a point closer than it to the last one is dropped. Returns how many chains could not
-    // be closed; they are left out of `loops`. `guessed`, when given, gets how many loops were
-    // closed by a chord wider than kMaxGap that follows no flat rim.
+    // be closed, or closed onto a loop that encloses nothing (see kMinWidth) though it reaches
+    // farther than kMaxGap; they are left out of `loops`. `guessed`, when given, gets how many
+    // loops were closed by a chord wider than kMaxGap that follows no flat rim; `lost` how many
+    // loops enclosing nothing reach farther than the point spacing only, left out as well: open
+    // when nothing else of the plane closes, a sliver at a ragged rim otherwise.
     static int chain(const std::vector<Piece>& pieces, double threshold, bool reverse, QVector<QPolygonF>& loops,
-                     int* guessed = nullptr);
+                     int* guessed = nullptr, int* lost = nullptr);
 };

@@ -87,11 +87,12 @@ public:
     }
 
     // Appends the plane's closed contours to `contours` and returns how many chains of the
-    // plane could not be closed (left out); `guessed` gets how many loops were closed by a wide
-    // chord that follows no flat rim (see KivoContourChainer).
+    // plane could not be closed or closed onto nothing (left out); `guessed` gets how many loops
+    // were closed by a wide chord that follows no flat rim (see KivoContourChainer).
     int trace(double z, const std::vector<std::uint32_t>& edges, QVector<QPolygonF>& contours, int& guessed)
     {
         guessed = 0;
+        const int before = contours.size();
         const float zf = static_cast<float>(z);
         for (const std::uint32_t e : edges) {
             if (m_marks[e])
@@ -138,8 +139,12 @@ public:
         m_touched.clear();
         int open = 0;
         if (!m_pieces.empty()) {
-            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours, &guessed);
+            int lost = 0;
+            open = KivoContourChainer::chain(m_pieces, threshold(), m_mirrored, contours, &guessed, &lost);
             m_pieces.clear();
+            // A plane that loses all it traced of the mesh to loops that enclose nothing is open.
+            if (contours.size() == before)
+                open += lost;
         }
         return open;
     }
@@ -350,8 +355,13 @@ QString KivoSliceWoker::layerRuns(const QVector<int>& layers, const QVector<doub
 
 QString KivoSliceWoker::openLayersNote(const QVector<int>& layers, const QVector<double>& heights)
 {
-    return tr("Layers left open, their outline's open ends pairing more than one way: %1")
+    return tr("Layers left open, their outline's open ends pairing more than one way or closing onto nothing: %1")
         .arg(layerRuns(layers, heights));
+}
+
+QString KivoSliceWoker::emptyLayersNote(const QVector<int>& layers, const QVector<double>& heights)
+{
+    return tr("Layers with nothing to print below the models' top: %1").arg(layerRuns(layers, heights));
 }
 
 QString KivoSliceWoker::chordLayersNote(const QVector<int>& layers, const QVector<double>& heights)
@@ -381,18 +391,32 @@ void KivoSliceWoker::sceneHeightRange(const KivoSliceInput& input, double& botto
         }
 }
 
+namespace {
+
+QString modelName(const KivoSliceMesh& mesh, int index)
+{
+    return mesh.name.isEmpty() ? KivoSliceWoker::tr("number %1").arg(index + 1)
+                               : QStringLiteral("\"%1\"").arg(mesh.name);
+}
+
+} // namespace
+
+void KivoSliceWoker::modelHeightRange(const KivoSliceMesh& mesh, double& bottom, double& top)
+{
+    KivoSliceInput one;
+    one.models = {mesh};
+    sceneHeightRange(one, bottom, top);
+}
+
 void KivoSliceWoker::refuseFlatModels(const KivoSliceInput& input)
 {
     QStringList flat;
     for (int i = 0; i < input.models.size(); ++i) {
-        const KivoSliceMesh& mesh = input.models[i];
-        KivoSliceInput one;
-        one.models = {mesh};
         double bottom = 0.0, top = 0.0;
-        sceneHeightRange(one, bottom, top);
+        modelHeightRange(input.models[i], bottom, top);
         // A mesh without faces is no model the user placed to print; leave it to the planes.
         if (bottom <= top && top - bottom < kFlatTolerance)
-            flat << (mesh.name.isEmpty() ? tr("number %1").arg(i + 1) : QStringLiteral("\"%1\"").arg(mesh.name));
+            flat << modelName(input.models[i], i);
     }
     if (flat.isEmpty())
         return;
@@ -402,6 +426,36 @@ void KivoSliceWoker::refuseFlatModels(const KivoSliceInput& input)
     refuse(FlatModel,
            flat.size() == 1 ? tr("The model %1 has no thickness. %2").arg(flat.first(), hint)
                             : tr("The models %1 have no thickness. %2").arg(flat.join(", "), hint));
+}
+
+void KivoSliceWoker::refuseUncutModels(const KivoSliceInput& input)
+{
+    // A plane cuts a model where some edge runs from at or below it to above it: bottom <= Z < top.
+    // The planes ascend, so the first one at or above the bottom decides.
+    for (int i = 0; i < input.models.size(); ++i) {
+        double bottom = 0.0, top = 0.0;
+        modelHeightRange(input.models[i], bottom, top);
+        if (!(bottom <= top))
+            continue;
+        const auto first = std::lower_bound(m_planes.cbegin(), m_planes.cend(), bottom,
+                                            [](const Plane& plane, double z) { return plane.height < z; });
+        if (first != m_planes.cend() && first->height < top)
+            continue;
+        const QString where = m_planes.empty()
+            ? tr("the layers start at %1 mm, at or above their end at %2 mm")
+                  .arg(m_sliderInfo.startHeight, 0, 'g', 6)
+                  .arg(m_sliderInfo.endHeight, 0, 'g', 6)
+            : tr("the nearest layer is cut at %1 mm")
+                  .arg((first != m_planes.cend() ? *first : m_planes.back()).height, 0, 'g', 6);
+        refuse(FlatModel,
+               tr("The model %1, %2 mm thick from %3 to %4 mm, lies between two layers: no layer cuts it (%5). "
+                  "Make it thicker than half a layer, choose thinner layers, or remove it before slicing.")
+                   .arg(modelName(input.models[i], i))
+                   .arg(top - bottom, 0, 'g', 4)
+                   .arg(bottom, 0, 'g', 6)
+                   .arg(top, 0, 'g', 6)
+                   .arg(where));
+    }
 }
 
 void KivoSliceWoker::resetEnvironment()
@@ -535,6 +589,7 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     refuseFlatModels(input);
     validateSegments();
     computePlanes();
+    refuseUncutModels(input);
 
     // Values the job cannot hold are refused before any work, naming the parameter. A package job
     // carries the same values (its G-code and its job description), so it is checked alike: a
@@ -571,36 +626,49 @@ void KivoSliceWoker::spawnPreprocessLayers(KivoSliceProgress* handler)
     m_chordFlags.assign(m_planes.size(), 0);
     m_openLayers.clear();
     m_chordLayers.clear();
+    // Where the open ends of a plane pair plainly they are closed; where they could pair more than
+    // one way, a chord could as well cut across the model, so those pieces are left out and the
+    // plane keeps what closed, as other slicers do. A model of which no plane closes at all is
+    // refused: its job would print nothing of it.
+    // A layer closed across its open outline by a chord that only guesses at the missing surface
+    // is named too; one already left open is named as such.
+    std::vector<std::uint8_t> openAnywhere(m_planes.size(), 0);
     for (int i = 0; i < m; ++i) {
         for (auto& list : m_bucketEdges)
             list.clear();
+        std::fill(m_openFlags.begin(), m_openFlags.end(), 0);
         preprocessHalfEdge(input.models[i], handler, i, m);
+        const auto loopCount = [this] {
+            qsizetype count = 0;
+            for (const QVector<QPolygonF>& layer : m_modelLayers)
+                count += layer.size();
+            return count;
+        };
+        const qsizetype loopsBefore = loopCount();
         spawnPolygons(m_modelLayers, input.models[i], handler, i, m);
+        const auto firstOpen = std::find(m_openFlags.cbegin(), m_openFlags.cend(), 1);
+        if (firstOpen == m_openFlags.cend())
+            continue;
+        if (loopCount() == loopsBefore)
+            refuse(OpenModel,
+                   tr("The model %1 is open at %2 mm: on every layer the open ends of its outline can be paired "
+                      "in more than one way or close onto nothing, so no layer closes and the job would print "
+                      "nothing of it. Repair the model before slicing it.")
+                       .arg(modelName(input.models[i], i))
+                       .arg(m_planes[static_cast<std::size_t>(firstOpen - m_openFlags.cbegin())].height, 0, 'f', 3));
+        for (std::size_t k = 0; k < openAnywhere.size(); ++k)
+            openAnywhere[k] |= m_openFlags[k];
     }
-    // Where the open ends of a plane pair plainly they are closed; where they could pair more than
-    // one way, a chord could as well cut across the model, so those pieces are left out and the
-    // plane keeps what closed, as other slicers do. Only a model of which no plane closes at all
-    // is refused: its job would print nothing of it.
-    // A layer closed across its open outline by a chord that only guesses at the missing surface
-    // is named too; one already left open is named as such.
+    m_openFlags.swap(openAnywhere);
     for (int k = 0; k < static_cast<int>(m_openFlags.size()); ++k) {
         if (m_openFlags[static_cast<std::size_t>(k)])
             m_openLayers.append(k);
         else if (m_chordFlags[static_cast<std::size_t>(k)])
             m_chordLayers.append(k);
     }
-    if (!m_openLayers.isEmpty()) {
-        const bool nothingClosed = std::all_of(m_modelLayers.cbegin(), m_modelLayers.cend(),
-                                               [](const QVector<QPolygonF>& layer) { return layer.isEmpty(); });
-        if (nothingClosed)
-            refuse(OpenModel,
-                   tr("The model is open at %1 mm: the open ends of its outline can be paired in more "
-                      "than one way on every layer, so no layer closes. Repair the model before slicing "
-                      "it.")
-                       .arg(m_planes[static_cast<std::size_t>(m_openLayers.first())].height, 0, 'f', 3));
+    if (!m_openLayers.isEmpty())
         qWarning() << "slicing:" << m_openLayers.size() << "layers left open, the first at"
                    << m_planes[static_cast<std::size_t>(m_openLayers.first())].height << "mm";
-    }
     if (handler)
         handler->setStep(2);
     std::fill(m_openFlags.begin(), m_openFlags.end(), 0);
@@ -936,13 +1004,17 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         totals.printTime += m_request.printTime(segment.thickness, speed, liftHeight)
             + static_cast<float>(segment.exposure + static_cast<float>(cooldown));
         const int sliceScale = KivoSliceSettingModel::searchSliceScale(type);
-        // A plane closer than half a layer to the scene's bottom or top may cut nothing there (a
-        // tip 0.4 µm above it, a slider taller than the models) without anything being missing.
-        const bool inside = plane.height - 0.5 * segment.thickness >= m_sceneBottom
+        // A plane closer than half a layer to the scene's top may cut nothing there (a tip 0.4 µm
+        // above it, a slider taller than the models) without anything being missing. Below, the
+        // print starts at the plate: layers between the plate and a lifted model without
+        // supports hold nothing for the model to rest on.
+        const bool inside = plane.height - 0.5 * segment.thickness >= std::min(0.0, m_sceneBottom)
             && plane.height + 0.5 * segment.thickness <= m_sceneTop;
-        if (inside && areas[static_cast<std::size_t>(i)] < 1e-5 && !task.hasEmptyLayer) {
+        if (inside && areas[static_cast<std::size_t>(i)] < 1e-5) {
+            if (!task.hasEmptyLayer)
+                task.emptyLayerZ = plane.height;
             task.hasEmptyLayer = true;
-            task.emptyLayerZ = plane.height;
+            task.emptyLayers.append(i);
         }
 
         LayerParameter parameter;
@@ -1005,6 +1077,8 @@ KivoSliceWoker::LayerTotals KivoSliceWoker::resolveLayerParameters(SliceTaskInfo
         task.notes << openLayersNote(m_openLayers, planeHeights());
     if (!m_chordLayers.isEmpty())
         task.notes << chordLayersNote(m_chordLayers, planeHeights());
+    if (!task.emptyLayers.isEmpty())
+        task.notes << emptyLayersNote(task.emptyLayers, planeHeights());
     return totals;
 }
 

@@ -18,8 +18,9 @@
 // Failure contract: a job ends with exactly one of sliceWorkFinished or sliceWorkFailed (code 2
 // no model, 3 not enough space, 5 cancelled, 6 a value the job file cannot hold, 7 the job file
 // could not be written, 8 an unexpected error, 9 a model open where no layer can close it, 10 a
-// model without height); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A failed or cancelled job leaves no file behind. For the printer type that takes
-// job packages the output goes through IKivoJobPackageOutput (G-code, masks, job description).
+// model no plane cuts); codes 6 to 10 are preceded by sliceWorkError with a readable reason. A
+// failed or cancelled job leaves no file behind. For the printer type that takes job packages the
+// output goes through IKivoJobPackageOutput (G-code, masks, job description).
 #include "KivoPrinterTypeUpdater.h"
 #include "KivoSliceRequest.h"
 #include "KivoSliceSceneSource.h"
@@ -77,10 +78,12 @@ public:
     // The result of one job. Copies share the layer vector.
     struct SliceTaskInfo
     {
-        // Some layer whose slab lies wholly between the models' bottom and top has an exposed area
-        // below 1e-5 mm²: a gap in the model, not a plane a hair beyond its tip.
+        // Some layer whose slab lies wholly between the plate (or the models' bottom, when lower)
+        // and the models' top has an exposed area below 1e-5 mm²: a gap in the model or under a
+        // lifted one, not a plane a hair beyond its tip.
         bool hasEmptyLayer = false;
         double emptyLayerZ = 0.0;   // plane height of the first such layer, mm
+        QVector<int> emptyLayers;   // every such layer (0-based), named in notes
         QString filePath;           // the job file; empty when the job chose no output
         int printTime = 0;          // seconds, truncated
         float volume = 0.0f;        // millilitres
@@ -138,7 +141,7 @@ public:
         WriteFailed = 7,
         Failed = 8, // an unexpected error (memory, geometry library)
         OpenModel = 9, // a model is open on every plane that cuts it, so no layer of it closes
-        FlatModel = 10, // a model has no height (a sheet): no plane cuts it
+        FlatModel = 10, // no plane cuts a model: a sheet, or one thinner than half a layer
     };
 
     KivoSliceWoker();
@@ -198,7 +201,8 @@ public:
     // Empties the bucket and plane lists and releases their storage.
     void resetEnvironment();
     // Plane heights, mesh collection and contours: throws NoModel without a placed model, FlatModel
-    // (naming it) for a model whose corners all lie within kFlatTolerance of one height,
+    // (naming it) for a model whose corners all lie within kFlatTolerance of one height or that no
+    // plane cuts,
     // InvalidParameter for a segment the job cannot print, OpenModel when a model's outline stays
     // open after its pieces are joined on every plane that cuts it, Canceled when cancelled. A
     // plane where only some outlines stay open keeps what closed and is listed in openLayers().
@@ -222,10 +226,16 @@ public:
     // The summary's sentences naming `layers` (0-based, ascending) at `heights` (mm per plane).
     static QString openLayersNote(const QVector<int>& layers, const QVector<double>& heights);
     static QString chordLayersNote(const QVector<int>& layers, const QVector<double>& heights);
+    static QString emptyLayersNote(const QVector<int>& layers, const QVector<double>& heights);
     // Refuses the job (FlatModel) naming every model that has no thickness.
     void refuseFlatModels(const KivoSliceInput& input);
+    // Refuses the job (FlatModel) naming the first model that no plane of the job cuts: one
+    // thinner than half a layer, or a range that starts at or above its end. Its job would print
+    // nothing of it.
+    void refuseUncutModels(const KivoSliceInput& input);
     // The lowest and highest face corner of the models and supports, mm (+inf and -inf when none).
     static void sceneHeightRange(const KivoSliceInput& input, double& bottom, double& top);
+    static void modelHeightRange(const KivoSliceMesh& mesh, double& bottom, double& top);
     // The plane heights of the last preprocessing, bottom first.
     QVector<double> planeHeights() const;
 

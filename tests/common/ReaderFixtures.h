@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -120,6 +121,23 @@ inline QByteArray zip(const QList<QPair<QString, QByteArray>>& entries, bool sto
         archive.close();
     }
     return bytes;
+}
+
+// `archive` (from zip()) with the uncompressed size that its entry `name` declares set to `size`,
+// in the local header and the central directory alike: a small archive that declares a huge part.
+inline QByteArray withDeclaredSize(QByteArray archive, const QByteArray& name, quint32 size)
+{
+    const auto put = [&archive, size](int at) {
+        for (int b = 0; b < 4; ++b)
+            archive[at + b] = char((size >> (8 * b)) & 0xFF);
+    };
+    // Local headers name the entry at 30, their uncompressed size at 22; central ones at 46 and 24.
+    for (const auto& [signature, nameAt, sizeAt] :
+         {std::make_tuple(QByteArray("PK\x03\x04", 4), 30, 22), std::make_tuple(QByteArray("PK\x01\x02", 4), 46, 24)})
+        for (int at = archive.indexOf(signature); at >= 0; at = archive.indexOf(signature, at + 4))
+            if (archive.mid(at + nameAt, name.size()) == name)
+                put(at + sizeAt);
+    return archive;
 }
 
 // A binary STL: 80-byte header, facet count (the real one unless given), 50-byte facets with a

@@ -214,6 +214,28 @@ QByteArray doubling3MF(int levels, int items = 1)
 
 } // namespace
 
+// A model part that declares far more text than its packed bytes can hold (a few kilobytes
+// unpacking to 4 GB, as a part of one vertex repeated 190 million times does) is refused from
+// its declared sizes, before it is inflated, saying both; a small part is read whatever it
+// declares, and so is one that packs as model text packs.
+TEST(Kivo3MFParser, aPartUnpackingFarBeyondItsPackedSizeIsRefusedFromItsSizes)
+{
+    const QByteArray honest = package(model(meshObject(1), item(1)));
+    ASSERT_EQ(parse3MF(honest).status, -1);
+    KivoReadControl::takeLastFailure();
+    EXPECT_EQ(parse3MF(withDeclaredSize(honest, "3D/3dmodel.model", 0xF0000000u)).status, 1) << "4 GB declared";
+    const QString told = KivoReadControl::takeLastFailure();
+    EXPECT_TRUE(told.startsWith(QLatin1String(" is too large: a part of it would unpack from "))
+                && told.contains(QString::number(0xF0000000u)))
+        << told.toStdString();
+    EXPECT_EQ(parse3MF(withDeclaredSize(honest, "3D/3dmodel.model", 1u << 20)).status, -1)
+        << "a megabyte is below the floor";
+    QByteArray vertices;
+    for (int i = 0; i < 3; ++i)
+        vertices += meshObject(10 + i, "model", float(i));
+    EXPECT_EQ(parse3MF(withDeclaredSize(package(model(vertices, item(10))), "3D/3dmodel.model", 1u << 20)).status, -1);
+}
+
 TEST(Kivo3MFParser, amplifyingComponentTreesAreRefusedBeforeEmission)
 {
     const QByteArray hostile = doubling3MF(40);

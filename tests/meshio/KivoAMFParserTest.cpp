@@ -242,6 +242,16 @@ TEST(KivoAMFParser, amplifyingConstellationsAreRefusedBeforeAssembly)
     EXPECT_EQ(lowered.status, 1) << "1024 triangles pass a limit of 1000";
 }
 
+// A zipped AMF whose document declares far more text than its packed bytes can hold is refused
+// from its declared sizes, before it is inflated.
+TEST(KivoAMFParser, aZippedDocumentUnpackingFarBeyondItsPackedSizeIsRefused)
+{
+    const QByteArray zipped = zip({{"part.amf", amf(object(7))}});
+    ASSERT_EQ(parseAMF(zipped).status, -1);
+    EXPECT_EQ(parseAMF(withDeclaredSize(zipped, "part.amf", 0xF0000000u)).status, 1);
+    EXPECT_TRUE(KivoReadControl::takeLastFailure().startsWith(QLatin1String(" is too large: a part of it")));
+}
+
 TEST(KivoAMFParser, cancelReachesTheAssembly)
 {
     // Parsing polls once per vertex and per triangle (four times here); every later poll is in

@@ -146,6 +146,103 @@ TEST(KivoPolygonTriangulator, simplePolygonsAreTiledOnce)
     }
 }
 
+namespace {
+
+// `corners` points on a circle about (cx, cy), counter-clockwise, or clockwise for a hole.
+std::vector<Point> circle(double cx, double cy, double r, int corners, bool clockwise)
+{
+    std::vector<Point> p;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2 * kPi * (clockwise ? corners - i : i) / corners;
+        p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return p;
+}
+
+// The ring `p` continued from its last corner over to `hole` (clockwise), round it and back, as a
+// keyhole face is written: the corner it leaves from and the hole's first corner come twice.
+void bridgeTo(std::vector<Point>& p, std::size_t from, const std::vector<Point>& hole)
+{
+    std::vector<Point> inserted(hole);
+    inserted.push_back(hole.front());
+    inserted.push_back(p[from]);
+    p.insert(p.begin() + std::ptrdiff_t(from) + 1, inserted.begin(), inserted.end());
+}
+
+bool insideRing(const std::vector<Point>& ring, double x, double y)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        if ((ring[i].y > y) != (ring[j].y > y)
+            && x < (ring[j].x - ring[i].x) * (y - ring[i].y) / (ring[j].y - ring[i].y) + ring[i].x)
+            inside = !inside;
+    return inside;
+}
+
+} // namespace
+
+// A face with holes written as one ring, each hole reached over a bridge edge that the ring runs
+// both ways: cut into the corners' count less two plus two a hole, all counter-clockwise, covering
+// the outline but no hole.
+TEST(KivoPolygonTriangulator, keyholeFacesAreTiledAroundTheirHoles)
+{
+    const std::vector<Point> outline = circle(0, 0, 30, 3000, false);
+    const std::vector<Point> left = circle(-12, 0, 6, 700, true), right = circle(12, 0, 6, 800, true);
+    struct Row
+    {
+        const char* what;
+        std::vector<Point> p;
+        std::vector<std::vector<Point>> holes;
+    };
+    std::vector<Row> rows;
+    {
+        Row r{"a square with a square hole", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}}}};
+        bridgeTo(r.p, 0, r.holes[0]);
+        rows.push_back(r);
+    }
+    {
+        Row r{"a circle of 3,000 corners with a hole of 1,500", outline, {circle(0, 0, 10, 1500, true)}};
+        bridgeTo(r.p, 0, r.holes[0]);
+        rows.push_back(r);
+    }
+    {
+        Row r{"two holes bridged from one corner of the outline", outline, {left, right}};
+        bridgeTo(r.p, 1500, left);
+        bridgeTo(r.p, 1500, right);
+        rows.push_back(r);
+    }
+    {
+        Row r{"a hole bridged from another hole", outline, {left, right}};
+        std::vector<Point> second = left;
+        bridgeTo(second, 0, right);
+        bridgeTo(r.p, 1500, second);
+        rows.push_back(r);
+    }
+    for (const Row& row : rows) {
+        std::vector<std::uint32_t> t;
+        ASSERT_TRUE(KivoPolygonTriangulator::triangulate(row.p, t)) << row.what;
+        // Each bridge repeats two corners.
+        const std::size_t distinct = row.p.size() - 2 * row.holes.size();
+        ASSERT_EQ(t.size(), 3 * (distinct - 2 + 2 * row.holes.size())) << row.what;
+        double covered = 0, want = 0;
+        for (std::size_t i = 0; i < row.p.size(); ++i) {
+            const Point& a = row.p[i];
+            const Point& b = row.p[(i + 1) % row.p.size()];
+            want += (a.x * b.y - b.x * a.y) / 2;
+        }
+        for (std::size_t i = 0; i < t.size(); i += 3) {
+            const double twice = cross(row.p[t[i]], row.p[t[i + 1]], row.p[t[i + 2]]);
+            ASSERT_GT(twice, 0) << row.what << ": triangle " << i / 3;
+            covered += twice / 2;
+            const double cx = (row.p[t[i]].x + row.p[t[i + 1]].x + row.p[t[i + 2]].x) / 3;
+            const double cy = (row.p[t[i]].y + row.p[t[i + 1]].y + row.p[t[i + 2]].y) / 3;
+            for (const auto& hole : row.holes)
+                ASSERT_FALSE(insideRing(hole, cx, cy)) << row.what << ": triangle " << i / 3 << " in a hole";
+        }
+        EXPECT_NEAR(covered, want, 1e-9 * want) << row.what;
+    }
+}
+
 TEST(KivoPolygonTriangulator, aCornerRepeatedInTurnIsSkipped)
 {
     const std::vector<Point> p{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};

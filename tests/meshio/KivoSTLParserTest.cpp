@@ -23,6 +23,19 @@ Outcome parseSTL(const QByteArray& bytes, const std::atomic<bool>* cancel = null
     return parseBytes<KivoSTLParser>(bytes, cancel);
 }
 
+// The status a read of `file` under a control named after it ends with (-1: read).
+int readStatus(QFile& file)
+{
+    KivoReadControl control(file.fileName(), nullptr, nullptr);
+    KivoSTLParser parser(control);
+    try {
+        parser.read(file);
+    } catch (KivoMeshReadStatus s) {
+        return int(s);
+    }
+    return -1;
+}
+
 } // namespace
 
 TEST(KivoSTLParser, binaryGivesOneVertexPerCornerAndSoupIndices)
@@ -178,15 +191,7 @@ TEST(KivoSTLParser, cancelFlagThrowsCancelledForBothForms)
 TEST(KivoSTLParser, missingFileIsUnreadable)
 {
     QFile missing(QStringLiteral("/nonexistent/kivo/none.stl"));
-    KivoReadControl control(missing.fileName(), nullptr, nullptr);
-    KivoSTLParser parser(control);
-    int status = -1;
-    try {
-        parser.read(missing);
-    } catch (KivoMeshReadStatus s) {
-        status = int(s);
-    }
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readStatus(missing), 1);
 }
 
 TEST(KivoSTLParser, sizeBeyondFourGiBIsNotMistakenForAnEmptyBinary)
@@ -202,13 +207,56 @@ TEST(KivoSTLParser, sizeBeyondFourGiBIsNotMistakenForAnEmptyBinary)
     KivoSTLParser parser(control);
     EXPECT_FALSE(parser.isBinary(file));
     EXPECT_EQ(parser.fileSize(), (qint64(1) << 32) + 84);
-    int status = -1;
-    try {
-        parser.read(file);
-    } catch (KivoMeshReadStatus s) {
-        status = int(s);
+    EXPECT_EQ(readStatus(file), 1);
+}
+
+namespace {
+
+// A file that counts the bytes its readers take.
+class CountingFile : public QFile
+{
+public:
+    using QFile::QFile;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 got = QFile::readData(data, maxSize);
+        bytesRead += qMax<qint64>(0, got);
+        return got;
     }
-    EXPECT_EQ(status, 1);
+};
+
+} // namespace
+
+// A binary file whose length (and header) says it holds more triangles than one model may is
+// refused from its length, before its triangles are read, saying how many it holds; one at the
+// limit is read. Sparse files stand in for gigabytes of triangles.
+TEST(KivoSTLParser, moreTrianglesThanTheLimitAreRefusedBeforeReading)
+{
+    const qint64 limit = KivoReadControl::kMaxTriangles;
+    for (const qint64 count : {limit + 1, qint64(53687091)}) {
+        QTemporaryFile temporary;
+        ASSERT_TRUE(temporary.open());
+        temporary.write(binarySTL({}, QByteArray(), count));
+        if (!temporary.resize(84 + 50 * count))
+            GTEST_SKIP() << "the temporary folder holds no sparse file of that size";
+        temporary.close();
+        CountingFile file(temporary.fileName());
+        EXPECT_EQ(readStatus(file), 1) << count;
+        const QString told = KivoReadControl::takeLastFailure();
+        EXPECT_EQ(told,
+                  QStringLiteral(" is too large: it holds %1 triangles, more than the %2 one model may have.")
+                      .arg(count)
+                      .arg(limit));
+        EXPECT_LT(file.bytesRead, 4 << 20) << count << ": refused before its 2.5 GB of triangles are read";
+    }
+    // Below a lowered limit's worth of triangles the file is read.
+    const QByteArray four = binarySTL(threeFacets() + threeFacets().mid(0, 3));
+    EXPECT_EQ(parseBytes<KivoSTLParser>(four, nullptr, [](KivoReadControl& c) { c.setOutputLimit(12); }).status, -1);
+    EXPECT_EQ(parseBytes<KivoSTLParser>(four, nullptr, [](KivoReadControl& c) { c.setOutputLimit(11); }).status, 1)
+        << "twelve corners pass a limit of eleven";
 }
 
 TEST(KivoSTLParser, nonFiniteCornersDropTheirFacetsInBothForms)

@@ -293,30 +293,45 @@ TEST(KivoWorkPipeline, TheRepairQuestionSaysThatIgnoringMayEndInARefusedSlicing)
     EXPECT_EQ(f.scene.registry.getAllInstances().size(), 1) << "ignored, the open model is placed as it is";
 }
 
-// A face the reader cannot cut into triangles (here the base of a pyramid given two corners only)
-// leaves a hole: the user is told which model lost how many faces before the repair question.
+// A face the reader cannot cut into triangles leaves a hole: the user is told which model lost
+// how many faces, and why, before the repair question.
 TEST(KivoWorkPipeline, AModelThatLostFacesIsNamedBeforeTheRepairQuestion)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("wound.obj"));
-    QByteArray obj = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 5 5 10\n"
-                     "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\nf 1 4\n";
+    const struct
     {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(obj) == obj.size());
+        const char* what;
+        QByteArray base;
+        const char* told;
+    } rows[] = {
+        {"a base of two corners", "f 1 4\n", "1 with fewer than three corners"},
+        {"a base naming vertices the file lacks", "f 1 4 9\nf 2 3 7\n",
+         "2 with a corner that names no vertex of the file"},
+        {"both", "f 1 4\nf 1 4 9\n",
+         "1 with a corner that names no vertex of the file, 1 with fewer than three corners"},
+    };
+    for (const auto& row : rows) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("pyramid.obj"));
+        const QByteArray obj = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nv 5 5 10\n"
+                               "f 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n"
+            + row.base;
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(obj) == obj.size());
+        }
+        PipelineFixture f;
+        f.prompts.answers = {2}; // Ignore
+        ASSERT_TRUE(f.pipeline.loadModels({file}));
+        ASSERT_TRUE(f.waitForJob());
+        const QString asked = f.prompts.asked.join('\n');
+        const int warned = f.prompts.asked.indexOf(
+            QStringLiteral("warning: Warning: %1 lost faces that could not be cut into triangles: %2; the model has "
+                           "holes there.")
+                .arg(file, QLatin1String(row.told)));
+        const int repair = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
+        EXPECT_GE(warned, 0) << row.what << ": " << asked.toStdString();
+        EXPECT_GT(repair, warned) << row.what << ": told first, then asked: " << asked.toStdString();
     }
-    PipelineFixture f;
-    f.prompts.answers = {2}; // Ignore
-    ASSERT_TRUE(f.pipeline.loadModels({file}));
-    ASSERT_TRUE(f.waitForJob());
-    const QString asked = f.prompts.asked.join('\n');
-    const int warned = f.prompts.asked.indexOf(
-        QStringLiteral("warning: Warning: %1 lost faces that could not be cut into triangles (1 of them: faces that "
-                       "cross or touch themselves, or have fewer than three corners); the model has holes there.")
-            .arg(file));
-    const int repair = f.prompts.asked.indexOf(QStringLiteral("choice: Defective Model"));
-    EXPECT_GE(warned, 0) << asked.toStdString();
-    EXPECT_GT(repair, warned) << "told first, then asked: " << asked.toStdString();
 }
 
 TEST(KivoWorkPipeline, WithoutPromptsNobodyIsAskedAndTheModelsStayAsLoaded)
@@ -473,40 +488,49 @@ TEST(KivoWorkPipeline, ABusyPipelineRefusesSceneChangesAndACancelEndsTheRun)
         EXPECT_FALSE(question.startsWith(QLatin1String("error"))) << "a cancel is no error: " << question.toStdString();
 }
 
-// A sheet (every corner at one height) placed beside nothing else, sliced with the settings a
-// taller model left behind: the user is told which model has no thickness, and no job file is
-// written or offered.
-TEST(KivoWorkPipeline, AFlatModelIsNamedAndNoJobIsMade)
+// A sheet (every corner at one height), or a plate thinner than half a layer, placed beside
+// nothing else and sliced at 0.05 mm layers up to its top: the user is told which model no layer
+// cuts, and no job file is written or offered.
+TEST(KivoWorkPipeline, AModelNoLayerCutsIsNamedAndNoJobIsMade)
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("sheet.stl"));
-    KivoTest::Meshes::IndexedMesh sheet = KivoTest::Meshes::cube(10.0f);
-    for (QVector3D& v : sheet.vertices)
-        v.setZ(0);
-    ASSERT_TRUE(writeAsciiStl(file, sheet));
+    const struct
+    {
+        float thickness;
+        const char* told;
+    } cases[] = {{0.0f, "no thickness"}, {0.02f, "no layer cuts it"}, {0.001f, "no layer cuts it"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("plate.stl"));
+        KivoTest::Meshes::IndexedMesh plate = KivoTest::Meshes::cube(10.0f);
+        for (QVector3D& v : plate.vertices)
+            v.setZ(v.z() > 0 ? c.thickness : 0.0f);
+        ASSERT_TRUE(writeAsciiStl(file, plate));
 
-    PipelineFixture f;
-    f.prompts.answers = {2}; // Ignore, should the sheet be called open
-    ASSERT_TRUE(f.pipeline.loadModels({file}));
-    ASSERT_TRUE(f.waitForJob());
-    ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
-    const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
-    ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, 10.0))), QString());
-    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
-    const QStringList before = temp.entryList(QDir::Files);
+        PipelineFixture f;
+        f.prompts.answers = {2}; // Ignore, should the sheet be called open
+        ASSERT_TRUE(f.pipeline.loadModels({file}));
+        ASSERT_TRUE(f.waitForJob());
+        ASSERT_EQ(f.scene.registry.getAllInstances().size(), 1) << f.prompts.asked.join('\n').toStdString();
+        const QString name = f.scene.registry.getModelListName(f.scene.registry.getAllInstances().first());
+        const double top = std::max(0.05, double(f.scene.registry.getAllInstancesBoundingBox().max.z()));
+        ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
+        const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
+        const QStringList before = temp.entryList(QDir::Files);
 
-    QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
-    QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
-    ASSERT_TRUE(f.pipeline.slice());
-    ASSERT_TRUE(f.waitForJob());
-    EXPECT_EQ(finished.count(), 0) << "no job is offered";
-    ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
-    const QString told = f.prompts.asked.last();
-    EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
-                && told.contains(QLatin1String("no thickness")))
-        << told.toStdString();
-    EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+        QSignalSpy finished(&f.pipeline, &KivoWorkPipeline::slicingFinished);
+        QSignalSpy failed(&f.pipeline, &KivoWorkPipeline::slicingFailed);
+        ASSERT_TRUE(f.pipeline.slice());
+        ASSERT_TRUE(f.waitForJob());
+        EXPECT_EQ(finished.count(), 0) << "no job is offered";
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel));
+        const QString told = f.prompts.asked.last();
+        EXPECT_TRUE(told.startsWith(QLatin1String("error: Slice: ")) && told.contains(name)
+                    && told.contains(QLatin1String(c.told)))
+            << told.toStdString();
+        EXPECT_EQ(temp.entryList(QDir::Files), before) << "no job file is written";
+    }
 }
 
 // The slicer reads the copy of the settings its request carried: settings taken while the run is

@@ -213,7 +213,7 @@ TEST_F(SliceModelWidget, SummaryNamesTheLayersLeftOpen)
     sliceOnce();
     EXPECT_TRUE(progress.getText().endsWith(QString(9, QLatin1Char(' '))
                                             + "Layers left open, their outline's open ends pairing more than one "
-                                              "way: 2-4 (0.075-0.175 mm), 6 (0.275 mm)"))
+                                              "way or closing onto nothing: 2-4 (0.075-0.175 mm), 6 (0.275 mm)"))
         << progress.getText().toStdString();
 }
 

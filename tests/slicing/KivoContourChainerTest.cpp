@@ -1,6 +1,6 @@
 // Joining the open pieces of a plane into loops: exact joins whatever their length, each open end
 // to the start plainly nearest it whatever the gap, any pairing where every end lies on one line,
-// nothing where the pairing is in doubt.
+// nothing where the pairing is in doubt, and nothing of a piece that closes onto no area.
 #include "KivoContourChainer.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +93,26 @@ TEST(ContourChainer, PiecesJoinIntoLoopsWhereThePairingIsPlain)
          0.0},
         {"an exact join and a bridged rim together",
          {{{{0, 8}, {0, 0}, {10, 0}}, 5, kNone}, {{{10, 1}, {10, 10}, {0, 10}}, 9, 5}},
+         false,
+         1,
+         0,
+         100.0},
+        {"a 5 mm wall cut across, whose faces on both sides are missing, closes onto nothing: open",
+         {{{{0, 0}, {0, 2.5}, {0, 5}}, 1, kNone}},
+         false,
+         0,
+         1,
+         0.0},
+        {"so do two such walls far apart",
+         {{{{0, 0}, {0, 2.5}, {0, 5}}, 1, kNone}, {{{40, 5}, {40, 2.5}, {40, 0}}, 2, kNone}},
+         false,
+         0,
+         2,
+         0.0},
+        {"a 0.2 mm sliver at a ragged rim beside a ring that closes is dropped, not open",
+         {{{{10, 0}, {10, 10}, {0, 10}, {0, 5}}, 3, 7},
+          {{{0, 5}, {0, 0}, {10, 0}}, 7, 3},
+          {{{20, 0}, {20, 0.2}}, 9, kNone}},
          false,
          1,
          0,

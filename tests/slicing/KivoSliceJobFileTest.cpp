@@ -3,10 +3,12 @@
 #include "KivoSliceTestScene.h"
 #include "KivoSliceWoker.h"
 
+#include "KivoCrossOS.h"
 #include "KivoPrinterTypeMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtEndian>
@@ -46,23 +48,24 @@ KivoSliceWoker::LayerInfo layerInfo()
 
 } // namespace
 
-TEST_F(JobFile, ZeroLayerJobsHoldOnlyTheirFrame)
+// A range that cuts the cube nowhere would leave a job of only its frame (version and totals),
+// which prints nothing: neither format writes it.
+TEST_F(JobFile, AJobThatCutsNoModelWritesNoFile)
 {
-    worker->updateType(kFormatTwo);
-    const auto two = run(5.0, 1.0, {segment(0.05)});
-    EXPECT_TRUE(two.filePath.endsWith(QStringLiteral("/filetest.kstl"))) << two.filePath.toStdString();
-    EXPECT_EQ(contents(two.filePath),
-              hex("0BFFFFFF00000014"
-                  "2AFFFFFF00000000"
-                  "2BFFFFFF00000000"
-                  "2CFFFFFF00000000"));
-    worker->updateType(kFormatOne);
-    const auto one = run(5.0, 1.0, {segment(0.05)});
-    EXPECT_TRUE(one.filePath.endsWith(QStringLiteral("/filetest(1).kstl"))) << "the first free name";
-    EXPECT_EQ(contents(one.filePath),
-              hex("2AFF00000000"
-                  "2BFF00000000"
-                  "2CFF00000000"));
+    const QDir temp(CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR")));
+    for (const QString& type : {kFormatTwo, kFormatOne}) {
+        worker->updateType(type);
+        SliderInfo info;
+        info.startHeight = 5.0;
+        info.endHeight = 1.0;
+        info.segments = {segment(0.05)};
+        worker->onSliderInfoChanged(info);
+        QSignalSpy failed(worker.get(), &KivoSliceWoker::sliceWorkFailed);
+        worker->onSlicingModel();
+        ASSERT_EQ(failed.count(), 1) << type.toStdString();
+        EXPECT_EQ(failed.first().first().toInt(), int(KivoSliceWoker::FlatModel)) << type.toStdString();
+        EXPECT_TRUE(temp.entryList({QStringLiteral("filetest*")}, QDir::Files).isEmpty()) << type.toStdString();
+    }
 }
 
 TEST_F(JobFile, ParameterBlocksOfBothFormats)

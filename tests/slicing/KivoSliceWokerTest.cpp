@@ -213,10 +213,46 @@ TEST_F(SliceJob, PlanesFollowTheSegments)
     ASSERT_EQ(worker->modelLayers().size(), 21);
     EXPECT_EQ(worker->modelLayers()[0].size(), 1) << "edges starting on the plane upwards are cut";
     EXPECT_EQ(worker->modelLayers()[20].size(), 0) << "edges ending on the plane are not";
+}
 
-    setRange(5.0, 5.0, {workerSegment(0.1)});
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(task.layerCount, 0) << "start at or above the end: no planes, the job still finishes";
+// A model that no plane cuts would give a job that prints nothing of it: a plate thinner than
+// half a layer (its first plane lies above its top), or a range that starts at or above its end.
+// It is refused by name, with its thickness, and no job file is left.
+TEST_F(SliceJob, AModelNoPlaneCutsIsRefusedByName)
+{
+    struct Case
+    {
+        const char* name;
+        float thickness;
+        double start, end, layer;
+    };
+    const Case cases[] = {
+        {"a plate 0.02 mm thick at 0.05 mm layers", 0.02f, 0.025, 0.02, 0.05},
+        {"a plate 0.001 mm thick at 0.05 mm layers", 0.001f, 0.025, 0.001, 0.05},
+        {"a plate 0.02 mm thick under a taller range", 0.02f, 0.025, 10.0, 0.05},
+        {"a range that starts at its end", 10.0f, 5.0, 5.0, 0.1},
+    };
+    for (const Case& c : cases) {
+        KivoSliceMesh plate = sliceMesh(box(0, 0, 0, 10, 10, c.thickness));
+        plate.name = QStringLiteral("plate");
+        scene->input.models = {plate};
+        if (QByteArray(c.name).contains("taller"))
+            scene->input.models << sliceMesh(box(20, 0, 0, 30, 10, 10));
+        setRange(c.start, c.end, {workerSegment(c.layer)});
+        QSignalSpy errors(worker.get(), &KivoSliceWoker::sliceWorkError);
+        EXPECT_EQ(run(), KivoSliceWoker::FlatModel) << c.name;
+        ASSERT_EQ(errors.count(), 1) << c.name;
+        const QString told = errors.first().first().toString();
+        EXPECT_TRUE(told.contains(QLatin1String("\"plate\"")) && told.contains(QLatin1String("no layer")))
+            << c.name << ": " << told.toStdString();
+        EXPECT_TRUE(jobFiles().isEmpty()) << c.name << ": " << jobFiles().join(", ").toStdString();
+    }
+    // The same plate thick enough for one plane is sliced.
+    scene->input.models = {sliceMesh(box(0, 0, 0, 10, 10, 0.03f))};
+    setRange(0.025, 0.03, {workerSegment(0.05)});
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(task.layerCount, 1);
+    EXPECT_NEAR(task.volume, 100 * 0.05 / 1000.0, 1e-6);
 }
 
 // The first triangle whose corners all satisfy `onFace` and whose centre lies at height z.
@@ -390,6 +426,73 @@ TEST_F(SliceJob, AmbiguousOpenLayersAreRefusedWithTheirHeight)
     scene->input.models = {sliceMesh(Meshes::cube(10.0f))};
     scene->input.supports = {sliceMesh(supportWalls)};
     EXPECT_EQ(run(), 0);
+}
+
+namespace {
+
+// A plate standing on its side, `width` × `thick` × `height` mm (x, y, z), with a rectangular hole
+// through it from (hx0, hz0) to (hx1, hz1) (none when hx0 == hx1), whose two large faces (y = 0
+// and y = thick, as a loader leaves faces it could not read) are missing: only its rims are left.
+Meshes::IndexedMesh rimsOfAPlate(float width, float thick, float height, float hx0, float hz0, float hx1, float hz1)
+{
+    Meshes::IndexedMesh m;
+    // One rectangle of the rim from (x0, z0) to (x1, z1) across the thickness, facing `outward`.
+    auto wall = [&m, thick](QVector3D a, QVector3D b, bool flip) {
+        const unsigned base = unsigned(m.vertices.size());
+        m.vertices << a << b << b + QVector3D(0, thick, 0) << a + QVector3D(0, thick, 0);
+        const unsigned quad[] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            m.indices << base + quad[flip ? 5 - i : i];
+    };
+    // The outline counter-clockwise seen from y < 0 walks the rims so they face outward; the hole
+    // runs the other way.
+    auto ring = [&wall](float x0, float z0, float x1, float z1, bool flip) {
+        const QVector3D c[] = {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}};
+        for (int i = 0; i < 4; ++i)
+            wall(c[i], c[(i + 1) % 4], flip);
+    };
+    ring(0, 0, width, height, false);
+    if (hx0 != hx1)
+        ring(hx0, hz0, hx1, hz1, true);
+    return m;
+}
+
+} // namespace
+
+// A model open on both sides of a wall leaves, on every plane, short pieces across the wall that
+// lie far apart: each would close onto its own start, a loop of no area. They count as open, and
+// a model whose every layer is open so prints nothing is refused, naming the lowest open plane.
+TEST_F(SliceJob, PiecesThatCloseOntoNothingAreOpen)
+{
+    const struct
+    {
+        const char* name;
+        Meshes::IndexedMesh mesh;
+    } cases[] = {
+        {"a 40 x 5 x 40 mm slab without its two large faces", rimsOfAPlate(40, 5, 40, 0, 0, 0, 0)},
+        {"a plate with a hole on its side, without its two large faces", rimsOfAPlate(60, 4, 40, 20, 10, 40, 30)},
+    };
+    for (const auto& c : cases) {
+        scene->input.models = {sliceMesh(c.mesh)};
+        setRange(0.025, 40.0, {workerSegment(0.05)});
+        QSignalSpy error(worker.get(), &KivoSliceWoker::sliceWorkError);
+        EXPECT_EQ(run(), KivoSliceWoker::OpenModel) << c.name << ": " << task.volume << " mL offered";
+        ASSERT_EQ(error.count(), 1) << c.name;
+        const QString reason = error.first().first().toString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("0.025 mm")) && reason.contains(QStringLiteral("Repair")))
+            << c.name << ": " << reason.toStdString();
+        EXPECT_TRUE(jobFiles().isEmpty()) << c.name << ": no job file is left";
+    }
+
+    // Beside a closed model the slab is refused all the same, by its name: the job would print
+    // nothing of it.
+    KivoSliceMesh slab = sliceMesh(rimsOfAPlate(40, 5, 40, 0, 0, 0, 0));
+    slab.name = QStringLiteral("slab");
+    scene->input.models = {sliceMesh(box(50, 0, 0, 60, 10, 40)), slab};
+    setRange(0.025, 40.0, {workerSegment(0.05)});
+    EXPECT_EQ(run(), KivoSliceWoker::OpenModel);
+    EXPECT_TRUE(worker->lastError().contains(QStringLiteral("\"slab\""))) << worker->lastError().toStdString();
+    EXPECT_TRUE(jobFiles().isEmpty());
 }
 
 TEST_F(SliceJob, TheOpenTeapotKeepsItsPotOnEveryLayer)
@@ -688,10 +791,11 @@ TEST_F(SliceJob, ParametersTimeAndVolume)
     EXPECT_FALSE(task.layers->at(0).sameAsPrevious) << "also after a job that ended with the same values";
 }
 
-// A layer is reported empty only where the models leave nothing between their bottom and top: a
-// gap between two parts. Planes above the models' top (a slider taller than the scene) and a
-// plane a hair under a pointed top, where the section is narrower than the slicer keeps, are not.
-TEST_F(SliceJob, EmptyLayersAreReportedOnlyInsideTheModel)
+// A layer is reported empty where the models leave nothing between the plate and their top: a
+// gap between two parts, or the layers under a model lifted without supports. Planes above the
+// models' top (a slider taller than the scene) and a plane a hair under a pointed top, where the
+// section is narrower than the slicer keeps, are not.
+TEST_F(SliceJob, EmptyLayersAreReportedBetweenThePlateAndTheModelsTop)
 {
     struct Case
     {
@@ -700,6 +804,7 @@ TEST_F(SliceJob, EmptyLayersAreReportedOnlyInsideTheModel)
         double start, end, thickness;
         bool warned;
         double emptyZ;
+        int emptyCount;
     };
     const float apex = 60.0004f; // a tetrahedron's tip 0.4 µm above the plane at 60 mm
     const Case cases[] = {
@@ -709,15 +814,18 @@ TEST_F(SliceJob, EmptyLayersAreReportedOnlyInsideTheModel)
          10.0,
          0.5,
          true,
-         4.25},
-        {"a range above the model's top", {Meshes::cube(10.0f)}, 0.25, 13.0, 0.5, false, 0},
-        {"a pointed top 0.4 µm above the last plane", {Meshes::tetrahedron(apex)}, 0.05, apex, 0.05, false, 0},
+         4.25,
+         4},
+        {"a cube lifted 5 mm without supports", {box(0, 0, 5, 10, 10, 15)}, 0.025, 15.0, 0.05, true, 0.025, 100},
+        {"a range above the model's top", {Meshes::cube(10.0f)}, 0.25, 13.0, 0.5, false, 0, 0},
+        {"a pointed top 0.4 µm above the last plane", {Meshes::tetrahedron(apex)}, 0.05, apex, 0.05, false, 0, 0},
         {"a closed box whose top is 0.4 µm above the last plane",
          {box(0, 0, 0, 20, 20, apex)},
          0.05,
          apex,
          0.05,
          false,
+         0,
          0},
     };
     for (const Case& c : cases) {
@@ -727,6 +835,12 @@ TEST_F(SliceJob, EmptyLayersAreReportedOnlyInsideTheModel)
         setRange(c.start, c.end, {workerSegment(c.thickness)});
         ASSERT_EQ(run(), 0) << c.name;
         EXPECT_EQ(task.hasEmptyLayer, c.warned) << c.name << ": first empty plane at " << task.emptyLayerZ;
+        EXPECT_EQ(task.emptyLayers.size(), c.emptyCount) << c.name;
+        const bool named = std::any_of(task.notes.cbegin(), task.notes.cend(), [&](const QString& note) {
+            return note.startsWith(QLatin1String("Layers with nothing to print"))
+                && note.contains(QString::number(c.emptyZ, 'f', 3));
+        });
+        EXPECT_EQ(named, c.warned) << c.name << ": " << task.notes.join(" | ").toStdString();
         if (c.warned) {
             EXPECT_DOUBLE_EQ(task.emptyLayerZ, c.emptyZ) << c.name;
         }

@@ -16,7 +16,7 @@ void BaseImporter::readFile(const QString& path, KivoModelData* model)
 {
     model->setValueUnit(KivoSharedConstants::UNIT_MILLIMETER);
     m_lastReadFinite = false;
-    m_lastLostFaces = 0;
+    m_lastLostFaces = KivoLostFaces();
     internalReadFile(path, model);
     qCInfo(kivoMesh).noquote() << "Loading model:" << path;
 }

@@ -9,6 +9,8 @@
 // records), report a bad file with fail(), and hand the finished arrays over with setMeshArrays()
 // at the very end, so a read that throws leaves the mesh's arrays untouched. Close the file
 // before anything leaves internalReadFile (a QFile on the stack does that by itself).
+#include "KivoRawMesh.h"
+
 #include <QString>
 #include <QVector>
 #include <QVector3D>
@@ -67,7 +69,7 @@ public:
     bool lastReadFinite() const { return m_lastReadFinite; }
     // Faces of the file the last readFile could not cut into triangles, so left out: the model
     // has holes there, which the user is told of.
-    qint64 lastLostFaces() const { return m_lastLostFaces; }
+    const KivoLostFaces& lastLostFaces() const { return m_lastLostFaces; }
 
 protected:
     // Reads the file into model (at least its vertex and index arrays, through the setters) or
@@ -75,7 +77,7 @@ protected:
     virtual void internalReadFile(const QString& path, KivoModelData* model) = 0;
     // For internalReadFile: what lastReadFinite tells.
     void setLastReadFinite(bool finite) { m_lastReadFinite = finite; }
-    void setLastLostFaces(qint64 faces) { m_lastLostFaces = faces; }
+    void setLastLostFaces(const KivoLostFaces& faces) { m_lastLostFaces = faces; }
 
     // Throws Cancelled, after a debug line "task is canceled", when the cancel flag is set.
     void checkCancel() const;
@@ -93,5 +95,5 @@ private:
     KivoProgressHandler* m_progressHandler = nullptr;
     const std::atomic<bool>* m_cancelFlag = nullptr;
     bool m_lastReadFinite = false;
-    qint64 m_lastLostFaces = 0;
+    KivoLostFaces m_lastLostFaces;
 };

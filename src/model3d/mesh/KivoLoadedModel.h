@@ -1,6 +1,8 @@
 #pragma once
 // One loaded mesh file or project object, as the loader hands it to the work area and the work
 // area hands defective ones to the repair. A plain value: copies share the instance and supports.
+#include "KivoRawMesh.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QSharedPointer>
@@ -26,7 +28,7 @@ struct KivoLoadedModel
     // Why not, in the user's language, to follow the file name (" is empty."); empty when loaded.
     QString failure;
     // Faces of the file that could not be cut into triangles and were left out (holes).
-    qint64 lostFaces = 0;
+    KivoLostFaces lostFaces;
 };
 
 Q_DECLARE_METATYPE(KivoLoadedModel)

@@ -14,7 +14,7 @@ bool KivoOBJImporter::canRead(const QString& path) const
 
 void KivoOBJImporter::internalReadFile(const QString& path, KivoModelData* model)
 {
-    qint64 lost = 0;
+    KivoLostFaces lost;
     KivoParserImport::run<KivoOBJParser>(m_file, path, *this, model, &lost);
     setLastLostFaces(lost);
 }

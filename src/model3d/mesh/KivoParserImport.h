@@ -18,7 +18,7 @@ namespace KivoParserImport {
 
 template <class Parser>
 bool run(QFile& file, const QString& path, const BaseImporter& importer, KivoModelData* model,
-         qint64* lostFaces = nullptr)
+         KivoLostFaces* lostFaces = nullptr)
 {
     file.setFileName(path);
     const KivoReadControl control(path, importer.getProgressHandler(), [&importer] { return importer.isCancelled(); });

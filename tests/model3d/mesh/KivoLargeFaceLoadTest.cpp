@@ -1,6 +1,7 @@
 // Faces far larger than the ear search takes, through the real loader and on to the slicer: a
 // gear lying on its side, its two caps one 6,000-corner toothed face each, loads closed and slices
-// to its full volume; a face that crosses itself is left out and the record says how many were.
+// to its full volume, and so does a plate whose faces are keyholes (outline, bridge, hole, bridge
+// back); a face that crosses itself is left out and the record says how many were.
 #include "KivoLoadedModel.h"
 #include "KivoMeshFixtures.h"
 #include "KivoModelData.h"
@@ -136,7 +137,7 @@ TEST(KivoLargeFaceLoad, aGearWithToothedCapsLoadsClosedAndSlicesWhole)
     const KivoLoadedModel& record = info.items[0];
     ASSERT_TRUE(record.loaded) << record.failure.toStdString();
     EXPECT_TRUE(record.closed) << "both caps are in the mesh";
-    EXPECT_EQ(record.lostFaces, 0);
+    EXPECT_EQ(record.lostFaces.total(), 0);
     const KivoModelData& mesh = *record.instance->getModelData();
     EXPECT_EQ(mesh.getIndexArray()->size(), 3 * (2 * (6000 - 2) + 2 * 6000));
 
@@ -154,6 +155,70 @@ TEST(KivoLargeFaceLoad, aGearWithToothedCapsLoadsClosedAndSlicesWhole)
     EXPECT_TRUE(task.openLayers.isEmpty());
 }
 
+// A ring plate standing on its side whose two faces are written as keyholes: the outline, an edge
+// over to the hole, the hole the other way round, and the same edge back, so that both ends of
+// the bridge are corners twice. 4,502 corners a face, past the ear search. The faces were refused
+// by the sweep and left out, and the plate loaded open at two thirds of its volume.
+TEST(KivoLargeFaceLoad, aPlateWhoseFacesAreKeyholesLoadsClosedAndSlicesWhole)
+{
+    constexpr int kOuter = 3000, kInner = 1500;
+    constexpr double kPi = 3.14159265358979323846, kOuterRadius = 20.0, kHoleRadius = 8.0;
+    QVector<std::pair<double, double>> outline, hole; // both counter-clockwise in (x, z)
+    for (int i = 0; i < kOuter; ++i)
+        outline.append({kOuterRadius * std::cos(2 * kPi * i / kOuter), kOuterRadius * std::sin(2 * kPi * i / kOuter)});
+    for (int i = 0; i < kInner; ++i)
+        hole.append({kHoleRadius * std::cos(2 * kPi * i / kInner), kHoleRadius * std::sin(2 * kPi * i / kInner)});
+    // Corners 0 .. kOuter - 1 the outline, then the hole; the face runs the hole clockwise.
+    QVector<int> keyhole;
+    for (int i = 0; i < kOuter; ++i)
+        keyhole << i;
+    keyhole << 0 << kOuter;
+    for (int i = kInner - 1; i > 0; --i)
+        keyhole << kOuter + i;
+    keyhole << kOuter;
+    const int n = kOuter + kInner;
+    QByteArray text;
+    for (const double y : {0.0, kWidth}) {
+        for (const auto& p : outline + hole)
+            text += "v " + QByteArray::number(p.first, 'g', 12) + " " + QByteArray::number(y) + " "
+                + QByteArray::number(p.second + kOuterRadius, 'g', 12) + "\n";
+    }
+    QByteArray near = "f", far = "f";
+    for (int i = 0; i < keyhole.size(); ++i) {
+        near += " " + QByteArray::number(keyhole[i] + 1);
+        far += " " + QByteArray::number(keyhole[keyhole.size() - 1 - i] + 1 + n);
+    }
+    text += near + "\n" + far + "\n";
+    // Flanks along both rings, each edge in the face's own direction, so the walls face away from
+    // the solid.
+    const auto flank = [&text, n](int a, int b) {
+        text += "f " + QByteArray::number(b + 1) + " " + QByteArray::number(a + 1) + " " + QByteArray::number(a + 1 + n)
+            + " " + QByteArray::number(b + 1 + n) + "\n";
+    };
+    for (int i = 0; i < kOuter; ++i)
+        flank(i, (i + 1) % kOuter);
+    for (int i = 0; i < kInner; ++i)
+        flank(kOuter + (i + 1) % kInner, kOuter + i);
+    ASSERT_EQ(keyhole.size(), 4502);
+
+    QTemporaryDir dir;
+    const KivoModelLoader::ModelInfo info = loadGenerated(writeGenerated(dir, "keyhole.obj", text));
+    ASSERT_EQ(info.items.size(), 1);
+    const KivoLoadedModel& record = info.items[0];
+    ASSERT_TRUE(record.loaded) << record.failure.toStdString();
+    EXPECT_EQ(record.lostFaces.total(), 0);
+    EXPECT_TRUE(record.closed) << "both faces are in the mesh";
+    const KivoModelData& mesh = *record.instance->getModelData();
+    EXPECT_EQ(mesh.getIndexArray()->size(), 3 * (2 * n + 2 * n)) << "n - 2 + 2 triangles a face, two a flank";
+
+    KivoSliceWoker::SliceTaskInfo task;
+    const double volume = slicedVolume(onThePlate(mesh), &task);
+    const double expected =
+        (KivoTest::Meshes::outlineArea(outline) - KivoTest::Meshes::outlineArea(hole)) * kWidth / 1000.0; // mL
+    EXPECT_NEAR(volume, expected, 0.01 * expected) << "the whole plate, its hole open";
+    EXPECT_TRUE(task.openLayers.isEmpty());
+}
+
 // A cap that crosses itself (the outline wound twice) is no polygon any cut covers: it is left
 // out, the rest loads, and the record counts it for the message that names the model.
 TEST(KivoLargeFaceLoad, aFaceThatCrossesItselfIsLeftOutAndCounted)
@@ -166,6 +231,7 @@ TEST(KivoLargeFaceLoad, aFaceThatCrossesItselfIsLeftOutAndCounted)
     const KivoModelLoader::ModelInfo info = loadGenerated(writeGenerated(dir, "wound.obj", gearObj(twice)));
     ASSERT_EQ(info.items.size(), 1);
     ASSERT_TRUE(info.items[0].loaded) << info.items[0].failure.toStdString();
-    EXPECT_EQ(info.items[0].lostFaces, 2) << "both caps";
+    EXPECT_EQ(info.items[0].lostFaces.selfCrossing, 2) << "both caps";
+    EXPECT_EQ(info.items[0].lostFaces.total(), 2);
     EXPECT_FALSE(info.items[0].closed);
 }
