@@ -11,7 +11,8 @@
 // page draws the models beside every layer), stepping layer by layer over the same 200 layers
 // upward and downward, by setting the slider's value and by its arrow keys, on its 3D and its 2D
 // page until each layer is painted, on the 3D page until a frame drawn after it is on screen
-// (BM_PreviewStep: mean, median and 95th percentile per step, the part of a step spent painting
+// (BM_PreviewStep: mean, median and 95th percentile per step, by arrow, page key or the slider's
+// value set, the model triangles a step sent, the part of a step spent painting
 // the page, how often a step drew the models, the growth of resident memory over the steps, the
 // growth per step over the second half of them (a page that keeps something per step shows there;
 // a bounded cache filled in the first steps does not) and the process's peak; OpenGL is started
@@ -352,14 +353,16 @@ double percentile(std::vector<double> values, double p)
 // has painted it. range(0): 0 the scan's package, 1 the prisms' contour file, 2 the large
 // sphere's package; range(1): 1 the 3D page (where the dialog opens), 0 the 2D page; range(2): 0
 // upward, 1 downward; range(3): 0 the slider's value set, 1 the Up or Down arrow key pressed on
-// the slider, as a user steps. Upward stepping starts at the first layer above a fifth of the job,
-// where the model's section is large; downward stepping walks the same layers from the top of that
-// stretch, so the two directions show the same sections in opposite orders.
+// the slider, as a user steps, 2 PageUp or PageDown pressed on it (a page of layers a step).
+// Upward stepping starts at the first layer above a fifth of the job, where the model's section
+// is large; downward stepping walks the same layers from the top of that stretch, so the two
+// directions show the same sections in opposite orders.
 void BM_PreviewStep(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const bool down = state.range(2) == 1;
-    const bool keys = state.range(3) == 1;
+    const bool keys = state.range(3) != 0;
+    const bool pages = state.range(3) == 2;
     PreviewJob& job = previewJob(kind);
     if (!job.ok) {
         state.SkipWithError("the job could not be made");
@@ -400,7 +403,11 @@ void BM_PreviewStep(benchmark::State& state)
     int n = layers / 5;
     if (down)
         n = std::min(layers, n + 1 + int(state.max_iterations));
-    if (keys && (down ? n - int(state.max_iterations) < 1 : n + int(state.max_iterations) > layers)) {
+    const int keyStep = pages ? view.slider()->pageStep() : 1;
+    if (down && pages)
+        n = std::min(layers, layers / 5 + 1 + keyStep * int(state.max_iterations));
+    if (keys
+        && (down ? n - keyStep * int(state.max_iterations) < 1 : n + keyStep * int(state.max_iterations) > layers)) {
         state.SkipWithError("the keys would stop at the slider's end");
         return;
     }
@@ -410,6 +417,7 @@ void BM_PreviewStep(benchmark::State& state)
         return;
     }
     const int modelDrawsBefore = view.slice3DViewer()->modelDraws();
+    const long long trianglesBefore = view.slice3DViewer()->modelTrianglesDrawn();
     int swaps = 0;
     if (page3D)
         QObject::connect(view.slice3DViewer(), &QOpenGLWidget::frameSwapped, &view, [&swaps] { ++swaps; });
@@ -424,7 +432,8 @@ void BM_PreviewStep(benchmark::State& state)
             residentHalfWay = KivoBench::residentKibibytes();
         timer.start();
         if (keys) {
-            QTest::keyClick(view.slider(), down ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(view.slider(),
+                            pages ? (down ? Qt::Key_PageDown : Qt::Key_PageUp) : (down ? Qt::Key_Down : Qt::Key_Up));
             n = view.slider()->value();
         } else {
             n = down ? (n > 1 ? n - 1 : layers) : n % layers + 1;
@@ -454,9 +463,12 @@ void BM_PreviewStep(benchmark::State& state)
     state.counters["model_ktris"] = triangles / 1000.0;
     // How often a step drew the models (in full or as a band): a cut that moved by less than
     // half a pixel draws none.
-    if (page3D)
+    if (page3D) {
         state.counters["model_draws_per_step"] =
             double(view.slice3DViewer()->modelDraws() - modelDrawsBefore) / double(steps.size());
+        state.counters["model_ktris_per_step"] =
+            double(view.slice3DViewer()->modelTrianglesDrawn() - trianglesBefore) / 1000.0 / double(steps.size());
+    }
     // The package slab's texels across, reduced from the screen's to what the page shows.
     if (page3D && kind != 1)
         state.counters["slab_px"] = view.slice3DViewer()->sliceLayer()->getImage().width();
@@ -467,7 +479,9 @@ void BM_PreviewStep(benchmark::State& state)
                        .arg(layers)
                        .arg(page3D ? "3D" : "2D")
                        .arg(down ? "down" : "up")
-                       .arg(keys ? "arrow key" : "setValue")
+                       .arg(pages      ? "page key"
+                                : keys ? "arrow key"
+                                       : "setValue")
                        .toStdString());
 }
 
@@ -496,6 +510,9 @@ BENCHMARK(BM_PreviewStep)
     ->Args({2, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+// PageUp and PageDown on the large sphere's 3D page: ten layers a step, as many steps as its
+// layers above a fifth of the job hold.
+BENCHMARK(BM_PreviewStep)->Args({2, 1, 0, 2})->Args({2, 1, 1, 2})->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {

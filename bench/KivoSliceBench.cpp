@@ -1,4 +1,5 @@
-// Slicing benchmarks, a one-shot export for the comparison script, and the outlines of a model
+// Slicing benchmarks (BM_SliceGear: the format one writer against format two on a gear of fine
+// teeth, time per job), a one-shot export for the comparison script, and the outlines of a model
 // with holes against the closed model (--open, see compareOpen), and a supported model's volume
 // and fill rules (--supported, see compareSupported):
 //   kivo_bench_slicing --export <sphere|file.obj> <size mm> <threads> [stl to write]
@@ -43,13 +44,14 @@ struct Job
     double height = 0;
 };
 
-// One whole job at 0.05 mm, solid, on the default 2560 × 1600 display of 75 µm pixels.
-Job sliceOnce(PipelineScene& scene, int threads)
+// One whole job at 0.05 mm, solid, for `printer` (by default a format two job on the default
+// 2560 × 1600 display of 75 µm pixels).
+Job sliceOnce(PipelineScene& scene, int threads, const QString& printer = QStringLiteral("Bench Printer"))
 {
     const float top = scene.top();
     KivoSliceWoker worker;
     worker.setSliceSource(scene.sliceSource());
-    worker.updateType(QStringLiteral("Bench Printer"));
+    worker.updateType(printer);
     worker.nameChanged(QStringLiteral("bench"));
     worker.setThreadCount(threads);
     worker.onSliderInfoChanged(benchSliderInfo(top));
@@ -396,10 +398,11 @@ int compareSupported(int argc, char** argv)
     return 0;
 }
 
-void sliceBench(benchmark::State& state, PipelineScene& scene)
+void sliceBench(benchmark::State& state, PipelineScene& scene, int threads,
+                const QString& printer = QStringLiteral("Bench Printer"))
 {
     for (auto _ : state) {
-        const Job job = sliceOnce(scene, static_cast<int>(state.range(0)));
+        const Job job = sliceOnce(scene, threads, printer);
         state.counters["layers"] = job.task.layerCount;
         QFile::remove(job.task.filePath);
     }
@@ -411,7 +414,7 @@ void BM_SliceSphere1M(benchmark::State& state)
     static const bool loaded = loadModel(scene, QStringLiteral("sphere"), 60.0f);
     if (!loaded)
         state.SkipWithError("the sphere could not be loaded");
-    sliceBench(state, scene);
+    sliceBench(state, scene, static_cast<int>(state.range(0)));
 }
 
 void BM_SliceCow60mm(benchmark::State& state)
@@ -424,7 +427,42 @@ void BM_SliceCow60mm(benchmark::State& state)
                                          60.0f);
     if (!loaded)
         state.SkipWithError("the model could not be loaded");
-    sliceBench(state, scene);
+    sliceBench(state, scene, static_cast<int>(state.range(0)));
+}
+
+// A gear lying flat, 1 mm thick (20 layers), of `corners` corners about a 15 mm radius with 1 mm
+// teeth, its caps fanned from their centres.
+IndexedMesh flatGear(int corners)
+{
+    const auto outline = KivoTest::Meshes::gearOutline(corners / 4, 14.0, 15.0);
+    IndexedMesh m;
+    const unsigned n = unsigned(outline.size());
+    for (const float z : {0.0f, 1.0f})
+        for (const auto& p : outline)
+            m.vertices << QVector3D(float(p.first), float(p.second), z);
+    m.vertices << QVector3D(0, 0, 0) << QVector3D(0, 0, 1);
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned j = (i + 1) % n;
+        m.indices << 2 * n << j << i;             // bottom, facing down
+        m.indices << 2 * n + 1 << i + n << j + n; // top, facing up
+        m.indices << i << j << j + n << i << j + n << i + n;
+    }
+    return m;
+}
+
+// The gear job on one core, written as format one (arg 1, the 2560 × 1600 display of 75 µm
+// pixels, as the format two default) or format two (arg 2): how the writers' cost grows with a
+// layer's corners.
+void BM_SliceGear(benchmark::State& state)
+{
+    const int corners = static_cast<int>(state.range(0));
+    PipelineScene scene;
+    if (!scene.load(flatGear(corners), scratchStl())) {
+        state.SkipWithError("the gear could not be loaded");
+        return;
+    }
+    state.counters["corners"] = corners;
+    sliceBench(state, scene, 1, state.range(1) == 1 ? QStringLiteral("MORVO PLUS") : QStringLiteral("Bench Printer"));
 }
 
 // A layer of `pairs` pairs of circles of `points` points each; the circles of a pair overlap
@@ -473,6 +511,12 @@ void BM_HollowDisjoint(benchmark::State& state)
 
 BENCHMARK(BM_HollowOverlapping)->ArgsProduct({{1, 10, 50}, {64, 512, 2048}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HollowDisjoint)->ArgsProduct({{1, 10, 50}, {64, 512, 2048}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliceGear)
+    ->ArgsProduct({{6000, 24000, 48000}, {1, 2}})
+    ->ArgNames({"corners", "format"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_SliceSphere1M)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SliceCow60mm)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstdlib>
 
 KivoLayerCache::KivoLayerCache(QObject* parent)
@@ -45,6 +46,7 @@ void KivoLayerCache::resetLocked()
     m_entries.clear();
     m_recent.clear();
     m_current = 0;
+    m_window.clear();
 }
 
 bool KivoLayerCache::layer(int n, Layer* layer)
@@ -53,8 +55,14 @@ bool KivoLayerCache::layer(int n, Layer* layer)
     // Asking again for the layer already asked for (the view does once it is read) keeps the
     // direction: taking it for a step up turned every read-ahead of a downward walk around.
     // A new reader forgets the current layer, not which way the user is going.
-    if (m_current != 0 && n != m_current)
-        m_step = n > m_current ? 1 : -1;
+    // A stride of up to a page of layers taken twice running is kept too: PageUp and PageDown
+    // then find the layers they step to read ahead as the arrows do. Any other jump is a drag or
+    // a single move, whose next stop no one knows, and reads ahead by single layers.
+    if (m_current != 0 && n != m_current) {
+        const int delta = n - m_current;
+        m_step = delta == m_lastDelta && std::abs(delta) <= kLongestStride ? delta : (delta > 0 ? 1 : -1);
+        m_lastDelta = delta;
+    }
     const int step = m_step;
     m_current = n;
     m_wanted.clear();
@@ -62,10 +70,15 @@ bool KivoLayerCache::layer(int n, Layer* layer)
         if (k >= 1 && (m_layerCount == 0 || k <= m_layerCount) && !m_entries.contains(k) && !m_reading.contains(k))
             m_wanted.push_back(k);
     };
-    want(n);
+    m_window.clear();
+    const auto keep = [&](int k) {
+        m_window.push_back(k);
+        want(k);
+    };
+    keep(n);
     for (int i = 1; i <= kAhead; ++i)
-        want(n + i * step);
-    want(n - step);
+        keep(n + i * step);
+    keep(n - (step > 0 ? 1 : -1));
 
     const auto found = m_entries.constFind(n);
     const bool cached = found != m_entries.constEnd();
@@ -101,9 +114,14 @@ void KivoLayerCache::insertLocked(int n, const Layer& layer)
     while (m_entries.size() > kCapacity) {
         // The layer farthest from the current one, the least recently used of equals: the user
         // steps to the neighbours of the current layer, on either side.
+        // The layers the current one reads ahead are kept before any other: a page's stride
+        // puts them farther than the layers walked past.
+        const auto distance = [this](int k) {
+            return std::find(m_window.begin(), m_window.end(), k) != m_window.end() ? -1 : std::abs(k - m_current);
+        };
         int victim = m_recent.first();
         for (int k : qAsConst(m_recent)) {
-            if (std::abs(k - m_current) > std::abs(victim - m_current))
+            if (distance(k) > distance(victim))
                 victim = k;
         }
         m_recent.removeOne(victim);

@@ -4,7 +4,8 @@
 // Showing a layer means a PNG of the printer's screen to decode (tens of milliseconds at
 // 3840 x 2400) or a tagged layer to decode and fill; on the GUI thread that stalls every step.
 // So layer() never reads: it answers from the cache or asks the worker for the layer, followed by
-// the next kAhead layers in the direction the user is stepping and the one behind, and
+// the next kAhead layers at the stride the user is stepping (a layer or a page) and the one
+// behind, and
 // layerReady() reports each layer read. A new request replaces the layers still waiting, so a
 // fast drag of the slider reads only the layer it stops on (and its neighbours), never the ones
 // it passed.
@@ -14,7 +15,8 @@
 // Handing a new reader drops what the old one made.
 //
 // Memory: at most kCapacity layers, and the kWorkers being read; the one farthest from the
-// current layer is dropped first (the least recently used of equals). A package layer for the 2D
+// current layer, other than those it reads ahead, is dropped first (the least recently used of
+// equals). A package layer for the 2D
 // page is one screen-sized image, about 9 MB at 3840 x 2400 grey, and for the 3D page a sixteenth
 // of that or less once zoomed out.
 //
@@ -48,6 +50,8 @@ public:
     static constexpr int kCapacity = 6;
     static constexpr int kAhead = 3;
     static constexpr int kWorkers = 2;
+    // The longest step between two layers asked for that the read-ahead repeats.
+    static constexpr int kLongestStride = 10;
 
     struct Layer
     {
@@ -94,6 +98,10 @@ private:
     int m_current = 0;
     // The direction of the last move to another layer: +1 up, -1 down.
     int m_step = 1;
+    // The last move between two layers asked for.
+    int m_lastDelta = 0;
+    // The current layer and those it reads ahead, kept first when the cache is full.
+    std::vector<int> m_window;
     std::deque<int> m_wanted;
     // Layers a worker is reading, so that no other worker reads them too.
     QSet<int> m_reading;

@@ -4,6 +4,7 @@
 #include "KivoColorSetting.h"
 #include "KivoDrawable.h"
 #include "KivoGroup.h"
+#include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoOutline.h"
 #include "KivoPrinterProperty.h"
@@ -15,6 +16,7 @@
 #include "KivoStateSet.h"
 #include "KivoSupportInstance.h"
 #include "KivoTessellator.h"
+#include "KivoTriangleBands.h"
 #include "KivoTriangleBuffer.h"
 #include "KivoTriangleIndicesFunctor.h"
 #include "KivoViewSettingsUtils.h"
@@ -273,6 +275,7 @@ KivoSlice3DViewer::KivoSlice3DViewer(QWidget* parent)
     , m_outline(QSharedPointer<KivoOutline>::create())
     , m_sliceLayer(QSharedPointer<KivoSliceLayer>::create())
     , m_slabRim(QSharedPointer<SlabRim>::create())
+    , m_bands(std::make_unique<KivoTriangleBands>())
 {
     QSurfaceFormat surface = format();
     const int samples = samplesFor(rendererName(), surface.samples());
@@ -309,8 +312,10 @@ void KivoSlice3DViewer::releaseGL()
     if (!context())
         return;
     makeCurrent();
+    m_bands->release();
     m_keptScene.reset();
     m_floorScene.reset();
+    m_nextFloor.reset();
     m_root.reset();
     m_camera.reset();
     m_tray.reset();
@@ -386,6 +391,12 @@ void KivoSlice3DViewer::setSlicedInst(const QVector<QSharedPointer<KivoModelInst
     m_modelGroup->removeChildren(0, unsigned(m_modelGroup->getNumChildren()));
     for (const auto& instance : instances)
         m_modelGroup->addChild(instance);
+    // The indices of the models shown before go with them; their buffers need the context.
+    if (context()) {
+        makeCurrent();
+        m_bands->release();
+        doneCurrent();
+    }
     sceneChanged();
     update();
 }
@@ -602,14 +613,44 @@ void KivoSlice3DViewer::resizeGL(int w, int h)
     emit viewScaleChanged();
 }
 
-void KivoSlice3DViewer::drawScene(unsigned int parts)
+long long KivoSlice3DViewer::modelTrianglesDrawn() const
+{
+    return m_bands->trianglesDrawn() + m_unfilteredTriangles;
+}
+
+void KivoSlice3DViewer::setDrawsByHeight(bool on)
+{
+    m_drawsByHeight = on;
+    sceneChanged();
+    update();
+}
+
+float KivoSlice3DViewer::cutTop() const
+{
+    const QVector4D plane = m_clipGroup->getClipPlane();
+    return plane.toVector3D() == QVector3D(0.0f, 0.0f, -1.0f) ? plane.w() : INFINITY;
+}
+
+void KivoSlice3DViewer::drawScene(unsigned int parts, float from, float to)
 {
     KivoRenderSceneVistor& visitor = *m_renderVisitor;
     visitor.reset();
     visitor.setTraversalMask(parts);
     visitor.pushProjectionMatrix(m_projection);
     visitor.pushModelViewMatrix(m_modelView);
+    const bool byHeight = m_drawsByHeight && (parts & kModelsPart) != 0;
+    if (byHeight) {
+        m_bands->setBand(from, to);
+        visitor.setMeshTriangleFilter(m_bands.get());
+    } else if ((parts & kModelsPart) != 0) {
+        for (int i = 0; i < int(m_modelGroup->getNumChildren()); ++i) {
+            const auto* instance = dynamic_cast<const KivoModelInstance*>(m_modelGroup->getChild(i).data());
+            const KivoModelData* data = instance ? instance->getModelData() : nullptr;
+            m_unfilteredTriangles += data && data->getIndexArray() ? data->getIndexArray()->size() / 3 : 0;
+        }
+    }
     m_root->accept(visitor);
+    visitor.setMeshTriangleFilter(nullptr);
     visitor.popModelViewMatrix();
     visitor.popProjectionMatrix();
     visitor.ClearAllStateSet();
@@ -627,6 +668,7 @@ bool KivoSlice3DViewer::prepareKeptScene()
         return true;
     m_keptScene.reset();
     m_floorScene.reset();
+    m_nextFloor.reset();
     m_keptValid = false;
     m_floorValid = false;
     // The copy to the page takes buffers of one kind: the page's own (bound while it paints) is
@@ -648,15 +690,18 @@ bool KivoSlice3DViewer::prepareKeptScene()
     }
     m_keptScene = std::move(buffer);
     m_floorScene = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    m_nextFloor = std::make_unique<QOpenGLFramebufferObject>(size, kind);
+    m_nextStarted = false;
     return true;
 }
 
-void KivoSlice3DViewer::drawBandInto(QOpenGLFramebufferObject* buffer, float from)
+void KivoSlice3DViewer::drawBandInto(QOpenGLFramebufferObject* buffer, float from, float to)
 {
     buffer->bind();
     const float bandFloor = from - kBandOverlapPixels * mmPerPixel();
-    m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
-    drawScene(kModelsPart);
+    if (std::isfinite(bandFloor))
+        m_clipGroup->setSecondClipPlane(QVector4D(0.0f, 0.0f, 1.0f, -bandFloor));
+    drawScene(kModelsPart, bandFloor, std::min(to, cutTop()));
     m_clipGroup->setSecondClipPlane(QVector4D());
     ++m_modelDraws;
 }
@@ -665,7 +710,7 @@ void KivoSlice3DViewer::drawFullInto(QOpenGLFramebufferObject* buffer)
 {
     buffer->bind();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    drawScene(kTrayPart | kModelsPart);
+    drawScene(kTrayPart | kModelsPart, -INFINITY, cutTop());
     ++m_modelDraws;
     ++m_fullSceneDraws;
 }
@@ -680,9 +725,24 @@ bool KivoSlice3DViewer::prepareFloor(const QMatrix4x4& view, float height, float
     if (!m_floorScene || !m_floorScene->isValid())
         return false;
     const float reach = kFloorSteps * step;
-    if (m_floorValid && m_floorGeneration == m_sceneGeneration && m_floorView == view && m_floorHeight <= height
-        && height - m_floorHeight <= reach)
+    const auto serves = [&](bool valid, quint64 generation, const QMatrix4x4& drawnView, float floorHeight) {
+        return valid && generation == m_sceneGeneration && drawnView == view && floorHeight <= height
+            && height - floorHeight <= reach;
+    };
+    if (serves(m_floorValid, m_floorGeneration, m_floorView, m_floorHeight)) {
+        buildNextFloor(view, step);
         return true;
+    }
+    if (m_nextFloor && m_nextBuilt >= m_nextHeight
+        && serves(m_nextStarted, m_nextGeneration, m_nextView, m_nextHeight)) {
+        std::swap(m_floorScene, m_nextFloor);
+        m_floorValid = true;
+        m_floorGeneration = m_nextGeneration;
+        m_floorView = m_nextView;
+        m_floorHeight = m_nextHeight;
+        m_nextStarted = false;
+        return true;
+    }
     // Drawn in full once, at the lowest height the next steps down of this size reach.
     const float floorHeight = height - reach;
     const QVector4D cut = m_clipGroup->getClipPlane();
@@ -693,7 +753,40 @@ bool KivoSlice3DViewer::prepareFloor(const QMatrix4x4& view, float height, float
     m_floorGeneration = m_sceneGeneration;
     m_floorView = view;
     m_floorHeight = floorHeight;
+    m_nextStarted = false;
     return true;
+}
+
+void KivoSlice3DViewer::buildNextFloor(const QMatrix4x4& view, float step)
+{
+    if (!m_nextFloor || !m_nextFloor->isValid())
+        return;
+    // Any floor from a step below this one down to a reach below that serves the step that passes
+    // this one, whatever the sizes of the steps till then.
+    const float target = m_floorHeight - kFloorSteps * step;
+    const bool serves = m_nextHeight <= m_floorHeight - step && m_nextHeight >= target - step;
+    if (!m_nextStarted || m_nextGeneration != m_sceneGeneration || m_nextView != view || !serves) {
+        // The tray alone this step; the models follow from the plate up, a piece a step.
+        m_nextFloor->bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        drawScene(kTrayPart);
+        m_nextStarted = true;
+        m_nextGeneration = m_sceneGeneration;
+        m_nextView = view;
+        m_nextHeight = target;
+        m_nextBuilt = -INFINITY;
+        m_nextPiece = std::max(step, target / (kFloorSteps - 2.0f));
+        return;
+    }
+    if (m_nextBuilt >= m_nextHeight)
+        return;
+    const float from = m_nextBuilt;
+    const float to = std::min(m_nextHeight, (std::isfinite(from) ? from : 0.0f) + m_nextPiece);
+    const QVector4D cut = m_clipGroup->getClipPlane();
+    m_clipGroup->setClipPlane(QVector4D(0.0f, 0.0f, -1.0f, m_nextHeight));
+    drawBandInto(m_nextFloor.get(), from, to);
+    m_clipGroup->setClipPlane(cut);
+    m_nextBuilt = to >= m_nextHeight ? m_nextHeight : to;
 }
 
 void KivoSlice3DViewer::paintGL()
@@ -702,7 +795,7 @@ void KivoSlice3DViewer::paintGL()
     constexpr GLbitfield kAllBuffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (!prepareKeptScene()) {
         glClear(kAllBuffers);
-        drawScene(kTrayPart | kModelsPart | kSlabPart);
+        drawScene(kTrayPart | kModelsPart | kSlabPart, -INFINITY, cutTop());
         ++m_modelDraws;
         ++m_fullSceneDraws;
         return;

@@ -19,12 +19,13 @@
 // the page takes), and a step up draws into it just the band between the kept height and the new
 // one; each frame then copies that buffer to the page and draws the slab over it. A step down
 // cannot take the band above the new cut away: a second buffer, the floor, keeps the scene cut
-// some steps lower (drawn in full once for those steps), and each step down copies it in and
-// draws the band from there up. A cut that moved by less than half a pixel since the kept one
-// draws no models at all. A model of a million triangles costs a software renderer some 50 ms
-// for any band, as every vertex goes through the clip planes, and several times that for a
-// full draw: so steps of a layer at a zoom where layers are a fraction of a pixel draw the models
-// only every few steps, whichever the direction. The scene is drawn in full on a change of the
+// some steps lower, and each step down copies it in and draws the band from there up; while one
+// floor serves, the next one lower is drawn a piece a step, so a run of steps down draws the
+// scene in full only at its first step. A cut that moved by less than half a pixel since the kept one
+// draws no models at all. Every vertex sent goes through the clip planes, which costs a software
+// renderer some 50 ms for a model of a million triangles: so a draw sends only the triangles
+// that reach into the heights it shows (KivoTriangleBands), a band's few and, for a full draw,
+// those below the cut. The scene is drawn in full on a change of the
 // camera, the size, the printer or the models, and wherever the copy between buffers is missing.
 // What shows equals a full redraw to within half a pixel of cut height: every fragment of the cut
 // scene competes by depth as if drawn at once.
@@ -39,6 +40,7 @@
 #include <QVector4D>
 #include <QVector>
 
+#include <cmath>
 #include <memory>
 
 class KivoClipGroup;
@@ -48,6 +50,7 @@ class KivoOutline;
 class KivoRenderSceneVistor;
 class KivoSliceLayer;
 class KivoSupportInstance;
+class KivoTriangleBands;
 class KivoWorldViewTransfrom;
 class KivoWorldViewTray;
 class QOpenGLFramebufferObject;
@@ -106,6 +109,11 @@ public:
     int fullSceneDraws() const { return m_fullSceneDraws; }
     // How often the models were drawn at all, in full or as a band.
     int modelDraws() const { return m_modelDraws; }
+    // Triangles of the models' meshes sent by the draws so far.
+    long long modelTrianglesDrawn() const;
+    // On (the default), a draw sends only the triangles of the models' meshes that reach into
+    // the heights it shows; off, every triangle goes through the clip planes, as a reference.
+    void setDrawsByHeight(bool on);
 
     float currentDistance() const { return m_currentDistance; }
     float aspectRatio() const { return m_aspectRatio; }
@@ -137,12 +145,16 @@ private:
     void initSliceLayerStateSet();
     void buildProjection();
     void releaseGL();
-    // The parts of the scene the mask names, with the current matrices.
-    void drawScene(unsigned int parts);
+    // The parts of the scene the mask names, with the current matrices; the models' meshes send
+    // only the triangles reaching into [from, to] when drawing by height.
+    void drawScene(unsigned int parts, float from = -INFINITY, float to = INFINITY);
+    // The top of what the current cut keeps: its height for a cut at a layer, else none.
+    float cutTop() const;
     // The kept scene's buffer at the page's size; false when the page draws without one.
     bool prepareKeptScene();
-    // The models between `from` (less the overlap) and the cut, drawn into the buffer.
-    void drawBandInto(QOpenGLFramebufferObject* buffer, float from);
+    // The models between `from` (less the overlap) and the cut, drawn into the buffer; only the
+    // triangles reaching below `to` are sent (what lies above them up to the cut is drawn too).
+    void drawBandInto(QOpenGLFramebufferObject* buffer, float from, float to = INFINITY);
     // The tray and the models cut at the current plane, drawn into the buffer cleared first.
     void drawFullInto(QOpenGLFramebufferObject* buffer);
     // Millimetres a pixel of the page spans in the orthographic view.
@@ -150,6 +162,10 @@ private:
     // The floor scene for a step down of `step` mm to `height` under this view, drawn in full
     // when it is missing, stale, above `height` or too far below; false without a floor buffer.
     bool prepareFloor(const QMatrix4x4& view, float height, float step);
+    // While the floor serves steps down of `step` mm, the next floor, as far below it, is drawn
+    // a piece a step (the tray, then the models from the plate up in a few bands), so that the
+    // step that passes the floor finds the next one ready instead of drawing it in full.
+    void buildNextFloor(const QMatrix4x4& view, float step);
     // Whatever the kept scene holds is no longer what the models show.
     void sceneChanged() { ++m_sceneGeneration; }
 
@@ -179,6 +195,9 @@ private:
     QSharedPointer<KivoSliceLayer> m_sliceLayer;
     QSharedPointer<SlabRim> m_slabRim;
 
+    std::unique_ptr<KivoTriangleBands> m_bands;
+    bool m_drawsByHeight = true;
+    long long m_unfilteredTriangles = 0;
     std::unique_ptr<QOpenGLFramebufferObject> m_keptScene;
     bool m_canKeepScene = false;
     bool m_keptValid = false;
@@ -192,6 +211,14 @@ private:
     QMatrix4x4 m_floorView;
     quint64 m_floorGeneration = 0;
     float m_floorHeight = 0.0f;
+    std::unique_ptr<QOpenGLFramebufferObject> m_nextFloor;
+    bool m_nextStarted = false;
+    QMatrix4x4 m_nextView;
+    quint64 m_nextGeneration = 0;
+    float m_nextHeight = 0.0f;
+    // Drawn up to this height so far (minus infinity: the tray only), in pieces of this height.
+    float m_nextBuilt = 0.0f;
+    float m_nextPiece = 0.0f;
     quint64 m_sceneGeneration = 0;
     int m_fullSceneDraws = 0;
     int m_modelDraws = 0;

@@ -252,12 +252,28 @@ bool meetsCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, con
     return low.t < high.t || (low.t == high.t && !low.open && !high.open);
 }
 
+// False only where the segment a-b surely misses the unit cell of `h`: its bounds do not reach the
+// cell, or its line passes farther from the centre than the cell's half diagonal (with a margin
+// far above the rounding of doubles). Most candidates of a crowded square end here, before the
+// exact test.
+bool mayMeetCell(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& h)
+{
+    if (std::max(a.X, b.X) < h.X || std::min(a.X, b.X) > h.X || std::max(a.Y, b.Y) < h.Y || std::min(a.Y, b.Y) > h.Y)
+        return false;
+    const double dx = static_cast<double>(b.X - a.X);
+    const double dy = static_cast<double>(b.Y - a.Y);
+    const double across = dx * static_cast<double>(h.Y - a.Y) - dy * static_cast<double>(h.X - a.X);
+    return 2.0 * across * across <= (dx * dx + dy * dy) * (1.0 + 1e-6);
+}
+
 // The outlines snap-rounded: every unit cell that holds a corner or a crossing of two edges is
 // hot, and every edge through a hot cell is bent through its centre. Afterwards no two edges
 // cross between corners (they meet at corners or run along each other), so a union of the result
 // has no crossing to round and is exact. An edge moves by less than a unit. Cost: edges and hot
-// cells are hashed into a grid of 16-unit squares; pairs are tested within a square, so about
-// linear in the outlines' length where few edges share a square.
+// cells are put into a grid of 16-unit squares, kept as one sorted array of (square, edge) entries;
+// pairs are tested within a square, so about linear in the outlines' length where few edges share
+// a square. A layer of many fine teeth puts many edges in each square; the arrays keep that from
+// costing an allocation per square or per hot cell.
 ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
 {
     constexpr ClipperLib::cInt kSquare = 16;
@@ -265,6 +281,20 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
     {
         std::size_t path, index;
         ClipperLib::IntPoint a, b;
+    };
+    struct Entry
+    {
+        std::uint64_t cell;
+        std::size_t segment;
+        bool operator<(const Entry& other) const
+        {
+            return cell < other.cell || (cell == other.cell && segment < other.segment);
+        }
+    };
+    struct Bend
+    {
+        std::size_t segment;
+        ClipperLib::IntPoint at;
     };
     const auto key = [](ClipperLib::cInt x, ClipperLib::cInt y) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
@@ -278,7 +308,8 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
             if (!(a == b))
                 segments.push_back({p, i, a, b});
         }
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+    std::vector<Entry> grid;
+    grid.reserve(2 * segments.size());
     for (std::size_t s = 0; s < segments.size(); ++s) {
         const Segment& seg = segments[s];
         const ClipperLib::cInt y0 = std::min(seg.a.Y, seg.b.Y);
@@ -299,22 +330,22 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
             const auto from = square(static_cast<ClipperLib::cInt>(std::floor(left)) - 1);
             const auto to = square(static_cast<ClipperLib::cInt>(std::ceil(right)) + 1);
             for (ClipperLib::cInt column = from; column <= to; ++column)
-                grid[key(column, row)].push_back(s);
+                grid.push_back({key(column, row), s});
         }
     }
-    std::unordered_set<std::uint64_t> hotKeys;
+    std::sort(grid.begin(), grid.end());
     std::vector<ClipperLib::IntPoint> hot;
-    const auto addHot = [&](const ClipperLib::IntPoint& h) {
-        if (hotKeys.insert(key(h.X, h.Y)).second)
-            hot.push_back(h);
-    };
+    hot.reserve(segments.size());
     for (const Segment& seg : segments)
-        addHot(seg.a);
-    for (const auto& [cell, members] : grid)
-        for (std::size_t i = 0; i < members.size(); ++i)
-            for (std::size_t j = i + 1; j < members.size(); ++j) {
-                const Segment& s = segments[members[i]];
-                const Segment& t = segments[members[j]];
+        hot.push_back(seg.a);
+    for (std::size_t first = 0; first < grid.size();) {
+        std::size_t last = first + 1;
+        while (last < grid.size() && grid[last].cell == grid[first].cell)
+            ++last;
+        for (std::size_t i = first; i < last; ++i)
+            for (std::size_t j = i + 1; j < last; ++j) {
+                const Segment& s = segments[grid[i].segment];
+                const Segment& t = segments[grid[j].segment];
                 const __int128 d1 = cross(t.a, t.b, s.a);
                 const __int128 d2 = cross(t.a, t.b, s.b);
                 const __int128 d3 = cross(s.a, s.b, t.a);
@@ -329,28 +360,49 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
                     nx = -nx;
                     ny = -ny;
                 }
-                addHot({roundedFraction(nx, den), roundedFraction(ny, den)});
+                hot.push_back({roundedFraction(nx, den), roundedFraction(ny, den)});
             }
-    // Each segment's hot cells besides its own ends, found through the squares a cell reaches.
-    std::vector<std::vector<ClipperLib::IntPoint>> through(segments.size());
-    for (const ClipperLib::IntPoint& h : hot) {
-        std::unordered_set<std::size_t> tested;
+        first = last;
+    }
+    const auto byPosition = [](const ClipperLib::IntPoint& u, const ClipperLib::IntPoint& v) {
+        return u.X < v.X || (u.X == v.X && u.Y < v.Y);
+    };
+    std::sort(hot.begin(), hot.end(), byPosition);
+    hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+    // Each segment's hot cells besides its own ends, found through the squares a cell reaches; a
+    // segment in several of those squares is tested once per cell.
+    std::vector<Bend> bends;
+    std::vector<std::size_t> testedFor(segments.size(), hot.size());
+    for (std::size_t c = 0; c < hot.size(); ++c) {
+        const ClipperLib::IntPoint& h = hot[c];
         for (ClipperLib::cInt row = square(h.Y - 1); row <= square(h.Y + 1); ++row)
             for (ClipperLib::cInt column = square(h.X - 1); column <= square(h.X + 1); ++column) {
-                const auto found = grid.find(key(column, row));
-                if (found == grid.end())
-                    continue;
-                for (const std::size_t s : found->second) {
+                const std::uint64_t cell = key(column, row);
+                auto found = std::lower_bound(grid.begin(), grid.end(), Entry{cell, 0});
+                for (; found != grid.end() && found->cell == cell; ++found) {
+                    const std::size_t s = found->segment;
                     const Segment& seg = segments[s];
-                    if (seg.a == h || seg.b == h || !tested.insert(s).second)
+                    if (testedFor[s] == c || seg.a == h || seg.b == h)
                         continue;
-                    if (meetsCell(seg.a, seg.b, h))
-                        through[s].push_back(h);
+                    testedFor[s] = c;
+                    if (mayMeetCell(seg.a, seg.b, h) && meetsCell(seg.a, seg.b, h))
+                        bends.push_back({s, h});
                 }
             }
     }
+    std::sort(bends.begin(), bends.end(), [&segments](const Bend& u, const Bend& v) {
+        if (u.segment != v.segment)
+            return u.segment < v.segment;
+        const Segment& seg = segments[u.segment];
+        const auto along = [&seg](const ClipperLib::IntPoint& h) {
+            return static_cast<__int128>(h.X - seg.a.X) * (seg.b.X - seg.a.X)
+                + static_cast<__int128>(h.Y - seg.a.Y) * (seg.b.Y - seg.a.Y);
+        };
+        return along(u.at) < along(v.at);
+    });
     ClipperLib::Paths out(paths.size());
     std::size_t s = 0;
+    std::size_t bend = 0;
     for (std::size_t p = 0; p < paths.size(); ++p) {
         ClipperLib::Path& path = out[p];
         for (std::size_t i = 0; i < paths[p].size(); ++i) {
@@ -359,17 +411,9 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
                 path.push_back(a);
             if (s == segments.size() || segments[s].path != p || segments[s].index != i)
                 continue;
-            std::vector<ClipperLib::IntPoint>& bends = through[s];
-            const ClipperLib::IntPoint& b = segments[s].b;
-            const auto along = [&a, &b](const ClipperLib::IntPoint& h) {
-                return static_cast<__int128>(h.X - a.X) * (b.X - a.X) + static_cast<__int128>(h.Y - a.Y) * (b.Y - a.Y);
-            };
-            std::sort(
-                bends.begin(), bends.end(),
-                [&along](const ClipperLib::IntPoint& u, const ClipperLib::IntPoint& v) { return along(u) < along(v); });
-            for (const ClipperLib::IntPoint& h : bends)
-                if (!(path.back() == h))
-                    path.push_back(h);
+            for (; bend < bends.size() && bends[bend].segment == s; ++bend)
+                if (!(path.back() == bends[bend].at))
+                    path.push_back(bends[bend].at);
             ++s;
         }
         while (path.size() > 1 && path.back() == path.front())
@@ -381,7 +425,6 @@ ClipperLib::Paths snapRounded(const ClipperLib::Paths& paths)
 ClipperLib::Paths nonZeroUnion(const ClipperLib::Paths& paths)
 {
     ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
     clipper.AddPaths(paths, ClipperLib::ptSubject, true);
     ClipperLib::Paths outlines;
     clipper.Execute(ClipperLib::ctUnion, outlines, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
@@ -390,15 +433,17 @@ ClipperLib::Paths nonZeroUnion(const ClipperLib::Paths& paths)
 
 // Format one's points are whole units: outlines that did not overlap may overlap or touch once
 // rounded, and there the even-odd rule leaves dark what the non-zero rule lights. The layer is
-// written as the non-zero union of its rounded outlines, strictly simple (no outline touches
-// another or itself). Only the points where outlines cross are new, and the union rounds them to
-// the nearest unit too, and settles its sweep on rounded positions: an edge can end up a fraction
-// of a unit across a neighbour, or a hole of three such points turned over, and there the union
-// winds twice. So while the exact scan finds a place that winds otherwise than 0 or 1 times, the
-// union is snap-rounded, which leaves the next union no crossing to round, and united again. An
-// edge moves by less than a unit where outlines cross or come within half a unit of a corner, never
-// more. Where a union starts a contour is its own choice, and a repeated point adds nothing to a
-// fill. Outlines of fewer than three points hold no area and are kept.
+// written as the non-zero union of its rounded outlines. What a reader needs of it is that both
+// rules read one area, which the exact scan below checks; outlines that touch at a corner keep
+// that, so the union is not asked to be strictly simple, whose splitting of touching outlines
+// costs the square of a layer's corners. Only the points where outlines cross are new, and the
+// union rounds them to the nearest unit too, and settles its sweep on rounded positions: an edge
+// can end up a fraction of a unit across a neighbour, or a hole of three such points turned over,
+// and there the union winds twice. So while the exact scan finds a place that winds otherwise
+// than 0 or 1 times, the union is snap-rounded, which leaves the next union no crossing to round,
+// and united again. An edge moves by less than a unit where outlines cross or come within half a
+// unit of a corner, never more. Where a union starts a contour is its own choice, and a repeated
+// point adds nothing to a fill. Outlines of fewer than three points hold no area and are kept.
 ClipperLib::Paths outlinesBothRulesRead(const ClipperLib::Paths& paths, const Lattice& lattice)
 {
     ClipperLib::Paths areas;

@@ -223,3 +223,25 @@ TEST_F(LayerCacheTest, FastSteppingEndsOnTheLayerStoppedAt)
 }
 
 } // namespace
+
+// PageDown steps a page of layers: from the second such step on, the layers read ahead are the
+// pages below, so the next steps find their layers read; a single jump reads ahead by layers.
+TEST(LayerCacheDirection, StepsOfAPageReadAheadByPages)
+{
+    KivoLayerCache cache;
+    cache.setLayerCount(kLayers);
+    cache.setReader([](int) { return KivoLayerCache::Layer(); });
+    KivoLayerCache::Layer layer;
+    const auto shown = [&](int n) {
+        if (!cache.layer(n, &layer))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "layer " << n;
+    };
+    shown(39);
+    shown(34);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cache.isCached(31); })) << "after one jump, the layers below it";
+    shown(29);
+    for (const int n : {24, 19, 14})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cache.isCached(n); })) << "a page step ahead: " << n;
+    EXPECT_TRUE(cache.layer(24, &layer)) << "the next page down is there at once";
+    EXPECT_TRUE(cache.layer(19, &layer)) << "and the one after it";
+}

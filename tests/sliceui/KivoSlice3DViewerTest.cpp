@@ -17,6 +17,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuaternion>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
@@ -299,6 +300,61 @@ TEST_P(Slice3DViewerSteppingTest, StepsDownDrawBandsOverAFloorAndSubPixelStepsNo
     EXPECT_LE(differingPixels(stepped, frameAt(reference, 13.5f)), tolerance) << "back at 13.5 mm";
     EXPECT_LE(differingPixels(frameAt(viewer, 14.5f), frameAt(reference, 14.5f)), tolerance)
         << "steps up after steps down";
+}
+
+// A finely cut model, tilted and lifted: a step sends only the triangles about the heights it
+// draws, a run of steps down draws the scene in full once (each next floor is drawn a piece a step
+// while the one before serves), and every frame is the one a page sending every triangle through
+// the clip planes draws from scratch, by layers and by pages of ten layers, up and down.
+TEST_P(Slice3DViewerSteppingTest, StepsSendTheTrianglesNearTheirHeightsAndDrawWhatEveryTriangleDraws)
+{
+    KivoSlice3DViewer viewer;
+    KivoSlice3DViewer reference;
+    open(viewer);
+    open(reference);
+    reference.setDrawsByHeight(false);
+    auto model = QSharedPointer<KivoModelInstance>::create();
+    const KivoTest::Meshes::IndexedMesh sphere = KivoTest::Meshes::uvSphere(160, 100, 10.0f);
+    const long long triangles = sphere.triangleCount();
+    model->addChild(KivoTest::complete(sphere));
+    model->setScale(QVector3D(1.0f, 0.6f, 1.0f));
+    model->setAttitude(QQuaternion::fromAxisAndAngle(1, 1, 0, 30));
+    model->setPosition(QVector3D(0, 0, 11));
+    model->setValueUnit(QStringLiteral("millimeter"));
+    viewer.setSlicedInst({model});
+    const auto shown = [](KivoSlice3DViewer& page, float height) {
+        page.setLayerPolygons({square(6, height)}, height);
+        return page.grabFramebuffer().scaled(page.size());
+    };
+    const auto scratch = [&](float height) {
+        reference.setSlicedInst({model});
+        return shown(reference, height);
+    };
+    const int tolerance = viewer.width() * viewer.height() / 1000;
+
+    shown(viewer, 4.0f);
+    const int drawsAtStart = viewer.fullSceneDraws();
+    long long sent = viewer.modelTrianglesDrawn();
+    int steps = 0;
+    for (float height = 4.05f; height <= 8.0f; height += 0.05f, ++steps)
+        shown(viewer, height);
+    EXPECT_LT(viewer.modelTrianglesDrawn() - sent, steps * triangles / 20) << "steps up send bands";
+    EXPECT_LE(differingPixels(shown(viewer, 8.0f), scratch(8.0f)), tolerance) << "after steps up";
+    for (float height = 8.5f; height <= 18.0f; height += 0.5f)
+        EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a page up to " << height;
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart) << "steps up drew no scene in full";
+    EXPECT_GT(differingPixels(scratch(18.0f), scratch(4.0f)), 20 * tolerance) << "the steps change what shows";
+
+    sent = viewer.modelTrianglesDrawn();
+    steps = 0;
+    for (float height = 17.5f; height >= 1.0f; height -= 0.5f, ++steps)
+        EXPECT_LE(differingPixels(shown(viewer, height), scratch(height)), tolerance) << "a page down to " << height;
+    EXPECT_EQ(viewer.fullSceneDraws(), drawsAtStart + 1) << "a run of pages down drew the scene in full once";
+    EXPECT_LT(viewer.modelTrianglesDrawn() - sent, steps * triangles / 3) << "steps down send bands and pieces";
+    for (float height = 0.95f; height >= 0.5f; height -= 0.05f)
+        shown(viewer, height);
+    EXPECT_LE(differingPixels(shown(viewer, 0.5f), scratch(0.5f)), tolerance) << "after steps down by layers";
+    EXPECT_LE(differingPixels(shown(viewer, 30.0f), scratch(30.0f)), tolerance) << "above the model";
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Slice3DViewerSteppingTest, ::testing::Values(0, 4),

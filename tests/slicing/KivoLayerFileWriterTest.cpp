@@ -3,6 +3,7 @@
 #include "KivoFormatOneContours.h"
 #include "KivoLayerFileWriter.h"
 #include "KivoLayerFilter.h"
+#include "KivoMeshFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -441,5 +442,47 @@ TEST(LayerFileWriter, BothFillRulesReadOnePixelSetWhereOutlinesMeetPixelCentres)
             ASSERT_TRUE(KivoFormatOne::readContours(writer.contours(polygons, scale, &error), &written)) << row.name;
             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
             EXPECT_EQ(pixelsTheRulesReadDifferently(written, scale), 0) << row.name << ", slice scale " << scale;
+        }
+}
+
+TEST(LayerFileWriter, BothFillRulesReadOnePixelSetOfAGearFinerThanAPixel)
+{
+    // A gear whose teeth are a fraction of a pixel across: rounded to whole units its outline
+    // crosses itself thousands of times, and its union is cut into many pieces that touch one
+    // another. Written at slice scale 1 on a display of 75 µm pixels and at 4 on one of 47.25 µm.
+    const struct
+    {
+        const char* printer;
+        int width, height;
+        float pixelSize;
+        int scale;
+    } printers[] = {{"MORVO PLUS", 2560, 1600, 75.0f, 1}, {"MORVO J", 1440, 2560, 47.25f, 4}};
+    for (const auto& printer : printers)
+        for (const int teeth : {300, 1500}) {
+            const KivoLayerFileWriter writer =
+                formatOneWriterOf(printer.printer, printer.width, printer.height, printer.pixelSize);
+            QPolygonF gear;
+            for (const auto& corner : KivoTest::Meshes::gearOutline(teeth, 14.0, 15.0))
+                gear << QPointF(corner.first, corner.second);
+            gear << gear.first();
+            QString error;
+            QVector<QPolygon> written;
+            ASSERT_TRUE(KivoFormatOne::readContours(writer.contours({gear}, printer.scale, &error), &written));
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            const std::string row = std::string(printer.printer) + ", " + std::to_string(teeth) + " teeth";
+            EXPECT_EQ(pixelsTheRulesReadDifferently(written, printer.scale), 0) << row;
+            // Lit between the roots' circle and the tips', give or take a pixel.
+            QRect bounds;
+            for (const QPolygon& contour : written)
+                bounds |= contour.boundingRect();
+            const QImage lit = filled(written, Qt::WindingFill, bounds.adjusted(-2, -2, 2, 2));
+            int pixels = 0;
+            for (int y = 0; y < lit.height(); ++y)
+                for (int x = 0; x < lit.width(); ++x)
+                    pixels += lit.constScanLine(y)[x] != 0;
+            const double unitMm = printer.pixelSize / 1000.0 / printer.scale;
+            const double pi = 3.14159265358979323846;
+            EXPECT_GT(pixels * unitMm * unitMm, pi * (14.0 - unitMm) * (14.0 - unitMm)) << row;
+            EXPECT_LT(pixels * unitMm * unitMm, pi * (15.0 + unitMm) * (15.0 + unitMm)) << row;
         }
 }

@@ -1,8 +1,10 @@
 #include "KivoModelData.h"
 
 #include "CollectVertexesFunctor.h"
+#include "IKivoMeshTriangleFilter.h"
 #include "KivoNodeVistor.h"
 #include "KivoRenderInfo.h"
+#include "KivoRenderSceneVistor.h"
 #include "PrimitiveFunctor.h"
 #include "PrimitiveIndexFunctor.h"
 #include "TriangleFunctor.h"
@@ -135,7 +137,10 @@ void KivoModelData::draw(KivoRenderInfo& renderInfo)
         // An array shorter than the triangle list would make the driver read past the buffer.
         count = std::min(count, attribute.entries);
     }
-    glDrawArrays(GL_TRIANGLES, 0, count);
+    KivoRenderSceneVistor* visitor = renderInfo.getRenderVistor();
+    IKivoMeshTriangleFilter* filter = visitor ? visitor->getMeshTriangleFilter() : nullptr;
+    if (!filter || !filter->drawTriangles(visitor->getCurrentInstance(), *this, count))
+        glDrawArrays(GL_TRIANGLES, 0, count);
     // Left enabled, an array would be read by the next drawable whose program does not feed it,
     // past the end of this mesh's buffer.
     for (int i = 0; i < enabledCount; ++i)

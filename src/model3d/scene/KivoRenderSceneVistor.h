@@ -12,6 +12,7 @@
 
 class QOpenGLShaderProgram;
 class Uniform;
+class IKivoMeshTriangleFilter;
 
 // Draws the scene. Keeps the state sets entered so far and, per mode, attribute key and
 // uniform name, a stack of what those sets pushed; an entry pushed while the top of its stack
@@ -118,6 +119,10 @@ public:
     void setGlobalMatrix(const QMatrix4x4& matrix) { m_globalMatrix = matrix; }
     const QMatrix4x4& getGlobalMatrix() const { return m_globalMatrix; }
     KivoModelInstance* getCurrentInstance() const { return m_currentInstance; }
+    // Chooses the triangles meshes draw (see IKivoMeshTriangleFilter); null, the default, draws
+    // them all. Kept by reset(): whoever sets it takes it off.
+    void setMeshTriangleFilter(IKivoMeshTriangleFilter* filter) { m_meshTriangleFilter = filter; }
+    IKivoMeshTriangleFilter* getMeshTriangleFilter() const { return m_meshTriangleFilter; }
 
     const QVector<KivoStateSet*>& getStateSetStack() const { return m_stateSetStack; }
     const ModeMap& getModeMap() const { return m_modeMap; }
@@ -139,6 +144,7 @@ protected:
     QMatrix4x4 m_globalMatrix;
     QMatrix4x4 m_projectionMatrix;
     KivoModelInstance* m_currentInstance = nullptr;
+    IKivoMeshTriangleFilter* m_meshTriangleFilter = nullptr;
     QVector<QMatrix4x4> m_modelViewStack;
     QOpenGLShaderProgram* m_shaderProgram = nullptr;
     KivoState m_state;
