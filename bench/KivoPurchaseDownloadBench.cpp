@@ -1,10 +1,15 @@
-// The purchased job download against the file stand-in on loopback: a --mb megabyte job (default
-// 256) downloaded fresh (BM_DownloadFresh) and resumed from half of it (BM_DownloadResumed) by the
-// row's download control, and the same two transfers by `curl -C -` (BM_CurlFresh,
-// BM_CurlResumed) when curl is installed. Counter MBps: megabytes per second of the bytes moved.
+// The purchased job download against the file stand-in on loopback: a --mb megabyte layer job
+// (default 256) downloaded fresh (BM_DownloadFresh), served chunked (BM_DownloadChunked) and
+// resumed from half of it (BM_DownloadResumed) by the row's download control, and the same fresh
+// and resumed transfers by `curl -C -` (BM_CurlFresh, BM_CurlResumed) when curl is installed.
+// Counters: MBps, megabytes per second of the bytes moved; for the control, peakMB, the most
+// anonymous resident memory (heap and buffers, not mapped file pages) above the figure before the
+// download while the bytes are moved (not during the job check that follows), and gapMs, the longest the GUI thread's event loop went without serving a 1 ms timer.
 // The server runs in this process; curl runs as a child while the event loop serves it.
 //   kivo_bench_purchasedownload [--mb=N] [benchmark options]
 #include "DownLoadBtnUI.h"
+#include "KivoLayerJobFixture.h"
+#include "KivoProcessMemory.h"
 #include "KivoStandinFileServer.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,20 +40,12 @@ struct BenchServer
 
     BenchServer()
     {
-        // The store serves a job as an archive holding the layer job file; the control reads it
-        // back whole before offering it, so the archive is what is timed.
+        // A layer job, which the control walks whole before it offers it for print.
         source = dir.filePath(QStringLiteral("served.kstl"));
-        QuaZip archive(source);
-        archive.open(QuaZip::mdCreate);
-        QuaZipFile entry(&archive);
-        entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("served.kStl")), nullptr, 0, 0);
-        QByteArray chunk(1024 * 1024, '\0');
-        for (int i = 0; i < chunk.size(); ++i)
-            chunk[i] = char(i * 31);
-        for (qint64 written = 0; written < g_bytes; written += chunk.size())
-            entry.write(chunk.constData(), qMin<qint64>(chunk.size(), g_bytes - written));
-        entry.close();
-        archive.close();
+        QFile job(source);
+        if (!job.open(QIODevice::WriteOnly) || !KivoTest::writeLayerJob(job, g_bytes))
+            qFatal("the served job cannot be written");
+        job.close();
         g_bytes = QFileInfo(source).size();
         server.listen();
         server.serveFile("/jobs/P_Q_R", source);
@@ -76,26 +69,36 @@ void truncateTo(const QString& path, qint64 size)
     QFile(path).resize(size);
 }
 
-void runControl(benchmark::State& state, bool resumed)
+void runControl(benchmark::State& state, bool resumed, bool chunked = false)
 {
     BenchServer& server = benchServer();
+    server.server.setFault(chunked ? KivoStandinFileServer::Fault::Chunked : KivoStandinFileServer::Fault::None);
     QTemporaryDir out;
     DownLoadBtnUI control;
     control.setSaveFilePath(out.path());
     control.setKStlFileUrl(server.url());
     control.setDownfileName(QStringLiteral("Bench"));
     qint64 moved = 0;
+    qint64 peak = 0;
+    qint64 worstGap = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(control.getFilePath());
         const qint64 start = resumed ? g_bytes / 2 : 0;
         truncateTo(control.partialPath(), start);
+        const qint64 idle = KivoTest::anonymousResidentBytes();
         state.ResumeTiming();
         control.on_m_pBtnDownLoad_clicked();
         control.on_stareDownload();
         QEventLoop loop;
         QTimer poll;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            worstGap = qMax(worstGap, sinceTick.restart());
+            // The transfer's own: the job check that follows keeps an index of the layers.
+            if (!control.isCheckingJob())
+                peak = qMax(peak, KivoTest::anonymousResidentBytes() - idle);
             if (!control.getIsDownloading())
                 loop.quit();
         });
@@ -106,6 +109,9 @@ void runControl(benchmark::State& state, bool resumed)
             state.SkipWithError("the downloaded file has the wrong size");
     }
     state.counters["MBps"] = benchmark::Counter(double(moved) / (1024 * 1024), benchmark::Counter::kIsRate);
+    state.counters["peakMB"] = double(peak) / (1024 * 1024);
+    state.counters["gapMs"] = double(worstGap);
+    server.server.setFault(KivoStandinFileServer::Fault::None);
 }
 
 void runCurl(benchmark::State& state, bool resumed)
@@ -143,6 +149,10 @@ void BM_DownloadFresh(benchmark::State& state)
 {
     runControl(state, false);
 }
+void BM_DownloadChunked(benchmark::State& state)
+{
+    runControl(state, false, true);
+}
 void BM_DownloadResumed(benchmark::State& state)
 {
     runControl(state, true);
@@ -157,6 +167,7 @@ void BM_CurlResumed(benchmark::State& state)
 }
 
 BENCHMARK(BM_DownloadFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DownloadChunked)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CurlFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_DownloadResumed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CurlResumed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

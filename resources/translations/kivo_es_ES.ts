@@ -1552,6 +1552,13 @@ FUNCIONES Y MEJORAS</translation>
     </message>
 </context>
 <context>
+    <name>KivoInstanceRegistry</name>
+    <message>
+        <source>, and %1 more</source>
+        <translation>, y %1 más</translation>
+    </message>
+</context>
+<context>
     <name>KivoJobPackageOutput</name>
     <message>
         <source>No job key is configured. In the settings file %1, set Slice/JobPrivateKeyFile to the full path of a file that holds the printer&apos;s %2-bit RSA private key as PEM text (PKCS#8 or PKCS#1), then slice again.</source>

@@ -13,6 +13,7 @@
 #include "ShowInstanceCommand.h"
 #include "Uniform.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
 #include <QUndoStack>
@@ -168,8 +169,7 @@ QString KivoInstanceRegistry::viewerTitle() const
             text = name.length() >= 21 ? shortenedTitle(name) : name;
             ++taken;
         } else if (text.length() + name.length() > 19) {
-            text += QStringLiteral(", ") + QStringLiteral("and ") + QString::number(paths.size() - taken)
-                + QStringLiteral(" more");
+            text += QCoreApplication::translate("KivoInstanceRegistry", ", and %1 more").arg(paths.size() - taken);
             break;
         } else {
             text += QStringLiteral(", ") + name;

@@ -2,6 +2,7 @@
 
 #include "KivoJobFileIndex.h"
 #include "KivoLogCategories.h"
+#include "KivoPartialFileWriter.h"
 #include "KivoPrompts.h"
 #include "KivoPurchasePaths.h"
 
@@ -136,7 +137,6 @@ DownLoadBtnUI::~DownLoadBtnUI()
         m_reply->deleteLater();
         m_reply = nullptr;
     }
-    m_partial.close();
 }
 
 void DownLoadBtnUI::userLogout()
@@ -144,7 +144,9 @@ void DownLoadBtnUI::userLogout()
     if (!m_isDownloading)
         return;
     m_isDownloading = false;
-    if (m_reply)
+    if (m_endPending)
+        endTransfer();
+    else if (m_reply)
         m_reply->close();
     if (m_checking)
         dropCheck();
@@ -243,7 +245,9 @@ void DownLoadBtnUI::startRequest()
     m_chunked = false;
     m_written = 0;
     m_failReason.clear();
+    m_endPending = false;
     m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownLoadBtnUI::decideBodyUse);
     connect(m_reply, &QNetworkReply::finished, this, &DownLoadBtnUI::httpFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DownLoadBtnUI::onDownError);
@@ -279,9 +283,7 @@ void DownLoadBtnUI::decideBodyUse()
         m_announcedBody = last - first + 1;
         m_announcedTotal = total;
         m_use = BodyUse::Write;
-        m_partial.setFileName(m_partialPath);
-        // Unbuffered: a write that fails shows in its own result, not later at a flush.
-        if (!m_partial.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        if (!openPartial(false))
             abandon(tr("the file could not be written"));
     } else if (status == 200) {
         // The whole file: what is on disk would only corrupt it.
@@ -289,8 +291,7 @@ void DownLoadBtnUI::decideBodyUse()
         m_announcedBody = announcedLength;
         m_announcedTotal = announcedLength;
         m_use = BodyUse::Write;
-        m_partial.setFileName(m_partialPath);
-        if (!m_partial.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (!openPartial(true))
             abandon(tr("the file could not be written"));
     } else if (status == 416) {
         m_use = BodyUse::Range416;
@@ -311,20 +312,47 @@ void DownLoadBtnUI::httpReadyRead()
             m_reply->readAll();
         return;
     }
-    writeBody(m_reply->readAll());
+    pump();
 }
 
-bool DownLoadBtnUI::writeBody(const QByteArray& bytes)
+void DownLoadBtnUI::pump()
 {
-    if (bytes.isEmpty())
-        return true;
-    const qint64 written = m_partial.isOpen() ? m_partial.write(bytes) : -1;
-    if (written > 0)
-        m_written += written;
-    if (written == bytes.size())
-        return true;
-    abandon(tr("the file could not be written"));
-    return false;
+    // What stays in the reply waits there for the writer to catch up.
+    while (m_reply && m_failReason.isEmpty() && m_writer->pending() < kMostPendingBytes
+           && m_reply->bytesAvailable() > 0)
+        writeBody(m_reply->read(kBlockBytes));
+    if (m_endPending && m_reply
+        && (!m_failReason.isEmpty() || (m_writer->pending() == 0 && m_reply->bytesAvailable() == 0)))
+        endTransfer();
+}
+
+void DownLoadBtnUI::writeBody(const QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        m_writer->write(bytes);
+}
+
+void DownLoadBtnUI::onBodyWritten(qint64 bytes, bool ok)
+{
+    m_written += bytes;
+    if (!ok)
+        abandon(tr("the file could not be written"));
+    pump();
+}
+
+bool DownLoadBtnUI::openPartial(bool truncate)
+{
+    if (!m_writer) {
+        m_writer = new KivoPartialFileWriter(this);
+        connect(m_writer, &KivoPartialFileWriter::written, this, &DownLoadBtnUI::onBodyWritten);
+    }
+    return m_writer->open(m_partialPath, truncate);
+}
+
+void DownLoadBtnUI::closePartial()
+{
+    if (m_writer)
+        m_writer->close();
 }
 
 void DownLoadBtnUI::abandon(const QString& reason)
@@ -332,7 +360,7 @@ void DownLoadBtnUI::abandon(const QString& reason)
     if (!m_failReason.isEmpty())
         return;
     m_failReason = reason;
-    m_partial.close();
+    closePartial();
     // Aborting from inside one of the reply's own signals could run its end under its feet.
     QPointer<QNetworkReply> reply(m_reply);
     QMetaObject::invokeMethod(
@@ -386,13 +414,27 @@ void DownLoadBtnUI::onDownError(QNetworkReply::NetworkError error)
 void DownLoadBtnUI::httpFinished()
 {
     QNetworkReply* reply = m_reply;
+    if (!reply || m_endPending)
+        return;
+    // Bytes that came before the end, a cut-off one too, are kept: the end waits for them.
+    if (m_use == BodyUse::Write && m_isDownloading && m_failReason.isEmpty()
+        && reply->error() != QNetworkReply::OperationCanceledError) {
+        m_endPending = true;
+        pump();
+        return;
+    }
+    endTransfer();
+}
+
+void DownLoadBtnUI::endTransfer()
+{
+    QNetworkReply* reply = m_reply;
     if (!reply)
         return;
+    m_endPending = false;
     m_pProgress->setValue(0);
-    if (m_use == BodyUse::Write && m_isDownloading && m_failReason.isEmpty() && reply->bytesAvailable() > 0)
-        writeBody(reply->readAll());
     m_reply = nullptr;
-    m_partial.close();
+    closePartial();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     const BodyUse use = m_use;
@@ -497,11 +539,15 @@ void DownLoadBtnUI::failBox(const QString& reason)
 
 void DownLoadBtnUI::on_m_pBtnCancelDownload_clicked()
 {
-    if (m_reply)
+    if (m_endPending) {
+        m_isDownloading = false;
+        endTransfer();
+    } else if (m_reply) {
         m_reply->close();
+    }
     if (m_checking)
         dropCheck();
-    m_partial.close();
+    closePartial();
     if (!m_partialPath.isEmpty() && QFileInfo::exists(m_partialPath))
         QFile::remove(m_partialPath);
 }

@@ -9,7 +9,14 @@
 // appended; a 200 rewrites the partial file from its start; a 416 whose total equals the partial
 // file's size completes it, any other 416 (or a 206 at another offset) starts again from 0. An
 // error page is never written into the file. The partial file survives errors, logout and the
-// control's destruction; only Cancel deletes it. Everything runs on the GUI thread.
+// control's destruction; only Cancel deletes it.
+//
+// Memory and threads: the reply reads ahead at most kReadBufferBytes; the GUI thread takes the
+// body from it in blocks and hands them to a KivoPartialFileWriter, which writes them on a
+// thread of its own. While more than kMostPendingBytes wait for the disk the body stays in the
+// reply, whose full buffer stops the network thread reading, so a job of any size costs a few
+// megabytes and a slow disk never stalls the window. The reply's end waits for its last bytes to
+// reach the file before anything is decided.
 //
 // Completion: the partial file is complete when every write succeeded and the file has the size
 // the answer announced (the Content-Range total of a 206, the Content-Length of a 200). A body
@@ -26,11 +33,11 @@
 // face; Cancel and logout drop that check's result.
 #include "KivoStoreUser.h"
 
-#include <QFile>
 #include <QNetworkReply>
 #include <QString>
 #include <QWidget>
 
+class KivoPartialFileWriter;
 class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
@@ -63,6 +70,9 @@ public:
     // Finished files up to this size (4 MiB) are checked on the GUI thread, larger ones on a
     // thread of their own; tests lower it.
     static void setInlineCheckBytes(qint64 bytes);
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    static constexpr qint64 kBlockBytes = 256 * 1024;
+    static constexpr qint64 kMostPendingBytes = 4 * 1024 * 1024;
     bool isCheckingJob() const { return m_checking; }
 
     QWidget* m_UpWidget = nullptr;
@@ -113,8 +123,16 @@ private:
     // Forgets a running check and returns the row to Download.
     void dropCheck();
     bool lengthKnown() const;
-    // Writes the bytes to the partial file; on a short write ends the transfer with the reason.
-    bool writeBody(const QByteArray& bytes);
+    // Hands the bytes to the writer; a short write ends the transfer with the reason.
+    void writeBody(const QByteArray& bytes);
+    void onBodyWritten(qint64 bytes, bool ok);
+    // Takes what the reply holds while the writer keeps up, and ends a finished reply once its
+    // last bytes are on disk.
+    void pump();
+    // Everything after the reply's end and its last bytes: the file is kept, checked or dropped.
+    void endTransfer();
+    bool openPartial(bool truncate);
+    void closePartial();
     // Ends the current transfer as failed: the reply is aborted from the event loop and its end
     // shows the reason.
     void abandon(const QString& reason);
@@ -132,7 +150,9 @@ private:
     QNetworkReply* m_reply = nullptr;
     qint64 m_offset = 0;
     int m_licenseCode = 0;
-    QFile m_partial;
+    KivoPartialFileWriter* m_writer = nullptr;
+    // The reply has finished and its end waits for the writer.
+    bool m_endPending = false;
     BodyUse m_use = BodyUse::Undecided;
     qint64 m_416Total = -1;
     bool m_restarted = false;

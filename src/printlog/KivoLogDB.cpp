@@ -5,10 +5,16 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUuid>
 #include <QVariant>
 
 namespace {
@@ -24,14 +30,75 @@ bool isBusy(const QSqlError& error)
     return ok && (code == 5 || code == 6);                      // SQLITE_BUSY, SQLITE_LOCKED
 }
 
-// The record itself is at fault (a NOT NULL text missing, a value the column refuses): no later
-// try can store it. Every other refusal is the file's (damaged pages, a table of other columns,
-// a full disk, a read-only file) and may pass once the file is mended.
+// No later try can store the record: a text longer than SQLite holds, or a statement whose
+// parameters do not match it. Every other refusal is the file's and may pass once the file is
+// mended: damaged pages, a table of other columns, a constraint or a column type of another
+// version's schema (CONSTRAINT, MISMATCH; the table this store makes refuses no record), a full
+// disk, a read-only file.
 bool isRecordFault(const QSqlError& error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == 18 || code == 19 || code == 20 || code == 25); // TOOBIG, CONSTRAINT, MISMATCH, RANGE
+    return ok && (code == 18 || code == 25); // TOOBIG, RANGE
+}
+
+// A text the record lacks is stored as an empty one: SQL NULL would break the NOT NULL columns
+// and never match a look-up.
+QString storedText(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// Stores with records kept in the waiting file, alive in this process: their entries are theirs.
+QMutex s_waitingLock;
+QSet<QString> s_liveWaitingKeys;
+
+QJsonObject recordToJson(const PrintLogInfos& r)
+{
+    return QJsonObject{{QStringLiteral("taskId"), r.taskId},           {QStringLiteral("taskName"), r.taskName},
+                       {QStringLiteral("printerSn"), r.printerSn},     {QStringLiteral("modelSize"), r.modelSize},
+                       {QStringLiteral("startTime"), r.startTime},     {QStringLiteral("elapsedTime"), r.elapsedTime},
+                       {QStringLiteral("resinType"), r.resinType},     {QStringLiteral("slice"), r.slice},
+                       {QStringLiteral("realSlice"), r.realSlice},     {QStringLiteral("volumn"), r.volumn},
+                       {QStringLiteral("consumption"), r.consumption}, {QStringLiteral("status"), int(r.status)}};
+}
+
+PrintLogInfos recordFromJson(const QJsonObject& o)
+{
+    PrintLogInfos r;
+    r.taskId = o.value(QStringLiteral("taskId")).toString();
+    r.taskName = o.value(QStringLiteral("taskName")).toString();
+    r.printerSn = o.value(QStringLiteral("printerSn")).toString();
+    r.modelSize = o.value(QStringLiteral("modelSize")).toString();
+    r.startTime = o.value(QStringLiteral("startTime")).toString();
+    r.elapsedTime = o.value(QStringLiteral("elapsedTime")).toInt();
+    r.resinType = o.value(QStringLiteral("resinType")).toString();
+    r.slice = o.value(QStringLiteral("slice")).toInt();
+    r.realSlice = o.value(QStringLiteral("realSlice")).toInt();
+    r.volumn = o.value(QStringLiteral("volumn")).toDouble();
+    r.consumption = o.value(QStringLiteral("consumption")).toDouble();
+    r.status = static_cast<qint8>(o.value(QStringLiteral("status")).toInt());
+    return r;
+}
+
+// The waiting file's entries; an unreadable file reads as none.
+QJsonObject readWaiting()
+{
+    QFile file(KivoLogDB::waitingPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool writeWaiting(const QJsonObject& entries)
+{
+    if (entries.isEmpty())
+        return !QFileInfo::exists(KivoLogDB::waitingPath()) || QFile::remove(KivoLogDB::waitingPath());
+    QSaveFile file(KivoLogDB::waitingPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    return file.commit();
 }
 
 const QString kTableName = QStringLiteral("PrintLogInfos");
@@ -40,22 +107,29 @@ const QString kTableName = QStringLiteral("PrintLogInfos");
 
 KivoLogDB::KivoLogDB(const QString& baseName)
     : m_connectionName(QStringLiteral("%1_%2").arg(baseName).arg(s_connectionSerial.fetchAndAddOrdered(1)))
+    , m_waitingKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     m_uploadingTaskIds.clear();
+    QMutexLocker lock(&s_waitingLock);
+    s_liveWaitingKeys.insert(m_waitingKey);
 }
 
 KivoLogDB::~KivoLogDB()
 {
-    if (!m_db.isValid())
-        return;
-    if (!m_unwritten.isEmpty() && m_db.isOpen()) {
+    if (!m_unwritten.isEmpty() && m_db.isValid() && m_db.isOpen()) {
         if (m_pRetry)
             m_pRetry->stop();
         writeUnwritten();
-        for (const PrintLogInfos& lost : m_unwritten)
-            qCWarning(kivoPrintLog) << "print record" << lost.taskId
-                                    << "not stored: the print log stayed locked or refused it:" << m_lastError.text();
     }
+    for (const PrintLogInfos& kept : m_unwritten)
+        qCInfo(kivoPrintLog) << "print record" << kept.taskId << "kept for the next start:" << m_lastError.text();
+    keepWaiting();
+    {
+        QMutexLocker lock(&s_waitingLock);
+        s_liveWaitingKeys.remove(m_waitingKey);
+    }
+    if (!m_db.isValid())
+        return;
     m_db.close();
     // The handle must be gone before the connection can be withdrawn.
     m_db = QSqlDatabase();
@@ -65,6 +139,62 @@ KivoLogDB::~KivoLogDB()
 QString KivoLogDB::databasePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/PrintLogs.db");
+}
+
+QString KivoLogDB::waitingPath()
+{
+    return databasePath() + QStringLiteral(".waiting");
+}
+
+void KivoLogDB::keepWaiting()
+{
+    if (!m_waitingChanged || (m_unwritten.isEmpty() && !m_keptInFile))
+        return;
+    QMutexLocker lock(&s_waitingLock);
+    QJsonObject entries = readWaiting();
+    if (m_unwritten.isEmpty()) {
+        entries.remove(m_waitingKey);
+    } else {
+        QJsonArray records;
+        for (const PrintLogInfos& record : qAsConst(m_unwritten))
+            records.append(recordToJson(record));
+        entries.insert(m_waitingKey, records);
+    }
+    if (writeWaiting(entries)) {
+        m_keptInFile = !m_unwritten.isEmpty();
+        m_waitingChanged = false;
+    } else {
+        qCWarning(kivoPrintLog) << "waiting print records cannot be kept in" << waitingPath();
+    }
+}
+
+void KivoLogDB::takeUpKept()
+{
+    QList<PrintLogInfos> taken;
+    {
+        QMutexLocker lock(&s_waitingLock);
+        QJsonObject entries = readWaiting();
+        const QStringList keys = entries.keys();
+        for (const QString& key : keys) {
+            if (s_liveWaitingKeys.contains(key))
+                continue;
+            for (const QJsonValue& value : entries.take(key).toArray())
+                taken.append(recordFromJson(value.toObject()));
+        }
+        if (taken.isEmpty())
+            return;
+        // Ours before they leave the others' entries, so that no exit in between loses them.
+        QJsonArray records;
+        for (const PrintLogInfos& record : qAsConst(taken) + m_unwritten)
+            records.append(recordToJson(record));
+        entries.insert(m_waitingKey, records);
+        if (!writeWaiting(entries))
+            return;
+        m_keptInFile = true;
+    }
+    qCInfo(kivoPrintLog) << taken.size() << "print record(s) kept by an earlier run are written again";
+    m_unwritten = taken + m_unwritten;
+    m_waitingChanged = true;
 }
 
 void KivoLogDB::setBusyTimeoutMs(int ms)
@@ -95,12 +225,15 @@ bool KivoLogDB::open()
             reason = tables.lastError().text();
         }
     }
-    if (reason.isEmpty())
-        return true;
-    qCWarning(kivoPrintLog) << "print log" << path << "cannot be opened:" << reason;
-    m_db.close();
-    emit openFailed(path, reason);
-    return false;
+    if (!reason.isEmpty()) {
+        qCWarning(kivoPrintLog) << "print log" << path << "cannot be opened:" << reason;
+        m_db.close();
+        emit openFailed(path, reason);
+    }
+    takeUpKept();
+    if (!m_unwritten.isEmpty() && (!m_pRetry || !m_pRetry->isActive()))
+        writeUnwritten();
+    return reason.isEmpty();
 }
 
 bool KivoLogDB::createPrintLogTable()
@@ -134,13 +267,13 @@ bool KivoLogDB::insertPrintLogData(PrintLogInfos& data)
         m_lastError = query.lastError();
         return false;
     }
-    query.bindValue(QStringLiteral(":taskid"), data.taskId);
-    query.bindValue(QStringLiteral(":taskname"), data.taskName);
-    query.bindValue(QStringLiteral(":sn"), data.printerSn);
-    query.bindValue(QStringLiteral(":size"), data.modelSize);
-    query.bindValue(QStringLiteral(":starttime"), data.startTime);
+    query.bindValue(QStringLiteral(":taskid"), storedText(data.taskId));
+    query.bindValue(QStringLiteral(":taskname"), storedText(data.taskName));
+    query.bindValue(QStringLiteral(":sn"), storedText(data.printerSn));
+    query.bindValue(QStringLiteral(":size"), storedText(data.modelSize));
+    query.bindValue(QStringLiteral(":starttime"), storedText(data.startTime));
     query.bindValue(QStringLiteral(":time"), data.elapsedTime);
-    query.bindValue(QStringLiteral(":resintype"), data.resinType);
+    query.bindValue(QStringLiteral(":resintype"), storedText(data.resinType));
     query.bindValue(QStringLiteral(":slice"), data.slice);
     query.bindValue(QStringLiteral(":realslice"), data.realSlice);
     query.bindValue(QStringLiteral(":volumn"), data.volumn);
@@ -156,7 +289,7 @@ bool KivoLogDB::deletePrintLogDataByLogId(QString taskId)
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid")))
         return false;
-    query.bindValue(QStringLiteral(":taskid"), taskId);
+    query.bindValue(QStringLiteral(":taskid"), storedText(taskId));
     return query.exec();
 }
 
@@ -165,7 +298,7 @@ bool KivoLogDB::searchPrintLogDataByLogId(QString taskId, PrintLogInfos& out)
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("SELECT * FROM PrintLogInfos WHERE TASK_ID = :taskid")))
         return false;
-    query.bindValue(QStringLiteral(":taskid"), taskId);
+    query.bindValue(QStringLiteral(":taskid"), storedText(taskId));
     if (!query.exec() || !query.next())
         return false;
     out.taskId = query.value(0).toString();
@@ -193,12 +326,12 @@ bool KivoLogDB::updatePrintLogData(PrintLogInfos& data)
         m_lastError = query.lastError();
         return false;
     }
-    query.bindValue(QStringLiteral(":starttime"), data.startTime);
+    query.bindValue(QStringLiteral(":starttime"), storedText(data.startTime));
     query.bindValue(QStringLiteral(":time"), data.elapsedTime);
     query.bindValue(QStringLiteral(":realslice"), data.realSlice);
     query.bindValue(QStringLiteral(":consumption"), data.consumption);
     query.bindValue(QStringLiteral(":status"), static_cast<int>(data.status));
-    query.bindValue(QStringLiteral(":taskid"), data.taskId);
+    query.bindValue(QStringLiteral(":taskid"), storedText(data.taskId));
     const bool updated = query.exec();
     m_lastError = query.lastError();
     return updated;
@@ -213,6 +346,7 @@ bool KivoLogDB::updateDBSize()
 void KivoLogDB::needInsertPrintInfoToDb(PrintLogInfos data)
 {
     m_unwritten.append(data);
+    m_waitingChanged = true;
     // While a lock is waited out the record queues behind the others and goes with them.
     if (!m_pRetry || !m_pRetry->isActive())
         writeUnwritten();
@@ -232,7 +366,7 @@ KivoLogDB::WriteResult KivoLogDB::writeRecord(const PrintLogInfos& data)
     QSqlQuery find(m_db);
     bool found = find.prepare(QStringLiteral("SELECT STATUS FROM PrintLogInfos WHERE TASK_ID = :taskid"));
     if (found) {
-        find.bindValue(QStringLiteral(":taskid"), data.taskId);
+        find.bindValue(QStringLiteral(":taskid"), storedText(data.taskId));
         found = find.exec();
     }
     if (!found) {
@@ -262,6 +396,7 @@ void KivoLogDB::writeUnwritten()
                 connect(m_pRetry, &QTimer::timeout, this, &KivoLogDB::writeUnwritten);
             }
             m_pRetry->start(m_retryDelayMs);
+            keepWaiting();
             if (result == WriteResult::Busy) {
                 qCInfo(kivoPrintLog) << "print log locked by another connection:" << m_unwritten.size()
                                      << "record(s) wait" << m_retryDelayMs << "ms";
@@ -279,8 +414,10 @@ void KivoLogDB::writeUnwritten()
             qCWarning(kivoPrintLog) << "print record" << m_unwritten.first().taskId
                                     << "not stored:" << m_lastError.text();
         m_unwritten.removeFirst();
+        m_waitingChanged = true;
     }
     m_retryDelayMs = 0;
+    keepWaiting();
 }
 
 void KivoLogDB::needUploadingPrintInfo()
@@ -365,7 +502,7 @@ bool KivoLogDB::deleteIfUnchanged(const QString& taskId, int status)
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("DELETE FROM PrintLogInfos WHERE TASK_ID = :taskid AND STATUS = :status")))
         return false;
-    query.bindValue(QStringLiteral(":taskid"), taskId);
+    query.bindValue(QStringLiteral(":taskid"), storedText(taskId));
     query.bindValue(QStringLiteral(":status"), status);
     return query.exec();
 }

@@ -24,10 +24,16 @@
 // longer than the busy time-out is not dropped: it waits in memory, in arrival order, and is
 // written again with a growing delay (kFirstRetryMs doubling up to kLastRetryMs) and ahead of
 // every later record. So is a record the file refuses (damaged pages behind a valid header, a
-// table of that name with other columns, a read-only file or a full disk): it waits with the same
-// growing delay, and the first such refusal is told through writeFailed, once per store. Only a
-// record the database refuses for its own values (a constraint) is dropped, with a warning in
-// the log, since no later try could store it.
+// table of that name with other columns, a constraint of another version's schema, a read-only
+// file or a full disk): it waits with the same growing delay, and the first such refusal is told
+// through writeFailed, once per store. A text the record lacks (a null QString) is stored as an
+// empty text, so the table's own NOT NULL columns refuse no record. Only a record SQLite cannot
+// hold at all (a text past its length limit) is dropped, with a warning in the log.
+//
+// Waiting records outlive the store: while any wait, they are kept in waitingPath() under the
+// store's own key, and the file is rewritten whenever they change; a store that opens takes up
+// every record kept there by stores no longer alive (an earlier run, or one that crashed), ahead
+// of its own, and so tells the user again if the file still refuses them.
 class KivoLogDB : public QObject
 {
     Q_OBJECT
@@ -40,6 +46,8 @@ public:
 
     // The database file: the per-user application-data folder followed by "PrintLogs.db".
     static QString databasePath();
+    // The records waiting for the database, beside it (JSON, one list per store).
+    static QString waitingPath();
 
     // Registers and opens the connection (creating the folder when missing) and creates the
     // table when the file lacks it. False, with openFailed emitted, when the file is no database
@@ -114,6 +122,10 @@ private:
     bool deleteIfUnchanged(const QString& taskId, int status);
     // Drops every hand-out of the task from the lists.
     void forgetHandedOut(const QString& taskId);
+    // Brings the store's entry of waitingPath() up to m_unwritten, when it changed.
+    void keepWaiting();
+    // Takes the records kept by stores no longer alive, ahead of the waiting ones.
+    void takeUpKept();
 
     QSqlDatabase m_db;
     QString m_connectionName;
@@ -126,6 +138,11 @@ private:
     QHash<QString, int> m_refusals;
     QSet<QString> m_parked;
     QList<PrintLogInfos> m_unwritten;
+    // The store's key in waitingPath(); whether an entry is kept there, and whether m_unwritten
+    // changed since it was written.
+    QString m_waitingKey;
+    bool m_keptInFile = false;
+    bool m_waitingChanged = false;
     // The error of the last failed statement of createPrintLogTable, insert or update.
     QSqlError m_lastError;
     bool m_tableReady = false;

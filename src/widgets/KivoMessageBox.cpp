@@ -3,6 +3,8 @@
 #include "ui_KivoMessageBox.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -11,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 const char* const kVersionKey = "Version";
@@ -86,33 +89,92 @@ void KivoMessageBox::initWidget()
     ui->m_pMessageboxBtnYes->setFocus();
 }
 
+QScreen* KivoMessageBox::screenShownOn() const
+{
+    // Its parent's window's screen, else the one under the pointer, as the standard dialog
+    // placement chooses.
+    QScreen* shownOn = nullptr;
+    if (const QWidget* over = parentWidget())
+        shownOn = over->window()->screen();
+    if (!shownOn)
+        shownOn = QGuiApplication::screenAt(QCursor::pos());
+    return shownOn ? shownOn : QGuiApplication::primaryScreen();
+}
+
+QRect KivoMessageBox::room() const
+{
+    const QScreen* shownOn = screenShownOn();
+    return shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 int KivoMessageBox::fittedWidth() const
 {
     ensurePolished();
     // The layout's minimum width holds the button row (the message scrolls where a word is
     // longer than a line); the screen is the limit.
-    int width = qMax(kBoxWidth, layout()->totalMinimumSize().width());
-    if (const QScreen* shownOn = screen())
-        width = qMin(width, shownOn->availableGeometry().width());
-    return width;
+    const int width = qMax(kBoxWidth, layout()->totalMinimumSize().width());
+    return qMin(width, room().width());
 }
 
 void KivoMessageBox::fitText()
 {
     if (!m_textArea)
         return;
-    layout()->activate();
+    // Lays the box out at its final width first: the message wraps at the width the text area
+    // has then, and at no other. A hidden box lays out no further than asked: its own layout,
+    // then that of the message row, each once it is told its contents changed.
+    QWidget* row = m_textArea->parentWidget();
+    const auto relayout = [this, row] {
+        for (QWidget* holder : {static_cast<QWidget*>(this), row}) {
+            holder->layout()->invalidate();
+            holder->layout()->activate();
+        }
+    };
+    resize(width(), height());
+    relayout();
     QLabel* text = ui->m_pMessageboxLabelText;
-    const int shownWidth = m_textArea->viewport()->width();
+    // The viewport itself takes its size only once the area is shown.
+    const int shownWidth = m_textArea->maximumViewportSize().width();
     // The longest word sets the least width the label takes; past the viewport it scrolls.
     const int textWidth = qMax(shownWidth, text->minimumSizeHint().width());
     int height = text->heightForWidth(textWidth);
     if (textWidth > shownWidth)
         height += m_textArea->horizontalScrollBar()->sizeHint().height();
-    int most = 600;
-    if (const QScreen* shownOn = screen())
-        most = shownOn->availableGeometry().height() * 3 / 5;
-    m_textArea->setFixedHeight(qMin(height, most));
+    const QRect screen = room();
+    // A box taller than three fifths of the screen is read more easily scrolled; and the title,
+    // the check box and the buttons take what they need, so the whole box stays on the screen.
+    int shown = qMin(height, screen.height() * 3 / 5);
+    m_textArea->setFixedHeight(shown);
+    relayout();
+    const int over = layout()->totalSizeHint().height() - screen.height();
+    if (over > 0) {
+        shown = qMax(shown - over, fontMetrics().lineSpacing());
+        m_textArea->setFixedHeight(shown);
+    }
+    // A text that fits gets no scroll bar: one shown while the area is laid out narrower on its
+    // way to its size would stay and take the width the text was wrapped for.
+    m_textArea->setVerticalScrollBarPolicy(shown < height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void KivoMessageBox::placeOnScreen()
+{
+    // Centred over the parent's window (or the screen), then moved inside the screen: a box
+    // standing partly off it would hide its buttons.
+    QScreen* shownOn = screenShownOn();
+    // Where screens are apart (not one desktop), a position alone does not take the box to its
+    // parent's screen.
+    if (shownOn && !windowHandle())
+        create();
+    if (shownOn && windowHandle())
+        windowHandle()->setScreen(shownOn);
+    const QRect screen = room();
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect around = over && over->isVisible() ? over->frameGeometry() : screen;
+    QRect box(QPoint(0, 0), size());
+    box.moveCenter(around.center());
+    box.moveLeft(qBound(screen.left(), box.left(), qMax(screen.left(), screen.right() + 1 - box.width())));
+    box.moveTop(qBound(screen.top(), box.top(), qMax(screen.top(), screen.bottom() + 1 - box.height())));
+    move(box.topLeft());
 }
 
 QSize KivoMessageBox::sizeHint() const
@@ -152,8 +214,10 @@ int KivoMessageBox::run(MsgType type, QWidget* parent, const QString& title, con
     box->ui->m_pCBWidget->setVisible(withCheckBox);
     box->setFixedWidth(box->fittedWidth());
     box->fitText();
-    // adjustSize() asks the size hint, whose height is the wrapped message's at that width.
+    // adjustSize() asks the size hint, whose height is the wrapped message's at that width; the
+    // box is placed only once it has that size.
     box->adjustSize();
+    box->placeOnScreen();
     const int result = box->exec();
     if (!box)
         return 0;

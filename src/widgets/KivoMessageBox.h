@@ -1,8 +1,10 @@
 #pragma once
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
+class QScreen;
 class QScrollArea;
 
 namespace Ui {
@@ -13,8 +15,9 @@ class KivoMessageBox;
 // modally (exec) and return the code of the way it closed:
 //   1 Yes clicked, or Enter/Return while Yes is visible;  2 Cancel;  3 No;
 //   0 close button, the owner destroyed while open, or a keyed info box the user asked not to see.
-// Escape never closes a box. The position arguments are accepted and not used: the box takes the
-// standard dialog placement over its parent. An owner, when given, closes the box by being
+// Escape never closes a box. The position arguments are accepted and not used: the box stands
+// over the centre of its parent's window (or of the screen), moved inside the screen as far as
+// it must so that it and its buttons are all on it. An owner, when given, closes the box by being
 // destroyed. GUI thread only.
 class KivoMessageBox : public QDialog
 {
@@ -47,11 +50,18 @@ public:
     void initWidget();
     // At least the designed 440 pixels; wider only for the buttons, and never wider than the
     // screen. The height follows the message wrapped at the box's width, up to three fifths of
-    // the screen; a longer message, or a word longer than a line, scrolls.
+    // the screen and never so far that the box would be taller than the screen; a longer
+    // message, or a word longer than a line, scrolls.
     QSize sizeHint() const override;
     int fittedWidth() const;
-    // Once the width is set: the message's area as high as the wrapped message, within the limit.
+    // Once the width is set: the message's area as high as the message wrapped at the width the
+    // box gives it, within the limits above.
     void fitText();
+    // Once sized: over the parent's window, inside the screen.
+    void placeOnScreen();
+    // The screen the box opens on, and its available area.
+    QScreen* screenShownOn() const;
+    QRect room() const;
 
 public slots:
     void on_m_pMessageboxBtnClose_clicked();

@@ -22,9 +22,11 @@
 
 namespace PrintLogTest {
 
+// Removes the database and the records that wait beside it for a later start.
 inline void removeDatabase()
 {
     QFile::remove(KivoLogDB::databasePath());
+    QFile::remove(KivoLogDB::waitingPath());
 }
 
 // Puts a text file where the database belongs: SQLite opens it, and only reading finds it is none.

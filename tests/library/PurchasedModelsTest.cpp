@@ -8,10 +8,12 @@
 #include "DownloadPurchasedImgThread.h"
 #include "KivoCrossOS.h"
 #include "KivoLayerFileWriter.h"
+#include "KivoLayerJobFixture.h"
 #include "KivoLibraryPrinters.h"
 #include "KivoLongListCheck.h"
 #include "KivoModalAnswerer.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoProcessMemory.h"
 #include "KivoPurchasePaths.h"
 #include "KivoRecordingPrompts.h"
 #include "KivoScopedPrompts.h"
@@ -36,11 +38,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -86,31 +90,11 @@ QByteArray pmBytes(int size)
 // points per layer, every layer after the first with the same parameters, and the summary.
 QByteArray pmLayerJob(int size, bool formatOne = false)
 {
-    KivoLayerFileWriter::Layout layout;
-    layout.formatOne = formatOne;
-    layout.printerType = QStringLiteral("MORVO+");
-    layout.property = KivoPrinterProperty(2560, 1600, 200, 75.0f);
-    const KivoLayerFileWriter writer(layout);
-    QPolygonF ring;
-    for (int i = 0; i <= 64; ++i)
-        ring << QPointF(20.0 * std::cos(i * M_PI / 32), 15.0 * std::sin(i * M_PI / 32));
-    KivoSliceWoker::LayerInfo layer;
-    layer.thickness = 0.05f;
-    layer.exposure = 2.5f;
-    layer.sliceScale = 1;
-    layer.ledPower = 300;
-    QByteArray bytes = formatOne ? QByteArray() : writer.version(2.0f);
-    int layers = 0;
-    // The summary's own bytes count towards the size.
-    while (bytes.size() + (formatOne ? 18 : 24) < size) {
-        QString error;
-        const QByteArray record = writer.layer({ring}, layer, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        bytes += record;
-        layer.sameAsPrevious = true;
-        ++layers;
-    }
-    return bytes + writer.summary(60.0 * layers, 12.5, layers);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(KivoTest::writeLayerJob(buffer, size, formatOne));
+    return bytes;
 }
 
 // A ZIP archive of stored entries, each holding the given bytes: no layer job, whatever it holds.
@@ -1055,4 +1039,60 @@ TEST_F(PurchasedTest, AServiceWithoutThePurchasedListSaysSoNotCheckTheNetwork)
     ASSERT_EQ(errors().size(), shown + 1);
     EXPECT_EQ(errors().last().toStdString(),
               "Request Error: Failed to connect to the server. Please check the connection and try again.");
+}
+
+// A job of several hundred megabytes served chunked, faster than a disk may take it: the reply
+// never holds more than its bounded buffer, the process stays within a few dozen megabytes of
+// where it started, and the file that arrives is the job, byte for byte.
+TEST_F(PurchasedTest, ALargeChunkedJobIsHeldOnDiskNotInMemory)
+{
+    QTemporaryDir served;
+    const QString source = served.filePath(QStringLiteral("large.kstl"));
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(KivoTest::writeLayerJob(out, qint64(300) * 1024 * 1024));
+    }
+    files.serveFile("/jobs/P_Q_R", source);
+    files.setFault(KivoStandinFileServer::Fault::Chunked);
+    listThree();
+    DownLoadBtnUI* gear = control(0);
+    QFile::remove(gear->getFilePath());
+    QFile::remove(gear->partialPath());
+    PmBoxes boxes;
+    const qint64 idle = KivoTest::anonymousResidentBytes();
+    qint64 peak = idle;
+    qint64 mostBuffer = 0;
+    bool unbounded = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        peak = qMax(peak, KivoTest::anonymousResidentBytes());
+        for (const QNetworkReply* reply : gear->findChildren<QNetworkReply*>()) {
+            unbounded = unbounded || reply->readBufferSize() <= 0;
+            mostBuffer = qMax(mostBuffer, reply->readBufferSize());
+        }
+    });
+    watch.start(5);
+    QTest::mouseClick(gear->m_pBtnDownLoad, Qt::LeftButton);
+    ASSERT_TRUE(page->licenseWindow()->isVisible());
+    QTest::mouseClick(page->licenseWindow()->pushButton_Agree, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gear->getIsDownloading(); }, 120000));
+    watch.stop();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_FALSE(unbounded) << "the reply's read-ahead is bounded";
+    EXPECT_GT(mostBuffer, 0);
+    EXPECT_LE(mostBuffer, DownLoadBtnUI::kReadBufferBytes);
+    if (idle > 0) {
+        EXPECT_LT(peak - idle, qint64(64) * 1024 * 1024) << "resident memory grew from " << idle << " to " << peak;
+    }
+    QFile got(gear->getFilePath());
+    QFile want(source);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly) && want.open(QIODevice::ReadOnly));
+    ASSERT_EQ(got.size(), want.size());
+    bool same = true;
+    while (same && !want.atEnd())
+        same = got.read(4 * 1024 * 1024) == want.read(4 * 1024 * 1024);
+    EXPECT_TRUE(same) << "the job arrived byte for byte";
+    EXPECT_TRUE(gear->m_BottomWidget->isVisibleTo(gear)) << "Print is offered";
+    QFile::remove(gear->getFilePath());
 }

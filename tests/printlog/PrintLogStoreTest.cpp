@@ -97,12 +97,34 @@ TEST_F(PrintLogStore, StartRecordNeverOverwritesAndEarlyEndChangesExactlyFiveCol
     EXPECT_EQ(after.value(11).toInt(), 0);
 }
 
-TEST_F(PrintLogStore, RecordWithNullTextsIsNotStored)
+// A text the record lacks (a printer that named no task, facts that were not known) is stored as
+// an empty text: the record is kept, and an early end of the same task still finds its row.
+TEST_F(PrintLogStore, RecordsWithNullTextsAreStoredWithEmptyTexts)
 {
-    KivoLogDataStoreManager store(QStringLiteral("printlog"));
-    emit store.needInsertPrintInfoToDb(PrintLogInfos());
-    drain(store);
-    EXPECT_EQ(DirectReader().count(), 0);
+    const struct
+    {
+        const char* name;
+        PrintLogInfos record;
+    } rows[] = {
+        {"a null task id", record(QString())},
+        {"every text null", PrintLogInfos()},
+    };
+    for (const auto& row : rows) {
+        removeDatabase();
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        QSignalSpy refused(&store, &KivoLogDataStoreManager::writeFailed);
+        emit store.needInsertPrintInfoToDb(row.record);
+        PrintLogInfos ended = row.record;
+        ended.status = 0;
+        ended.realSlice = 42;
+        emit store.needInsertPrintInfoToDb(ended);
+        drain(store);
+        const QList<QVariantList> stored = DirectReader().rows();
+        ASSERT_EQ(stored.size(), 1) << row.name << ": the record is in the file, once";
+        EXPECT_EQ(stored.first().value(0), QVariant(QString(""))) << row.name << ": stored under an empty id";
+        EXPECT_EQ(stored.first().value(8).toInt(), 42) << row.name << ": the early end found its row";
+        EXPECT_TRUE(refused.isEmpty()) << row.name << ": nothing was refused";
+    }
 }
 
 TEST_F(PrintLogStore, EmptyTableHandsOutOnlyExistZero)
@@ -321,6 +343,27 @@ int waitingIn(KivoLogDataStoreManager& store)
     return waiting;
 }
 
+// Mends a file whose table refuses records: the table is made again in its own columns.
+void remakeTable()
+{
+    {
+        DirectReader direct;
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("test-reader")));
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP TABLE PrintLogInfos")));
+    }
+    KivoLogDB maker(QStringLiteral("printlog-mend"));
+    ASSERT_TRUE(maker.open()) << "the table is made again in its own columns";
+}
+
+// The task ids in the file, in the order they were stored.
+QStringList storedIds()
+{
+    QStringList ids;
+    for (const QVariantList& row : DirectReader().rows(QStringLiteral("ORDER BY rowid")))
+        ids << row.value(0).toString();
+    return ids;
+}
+
 // A file that opens but refuses records (the table's pages damaged behind a valid first page, or
 // a table of that name with other columns) keeps them for a later try and says so once; a file
 // mended meanwhile gets them, in order.
@@ -355,14 +398,18 @@ TEST_F(PrintLogStore, RecordsTheFileRefusesWaitAndAreToldOnce)
              QSqlQuery(QSqlDatabase::database(QStringLiteral("test-reader")))
                  .exec(QStringLiteral("CREATE TABLE PrintLogInfos (TASK_ID PRIMARY KEY NOT NULL, NOTE TEXT)"));
          },
+         remakeTable, "no such column"},
+        {"a table of the same columns whose schema from another version carries a CHECK",
          [] {
              DirectReader direct;
-             QSqlQuery query(QSqlDatabase::database(QStringLiteral("test-reader")));
-             query.exec(QStringLiteral("DROP TABLE PrintLogInfos"));
-             KivoLogDB maker(QStringLiteral("printlog-mend"));
-             ASSERT_TRUE(maker.open()) << "the table is made again in its own columns";
+             QSqlQuery(QSqlDatabase::database(QStringLiteral("test-reader")))
+                 .exec(QStringLiteral(
+                     "CREATE TABLE PrintLogInfos (TASK_ID PRIMARY KEY NOT NULL, TASK_NAME TEXT NOT NULL, "
+                     "SN TEXT NOT NULL CHECK (length(SN) <= 16), SIZE TEXT NOT NULL, "
+                     "START_TIME TEXT NOT NULL, TIME INTEGER, RESIN_TYPE TEXT NOT NULL, "
+                     "SLICE INTEGER, REALSLICE INTEGER, VOLUMN REAL, CONSUMPTION REAL, STATUS INTEGER)"));
          },
-         "no such column"},
+         remakeTable, "CHECK constraint failed"},
     };
     s_previousHandler = qInstallMessageHandler(countRefusalRetries);
     for (const auto& c : cases) {
@@ -385,14 +432,47 @@ TEST_F(PrintLogStore, RecordsTheFileRefusesWaitAndAreToldOnce)
             continue;
         c.mend();
         EXPECT_TRUE(QTest::qWaitFor([&] { return waitingIn(store) == 0; }, 10000)) << c.name << ": written later";
-        DirectReader reader;
-        QStringList ids;
-        for (const QVariantList& row : reader.rows(QStringLiteral("ORDER BY rowid")))
-            ids << row.value(0).toString();
-        EXPECT_EQ(ids, (QStringList{"t1", "t2"})) << c.name;
+        EXPECT_EQ(storedIds(), (QStringList{"t1", "t2"})) << c.name;
     }
     qInstallMessageHandler(s_previousHandler);
     removeDatabase();
+}
+
+// Records that wait for a refusing file when the program ends are not lost: the next start takes
+// them up again, tells the user once more while the file still refuses them, and writes them,
+// once each, when it has been mended.
+TEST_F(PrintLogStore, RecordsWaitingAtExitAreWrittenAfterTheNextStart)
+{
+    removeDatabase();
+    {
+        DirectReader direct;
+        ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(QStringLiteral("test-reader")))
+                        .exec(QStringLiteral("CREATE TABLE PrintLogInfos (TASK_ID PRIMARY KEY NOT NULL, NOTE TEXT)")));
+    }
+    {
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        QSignalSpy refused(&store, &KivoLogDataStoreManager::writeFailed);
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t1")));
+        emit store.needInsertPrintInfoToDb(record(QStringLiteral("t2"), 0));
+        ASSERT_TRUE(refused.wait(5000));
+    }
+    {
+        // Started again while the file still refuses: the records wait and the user hears of it.
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        QSignalSpy refused(&store, &KivoLogDataStoreManager::writeFailed);
+        ASSERT_TRUE(refused.wait(5000)) << "the records taken up again are refused and told";
+        EXPECT_EQ(waitingIn(store), 2);
+    }
+    remakeTable();
+    {
+        KivoLogDataStoreManager store(QStringLiteral("printlog"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return waitingIn(store) == 0 && storedIds().size() == 2; }, 10000));
+    }
+    EXPECT_EQ(storedIds(), (QStringList{"t1", "t2"})) << "both written, in order";
+    KivoLogDataStoreManager later(QStringLiteral("printlog"));
+    drain(later);
+    EXPECT_EQ(waitingIn(later), 0) << "nothing is taken up twice";
+    EXPECT_EQ(storedIds().size(), 2);
 }
 
 // SQLite opens any file; a file that holds no database must not pass for an open print log.

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,54 @@ void answer(Seen& seen, std::function<void(QWidget*)> act)
         act(box);
     });
 }
+
+// Whatever keeps a shown box from fitting its screen and its text: a part of the box or a shown
+// button off the screen's available area, a text area taller than the wrapped text needs, or a
+// text cut while no scroll bar reaches it.
+QStringList boxMisfits(QWidget* box)
+{
+    QStringList misfits;
+    const auto describe = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QRect room = box->screen()->availableGeometry();
+    if (!room.contains(box->frameGeometry()))
+        misfits << QStringLiteral("box %1 outside the screen %2").arg(describe(box->frameGeometry()), describe(room));
+    for (QPushButton* shown : box->findChildren<QPushButton*>()) {
+        if (shown->isHidden())
+            continue;
+        const QRect onScreen(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+        if (!room.contains(onScreen))
+            misfits << QStringLiteral("%1 at %2 outside the screen %3")
+                           .arg(shown->objectName(), describe(onScreen), describe(room));
+    }
+    auto* label = box->findChild<QLabel*>("m_pMessageboxLabelText");
+    auto* area = box->findChild<QScrollArea*>("m_pMessageboxTextArea");
+    if (!label || !area)
+        return misfits << QStringLiteral("no text area");
+    const int wrapped = label->heightForWidth(label->width());
+    const int scrollBar = area->horizontalScrollBar()->isVisible() ? area->horizontalScrollBar()->height() : 0;
+    if (area->height() > wrapped + scrollBar + 2)
+        misfits << QStringLiteral("text area %1 px high for %2 px of wrapped text").arg(area->height()).arg(wrapped);
+    if (wrapped > area->viewport()->height() && !area->verticalScrollBar()->isVisible())
+        misfits << QStringLiteral("text of %1 px cut to %2 px without a scroll bar")
+                       .arg(wrapped)
+                       .arg(area->viewport()->height());
+    if (area->verticalScrollBar()->isVisible() && area->height() < room.height() * 3 / 5 - 1
+        && box->height() < room.height() - 1)
+        misfits << QStringLiteral("text scrolls in %1 px while the screen has room").arg(area->height());
+    if (box->height() > box->sizeHint().height())
+        misfits << QStringLiteral("box %1 px high, %2 px needed").arg(box->height()).arg(box->sizeHint().height());
+    return misfits;
+}
+
+// The repair question the work pipeline asks, in its translation context.
+const char* const kRepairContext = "KivoLayout";
+const char* const kRepairQuestion =
+    "%1 is not closed: it has holes.\n\n"
+    "Repair closes them now with the built-in auto-repair.\n\n"
+    "Ignore keeps the holes. Slicing then closes a hole only where its edges pair up "
+    "unambiguously; where they do not, it will refuse the model and name the layer height.";
 
 const QString kMessageKeyPath = "USERLAYOUT/MESSAGEBOX/KIVO/Gui/messageBox/";
 
@@ -262,20 +311,14 @@ TEST_F(KivoMessageBoxTest, ConstructedBoxHasTheFormNamesAndFlags)
 // The whole explanation of "Ignore" must be inside the box.
 TEST_F(KivoMessageBoxTest, RepairQuestionIsReadableInThreeLanguages)
 {
-    const char* const context = "KivoLayout";
-    const char* const question =
-        "%1 is not closed: it has holes.\n\n"
-        "Repair closes them now with the built-in auto-repair.\n\n"
-        "Ignore keeps the holes. Slicing then closes a hole only where its edges pair up "
-        "unambiguously; where they do not, it will refuse the model and name the layer height.";
     for (const QString& locale : KivoTest::tourLocales()) {
         SCOPED_TRACE(locale.toStdString());
         KivoTest::TourLanguage language(locale);
         ASSERT_TRUE(language.ok());
-        const QString text = QCoreApplication::translate(context, question)
+        const QString text = QCoreApplication::translate(kRepairContext, kRepairQuestion)
                                  .arg(QStringLiteral("/home/someone/Models/bracket_with_holes_v2.stl"));
         if (!locale.isEmpty()) {
-            EXPECT_NE(text, QString::fromLatin1(question).arg("/home/someone/Models/bracket_with_holes_v2.stl"))
+            EXPECT_NE(text, QString::fromLatin1(kRepairQuestion).arg("/home/someone/Models/bracket_with_holes_v2.stl"))
                 << "the question has a translation";
         }
         QStringList problems;
@@ -299,9 +342,10 @@ TEST_F(KivoMessageBoxTest, RepairQuestionIsReadableInThreeLanguages)
                              + (locale.isEmpty() ? QString() : "_" + locale) + ".png");
             click(box, "m_pMessageboxBtnCancel");
         });
-        EXPECT_EQ(KivoMessageBox::choise(nullptr, QPoint(), QCoreApplication::translate(context, "Defective Model"),
-                                         text, QCoreApplication::translate(context, "Repair"),
-                                         QCoreApplication::translate(context, "Ignore"), nullptr, QString()),
+        EXPECT_EQ(KivoMessageBox::choise(nullptr, QPoint(),
+                                         QCoreApplication::translate(kRepairContext, "Defective Model"), text,
+                                         QCoreApplication::translate(kRepairContext, "Repair"),
+                                         QCoreApplication::translate(kRepairContext, "Ignore"), nullptr, QString()),
                   2);
         EXPECT_TRUE(seen.yes && seen.cancel);
         EXPECT_EQ(shown.toStdString(), text.toStdString());
@@ -338,7 +382,8 @@ TEST_F(KivoMessageBoxTest, WindowIsNamedByItsTitleInThreeLanguages)
 }
 
 // A message is read whole: a file path longer than a line does not widen the box past its design
-// and can be scrolled to its end; a text longer than the screen scrolls instead of being cut.
+// and can be scrolled to its end; a text longer than the screen scrolls instead of being cut; and
+// either way the whole box, its buttons with it, stands on the screen.
 TEST_F(KivoMessageBoxTest, LongPathsAndLongTextsScrollInsideTheBox)
 {
     const QString path = QStringLiteral("/home/someone/")
@@ -357,12 +402,12 @@ TEST_F(KivoMessageBoxTest, LongPathsAndLongTextsScrollInsideTheBox)
         Seen seen;
         QString shown;
         bool reachable = false;
-        int boxHeight = 0;
+        QStringList misfits;
         answer(seen, [&](QWidget* box) {
             auto* label = box->findChild<QLabel*>("m_pMessageboxLabelText");
             auto* area = box->findChild<QScrollArea*>("m_pMessageboxTextArea");
             shown = label->text();
-            boxHeight = box->height();
+            misfits = boxMisfits(box);
             if (area) {
                 // Everything the label holds lies in the area's scrollable range.
                 const QSize room = area->viewport()->size();
@@ -378,7 +423,63 @@ TEST_F(KivoMessageBoxTest, LongPathsAndLongTextsScrollInsideTheBox)
         EXPECT_EQ(shown.toStdString(), row.text.toStdString()) << row.name << ": the whole text";
         EXPECT_EQ(seen.size.width(), 440) << row.name << ": the box keeps its width";
         EXPECT_TRUE(reachable) << row.name << ": every part of the text can be scrolled to";
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        EXPECT_LT(boxHeight, screen->availableGeometry().height()) << row.name << ": the box fits the screen";
+        EXPECT_TRUE(misfits.isEmpty()) << row.name << ": " << misfits.join('\n').toStdString();
+    }
+}
+
+// The repair question for several models opened together, each named by its whole path, in every
+// language of the tours, over a main window on a large and on a small screen: the box stands
+// inside the screen with every button on it, and is as tall as its wrapped text needs, no taller.
+TEST_F(KivoMessageBoxTest, ManyFileRepairQuestionFitsTheScreenInThreeLanguages)
+{
+    QStringList files;
+    for (const char* name : {"teapot.obj", "bunny60.stl", "woody.obj", "rocker-arm.obj"})
+        files << QStringLiteral("/home/someone/Documents/Models/Scanned and repaired/") + QLatin1String(name);
+    for (const QSize wanted : {QSize(1920, 1080), QSize(1366, 768)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(wanted.width()).arg(wanted.height()).toStdString());
+        QScreen* screen = nullptr;
+        for (QScreen* candidate : QGuiApplication::screens())
+            if (candidate->geometry().size() == wanted)
+                screen = candidate;
+        if (!screen) {
+            ADD_FAILURE() << "no screen of that size: run under a virtual X server with screens of 1920 x 1080 "
+                             "and 1366 x 768 (scripts/test starts one)";
+            continue;
+        }
+        for (const QString& locale : KivoTest::tourLocales()) {
+            SCOPED_TRACE(locale.toStdString());
+            KivoTest::TourLanguage language(locale);
+            ASSERT_TRUE(language.ok());
+            // The main window as the user keeps it: maximised on that screen.
+            QWidget window;
+            window.setAttribute(Qt::WA_NativeWindow);
+            window.windowHandle()->setScreen(screen);
+            window.setGeometry(screen->availableGeometry());
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            ASSERT_EQ(window.screen(), screen);
+            const QString text =
+                QCoreApplication::translate(kRepairContext, kRepairQuestion).arg(files.join(QStringLiteral(", ")));
+            QStringList misfits;
+            bool onScreen = false;
+            Seen seen;
+            answer(seen, [&](QWidget* box) {
+                onScreen = box->screen() == screen;
+                misfits = boxMisfits(box);
+                box->grab().save(KivoTest::screenshotFolder()
+                                 + QStringLiteral("/message_repair_many_%1%2.png")
+                                       .arg(wanted.width())
+                                       .arg(locale.isEmpty() ? QString() : "_" + locale));
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            });
+            EXPECT_EQ(KivoMessageBox::choise(&window, QPoint(),
+                                             QCoreApplication::translate(kRepairContext, "Defective Model"), text,
+                                             QCoreApplication::translate(kRepairContext, "Repair"),
+                                             QCoreApplication::translate(kRepairContext, "Ignore"), nullptr, QString()),
+                      1)
+                << "Return repairs";
+            EXPECT_TRUE(onScreen) << "the box opens on its window's screen";
+            EXPECT_TRUE(misfits.isEmpty()) << misfits.join('\n').toStdString();
+        }
     }
 }

@@ -24,13 +24,14 @@ class FileStreamer : public QObject
 {
 public:
     FileStreamer(QTcpSocket* socket, std::unique_ptr<QIODevice> device, qint64 from, qint64 to, int chunk,
-                 int intervalMs, bool reset, std::function<void()> done)
+                 int intervalMs, bool reset, bool chunked, std::function<void()> done)
         : QObject(socket)
         , m_socket(socket)
         , m_device(std::move(device))
         , m_left(to - from)
         , m_chunk(chunk)
         , m_reset(reset)
+        , m_chunked(chunked)
         , m_done(std::move(done))
     {
         m_device->seek(from);
@@ -54,12 +55,18 @@ private:
                 break;
             }
             m_left -= bytes.size();
+            if (m_chunked)
+                m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n");
             m_socket->write(bytes);
+            if (m_chunked)
+                m_socket->write("\r\n");
             if (chunk != kFileChunk)
                 break; // slow: one chunk per tick
         }
         if (m_left <= 0 && !m_finished) {
             m_finished = true;
+            if (m_chunked)
+                m_socket->write("0\r\n\r\n");
             if (m_done)
                 m_done();
             if (m_reset)
@@ -83,6 +90,7 @@ private:
     qint64 m_left;
     int m_chunk;
     bool m_reset;
+    bool m_chunked;
     std::function<void()> m_done;
     bool m_finished = false;
 };
@@ -235,7 +243,10 @@ void KivoStandinFileServer::answer(QTcpSocket* socket, const QByteArray& path, c
     if (status == 206)
         head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(last) + '/'
             + QByteArray::number(size) + "\r\n";
-    if (m_fault != Fault::CutOffUnannounced && !closeDelimited)
+    const bool chunked = m_fault == Fault::Chunked;
+    if (chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (m_fault != Fault::CutOffUnannounced && !closeDelimited)
         head += "Content-Length: " + QByteArray::number(last + 1 - from) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
@@ -244,7 +255,8 @@ void KivoStandinFileServer::answer(QTcpSocket* socket, const QByteArray& path, c
     const bool whole = to == size || m_fault == Fault::ShortRange;
     const QByteArray servedPath = path;
     new FileStreamer(socket, std::move(device), from, to, slow ? m_slowChunk : int(kFileChunk),
-                     slow ? m_slowIntervalMs : 0, m_fault == Fault::CloseDelimitedReset, [self, whole, servedPath] {
+                     slow ? m_slowIntervalMs : 0, m_fault == Fault::CloseDelimitedReset, chunked,
+                     [self, whole, servedPath] {
                          if (self && whole)
                              emit self->bodySent(servedPath);
                      });

@@ -5,8 +5,8 @@
 // memory or from a file in chunks, so a file of hundreds of megabytes costs no more memory than a
 // few chunks. Knobs make the faults a client must survive: 200 to a ranged request, 416 always, a
 // body cut off after some bytes (with the whole length announced, or with no length so that the
-// close marks the end), a 200 ended only by the close (cleanly or by a reset), a 206 that honestly covers only part of the rest, a slow stream and a
-// server that never answers. One request per connection. GUI (or any one) thread.
+// close marks the end), a 200 ended only by the close (cleanly or by a reset), a 206 that honestly covers only part of the rest, a slow stream, a
+// chunked stream and a server that never answers. One request per connection. GUI (or any one) thread.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -33,6 +33,7 @@ public:
         CloseDelimited,
         CloseDelimitedReset, // as CloseDelimited, but the connection is reset after cutAfter bytes
         Slow,        // slowChunk bytes every slowIntervalMs
+        Chunked,     // the answer in chunked transfer coding, with no Content-Length
         Silent,      // the request is read and never answered
     };
 

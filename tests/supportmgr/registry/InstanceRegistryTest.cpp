@@ -1,6 +1,7 @@
 // The registry's listener lists, queries, boxes, derived names and selection colours.
 #include "InstanceTestSupport.h"
 #include "KivoColorSetting.h"
+#include "KivoReadableCheck.h"
 #include "Uniform.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,27 @@ TEST(InstanceRegistry, SceneNameLimits)
         h.registry.setSceneName(c.sceneName);
         EXPECT_EQ(h.recorder.viewerName.last, c.viewer) << c.title;
         EXPECT_EQ(h.recorder.sliceName.last, c.slice) << c.title;
+    }
+}
+
+// The name the work view shows in its corner speaks the user's language; the slice file name,
+// a file name, stays as it is.
+TEST(InstanceRegistry, ViewerNameOfManyModelsIsTranslated)
+{
+    const struct
+    {
+        const char* locale;
+        const char* ending;
+    } rows[] = {{"", ", and 1 more"}, {"es_ES", ", y 1 más"}, {"zh_CN", "，另有 1 个"}};
+    for (const auto& row : rows) {
+        KivoTest::ScopedLocale language(QString::fromLatin1(row.locale));
+        ASSERT_TRUE(language.ok()) << row.locale;
+        RegistryHarness h;
+        addFiles(h, {"/m/a.stl", "/m/b.stl", "/m/c.stl", "/m/d.stl"});
+        const QString viewer = h.recorder.viewerName.last;
+        EXPECT_TRUE(viewer.endsWith(QString::fromUtf8(row.ending))) << row.locale << ": " << viewer.toStdString();
+        EXPECT_EQ(viewer.count(".stl"), 3) << row.locale;
+        EXPECT_FALSE(h.recorder.sliceName.last.contains(' ')) << row.locale;
     }
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// A layer job file (either format) of a given size, as the slicer writes one for a MORVO+: one
+// elliptic ring per layer, the records after the first repeating one same-parameters record, and
+// the summary that ends the file. Written to a device as it goes, so a job of hundreds of
+// megabytes is never held in memory. Header-only: for suites and benches that link kivo_slicing.
+#include "KivoLayerFileWriter.h"
+#include "KivoPrinterProperty.h"
+#include "KivoSliceWoker.h"
+
+#include <QIODevice>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace KivoTest {
+
+// False when the writer refused a record or the device a write.
+inline bool writeLayerJob(QIODevice& out, qint64 size, bool formatOne = false)
+{
+    KivoLayerFileWriter::Layout layout;
+    layout.formatOne = formatOne;
+    layout.printerType = QStringLiteral("MORVO+");
+    layout.property = KivoPrinterProperty(2560, 1600, 200, 75.0f);
+    const KivoLayerFileWriter writer(layout);
+    QPolygonF ring;
+    for (int i = 0; i <= 64; ++i)
+        ring << QPointF(20.0 * std::cos(i * M_PI / 32), 15.0 * std::sin(i * M_PI / 32));
+    KivoSliceWoker::LayerInfo layer;
+    layer.thickness = 0.05f;
+    layer.exposure = 2.5f;
+    layer.sliceScale = 1;
+    layer.ledPower = 300;
+    const QByteArray head = formatOne ? QByteArray() : writer.version(2.0f);
+    qint64 written = 0;
+    if (out.write(head) != head.size())
+        return false;
+    written += head.size();
+    QByteArray record;
+    int layers = 0;
+    // The summary's own bytes count towards the size.
+    while (written + (formatOne ? 18 : 24) < size) {
+        if (layers < 2) {
+            QString error;
+            record = writer.layer({ring}, layer, &error);
+            if (!error.isEmpty() || record.isEmpty())
+                return false;
+            layer.sameAsPrevious = true;
+        }
+        if (out.write(record) != record.size())
+            return false;
+        written += record.size();
+        ++layers;
+    }
+    const QByteArray summary = writer.summary(60.0 * layers, 12.5, layers);
+    return out.write(summary) == summary.size();
+}
+
+} // namespace KivoTest
