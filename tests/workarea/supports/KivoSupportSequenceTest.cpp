@@ -70,15 +70,15 @@ QString listIndexFaults(const KivoSupportListPtr& list)
     return faults.join(',');
 }
 
-// A branch ends on its stem's axis: an edit of the stem that leaves it beside the axis leaves it
-// standing in the air, though the link holds.
+// A branch ends on its stem: an edit of the stem that leaves it beside the stem, or on the axis
+// past either end, leaves it standing in the air, though the link holds.
 float branchOffAxis(const KivoSupportTreeData& branch)
 {
     const Record stem = branch.nextSupport();
     const QVector3D axis = stem->endPoint - stem->startPoint;
     const QVector3D off = branch.endPoint - stem->startPoint;
     const float share = axis.lengthSquared() > 0.0f ? QVector3D::dotProduct(off, axis) / axis.lengthSquared() : 0.0f;
-    return (off - share * axis).length();
+    return (off - std::clamp(share, 0.0f, 1.0f) * axis).length();
 }
 
 QString branchFaults(const KivoSupportManager& m)
@@ -91,7 +91,7 @@ QString branchFaults(const KivoSupportManager& m)
             continue;
         const float off = branchOffAxis(*r);
         if (off > 0.01f)
-            faults << QStringLiteral("a branch ends %1 mm from its stem's axis").arg(double(off), 0, 'f', 2);
+            faults << QStringLiteral("a branch ends %1 mm from its stem").arg(double(off), 0, 'f', 2);
     }
     faults.sort();
     return faults.join("; ");
@@ -479,6 +479,17 @@ TEST_F(SupportSequenceTest, UndoAfterDeletingEverySupportOneByOneAndDrawingGives
         EXPECT_EQ(SupportSnapshot::firstDifference(start, SupportSnapshot::exact(s.manager)), "") << "undo";
         s.stack.clear();
     }
+}
+
+// The branch check itself: C's end moved onto A's axis below A's foot stands on nothing.
+TEST_F(SupportSequenceTest, ABranchEndingOnItsStemsAxisPastTheStemIsAFault)
+{
+    EXPECT_EQ(branchFaults(s.manager).toStdString(), "") << "C ends on A's body";
+    const Record stem = bodyOf("A");
+    const Record branch = part("C", 3);
+    ASSERT_EQ(branch->nextSupport(), stem);
+    branch->endPoint = stem->endPoint + (stem->endPoint - stem->startPoint).normalized() * 2.0f;
+    EXPECT_NE(branchFaults(s.manager).toStdString(), "") << "2 mm past the stem's lower end";
 }
 
 // C stands on A's body: dragging A's foot 5 mm and A's touch point takes C's end along A's axis,
