@@ -90,7 +90,11 @@ void KivoHangPoint::addHangLineAndAttachFace(QSharedPointer<KivoHangLine> line, 
     if (line->attachFaceCount() == 2 && !line->isEffective()) {
         if (indexable(far))
             m_linesByCell.remove(cellKey(line->anotherPoint(), 0, 0, 0), line);
-        m_hangLines.removeOne(line);
+        // A line is listed once, and its second face comes soon after its first where many
+        // faces meet: looked for from the end.
+        const int at = m_hangLines.lastIndexOf(line);
+        if (at >= 0)
+            m_hangLines.removeAt(at);
     }
 }
 
