@@ -78,12 +78,16 @@ TEST(KivoSupportCrossModelDraw, ADrawingOverAnotherModelsSupportNeverStandsOnIt)
     KivoModelInstance* b = f.modelAt(15);
     ASSERT_TRUE(a && b && a != b);
 
-    // One support of B standing in front of A's front face.
+    // Two supports of B: one standing in front of A's front face, one in front of the gap between
+    // the models.
     KivoSupportManager* manager = f.page->getSupportManager();
     auto group = QSharedPointer<KivoGroup>::create();
-    QVector<Record> records = SupportManagerTest::loneSupportRecords(-19, -13, 14);
-    const KivoSupportListPtr stem = manager->generateSupportInstance(b, group, records);
-    manager->onInternalEditAddSupports({{b, group}}, {{b, stem}});
+    QVector<Record> records =
+        SupportManagerTest::loneSupportRecords(-19, -13, 14) + SupportManagerTest::loneSupportRecords(0, -13, 14);
+    const KivoSupportListPtr both = manager->generateSupportInstance(b, group, records);
+    manager->onInternalEditAddSupports({{b, group}}, {{b, both}});
+    const KivoSupportListPtr stem = KivoSupportListPtr::create(both->mid(0, both->size() / 2));
+    const KivoSupportListPtr gapStem = KivoSupportListPtr::create(both->mid(both->size() / 2));
     const QSharedPointer<KivoSupportInstance> stemBody =
         SupportManagerTest::Harness::nodeOf(stem, T::SUPPORT_DATA_BODY);
     ASSERT_TRUE(stemBody);
@@ -113,6 +117,22 @@ TEST(KivoSupportCrossModelDraw, ADrawingOverAnotherModelsSupportNeverStandsOnIt)
     EXPECT_EQ(f.faults().toStdString(), "") << "after the release";
     const KivoSupportListPtr drawn = manager->getSupportsByInstance(a);
     EXPECT_GT(drawn ? drawn->size() : 0, before) << "the drawing stands on A's face as one of A's supports";
+
+    // From A's face down onto it, then off the model over B's other support, released there.
+    const QSharedPointer<KivoSupportInstance> gapBody =
+        SupportManagerTest::Harness::nodeOf(gapStem, T::SUPPORT_DATA_BODY);
+    const int standingOnGap = gapBody->treeRelation()->presSupports.size();
+    f.hover(QVector3D(-8, -10, 8));
+    f.mouse(QEvent::MouseButtonPress, QVector3D(-8, -10, 8), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(manager->isGeneratingSupportByMouse());
+    f.drag(QVector3D(-8, -10, 4));
+    f.drag(QVector3D(-8.5f, -10, 3.5f));
+    f.drag(QVector3D(0, -13, 5));
+    ASSERT_EQ(f.page->worldView()->getState()->hoveredSupport, gapBody.data()) << "the cursor is on B's other support";
+    EXPECT_EQ(f.page->worldView()->getState()->hoveredModel, nullptr) << "no model behind it";
+    f.mouse(QEvent::MouseButtonRelease, QVector3D(0, -13, 5), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(gapBody->treeRelation()->presSupports.size(), standingOnGap) << "nothing more stands on it";
+    EXPECT_EQ(f.faults().toStdString(), "") << "after the release off the model";
 
     f.moveBy(b, QVector3D(6, 0, 0));
     EXPECT_EQ(f.faults().toStdString(), "") << "after B moved";
