@@ -3,7 +3,11 @@
 // 25 mm lifted 10 mm above the plate, and the corpus "spot" model scaled to 60 mm and lifted 5 mm. Each
 // iteration is one whole generation; the counters are the milliseconds of each step and the
 // supports made (feet on the plate, seats on the model). Run under xvfb-run: the steps render off
-// screen. Set KIVO_CORPUS_DIR to read the corpus from elsewhere. `--sphere-stl PATH` writes the
+// screen. A third model is a cone cut as a fan (side triangles meeting at the apex, a fan base),
+// radius 20 mm, height 30 mm, lifted 5 mm, at 10k, 40k and 120k triangles: every triangle a long
+// sliver. Each run also reports the peak resident memory over its iterations ("peak_MiB", the
+// peak restarted at the run's start where the kernel allows it; "peakRestarted" says whether).
+// Set KIVO_CORPUS_DIR to read the corpus from elsewhere. `--sphere-stl PATH` writes the
 // sphere, placed, as binary STL (for running a peer program on the same model) and exits.
 #include "KivoCreateSupportStrategy.h"
 #include "KivoGeneralSupportFactory1.h"
@@ -13,12 +17,14 @@
 #include "KivoModelData.h"
 #include "KivoModelInstance.h"
 #include "KivoOBJImporter.h"
+#include "KivoPeakMemory.h"
 #include "KivoSupportParam.h"
 #include "KivoSupportTreeData.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
@@ -103,6 +109,7 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     param->setHasConn(true);
     const char* names[] = {"world",  "lowest", "filterLowest", "hangLines", "facePoints", "filterAll",
                            "chains", "trees",  "feet",         "struts",    "nodes"};
+    const bool restarted = KivoBench::restartPeak();
     double totals[11] = {};
     int feet = 0;
     int seats = 0;
@@ -143,6 +150,8 @@ void generation(benchmark::State& state, const std::function<QSharedPointer<Kivo
     state.counters["touchPoints"] = touches;
     state.counters["feetOnPlate"] = feet;
     state.counters["seatsOnModel"] = seats;
+    state.counters["peak_MiB"] = double(KivoBench::peakKibibytes()) / 1024.0;
+    state.counters["peakRestarted"] = restarted ? 1 : 0;
 }
 
 void BM_GenerateSphere1M(benchmark::State& state)
@@ -156,6 +165,28 @@ void BM_GenerateSpot60mm(benchmark::State& state)
     generation(state, spot);
 }
 BENCHMARK(BM_GenerateSpot60mm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QSharedPointer<KivoModelInstance> fanCone(int triangles)
+{
+    static QMap<int, QSharedPointer<KivoModelInstance>> models;
+    QSharedPointer<KivoModelInstance>& model = models[triangles];
+    if (!model) {
+        const KivoTest::Meshes::IndexedMesh m = KivoTest::Meshes::fanCone(triangles / 2, 20.0f, 30.0f);
+        auto mesh = QSharedPointer<KivoModelData>::create();
+        mesh->setVertexArray(QSharedPointer<QVector<QVector3D>>::create(m.vertices));
+        mesh->setIndiceArray(QSharedPointer<QVector<unsigned int>>::create(m.indices));
+        KivoMeshBuilder::build(*mesh);
+        model = placed(mesh, QVector3D(0, 0, 5), 1.0f);
+    }
+    return model;
+}
+
+void BM_GenerateFanCone(benchmark::State& state)
+{
+    const int triangles = int(state.range(0));
+    generation(state, [triangles] { return fanCone(triangles); });
+}
+BENCHMARK(BM_GenerateFanCone)->Arg(10000)->Arg(40000)->Arg(120000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -24,6 +24,14 @@ inline long peakKibibytes()
     return statusKibibytes("VmHWM:");
 }
 
+// Starts the peak over from the resident set now (Linux: "5" to clear_refs); false where the
+// kernel does not allow it, the peak then being the process's whole.
+inline bool restartPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && refs.write("5") == 1;
+}
+
 // Resident set size now, in KiB (VmRSS).
 inline long residentKibibytes()
 {

@@ -3,7 +3,8 @@
 // --size mm (60), centre it on the plate's origin and lift its lowest point --lift mm (5), then
 // generate with the support panel's default parameters (Tree, connections on, spacing 4.8 mm,
 // diameter 2 mm, head 3 mm, touch point 1 mm, ratio 80 %, foot 1 mm, no tilt, internal supports
-// on) on --threads threads (default: as the application, one under a software renderer). It
+// on, Full base), handed to the run as the application hands it the panel's values and printed
+// first, on --threads threads (default: as the application, one under a software renderer). It
 // prints the generation's time, the process's peak memory and what it held before generating,
 // then the generation check: candidates, rejected, supports, feet, struts, seats, lowest vertices
 // farther than s from every touch point, the overhang area within s and 2 s, the farthest
@@ -46,6 +47,7 @@
 #include "KivoSupportData.h"
 #include "KivoSupportInstance.h"
 #include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
 #include "KivoSupportTreeData.h"
 #include "KivoTriangleGrid.h"
 #include "SupportIslands.h"
@@ -131,21 +133,24 @@ private:
     QOpenGLShaderProgram m_program;
 };
 
-void panelDefaults()
+// The support panel's defaults as the panel proposes them: the generation's value, which the
+// run is handed (the panels' store is never read by generation).
+KivoSupportSettings panelDefaults()
 {
-    KivoSupportParam* p = KivoSupportParam::Instance();
-    p->setSupportStyle(KivoSupportParam::SUPPORT_STRUCTURE_TREE, false);
-    p->setHasConn(true);
-    p->setInternalSupport(true);
-    p->setSupportPointSpace(4.8f, false);
-    p->setSupportBodyRadius(1.0f, false);
-    p->setSupportHeadLength(3.0f, false);
-    p->setSupportTouchPointRadius(0.5f, false);
-    p->setCurrentTouchHeadRate(0.8f, false);
-    p->setFootHeight(1.0f, false);
-    p->setTiltAngle(0.0f, false);
-    p->setSupportShape(KivoSupportParam::SUPPORT_SHAPE_PLUS);
-    p->setBaseStyle(KivoSupportParam::BASE_STYLE_FULL);
+    KivoSupportSettings settings;
+    settings.structure = KivoSupportParam::SUPPORT_STRUCTURE_TREE;
+    settings.hasConn = true;
+    settings.internalSupport = true;
+    settings.pointSpace = 4.8f;
+    settings.bodyRadius = 1.0f;
+    settings.headLength = 3.0f;
+    settings.touchPointRadius = 0.5f;
+    settings.touchHeadRate = 0.8f;
+    settings.footHeight = 1.0f;
+    settings.tiltAngle = 0.0f;
+    settings.shape = KivoSupportParam::SUPPORT_SHAPE_PLUS;
+    settings.baseStyle = KivoSupportParam::BASE_STYLE_FULL;
+    return settings;
 }
 
 using KivoTest::GenerationCheckDetail::Triangle;
@@ -208,8 +213,17 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     }
     KivoModelInstance& model = *loaded;
     KivoTest::placeForPrinting(model, options.size, options.lift);
-    panelDefaults();
-    const KivoSupportParam* param = KivoSupportParam::Instance();
+    // Refused as the application refuses a proposal it cannot run.
+    const KivoSupportSettings settings = panelDefaults();
+    if (!settings.error().isEmpty()) {
+        std::printf("%s: settings refused: %s\n", qPrintable(path), qPrintable(settings.error()));
+        return 1;
+    }
+    std::printf("%s: settings spacing %.2f body_radius %.2f head %.2f touch_radius %.2f ratio %.2f foot %.2f tilt %.1f "
+                "base %d\n",
+                qPrintable(path), double(settings.pointSpace), double(settings.bodyRadius), double(settings.headLength),
+                double(settings.touchPointRadius), double(settings.touchHeadRate), double(settings.footHeight),
+                double(settings.tiltAngle), int(settings.baseStyle));
     const int threads = options.threads > 0 ? options.threads : KivoRenderPool::usefulThreads();
     std::unique_ptr<ViewDrawing> viewDrawing;
     if (options.viewDrawn)
@@ -233,6 +247,7 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     KivoRenderPool pool(&context, &surface, threads, &KivoCreateSupportStrategy::prepareOffscreenTests);
     step("pool");
     KivoCreateSupportStrategy s;
+    s.setSupportSettings(settings);
     s.setCurrentModel(&model);
     s.setOpenGLContext(&context);
     s.setOpenGLSurface(&surface);
@@ -243,8 +258,8 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
     const long generationPeak = peakKibibytes();
 
     const KivoTest::GenerationReport report =
-        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
-                                  param->supportPointSpace(), param->supportTouchPointRadius());
+        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained, settings.pointSpace,
+                                  settings.touchPointRadius);
 
     // Support parts (the base left out: the peer's pad is off) as one binary STL with the model.
     QByteArray triangles;
@@ -290,8 +305,8 @@ int generate(const QString& path, const Options& options, QOpenGLContext& contex
                 double(report.farthestPoint.x()), double(report.farthestPoint.y()), double(report.farthestPoint.z()));
     // The same coverage over the faces within 45 degrees of straight down only.
     const KivoTest::GenerationReport steep =
-        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained,
-                                  param->supportPointSpace(), param->supportTouchPointRadius(), float(M_SQRT1_2));
+        KivoTest::checkGeneration(model, s.treeDataList(), run.lowest, run.candidates, run.chained, settings.pointSpace,
+                                  settings.touchPointRadius, float(M_SQRT1_2));
     std::printf("%s: overhang45_mm2 %.1f within_s_45 %.2f%% within_2s_45 %.2f%% farthest_45_mm %.2f at (%.1f, %.1f, "
                 "%.1f)\n",
                 qPrintable(name), steep.overhangArea, 100.0 * steep.withinS, 100.0 * steep.within2S,
@@ -669,7 +684,7 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--contacts") == 0) {
         QGuiApplication app(argc, argv);
         return contacts(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                        QString::fromLocal8Bit(argv[4]), 4.8f);
+                        QString::fromLocal8Bit(argv[4]), panelDefaults().pointSpace);
     }
     if (argc == 3 && std::strcmp(argv[1], "--open-scan") == 0) {
         QCoreApplication app(argc, argv);

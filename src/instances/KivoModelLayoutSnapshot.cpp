@@ -7,6 +7,8 @@
 #include "KivoModelInstanceManager.h"
 #include "KivoPrinterPropertyManager.h"
 #include "KivoPrinterTypeMgr.h"
+#include "KivoSupportParam.h"
+#include "KivoSupportSettings.h"
 
 // The registry's side of an arrangement: the copy of the scene and the plate a run works on,
 // taken on the registry's (the GUI) thread, apart from the run itself.
@@ -26,10 +28,11 @@ void addSupportFootprint(const KivoModelInstanceManager& manager, KivoModelInsta
     // A group without supports has an empty box.
     const KivoBoundingBoxf box = group ? group->getBoundingBox() : KivoBoundingBoxf();
     if (!box.isValid()) {
-        // A model lifted off the plate without supports yet gets them after the arrangement: it
-        // is nested with the room they will take, as a one-click run nests its models.
+        // A model lifted off the plate without supports yet gets them after the arrangement, as
+        // the support panel sets them now: it is nested with the room their feet and base will
+        // take past its outline.
         if (instance && instance->getBoundingBox().min.z() > kLiftedAbovePlate)
-            input.supportReach = KivoModelLayout::oneClickSupportReach;
+            input.supportReach = KivoSupportSettings::of(*KivoSupportParam::Instance()).reachPastOutline();
         return;
     }
     for (int corner = 0; corner < 8; ++corner)

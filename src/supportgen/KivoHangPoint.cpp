@@ -2,10 +2,18 @@
 
 #include "KivoHangLine.h"
 
+#include <QPair>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr double kPointEps = 1e-6;
+// Cell of the lines' index, in mm, and the size up to which equal far ends share neighbouring
+// cells (QVector3D compares each coordinate to 1e-5 of its size).
+constexpr float kLineCell = 0.01f;
+constexpr float kIndexedReach = 900.0f;
 }
 
 KivoHangPoint::KivoHangPoint(const QVector3D& point)
@@ -28,36 +36,94 @@ bool KivoHangPoint::operator==(const KivoHangPoint& other) const
     return true;
 }
 
+quint64 KivoHangPoint::cellKey(const QVector3D& p, int dx, int dy, int dz)
+{
+    const auto cell = [](float v, int d) { return quint64(std::int64_t(std::floor(v / kLineCell)) + d); };
+    return cell(p.x(), dx) * 73856093ull ^ cell(p.y(), dy) * 19349663ull ^ cell(p.z(), dz) * 83492791ull;
+}
+
+bool KivoHangPoint::indexable(const QVector3D& p)
+{
+    // Equal far ends differ by at most 1e-5 of their size: within one cell up to this size.
+    return std::fabs(p.x()) < kIndexedReach && std::fabs(p.y()) < kIndexedReach && std::fabs(p.z()) < kIndexedReach;
+}
+
 void KivoHangPoint::addHangLineAndAttachFace(QSharedPointer<KivoHangLine> line, const QSharedPointer<Face>& face)
 {
-    bool found = false;
-    for (const QSharedPointer<KivoHangLine>& existing : qAsConst(m_hangLines)) {
-        if (*existing == *line) {
-            line = existing;
-            found = true;
-            break;
+    const QVector3D far = line->anotherPoint();
+    QSharedPointer<KivoHangLine> existing;
+    int matches = 0;
+    if (indexable(far)) {
+        QSharedPointer<KivoHangLine> match;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const quint64 key = cellKey(far, dx, dy, dz);
+                    for (auto it = m_linesByCell.constFind(key); it != m_linesByCell.cend() && it.key() == key; ++it) {
+                        if (*it.value() == *line && it.value() != match) {
+                            match = it.value();
+                            ++matches;
+                        }
+                    }
+                }
+        if (matches == 1)
+            existing = match;
+    }
+    // Several equal lines, or a far end too large to index: the first in line order, as
+    // searched.
+    if (!indexable(far) || matches > 1) {
+        for (const QSharedPointer<KivoHangLine>& l : qAsConst(m_hangLines)) {
+            if (*l == *line) {
+                existing = l;
+                break;
+            }
         }
     }
-    if (!found)
+    if (existing) {
+        line = existing;
+    } else {
         m_hangLines.append(line);
+        if (indexable(far))
+            m_linesByCell.insert(cellKey(far, 0, 0, 0), line);
+    }
     line->addAttachFace(face);
-    if (line->attachFaceCount() == 2 && !line->isEffective())
-        m_hangLines.removeOne(line);
+    if (line->attachFaceCount() == 2 && !line->isEffective()) {
+        if (indexable(far))
+            m_linesByCell.remove(cellKey(line->anotherPoint(), 0, 0, 0), line);
+        // A line is listed once, and its second face comes soon after its first where many
+        // faces meet: looked for from the end.
+        const int at = m_hangLines.lastIndexOf(line);
+        if (at >= 0)
+            m_hangLines.removeAt(at);
+    }
 }
 
 bool KivoHangPoint::isEffective() const
 {
+    // Distinct faces by their corners, in the order the lines meet them.
     QVector<QSharedPointer<Face>> faces;
+    QHash<QPair<int, qint64>, int> seen;
     for (const QSharedPointer<KivoHangLine>& line : m_hangLines) {
         for (const QSharedPointer<Face>& face : line->attachFaces()) {
-            bool seen = false;
+            int c[3] = {face->cornerIndex[0], face->cornerIndex[1], face->cornerIndex[2]};
+            std::sort(c, c + 3);
+            const QPair<int, qint64> key(c[0], (qint64(c[1]) << 32) | quint32(c[2]));
+            if (c[0] != c[1] && c[1] != c[2]) {
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key, 0);
+                faces.append(face);
+                continue;
+            }
+            // A face naming a corner twice: compared as the corners' sets, one by one.
+            bool same = false;
             for (const QSharedPointer<Face>& gathered : qAsConst(faces)) {
                 if (gathered->sameTriangle(*face)) {
-                    seen = true;
+                    same = true;
                     break;
                 }
             }
-            if (!seen)
+            if (!same)
                 faces.append(face);
         }
     }

@@ -4,6 +4,7 @@
 // thread; held by QSharedPointer. Tolerance 1e-6 throughout.
 #include "Face.h"
 
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QVector3D>
@@ -38,6 +39,12 @@ public:
     QVector3D pointNormal() const;
 
 private:
+    // The lines by the cell of their far end, so that the point a fan of many faces meets (a
+    // finely cut cone's apex) finds the line it merges into without a search of all of them.
+    // Far ends that the comparison takes as equal lie in neighbouring cells.
+    static quint64 cellKey(const QVector3D& p, int dx, int dy, int dz);
+    static bool indexable(const QVector3D& p);
+    QMultiHash<quint64, QSharedPointer<KivoHangLine>> m_linesByCell;
     QList<QSharedPointer<KivoHangLine>> m_hangLines;
     QVector3D m_point;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -233,35 +234,137 @@ void KivoTriangleGrid::bin()
 
     const size_t cellCount = size_t(m_dims[0]) * size_t(m_dims[1]) * size_t(m_dims[2]);
     m_cellStart.assign(cellCount + 1, 0);
-    auto range = [this](int t, int from[3], int to[3]) {
-        QVector3D c[3];
-        corners(size_t(t), c);
-        for (int k = 0; k < 3; ++k) {
-            const float lo = std::min({c[0][k], c[1][k], c[2][k]});
-            const float hi = std::max({c[0][k], c[1][k], c[2][k]});
-            from[k] = std::clamp(int((lo - m_origin[k]) / m_cell), 0, m_dims[k] - 1);
-            to[k] = std::clamp(int((hi - m_origin[k]) / m_cell), 0, m_dims[k] - 1);
+    // Each triangle is listed in the cells it crosses, not in every cell of its bounding box: a
+    // fan's long slivers (a finely cut cone, a countersink) would otherwise each fill a slab of
+    // cells, their lists growing with the square of the triangles.
+    for (int t = 0; t < triangles; ++t)
+        forEachCrossedCell(t, [this](size_t cell) { ++m_cellStart[cell + 1]; });
+    std::int64_t total = 0;
+    for (size_t i = 1; i <= cellCount; ++i) {
+        total += m_cellStart[i];
+        if (total > std::int64_t(std::numeric_limits<int>::max())) {
+            // Lists past what an int counts: such a model is never judged, every test draws.
+            m_cellStart.clear();
+            m_dims[0] = m_dims[1] = m_dims[2] = 0;
+            m_unjudged = true;
+            return;
         }
-    };
+        m_cellStart[i] = int(total);
+    }
+    m_items.resize(size_t(total));
+    std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (int t = 0; t < triangles; ++t)
+        forEachCrossedCell(t, [this, t, &fill](size_t cell) { m_items[size_t(fill[cell]++)] = t; });
+}
+
+namespace {
+
+// A convex polygon: a triangle cut by up to four axis planes has at most seven corners.
+struct GridPolygon
+{
+    double p[8][3];
+    int n = 0;
+};
+
+// The part of `in` on the kept side of the plane x[axis] = at (below it when `below`).
+void cutPolygon(const GridPolygon& in, int axis, double at, bool below, GridPolygon& out)
+{
+    out.n = 0;
+    for (int i = 0; i < in.n; ++i) {
+        const double* a = in.p[i];
+        const double* b = in.p[(i + 1) % in.n];
+        const double da = below ? at - a[axis] : a[axis] - at;
+        const double db = below ? at - b[axis] : b[axis] - at;
+        if (da >= 0.0 && out.n < 8) {
+            for (int k = 0; k < 3; ++k)
+                out.p[out.n][k] = a[k];
+            ++out.n;
+        }
+        if (((da >= 0.0) != (db >= 0.0)) && out.n < 8) {
+            const double s = da / (da - db);
+            for (int k = 0; k < 3; ++k)
+                out.p[out.n][k] = a[k] + s * (b[k] - a[k]);
+            out.p[out.n][axis] = at;
+            ++out.n;
+        }
+    }
+}
+
+// The least and greatest coordinate of a polygon with corners along the axis.
+void polygonExtent(const GridPolygon& polygon, int axis, double& lo, double& hi)
+{
+    lo = hi = polygon.p[0][axis];
+    for (int i = 1; i < polygon.n; ++i) {
+        lo = std::min(lo, polygon.p[i][axis]);
+        hi = std::max(hi, polygon.p[i][axis]);
+    }
+}
+
+} // namespace
+
+template <typename Cell> void KivoTriangleGrid::forEachCrossedCell(int t, Cell cell) const
+{
+    QVector3D c[3];
+    corners(size_t(t), c);
     int from[3];
     int to[3];
-    for (int t = 0; t < triangles; ++t) {
-        range(t, from, to);
-        for (int z = from[2]; z <= to[2]; ++z)
-            for (int y = from[1]; y <= to[1]; ++y)
-                for (int x = from[0]; x <= to[0]; ++x)
-                    ++m_cellStart[size_t(cellIndex(x, y, z)) + 1];
+    for (int k = 0; k < 3; ++k) {
+        const float lo = std::min({c[0][k], c[1][k], c[2][k]});
+        const float hi = std::max({c[0][k], c[1][k], c[2][k]});
+        from[k] = std::clamp(int((lo - m_origin[k]) / m_cell), 0, m_dims[k] - 1);
+        to[k] = std::clamp(int((hi - m_origin[k]) / m_cell), 0, m_dims[k] - 1);
     }
-    for (size_t i = 1; i <= cellCount; ++i)
-        m_cellStart[i] += m_cellStart[i - 1];
-    m_items.resize(size_t(m_cellStart[cellCount]));
-    std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (int t = 0; t < triangles; ++t) {
-        range(t, from, to);
+    // A small bounding box is listed whole: cutting would cost more than the few extra entries.
+    if ((to[0] - from[0] + 1) * (to[1] - from[1] + 1) * (to[2] - from[2] + 1) <= 8) {
         for (int z = from[2]; z <= to[2]; ++z)
             for (int y = from[1]; y <= to[1]; ++y)
                 for (int x = from[0]; x <= to[0]; ++x)
-                    m_items[size_t(fill[size_t(cellIndex(x, y, z))]++)] = t;
+                    cell(size_t(cellIndex(x, y, z)));
+        return;
+    }
+    // Cut into slabs of cells along z, each slab into rows along y; a row's part of the triangle
+    // is convex, so it crosses every cell between its least and greatest x. The cuts reach a
+    // little past each cell, so a triangle on a cell's face is listed on both sides.
+    const double cellSize = double(m_cell);
+    const double margin = cellSize * 1e-3;
+    auto cellOf = [&](double v, int k) {
+        return std::clamp(int(std::floor((v - double(m_origin[k])) / cellSize)), from[k], to[k]);
+    };
+    GridPolygon whole;
+    whole.n = 3;
+    for (int v = 0; v < 3; ++v)
+        for (int k = 0; k < 3; ++k)
+            whole.p[v][k] = double(c[v][k]);
+    // The part of `in` in layer `index` along `axis`, and the cells it spans along `across`.
+    auto layer = [&](const GridPolygon& in, int axis, int index, int across, GridPolygon& out, int& lo, int& hi) {
+        const double at = double(m_origin[axis]) + index * cellSize;
+        GridPolygon above;
+        cutPolygon(in, axis, at - margin, false, above);
+        cutPolygon(above, axis, at + cellSize + margin, true, out);
+        if (out.n == 0)
+            return false;
+        double least;
+        double greatest;
+        polygonExtent(out, across, least, greatest);
+        lo = cellOf(least - margin, across);
+        hi = cellOf(greatest + margin, across);
+        return true;
+    };
+    GridPolygon slab;
+    GridPolygon row;
+    int yFrom;
+    int yTo;
+    int xFrom;
+    int xTo;
+    for (int z = from[2]; z <= to[2]; ++z) {
+        if (!layer(whole, 2, z, 1, slab, yFrom, yTo))
+            continue;
+        for (int y = yFrom; y <= yTo; ++y) {
+            if (!layer(slab, 1, y, 0, row, xFrom, xTo))
+                continue;
+            for (int x = xFrom; x <= xTo; ++x)
+                cell(size_t(cellIndex(x, y, z)));
+        }
     }
 }
 

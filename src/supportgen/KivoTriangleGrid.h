@@ -14,7 +14,10 @@
 // The box test is exact up to a small margin that errs on the side of drawing.
 //
 // Cost: a test visits the cells of the box's bounding box (each passed over unless the box
-// meets it) and the triangles binned in the cells it meets, each once.
+// meets it) and the triangles binned in the cells it meets, each once. Building lists each
+// triangle in the cells it crosses, so time and memory follow the cells the surface passes
+// through, not the triangles' bounding boxes (a fan of long slivers costs what a scan does).
+// Lists past what an int counts leave the model unjudged: every test then draws.
 //
 // Immutable once built; read from any thread.
 #include "HalfEdge.h"
@@ -98,6 +101,8 @@ public:
 
 private:
     void bin();
+    // Calls cell(index) once for every cell triangle t crosses (a few more near its edges).
+    template <typename Cell> void forEachCrossedCell(int t, Cell cell) const;
     // Calls visit(t) once for every triangle binned in a cell the view box meets, in increasing
     // order of t, until visit returns true; true when it did. The box is that of meetsViewBox.
     template <typename Visit>

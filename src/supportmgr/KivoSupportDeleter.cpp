@@ -244,8 +244,10 @@ void KivoSupportDeleter::onInternalEditKeyAddSupports(const DeleteSupportInfo& i
     auto putBack = [this](KivoModelInstance* instance, const QSharedPointer<KivoSupportInstance>& node) {
         if (!node)
             return;
+        // The model's group and list may be gone: an undone drawing takes away the ones it
+        // emptied, although the supports deleted before it still belong there.
         if (instance)
-            store().enlistScene(node, instance);
+            store().adoptDrawnNode(node, instance);
         else
             store().putOnPlate(node);
     };

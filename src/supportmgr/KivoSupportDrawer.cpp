@@ -388,6 +388,11 @@ void KivoSupportDrawer::adoptFreeSupport(const DrawRec& record, KivoModelInstanc
     push(new CustomDragAttachSupportCommand(&front(), info));
 }
 
+bool KivoSupportDrawer::standsForTheSameModel(const KivoSupportInstance* target, const KivoModelInstance* model)
+{
+    return target && (!target->instance() || target->instance() == model);
+}
+
 void KivoSupportDrawer::restoreDroppedLowerEnd()
 {
     const DroppedLowerEnd dropped = m_droppedLowerEnd;
@@ -514,7 +519,10 @@ void KivoSupportDrawer::onDraging_GenSup_OnModel(KivoModelInstance* model, QVect
         DrawRec moving = drawnMovingRecord(list, DRAWN_FROM_MODEL_ON_MODEL, little);
         if (!moving)
             return;
-        KivoSupportInstance* const target = support && !KivoSupportLists::holds(list, support) ? support : nullptr;
+        // Another model's support in front of the face is looked through: the drawing follows the face.
+        KivoSupportInstance* const target =
+            support && !KivoSupportLists::holds(list, support) && standsForTheSameModel(support, model) ? support
+                                                                                                        : nullptr;
         m_pMagneticSupportInstance = target;
         const DrawRec r = target ? target->treeRelation() : DrawRec();
         if (r) {
@@ -628,7 +636,7 @@ void KivoSupportDrawer::onDraging_GenSup_OnTray(QVector3D platePoint, bool onPla
             if (r->type == KivoSupportTreeData::SUPPORT_DATA_BODY) {
                 if (p.z() < hf)
                     p.setZ(hf);
-                if (target->instance() && target->instance() != k)
+                if (!standsForTheSameModel(target, k))
                     return;
                 const DrawNode movingNode = moving->supportInstance();
                 KivoModelInstance* const m = movingNode ? movingNode->instance() : nullptr;

@@ -98,6 +98,10 @@ private:
     DrawRec dropDrawnLowerEnd(const DrawRec& moving, const spSupportInstanceList& drawn, KivoModelInstance* model);
     // A support of no model joining `model` with everything standing on it, as one undo step.
     void adoptFreeSupport(const DrawRec& record, KivoModelInstance* model);
+    // Whether a drawing from `model` may stand on `target`: a support of its own model or of none.
+    // Another model's support moves, is saved, removed and copied with that model, not with the
+    // drawing, which would then stand on nothing.
+    static bool standsForTheSameModel(const KivoSupportInstance* target, const KivoModelInstance* model);
     // Escape: the lower end a move took off after the last landing comes back.
     void restoreDroppedLowerEnd();
     // As computeLineAndPlaneIntersection; `heightTaken` tells whether the height was corrected.

@@ -280,8 +280,9 @@ void KivoSupportDrawer::onDragingEnd_GenSup_OnModel(KivoModelInstance* model)
     // under a drawing from a model, any part but the start under a drawing from a support.
     bool aimed = false;
     if (target && !m_modelDragSupports.isEmpty())
-        aimed =
-            m_modelDragSupports.contains(model) && (little || target->type == KivoSupportTreeData::SUPPORT_DATA_BODY);
+        aimed = m_modelDragSupports.contains(model)
+            && standsForTheSameModel(m_pMagneticSupportInstance, m_modelDragSupports.firstKey())
+            && (little || target->type == KivoSupportTreeData::SUPPORT_DATA_BODY);
     else if (target && m_pSupportDragSupports)
         aimed = target != m_pDragStartSupportData;
     if (aimed) {
@@ -416,7 +417,9 @@ void KivoSupportDrawer::onDragingEnd_GenSup_onSupport(KivoSupportInstance*, QVec
     KivoModelInstance* const k = m_modelDragSupports.firstKey();
     const spSupportInstanceList list = m_modelDragSupports.first();
     const KivoSupportList nodes = list ? *list : KivoSupportList();
-    if (!target) {
+    if (!standsForTheSameModel(target, k)) {
+        // No target, or another model's support, which the moves refused to aim at: what the
+        // landings committed stays as they left it.
         for (const DrawNode& node : nodes)
             store().takeOutOfContainer(node);
         notifySupportChanged();

@@ -61,6 +61,27 @@ inline IndexedMesh openCone(int n, float radius = 10.0f)
     return m;
 }
 
+// A closed cone standing on its base as CAD tools cut a fine one: n side triangles meeting at the
+// apex (`height` above the base centre) and a fan of n base triangles meeting at the base
+// centre, 2n outward triangles, every one a long sliver when n is large.
+inline IndexedMesh fanCone(int n, float radius, float height)
+{
+    IndexedMesh m;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < n; ++i)
+        m.vertices << QVector3D(float(radius * std::cos(2 * pi * i / n)), float(radius * std::sin(2 * pi * i / n)),
+                                0.0f);
+    const unsigned apex = unsigned(n);
+    const unsigned centre = unsigned(n + 1);
+    m.vertices << QVector3D(0, 0, height) << QVector3D(0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        const unsigned next = unsigned((i + 1) % n);
+        m.indices << unsigned(i) << next << apex;
+        m.indices << centre << next << unsigned(i);
+    }
+    return m;
+}
+
 // A closed right-corner tetrahedron: the origin and the three axis points at `size`, 4 outward
 // triangles.
 inline IndexedMesh tetrahedron(float size = 10.0f)

@@ -166,6 +166,44 @@ TEST_F(TriangleGridDrawnTest, ATestWhoseBoxNoTriangleMeetsShowsNothing)
 
 namespace {
 
+// A finely cut cone's side and base are fans of long slivers, each listed only in the cells it
+// crosses: the box test near its surface answers as a test of every triangle does (here grids of
+// eight triangles each, whose few cells list their triangles whole).
+TEST(TriangleGrid, AFanOfSliversAnswersAsEveryTriangleDoes)
+{
+    const KivoTest::Meshes::IndexedMesh cone = KivoTest::Meshes::fanCone(2000, 20.0f, 30.0f);
+    QVector<QVector3D> corners;
+    for (unsigned int index : cone.indices)
+        corners << cone.vertices[int(index)];
+    const KivoTriangleGrid grid(corners);
+    std::vector<KivoTriangleGrid> eights;
+    for (int from = 0; from < corners.size(); from += 24)
+        eights.emplace_back(corners.mid(from, 24));
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int met = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Eyes about the side and the base, looking every way.
+        const float angle = 3.14159265f * unit(random);
+        const float r = 20.0f * (0.5f + 0.5f * std::fabs(unit(random))) + 2.0f * unit(random);
+        const QVector3D eye(r * std::cos(angle), r * std::sin(angle), 15.0f + 16.0f * unit(random));
+        QVector3D direction(unit(random), unit(random), unit(random));
+        if (direction.lengthSquared() < 1e-4f)
+            continue;
+        direction.normalize();
+        const float depth = 1.0f + 4.0f * std::fabs(unit(random));
+        const float width = 0.05f + 0.5f * std::fabs(unit(random));
+        bool any = false;
+        for (const KivoTriangleGrid& few : eights)
+            any = any || few.meetsViewBox(eye, direction, depth, width);
+        met += any;
+        EXPECT_EQ(grid.meetsViewBox(eye, direction, depth, width), any) << "box " << i;
+    }
+    EXPECT_GT(met, 40) << "enough boxes meet the surface";
+    EXPECT_LT(met, 360) << "enough boxes miss it";
+}
+
 // The grid is made for every generation and lives through its slowest steps. Holding each
 // vertex once and three numbers per triangle, it takes half of what three corners per
 // triangle take on a closed mesh (about two triangles per vertex).

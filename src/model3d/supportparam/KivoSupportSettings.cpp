@@ -94,3 +94,17 @@ bool KivoSupportSettings::operator==(const KivoSupportSettings& o) const
         && bodyRadius == o.bodyRadius && tiltAngle == o.tiltAngle && footHeight == o.footHeight && hasConn == o.hasConn
         && internalSupport == o.internalSupport;
 }
+
+double KivoSupportSettings::reachPastOutline() const
+{
+    const double r = double(bodyRadius);
+    switch (baseStyle) {
+    case KivoSupportParam::BASE_STYLE_POINT:
+        return 1.5 * 2.0 * r;
+    case KivoSupportParam::BASE_STYLE_TRIANGULAR:
+    case KivoSupportParam::BASE_STYLE_FULL:
+        return 2.0 * r + 0.5 * (double(footHeight) + 0.001);
+    default:
+        return 2.0 * r;
+    }
+}

@@ -37,6 +37,12 @@ struct KivoSupportSettings
     // of a size: a spacing of zero would never end the point grid, a zero radius makes no part.
     QString error() const;
 
+    // How far past the outline of the model they stand under the feet and base that these values
+    // build reach at most (mm), for feet standing under the model's outline: a foot's pad spans
+    // one and a half of its diameter each way, a base's bands twice the body radius past the
+    // feet, and a Triangular or Full base's rim half its thickness more.
+    double reachPastOutline() const;
+
     bool operator==(const KivoSupportSettings& other) const;
     bool operator!=(const KivoSupportSettings& other) const { return !(*this == other); }
 };

@@ -56,21 +56,6 @@ Record sequenceWalkDown(Record r)
     return r;
 }
 
-// The nodes listed anywhere in the scene.
-QSet<const KivoSupportInstance*> listedNodes(const KivoSupportManager& m)
-{
-    QSet<const KivoSupportInstance*> out;
-    for (const auto& list : m.getAllSupports()) {
-        if (list) {
-            for (const auto& n : *list)
-                out.insert(n.data());
-        }
-    }
-    for (const auto& n : *m.getDetachedSupports())
-        out.insert(n.data());
-    return out;
-}
-
 QString listIndexFaults(const KivoSupportListPtr& list)
 {
     QStringList faults;
@@ -85,41 +70,15 @@ QString listIndexFaults(const KivoSupportListPtr& list)
     return faults.join(',');
 }
 
-// Every chain from a touch point runs through listed parts down to the plate (a foot) or the model
-// (a seat); a chain ending anywhere else stands on nothing, in the scene and in the saved project.
-QString chainFaults(const KivoSupportManager& m)
-{
-    const QSet<const KivoSupportInstance*> listed = listedNodes(m);
-    QStringList faults;
-    for (const KivoSupportInstance* node : listed) {
-        const Record top = node ? node->treeRelation() : Record();
-        if (!top || top->type != T::SUPPORT_DATA_TOUCH_POINT)
-            continue;
-        Record at = top;
-        for (int guard = 0; at->nextSupport() && guard < 64; ++guard) {
-            at = at->nextSupport();
-            if (!at->supportInstance() || !listed.contains(at->supportInstance().data())) {
-                faults
-                    << QStringLiteral("chain from a touch point runs into an unlisted part of type %1").arg(at->type);
-                break;
-            }
-        }
-        if (at->type != T::SUPPORT_DATA_FOOT && at->type != T::SUPPORT_DATA_MODEL_TOUCH_POINT)
-            faults << QStringLiteral("chain from a touch point ends on type %1").arg(at->type);
-    }
-    faults.sort();
-    return faults.join("; ");
-}
-
-// A branch ends on its stem's axis: an edit of the stem that leaves it beside the axis leaves it
-// standing in the air, though the link holds.
+// A branch ends on its stem: an edit of the stem that leaves it beside the stem, or on the axis
+// past either end, leaves it standing in the air, though the link holds.
 float branchOffAxis(const KivoSupportTreeData& branch)
 {
     const Record stem = branch.nextSupport();
     const QVector3D axis = stem->endPoint - stem->startPoint;
     const QVector3D off = branch.endPoint - stem->startPoint;
     const float share = axis.lengthSquared() > 0.0f ? QVector3D::dotProduct(off, axis) / axis.lengthSquared() : 0.0f;
-    return (off - share * axis).length();
+    return (off - std::clamp(share, 0.0f, 1.0f) * axis).length();
 }
 
 QString branchFaults(const KivoSupportManager& m)
@@ -132,7 +91,7 @@ QString branchFaults(const KivoSupportManager& m)
             continue;
         const float off = branchOffAxis(*r);
         if (off > 0.01f)
-            faults << QStringLiteral("a branch ends %1 mm from its stem's axis").arg(double(off), 0, 'f', 2);
+            faults << QStringLiteral("a branch ends %1 mm from its stem").arg(double(off), 0, 'f', 2);
     }
     faults.sort();
     return faults.join("; ");
@@ -495,6 +454,44 @@ TEST_F(SupportSequenceTest, AFootDragOnASupportDrawnFromThePlateUndoesExactly)
     EXPECT_EQ(SupportSnapshot::firstDifference(after, SupportSnapshot::exact(s.manager)), "") << "redo";
 }
 
+// Every support of the model deleted one click at a time leaves the model without supports; a
+// drawing from the model then, onto the model or onto the plate, and undo of everything writes
+// the project the scene wrote before the first click.
+TEST_F(SupportSequenceTest, UndoAfterDeletingEverySupportOneByOneAndDrawingGivesThemAllBack)
+{
+    for (const bool landOnModel : {true, false}) {
+        SCOPED_TRACE(landOnModel ? "drawn onto the model" : "drawn onto the plate");
+        const QStringList start = SupportSnapshot::exact(s.manager);
+        const FileRoundTrip written = s.saveAndOpen();
+        for (int guard = 0; s.modelList() && !s.modelList()->isEmpty() && guard < 64; ++guard) {
+            s.manager.onSelectedSupport(s.modelList()->first().data());
+            s.manager.onDeletedSelectedSupportInstance();
+        }
+        ASSERT_TRUE(!s.modelList() || s.modelList()->isEmpty());
+        drawFromModel(-3, landOnModel);
+        ASSERT_TRUE(s.modelList() && !s.modelList()->isEmpty()) << "the drawing stands for the model";
+        while (s.stack.canUndo())
+            s.stack.undo();
+        const FileRoundTrip again = s.saveAndOpen();
+        EXPECT_EQ(again.written.size(), written.written.size()) << "records written to the project";
+        QString why;
+        EXPECT_TRUE(SupportSnapshot::sameSupports(written.written, again.written, &why)) << why.toStdString();
+        EXPECT_EQ(SupportSnapshot::firstDifference(start, SupportSnapshot::exact(s.manager)), "") << "undo";
+        s.stack.clear();
+    }
+}
+
+// The branch check itself: C's end moved onto A's axis below A's foot stands on nothing.
+TEST_F(SupportSequenceTest, ABranchEndingOnItsStemsAxisPastTheStemIsAFault)
+{
+    EXPECT_EQ(branchFaults(s.manager).toStdString(), "") << "C ends on A's body";
+    const Record stem = bodyOf("A");
+    const Record branch = part("C", 3);
+    ASSERT_EQ(branch->nextSupport(), stem);
+    branch->endPoint = stem->endPoint + (stem->endPoint - stem->startPoint).normalized() * 2.0f;
+    EXPECT_NE(branchFaults(s.manager).toStdString(), "") << "2 mm past the stem's lower end";
+}
+
 // C stands on A's body: dragging A's foot 5 mm and A's touch point takes C's end along A's axis,
 // and undo puts both back exactly.
 TEST_F(SupportSequenceTest, ABranchFollowsItsStemThroughFootAndTouchPointDrags)
@@ -716,6 +713,21 @@ NamedStep randomStep(int kind, int choice, EditStyle style)
     }
 }
 
+// Fourteen random steps from the seed.
+SequenceRun randomRun(const std::string& prefix, EditStyle style, unsigned seed)
+{
+    std::mt19937 random(seed);
+    SequenceRun run{prefix + "random" + std::to_string(seed), style, {}};
+    for (int i = 0; i < 14; ++i) {
+        const int kind = int(random() % 14);
+        const int choice = int(random() % 97);
+        NamedStep step = randomStep(kind, choice, style);
+        step.name = QStringLiteral("%1: %2 (%3)").arg(i).arg(step.name).arg(choice);
+        run.steps.append(step);
+    }
+    return run;
+}
+
 // The named sequences in both styles (drawing is an Advanced gesture), then seeded random ones.
 std::vector<SequenceRun> sequenceRuns()
 {
@@ -730,19 +742,13 @@ std::vector<SequenceRun> sequenceRuns()
                 continue;
             runs.push_back({prefix + sequence.name, style, sequence.steps});
         }
-        for (unsigned seed = 1; seed <= 24; ++seed) {
-            std::mt19937 random(seed);
-            SequenceRun run{prefix + "random" + std::to_string(seed), style, {}};
-            for (int i = 0; i < 14; ++i) {
-                const int kind = int(random() % 14);
-                const int choice = int(random() % 97);
-                NamedStep step = randomStep(kind, choice, style);
-                step.name = QStringLiteral("%1: %2 (%3)").arg(i).arg(step.name).arg(choice);
-                run.steps.append(step);
-            }
-            runs.push_back(run);
-        }
+        for (unsigned seed = 1; seed <= 24; ++seed)
+            runs.push_back(randomRun(prefix, style, seed));
     }
+    // Further seeded Advanced runs: a model's supports all deleted one by one before a drawing
+    // shows up only in a few hundred sequences.
+    for (unsigned seed = 5001; seed <= 5300; ++seed)
+        runs.push_back(randomRun("advanced_", EditStyle::Advanced, seed));
     // Advanced runs of episodes as a user works: select a support, edit one (a lower-end
     // conversion, a drawing onto a support, a drag), step back and forth through undo and redo
     // (which bring selections back beside the edits), then Delete the selection or a support.
