@@ -133,11 +133,19 @@ void KivoUpLoadWin::setBar(const QString& text, int percent)
         probar_wid->setinfo(text, percent);
 }
 
+void KivoUpLoadWin::onSliceJobMade(const KivoSliceResult& job)
+{
+    m_job = job;
+    m_sliceName = QFileInfo(job.filePath).completeBaseName();
+    m_ui->modelname_lineedit->setText(m_sliceName);
+}
+
 void KivoUpLoadWin::onSliceNameChanged(QString name, QString type)
 {
-    Q_UNUSED(type)
-    m_sliceName = QFileInfo(name).completeBaseName();
-    m_ui->modelname_lineedit->setText(m_sliceName);
+    KivoSliceResult job;
+    job.filePath = name;
+    job.printerType = type;
+    onSliceJobMade(job);
 }
 
 void KivoUpLoadWin::prepareKivo()
@@ -172,7 +180,8 @@ void KivoUpLoadWin::prepareKivo()
         return;
     }
     m_prepare->preparePrintInfo(name, email, summary, QString::number(category), price,
-                                m_ui->license_combobox->currentIndex() + 1);
+                                m_ui->license_combobox->currentIndex() + 1, m_job,
+                                KivoMessageCollection::getInstance()->getSN());
     m_ui->error_label->clear();
     setChildrenEnable(false);
     m_ui->cancel_btn->setEnabled(false);

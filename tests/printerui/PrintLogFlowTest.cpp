@@ -202,7 +202,7 @@ TEST_F(PrintLogFlow, RecordsWaitInTheDatabaseWhileTheServiceIsAwayAndReachItLate
 
 // Two printers with print-log firmware on the scripted USB bus, each with its page, printing at
 // once: every record carries its own printer's serial number, task, slice facts and layers,
-// whatever the other page and a new slice wrote to the process-wide board meanwhile.
+// whatever the other page wrote to the process-wide board and whatever job a new slice handed the pages.
 class TwoPrinterLogFlow : public testing::Test
 {
 protected:
@@ -262,8 +262,9 @@ protected:
         KivoLogManager::resetQuickUploadMode();
     }
 
-    // What the slice panel leaves on the board for the job it sliced.
-    static void sliced(float size, const QString& resin, int seconds, float volume)
+    // A job sliced for the pages' type with these facts; the board gets them too, as a page
+    // that still read it would see them.
+    static KivoSliceResult sliced(float size, const QString& resin, int seconds, float volume)
     {
         KivoMessageCollection* board = KivoMessageCollection::getInstance();
         board->setModelLength(size);
@@ -272,16 +273,26 @@ protected:
         board->setResinType(resin);
         board->setPrintTime(seconds);
         board->setVolume(volume);
+        KivoSliceResult job;
+        job.printerType = QStringLiteral("MORVO 2");
+        job.modelLength = size;
+        job.modelWidth = size + 1;
+        job.modelHeight = size + 2;
+        job.resinType = resin;
+        job.printSeconds = seconds;
+        job.volume = volume;
+        return job;
     }
 
-    void startPrint(Printer& p)
+    void startPrint(Printer& p, KivoSliceResult job)
     {
         const QString path = m_dir.filePath(p.task + QStringLiteral(".kstl"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(5000, 'k'));
         file.close();
-        p.page->setSliceFilePath(path);
+        job.filePath = path;
+        p.page->setSliceJob(job);
         p.page->startPrinterTask(path, 1, p.task);
         ASSERT_TRUE(QTest::qWaitFor([&p] { return p.emu->printsStarted() == 1; }, 10000));
     }
@@ -321,11 +332,9 @@ protected:
 
 TEST_F(TwoPrinterLogFlow, EachRecordIsItsOwnPrintersWhileBothPrint)
 {
-    sliced(10, QStringLiteral("Resin A"), 111, 1.5f);
-    startPrint(a);
+    startPrint(a, sliced(10, QStringLiteral("Resin A"), 111, 1.5f));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 1; }, 5000));
-    sliced(40, QStringLiteral("Resin B"), 222, 2.5f);
-    startPrint(b);
+    startPrint(b, sliced(40, QStringLiteral("Resin B"), 222, 2.5f));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 2; }, 5000));
 
     // Both print; each page's replies write the board, and so does a slice made meanwhile.
@@ -333,7 +342,10 @@ TEST_F(TwoPrinterLogFlow, EachRecordIsItsOwnPrintersWhileBothPrint)
     printUntil(b, 6);
     printUntil(a, 4);
     KivoMessageCollection* board = KivoMessageCollection::getInstance();
-    sliced(77, QStringLiteral("Resin C"), 333, 3.5f);
+    // Another slice is handed to both pages while they print.
+    const KivoSliceResult later = sliced(77, QStringLiteral("Resin C"), 333, 3.5f);
+    a.page->setSliceJob(later);
+    b.page->setSliceJob(later);
     board->setSN(QStringLiteral("KV-ELSEWHERE"));
     board->setTaskName(QStringLiteral("another task"));
     board->setSliceLayersCount(999);
