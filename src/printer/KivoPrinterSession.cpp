@@ -1,7 +1,6 @@
 #include "KivoPrinterSession.h"
 
 #include "GeneralTransferFrame.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
@@ -591,8 +590,6 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         emit taskStatus(taskId, 0, m_taskFacts);
         return;
     }
-    // The print log counts the layers of the task that starts now.
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
     m_pendingTaskId = taskId;
     m_taskRecord->start(m_taskReportDelayMs);
 }

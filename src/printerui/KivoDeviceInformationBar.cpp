@@ -4,7 +4,6 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoLogCategories.h"
-#include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
@@ -246,7 +245,6 @@ void KivoDeviceInformationBar::deviceAdded(USBDevice* device)
     KivoPrintProcessWid* page = m_printerWidMap.value(sn);
     page->setPrinterType(type);
     page->bindUSBDevice(device);
-    KivoMessageCollection::getInstance()->setSN(sn);
 }
 
 void KivoDeviceInformationBar::removePrinter(const QString& serialNumber)
@@ -382,8 +380,6 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         // Another printer's address: whether it moved is known only once the search is over.
         if (!claimed)
             page->initWifiDevice(printer.address);
-        KivoMessageCollection::getInstance()->setSN(printer.sn);
-        KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
 }
 

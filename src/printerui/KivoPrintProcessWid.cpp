@@ -6,7 +6,6 @@
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
@@ -560,12 +559,6 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     m_reminderStatus = true;
     if (!fileName.isEmpty())
         taskName = fileName;
-    // The print report reads the printer of the task from the board; the print log does not.
-    KivoMessageCollection* writable = KivoMessageCollection::getInstance();
-    writable->setSN(deviceSerialNumber);
-    writable->setPrinterType(m_printerType);
-    if (!fileName.isEmpty())
-        writable->setTaskName(fileName);
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -830,7 +823,6 @@ void KivoPrintProcessWid::onChangeProgress(int layer)
     // The session took the layer already; a layer it refused never gets here.
     if (layer != m_job->lastLayer() || layer < 0)
         return;
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(m_job->layersDone());
     setRemainingTime(m_job->remainingSeconds(), false);
     setPrintingLayer(m_job->layersDone(), m_job->layerCount());
     circleWid->setProgress(m_job->ringPercent());

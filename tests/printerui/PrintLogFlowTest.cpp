@@ -7,7 +7,6 @@
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogManager.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoSliceSettingManager.h"
@@ -75,12 +74,6 @@ protected:
         removeDatabase();
         KivoLogManager::resetQuickUploadMode();
         Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->setPrintLogOn(true);
-        KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-        facts->setSliceLayersCount(100);
-        facts->setPrintTime(400);
-        facts->setVolume(8);
-        facts->setPrintedLayersCount(0);
-
         printer = std::make_shared<KivoEmuPrinter>(kLogSerial);
         printer->knobs().firmwareMajor = 5;
         printer->knobs().firmwareMinor = 4;
@@ -202,7 +195,7 @@ TEST_F(PrintLogFlow, RecordsWaitInTheDatabaseWhileTheServiceIsAwayAndReachItLate
 
 // Two printers with print-log firmware on the scripted USB bus, each with its page, printing at
 // once: every record carries its own printer's serial number, task, slice facts and layers,
-// whatever the other page wrote to the process-wide board and whatever job a new slice handed the pages.
+// whatever the other page reported and whatever job a new slice handed the pages meanwhile.
 class TwoPrinterLogFlow : public testing::Test
 {
 protected:
@@ -262,17 +255,9 @@ protected:
         KivoLogManager::resetQuickUploadMode();
     }
 
-    // A job sliced for the pages' type with these facts; the board gets them too, as a page
-    // that still read it would see them.
+    // A job sliced for the pages' type with these facts.
     static KivoSliceResult sliced(float size, const QString& resin, int seconds, float volume)
     {
-        KivoMessageCollection* board = KivoMessageCollection::getInstance();
-        board->setModelLength(size);
-        board->setModelWidth(size + 1);
-        board->setModelHeight(size + 2);
-        board->setResinType(resin);
-        board->setPrintTime(seconds);
-        board->setVolume(volume);
         KivoSliceResult job;
         job.printerType = QStringLiteral("MORVO 2");
         job.modelLength = size;
@@ -337,19 +322,13 @@ TEST_F(TwoPrinterLogFlow, EachRecordIsItsOwnPrintersWhileBothPrint)
     startPrint(b, sliced(40, QStringLiteral("Resin B"), 222, 2.5f));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 2; }, 5000));
 
-    // Both print; each page's replies write the board, and so does a slice made meanwhile.
+    // Both print, each reporting its own layers; another slice is handed to both pages meanwhile.
     printUntil(a, 3);
     printUntil(b, 6);
     printUntil(a, 4);
-    KivoMessageCollection* board = KivoMessageCollection::getInstance();
-    // Another slice is handed to both pages while they print.
     const KivoSliceResult later = sliced(77, QStringLiteral("Resin C"), 333, 3.5f);
     a.page->setSliceJob(later);
     b.page->setSliceJob(later);
-    board->setSN(QStringLiteral("KV-ELSEWHERE"));
-    board->setTaskName(QStringLiteral("another task"));
-    board->setSliceLayersCount(999);
-    board->setPrintedLayersCount(55);
 
     QTest::mouseClick(probe(a.page)->form()->cancel_job, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 3; }, 5000));
