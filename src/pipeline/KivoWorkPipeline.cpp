@@ -285,6 +285,7 @@ KivoSliceRequest KivoWorkPipeline::sliceRequest() const
     KivoSliceSettings settings = m_sliceSettings;
     settings.printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
     KivoSliceRequest request = KivoSliceRequest::gather(settings, m_sliceName);
+    request.jobKeyFile = KivoJobPackageOutput::configuredKeyFile();
     const KivoBoundingBoxf box = m_registry->getAllInstancesBoundingBox();
     if (box.isValid()) {
         const QVector3D size = box.size();

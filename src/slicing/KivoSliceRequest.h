@@ -33,6 +33,9 @@ struct KivoSliceRequest
     float modelWidth = 0.0f;
     float modelHeight = 0.0f;
     QString resinName;
+    // The private key file a job package is signed with (empty: none is configured), as the
+    // settings named it when the request was gathered.
+    QString jobKeyFile;
 
     // The request of a job with these settings and job name: the advanced values as they are
     // now, the name of the bottom segment's resin in the resin table, and takePrinterType of the
