@@ -322,6 +322,7 @@ PreviewJob& previewJob(int kind)
     worker.setSliceSource(job.scene.sliceSource());
     worker.setPackageOutputFactory(&KivoJobPackageOutput::create);
     worker.updateType(job.printer);
+    worker.setJobKeyFile(KivoJobPackageOutput::configuredKeyFile());
     worker.nameChanged(kind == 0       ? QStringLiteral("previewscan")
                            : kind == 1 ? QStringLiteral("previewprisms")
                                        : QStringLiteral("previewsphere"));

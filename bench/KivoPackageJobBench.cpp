@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     worker.setSliceSource(scene.sliceSource());
     worker.setPackageOutputFactory(&KivoJobPackageOutput::create);
     worker.updateType(QStringLiteral("MORVO C"));
+    // The pipeline gathers the key file into each request on the GUI thread, as here.
+    worker.setJobKeyFile(KivoJobPackageOutput::configuredKeyFile());
     worker.nameChanged(QStringLiteral("benchjob"));
     // The 3D view renders the preview on the GUI thread; here a small picture is stored at once.
     QObject::connect(&worker, &KivoSliceWoker::savePreviewImage, [](const QString& path) {

@@ -287,7 +287,10 @@ private:
 class LayerRecorder : public IKivoJobPackageOutput
 {
 public:
-    bool prepare(const QString&, const QString&, const KivoPrinterProperty&, QString*) override { return true; }
+    bool prepare(const QString&, const QString&, const KivoPrinterProperty&, const QString&, QString*) override
+    {
+        return true;
+    }
     QString previewImagePath() const override { return QString(); }
     bool addLayer(int, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo& layer, const SliceSegment&,
                   double, QString*) override

@@ -1,13 +1,11 @@
 #pragma once
-#include "KivoMessageCollection.h"
-
 #include <QMetaType>
 #include <QString>
 
 // The facts of one print job as its print record tells them. A plain value, copied whole: the
-// printer's session takes it from the slice and the start when the job is issued, keeps it for
-// the task the printer runs and completes it from that printer's own reports; the print log
-// builds the task's record from the copy it is handed. Nothing process-wide is read at the time
+// printer's page takes it from the sliced job it holds (KivoSliceResult) when the job is issued,
+// its session keeps it for the task the printer runs and completes it from that printer's own
+// reports; the print log builds the task's record from the copy it is handed. Nothing process-wide is read at the time
 // of the record, so two printers printing at once each record their own job.
 struct KivoPrintJobFacts
 {
@@ -24,24 +22,6 @@ struct KivoPrintJobFacts
     int layers = 0;
     // The layers printed so far.
     int printedLayers = 0;
-
-    // What the process-wide message collection holds now (the last value any page or slice wrote).
-    static KivoPrintJobFacts fromMessageCollection()
-    {
-        const KivoMessageCollection* board = KivoMessageCollection::getInstance();
-        KivoPrintJobFacts facts;
-        facts.printerSn = board->getSN();
-        facts.taskName = board->getTaskName();
-        facts.modelLength = board->getModelLength();
-        facts.modelWidth = board->getModelWidth();
-        facts.modelHeight = board->getModelHeight();
-        facts.resinType = board->getResinType();
-        facts.printSeconds = board->getPrintTime();
-        facts.volume = board->getVolume();
-        facts.layers = board->getSliceLayersCount();
-        facts.printedLayers = board->getPrintedLayersCount();
-        return facts;
-    }
 };
 
 Q_DECLARE_METATYPE(KivoPrintJobFacts)

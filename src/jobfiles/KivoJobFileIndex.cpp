@@ -62,14 +62,21 @@ bool usesKruvaZUnits(const QString& type)
            || type == QLatin1String("kRUVA 23") || type == QLatin1String("OKAP");
 }
 
+// The two-byte thickness of a layer record per millimetre, for the printer type.
+double thicknessDivisorOf(const QString& type)
+{
+    return usesKruvaZUnits(type) ? 5120.0 : 6400.0;
+}
+
 // Where the walk of the layer records ended: at the summary trailer that ends the file (its
-// offset), or -1 when the bytes ran out first.
-int walkLayerBytes(const QByteArray& data, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout)
+// offset), or -1 when the bytes ran out first. A two-byte thickness is divided by
+// thicknessDivisor. Reads only its arguments, so it runs on any thread.
+int walkLayerBytes(const QByteArray& data, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout,
+                   double thicknessDivisor)
 {
     const int size = data.size();
 
     const bool twoByte = layout.tagBytes == 2;
-    const double thicknessDivisor = usesKruvaZUnits(KivoPrinterTypeMgr::getInstance()->getPrinterType()) ? 5120.0 : 6400.0;
     // The last parameter byte read lies this far after the tag.
     const int lastParameter = layout.firstParameter + 9;
 
@@ -133,12 +140,14 @@ private:
     bool m_open = false;
 };
 
+// The preview's index, with thicknesses in the units of the printer type chosen now.
 bool walkLayerFile(const QString& path, QVector<KivoSliceWoker::LayerInfo>& layers, const TagLayout& layout)
 {
     const MappedFile file(path);
     if (!file.isOpen())
         return false;
-    walkLayerBytes(file.bytes(), layers, layout);
+    walkLayerBytes(file.bytes(), layers, layout,
+                   thicknessDivisorOf(KivoPrinterTypeMgr::getInstance()->getPrinterType()));
     return true;
 }
 
@@ -182,7 +191,8 @@ bool KivoJobFileIndex::isWholeLayerFile(const QString& path)
     if (firstTag != ledPowerTag && firstTag != layout.summaryTag)
         return false;
     QVector<KivoSliceWoker::LayerInfo> layers;
-    const int trailer = walkLayerBytes(data, layers, layout);
+    // The walk's thicknesses are not looked at: any printer type's units do.
+    const int trailer = walkLayerBytes(data, layers, layout, thicknessDivisorOf(QString()));
     if (trailer < first)
         return false;
     // The layer count record is the trailer's last; every layer of it must have been walked.

@@ -92,11 +92,15 @@ QString KivoJobPackageOutput::missingKeyMessage()
         .arg(KivoRSATools::kKeyBits);
 }
 
+QString KivoJobPackageOutput::configuredKeyFile()
+{
+    return KivoRSATools::configuredPrivateKeyFile();
+}
+
 bool KivoJobPackageOutput::prepare(const QString& packagePath, const QString& printerType,
-                                   const KivoPrinterProperty& property, QString* error)
+                                   const KivoPrinterProperty& property, const QString& keyFile, QString* error)
 {
     QString reason;
-    const QString keyFile = KivoRSATools::configuredPrivateKeyFile();
     if (keyFile.isEmpty()) {
         *error = missingKeyMessage();
         return false;

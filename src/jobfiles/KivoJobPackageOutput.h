@@ -5,7 +5,8 @@
 // pixels, and the export through KivoExportSlice (masks on the image threads, "task.xml", ZIP).
 //
 // The job key is the private key file named by the setting Slice/JobPrivateKeyFile
-// (KivoRSATools); without it prepare refuses the job. Install with
+// (KivoRSATools), read on the GUI thread into the job's request (configuredKeyFile); without it
+// prepare refuses the job. Install with
 //   worker->setPackageOutputFactory(&KivoJobPackageOutput::create);
 //
 // Failure contract (IKivoJobPackageOutput): false with a reason; a failed, cancelled or discarded
@@ -41,9 +42,11 @@ public:
     // Why a package cannot be written without a job key, in the user's language: the settings
     // file to edit (its full path), the key to set and what the key file must hold.
     static QString missingKeyMessage();
+    // The key file the settings name now (GUI thread: gathered into each slicing request).
+    static QString configuredKeyFile();
 
     bool prepare(const QString& packagePath, const QString& printerType, const KivoPrinterProperty& property,
-                 QString* error) override;
+                 const QString& keyFile, QString* error) override;
     QString previewImagePath() const override;
     bool addLayer(int index, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo& layer,
                   const SliceSegment& segment, double startHeight, QString* error) override;

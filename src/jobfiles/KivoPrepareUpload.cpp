@@ -1,6 +1,5 @@
 #include "KivoPrepareUpload.h"
 #include "KivoCrossOS.h"
-#include "KivoMessageCollection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,10 +56,10 @@ bool KivoPrepareUpload::prepareFile(const QString& name)
 }
 
 bool KivoPrepareUpload::preparePrintInfo(QString name, QString author, QString description, QString category,
-                                         QString price, int licence)
+                                         QString price, int licence, const KivoSliceResult& job,
+                                         const QString& printerSn)
 {
     m_images.clear();
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
     QJsonObject info;
     info.insert(QStringLiteral("model_name"), name);
     info.insert(QStringLiteral("author_name"), author);
@@ -68,15 +67,16 @@ bool KivoPrepareUpload::preparePrintInfo(QString name, QString author, QString d
     info.insert(QStringLiteral("model_category"), category);
     info.insert(QStringLiteral("model_price"), price);
     info.insert(QStringLiteral("lic"), licence);
-    info.insert(QStringLiteral("model_length"), static_cast<double>(facts->getModelLength()));
-    info.insert(QStringLiteral("model_width"), static_cast<double>(facts->getModelWidth()));
-    info.insert(QStringLiteral("model_height"), static_cast<double>(facts->getModelHeight()));
-    info.insert(QStringLiteral("printer_sn"), facts->getSN());
-    info.insert(QStringLiteral("printer_type"), facts->getPrinterType());
-    info.insert(QStringLiteral("resin_type"), facts->getResinType());
-    info.insert(QStringLiteral("resin_consumption"), static_cast<double>(facts->getVolume()));
-    info.insert(QStringLiteral("print_time"), facts->getPrintTime());
-    info.insert(QStringLiteral("slice_time"), facts->getSliceTime());
+    info.insert(QStringLiteral("model_length"), static_cast<double>(job.modelLength));
+    info.insert(QStringLiteral("model_width"), static_cast<double>(job.modelWidth));
+    info.insert(QStringLiteral("model_height"), static_cast<double>(job.modelHeight));
+    info.insert(QStringLiteral("printer_sn"), printerSn);
+    info.insert(QStringLiteral("printer_type"), job.printerType);
+    info.insert(QStringLiteral("resin_type"), job.resinType);
+    info.insert(QStringLiteral("resin_consumption"), static_cast<double>(job.volume));
+    info.insert(QStringLiteral("print_time"), job.printSeconds);
+    // No job counts the time its slicing took.
+    info.insert(QStringLiteral("slice_time"), 0);
     m_printInfo = QJsonDocument(info).toJson(QJsonDocument::Compact);
     return true;
 }

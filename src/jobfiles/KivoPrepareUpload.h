@@ -7,6 +7,8 @@
 // picture, prepareFile; on success hand getZipFiles(), getZipFile() and getPrintInfo() to the
 // worker and leave the devices alone until it answers; on failure show getErrorInfo().
 // GUI thread only. The picture buffers stay owned by the caller.
+#include "KivoSliceResult.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,10 +30,11 @@ public:
     // rebuilds the entry map. False, with the reason in getErrorInfo() and the previous entries
     // and path kept, when either file is missing.
     bool prepareFile(const QString& name);
-    // Builds the compact print-information JSON from the arguments and the message collection;
-    // always true.
+    // Builds the compact print-information JSON from the arguments, the facts of the sliced job
+    // (its model size, printer type, resin, volume and print time) and the printer's serial
+    // number; always true.
     bool preparePrintInfo(QString name, QString author, QString description, QString category, QString price,
-                          int licence);
+                          int licence, const KivoSliceResult& job, const QString& printerSn);
     // Adds or replaces one picture entry.
     void prepareImageView(QString name, QBuffer& buffer);
 

@@ -2,6 +2,7 @@
 
 #include "ImgShowUI.h"
 #include "KivoCrossOS.h"
+#include "KivoDeviceInformationBar.h"
 #include "KivoLogCategories.h"
 #include "KivoMessageCollection.h"
 #include "KivoModelInfoRules.h"
@@ -10,6 +11,7 @@
 #include "KivoPrompts.h"
 #include "KivoShadowPainter.h"
 #include "KivoSharedConstants.h"
+#include "KivoShellAccess.h"
 #include "KivoStoreImpl.h"
 #include "KivoStoreJsonParse.h"
 #include "KivoStoreUser.h"
@@ -133,12 +135,32 @@ void KivoUpLoadWin::setBar(const QString& text, int percent)
         probar_wid->setinfo(text, percent);
 }
 
-void KivoUpLoadWin::onSliceNameChanged(QString name, QString type)
+void KivoUpLoadWin::onSliceJobMade(const KivoSliceResult& job)
 {
-    Q_UNUSED(type)
-    m_sliceName = QFileInfo(name).completeBaseName();
+    m_job = job;
+    m_sliceName = QFileInfo(job.filePath).completeBaseName();
     m_ui->modelname_lineedit->setText(m_sliceName);
 }
+
+void KivoUpLoadWin::onSliceNameChanged(QString name, QString type)
+{
+    KivoSliceResult job;
+    job.filePath = name;
+    job.printerType = type;
+    onSliceJobMade(job);
+}
+
+namespace {
+
+// The printer the user chose in the printer bar (empty: none, or no bar).
+QString chosenPrinterSerial()
+{
+    KivoShellAccess* shell = KivoShellAccess::get();
+    const auto* bar = shell ? qobject_cast<KivoDeviceInformationBar*>(shell->printerBar()) : nullptr;
+    return bar ? bar->chosenSerialNumber() : QString();
+}
+
+} // namespace
 
 void KivoUpLoadWin::prepareKivo()
 {
@@ -172,7 +194,7 @@ void KivoUpLoadWin::prepareKivo()
         return;
     }
     m_prepare->preparePrintInfo(name, email, summary, QString::number(category), price,
-                                m_ui->license_combobox->currentIndex() + 1);
+                                m_ui->license_combobox->currentIndex() + 1, m_job, chosenPrinterSerial());
     m_ui->error_label->clear();
     setChildrenEnable(false);
     m_ui->cancel_btn->setEnabled(false);

@@ -7,6 +7,8 @@
 //
 // A publication goes editing -> preparing -> archiving -> uploading -> finished; every failed
 // step ends it: the controls come back, Cancel is disabled and the reason is in the error line.
+#include "KivoSliceResult.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
@@ -39,6 +41,8 @@ public:
     void setWorkAreaPage(QWidget* page) { m_page = page; }
     Ui_KivoUploadModelWin* form() const { return m_ui; }
     QString sliceBaseName() const { return m_sliceName; }
+    // The job whose facts the upload sends.
+    const KivoSliceResult& sliceJob() const { return m_job; }
     QNetworkReply* uploadInProgress() const { return m_reply; }
 
     static QByteArray boundary() { return "----Djnc8rZTZvdeZcewtphm"; }
@@ -58,6 +62,9 @@ public slots:
     void compressFile();
     // The work area could not write the project file (no path, no model, writer failure).
     void onPrepareSceneFileFailed();
+    // The last job sliced: its file is uploaded and its facts are the upload's.
+    void onSliceJobMade(const KivoSliceResult& job);
+    // A job file of that type whose slice facts are not known.
     void onSliceNameChanged(QString name, QString type);
     void prepareKivo();
     void uploadInfo(QString zipFile, QByteArray mPrintInfo);
@@ -86,6 +93,7 @@ private:
 
     Ui_KivoUploadModelWin* m_ui = nullptr;
     QString m_sliceName;
+    KivoSliceResult m_job;
     QNetworkAccessManager* m_network = nullptr;
     KivoPrepareUpload* m_prepare = nullptr;
     KivoUploadWorker* m_worker = nullptr;

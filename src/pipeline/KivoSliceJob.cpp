@@ -63,7 +63,7 @@ void KivoSliceJob::finished(const KivoSliceWoker::SliceTaskInfo& info)
     }
     // Noted before anyone hears of the answer, since a page may end the run at once.
     m_outcome = 0;
-    emit pipeline().slicingFinished(info);
+    emit pipeline().slicingFinished(KivoSliceResult::of(m_request, info));
     answered(0);
 }
 

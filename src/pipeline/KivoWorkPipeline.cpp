@@ -50,6 +50,7 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
     qRegisterMetaType<KivoModelRepair::ModelInfo>("KivoModelRepair::ModelInfo");
     qRegisterMetaType<KivoDB::KivoSceneWriteInfo>("KivoDB::KivoSceneWriteInfo");
     qRegisterMetaType<KivoSliceWoker::SliceTaskInfo>("SliceTaskInfo");
+    qRegisterMetaType<KivoSliceResult>("KivoSliceResult");
     qRegisterMetaType<SliderInfo>("SliderInfo");
     qRegisterMetaType<KivoSliceSettings>("KivoSliceSettings");
     qRegisterMetaType<KivoSupportSettings>("KivoSupportSettings");
@@ -104,8 +105,9 @@ KivoWorkPipeline::KivoWorkPipeline(KivoModelInstanceManager* registry, KivoSuppo
             [this](const QString& reason) { toRun<KivoSliceJob>([&](KivoSliceJob& run) { run.noteError(reason); }); });
     // An answer of no slicing run of this pipeline's is only passed on.
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFinished, this, [this](KivoSliceWoker::SliceTaskInfo info) {
+        // A job of no run was given its request by whoever drove the slicer, before it ran.
         if (!toRun<KivoSliceJob>([&](KivoSliceJob& run) { run.finished(info); }))
-            emit slicingFinished(info);
+            emit slicingFinished(KivoSliceResult::of(m_sliceWorker->request(), info));
     });
     connect(m_sliceWorker, &KivoSliceWoker::sliceWorkFailed, this, [this](int code) {
         if (!toRun<KivoSliceJob>([&](KivoSliceJob& run) { run.failed(code); }))
@@ -282,7 +284,16 @@ KivoSliceRequest KivoWorkPipeline::sliceRequest() const
     // is the next job's.
     KivoSliceSettings settings = m_sliceSettings;
     settings.printerType = KivoPrinterTypeMgr::getInstance()->getPrinterType();
-    return KivoSliceRequest::gather(settings, m_sliceName);
+    KivoSliceRequest request = KivoSliceRequest::gather(settings, m_sliceName);
+    request.jobKeyFile = KivoJobPackageOutput::configuredKeyFile();
+    const KivoBoundingBoxf box = m_registry->getAllInstancesBoundingBox();
+    if (box.isValid()) {
+        const QVector3D size = box.size();
+        request.modelLength = size.x();
+        request.modelWidth = size.y();
+        request.modelHeight = size.z();
+    }
+    return request;
 }
 
 QString KivoWorkPipeline::setSupportSettings(const KivoSupportSettings& settings)

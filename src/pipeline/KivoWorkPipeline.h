@@ -40,6 +40,7 @@
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
+#include "KivoSliceResult.h"
 #include "KivoSliceSettings.h"
 #include "KivoSliceWoker.h"
 #include "KivoSupportSettings.h"
@@ -225,7 +226,7 @@ signals:
     void onePrintEnded();
     // A slicing run has taken the controls; the slicer's answer; the run's end has been handled.
     void slicingStarted();
-    void slicingFinished(KivoSliceWoker::SliceTaskInfo info);
+    void slicingFinished(KivoSliceResult result);
     void slicingFailed(int code);
     void slicingEnded();
     // The slicer asks for the scene's overview picture at path (a package job's preview).

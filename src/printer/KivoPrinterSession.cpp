@@ -1,7 +1,6 @@
 #include "KivoPrinterSession.h"
 
 #include "GeneralTransferFrame.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
@@ -602,8 +601,6 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         emit taskStatus(std::exchange(m_startedTaskId, QString()), 0, m_taskFacts);
         return;
     }
-    // The print log counts the layers of the task that starts now.
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(0);
     if (taskId.isEmpty()) {
         qWarning() << "print log: the printer's start answer names no task; nothing recorded";
         return;

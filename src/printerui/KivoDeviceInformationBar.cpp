@@ -4,7 +4,6 @@
 #include "KivoButton.h"
 #include "KivoCircleWid.h"
 #include "KivoLogCategories.h"
-#include "KivoMessageCollection.h"
 #include "KivoNativeEventManager.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintProcessWid.h"
@@ -186,11 +185,6 @@ int KivoDeviceInformationBar::pageLeft(const KivoPrintProcessWid* page, int barW
     return width - barWidth - page->width();
 }
 
-QString KivoDeviceInformationBar::jobPathFor(const QString& printerType) const
-{
-    return !printerType.isEmpty() && printerType == m_sliceFileType ? m_sliceFileName : QString();
-}
-
 void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const QString& styleSheet)
 {
     auto* button = new KivoPrinterBtn();
@@ -210,9 +204,8 @@ void KivoDeviceInformationBar::addItemToBar(const QString& serialNumber, const Q
     auto* page = new KivoPrintProcessWid(session, pageParent());
     page->setPrinterButtons(&m_printerBtnMap);
     page->setDeviceSerialNumber(serialNumber);
-    // The page has no printer type yet: the callers hand it the job once its type is set.
-    page->setSliceFilePath(jobPathFor(page->getPrinterType()));
-    page->setHeldJobType(m_sliceFileType);
+    // The page has no printer type yet: it offers the job once its type is the job's.
+    page->setSliceJob(m_job);
     page->setprintsn(serialNumber);
     page->setprintname(serialNumber);
     page->move(pageLeft(page, 48), kBarPageTop);
@@ -232,7 +225,6 @@ void KivoDeviceInformationBar::addDevice(const QString& serialNumber, const QStr
     addItemToBar(serialNumber, m_wifiButtonStyle);
     KivoPrintProcessWid* page = m_printerWidMap.value(serialNumber);
     page->setPrinterType(printerType);
-    page->setSliceFilePath(jobPathFor(printerType));
     page->setPrinterStatus(status);
 }
 
@@ -252,9 +244,7 @@ void KivoDeviceInformationBar::deviceAdded(USBDevice* device)
     addItemToBar(sn, m_usbButtonStyle);
     KivoPrintProcessWid* page = m_printerWidMap.value(sn);
     page->setPrinterType(type);
-    page->setSliceFilePath(jobPathFor(type));
     page->bindUSBDevice(device);
-    KivoMessageCollection::getInstance()->setSN(sn);
 }
 
 void KivoDeviceInformationBar::removePrinter(const QString& serialNumber)
@@ -387,12 +377,9 @@ void KivoDeviceInformationBar::onPrinterDetected(QList<PrinterSettings> printerS
         addItemToBar(printer.sn, m_wifiButtonStyle);
         KivoPrintProcessWid* page = m_printerWidMap.value(printer.sn);
         page->setPrinterType(type);
-        page->setSliceFilePath(jobPathFor(type));
         // Another printer's address: whether it moved is known only once the search is over.
         if (!claimed)
             page->initWifiDevice(printer.address);
-        KivoMessageCollection::getInstance()->setSN(printer.sn);
-        KivoMessageCollection::getInstance()->setPrinterType(m_currentType);
     }
 }
 
@@ -462,7 +449,6 @@ void KivoDeviceInformationBar::onSearchEnded()
             addItemToBar(claim.serialNumber, m_wifiButtonStyle);
             page = m_printerWidMap.value(claim.serialNumber);
             page->setPrinterType(claim.printerType);
-            page->setSliceFilePath(jobPathFor(claim.printerType));
             page->initWifiDevice(claim.address);
         }
     }
@@ -767,34 +753,41 @@ void KivoDeviceInformationBar::updateType(const QString& type)
 
 void KivoDeviceInformationBar::onSliceFileNameChanged(const QString& fileName, const QString& type)
 {
-    m_sliceFileName = fileName;
-    m_sliceFileType = type;
-    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap)) {
-        page->setSliceFilePath(page->getPrinterType() == type ? fileName : QString());
-        page->setHeldJobType(type);
-    }
+    KivoSliceResult job;
+    job.filePath = fileName;
+    job.printerType = type;
+    onSliceJobMade(job);
+}
+
+void KivoDeviceInformationBar::onSliceJobMade(const KivoSliceResult& job)
+{
+    m_job = job;
+    for (KivoPrintProcessWid* page : qAsConst(m_printerWidMap))
+        page->setSliceJob(job);
 }
 
 void KivoDeviceInformationBar::onStartPrint(int mode)
 {
     Q_UNUSED(mode);
+    // Only a printer of the job's own type may take it; the type chosen now may be another.
+    const QString type = m_job.printerType.isEmpty() ? m_currentType : m_job.printerType;
     if (m_printerWidMap.isEmpty()) {
-        KivoPrompts::instance()->warning(
-            barBoxParent(), QPoint(0, 0), tr("Warning"),
-            tr("No %1 found, please connect your printer via usb or LAN.").arg(m_currentType), tr("OK"));
+        KivoPrompts::instance()->warning(barBoxParent(), QPoint(0, 0), tr("Warning"),
+                                         tr("No %1 found, please connect your printer via usb or LAN.").arg(type),
+                                         tr("OK"));
         return;
     }
     QString chosen;
     for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
         const KivoPrintProcessWid* page = it.value();
         qCDebug(kivoPrinterUi).noquote() << "List Printers:" << page->getPrinterType();
-        if (page->isVisible() && page->getPrinterStatus() == 32 && page->getPrinterType() == m_currentType)
+        if (page->isVisible() && page->getPrinterStatus() == 32 && page->getPrinterType() == type)
             chosen = it.key();
     }
     if (chosen.isEmpty()) {
         for (auto it = m_printerWidMap.cbegin(); it != m_printerWidMap.cend(); ++it) {
             const int status = it.value()->getPrinterStatus();
-            if ((status == 5 || status == 32) && it.value()->getPrinterType() == m_currentType) {
+            if ((status == 5 || status == 32) && it.value()->getPrinterType() == type) {
                 chosen = it.key();
                 break;
             }
@@ -803,7 +796,7 @@ void KivoDeviceInformationBar::onStartPrint(int mode)
     if (chosen.isEmpty()) {
         KivoPrompts::instance()->warning(
             barBoxParent(), QPoint(0, 0), tr("Warning"),
-            tr("No idle %1 found. Please check your printer or try again later.").arg(m_currentType), tr("OK"));
+            tr("No idle %1 found. Please check your printer or try again later.").arg(type), tr("OK"));
         return;
     }
     KivoPrintProcessWid* page = m_printerWidMap.value(chosen);

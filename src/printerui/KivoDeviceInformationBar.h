@@ -1,5 +1,6 @@
 #pragma once
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoSliceResult.h"
 #include "PrinterSettings.h"
 
 #include <QByteArray>
@@ -28,8 +29,9 @@ class QVBoxLayout;
 // search; a page is a child of the display widget (the bar's parent) and is placed by hand just
 // left of the strip. More buttons than fit the strip's height are split into button pages.
 //
-// The bar hands every sliced job to the pages of the printer type it was sliced for, and on a
-// print request presses Start on an idle page of the current type.
+// The bar hands every sliced job to its pages, which offer it only when it was sliced for their
+// printer type, and on a print request presses Start on an idle page of the job's type (the type
+// chosen now may be another: the user may pick a printer while the job is sliced).
 //
 // The bar owns each printer's session (KivoPrinterSession) and lends it to the printer's page; a
 // page goes before its session, and the bar takes its pages with it when it goes.
@@ -84,7 +86,8 @@ public:
     const QList<QPushButton*>& buttonList() const { return m_btnList; }
     QString selectedSerialNumber() const { return m_selectedSN; }
     QString currentPrinterType() const { return m_currentType; }
-    QString sliceFileName() const { return m_sliceFileName; }
+    QString sliceFileName() const { return m_job.filePath; }
+    const KivoSliceResult& sliceJob() const { return m_job; }
     unsigned int totalPages() const { return m_totalPageIndex; }
     unsigned int currentPage() const { return m_curPageIndex; }
     unsigned int buttonsPerPage() const { return m_numPerPage; }
@@ -144,9 +147,12 @@ public slots:
     void onDeviceBtnToggled(bool checked);
     void onUpPageBtnClicked();
     void onDownPageBtnClicked();
-    // The job file of the last slice and the printer type it was sliced for.
+    // The job file of the last slice and the printer type it was sliced for (no other facts).
     void onSliceFileNameChanged(const QString& fileName, const QString& type);
-    // Presses Start on an idle page of the current printer type; the argument is not used.
+    // The last job sliced, with what it was sliced for.
+    void onSliceJobMade(const KivoSliceResult& job);
+    // Presses Start on an idle page of the held job's printer type (of the current type while no
+    // job is held); the argument is not used.
     void onStartPrint(int mode);
     void onDonotMatch(QString first, QString second);
     void onExecNativeEvent(const QByteArray& eventType, void* message, long* result);
@@ -165,8 +171,6 @@ private:
     KivoPrintProcessWid* pageAt(const QHostAddress& address, const QString& exceptSerial) const;
     // Lets a page's address go: its link closes and the next answer of its serial may link it.
     void forgetAddress(KivoPrintProcessWid* page);
-    // The job path a page of that type may print: the last job only when sliced for its type.
-    QString jobPathFor(const QString& printerType) const;
     QWidget* pageParent();
     int pageLeft(const KivoPrintProcessWid* page, int barWidth) const;
 
@@ -199,8 +203,7 @@ private:
     unsigned int m_totalPageIndex = 1;
     unsigned int m_curPageIndex = 1;
     unsigned int m_numPerPage = 15;
-    QString m_sliceFileName;
-    QString m_sliceFileType;
+    KivoSliceResult m_job;
     // What the running search heard: the serial numbers that answered from the address their
     // page knows, the other addresses each serial number answered from, and the addresses that
     // answered with a serial number other than that of the page knowing them.

@@ -6,7 +6,6 @@
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
 #include "KivoMessageBox.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterSession.h"
@@ -441,10 +440,23 @@ void KivoPrintProcessWid::changeAllBtnStatus(bool enabled)
 
 // --- Job control ------------------------------------------------------------------------------
 
+void KivoPrintProcessWid::setSliceJob(const KivoSliceResult& job)
+{
+    m_heldJob = job;
+    taskName.clear();
+}
+
 void KivoPrintProcessWid::setSliceFilePath(const QString& path)
 {
-    sliceFilePath = path;
-    taskName.clear();
+    KivoSliceResult job;
+    job.filePath = path;
+    job.printerType = m_printerType;
+    setSliceJob(job);
+}
+
+QString KivoPrintProcessWid::getSliceFilePath() const
+{
+    return m_heldJob.isFor(m_printerType) ? m_heldJob.filePath : QString();
 }
 
 void KivoPrintProcessWid::showProgress(int percent)
@@ -481,11 +493,12 @@ void KivoPrintProcessWid::setShine(bool on)
 void KivoPrintProcessWid::onStartBtnClicked()
 {
     QPointer<KivoPrintProcessWid> self(this);
-    if (sliceFilePath.isEmpty()) {
+    if (getSliceFilePath().isEmpty()) {
         // A job sliced for another printer type cannot go to this printer.
-        const QString text = !m_heldJobType.isEmpty() && m_heldJobType != m_printerType
+        const QString text =
+            !m_heldJob.filePath.isEmpty() && !m_heldJob.printerType.isEmpty() && m_heldJob.printerType != m_printerType
             ? tr("The scene was sliced for %1. Please slice it again for %2 to print on this printer.")
-                  .arg(m_heldJobType, m_printerType)
+                  .arg(m_heldJob.printerType, m_printerType)
             : tr("Slice not found. Please slice a model first.");
         KivoPrompts::instance()->warning(boxParent(), boxPosition(), tr("Warning"), text, tr("OK"), this);
         return;
@@ -502,9 +515,10 @@ void KivoPrintProcessWid::onStartBtnClicked()
     // Only "Continue" goes on; "Cancel Job", the close button and Escape abandon the print.
     if (result != QDialog::Accepted)
         return;
+    const QString path = getSliceFilePath();
     if (taskName.isEmpty())
-        taskName = QFileInfo(sliceFilePath).completeBaseName().remove(QLatin1Char('\\'));
-    startPrinterTask(sliceFilePath, 1, taskName);
+        taskName = QFileInfo(path).completeBaseName().remove(QLatin1Char('\\'));
+    startPrinterTask(path, 1, taskName);
     if (!self)
         return;
     reportStatistic(KivoStore::HttpOper::eStatisticsStart);
@@ -513,13 +527,15 @@ void KivoPrintProcessWid::onStartBtnClicked()
 void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QString fileName)
 {
     Q_UNUSED(filePath);
-    // The job's facts as the slice left them, taken now: what the board holds later may be
-    // another printer's or another slice's. Its layer counts are some printer's reports.
-    KivoPrintJobFacts facts = KivoPrintJobFacts::fromMessageCollection();
+    // The job's facts as its slice made them; the printer's own reports complete them.
+    const QString path = getSliceFilePath();
+    KivoPrintJobFacts facts = m_heldJob.isFor(m_printerType) ? m_heldJob.printFacts() : KivoPrintJobFacts();
+    // A job file whose slice is not known has no resin; its record still names one, empty.
+    if (facts.resinType.isNull())
+        facts.resinType = QLatin1String("");
+    facts.printerSn = deviceSerialNumber;
     facts.taskName = fileName.isEmpty() ? taskName : fileName;
-    facts.layers = 0;
-    facts.printedLayers = 0;
-    switch (m_session->issueJob(sliceFilePath, sliceType, fileName, facts)) {
+    switch (m_session->issueJob(path, sliceType, fileName, facts)) {
     case KivoPrinterSession::Issue::Busy:
         KivoPrompts::instance()->info(boxParent(), boxPosition(), tr("Message"),
                                       tr("Printer is busy. Please select another printer or try again later."),
@@ -543,12 +559,6 @@ void KivoPrintProcessWid::startPrinterTask(QString filePath, int sliceType, QStr
     m_reminderStatus = true;
     if (!fileName.isEmpty())
         taskName = fileName;
-    // The print report reads the printer of the task from the board; the print log does not.
-    KivoMessageCollection* writable = KivoMessageCollection::getInstance();
-    writable->setSN(deviceSerialNumber);
-    writable->setPrinterType(m_printerType);
-    if (!fileName.isEmpty())
-        writable->setTaskName(fileName);
 }
 
 void KivoPrintProcessWid::onPausebtn_clicked()
@@ -813,7 +823,6 @@ void KivoPrintProcessWid::onChangeProgress(int layer)
     // The session took the layer already; a layer it refused never gets here.
     if (layer != m_job->lastLayer() || layer < 0)
         return;
-    KivoMessageCollection::getInstance()->setPrintedLayersCount(m_job->layersDone());
     setRemainingTime(m_job->remainingSeconds(), false);
     setPrintingLayer(m_job->layersDone(), m_job->layerCount());
     circleWid->setProgress(m_job->ringPercent());

@@ -1,4 +1,5 @@
 #pragma once
+#include "KivoSliceResult.h"
 #include "KivoStoreHttpOper.h"
 #include "KivoStoreUser.h"
 #include "KivoWidget.h"
@@ -169,12 +170,15 @@ public:
     void changeAllBtnStatus(bool enabled);
 
     void sendSliceFile();
-    // The job to print next; the job name is then taken from the file on the next start.
+    // The job the application holds; the job name is then taken from its file on the next start.
+    // Only a job sliced for this printer's type is this page's to print: for another type Print
+    // says that the scene must be sliced again for this type.
+    void setSliceJob(const KivoSliceResult& job);
+    // A job file of this printer's type whose slice facts are not known (the print record then
+    // has only the printer's own figures).
     void setSliceFilePath(const QString& path);
-    QString getSliceFilePath() const { return sliceFilePath; }
-    // The printer type of the job the application holds (empty: none); a job of another type is
-    // not this page's, and Print then says that the scene must be sliced again for this type.
-    void setHeldJobType(const QString& type) { m_heldJobType = type; }
+    // The job file this page would print: empty when none is held or it is of another type.
+    QString getSliceFilePath() const;
 
     // Firmware 6 and later, and 5 whose minor version's leading digit is 4 or more, keep print
     // logs: the window records tasks and the button shows; otherwise neither.
@@ -379,8 +383,7 @@ private:
     KivoCircleWid* circleWid = nullptr;
     QString deviceSerialNumber;
     QString m_printerType;
-    QString sliceFilePath;
-    QString m_heldJobType;
+    KivoSliceResult m_heldJob;
     QString taskName;
     // The printer's session: the link, the job state with the issued job's road, the waits. The
     // page only reads the job state.

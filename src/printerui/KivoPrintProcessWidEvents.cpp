@@ -54,7 +54,8 @@ void KivoPrintProcessWid::generateReports()
     if (!advanced->getOutReports())
         return;
     KivoTaskReport::Content content;
-    if (!KivoTaskReport::readSummary(sliceFilePath, KivoPrinterTypeMgr::isSeriesOne(m_printerType), &content.summary))
+    if (!KivoTaskReport::readSummary(getSliceFilePath(), KivoPrinterTypeMgr::isSeriesOne(m_printerType),
+                                     &content.summary))
         return;
     const QDateTime now = QDateTime::currentDateTime();
     content.taskName = taskName;

@@ -20,6 +20,7 @@
 void KivoPrintProcessWid::onPrintLog_clicked()
 {
     if (Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->getPrintLogStatus()) {
+        m_pLogManager->setPrinterSerial(deviceSerialNumber);
         m_pLogManager->showToUser();
         return;
     }

@@ -5,7 +5,6 @@
 
 #include "KivoLogCategories.h"
 #include "KivoLogManager.h"
-#include "KivoMessageCollection.h"
 #include "KivoPlainTip.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterType.h"
@@ -78,16 +77,14 @@ void KivoPrintProcessWid::onReceiveMessage(int type, int value)
         break;
     case FeedbackPrintTime:
         setEstimatedTime(value, false);
-        KivoMessageCollection::getInstance()->setPrintTime(value);
         break;
     case FeedbackResinVolume: {
         const double volume = value * 0.001;
         setvolume(QString::number(volume, 'f', 2), false);
-        KivoMessageCollection::getInstance()->setVolume(static_cast<float>(volume));
         break;
     }
     case FeedbackLayerCount:
-        KivoMessageCollection::getInstance()->setSliceLayersCount(value);
+        // The session keeps the job's layer count for its task's record.
         break;
     case FeedbackLid:
         setLidStatus(value);
@@ -210,7 +207,6 @@ void KivoPrintProcessWid::setmodelname(QString name, bool force)
 {
     if (m_job->printerStatus() == FeedbackStateIdle && !force)
         return;
-    KivoMessageCollection::getInstance()->setTaskName(name);
     ui->modelname_value->setText(name.size() <= 12 ? name : name.left(12) + QStringLiteral("..."));
     // The name comes from the printer: never read as markup.
     ui->modelname_value->setToolTip(kivoPlainTip(name));

@@ -2,7 +2,6 @@
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogDataStoreManager.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrompts.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
@@ -175,11 +174,6 @@ void KivoLogManager::showToUser()
     show();
 }
 
-void KivoLogManager::procTaskStatusInfo(QString taskId, signed char flag)
-{
-    recordTask(taskId, flag, KivoPrintJobFacts::fromMessageCollection());
-}
-
 void KivoLogManager::recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& facts)
 {
     if (!m_supportFlag
@@ -301,7 +295,7 @@ void KivoLogManager::serchDetailLogInfos(int page)
     }
     setEnabled(false);
     QJsonObject body;
-    body.insert(QStringLiteral("printerSn"), KivoMessageCollection::getInstance()->getSN());
+    body.insert(QStringLiteral("printerSn"), m_printerSerial);
     body.insert(QStringLiteral("startTime"),
                 m_ui.dateEdit_startTime->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
     body.insert(QStringLiteral("endTime"),

@@ -34,6 +34,8 @@ public:
     void setSupportPrinLogFunctionFlag(bool support) { m_supportFlag = support; }
     bool supportPrintLog() const { return m_supportFlag; }
 
+    // The printer whose history the window browses (its page's serial number).
+    void setPrinterSerial(const QString& serialNumber) { m_printerSerial = serialNumber; }
     void serchDetailLogInfos(int page);
     void serchLogInfos() { serchDetailLogInfos(1); }
     void paging(int current, int total);
@@ -54,10 +56,8 @@ public:
 
 public slots:
     // taskId of the report; flag 1 when the task started, anything else when it ended early. The
-    // record is built from the facts the process-wide message collection holds now.
-    void procTaskStatusInfo(QString taskId, signed char flag);
-    // The same, with the record built from the facts of the task itself (the printer's session
-    // keeps them): nothing another printer or page wrote meanwhile reaches the record.
+    // record is built from the facts of the task itself (the printer's session keeps them):
+    // nothing another printer or page wrote meanwhile reaches the record.
     void recordTask(const QString& taskId, signed char flag, const KivoPrintJobFacts& facts);
     void postUploadingPrintInfoData(QJsonObject obj);
     void procCommunicateResult(int code);
@@ -104,6 +104,7 @@ private:
     int m_currentPage = 1;
     int m_totalCount = 0;
     bool m_supportFlag = false;
+    QString m_printerSerial;
     bool m_busy = false;
     // Uploads in flight, by request number: task reports (their record is m_printLogInfo when
     // sent) and rows handed out by the store.

@@ -2,7 +2,6 @@
 
 #include "KivoBoundingBoxf.h"
 #include "KivoEventHub.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrinterType.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
@@ -88,8 +87,6 @@ KivoColorSlider::KivoColorSlider(QWidget* parent, KivoSliceConfigureModel* model
     m_colorMap.insert(0.3, QColor(61, 151, 76));
 
     connect(KivoEventHub::getInstance(), &KivoEventHub::keyPressed, this, &KivoColorSlider::onHotKeyPressed);
-    connect(KivoMessageCollection::getInstance(), &KivoMessageCollection::collectInfo, this,
-            &KivoColorSlider::onCollectInfo);
 }
 
 KivoColorSlider::~KivoColorSlider()
@@ -620,13 +617,6 @@ void KivoColorSlider::onOperationModeChanged(int mode)
     } else {
         emit hideConfigureView();
     }
-}
-
-void KivoColorSlider::onCollectInfo()
-{
-    if (m_segments.isEmpty())
-        return;
-    KivoMessageCollection::getInstance()->setResinType(m_model->getResinSetting(m_segments.first().resinType).name);
 }
 
 void KivoColorSlider::propose(const QVector<SliceSegment>& segments)

@@ -120,7 +120,6 @@ public slots:
     void onResinTypeChanged(int id);
     void onChangedAllThickness(const QString& thickness);
     void onOperationModeChanged(int mode);
-    void onCollectInfo();
     void onEditingLayerFinished();
 
 protected:

@@ -1,6 +1,5 @@
 #include "KivoSliceModelWidget.h"
 
-#include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
 #include "KivoPrompts.h"
@@ -109,8 +108,9 @@ void KivoSliceModelWidget::onSliceButtonClicked()
     emit slicingModel();
 }
 
-void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo info)
+void KivoSliceModelWidget::onSliceWorkFinished(const KivoSliceResult& job)
 {
+    const KivoSliceWoker::SliceTaskInfo& info = job.task;
     if (info.hasEmptyLayer) {
         // One text with the height inside, so each language places its own punctuation.
         const QString text =
@@ -120,8 +120,7 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
     }
 
     m_sliceDirty = false;
-    m_sliceFilePath = info.filePath;
-    m_layers = info.layers;
+    m_job = job;
 
     const QString blanks(9, QLatin1Char(' '));
     QString progress = tr("Estimated Time ") + printTimeText(info.printTime) + blanks + tr("Volume ")
@@ -136,13 +135,9 @@ void KivoSliceModelWidget::onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo inf
     if (probar_wid)
         probar_wid->setinfo(progress, 100);
 
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-    facts->setPrintTime(info.printTime);
-    facts->setVolume(info.volume);
-    facts->setPrinterType(m_printerType);
-    facts->collectApplicationInfo();
-
-    emit sliceFileNameChanged(info.filePath, m_printerType);
+    // The type of the job's request: the user may have chosen another printer while it ran.
+    emit sliceFileNameChanged(job.filePath, job.printerType);
+    emit sliceJobMade(job);
     if (m_autoPrintBox->isChecked())
         emit startPrint(0);
     if (m_onePrintMode && m_onePrintMode())
@@ -171,13 +166,13 @@ void KivoSliceModelWidget::onSliceWorkFailed(int code)
 
 void KivoSliceModelWidget::onshowSliceBtnClicked()
 {
-    if (!m_layers || m_sliceDirty) {
+    if (!m_job.task.layers || m_sliceDirty) {
         KivoPrompts::instance()->warning(m_page, QPoint(0, 0), tr("Warning"),
                                          tr("Slice not found, please slice a model first."), tr("OK"));
         return;
     }
     if (m_sliceViewOpener)
-        m_sliceViewOpener(m_sliceFilePath, m_printerType, m_layers);
+        m_sliceViewOpener(m_job.filePath, m_job.printerType, m_job.task.layers);
 }
 
 bool KivoSliceModelWidget::senderIsVisiblePrinterPage() const

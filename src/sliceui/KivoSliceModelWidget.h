@@ -1,7 +1,8 @@
 #pragma once
-// The slice panel of the work area: starts slicing, reports the finished job (progress bar text,
-// report facts), hands the job path on and asks for the print, and opens the layer preview of
-// the job it holds. It never slices itself: beforeSlicingModel() asks the page for a slicing run
+// The slice panel of the work area: starts slicing, reports the finished job (progress bar text),
+// hands the job on and asks for the print, and opens the layer preview of the job it holds. A
+// job is announced, previewed and offered as what it was sliced for (its KivoSliceResult), not as
+// the printer type chosen when it ends. It never slices itself: beforeSlicingModel() asks the page for a slicing run
 // with the slice settings in use, and the answer comes back to onSliceWorkFinished /
 // onSliceWorkFailed.
 //
@@ -11,6 +12,7 @@
 #include "KivoFrameWidget.h"
 #include "KivoModelInstanceManager.h"
 #include "KivoPrinterTypeUpdater.h"
+#include "KivoSliceResult.h"
 #include "KivoSliceWoker.h"
 
 #include <QPointer>
@@ -56,18 +58,22 @@ public:
     void sceneDirtied() override { m_sliceDirty = true; }
 
     QString printerType() const { return m_printerType; }
-    QString sliceFilePath() const { return m_sliceFilePath; }
-    LayerList layerInfos() const { return m_layers; }
+    // The last job made (empty before the first successful slice).
+    const KivoSliceResult& job() const { return m_job; }
+    QString sliceFilePath() const { return m_job.filePath; }
+    LayerList layerInfos() const { return m_job.task.layers; }
 
 signals:
     void slicingModel();
     void beforeSlicingModel();
     void afterSlicingModel();
+    // A job was made: its path and the printer type it was sliced for, and the whole job.
     void sliceFileNameChanged(const QString& fileName, const QString& type);
+    void sliceJobMade(const KivoSliceResult& job);
     void startPrint(int mode);
 
 public slots:
-    void onSliceWorkFinished(KivoSliceWoker::SliceTaskInfo info);
+    void onSliceWorkFinished(const KivoSliceResult& job);
     // The reason of a refused or failed job (the slicer's sliceWorkError, sent just before its
     // sliceWorkFailed): shown by the failure that follows.
     void onSliceWorkError(const QString& reason) { m_failureReason = reason; }
@@ -90,8 +96,7 @@ private:
     QCheckBox* m_autoPrintBox = nullptr;
     KivoTextButton* m_sliceButton = nullptr;
     KivoTextButton* m_showSliceButton = nullptr;
-    LayerList m_layers;
-    QString m_sliceFilePath;
+    KivoSliceResult m_job;
     bool m_sliceDirty = true;
     QString m_failureReason;
     std::function<bool()> m_onePrintMode;

@@ -24,10 +24,11 @@ class IKivoJobPackageOutput
 public:
     virtual ~IKivoJobPackageOutput() = default;
 
-    // Loads the job key, creates the export folder beside `packagePath` and writes the start
-    // lines of the G-code. The preview picture is expected at previewImagePath() afterwards.
+    // Loads the job key from keyFile (the job's request names it; empty: none configured),
+    // creates the export folder beside `packagePath` and writes the start lines of the G-code.
+    // The preview picture is expected at previewImagePath() afterwards.
     virtual bool prepare(const QString& packagePath, const QString& printerType, const KivoPrinterProperty& property,
-                         QString* error) = 0;
+                         const QString& keyFile, QString* error) = 0;
     virtual QString previewImagePath() const = 0;
     // One layer: its contours in millimetres (build-plate centre at the origin), its record and
     // its segment; startHeight is the slider's start height in millimetres.

@@ -25,10 +25,10 @@ class QDomElement;
 // are skipped and malformed numbers read as 0. Only a failed write of the user resin file is
 // reported (saveUserDefineResin's result and userResinFileWriteFailed).
 //
-// Threads: the object lives on the GUI thread, which alone edits the resin table; the slicing
-// worker and the SLC conversion query it meanwhile. Every query works on a snapshot of the table
-// taken under a short lock, so a reader sees a resin either wholly before or wholly after an
-// edit. The print-time table never changes after construction and needs no lock.
+// Threads: the object lives on the GUI thread, which alone edits the resin table; the runs do
+// not query it (their requests carry what they read, gathered on the GUI thread). Every query
+// still works on a snapshot of the table taken under a short lock, so a reader on any thread sees
+// a resin either wholly before or wholly after an edit. The print-time table never changes after construction and needs no lock.
 class KivoSliceConfigureModel : public QObject
 {
     Q_OBJECT

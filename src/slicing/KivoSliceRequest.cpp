@@ -15,6 +15,11 @@ KivoSliceRequest KivoSliceRequest::gather(const KivoSliceSettings& settings, con
     request.offsetScaleX = advanced->getOffsetXScale();
     request.offsetScaleY = advanced->getOffsetYScale();
     request.takePrinterType(settings.printerType);
+    if (!settings.segments.isEmpty())
+        request.resinName = KivoSliceSettingManager::getInstance()
+                                ->getSliceConfigModel()
+                                ->getResinSetting(settings.segments.first().resinType)
+                                .name;
     return request;
 }
 

@@ -2,7 +2,8 @@
 // Everything a slicing job reads besides the scene: the slice settings (segments, heights and the
 // printer type), the base name of its job file, the printer's properties, the advanced values the
 // layer filter and the layer file take (fill style, wall thickness, offset scales) and the
-// print-time rows of the printer's series. The pipeline gathers one at each slicing request, on
+// print-time rows of the printer's series; with them the facts the finished job is told by (the
+// models' extents and the resin's name, KivoSliceResult). The pipeline gathers one at each slicing request, on
 // the GUI thread; the job reads nothing else, so what the panels, the advanced settings or the
 // printer choice change while it runs is the next job's.
 //
@@ -26,9 +27,19 @@ struct KivoSliceRequest
     double offsetScaleY = 1.0;
     // The print-time rows of settings.printerType's series (KivoSliceConfigureModel).
     KivoSliceConfigureModel::PrintTimeSettingMap printTimes;
+    // The extents of the placed models (mm) and the name of the bottom segment's resin, as the
+    // request found them; the job does not read them, its result tells them.
+    float modelLength = 0.0f;
+    float modelWidth = 0.0f;
+    float modelHeight = 0.0f;
+    QString resinName;
+    // The private key file a job package is signed with (empty: none is configured), as the
+    // settings named it when the request was gathered.
+    QString jobKeyFile;
 
     // The request of a job with these settings and job name: the advanced values as they are
-    // now, and takePrinterType of the settings' printer type.
+    // now, the name of the bottom segment's resin in the resin table, and takePrinterType of the
+    // settings' printer type.
     static KivoSliceRequest gather(const KivoSliceSettings& settings, const QString& jobName);
     // The printer type, its properties and its print-time rows, from the built-in tables.
     void takePrinterType(const QString& printerType);

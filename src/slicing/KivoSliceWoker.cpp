@@ -853,7 +853,7 @@ void KivoSliceWoker::openJobFile(SliceTaskInfo& task)
                    tr("No job package writer is installed; the job package %1 cannot be written.").arg(path));
         m_package = m_packageFactory();
         QString error;
-        if (!m_package->prepare(path, m_request.settings.printerType, m_request.property, &error))
+        if (!m_package->prepare(path, m_request.settings.printerType, m_request.property, m_request.jobKeyFile, &error))
             refuse(WriteFailed, error);
         emit savePreviewImage(m_package->previewImagePath());
         task.filePath = path;

@@ -166,6 +166,8 @@ public:
     void updateType(const QString& name) override;
     // The base name of the next jobs' file.
     void nameChanged(const QString& name);
+    // The private key file the next job packages are signed with.
+    void setJobKeyFile(const QString& path) { m_request.jobKeyFile = path; }
 
     // Threads used for the contours and the layer filter: 0 (the default) means one per core.
     void setThreadCount(int count) { m_threadCount = count; }

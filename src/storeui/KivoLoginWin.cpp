@@ -2,7 +2,6 @@
 
 #include "KivoCredentialStore.h"
 #include "KivoLogCategories.h"
-#include "KivoMessageCollection.h"
 #include "KivoRegisterWin.h"
 #include "KivoSharedConstants.h"
 #include "KivoStoreImpl.h"
@@ -206,7 +205,6 @@ void KivoLoginWin::onLogin_clicked()
         m_isLoginSuccess = 0;
         return;
     }
-    KivoMessageCollection::getInstance()->setUserName(email);
 
     const QNetworkRequest request =
         KivoStore::Impl::makeRequest(KivoSharedConstants::URL_CUSTOMER_LOGIN.toUrl(), "application/json");

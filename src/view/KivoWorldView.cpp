@@ -536,10 +536,6 @@ void KivoWorldView::onCollectInfo()
     collection->setFrontview(spawnViewImage(VIEW_FRONT));
     collection->setTopview(spawnViewImage(VIEW_TOP));
     collection->setPerspectiveView(spawnViewImage(VIEW_SIDE));
-    const KivoBoundingBoxf box = state->instanceManager->getAllInstancesBoundingBox();
-    collection->setModelLength(box.max.x() - box.min.x());
-    collection->setModelWidth(box.max.y() - box.min.y());
-    collection->setModelHeight(box.max.z() - box.min.z());
 }
 
 void KivoWorldView::onCollectOverview()

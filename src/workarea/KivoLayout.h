@@ -12,6 +12,7 @@
 #include "KivoModelLoader.h"
 #include "KivoModelRepair.h"
 #include "KivoSceneWriteInfo.h"
+#include "KivoSliceResult.h"
 #include "KivoSliceSettings.h"
 #include "SliderInfo.h"
 
@@ -202,6 +203,8 @@ signals:
     // writer failure or cancel).
     void prepareSceneFileFailed();
     void sliceFileNameChanged(const QString& fileName, const QString& type);
+    // The slice panel's job: what was made and for which printer type.
+    void sliceJobMade(const KivoSliceResult& job);
     void startPrint(int mode);
     // A slicing run has been asked of the slicer.
     void slicingModel();

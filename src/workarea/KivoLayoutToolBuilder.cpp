@@ -76,6 +76,7 @@ void KivoLayoutToolBuilder::buildSliceWidgets()
     slicePanel->hide();
     QObject::connect(slicePanel, &KivoSliceModelWidget::startPrint, page, &KivoLayout::startPrint);
     QObject::connect(slicePanel, &KivoSliceModelWidget::sliceFileNameChanged, page, &KivoLayout::sliceFileNameChanged);
+    QObject::connect(slicePanel, &KivoSliceModelWidget::sliceJobMade, page, &KivoLayout::sliceJobMade);
     QObject::connect(slider, &KivoColorSlider::handlePositionChanged, page, &KivoLayout::onHandlePositionChanged);
 
     auto* preferences = new KivoSlicePreferenceDialog(page);
@@ -190,8 +191,7 @@ void KivoLayoutToolBuilder::buildUploadWindow()
         QObject::connect(window, SIGNAL(prepareSceneFile(QString)), page, SLOT(onPrepareSceneFile(QString)));
         QObject::connect(page, SIGNAL(prepareSceneFileFinished()), window, SLOT(compressFile()));
         QObject::connect(page, SIGNAL(prepareSceneFileFailed()), window, SLOT(onPrepareSceneFileFailed()));
-        QObject::connect(page, SIGNAL(sliceFileNameChanged(QString, QString)), window,
-                         SLOT(onSliceNameChanged(QString, QString)));
+        QObject::connect(page, SIGNAL(sliceJobMade(KivoSliceResult)), window, SLOT(onSliceJobMade(KivoSliceResult)));
     }
 
     m_widgets.slicePanel->setSliceViewOpener(

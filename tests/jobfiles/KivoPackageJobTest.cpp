@@ -103,6 +103,7 @@ protected:
         worker->setSliceSource(std::move(source));
         worker->setPackageOutputFactory(&KivoJobPackageOutput::create);
         worker->updateType(kPackagePrinter);
+        worker->setJobKeyFile(KivoRSATools::configuredPrivateKeyFile());
         worker->nameChanged(QStringLiteral("part"));
         worker->setThreadCount(2);
         // The 3D view stores the preview on the GUI thread; here it is stored at once.
@@ -261,6 +262,7 @@ TEST_F(PackageJob, NamesCountUpAndEmptyJobsHaveOnlyStartAndEndLines)
 TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
 {
     KivoJobTest::removeKeySettings();
+    worker->setJobKeyFile(KivoJobPackageOutput::configuredKeyFile());
     setRange(0.05, 1.0, {packageSegment(0.1)});
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed);
     // The message is all a user has to go on: where the setting lives and what the file holds.
@@ -269,7 +271,7 @@ TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
         EXPECT_TRUE(lastError.contains(part)) << part.toStdString() << " missing from " << lastError.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 
-    QSettings().setValue("Slice/JobPrivateKeyFile", keys.filePath("job-public.pem"));
+    worker->setJobKeyFile(keys.filePath("job-public.pem"));
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << "a public key cannot sign";
     EXPECT_FALSE(lastError.contains("BEGIN")) << "no key material in messages";
     EXPECT_EQ(leftovers(), QStringList());
@@ -278,6 +280,18 @@ TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)
     KivoJobTest::installKeyPair(keys);
     EXPECT_EQ(run(), KivoSliceWoker::WriteFailed);
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+// The job signs with the key file of its request: the setting changed or removed after the
+// request was gathered is the next request's.
+TEST_F(PackageJob, TheKeyFileIsTheRequestsNotTheSettingsOfTheMoment)
+{
+    setRange(0.05, 1.0, {packageSegment(0.1)});
+    QSettings().setValue("Slice/JobPrivateKeyFile", keys.filePath("job-public.pem"));
+    EXPECT_EQ(run(), 0) << lastError.toStdString();
+    KivoJobTest::removeKeySettings();
+    EXPECT_EQ(run(), 0) << lastError.toStdString();
+    EXPECT_EQ(decodedGcode(task.filePath).value(0), QStringLiteral("G21;")) << "signed with the request's key";
 }
 
 TEST_F(PackageJob, ValuesTheLayerFileRefusesAreRefusedHereToo)
@@ -306,6 +320,7 @@ TEST_F(PackageJob, KeysOtherThanThePrintersKindAreRefusedNamingTheSetting)
     for (const unsigned int bits : {1024u, 2048u}) {
         QTemporaryDir other;
         KivoJobTest::installKeyPair(other, bits);
+        worker->setJobKeyFile(KivoJobPackageOutput::configuredKeyFile());
         setRange(0.05, 1.0, {packageSegment(0.1)});
         EXPECT_EQ(run(), KivoSliceWoker::WriteFailed) << bits;
         EXPECT_TRUE(lastError.contains(QStringLiteral("Slice/JobPrivateKeyFile"))) << lastError.toStdString();
@@ -367,7 +382,8 @@ TEST(PackageOutput, CancelDuringTheImagesRemovesTheExport)
     KivoJobPackageOutput output;
     QString error;
     const QString package = out.filePath("job.kcode");
-    ASSERT_TRUE(output.prepare(package, "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f), &error))
+    ASSERT_TRUE(output.prepare(package, "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f),
+                               KivoRSATools::configuredPrivateKeyFile(), &error))
         << error.toStdString();
     KivoSliceWoker::SliceTaskInfo task;
     task.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(20);
@@ -400,8 +416,8 @@ TEST(PackageOutput, LayersWhoseLinesCannotBeWrittenFailTheJob)
     for (const auto& row : rows) {
         KivoJobPackageOutput output;
         QString error;
-        ASSERT_TRUE(
-            output.prepare(out.filePath("job.kcode"), "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f), &error));
+        ASSERT_TRUE(output.prepare(out.filePath("job.kcode"), "MORVO C", KivoPrinterProperty(64, 32, 10, 50.0f),
+                                   KivoRSATools::configuredPrivateKeyFile(), &error));
         KivoSliceWoker::LayerInfo layer;
         layer.planeHeight = row.planeHeight;
         layer.liftHeight = row.liftHeight;

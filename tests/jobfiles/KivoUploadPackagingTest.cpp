@@ -2,7 +2,6 @@
 // information JSON, the archive the worker writes (entries, order, failures), the part splitter,
 // and the upload copy of a project naming its model files without local folders.
 #include "KivoCrossOS.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrepareUpload.h"
 #include "KivoUploadFileProcess.h"
 #include "KivoUploadWorker.h"
@@ -97,14 +96,12 @@ TEST(KivoPrepareUpload, FindsTheSceneFilesAndNamesTheArchive)
 
 TEST(KivoPrepareUpload, PrintInformationIsCompactWithTheRightTypes)
 {
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-    facts->setModelLength(12.5f);
-    facts->setPrintTime(3600);
-    facts->setSliceTime(7);
-    facts->setVolume(2.25f);
-    facts->setSN("SN123");
+    KivoSliceResult job;
+    job.modelLength = 12.5f;
+    job.printSeconds = 3600;
+    job.volume = 2.25f;
     KivoPrepareUpload upload{QString()};
-    ASSERT_TRUE(upload.preparePrintInfo("Vase", "Ann", "A vase", "Home", "1.50", 2));
+    ASSERT_TRUE(upload.preparePrintInfo("Vase", "Ann", "A vase", "Home", "1.50", 2, job, "SN123"));
     const QByteArray json = upload.getPrintInfo();
     EXPECT_FALSE(json.contains("\": ") || json.contains(", \"") || json.contains('\n')) << json.toStdString();
     const QJsonObject info = QJsonDocument::fromJson(json).object();
@@ -129,7 +126,7 @@ TEST(KivoPrepareUpload, WorkerArchivesFilesAndPicturesInKeyOrder)
 
     KivoPrepareUpload upload{QString()};
     upload.prepareImageView("dropped.png", top);
-    upload.preparePrintInfo("n", "a", "d", "c", "0", 0);
+    upload.preparePrintInfo("n", "a", "d", "c", "0", 0, KivoSliceResult(), QString());
     EXPECT_FALSE(upload.prepareFile("nothing")) << "no such scene";
     upload.prepareImageView("scene_top.png", top);
     upload.prepareImageView("scene_front.png", stale);

@@ -41,7 +41,10 @@ TEST(KivoLayoutUpload, TheWindowFollowsTheSlicerAndThePageAnswersItsProjectFile)
 
     const QString temp = CROSS_OS_GetDirectoryFromLocationTag(QStringLiteral("TEMP_DIR"));
     ASSERT_TRUE(QDir().mkpath(temp));
-    emit f.page->sliceFileNameChanged(temp + "/Box.kstl", QStringLiteral("MORVO PLUS"));
+    KivoSliceResult box;
+    box.filePath = temp + "/Box.kstl";
+    box.printerType = QStringLiteral("MORVO PLUS");
+    emit f.page->sliceJobMade(box);
     EXPECT_EQ(window->sliceBaseName(), QStringLiteral("Box"));
     EXPECT_EQ(window->form()->modelname_lineedit->text(), QStringLiteral("Box"));
 
@@ -96,7 +99,7 @@ TEST(KivoLayoutUpload, ASlicedJobRenamesTheWindowAndShowSlicesOpensItsLayers)
     job.filePath = QStringLiteral("/tmp/Gear.kstl");
     job.layerCount = 3;
     job.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(3);
-    f.page->slicePanel()->onSliceWorkFinished(job);
+    f.page->slicePanel()->onSliceWorkFinished(KivoSliceResult::of(KivoSliceRequest(), job));
     EXPECT_EQ(window->sliceBaseName(), QStringLiteral("Gear")) << "the slice panel's job name reaches the window";
 
     auto* show = f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("showSliceButton"));

@@ -49,14 +49,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(temp));
         ASSERT_TRUE(publishWrite(temp + "/B.kstl", QByteArray(5000, 'j')));
         KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-        facts->setModelLength(10.5f);
-        facts->setModelWidth(20);
-        facts->setModelHeight(30);
-        facts->setPrinterType(QStringLiteral("MORVO PLUS"));
-        facts->setResinType(QStringLiteral("kABS WHITE"));
-        facts->setVolume(4.5f);
-        facts->setPrintTime(3600);
-        facts->setSN(QStringLiteral("SN1"));
         facts->setTopview(QImage(8, 8, QImage::Format_RGB32));
         facts->setFrontview(QImage(8, 8, QImage::Format_RGB32));
         facts->setPerspectiveView(QImage(8, 8, QImage::Format_RGB32));
@@ -71,7 +63,16 @@ protected:
             }
             QMetaObject::invokeMethod(window.get(), &KivoUpLoadWin::compressFile, Qt::QueuedConnection);
         });
-        window->onSliceNameChanged(temp + "/B.kstl", QStringLiteral("MORVO PLUS"));
+        KivoSliceResult job;
+        job.filePath = temp + "/B.kstl";
+        job.printerType = QStringLiteral("MORVO PLUS");
+        job.modelLength = 10.5f;
+        job.modelWidth = 20;
+        job.modelHeight = 30;
+        job.resinType = QStringLiteral("kABS WHITE");
+        job.volume = 4.5f;
+        job.printSeconds = 3600;
+        window->onSliceJobMade(job);
         window->show();
         form = window->form();
     }
@@ -205,6 +206,9 @@ TEST_F(PublishingTest, TheExactBodyAndASuccess)
     EXPECT_EQ(info.value("author_name").toString(), QStringLiteral("maker@example.org"));
     EXPECT_EQ(info.value("slice_time").toInt(-1), 0);
     EXPECT_EQ(info.value("printer_type").toString(), QStringLiteral("MORVO PLUS"));
+    EXPECT_EQ(info.value("resin_type").toString(), QStringLiteral("kABS WHITE")) << "the sliced job's facts";
+    EXPECT_DOUBLE_EQ(info.value("model_length").toDouble(), 10.5);
+    EXPECT_EQ(info.value("print_time").toInt(), 3600);
 
     QuaZip reader(temp + "/B.zip");
     ASSERT_TRUE(reader.open(QuaZip::mdUnzip));

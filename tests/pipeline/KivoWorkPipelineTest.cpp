@@ -19,6 +19,7 @@
 #include "KivoSupportParam.h"
 #include "KivoSupportSettings.h"
 #include "KivoWorkPipeline.h"
+#include "KivoWorkerGate.h"
 #include "MoveCommand.h"
 #include "ReaderFixtures.h"
 #include "SliderInfo.h"
@@ -259,7 +260,7 @@ TEST(KivoWorkPipeline, LoadsRepairsGeneratesSlicesAndPacksARealModelWithoutAPage
     ASSERT_TRUE(f.pipeline.slice());
     ASSERT_TRUE(f.waitForJob(240000));
     ASSERT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
-    const auto job = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    const auto job = sliced.first().first().value<KivoSliceResult>().task;
     const int expectedLayers = int(std::ceil((top - thickness / 2) / thickness));
     EXPECT_NEAR(job.layerCount, expectedLayers, 1) << "layers every " << thickness << " mm up to " << top << " mm";
     ASSERT_TRUE(QFileInfo::exists(job.filePath)) << job.filePath.toStdString();
@@ -561,7 +562,7 @@ TEST(KivoWorkPipeline, EachSlicingRunIsGivenTheSettingsInUseAtItsRequest)
     ASSERT_EQ(f.pipeline.setSliceSettings(KivoSliceSettings::of(sliceParameters(0.05, top))), QString());
     ASSERT_TRUE(f.waitForJob());
     ASSERT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
-    const auto job = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>();
+    const auto job = sliced.first().first().value<KivoSliceResult>().task;
     ASSERT_TRUE(job.layers && !job.layers->isEmpty());
     EXPECT_FLOAT_EQ(job.layers->last().thickness, 0.1f) << "the run's own copy";
     EXPECT_NEAR(job.layerCount, int(std::ceil((top - 0.05) / 0.1)), 1);
@@ -651,34 +652,7 @@ TEST(KivoWorkPipeline, EveryModelOfAGenerationRunGetsTheParametersOfItsRequest)
 
 namespace {
 
-// Holds the pipeline's worker thread from the moment it reaches the gate until open(), so that
-// the GUI thread can change what a run requested just before must not see.
-class WorkerGate
-{
-public:
-    explicit WorkerGate(QObject* onWorkerThread)
-    {
-        QMetaObject::invokeMethod(
-            onWorkerThread,
-            [this] {
-                m_reached.release();
-                m_open.acquire();
-            },
-            Qt::QueuedConnection);
-    }
-    ~WorkerGate() { open(); }
-    bool waitUntilHeld() { return m_reached.tryAcquire(1, 60000); }
-    void open()
-    {
-        if (!m_opened.exchange(true))
-            m_open.release();
-    }
-
-private:
-    QSemaphore m_reached;
-    QSemaphore m_open;
-    std::atomic<bool> m_opened{false};
-};
+using KivoTest::WorkerGate;
 
 QByteArray readAll(const QString& path)
 {
@@ -753,7 +727,15 @@ TEST(KivoWorkPipeline, ASlicingRunKeepsThePrinterAndTheAdvancedValuesOfItsReques
         EXPECT_EQ(sliced.count(), 1) << f.prompts.asked.join('\n').toStdString();
         if (sliced.isEmpty())
             return QByteArray();
-        const QString path = sliced.first().first().value<KivoSliceWoker::SliceTaskInfo>().filePath;
+        const auto job = sliced.first().first().value<KivoSliceResult>();
+        // The job is told by its request too: the type and the model it was sliced for.
+        EXPECT_EQ(job.printerType, QString::fromLatin1(asked.printer));
+        EXPECT_EQ(job.format, KivoSliceResult::Format::LayerFile);
+        EXPECT_FLOAT_EQ(job.modelLength, 10.0f);
+        EXPECT_FLOAT_EQ(job.modelHeight, 10.0f);
+        EXPECT_FALSE(job.resinType.isEmpty());
+        EXPECT_EQ(job.layerCount, job.task.layerCount);
+        const QString path = job.filePath;
         const QByteArray bytes = readAll(path);
         QFile::remove(path);
         return bytes;

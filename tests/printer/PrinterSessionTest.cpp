@@ -6,7 +6,6 @@
 #include "PrinterSessionProbe.h"
 
 #include "GeneralTransferFrame.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterEmulator.h"
 #include "KivoPrinterReceiver.h"
@@ -278,8 +277,6 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         QSignalSpy failed(session.get(), &KivoPrinterSession::jobFailed);
         QSignalSpy tasks(session.get(), &KivoPrinterSession::taskStatus);
 
-        // The layers the print log counts of the task before.
-        KivoMessageCollection::getInstance()->setPrintedLayersCount(7);
         const QString job = writeJob(QStringLiteral("road.kstl"));
         QElapsedTimer issued;
         issued.start();
@@ -311,7 +308,6 @@ TEST_F(PrinterSession, IssuedJobStartsOrEndsWithItsReasonWithinItsWait)
         if (row.taskRecorded) {
             EXPECT_EQ(tasks.first().at(0).toString(), printer->taskId());
             EXPECT_EQ(tasks.first().at(1).value<signed char>(), 1);
-            EXPECT_EQ(KivoMessageCollection::getInstance()->getPrintedLayersCount(), 0) << "a new task counts afresh";
         }
         session.reset();
     }

@@ -7,7 +7,6 @@
 
 #include "KivoAdvanceSettingModel.h"
 #include "KivoLogManager.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrintProcessWid.h"
 #include "KivoSliceSettingManager.h"
@@ -76,12 +75,6 @@ protected:
         removeDatabase();
         KivoLogManager::resetQuickUploadMode();
         Singleton<KivoSliceSettingManager>::getInstance()->getSliceAdvanceSettingModel()->setPrintLogOn(true);
-        KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-        facts->setSliceLayersCount(100);
-        facts->setPrintTime(400);
-        facts->setVolume(8);
-        facts->setPrintedLayersCount(0);
-
         printer = std::make_shared<KivoEmuPrinter>(kLogSerial);
         printer->knobs().firmwareMajor = 5;
         printer->knobs().firmwareMinor = 4;
@@ -299,7 +292,7 @@ TEST_F(PrintLogFlow, RecordsWaitInTheDatabaseWhileTheServiceIsAwayAndReachItLate
 
 // Two printers with print-log firmware on the scripted USB bus, each with its page, printing at
 // once: every record carries its own printer's serial number, task, slice facts and layers,
-// whatever the other page and a new slice wrote to the process-wide board meanwhile.
+// whatever the other page reported and whatever job a new slice handed the pages meanwhile.
 class TwoPrinterLogFlow : public testing::Test
 {
 protected:
@@ -359,26 +352,29 @@ protected:
         KivoLogManager::resetQuickUploadMode();
     }
 
-    // What the slice panel leaves on the board for the job it sliced.
-    static void sliced(float size, const QString& resin, int seconds, float volume)
+    // A job sliced for the pages' type with these facts.
+    static KivoSliceResult sliced(float size, const QString& resin, int seconds, float volume)
     {
-        KivoMessageCollection* board = KivoMessageCollection::getInstance();
-        board->setModelLength(size);
-        board->setModelWidth(size + 1);
-        board->setModelHeight(size + 2);
-        board->setResinType(resin);
-        board->setPrintTime(seconds);
-        board->setVolume(volume);
+        KivoSliceResult job;
+        job.printerType = QStringLiteral("MORVO 2");
+        job.modelLength = size;
+        job.modelWidth = size + 1;
+        job.modelHeight = size + 2;
+        job.resinType = resin;
+        job.printSeconds = seconds;
+        job.volume = volume;
+        return job;
     }
 
-    void startPrint(Printer& p)
+    void startPrint(Printer& p, KivoSliceResult job)
     {
         const QString path = m_dir.filePath(p.task + QStringLiteral(".kstl"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(5000, 'k'));
         file.close();
-        p.page->setSliceFilePath(path);
+        job.filePath = path;
+        p.page->setSliceJob(job);
         p.page->startPrinterTask(path, 1, p.task);
         ASSERT_TRUE(QTest::qWaitFor([&p] { return p.emu->printsStarted() == 1; }, 10000));
     }
@@ -418,23 +414,18 @@ protected:
 
 TEST_F(TwoPrinterLogFlow, EachRecordIsItsOwnPrintersWhileBothPrint)
 {
-    sliced(10, QStringLiteral("Resin A"), 111, 1.5f);
-    startPrint(a);
+    startPrint(a, sliced(10, QStringLiteral("Resin A"), 111, 1.5f));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 1; }, 5000));
-    sliced(40, QStringLiteral("Resin B"), 222, 2.5f);
-    startPrint(b);
+    startPrint(b, sliced(40, QStringLiteral("Resin B"), 222, 2.5f));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 2; }, 5000));
 
-    // Both print; each page's replies write the board, and so does a slice made meanwhile.
+    // Both print, each reporting its own layers; another slice is handed to both pages meanwhile.
     printUntil(a, 3);
     printUntil(b, 6);
     printUntil(a, 4);
-    KivoMessageCollection* board = KivoMessageCollection::getInstance();
-    sliced(77, QStringLiteral("Resin C"), 333, 3.5f);
-    board->setSN(QStringLiteral("KV-ELSEWHERE"));
-    board->setTaskName(QStringLiteral("another task"));
-    board->setSliceLayersCount(999);
-    board->setPrintedLayersCount(55);
+    const KivoSliceResult later = sliced(77, QStringLiteral("Resin C"), 333, 3.5f);
+    a.page->setSliceJob(later);
+    b.page->setSliceJob(later);
 
     QTest::mouseClick(probe(a.page)->form()->cancel_job, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 3; }, 5000));

@@ -6,7 +6,6 @@
 #include "PrintLogTestSupport.h"
 
 #include "KivoAdvanceSettingModel.h"
-#include "KivoMessageCollection.h"
 #include "KivoSliceSettingManager.h"
 
 #include <QDateTime>
@@ -21,19 +20,21 @@ namespace {
 
 const QString kSerial = QStringLiteral("KV0450EMU000000000007");
 
+// The facts of the task every report of a test is made from.
+KivoPrintJobFacts g_facts;
+
 void setFacts(int layers, int printed, int printSeconds, float volume)
 {
-    KivoMessageCollection* facts = KivoMessageCollection::getInstance();
-    facts->setModelLength(10.5f);
-    facts->setModelWidth(20);
-    facts->setModelHeight(30.25f);
-    facts->setPrintTime(printSeconds);
-    facts->setResinType(QStringLiteral("kABS"));
-    facts->setSliceLayersCount(layers);
-    facts->setPrintedLayersCount(printed);
-    facts->setSN(kSerial);
-    facts->setTaskName(QStringLiteral("ring"));
-    facts->setVolume(volume);
+    g_facts.modelLength = 10.5f;
+    g_facts.modelWidth = 20;
+    g_facts.modelHeight = 30.25f;
+    g_facts.printSeconds = printSeconds;
+    g_facts.resinType = QStringLiteral("kABS");
+    g_facts.layers = layers;
+    g_facts.printedLayers = printed;
+    g_facts.printerSn = kSerial;
+    g_facts.taskName = QStringLiteral("ring");
+    g_facts.volume = volume;
 }
 
 void setLogging(bool on)
@@ -65,6 +66,7 @@ protected:
         drain(*made->store());
         QCoreApplication::processEvents(); // the queued answer
         made->setSupportPrinLogFunctionFlag(true);
+        made->setPrinterSerial(kSerial);
         return made;
     }
 
@@ -72,7 +74,7 @@ protected:
     int report(const QString& taskId, signed char flag, KivoLogManager& target)
     {
         QSignalSpy ended(target.client(), &KivoUploadingLogInfos::requestOutcome);
-        target.procTaskStatusInfo(taskId, flag);
+        target.recordTask(taskId, flag, g_facts);
         if (!ended.wait(5000))
             return -1;
         drain(*target.store());
@@ -86,11 +88,11 @@ protected:
 TEST_F(PrintLogWindow, ReportsAreDroppedWithoutFirmwareSupportOrWithLoggingOff)
 {
     window->setSupportPrinLogFunctionFlag(false);
-    window->procTaskStatusInfo(QStringLiteral("t1"), 1);
+    window->recordTask(QStringLiteral("t1"), 1, g_facts);
     EXPECT_EQ(window->client()->pendingCount(), 0) << "firmware without print logs";
     window->setSupportPrinLogFunctionFlag(true);
     setLogging(false);
-    window->procTaskStatusInfo(QStringLiteral("t1"), 1);
+    window->recordTask(QStringLiteral("t1"), 1, g_facts);
     EXPECT_EQ(window->client()->pendingCount(), 0) << "logging switched off";
     setLogging(true);
     EXPECT_EQ(report(QStringLiteral("t1"), 1, *window), 2);

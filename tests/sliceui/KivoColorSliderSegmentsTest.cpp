@@ -2,7 +2,6 @@
 // deleting, resin and thickness changes, selection and what the slider publishes, in order.
 #include "KivoBoundingBoxf.h"
 #include "KivoColorSlider.h"
-#include "KivoMessageCollection.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoSliceConfigureModel.h"
 #include "KivoSliceSettingManager.h"
@@ -502,14 +501,6 @@ TEST_F(ColorSliderSegments, ParameterChangesNeedASelection)
     EXPECT_EQ(log.count("info"), 1) << "flicker values are proposed at once: the slider keeps no copy of its own";
     for (const SliceSegment& segment : slider->getSegmentList())
         EXPECT_TRUE(segment.flicker && segment.flickerValue == 3.0f && segment.flickerRatio == 2.0f);
-}
-
-TEST_F(ColorSliderSegments, ReportFactsNameTheFirstSegmentsResin)
-{
-    heightWithFirstThree(20.0, 0.05);
-    slider->onResinTypeChanged(17);
-    KivoMessageCollection::getInstance()->collectApplicationInfo();
-    EXPECT_EQ(KivoMessageCollection::getInstance()->getResinType(), QStringLiteral("kDENTAL CAST"));
 }
 
 // Without an owner taking its proposals the slider shows what it was last given: an edit is a

@@ -1,11 +1,11 @@
 // The slice panel against a fake slicer on a worker thread: what a finished or failed job shows
 // and emits, the print requests, the dirty flag and the preview's guard.
 #include "KivoColorSlider.h"
-#include "KivoMessageCollection.h"
 #include "KivoModalAnswerer.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoProgressBar.h"
 #include "KivoSliceModelWidget.h"
+#include "KivoSliceResult.h"
 #include "KivoSliceSettingManager.h"
 #include "KivoSliceWoker.h"
 
@@ -28,8 +28,9 @@ class FakeSlicer : public QObject
 {
     Q_OBJECT
 public:
-    int failureCode = 0; // 0 answers with `task`
+    int failureCode = 0; // 0 answers with `task`, made from `request`
     QString reason;      // sent before a failure when not empty
+    KivoSliceRequest request;
     KivoSliceWoker::SliceTaskInfo task;
 
 public slots:
@@ -40,11 +41,11 @@ public slots:
         if (failureCode != 0)
             emit sliceWorkFailed(failureCode);
         else
-            emit sliceWorkFinished(task);
+            emit sliceWorkFinished(KivoSliceResult::of(request, task));
     }
 
 signals:
-    void sliceWorkFinished(KivoSliceWoker::SliceTaskInfo info);
+    void sliceWorkFinished(KivoSliceResult job);
     void sliceWorkFailed(int code);
     void sliceWorkError(QString reason);
 };
@@ -71,7 +72,7 @@ class SliceModelWidget : public testing::Test
 protected:
     void SetUp() override
     {
-        qRegisterMetaType<KivoSliceWoker::SliceTaskInfo>("SliceTaskInfo");
+        qRegisterMetaType<KivoSliceResult>("KivoSliceResult");
         KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO PLUS"));
         probar_wid = &progress;
         page = std::make_unique<QWidget>();
@@ -85,6 +86,7 @@ protected:
         QObject::connect(slicer, &FakeSlicer::sliceWorkError, panel, &KivoSliceModelWidget::onSliceWorkError);
         QObject::connect(slicer, &FakeSlicer::sliceWorkFailed, panel, &KivoSliceModelWidget::onSliceWorkFailed);
         thread.start();
+        slicer->request.settings.printerType = QStringLiteral("MORVO PLUS");
         slicer->task.filePath = QStringLiteral("/tmp/job.kstl");
         slicer->task.printTime = 3725;
         slicer->task.volume = 12.345f;
@@ -139,9 +141,13 @@ TEST_F(SliceModelWidget, LayoutAndType)
     EXPECT_TRUE(button("autoPrintBox")->isChecked());
 }
 
+// The job is announced with the printer type of its request: a printer chosen while it was sliced
+// is the next job's.
 TEST_F(SliceModelWidget, FinishedJobReportsTimeVolumeAndLayers)
 {
-    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
+    slicer->request.settings.printerType = QStringLiteral("MORVO C");
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO 2"));
+    QSignalSpy made(panel, &KivoSliceModelWidget::sliceJobMade);
     QSignalSpy before(panel, &KivoSliceModelWidget::beforeSlicingModel);
     QSignalSpy fileName(panel, &KivoSliceModelWidget::sliceFileNameChanged);
     QSignalSpy print(panel, &KivoSliceModelWidget::startPrint);
@@ -162,8 +168,12 @@ TEST_F(SliceModelWidget, FinishedJobReportsTimeVolumeAndLayers)
     EXPECT_EQ(fileName[0][0].toString(), QStringLiteral("/tmp/job.kstl"));
     EXPECT_EQ(fileName[0][1].toString(), QStringLiteral("MORVO C"));
     EXPECT_TRUE(print.isEmpty()) << "no print asked for";
-    EXPECT_EQ(KivoMessageCollection::getInstance()->getPrintTime(), 3725);
-    EXPECT_EQ(KivoMessageCollection::getInstance()->getPrinterType(), QStringLiteral("MORVO C"));
+    ASSERT_EQ(made.count(), 1);
+    const auto job = made[0][0].value<KivoSliceResult>();
+    EXPECT_EQ(job.printerType, QStringLiteral("MORVO C")) << "the request's type, not the one chosen now";
+    EXPECT_EQ(job.printSeconds, 3725);
+    EXPECT_EQ(job.layerCount, 240);
+    EXPECT_EQ(panel->job().printerType, QStringLiteral("MORVO C"));
 }
 
 // A job may slice its bottom segment into more layers than its ratio asks (a ratio widened for a
@@ -326,9 +336,11 @@ TEST_F(SliceModelWidget, ShowSlicesNeedsACurrentJob)
 {
     int opened = 0;
     QString openedPath;
-    panel->setSliceViewOpener([&](const QString& path, const QString&, KivoSliceModelWidget::LayerList layers) {
+    QString openedType;
+    panel->setSliceViewOpener([&](const QString& path, const QString& type, KivoSliceModelWidget::LayerList layers) {
         ++opened;
         openedPath = path;
+        openedType = type;
         EXPECT_EQ(layers->size(), 240);
     });
     SeenBox seen;
@@ -338,9 +350,11 @@ TEST_F(SliceModelWidget, ShowSlicesNeedsACurrentJob)
     EXPECT_EQ(opened, 0);
 
     sliceOnce();
+    KivoPrinterTypeMgr::getInstance()->updatePrinterType(QStringLiteral("MORVO C"));
     button("showSliceButton")->click();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(openedPath, QStringLiteral("/tmp/job.kstl"));
+    EXPECT_EQ(openedType, QStringLiteral("MORVO PLUS")) << "previewed as the type it was sliced for";
 
     // A moved boundary makes the job stale.
     KivoColorSlider slider(nullptr, KivoSliceSettingManager::getInstance()->getSliceConfigModel());

@@ -543,7 +543,10 @@ public:
         : m_layers(layers)
     {
     }
-    bool prepare(const QString&, const QString&, const KivoPrinterProperty&, QString*) override { return true; }
+    bool prepare(const QString&, const QString&, const KivoPrinterProperty&, const QString&, QString*) override
+    {
+        return true;
+    }
     QString previewImagePath() const override { return QString(); }
     bool addLayer(int, const QVector<QPolygonF>& contours, const KivoSliceWoker::LayerInfo&, const SliceSegment&,
                   double, QString*) override

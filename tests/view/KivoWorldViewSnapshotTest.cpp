@@ -112,9 +112,6 @@ TEST_F(SnapshotTest, CollectInfoAndSaveOverviewHandThePicturesOn)
     EXPECT_EQ(collection->getFrontView()->size(), QSize(600, 450));
     EXPECT_EQ(collection->getTopView()->size(), QSize(600, 450));
     EXPECT_EQ(collection->getPerspectiveView()->size(), QSize(600, 450));
-    EXPECT_NEAR(collection->getModelLength(), 40, 1e-3);
-    EXPECT_NEAR(collection->getModelWidth(), 10, 1e-3);
-    EXPECT_NEAR(collection->getModelHeight(), 20, 1e-3);
 
     const QString path = folder.filePath("preview.png");
     view->onSaveOverview(path);

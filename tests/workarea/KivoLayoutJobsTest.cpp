@@ -148,7 +148,7 @@ TEST(KivoLayoutJobs, ShowSlicesOpensThePreviewWithTheSupportsAtItsSize)
     job.filePath = f.dir.filePath(QStringLiteral("m0.kstl"));
     job.layerCount = 2;
     job.layers = QSharedPointer<QVector<KivoSliceWoker::LayerInfo>>::create(2);
-    f.page->slicePanel()->onSliceWorkFinished(job);
+    f.page->slicePanel()->onSliceWorkFinished(KivoSliceResult::of(KivoSliceRequest(), job));
     auto* show = f.page->slicePanel()->findChild<QAbstractButton*>(QStringLiteral("showSliceButton"));
     ASSERT_NE(show, nullptr);
     show->click();
