@@ -1438,6 +1438,10 @@ FUNCIONES Y MEJORAS</translation>
 <context>
     <name>KivoDeviceInformationBar</name>
     <message>
+        <source>Message</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
         <source>List LAN Printers</source>
         <translation>Buscar impresoras en la red local</translation>
     </message>

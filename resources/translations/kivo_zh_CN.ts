@@ -1438,6 +1438,10 @@ FEATURES AND IMPROVEMENTS</source>
 <context>
     <name>KivoDeviceInformationBar</name>
     <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
         <source>List LAN Printers</source>
         <translation>搜索局域网打印机</translation>
     </message>

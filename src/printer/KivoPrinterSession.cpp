@@ -1,6 +1,7 @@
 #include "KivoPrinterSession.h"
 
 #include "GeneralTransferFrame.h"
+#include "KivoLogCategories.h"
 #include "KivoPrintJobState.h"
 #include "KivoPrinterReceiver.h"
 #include "KivoPrinterWorker.h"
@@ -595,7 +596,7 @@ void KivoPrinterSession::onReport(int type, void* data, int size)
         // The printer names the task it ran last, which after a cancelled transfer is an earlier
         // job's or none: only the task this session started is recorded, with its own facts.
         if (m_startedTaskId.isEmpty() || (!taskId.isEmpty() && taskId != m_startedTaskId)) {
-            qInfo() << "print log: the cancel ended no task this session started; nothing recorded";
+            qCInfo(kivoPrinter) << "print log: the cancel ended no task this session started; nothing recorded";
             return;
         }
         emit taskStatus(std::exchange(m_startedTaskId, QString()), 0, m_taskFacts);
@@ -630,7 +631,7 @@ KivoPrinterSession::Issue KivoPrinterSession::issueJob(const QString& path, int 
     // A cancelled transfer reads its cancel only after the piece in flight, which a slow link may
     // hold for long: clearing the cancel now would let it run on and start the cancelled file.
     if (m_transferRunning) {
-        qInfo() << "print job: waits for the cancelled transfer to end";
+        qCInfo(kivoPrinter) << "print job: waits for the cancelled transfer to end";
         m_deferredJob = DeferredJob{path, sliceType, name, facts};
         return Issue::Issued;
     }

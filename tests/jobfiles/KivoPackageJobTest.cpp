@@ -247,16 +247,18 @@ TEST_F(PackageJob, GcodeDecodesToTheTemplateText)
     EXPECT_FLOAT_EQ(read->at(1).exposure, 2.0f) << "a plain layer before a flicker one counts once";
 }
 
-TEST_F(PackageJob, NamesCountUpAndEmptyJobsHaveOnlyStartAndEndLines)
+TEST_F(PackageJob, NamesCountUpAndAJobThatCutsNoModelLeavesNoPackage)
 {
-    setRange(1.0, 1.0, {packageSegment(0.1)});
+    setRange(0.05, 1.0, {packageSegment(0.1)});
     ASSERT_EQ(run(), 0) << lastError.toStdString();
     EXPECT_EQ(task.filePath, tempDir() + "/part.kcode");
-    EXPECT_EQ(task.layerCount, 0);
-    EXPECT_EQ(decodedGcode(task.filePath),
-              QStringList({"G21;", "G90;", "M106 S0;", "G28 Z0;", "M106 S0;", "G1 Z500 F10;", "M18;"}));
-    ASSERT_EQ(run(), 0);
+    ASSERT_EQ(run(), 0) << lastError.toStdString();
     EXPECT_EQ(task.filePath, tempDir() + "/part(1).kcode");
+
+    // A range that starts at its end cuts no model: a package of no layers would print nothing.
+    setRange(1.0, 1.0, {packageSegment(0.1)});
+    EXPECT_EQ(run(), int(KivoSliceWoker::FlatModel)) << lastError.toStdString();
+    EXPECT_EQ(leftovers(), QStringList({"part(1).kcode", "part.kcode"}));
 }
 
 TEST_F(PackageJob, WithoutAKeyTheJobIsRefusedAndLeavesNothing)

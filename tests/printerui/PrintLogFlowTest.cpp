@@ -499,11 +499,10 @@ int protocolViolations(const KivoEmuPrinter& printer, const QByteArray& cancelle
 // carries its own printer's task.
 TEST_F(TwoPrinterLogFlow, ATransferCancelledBesideAPrintRecordsNothingOfItsOwn)
 {
-    sliced(10, QStringLiteral("Resin A"), 111, 1.5f);
-    startPrint(a);
+    startPrint(a, sliced(10, QStringLiteral("Resin A"), 111, 1.5f));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 1; }, 5000));
 
-    sliced(40, QStringLiteral("Resin B"), 222, 2.5f);
+    const KivoSliceResult jobB = sliced(40, QStringLiteral("Resin B"), 222, 2.5f);
     const QString big = m_dir.filePath(QStringLiteral("big-b.kstl"));
     {
         QFile file(big);
@@ -517,11 +516,13 @@ TEST_F(TwoPrinterLogFlow, ATransferCancelledBesideAPrintRecordsNothingOfItsOwn)
     }();
     KivoPrinterSession* sessionB = probe(b.page)->session();
     QSignalSpy progress(sessionB, &KivoPrinterSession::transferProgress);
-    b.page->setSliceFilePath(big);
+    KivoSliceResult bigJob = jobB;
+    bigJob.filePath = big;
+    b.page->setSliceJob(bigJob);
     b.page->startPrinterTask(big, 1, QStringLiteral("big-b"));
     ASSERT_TRUE(progress.wait(10000));
     b.page->cancelbtn_clicked();
-    startPrint(b);
+    startPrint(b, jobB);
     ASSERT_TRUE(QTest::qWaitFor([&] { return recordCount() == 2; }, 5000));
 
     printUntil(a, 3);
