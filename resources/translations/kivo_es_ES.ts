@@ -2804,12 +2804,12 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <translation> es demasiado grande: contiene %1 triángulos, más de los %2 que puede tener un modelo.</translation>
     </message>
     <message>
-        <source> has no usable triangle: each of its %1 triangles has corners at one point.</source>
-        <translation> no tiene ningún triángulo utilizable: cada uno de sus %1 triángulos tiene sus vértices en un mismo punto.</translation>
+        <source> has no usable triangle: each of its %1 triangles has two corners at the same point.</source>
+        <translation> no tiene ningún triángulo utilizable: cada uno de sus %1 triángulos tiene dos vértices en el mismo punto.</translation>
     </message>
     <message>
-        <source> is too large: %1 of its triangles remain once those with corners at one point are dropped, more than the %2 one model can hold.</source>
-        <translation> es demasiado grande: le quedan %1 triángulos tras descartar los que tienen vértices en un mismo punto, más de los %2 que puede contener un modelo.</translation>
+        <source> is too large: %1 of its triangles remain once those with two corners at the same point are dropped, more than the %2 one model can hold.</source>
+        <translation> es demasiado grande: le quedan %1 triángulos tras descartar los que tienen dos vértices en el mismo punto, más de los %2 que puede contener un modelo.</translation>
     </message>
 </context>
 <context>

@@ -224,15 +224,15 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
                     record.failure = refusal(
                         file,
                         QT_TRANSLATE_NOOP("KivoReadControl",
-                                          " is too large: %1 of its triangles remain once those with corners at "
-                                          "one point are dropped, more than the %2 one model can hold."),
+                                          " is too large: %1 of its triangles remain once those with two corners "
+                                          "at the same point are dropped, more than the %2 one model can hold."),
                         {kept, m_triangleLimit});
                 else if (welded > 0)
                     record.failure = refusal(
                         file,
                         QT_TRANSLATE_NOOP("KivoReadControl",
-                                          " has no usable triangle: each of its %1 triangles has corners at one "
-                                          "point."),
+                                          " has no usable triangle: each of its %1 triangles has two corners at the "
+                                          "same point."),
                         {welded});
                 else
                     record.failure = refusal(file, QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));

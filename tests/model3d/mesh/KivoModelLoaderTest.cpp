@@ -384,12 +384,14 @@ TEST(KivoModelLoader, TrianglesKeptAfterDroppingDegenerateOnesDecideTheSizeRefus
     const Row rows[] = {
         {"at the limit", 8, 0, 8, 8, QString()},
         {"past the limit", 10, 0, 8, -1,
-         QStringLiteral(" is too large: 10 of its triangles remain once those with corners at one point are dropped, "
-                        "more than the 8 one model can hold.")},
+         QStringLiteral(
+             " is too large: 10 of its triangles remain once those with two corners at the same point are dropped, "
+             "more than the 8 one model can hold.")},
         {"past the limit in the file, below it once the degenerate ones are dropped", 7, 5, 8, 7, QString()},
         {"past the limit with its degenerate ones dropped too", 9, 5, 8, -1,
-         QStringLiteral(" is too large: 9 of its triangles remain once those with corners at one point are dropped, "
-                        "more than the 8 one model can hold.")},
+         QStringLiteral(
+             " is too large: 9 of its triangles remain once those with two corners at the same point are dropped, "
+             "more than the 8 one model can hold.")},
     };
     for (const Row& row : rows) {
         const QString path = dir.filePath(QString::fromLatin1(row.name).replace(' ', '_') + ".stl");
@@ -430,5 +432,5 @@ TEST(KivoModelLoader, TrianglesKeptAfterDroppingDegenerateOnesDecideTheSizeRefus
     EXPECT_EQ(failed.count(), 0);
     EXPECT_FALSE(info.items[0].loaded);
     EXPECT_EQ(info.items[0].failure.toStdString(),
-              " has no usable triangle: each of its 20000 triangles has corners at one point.");
+              " has no usable triangle: each of its 20000 triangles has two corners at the same point.");
 }
