@@ -2814,6 +2814,14 @@ Ignorar conserva los agujeros. Al laminar solo se cierra un agujero cuyos bordes
         <source> is too large: it holds %1 triangles, more than the %2 one model may have.</source>
         <translation> es demasiado grande: contiene %1 triángulos, más de los %2 que puede tener un modelo.</translation>
     </message>
+    <message>
+        <source> has no usable triangle: each of its %1 triangles has two corners at the same point.</source>
+        <translation> no tiene ningún triángulo utilizable: cada uno de sus %1 triángulos tiene dos vértices en el mismo punto.</translation>
+    </message>
+    <message>
+        <source> is too large: %1 of its triangles remain once those with two corners at the same point are dropped, more than the %2 one model can hold.</source>
+        <translation> es demasiado grande: le quedan %1 triángulos tras descartar los que tienen dos vértices en el mismo punto, más de los %2 que puede contener un modelo.</translation>
+    </message>
 </context>
 <context>
     <name>KivoRegisterWin</name>

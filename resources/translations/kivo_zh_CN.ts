@@ -2814,6 +2814,14 @@ Ignore keeps the holes. Slicing then closes a hole only where its edges pair up 
         <source> is too large: it holds %1 triangles, more than the %2 one model may have.</source>
         <translation> 过大：它包含 %1 个三角形，超过单个模型允许的 %2 个。</translation>
     </message>
+    <message>
+        <source> has no usable triangle: each of its %1 triangles has two corners at the same point.</source>
+        <translation> 不含可用的三角面：其全部 %1 个三角面都有两个顶点重合。</translation>
+    </message>
+    <message>
+        <source> is too large: %1 of its triangles remain once those with two corners at the same point are dropped, more than the %2 one model can hold.</source>
+        <translation> 过大：去掉有两个顶点重合的三角面后仍有 %1 个三角面，超过单个模型所能容纳的 %2 个。</translation>
+    </message>
 </context>
 <context>
     <name>KivoRegisterWin</name>

@@ -18,8 +18,32 @@
 
 #include <exception>
 #include <future>
-#include <limits>
+#include <initializer_list>
 #include <memory>
+#include <new>
+
+namespace {
+
+int triangleCount(const KivoModelData& mesh)
+{
+    return mesh.getIndexArray() ? mesh.getIndexArray()->size() / 3 : 0;
+}
+
+// Logs why a file read in full is refused and returns the reason for the user, `numbers` filling
+// its "%1" and "%2"; the reasons are texts of the readers' translation context.
+QString refusal(const QString& file, const char* reason, std::initializer_list<qint64> numbers = {})
+{
+    QString english = QString::fromLatin1(reason);
+    QString translated = QCoreApplication::translate("KivoReadControl", reason);
+    for (const qint64 number : numbers) {
+        english = english.arg(number);
+        translated = translated.arg(number);
+    }
+    qCritical().noquote().nospace() << "Loading Error:" << file << english;
+    return translated;
+}
+
+} // namespace
 
 KivoModelLoader::KivoModelLoader(QObject* parent)
     : QObject(parent)
@@ -144,7 +168,9 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         // to 5 %); used only when the count holds.
         std::future<KivoMeshBuilder::CountArrays> ahead;
         const qint64 announced = importer->announcedTriangles(file);
-        if (announced > 0 && announced <= std::numeric_limits<int>::max() / 3)
+        // Past the limit the arrays could not be made, and whether the file is refused is known
+        // only once its degenerate triangles are dropped.
+        if (announced > 0 && announced <= m_triangleLimit)
             ahead = std::async(std::launch::async, &KivoMeshBuilder::countArrays, int(announced), &m_cancelFlag);
         KivoReadControl::takeLastFailure();
         try {
@@ -176,19 +202,47 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
             // The importer handed its arrays over (nothing else holds them): the weld may write
             // over them, and the soup's positions array takes the normals.
             QVector<QVector3D> soupPositions;
-            if (!ahead.valid())
-                ahead = std::async(std::launch::async,
-                                   [triangles = mesh->getIndexArray() ? mesh->getIndexArray()->size() / 3 : 0] {
-                                       KivoMeshBuilder::CountArrays colorsOnly;
-                                       colorsOnly.triangles = triangles;
-                                       colorsOnly.colors = KivoMeshBuilder::pickColors(triangles);
-                                       return colorsOnly;
-                                   });
+            if (!ahead.valid() && triangleCount(*mesh) <= m_triangleLimit)
+                ahead = std::async(std::launch::async, [triangles = triangleCount(*mesh)] {
+                    KivoMeshBuilder::CountArrays colorsOnly;
+                    colorsOnly.triangles = triangles;
+                    colorsOnly.colors = KivoMeshBuilder::pickColors(triangles);
+                    return colorsOnly;
+                });
             KivoMeshBuilder::weld(*mesh, m_welder, &soupPositions, importer->lastReadFinite());
             m_welder.progressHandler = nullptr;
+            // How many triangles the file keeps decides whether it can be a model at all, before
+            // the arrays sized by that count are made.
+            const int welded = triangleCount(*mesh);
+            KivoMeshBuilder::dropDegenerateTriangles(*mesh);
+            const int kept = triangleCount(*mesh);
+            if (kept == 0 || kept > m_triangleLimit) {
+                // A file that yields no triangle (only unread object kinds, no build, every
+                // triangle dropped) is no model: placed, it would stand on the floor of an empty
+                // box.
+                if (kept > 0)
+                    record.failure = refusal(
+                        file,
+                        QT_TRANSLATE_NOOP("KivoReadControl",
+                                          " is too large: %1 of its triangles remain once those with two corners "
+                                          "at the same point are dropped, more than the %2 one model can hold."),
+                        {kept, m_triangleLimit});
+                else if (welded > 0)
+                    record.failure = refusal(
+                        file,
+                        QT_TRANSLATE_NOOP("KivoReadControl",
+                                          " has no usable triangle: each of its %1 triangles has two corners at the "
+                                          "same point."),
+                        {welded});
+                else
+                    record.failure = refusal(file, QT_TRANSLATE_NOOP("KivoReadControl", " has no usable triangle."));
+                result.items.append(record);
+                continue;
+            }
             mesh->correctVertexArray();
             handler->setStep(3 * i + 3);
-            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions), ahead.get());
+            record.closed = completeMesh(*mesh, handler.get(), 1, 1, std::move(soupPositions),
+                                         ahead.valid() ? ahead.get() : KivoMeshBuilder::CountArrays());
         } catch (PrimitiveFunctor::ProcessStatus) {
             m_welder.progressHandler = nullptr;
             emit taskCanceled();
@@ -196,12 +250,13 @@ bool KivoModelLoader::runModels(const QStringList& files, ModelInfo& result)
         } catch (PrimitiveIndexFunctor::ProcessStatus) {
             emit taskCanceled();
             return false;
-        }
-        // A file that yields no triangle (only unread object kinds, no build, every triangle
-        // dropped) is no model: placed, it would stand on the floor of an empty box.
-        if (!mesh->getIndexArray() || mesh->getIndexArray()->isEmpty()) {
-            qCritical().noquote().nospace() << "Loading Error:" << file << " has no usable triangle.";
-            record.failure = QCoreApplication::translate("KivoReadControl", " has no usable triangle.");
+        } catch (const std::bad_alloc&) {
+            // One file too big for this computer is that file's failure, not a broken run.
+            KivoMeshBuilder::reset(m_welder);
+            KivoMeshBuilder::reset(m_topology);
+            m_welder.progressHandler = nullptr;
+            m_topology.progressHandler = nullptr;
+            record.failure = refusal(file, QT_TRANSLATE_NOOP("KivoReadControl", " is too large for the memory."));
             record.closed = false;
             result.items.append(record);
             continue;

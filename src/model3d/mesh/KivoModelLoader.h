@@ -96,6 +96,12 @@ public:
     // Clears the same flags; each run does this when it starts.
     void reset();
 
+    // Most triangles a mesh file may keep once its degenerate ones are dropped; more is refused
+    // as too large. KivoMeshBuilder::kMaxTriangles, the most a mesh can hold, unless lowered (the
+    // tests lower it to reach the refusal with small files).
+    int triangleLimit() const { return m_triangleLimit; }
+    void setTriangleLimit(int limit) { m_triangleLimit = qBound(1, limit, KivoMeshBuilder::kMaxTriangles); }
+
     // Queued-signal type names, registered once.
     static void registerMetaTypes();
 
@@ -128,6 +134,7 @@ private:
     SceneReader m_sceneReader;
     TriangleIndexFunctor<KivoTopologyFunctor> m_topology;
     TriangleFunctor<KivoUnifyVertFunctor> m_welder;
+    int m_triangleLimit = KivoMeshBuilder::kMaxTriangles;
 };
 
 typedef QVector<KivoModelLoader::LoadItem> LoadItemArray;

@@ -7,6 +7,7 @@
 #include "KivoModelInstance.h"
 #include "KivoProgressHandler.h"
 #include "KivoTestSupport.h"
+#include "ReaderFixtures.h"
 #include "RepairFixtures.h"
 
 #include <QFileInfo>
@@ -351,4 +352,85 @@ TEST(KivoModelLoader, RunsOnTheWorkerThreadThroughQueuedSignals)
     thread.quit();
     thread.wait();
     LoaderFakeImporter::cancelTarget() = nullptr;
+}
+
+// What a mesh file keeps once its degenerate triangles are dropped decides whether it is refused
+// as too large, and a file whose triangles all collapse is refused for that, by name and count:
+// neither ends the run as a broken file. The limit is lowered so that small files reach it; the
+// file of zero-area triangles is sparse, all its facets zero bytes.
+TEST(KivoModelLoader, TrianglesKeptAfterDroppingDegenerateOnesDecideTheSizeRefusal)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // `valid` triangles with three distinct corners, then `degenerate` ones with every corner at
+    // the origin.
+    auto corners = [](int valid, int degenerate) {
+        QVector<QVector3D> soup;
+        for (int t = 0; t < valid; ++t)
+            soup << QVector3D(t, 0, 0) << QVector3D(t, 1, 0) << QVector3D(t, 0, 1);
+        for (int t = 0; t < 3 * degenerate; ++t)
+            soup << QVector3D(0, 0, 0);
+        return soup;
+    };
+    struct Row
+    {
+        const char* name;
+        int valid;
+        int degenerate;
+        int limit;
+        int keptTriangles; // -1: refused
+        QString failure;
+    };
+    const Row rows[] = {
+        {"at the limit", 8, 0, 8, 8, QString()},
+        {"past the limit", 10, 0, 8, -1,
+         QStringLiteral(
+             " is too large: 10 of its triangles remain once those with two corners at the same point are dropped, "
+             "more than the 8 one model can hold.")},
+        {"past the limit in the file, below it once the degenerate ones are dropped", 7, 5, 8, 7, QString()},
+        {"past the limit with its degenerate ones dropped too", 9, 5, 8, -1,
+         QStringLiteral(
+             " is too large: 9 of its triangles remain once those with two corners at the same point are dropped, "
+             "more than the 8 one model can hold.")},
+    };
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(QString::fromLatin1(row.name).replace(' ', '_') + ".stl");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(binarySTL(corners(row.valid, row.degenerate)));
+        file.close();
+        KivoModelLoader loader;
+        if (row.limit > 0)
+            loader.setTriangleLimit(row.limit);
+        QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
+        const auto info = loadDirect(loader, {path});
+        ASSERT_EQ(info.items.size(), 1) << row.name << ": the run finishes with one record";
+        EXPECT_EQ(failed.count(), 0) << row.name;
+        const KivoLoadedModel& record = info.items[0];
+        EXPECT_EQ(record.failure.toStdString(), row.failure.toStdString()) << row.name;
+        EXPECT_EQ(record.loaded, row.keptTriangles >= 0) << row.name;
+        if (row.keptTriangles >= 0 && record.instance) {
+            const KivoModelData* mesh = record.instance->getModelData();
+            EXPECT_EQ(mesh->getIndexArray()->size(), 3 * row.keptTriangles) << row.name;
+            EXPECT_EQ(mesh->getColorArray()->size(), 3 * row.keptTriangles) << row.name << ": a colour per corner";
+            EXPECT_EQ(int(mesh->getHalfEdgeArray()->size()), 3 * row.keptTriangles) << row.name;
+        }
+    }
+
+    // Zero-area triangles only, as a sparse file: every corner at the origin.
+    const qint64 facets = 20000;
+    const QString zero = dir.filePath("zero.stl");
+    QFile sparse(zero);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    sparse.write(binarySTL({}, QByteArray(), facets));
+    ASSERT_TRUE(sparse.resize(84 + 50 * facets));
+    sparse.close();
+    KivoModelLoader loader;
+    QSignalSpy failed(&loader, &KivoModelLoader::loadedFailed);
+    const auto info = loadDirect(loader, {zero});
+    ASSERT_EQ(info.items.size(), 1) << "a file of collapsed triangles is that file's failure, not a broken run";
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_FALSE(info.items[0].loaded);
+    EXPECT_EQ(info.items[0].failure.toStdString(),
+              " has no usable triangle: each of its 20000 triangles has two corners at the same point.");
 }
