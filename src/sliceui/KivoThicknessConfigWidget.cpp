@@ -842,9 +842,9 @@ float KivoThicknessConfigWidget::exposureOfText(const QString& text)
 void KivoThicknessConfigWidget::onExposureEdited(const QString& text)
 {
     // Texts on the way to a value ("", "0", ".") are not published: an exposure of 0 s would go
-    // into the job.
+    // into the job. A text holding a key the field cannot take is no value either.
     const float value = exposureOfText(text);
-    if (value < 0.0f)
+    if (value < 0.0f || !m_exposureEdit->hasAcceptableInput())
         return;
     m_info.exposure = value;
     publish();

@@ -51,12 +51,16 @@ private:
 };
 
 // Types a text into a field as the user does, over what it shows, and ends the entry with Return.
+// The keys go where the application delivers them: to the box around a list box's line edit.
 inline void typeAndReturn(QLineEdit* field, const QString& text)
 {
-    field->setFocus();
+    QWidget* entry = field;
+    if (auto* box = qobject_cast<QComboBox*>(field->parentWidget()); box && box->lineEdit() == field)
+        entry = box;
+    entry->setFocus();
     field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
 }
 
 // Opens a box's list and clicks an entry, as a user picks one (the current one too).
