@@ -116,6 +116,12 @@ KivoNumberFieldGuard* KivoNumberFieldGuard::of(const QWidget* field)
     return nullptr;
 }
 
+void KivoNumberFieldGuard::setRule(const QString& rule)
+{
+    m_rule = rule;
+    m_shownOn->setToolTip(m_rule);
+}
+
 void KivoNumberFieldGuard::watch(QWidget* entry)
 {
     entry->installEventFilter(this);

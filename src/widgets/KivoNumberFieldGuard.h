@@ -51,6 +51,8 @@ public:
     static KivoNumberFieldGuard* of(const QWidget* field);
 
     QString rule() const { return m_rule; }
+    // For a field whose range follows something else (the layers of a job).
+    void setRule(const QString& rule);
     // The message of the last refusal, empty before the first one.
     QString lastRefusal() const { return m_lastRefusal; }
     // For a text the owner put in the field itself (a preset, a segment taken over): when it is

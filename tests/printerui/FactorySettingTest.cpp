@@ -16,6 +16,8 @@
 #include "KivoPrinterReceiver.h"
 #include "PrinterFeedbackTypes.h"
 #include "PrinterWidgetForm.h"
+#include "kivoInputTime.h"
+#include "kivofineadjustzdialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -561,6 +563,20 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
             }
         }
     });
+}
+
+// Every number field of the factory and maintenance dialogs is under the one entry rule.
+TEST(FactoryFields, EveryNumberFieldIsUnderTheEntryRule)
+{
+    KivoPrinterReceiver receiver;
+    FactorySetting factory(nullptr, &receiver);
+    kivoInputTime time(nullptr, QStringLiteral("Time"), QStringLiteral("Minutes:"), QStringLiteral("Enter a time."));
+    kivofineadjustzdialog compensation(nullptr, nullptr);
+    for (QWidget* window : std::initializer_list<QWidget*>{&factory, &time, &compensation}) {
+        const QStringList unguarded = KivoTest::unguardedNumberFields(window);
+        EXPECT_TRUE(unguarded.isEmpty()) << window->metaObject()->className() << ": "
+                                         << unguarded.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 TEST_F(FactoryFlow, ThePageOpensTheDialogModally)

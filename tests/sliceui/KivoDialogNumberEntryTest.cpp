@@ -304,3 +304,16 @@ TEST(DialogNumberEntry, AdvancedSettingsAreSavedAsTheBoxesShowThem)
     });
     reset();
 }
+
+// Every number field of the slice panel's dialogs is under the one entry rule.
+TEST(DialogNumberEntry, EveryNumberFieldIsUnderTheEntryRule)
+{
+    KivoAdvancedSettingDlg advanced(nullptr, QStringLiteral("en_US"));
+    Dialog resin;
+    ThicknessEditDialog thickness(nullptr);
+    for (QWidget* window : std::initializer_list<QWidget*>{&advanced, &resin, &thickness}) {
+        const QStringList unguarded = unguardedNumberFields(window);
+        EXPECT_TRUE(unguarded.isEmpty()) << window->metaObject()->className() << ": "
+                                         << unguarded.join(QStringLiteral(", ")).toStdString();
+    }
+}

@@ -467,6 +467,12 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
     EXPECT_EQ(panel->currentInfo().cooldown, 2) << "\"30\" is out of range: nothing of it is taken";
 }
 
+TEST_F(ThicknessConfigWidget, EveryNumberFieldIsUnderTheEntryRule)
+{
+    const QStringList unguarded = KivoTest::unguardedNumberFields(panel.get());
+    EXPECT_TRUE(unguarded.isEmpty()) << unguarded.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
 {
     for (const QString& locale : KivoTest::tourLocales()) {

@@ -245,3 +245,12 @@ TEST(KivoLayoutSupportPanel, ATypedLiftHeightIsOneUndoStep)
     EXPECT_NEAR(model->getBoundingBox().min.z(), 5.0, 1e-3) << "one undo gives the height before the entry";
     EXPECT_NEAR(lift->value(), 5.0, 1e-3) << "and the field shows it";
 }
+
+// Every number field of the work area page, its side panels and support panels included, is under
+// the one entry rule.
+TEST(KivoLayoutSupportPanel, EveryNumberFieldOfThePageIsUnderTheEntryRule)
+{
+    JobsFixture f;
+    const QStringList unguarded = KivoTest::unguardedNumberFields(f.page.get());
+    EXPECT_TRUE(unguarded.isEmpty()) << unguarded.join(QStringLiteral(", ")).toStdString();
+}
