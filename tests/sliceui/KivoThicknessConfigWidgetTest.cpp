@@ -2,6 +2,7 @@
 // publishes, taking over a segment, the RVM mode, the preference store and isValid.
 #include "KivoComboBox.h"
 #include "KivoLineEdit.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoPrinterTypeMgr.h"
 #include "KivoReadableCheck.h"
@@ -465,6 +466,30 @@ TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
                 << row.entry->toolTip().toStdString() << "\"";
     }
     EXPECT_EQ(panel->currentInfo().cooldown, 2) << "\"30\" is out of range: nothing of it is taken";
+}
+
+// The LED power as a user types it, keys where the application delivers them: a point stands
+// where it was typed and the entry is refused whole, never read as 25; a typed power is
+// published once, when its entry ends.
+TEST_F(ThicknessConfigWidget, ATypedPowerIsTakenWholeOnce)
+{
+    inEachLanguage(QStringLiteral("MORVO PLUS"), [this] {
+        panel->show();
+        QSpinBox* power = powerSpin();
+        power->setValue(250);
+        ASSERT_EQ(panel->currentInfo().ledPower, 250);
+        QSignalSpy published(panel.get(), &KivoThicknessConfigWidget::changeParameter);
+        for (const char* typed : {"2.5", "2,5", "2500"}) {
+            KivoTest::typeInto(power, QLatin1String(typed), QStringLiteral("Return"));
+            EXPECT_EQ(panel->currentInfo().ledPower, 250) << typed;
+            EXPECT_EQ(power->value(), 250) << typed << ": the box shows the power in use";
+            EXPECT_TRUE(power->toolTip().contains(QLatin1String("300"))) << typed << ": says why, naming the range";
+        }
+        EXPECT_TRUE(published.isEmpty()) << "nothing of a refused entry is published";
+        KivoTest::typeInto(power, QStringLiteral("180"), QStringLiteral("Tab"));
+        EXPECT_EQ(panel->currentInfo().ledPower, 180);
+        EXPECT_EQ(published.size(), 1) << "one entry, one change";
+    });
 }
 
 TEST_F(ThicknessConfigWidget, EveryNumberFieldIsUnderTheEntryRule)

@@ -73,7 +73,8 @@ TEST(KivoNumberFieldGuard, AnEntryIsTakenWholeOrNotAtAll)
         layout->addWidget(field);
     new KivoNumberFieldGuard(whole, QStringLiteral("1 to 99"));
     KivoNumberFieldGuard::forRange(decimal);
-    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"), [list] { return list->itemText(list->currentIndex()); });
+    new KivoNumberFieldGuard(list->lineEdit(), QStringLiteral("1 to 15"),
+                             [list] { return list->itemText(list->currentIndex()); });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QSignalSpy wholeTaken(whole, QOverload<int>::of(&QSpinBox::valueChanged));
