@@ -46,6 +46,9 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QLineEdit* field, const QString& rule
     watch(m_field);
     if (m_shownOn != m_field)
         watch(m_shownOn);
+    // Qt says textEdited before textChanged, also for a typed text its validator rewrote.
+    connect(m_field, &QLineEdit::textEdited, this, [this] { m_typing = true; });
+    connect(m_field, &QLineEdit::editingFinished, this, [this] { m_typing = false; });
     // A paste the validator refuses is dropped whole by the field: nothing was taken, so say why.
     connect(m_field, &QLineEdit::inputRejected, this, [this, box] {
         // Qt reports a text its box put in itself (the "Auto" entry picked) as rejected input;
@@ -61,16 +64,11 @@ KivoNumberFieldGuard::KivoNumberFieldGuard(QLineEdit* field, const QString& rule
     m_taken = field->text();
     // A text the owner or a step button puts in (not typed, so not modified) is the owner's value
     // and taken as it stands; a typed one only when its entry ends.
-    // Qt says textEdited before textChanged, also for a typed text its validator rewrote.
-    connect(field, &QLineEdit::textEdited, this, [this] { m_typing = true; });
     connect(field, &QLineEdit::textChanged, this, [this] {
         if (!m_typing)
             m_taken = m_field->text();
     });
-    connect(field, &QLineEdit::editingFinished, this, [this] {
-        m_taken = m_field->text();
-        m_typing = false;
-    });
+    connect(field, &QLineEdit::editingFinished, this, [this] { m_taken = m_field->text(); });
 }
 
 KivoNumberFieldGuard::KivoNumberFieldGuard(QAbstractSpinBox* spinBox, const QString& rule)

@@ -51,6 +51,9 @@ public:
     static KivoNumberFieldGuard* of(const QWidget* field);
 
     QString rule() const { return m_rule; }
+    // True while the user types in a line edit or list box and the entry has not ended: a text
+    // changed now is no value yet.
+    bool entryOpen() const { return m_typing; }
     // For a field whose range follows something else (the layers of a job).
     void setRule(const QString& rule);
     // The message of the last refusal, empty before the first one.

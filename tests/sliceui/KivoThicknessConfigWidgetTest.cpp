@@ -393,6 +393,13 @@ TEST_F(ThicknessConfigWidget, TextsOutsideTheExposureRangeAreNotPublished)
     EXPECT_EQ(exposureEdit()->text(), KivoShownNumber::locale().toString(3.5));
     QTest::keyClicks(exposureEdit(), "5");
     EXPECT_EQ(panel->currentInfo().exposure, 3.5f) << "a key after a value is no value of one decimal";
+
+    // A typed exposure is in use once its entry ends, and published once.
+    published.clear();
+    KivoTest::typeAndReturn(exposureEdit(), QStringLiteral("12"));
+    EXPECT_EQ(panel->currentInfo().exposure, 12.0f);
+    ASSERT_EQ(published.size(), 1) << "one entry, one change, never 1 s on the way";
+    EXPECT_EQ(published.first()[0].value<SliceInfo>().exposure, 12.0f);
 }
 
 TEST_F(ThicknessConfigWidget, ARefusedEntryGoesBackToTheValueInUseAndSaysWhy)
@@ -516,6 +523,7 @@ TEST_F(ThicknessConfigWidget, NumbersAreShownAndTakenInTheLanguagesFormat)
 
         exposureEdit()->selectAll();
         QTest::keyClicks(exposureEdit(), shown("7.5"));
+        QTest::keyClick(exposureEdit(), Qt::Key_Return);
         EXPECT_EQ(panel->currentInfo().exposure, 7.5f) << "typed in the language's format";
         exposureEdit()->on_upbtn_clicked();
         EXPECT_EQ(exposureEdit()->text(), shown("7.6")) << "stepping keeps the format";
