@@ -4,6 +4,7 @@
 #include "KivoClipboard.h"
 #include "KivoLayoutTestSupport.h"
 #include "KivoModelInstance.h"
+#include "KivoNumberEntryGestures.h"
 #include "KivoNumberFieldChecks.h"
 #include "KivoPositionWin.h"
 #include "KivoRotation.h"
@@ -117,6 +118,11 @@ TEST(KivoPlacementEntry, PositionReachesTheModelAsShownInThreeLanguages)
             // typed, the entry is refused whole and says why, and the model stays at 3.75 (never
             // 35); in Spanish the point is the decimal sign.
             {"group separator", [&] { typeInto(y, "3" + group + "5", "Return"); },
+             group == QLatin1String(".") ? 3.5 : 3.75},
+            // Thousands are never read, with either sign written first.
+            {"a grouped number", [&] { typeInto(y, "1" + group + "234" + sign + "5", "Return"); },
+             group == QLatin1String(".") ? 3.5 : 3.75},
+            {"a grouped number, Tab", [&] { typeInto(y, "1" + group + "234", "Tab"); },
              group == QLatin1String(".") ? 3.5 : 3.75},
         };
         for (const auto& row : rows) {
