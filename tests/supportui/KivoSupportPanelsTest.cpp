@@ -381,6 +381,15 @@ TEST_F(SupportPanelsTest, TypedSizesReachTheGenerationRequestAsShownInThreeLangu
             {"head length, group separator",
              [&] { type(head, "2" + QString(QLocale().groupSeparator()) + "5", false); }, head,
              [&] { return requested.headLength; }, sign == QLatin1String(",") ? 2.5 : 2.4},
+            {"head length, a grouped number",
+             [&] { type(head, "1" + QString(QLocale().groupSeparator()) + "234" + sign + "5", true); }, head,
+             [&] { return requested.headLength; }, sign == QLatin1String(",") ? 2.5 : 2.4},
+            {"spacing, pasted grouped",
+             [&] {
+                 KivoTest::paste(space, "1" + QString(QLocale().groupSeparator()) + "234");
+                 KivoTest::leave(space);
+             },
+             space, [&] { return requested.pointSpace; }, 2.6},
         };
         for (const auto& row : rows) {
             row.enter();
