@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -144,7 +145,8 @@ inline QStringList unguardedNumberFields(QWidget* root)
 {
     QStringList unguarded;
     for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
-        if (!KivoNumberFieldGuard::of(box))
+        // A date is picked by its sections, not typed as one number.
+        if (!qobject_cast<QDateTimeEdit*>(box) && !KivoNumberFieldGuard::of(box))
             unguarded << widgetPath(box, root);
     for (QComboBox* box : root->findChildren<QComboBox*>())
         if (box->isEditable() && !KivoNumberFieldGuard::of(box))

@@ -565,14 +565,16 @@ TEST_F(FactoryFlow, PowerReachesThePrinterAsShown)
     });
 }
 
-// Every number field of the factory and maintenance dialogs is under the one entry rule.
+// Every number field of the printer page and its factory and maintenance dialogs is under the one
+// entry rule.
 TEST(FactoryFields, EveryNumberFieldIsUnderTheEntryRule)
 {
     KivoPrinterReceiver receiver;
     FactorySetting factory(nullptr, &receiver);
     kivoInputTime time(nullptr, QStringLiteral("Time"), QStringLiteral("Minutes:"), QStringLiteral("Enter a time."));
     kivofineadjustzdialog compensation(nullptr, nullptr);
-    for (QWidget* window : std::initializer_list<QWidget*>{&factory, &time, &compensation}) {
+    KivoPrintProcessWid page(QStringLiteral("SN1"), QStringLiteral("MORVO 2"));
+    for (QWidget* window : std::initializer_list<QWidget*>{&factory, &time, &compensation, &page}) {
         const QStringList unguarded = KivoTest::unguardedNumberFields(window);
         EXPECT_TRUE(unguarded.isEmpty()) << window->metaObject()->className() << ": "
                                          << unguarded.join(QStringLiteral(", ")).toStdString();
